@@ -1,0 +1,62 @@
+#include "ErrorPolicy.h"
+
+#include "AppInfo.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::function<void(int)>& endHandler() {
+    static std::function<void(int)> h;
+    return h;
+}
+}  // namespace
+
+cErrores& ControlErrores() {
+    static cErrores* service = [] {
+        auto* s = new cErrores();   // lives until the process ends
+        VbError::setStackProvider([s] { return s->Stack(); });
+        return s;
+    }();
+    return *service;
+}
+
+ProcGuard::ProcGuard(const char* name) : ProcGuard(QString::fromUtf8(name)) {}
+
+ProcGuard::ProcGuard(const QString& name) {
+    cErrores& e = ControlErrores();
+    m_depth = e.Stack().size();
+    e.Stack_Add(name);
+}
+
+ProcGuard::~ProcGuard() {
+    // Pops this procedure, and anything an answered error left above it.
+    cErrores& e = ControlErrores();
+    QStringList s = e.Stack();
+    if (s.size() > m_depth) {
+        s.resize(m_depth);
+        e.SetStack(s);
+    }
+}
+
+void SetEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+
+void EndProgram(int code) {
+    if (endHandler()) endHandler()(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void ReportAndEnd(const VbError& error) {
+    cErrores& service = ControlErrores();
+    if (!error.stack().isEmpty()) service.SetStack(error.stack());
+    service.Tratar(error, App::Title, 0, true, cErrores::defaultReportAddress(), App::VersionText());
+    EndProgram(1);
+}
+
+void ReportAndEnd(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) ReportAndEnd(VbError(ErrNum::OutOfMemory));
+    ReportAndEnd(VbError(ErrNum::InvalidCall, QString::fromLocal8Bit(error.what())));
+}

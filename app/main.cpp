@@ -1,0 +1,20 @@
+// Velmora: starts the application object and hands over to the start-up procedure.
+
+#include "core/Module1.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    // Standard buttons and dialogs in Spanish, whatever the machine's language.
+    QTranslator qtSpanish;
+    if (qtSpanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtSpanish);
+    if (!Module1::Main()) return 0;
+    return app.exec();
+}

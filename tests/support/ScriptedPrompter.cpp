@@ -1,0 +1,39 @@
+#include "ScriptedPrompter.h"
+
+QStringList ScriptedPrompter::messages() const {
+    QStringList out;
+    for (const PromptCall& c : calls)
+        if (c.kind == PromptCall::Message) out << c.prompt;
+    return out;
+}
+
+int ScriptedPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
+    calls.append({PromptCall::Message, prompt, style, title.isEmpty() ? defaultTitle() : title, QString()});
+    if (onMessage)
+        if (int r = onMessage(calls.last())) return r;
+    if (!m_answers.isEmpty()) return m_answers.dequeue();
+    const int def = (style & 0x300) >> 8;
+    switch (style & 0x7) {
+    case Vb::OKCancel: return def == 1 ? Vb::Cancel : Vb::OK;
+    case Vb::AbortRetryIgnore: return def == 2 ? Vb::Ignore : def == 1 ? Vb::Retry : Vb::Abort;
+    case Vb::YesNoCancel: return def == 2 ? Vb::Cancel : def == 1 ? Vb::No : Vb::Yes;
+    case Vb::YesNo: return def == 1 ? Vb::No : Vb::Yes;
+    case Vb::RetryCancel: return def == 1 ? Vb::Cancel : Vb::Retry;
+    default: return Vb::OK;
+    }
+}
+
+QString ScriptedPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    calls.append({PromptCall::Input, prompt, 0, title.isEmpty() ? defaultTitle() : title, defaultText});
+    return m_texts.isEmpty() ? QString() : m_texts.dequeue();
+}
+
+QString ScriptedPrompter::GetOpenFileName(const QString& title, const QString& filter, const QString& initial) {
+    calls.append({PromptCall::OpenFile, filter, 0, title, initial});
+    return m_texts.isEmpty() ? QString() : m_texts.dequeue();
+}
+
+QString ScriptedPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
+    calls.append({PromptCall::SaveFile, filter, 0, title, initial});
+    return m_texts.isEmpty() ? QString() : m_texts.dequeue();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A prompter that answers from a script and records every question, so tests never block on a
+// modal window.
+
+#include "Prompter.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct PromptCall {
+    enum Kind { Message, Input, OpenFile, SaveFile } kind;
+    QString prompt;
+    int style = 0;
+    QString title;
+    QString defaultText;
+};
+
+class ScriptedPrompter : public Prompter {
+public:
+    // Answers given in order. Without a queued answer a message box answers with its default
+    // button, and an input box or file chooser as cancelled ("").
+    void answer(int vbAnswer) { m_answers.enqueue(vbAnswer); }
+    void answerText(const QString& text) { m_texts.enqueue(text); }
+    // Called for every message box before the queue; return 0 to fall back to the queue.
+    std::function<int(const PromptCall&)> onMessage;
+
+    QList<PromptCall> calls;
+    QStringList messages() const;   // prompt texts of the message boxes, in order
+    int messageCount() const { return int(messages().size()); }
+    void clear() { calls.clear(); m_answers.clear(); m_texts.clear(); }
+    int pendingAnswers() const { return int(m_answers.size() + m_texts.size()); }
+
+    int MsgBox(const QString& prompt, int style = 0, const QString& title = QString()) override;
+    QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
+    QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
+    QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
+
+private:
+    QQueue<int> m_answers;
+    QQueue<QString> m_texts;
+};

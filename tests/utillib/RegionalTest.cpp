@@ -1,0 +1,142 @@
+#include "Currency.h"
+#include "Regional.h"
+#include "VbError.h"
+#include "cLocalinfo.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+Currency C(const char* text) { return *Currency::parseInvariant(QString::fromLatin1(text)); }
+}
+
+TEST(CurrencyTest, FormatsInSpanishCurrencyForm) {
+    struct Case { const char* value; const char* expected; } cases[] = {
+        {"1234.56", "1.234,56 €"}, {"-1234.56", "-1.234,56 €"}, {"0", "0,00 €"},
+        {"999.995", "1.000,00 €"},      // half away from zero at display
+        {"-0.004", "0,00 €"},           // no "-0,00"
+        {"0.125", "0,13 €"},
+        {"1234567.891", "1.234.567,89 €"},
+        {"922337203685477.5807", "922.337.203.685.477,58 €"},
+        {"100", "100,00 €"}, {"1000", "1.000,00 €"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Regional::formatCurrency(C(c.value)), QString::fromUtf8(c.expected)) << c.value;
+}
+
+TEST(CurrencyTest, ParsesSpanishAmountsAndRefusesTheRest) {
+    struct Case { const char* text; const char* expected; } good[] = {
+        {"1.234,56", "1234.56"}, {"-0,5", "-0.5"}, {"1234,56", "1234.56"}, {" 12 ", "12"},
+        {"+3,25", "3.25"}, {"1.234.567", "1234567"}, {",5", "0.5"}, {"1.234,56 €", "1234.56"},
+        {"0,00005", "0.0001"},   // fifth decimal rounds, half to even -> up since 0.5 of the 4th odd? (0 even: stays)
+    };
+    // 0,00005: four decimals 0000, next digit 5 with nothing after: half to even keeps 0.
+    good[8].expected = "0";
+    for (const Case& c : good) {
+        auto v = Currency::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(v.has_value()) << c.text;
+        EXPECT_EQ(v->toInvariantString(), QString::fromLatin1(c.expected)) << c.text;
+    }
+    for (const char* bad : {"", "abc", "1,2,3", "12a", "1.5", "1.2345", "--1", "1 000", "€", "-", "1e5", "0x10", "12.34,5.6"})
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad)).has_value()) << bad;
+    EXPECT_THROW(Currency::fromText(QStringLiteral("doce")), VbError);
+    try {
+        Currency::fromText(QStringLiteral("doce"));
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::TypeMismatch);
+    }
+}
+
+TEST(CurrencyTest, ArithmeticIsExact) {
+    EXPECT_TRUE((C("0.10") + C("0.20") - C("0.30")).isZero());
+    Currency sum;
+    for (int i = 0; i < 1000; ++i) sum += C("0.01");
+    EXPECT_EQ(sum, C("10"));
+    EXPECT_EQ(C("-25.5").abs(), C("25.5"));
+    EXPECT_EQ(-C("25.5"), C("-25.5"));
+    EXPECT_THROW(Currency::fromRaw(std::numeric_limits<qint64>::max()) + C("1"), VbError);
+}
+
+TEST(CurrencyTest, DoubleConversionRoundsHalvesToEven) {
+    EXPECT_EQ(Currency::fromDouble(0.00005), C("0"));
+    EXPECT_EQ(Currency::fromDouble(0.00015), C("0.0002"));
+    EXPECT_EQ(Currency::fromDouble(0.00025), C("0.0002"));
+    EXPECT_EQ(Currency::fromDouble(-0.00015), C("-0.0002"));
+    EXPECT_EQ(Currency::fromDouble(166.386), C("166.386"));
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2), C("0.3"));
+    EXPECT_THROW(Currency::fromDouble(1e300), VbError);
+    EXPECT_EQ(C("100").multipliedBy(166.386), C("16638.6"));
+    EXPECT_EQ(C("2.5").roundedEven(0), C("2"));
+    EXPECT_EQ(C("3.5").roundedEven(0), C("4"));
+    EXPECT_EQ(C("2.5").rounded(0), C("3"));
+    EXPECT_EQ(C("-2.5").rounded(0), C("-3"));
+}
+
+TEST(RegionalTest, NumericFormatTexts) {
+    struct Case { const char* value; const char* format; const char* expected; } cases[] = {
+        {"1234.5", "#,##0.00", "1.234,50"},
+        {"1234.5", "#,##0", "1.235"},
+        {"-1234.5", "#,##0.00", "-1.234,50"},
+        {"1234.5", "#,##0.00 \\A\\B\\C", "1.234,50 ABC"},
+        {"-5", "\\A\\B\\C #,##0;- \\A\\B\\C #,##0", "- ABC 5"},
+        {"5", "\\A\\B\\C #,##0;- \\A\\B\\C #,##0", "ABC 5"},
+        {"-5", "\\A #,##0", "-A 5"},
+        {"0.5", "#,##0.00000", "0,50000"},
+        {"12", "0000", "0012"},
+        {"1234.5", "Currency", "1.234,50 €"},
+        {"1234.5", "Standard", "1.234,50"},
+        {"1234.5", "Fixed", "1234,50"},
+        {"1234.5", "#,##0.##", "1.234,5"},
+        {"1234", "#,##0.##", "1.234,"},
+        {"0", "\"cero\"", "cero"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Regional::format(C(c.value), QString::fromUtf8(c.format)), QString::fromUtf8(c.expected)) << c.format;
+    EXPECT_EQ(Regional::format(166.386, QStringLiteral("#,##0.000")), QStringLiteral("166,386"));
+    EXPECT_EQ(Regional::format(2.675, QStringLiteral("0.00")), QStringLiteral("2,68"));
+    EXPECT_EQ(Regional::formatNumber(1234567.0, 0), QStringLiteral("1.234.567"));
+    EXPECT_EQ(Regional::formatNumber(C("1234"), 2, false), QStringLiteral("1234,00"));
+}
+
+TEST(RegionalTest, Numbers) {
+    EXPECT_DOUBLE_EQ(*Regional::parseNumber(QStringLiteral("166,386")), 166.386);
+    EXPECT_DOUBLE_EQ(*Regional::parseNumber(QStringLiteral("-1.234,5")), -1234.5);
+    EXPECT_FALSE(Regional::isNumeric(QStringLiteral("1,2,3")));
+    EXPECT_FALSE(Regional::isNumeric(QStringLiteral("")));
+    EXPECT_TRUE(Regional::isNumeric(QStringLiteral("7")));
+}
+
+TEST(RegionalTest, Dates) {
+    const QDate d(2005, 3, 4);
+    EXPECT_EQ(Regional::formatDate(d), QStringLiteral("04/03/2005"));
+    EXPECT_EQ(Regional::formatDate(d, QStringLiteral("mm/dd/yyyy")), QStringLiteral("03/04/2005"));
+    EXPECT_EQ(Regional::formatDate(d, QStringLiteral("yyyy-mm-dd")), QStringLiteral("2005-03-04"));
+    EXPECT_EQ(Regional::formatDate(d, QStringLiteral("mmmm yyyy")), QStringLiteral("marzo 2005"));
+    EXPECT_EQ(Regional::formatDate(d, QStringLiteral("dddd d \\de mmmm")), QString::fromUtf8("viernes 4 de marzo"));
+    EXPECT_EQ(Regional::formatDate(d, QStringLiteral("yymmdd")), QStringLiteral("050304"));
+    EXPECT_EQ(Regional::formatDate(QDateTime(d, QTime(9, 5, 7)), QStringLiteral("hh:mm:ss")), QStringLiteral("09:05:07"));
+    EXPECT_EQ(Regional::formatDate(QDateTime(d, QTime(9, 5, 7)), QStringLiteral("nnss")), QStringLiteral("0507"));
+    EXPECT_EQ(Regional::generalDate(QDateTime(d, QTime(9, 5, 7))), QStringLiteral("04/03/2005 9:05:07"));
+    EXPECT_EQ(Regional::longDate(d), QStringLiteral("viernes, 04 de marzo de 2005"));
+    EXPECT_EQ(Regional::monthName(12), QStringLiteral("diciembre"));
+    EXPECT_EQ(Regional::dayName(3), QString::fromUtf8("miércoles"));
+
+    EXPECT_EQ(Regional::parseDate(QStringLiteral("31/12/99")), QDate(1999, 12, 31));
+    EXPECT_EQ(Regional::parseDate(QStringLiteral("31/12/29")), QDate(2029, 12, 31));
+    EXPECT_EQ(Regional::parseDate(QStringLiteral("1/1/30")), QDate(1930, 1, 1));
+    EXPECT_EQ(Regional::parseDate(QStringLiteral("15-03-2005")), QDate(2005, 3, 15));
+    EXPECT_FALSE(Regional::parseDate(QStringLiteral("31/04/2005")).has_value());
+    EXPECT_FALSE(Regional::parseDate(QStringLiteral("13/13/2005")).has_value());
+    EXPECT_FALSE(Regional::parseDate(QStringLiteral("ayer")).has_value());
+}
+
+TEST(LocalinfoTest, AnswersSpanishRegionalItems) {
+    cLocalinfo info;
+    EXPECT_EQ(info.GetInfo(LtSimboloMoneda), QString::fromUtf8("€"));
+    EXPECT_EQ(info.GetInfo(LtDecimales), QStringLiteral("2"));
+    EXPECT_EQ(info.GetInfo(LtNumDigitosEnGrupo), QStringLiteral("3;0"));
+    EXPECT_EQ(info.GetInfo(LtNumSeparadorMiles), QStringLiteral("."));
+    EXPECT_NE(info.GetInfo(16), info.GetInfo(15));
+    EXPECT_EQ(info.GetInfo(LtSeparadorDecimal), QStringLiteral(","));
+    EXPECT_EQ(info.GetInfo(LtNumSimboloSignoNegativo), QStringLiteral("-"));
+    EXPECT_EQ(info.GetInfo(123456), QString());
+}

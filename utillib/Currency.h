@@ -1,0 +1,55 @@
+#pragma once
+// Money as the household ledger keeps it: whole ten-thousandths in a 64-bit integer, so that sums,
+// balances and comparisons with zero are exact. Arithmetic that leaves the range raises error 6.
+
+#include <QMetaType>
+#include <QString>
+#include <compare>
+#include <optional>
+
+class Currency {
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(qint64 tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
+    static Currency fromUnits(qint64 units);
+    // Rounds to four decimals as Visual Basic's currency conversion does (halves to even).
+    static Currency fromDouble(double value);
+    // Parses Spanish amount text: optional sign, "." thousands groups of three, "," decimals,
+    // optional "€" and blanks around it ("1.234,56", "-0,5", "1234,56"). Nothing else.
+    static std::optional<Currency> parse(const QString& text);
+    // As parse(), raising error 13 for text that is not an amount.
+    static Currency fromText(const QString& text);
+    // Invariant decimal text with a point ("1234.5", "-0.25"), as written in files and SQL.
+    static std::optional<Currency> parseInvariant(const QString& text);
+
+    constexpr qint64 raw() const { return m_raw; }
+    double toDouble() const { return static_cast<double>(m_raw) / Scale; }
+    QString toInvariantString() const;   // "1234.56", at least one decimal digit only when needed
+
+    Currency abs() const;
+    bool isZero() const { return m_raw == 0; }
+    bool isNegative() const { return m_raw < 0; }
+    // Rounds to the given decimals, halves away from zero (display rounding).
+    Currency rounded(int decimals) const;
+    // Rounds to the given decimals, halves to even (Visual Basic's Round).
+    Currency roundedEven(int decimals) const;
+
+    Currency operator-() const;
+    Currency operator+(Currency other) const;
+    Currency operator-(Currency other) const;
+    Currency& operator+=(Currency other) { return *this = *this + other; }
+    Currency& operator-=(Currency other) { return *this = *this - other; }
+    Currency operator*(qint64 factor) const;
+    // Product with a factor (currency conversion), rounded to four decimals, halves to even.
+    Currency multipliedBy(double factor) const;
+
+    friend constexpr auto operator<=>(Currency a, Currency b) = default;
+    friend constexpr bool operator==(Currency a, Currency b) = default;
+
+private:
+    qint64 m_raw = 0;
+};
+
+Q_DECLARE_METATYPE(Currency)

@@ -1,0 +1,53 @@
+#pragma once
+// Message boxes, input boxes and file choosers go through one replaceable object, so that tests can
+// answer them without a modal window. Styles and answers use the runtime's numbers.
+
+#include <QString>
+
+namespace Vb {
+// Buttons
+constexpr int OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
+// Icons
+constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
+// Default button
+constexpr int DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512;
+// Answers
+constexpr int OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
+// CR LF, as the program's texts join their lines.
+inline const QString CrLf = QStringLiteral("\r\n");
+}  // namespace Vb
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // Shows a modal message; `title` empty means the program's title. Returns the answer.
+    virtual int MsgBox(const QString& prompt, int style = Vb::OKOnly, const QString& title = QString()) = 0;
+    // Asks for a line of text; cancelling gives "".
+    virtual QString InputBox(const QString& prompt, const QString& title = QString(),
+                             const QString& defaultText = QString()) = 0;
+    // File choosers; `filter` in the runtime's form "Texto (*.mdb)|*.mdb|Todos (*.*)|*.*";
+    // cancelling gives "".
+    virtual QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
+    virtual QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
+
+    static Prompter& instance();
+    // Replaces the prompter (tests); nullptr puts the window-based one back.
+    static void setInstance(Prompter* prompter);
+
+    // The program's title, used where a message names no title of its own.
+    static QString defaultTitle();
+    static void setDefaultTitle(const QString& title);
+
+    // The runtime's filter form turned into a file dialog's name filter list.
+    static QString qtFilter(const QString& vbFilter);
+};
+
+// The window-based prompter of the running program.
+class QtPrompter : public Prompter {
+public:
+    int MsgBox(const QString& prompt, int style = Vb::OKOnly, const QString& title = QString()) override;
+    QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
+    QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
+    QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
+};

@@ -1,0 +1,372 @@
+#include "Regional.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+namespace Regional {
+
+namespace {
+const QString kMonths[] = {QStringLiteral("enero"),   QStringLiteral("febrero"), QStringLiteral("marzo"),
+                           QStringLiteral("abril"),   QStringLiteral("mayo"),    QStringLiteral("junio"),
+                           QStringLiteral("julio"),   QStringLiteral("agosto"),  QStringLiteral("septiembre"),
+                           QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
+const QString kMonthsShort[] = {QStringLiteral("ene"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                QStringLiteral("abr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                QStringLiteral("jul"), QStringLiteral("ago"), QStringLiteral("sep"),
+                                QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dic")};
+const QString kDays[] = {QStringLiteral("lunes"),  QStringLiteral("martes"), QStringLiteral("miércoles"),
+                         QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sábado"),
+                         QStringLiteral("domingo")};
+const QString kDaysShort[] = {QStringLiteral("lun"), QStringLiteral("mar"), QStringLiteral("mié"),
+                              QStringLiteral("jue"), QStringLiteral("vie"), QStringLiteral("sáb"),
+                              QStringLiteral("dom")};
+
+// A decimal number as sign, whole digits and fraction digits, rounded to `decimals` halves away
+// from zero.
+struct Decimal {
+    bool negative = false;
+    QString whole;   // no leading zeros; "" for zero
+    QString frac;    // exactly `decimals` digits
+};
+
+Decimal decimalFromCurrency(Currency value, int decimals) {
+    const Currency r = value.rounded(std::min(decimals, 4));
+    Decimal d;
+    d.negative = r.raw() < 0;
+    const quint64 a = d.negative ? quint64(0) - quint64(r.raw()) : quint64(r.raw());
+    const quint64 w = a / Currency::Scale;
+    d.whole = w == 0 ? QString() : QString::number(w);
+    QString f = QString::number(a % Currency::Scale).rightJustified(4, QLatin1Char('0'));
+    if (decimals <= 4) d.frac = f.left(decimals);
+    else d.frac = f + QString(decimals - 4, QLatin1Char('0'));
+    if (d.whole.isEmpty() && !d.frac.contains(QRegularExpression(QStringLiteral("[1-9]")))) d.negative = false;
+    return d;
+}
+
+Decimal decimalFromDouble(double value, int decimals) {
+    Decimal d;
+    if (!std::isfinite(value)) value = 0;
+    // Fifteen significant digits, then round the decimal text half away from zero.
+    QString s = QString::number(std::fabs(value), 'f', std::max(0, 15 - int(std::floor(std::log10(std::max(std::fabs(value), 1e-300)))) - 1));
+    if (s.isEmpty()) s = QStringLiteral("0");
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    QString whole = dot >= 0 ? s.left(dot) : s;
+    QString frac = dot >= 0 ? s.mid(dot + 1) : QString();
+    if (frac.size() < decimals + 1) frac += QString(decimals + 1 - frac.size(), QLatin1Char('0'));
+    const bool up = frac.at(decimals) >= QLatin1Char('5');
+    QString digits = whole + frac.left(decimals);
+    if (up) {
+        int i = int(digits.size()) - 1;
+        while (i >= 0) {
+            if (digits[i] == QLatin1Char('9')) { digits[i] = QLatin1Char('0'); --i; }
+            else { digits[i] = QChar(digits[i].unicode() + 1); break; }
+        }
+        if (i < 0) digits.prepend(QLatin1Char('1'));
+    }
+    d.whole = digits.left(digits.size() - decimals);
+    d.frac = digits.right(decimals);
+    while (d.whole.startsWith(QLatin1Char('0'))) d.whole.remove(0, 1);
+    d.negative = value < 0 && (!d.whole.isEmpty() || d.frac.contains(QRegularExpression(QStringLiteral("[1-9]"))));
+    return d;
+}
+
+QString group(const QString& digits) {
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += thousandsSeparator();
+        out += digits[i];
+    }
+    return out;
+}
+
+QString plainNumber(const Decimal& d, bool grouping) {
+    QString w = d.whole.isEmpty() ? QStringLiteral("0") : d.whole;
+    if (grouping) w = group(w);
+    QString s = d.negative ? QLatin1Char('-') + w : w;
+    if (!d.frac.isEmpty()) s += decimalSeparator() + d.frac;
+    return s;
+}
+
+// Splits a format text at ";" outside quotes and escapes.
+QStringList sections(const QString& fmt) {
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < fmt.size(); ++i) {
+        const QChar c = fmt[i];
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('\\') && i + 1 < fmt.size()) { cur += c; cur += fmt[++i]; continue; }
+        if (!quoted && c == QLatin1Char(';')) { out << cur; cur.clear(); continue; }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
+struct Section {
+    QString prefix, suffix;
+    int minWhole = 0;        // count of "0" before the point
+    int requiredFrac = 0;    // count of "0" after the point
+    int optionalFrac = 0;    // count of "#" after the point
+    bool grouping = false;
+    bool percent = false;
+    bool hasDigits = false;
+};
+
+Section parseSection(const QString& s) {
+    Section sec;
+    bool inDigits = false, afterPoint = false, done = false;
+    QString* literal = &sec.prefix;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
+        if (!done && (placeholder || (inDigits && (c == QLatin1Char(',') || c == QLatin1Char('.'))) ||
+                      (!inDigits && c == QLatin1Char('.') && i + 1 < s.size() &&
+                       (s[i + 1] == QLatin1Char('0') || s[i + 1] == QLatin1Char('#'))))) {
+            inDigits = true;
+            sec.hasDigits = true;
+            if (c == QLatin1Char('.')) afterPoint = true;
+            else if (c == QLatin1Char(',')) { if (!afterPoint) sec.grouping = true; }
+            else if (afterPoint) { if (c == QLatin1Char('0')) ++sec.requiredFrac; else ++sec.optionalFrac; }
+            else if (c == QLatin1Char('0')) ++sec.minWhole;
+            continue;
+        }
+        if (inDigits) { done = true; inDigits = false; literal = &sec.suffix; }
+        if (c == QLatin1Char('\\') && i + 1 < s.size()) { *literal += s[++i]; continue; }
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = s.indexOf(QLatin1Char('"'), i + 1);
+            *literal += s.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? s.size() : end;
+            continue;
+        }
+        if (c == QLatin1Char('%')) sec.percent = true;
+        *literal += c;
+    }
+    // The minus sign and the literals of a section without placeholders.
+    return sec;
+}
+
+QString renderSection(const Section& sec, const Decimal& d) {
+    if (!sec.hasDigits) return sec.prefix + sec.suffix;
+    QString whole = d.whole;
+    if (whole.size() < sec.minWhole) whole = QString(sec.minWhole - whole.size(), QLatin1Char('0')) + whole;
+    if (sec.grouping) whole = group(whole);
+    QString frac = d.frac;
+    while (frac.size() > sec.requiredFrac && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+    QString out = whole;
+    if (sec.requiredFrac + sec.optionalFrac > 0) out += decimalSeparator() + frac;
+    return sec.prefix + out + sec.suffix;
+}
+
+template <typename ToDecimal>
+QString formatWith(bool negative, bool zero, const QString& formatText, ToDecimal toDecimal) {
+    const QString f = formatText.trimmed().toLower();
+    if (f == QLatin1String("currency")) {
+        Decimal d = toDecimal(currencyDecimals, false);
+        return plainNumber(d, true) + QLatin1Char(' ') + currencySymbol();
+    }
+    if (f == QLatin1String("standard")) return plainNumber(toDecimal(2, false), true);
+    if (f == QLatin1String("fixed")) return plainNumber(toDecimal(2, false), false);
+    if (f == QLatin1String("percent")) return plainNumber(toDecimal(2, true), false) + QStringLiteral("%");
+    if (f.isEmpty() || f == QLatin1String("general number")) {
+        Decimal d = toDecimal(10, false);
+        while (d.frac.endsWith(QLatin1Char('0'))) d.frac.chop(1);
+        return plainNumber(d, false);
+    }
+    const QStringList secs = sections(formatText);
+    int index = 0;
+    if (negative && secs.size() > 1 && !secs[1].isEmpty()) index = 1;
+    else if (zero && secs.size() > 2 && !secs[2].isEmpty()) index = 2;
+    const Section sec = parseSection(secs[index]);
+    Decimal d = toDecimal(sec.requiredFrac + sec.optionalFrac, sec.percent);
+    const bool minus = d.negative && index == 0;
+    d.negative = false;
+    QString out = renderSection(sec, d);
+    return minus ? QLatin1Char('-') + out : out;
+}
+}  // namespace
+
+QString currencySymbol() { return QString(QChar(0x20AC)); }
+QString decimalSeparator() { return QStringLiteral(","); }
+QString thousandsSeparator() { return QStringLiteral("."); }
+
+QString formatCurrency(Currency value) { return format(value, QStringLiteral("Currency")); }
+
+QString formatNumber(Currency value, int decimals, bool grouping) {
+    return plainNumber(decimalFromCurrency(value, decimals), grouping);
+}
+
+QString formatNumber(double value, int decimals, bool grouping) {
+    return plainNumber(decimalFromDouble(value, decimals), grouping);
+}
+
+QString format(Currency value, const QString& formatText) {
+    return formatWith(value.isNegative(), value.isZero(), formatText, [&](int decimals, bool percent) {
+        if (percent) return decimalFromDouble(value.toDouble() * 100, decimals);
+        return decimalFromCurrency(value, decimals);
+    });
+}
+
+QString format(double value, const QString& formatText) {
+    return formatWith(value < 0, value == 0, formatText, [&](int decimals, bool percent) {
+        return decimalFromDouble(percent ? value * 100 : value, decimals);
+    });
+}
+
+std::optional<Currency> parseCurrency(const QString& text) { return Currency::parse(text); }
+
+std::optional<double> parseNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.endsWith(QChar(0x20AC))) t = t.chopped(1).trimmed();
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) { neg = t[0] == QLatin1Char('-'); t = t.mid(1).trimmed(); }
+    if (t.isEmpty()) return std::nullopt;
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (comma >= 0 && t.indexOf(QLatin1Char(','), comma + 1) >= 0) return std::nullopt;
+    QString whole = comma >= 0 ? t.left(comma) : t;
+    const QString frac = comma >= 0 ? t.mid(comma + 1) : QString();
+    if (whole.contains(QLatin1Char('.'))) {
+        const QStringList groups = whole.split(QLatin1Char('.'));
+        if (groups.first().isEmpty() || groups.first().size() > 3) return std::nullopt;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3) return std::nullopt;
+        whole = groups.join(QString());
+    }
+    if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
+    for (QChar c : whole + frac)
+        if (c.unicode() < '0' || c.unicode() > '9') return std::nullopt;
+    bool ok = false;
+    const double v = QString((whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') +
+                             (frac.isEmpty() ? QStringLiteral("0") : frac)).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return neg ? -v : v;
+}
+
+bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
+
+QString formatDate(const QDate& date) { return formatDate(date, QStringLiteral("dd/mm/yyyy")); }
+
+QString formatDate(const QDate& date, const QString& formatText) {
+    return formatDate(QDateTime(date, QTime(0, 0)), formatText);
+}
+
+QString formatDate(const QDateTime& value, const QString& f) {
+    const QDate date = value.date();
+    const QTime time = value.time();
+    QString out;
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < f.size();) {
+        const QChar c = f[i].toLower();
+        qsizetype run = 1;
+        while (i + run < f.size() && f[i + run].toLower() == c) ++run;
+        if (c == QLatin1Char('\\') && i + 1 < f.size()) { out += f[i + 1]; i += 2; continue; }
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = f.indexOf(QLatin1Char('"'), i + 1);
+            out += f.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? f.size() : end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('d')) {
+            if (run == 1) out += QString::number(date.day());
+            else if (run == 2) out += QString::number(date.day()).rightJustified(2, QLatin1Char('0'));
+            else if (run == 3) out += dayName(date.dayOfWeek(), true);
+            else if (run == 4) out += dayName(date.dayOfWeek());
+            else if (run == 5) out += formatDate(date);
+            else out += longDate(date);
+            lastWasHour = false;
+        } else if (c == QLatin1Char('m')) {
+            if (lastWasHour && run <= 2) {
+                out += run == 1 ? QString::number(time.minute()) : QString::number(time.minute()).rightJustified(2, QLatin1Char('0'));
+            } else if (run == 1) out += QString::number(date.month());
+            else if (run == 2) out += QString::number(date.month()).rightJustified(2, QLatin1Char('0'));
+            else if (run == 3) out += monthName(date.month(), true);
+            else out += monthName(date.month());
+            lastWasHour = false;
+        } else if (c == QLatin1Char('y')) {
+            if (run <= 2) out += QString::number(date.year() % 100).rightJustified(2, QLatin1Char('0'));
+            else out += QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+            lastWasHour = false;
+        } else if (c == QLatin1Char('h')) {
+            out += run == 1 ? QString::number(time.hour()) : QString::number(time.hour()).rightJustified(2, QLatin1Char('0'));
+            lastWasHour = true;
+        } else if (c == QLatin1Char('n')) {
+            out += run == 1 ? QString::number(time.minute()) : QString::number(time.minute()).rightJustified(2, QLatin1Char('0'));
+        } else if (c == QLatin1Char('s')) {
+            out += run == 1 ? QString::number(time.second()) : QString::number(time.second()).rightJustified(2, QLatin1Char('0'));
+        } else {
+            if (c != QLatin1Char(':') && c != QLatin1Char(' ')) lastWasHour = false;
+            out += QString(run, f[i]);
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString longTime(const QTime& time) {
+    return QString::number(time.hour()) + QLatin1Char(':') + QString::number(time.minute()).rightJustified(2, QLatin1Char('0')) +
+           QLatin1Char(':') + QString::number(time.second()).rightJustified(2, QLatin1Char('0'));
+}
+
+QString longDate(const QDate& date) {
+    return dayName(date.dayOfWeek()) + QStringLiteral(", ") + QString::number(date.day()).rightJustified(2, QLatin1Char('0')) +
+           QStringLiteral(" de ") + monthName(date.month()) + QStringLiteral(" de ") + QString::number(date.year());
+}
+
+QString generalDate(const QDateTime& value) { return formatDate(value.date()) + QLatin1Char(' ') + longTime(value.time()); }
+
+int expandYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+
+std::optional<QDate> parseDate(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{1,4})\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const int d = m.captured(1).toInt(), mo = m.captured(2).toInt();
+    int y = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2) y = expandYear(y);
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+QString monthName(int month, bool abbreviated) {
+    if (month < 1 || month > 12) return QString();
+    return abbreviated ? kMonthsShort[month - 1] : kMonths[month - 1];
+}
+
+QString dayName(int isoDayOfWeek, bool abbreviated) {
+    if (isoDayOfWeek < 1 || isoDayOfWeek > 7) return QString();
+    return abbreviated ? kDaysShort[isoDayOfWeek - 1] : kDays[isoDayOfWeek - 1];
+}
+
+QString localeInfo(int item) {
+    switch (item) {
+    case 20: return currencySymbol();               // currency symbol
+    case 27: return QStringLiteral("3");             // symbol after the amount, with a blank
+    case 28: return QStringLiteral("8");             // -1,1 €
+    case 22: return decimalSeparator();              // currency decimal separator
+    case 25: return QString::number(currencyDecimals);
+    case 23: return thousandsSeparator();            // currency thousands separator
+    case 24: return QStringLiteral("3;0");           // currency grouping
+    case 14: return decimalSeparator();
+    case 17: return QStringLiteral("2");
+    case 15: return thousandsSeparator();
+    case 16: return QStringLiteral("3;0");
+    case 81: return QStringLiteral("-");
+    case 4112: return QStringLiteral("1");           // -1,1
+    case 18: return QStringLiteral("1");             // leading zero
+    case 12: return QStringLiteral(";");             // list separator
+    case 13: return QStringLiteral("0");             // metric
+    case 29: return QStringLiteral("/");             // date separator
+    case 30: return QStringLiteral(":");             // time separator
+    case 31: return QStringLiteral("dd/MM/yyyy");    // short date
+    case 32: return QStringLiteral("dddd, dd' de 'MMMM' de 'yyyy");
+    case 4099: return QStringLiteral("H:mm:ss");     // time format
+    case 2: return QStringLiteral("español (España)");
+    case 7: return QStringLiteral("España");
+    default: return QString();
+    }
+}
+
+}  // namespace Regional

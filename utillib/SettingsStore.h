@@ -1,0 +1,31 @@
+#pragma once
+// The per-user settings store: text values addressed by application name, section and key, one INI
+// file per application name in the user's configuration folder. Section and key names compare
+// without regard to case and keep the case they were first written with; "\" in a section name
+// nests it under the section named by the part before it.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class SettingsStore {
+public:
+    static QString GetSetting(const QString& app, const QString& section, const QString& key,
+                              const QString& defaultValue = QString());
+    static void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+    // Deletes one key; a key or section that does not exist raises error 5.
+    static void DeleteSetting(const QString& app, const QString& section, const QString& key);
+    // Deletes a section with everything nested under it; a missing section raises error 5.
+    static void DeleteSection(const QString& app, const QString& section);
+    // Every key and value of a section, in the order they were first written; empty when missing.
+    static QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section);
+    static bool SectionExists(const QString& app, const QString& section);
+    // Names of the sections directly nested under `parent` ("" for the top level), as written.
+    static QStringList ChildSections(const QString& app, const QString& parent = QString());
+
+    // The folder that holds the files: ~/.config/Velmora by default; tests set their own.
+    static QString folder();
+    static void setFolder(const QString& folder);   // "" goes back to the default
+    static QString fileFor(const QString& app);
+};

@@ -1,0 +1,111 @@
+#include "cErrores.h"
+
+#include "Clock.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "Regional.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtDebug>
+
+namespace {
+cErrores::Mailer& mailer() {
+    static cErrores::Mailer m;
+    return m;
+}
+const QString kCrLf = QStringLiteral("\r\n");
+}  // namespace
+
+QString cErrores::defaultReportAddress() { return QStringLiteral(VELMORA_REPORT_ADDRESS); }
+QString cErrores::libraryVersion() { return QStringLiteral("1.0.79"); }
+QString cErrores::logFileName(const QDate& date) {
+    return QStringLiteral("ErrLog_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt");
+}
+QString cErrores::logFilePath(const QDate& date) { return ProgramFolder::path() + logFileName(date); }
+void cErrores::setMailer(Mailer m) { mailer() = std::move(m); }
+
+void cErrores::Stack_Add(const QString& sProcedure) { m_stack.append(sProcedure); }
+
+void cErrores::Stack_DelLast() {
+    if (m_stack.isEmpty()) throw VbError(ErrNum::SubscriptOutOfRange);
+    m_stack.removeLast();
+}
+
+QString cErrores::buildReport(const QString& application, const QString& number, const QString& description,
+                              qint32 entryPoint) const {
+    const QString stars(60, QLatin1Char('*'));
+    QString r;
+    r += stars + kCrLf;
+    r += QStringLiteral("* UtilQRZ.dll Versión: ") + libraryVersion() + kCrLf;
+    r += stars + kCrLf;
+    r += QStringLiteral("* Aplicación con error: ") + application + kCrLf;
+    r += QStringLiteral("* Error Numero: ") + number + kCrLf;
+    r += QStringLiteral("* Descripción:") + description + kCrLf;
+    r += QStringLiteral("* Historial de Pila de llamadas a Procedimientos: ") + kCrLf;
+    for (const QString& entry : m_stack) r += QStringLiteral("*    - ") + entry + kCrLf;
+    r += QStringLiteral("* Punto de Entrada: ") + QString::number(entryPoint) + kCrLf;
+    r += QStringLiteral("* Fecha y Hora: ") + Regional::generalDate(Clock::instance().now()) + kCrLf;
+    r += QStringLiteral("*") + kCrLf;
+    r += stars + kCrLf;
+    return r;
+}
+
+void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint32 EntryPoint, bool CrearLog,
+                      const QString& ToMail, const QString& Version) {
+    // Number and description first, before anything else can replace them.
+    const QString number = QString::number(ObjetoErr.number());
+    const QString description = ObjetoErr.description();
+    Prompter& prompter = Prompter::instance();
+    try {
+        Stack_Add(QStringLiteral("cErrores.Tratar"));
+        const QString application = Aplicacion + QStringLiteral(" (Versión: ") + Version + QLatin1Char(')');
+        const QString report = buildReport(application, number, description, EntryPoint);
+        const QDate today = Clock::instance().today();
+
+        if (CrearLog) {
+            // A log that cannot be written must not hide the error itself: the user is still told
+            // and may still mail the report.
+            QFile log(logFilePath(today));
+            if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write((report + kCrLf).toUtf8()) < 0 || !log.flush())
+                qWarning("No se ha podido escribir el registro de errores %s", qPrintable(log.fileName()));
+        }
+
+        prompter.MsgBox(QStringLiteral("Error Número: ") + number + kCrLf + kCrLf + description + kCrLf + kCrLf +
+                            QStringLiteral("Programa Detenido."),
+                        Vb::Critical | Vb::OKOnly, QStringLiteral("Clase Control de Errores"));
+
+        const int answer = prompter.MsgBox(
+            QStringLiteral("¿Desea enviar por email un informe con el error para que pueda ser depurado?") + kCrLf + kCrLf +
+                QStringLiteral("(no se enviará ninguna información personal. Unicamente se enviarán datos internos de la aplicación)") +
+                kCrLf + QStringLiteral("(Es necesario estar conectado a internet)."),
+            Vb::YesNo, QStringLiteral("¿Envíar Email?"));
+
+        if (answer == Vb::Yes && mailer()) {
+            const QString subject = QStringLiteral("Depuración de Error: ") + application;
+            if (CrearLog) {
+                // The attachment holds this failure's lines only, never the rest of the day's log.
+                QTemporaryDir dir;
+                const QString path = dir.path() + QLatin1Char('/') + logFileName(today);
+                QFile f(path);
+                if (dir.isValid() && f.open(QIODevice::WriteOnly) && f.write((report + kCrLf).toUtf8()) >= 0) {
+                    f.close();
+                    mailer()(ToMail, subject, report, path);
+                } else {
+                    mailer()(ToMail, subject, report, QString());
+                }
+            } else {
+                mailer()(ToMail, subject, report, QString());
+            }
+        }
+        Stack_DelLast();
+    } catch (...) {
+        QString text = QStringLiteral("Error inesperado en la Clase cErrores.Tratar") + kCrLf;
+        for (const QString& entry : m_stack) text += entry + kCrLf;
+        try {
+            prompter.MsgBox(text, Vb::Critical | Vb::OKOnly);
+        } catch (...) {
+        }
+    }
+}
