@@ -2,10 +2,27 @@
 
 #include "AppInfo.h"
 #include "ErrorPolicy.h"
+#include "Regional.h"
+#include "VbError.h"
 
 #include <QMainWindow>
+#include <cmath>
 
 namespace Module1 {
+
+// ---- Program-wide state ----------------------------------------------------------------------
+
+DataFormat& FormatoDatosPrincipal() {
+    static DataFormat* f = new DataFormat();
+    return *f;
+}
+
+DataFormat& FormatoDatosAlternativo() {
+    static DataFormat* f = new DataFormat();
+    return *f;
+}
+
+// ---- Start-up ------------------------------------------------------------------------------
 
 bool Main() {
     ProcGuard guard("Module1.Main");
@@ -15,5 +32,83 @@ bool Main() {
     window->show();
     return true;
 }
+
+// ---- Fiscal year ---------------------------------------------------------------------------
+
+// ---- Currency presentation -----------------------------------------------------------------
+
+// ---- Due periodic entries ------------------------------------------------------------------
+
+// ---- Transfers -----------------------------------------------------------------------------
+
+// ---- Bank-file fields ----------------------------------------------------------------------
+
+QDate CambiarFecha(const QString& TextoFecha) {
+    ProcGuard guard("Module1.CambiarFecha");
+    const QString year = TextoFecha.mid(0, 2), month = TextoFecha.mid(2, 2), day = TextoFecha.mid(4, 2);
+    auto number = [](const QString& piece) {
+        bool ok = piece.size() == 2 && piece[0].isDigit() && piece[1].isDigit();
+        return ok ? piece.toInt() : -1;
+    };
+    const int y = number(year), m = number(month), d = number(day);
+    const QDate date = (y < 0 || m < 0 || d < 0) ? QDate() : QDate(Regional::expandYear(y), m, d);
+    if (!date.isValid())
+        throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha \"") + TextoFecha.left(6) +
+                                                QStringLiteral("\" del fichero bancario no es válida."));
+    return date;
+}
+
+namespace {
+// Reads a number the way the runtime's Val does: blanks are skipped, reading stops at the first
+// character that cannot continue the number, no digits read as 0.
+double val(const QString& text) {
+    QString s;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) s += c;
+    qsizetype i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) num += s[i++];
+    bool digits = false;
+    while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') { num += s[i++]; digits = true; }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        num += s[i++];
+        while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') { num += s[i++]; digits = true; }
+    }
+    if (!digits) return 0.0;
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
+        QString exp = QStringLiteral("e");
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+'))) exp += s[j++];
+        bool expDigits = false;
+        while (j < s.size() && s[j].unicode() >= '0' && s[j].unicode() <= '9') { exp += s[j++]; expDigits = true; }
+        if (expDigits) num += exp;
+    }
+    return num.toDouble();
+}
+}  // namespace
+
+Currency DevolverImporte(const QString& TextoImporte) {
+    ProcGuard guard("Module1.DevolverImporte");
+    if (TextoImporte.size() < 3)
+        throw VbError(ErrNum::InvalidCall, QStringLiteral("El importe \"") + TextoImporte +
+                                               QStringLiteral("\" del fichero bancario es demasiado corto."));
+    const QChar key = TextoImporte[0];
+    if (key.unicode() < '0' || key.unicode() > '9')
+        throw VbError(ErrNum::TypeMismatch, QStringLiteral("El importe \"") + TextoImporte +
+                                                QStringLiteral("\" del fichero bancario no empieza por la clave de debe o haber."));
+    const QString text = TextoImporte.mid(1, TextoImporte.size() - 3) + QLatin1Char('.') + TextoImporte.right(2);
+    const double value = val(text);
+    if (!std::isfinite(value)) throw VbError(ErrNum::Overflow);
+    const Currency amount = Currency::fromDouble(value);
+    return key == QLatin1Char('1') ? -amount : amount;
+}
+
+// ---- Grid services -------------------------------------------------------------------------
+
+// ---- Window state --------------------------------------------------------------------------
+
+// ---- Small shared services -----------------------------------------------------------------
+
+// ---- Main window background ----------------------------------------------------------------
 
 }  // namespace Module1

@@ -1,0 +1,37 @@
+#include "BDreg.h"
+
+#include "DbConnection.h"
+#include "ErrorPolicy.h"
+#include "Prompter.h"
+
+BDreg::BDreg(DbConnection& db) : m_db(db) {}
+BDreg::BDreg() : m_db(Conexion()) {}
+
+Currency BDreg::ImporteConSigno(const QString& TipoConcepto, Currency Importe) {
+    // Types compare without regard to case: an old file may hold "gasto", and an entry must never
+    // be stored without its amount.
+    const QString tipo = TipoConcepto.trimmed().toUpper();
+    if (tipo == QLatin1String("GASTO")) return -Importe.abs();
+    if (tipo == QLatin1String("INGRESO")) return Importe.abs();
+    if (tipo == QLatin1String("TRASPASO")) return Importe;
+    if (tipo == QLatin1String("ESPECIAL")) {
+        const int answer = Prompter::instance().MsgBox(
+            QStringLiteral("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,") + Vb::CrLf +
+                QStringLiteral("para ser contabilizado con signo positivo o negativo.") + Vb::CrLf + QStringLiteral("¿Es un Gasto?"),
+            Vb::YesNo | Vb::Question);
+        return answer == Vb::Yes ? -Importe.abs() : Importe.abs();
+    }
+    throw VbError(ErrNum::InvalidCall, QStringLiteral("El tipo de concepto \"") + TipoConcepto +
+                                           QStringLiteral("\" no es válido: ha de ser INGRESO, GASTO o ESPECIAL."));
+}
+
+void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, const QString& TipoConcepto,
+                         Currency Importe, const QString& Notas, const QString& Cuenta) {
+    ProcGuard guard("BDreg.AñadirApunte");
+    if (!Fecha.isValid()) throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha del apunte no es válida."));
+    const Currency importe = ImporteConSigno(TipoConcepto, Importe);
+    m_db.Execute(QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {Fecha, Concepto, Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion, QVariant::fromValue(importe),
+                  Fecha.year(), Notas.left(255), Cuenta});
+}

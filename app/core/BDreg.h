@@ -1,0 +1,28 @@
+#pragma once
+// BDreg: the one writer of new journal entries. The amount is stored with the sign its concept's
+// type gives it: expenses negative, income positive, transfer legs as given, and for a concept of
+// the special type the user says whether it is an expense.
+
+#include "Currency.h"
+
+#include <QDate>
+#include <QString>
+
+class DbConnection;
+
+class BDreg {
+public:
+    explicit BDreg(DbConnection& db);
+    BDreg();   // on the program's connection
+
+    // Adds one entry to APUNTES. `TipoConcepto` is "GASTO", "INGRESO", "ESPECIAL" (asks) or
+    // "TRASPASO" (sign kept); any other type raises error 5 and stores nothing.
+    void AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion,
+                      const QString& TipoConcepto, Currency Importe, const QString& Notas, const QString& Cuenta);
+
+    // The signed amount that AnadirApunte stores for a type (asks for "ESPECIAL").
+    static Currency ImporteConSigno(const QString& TipoConcepto, Currency Importe);
+
+private:
+    DbConnection& m_db;
+};

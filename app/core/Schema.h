@@ -1,0 +1,27 @@
+#pragma once
+// The database schema at its current version (3), as SQLite text, and the making of a new file.
+// Amounts are INTEGER ten-thousandths, dates TEXT "yyyy-MM-dd", Booleans -1/0, and the names of
+// accounts and concepts NOCASE text keys.
+
+#include <QString>
+
+class DbConnection;
+
+namespace Schema {
+
+constexpr int CurrentVersion = 3;
+
+// The tables of a version-3 file, without any rows.
+QString CurrentDdl();
+// The indexes that the journal, balances and budgets read through.
+QString IndexDdl();
+
+// Makes a new database file at version 3 with its default data; fails when the file exists.
+// Leaves `db` open on the new file.
+void CreateDatabase(DbConnection& db, const QString& path);
+
+// Gives an open, empty database the tables of version 3, the version row and the default data
+// (in one transaction).
+void InitialiseDatabase(DbConnection& db);
+
+}  // namespace Schema

@@ -1,0 +1,35 @@
+#include "TestDatabase.h"
+
+#include "core/DbConnection.h"
+#include "core/Schema.h"
+
+TestDatabase::TestDatabase(const QDateTime& now) : TestEnvironment(now) {
+    Conexion().Close();
+    Schema::CreateDatabase(Conexion(), dbPath());
+}
+
+TestDatabase::~TestDatabase() { Conexion().Close(); }
+
+void TestDatabase::addAccount(const QString& name, const QString& type, const QString& number) {
+    Conexion().Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE, NumeroCUE, TipoCUE, NotasCUE) VALUES (?, ?, ?, ?)"),
+                       {name, number, type, QString()});
+}
+
+void TestDatabase::addConcept(const QString& code, const QString& type, const QString& description) {
+    Conexion().Execute(QStringLiteral("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES (?, ?, ?, ?)"),
+                       {code, description.isNull() ? code : description, type, QString()});
+}
+
+qint64 TestDatabase::addEntry(const QDate& date, const QString& conceptCode, Currency amount, const QString& account,
+                              const QString& description, const QString& notes) {
+    Conexion().Execute(QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, "
+                                      "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {date, conceptCode, description, QVariant::fromValue(amount), date.year(), notes, account});
+    return Conexion().LastInsertId();
+}
+
+void TestDatabase::addYear(int year) {
+    Conexion().Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
+}
+
+Currency M(const char* text) { return *Currency::parseInvariant(QString::fromLatin1(text)); }

@@ -1,0 +1,27 @@
+#pragma once
+// A test environment with a fresh version-3 database open on the program's connection, and small
+// helpers to put rows into it.
+
+#include "Currency.h"
+#include "TestEnvironment.h"
+
+#include <QDate>
+#include <QString>
+
+class TestDatabase : public TestEnvironment {
+public:
+    explicit TestDatabase(const QDateTime& now = QDateTime(QDate(2024, 6, 15), QTime(10, 30, 0)));
+    ~TestDatabase();
+
+    QString dbPath() const { return path(QStringLiteral("VMDB2.mdb")); }
+
+    void addAccount(const QString& name, const QString& type = QStringLiteral("Efectivo"), const QString& number = QString());
+    void addConcept(const QString& code, const QString& type, const QString& description = QString());
+    // Adds an entry as stored (amount already signed); returns its code.
+    qint64 addEntry(const QDate& date, const QString& conceptCode, Currency amount, const QString& account,
+                    const QString& description = QStringLiteral("x"), const QString& notes = QString());
+    void addYear(int year);
+};
+
+// Amount from invariant text: M("12.5").
+Currency M(const char* text);
