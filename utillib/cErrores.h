@@ -28,6 +28,10 @@ public:
     // before reporting, so the report lists the procedures that were running at the failure.
     const QStringList& Stack() const { return m_stack; }
     void SetStack(const QStringList& stack) { m_stack = stack; }
+    // Drops the entries above the first `depth` ones.
+    void TruncateStack(qsizetype depth) {
+        if (m_stack.size() > depth) m_stack.resize(depth);
+    }
 
     static QString defaultReportAddress();
     static QString libraryVersion();                 // "1.0.79"

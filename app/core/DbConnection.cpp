@@ -7,13 +7,18 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
+#include <cstdio>
 #include <sqlite3.h>
 
 struct DbConnection::Cache {
-    QHash<QString, QSqlQuery> queries;
+    sqlite3* handle = nullptr;
+    QHash<QString, sqlite3_stmt*> statements;
+
+    void clear() {
+        for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
+        statements.clear();
+    }
 };
 
 namespace {
@@ -21,10 +26,26 @@ namespace {
 // Case-blind comparison for every text key, also beyond ASCII ("caña" = "CAÑA"), as the names
 // of accounts and concepts must compare.
 int unicodeNoCase(void*, int len1, const void* s1, int len2, const void* s2) {
-    const QString a = QString::fromUtf8(static_cast<const char*>(s1), len1);
-    const QString b = QString::fromUtf8(static_cast<const char*>(s2), len2);
-    const int c = QString::compare(a.toCaseFolded(), b.toCaseFolded(), Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // Equal bytes are equal characters; plain ASCII differences fold in place. Only a difference
+    // inside a non-ASCII character goes through Unicode case folding.
+    const auto* a = static_cast<const unsigned char*>(s1);
+    const auto* b = static_cast<const unsigned char*>(s2);
+    const int n = len1 < len2 ? len1 : len2;
+    for (int i = 0; i < n; ++i) {
+        unsigned char ca = a[i], cb = b[i];
+        if (ca == cb) continue;
+        if ((ca | cb) & 0x80) {
+            while (i > 0 && (a[i] & 0xC0) == 0x80) --i;   // back to the start of the character
+            const QString x = QString::fromUtf8(reinterpret_cast<const char*>(a + i), len1 - i).toCaseFolded();
+            const QString y = QString::fromUtf8(reinterpret_cast<const char*>(b + i), len2 - i).toCaseFolded();
+            const int c = QString::compare(x, y, Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        if (ca >= 'A' && ca <= 'Z') ca += 32;
+        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return len1 == len2 ? 0 : (len1 < len2 ? -1 : 1);
 }
 
 QVariant storedForm(const QVariant& v) {
@@ -48,7 +69,10 @@ QVariant storedForm(const QVariant& v) {
 }  // namespace
 
 VbError DbConnection::mapError(const QSqlError& error) {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return mapMessage(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+VbError DbConnection::mapMessage(const QString& text) {
     const QString lower = text.toLower();
     const QString description = QStringLiteral("Error de la base de datos: ") + text;
     if (lower.contains(QLatin1String("no such table"))) return VbError(ErrNum::TableNotFound, description);
@@ -67,7 +91,8 @@ bool DbConnection::IsOpen() const {
 }
 
 void DbConnection::Close() {
-    m_cache->queries.clear();
+    m_cache->clear();
+    m_cache->handle = nullptr;
     m_depth = 0;
     if (QSqlDatabase::contains(m_name)) {
         {
@@ -114,6 +139,8 @@ void DbConnection::openWith(const QString& path, bool create) {
         registerCollations();
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
+        Execute(QStringLiteral("PRAGMA cache_size = -32000"));
         if (!create) {
             // Probe: an empty file or one of another program is not our database.
             const QVariant tables =
@@ -129,78 +156,144 @@ void DbConnection::openWith(const QString& path, bool create) {
 void DbConnection::registerCollations() {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
-        if (h) sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, unicodeNoCase);
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) throw VbError(ErrNum::ProviderMissing);
+    m_cache->handle = *static_cast<sqlite3* const*>(handle.data());
+    if (!m_cache->handle) throw VbError(ErrNum::ProviderMissing);
+    sqlite3_create_collation(m_cache->handle, "NOCASE", SQLITE_UTF8, nullptr, unicodeNoCase);
+}
+
+sqlite3_stmt* DbConnection::prepared(const QString& sql) {
+    if (!m_cache->handle) throw VbError(ErrNum::ObjectClosed);
+    if (sqlite3_stmt* st = m_cache->statements.value(sql)) return st;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_cache->handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
+        sqlite3_finalize(st);
+        throw mapMessage(message);
+    }
+    // Kept for the next call with the same text (postings in a loop).
+    if (m_cache->statements.size() > 200) m_cache->clear();
+    m_cache->statements.insert(sql, st);
+    return st;
+}
+
+void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& p = params[i];
+        const int n = i + 1;
+        int rc;
+        // The common forms go straight to the engine; the rest through their stored form.
+        if (p.metaType() == QMetaType::fromType<Currency>()) {
+            rc = sqlite3_bind_int64(st, n, p.value<Currency>().raw());
+        } else if (p.typeId() == QMetaType::QDate && p.toDate().isValid()) {
+            const QDate d = p.toDate();
+            char buf[16];
+            const int len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            rc = sqlite3_bind_text(st, n, buf, len, SQLITE_TRANSIENT);
+        } else {
+            const QVariant v = storedForm(p);
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(st, n);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::ULong:
+                case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, n, v.toLongLong()); break;
+                case QMetaType::Double:
+                case QMetaType::Float: rc = sqlite3_bind_double(st, n, v.toDouble()); break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+        }
+        if (rc != SQLITE_OK) throw mapMessage(QString::fromUtf8(sqlite3_errmsg(m_cache->handle)));
     }
 }
 
-QSqlQuery& DbConnection::prepared(const QString& sql) {
-    auto it = m_cache->queries.find(sql);
-    if (it != m_cache->queries.end()) return it.value();
-    if (!IsOpen()) throw VbError(ErrNum::ObjectClosed);
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw mapError(q.lastError());
-    // Keep the statement for the next call with the same text (postings in a loop).
-    if (m_cache->queries.size() > 200) m_cache->queries.clear();
-    return m_cache->queries.insert(sql, q).value();
-}
-
-void DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
-    Q_UNUSED(sql);
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, storedForm(params[i]));
-    if (!q.exec()) {
-        const QSqlError err = q.lastError();
-        q.finish();
-        throw mapError(err);
+namespace {
+QVariant columnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default: return QVariant();
     }
+}
+}  // namespace
+
+int DbConnection::step(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
+        sqlite3_reset(st);
+        throw mapMessage(message);
+    }
+    return rc;
 }
 
 int DbConnection::Execute(const QString& sql, const QVariantList& params) {
-    QSqlQuery& q = prepared(sql);
-    run(q, sql, params);
-    const int affected = q.numRowsAffected();
-    const QVariant id = q.lastInsertId();
-    if (id.isValid()) m_lastInsertId = id.toLongLong();
-    q.finish();
-    return affected;
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    while (step(st) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    m_lastInsertId = sqlite3_last_insert_rowid(m_cache->handle);
+    return sqlite3_changes(m_cache->handle);
 }
 
 void DbConnection::ExecuteScript(const QString& sql) {
-    const QStringList statements = sql.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& s : statements)
-        if (!s.trimmed().isEmpty()) {
-            // Schema statements change what cached statements refer to.
-            m_cache->queries.clear();
-            QSqlQuery q(QSqlDatabase::database(m_name, false));
-            if (!q.exec(s)) throw mapError(q.lastError());
-        }
-    m_cache->queries.clear();
+    if (!m_cache->handle) throw VbError(ErrNum::ObjectClosed);
+    // Schema statements change what cached statements refer to.
+    m_cache->clear();
+    char* error = nullptr;
+    if (sqlite3_exec(m_cache->handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_cache->handle));
+        sqlite3_free(error);
+        throw mapMessage(message);
+    }
 }
 
 Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
-    QSqlQuery& q = prepared(sql);
-    run(q, sql, params);
-    const QSqlRecord rec = q.record();
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    const int count = sqlite3_column_count(st);
     QStringList fields;
-    for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
+    for (int i = 0; i < count; ++i) fields << QString::fromUtf8(sqlite3_column_name(st, i));
     QVector<QVector<QVariant>> rows;
-    while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
+    while (step(st) == SQLITE_ROW) {
+        QVector<QVariant> row(count);
+        for (int i = 0; i < count; ++i) row[i] = columnValue(st, i);
         rows.append(std::move(row));
     }
-    q.finish();
+    sqlite3_reset(st);
     return Recordset(std::move(fields), std::move(rows));
 }
 
 QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
-    QSqlQuery& q = prepared(sql);
-    run(q, sql, params);
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
     QVariant v;
-    if (q.next()) v = q.value(0);
-    q.finish();
+    if (step(st) == SQLITE_ROW && sqlite3_column_count(st) > 0) v = columnValue(st, 0);
+    sqlite3_reset(st);
     return v;
 }
 

@@ -18,8 +18,8 @@
 #include <QVariantList>
 #include <memory>
 
-class QSqlQuery;
 class QSqlError;
+struct sqlite3_stmt;
 
 class DbConnection {
 public:
@@ -59,11 +59,13 @@ public:
 
     // Maps a driver failure to the program's error numbers.
     static class VbError mapError(const QSqlError& error);
+    static class VbError mapMessage(const QString& engineText);
 
 private:
     void openWith(const QString& path, bool create);
-    QSqlQuery& prepared(const QString& sql);
-    void run(QSqlQuery& q, const QString& sql, const QVariantList& params);
+    sqlite3_stmt* prepared(const QString& sql);
+    void bind(sqlite3_stmt* statement, const QVariantList& params);
+    int step(sqlite3_stmt* statement);
     void registerCollations();
 
     QString m_name;

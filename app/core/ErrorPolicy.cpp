@@ -33,12 +33,7 @@ ProcGuard::ProcGuard(const QString& name) {
 
 ProcGuard::~ProcGuard() {
     // Pops this procedure, and anything an answered error left above it.
-    cErrores& e = ControlErrores();
-    QStringList s = e.Stack();
-    if (s.size() > m_depth) {
-        s.resize(m_depth);
-        e.SetStack(s);
-    }
+    ControlErrores().TruncateStack(m_depth);
 }
 
 void SetEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }

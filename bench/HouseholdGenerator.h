@@ -1,0 +1,24 @@
+#pragma once
+// Builds a realistic household database for benchmarks: five years of entries over about twenty
+// accounts and sixty concepts, with budget rows and a few periodic entries.
+
+#include <QString>
+
+class DbConnection;
+
+struct HouseholdOptions {
+    int entries = 100000;
+    int firstYear = 2020;
+    int years = 5;
+    int accounts = 20;
+    int concepts = 60;
+    unsigned seed = 20261214;
+};
+
+namespace HouseholdGenerator {
+// Creates the file (removing an old one) and fills it; leaves `db` open on it. Returns the seconds
+// spent posting the entries (one transaction).
+double Create(DbConnection& db, const QString& path, const HouseholdOptions& options = {});
+QString AccountName(int i);
+QString ConceptName(int i);
+}  // namespace HouseholdGenerator
