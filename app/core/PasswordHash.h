@@ -1,0 +1,15 @@
+#pragma once
+// Passwords of the program's users are kept only as salted, slow hashes. The login compares
+// passwords without regard to case, so a password is folded to upper case before it is hashed
+// or checked.
+
+#include <QString>
+
+namespace PasswordHash {
+// A new salted hash of the password (folded to upper case).
+QString Hash(const QString& password);
+// True when `password` (folded to upper case) matches the stored hash.
+bool Verify(const QString& stored, const QString& password);
+// True when the stored text is one of our hashes (not a legacy clear or scrambled password).
+bool IsHash(const QString& stored);
+}  // namespace PasswordHash
