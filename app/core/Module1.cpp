@@ -5,7 +5,11 @@
 #include "Regional.h"
 #include "VbError.h"
 
-#include <QMainWindow>
+#include "ModBD.h"
+#include "ProgramFolder.h"
+#include "mainwindow/frmMain.h"
+
+#include <QDir>
 #include <cmath>
 
 namespace Module1 {
@@ -26,10 +30,20 @@ DataFormat& FormatoDatosAlternativo() {
 
 bool Main() {
     ProcGuard guard("Module1.Main");
-    static QMainWindow* window = new QMainWindow();
-    window->setWindowTitle(App::Title + QStringLiteral(" - Versión ") + App::VersionText());
-    window->resize(800, 600);
-    window->show();
+    SeccionGeneral = QStringLiteral("Settings");
+    RutaAplicacion = ProgramFolder::path();
+    QDir::setCurrent(RutaAplicacion);
+    UsuarioActual = QStringLiteral("DESCONOCIDO");
+    SeccionUsuario = UsuarioActual.toUpper() + QStringLiteral("\\Settings");
+    SeccionEstado = UsuarioActual.toUpper() + QStringLiteral("\\Estado");
+    ModBD::AbrirConexion();
+    frmMain& main = frmMain::instance();
+    TiposCuenta = {QStringLiteral("Efectivo"), QStringLiteral("Cuenta Corriente"), QStringLiteral("Tarjeta de Crédito"),
+                   QStringLiteral("Fondo de Inversión"), QStringLiteral("Plan de Pensiones"), QStringLiteral("Cuenta Vivienda"),
+                   QString()};
+    FormatosMonedas();
+    EjercicioPorDefecto();
+    main.show();
     return true;
 }
 

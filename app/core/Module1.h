@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
+class QLineEdit;
+
 namespace Module1 {
 
 // ---- Program-wide state ----------------------------------------------------------------------
@@ -37,10 +40,17 @@ DataFormat& FormatoDatosAlternativo();
 bool Main();
 
 // ---- Fiscal year ---------------------------------------------------------------------------
+// The current calendar year becomes the active fiscal year (created when missing).
+void EjercicioPorDefecto();
+// The user chooses the active fiscal year.
+void ElegirEjercicio();
 
 // ---- Currency presentation -----------------------------------------------------------------
+QString CargarFormatoMoneda(qint16 decimales, QString simbolo, bool despues);
+void FormatosMonedas();
 
 // ---- Due periodic entries ------------------------------------------------------------------
+void IntroducirApuntesPeriodicos();
 
 // ---- Transfers -----------------------------------------------------------------------------
 
@@ -57,6 +67,12 @@ Currency DevolverImporte(const QString& TextoImporte);
 // ---- Window state --------------------------------------------------------------------------
 
 // ---- Small shared services -----------------------------------------------------------------
+// Fills a combo box with one column of a table, sorted by it, and selects the first entry.
+void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna);
+void SeleccionaTodo(QLineEdit* box);
+// Balance of an account over all its entries.
+Currency SaldoActual(const QString& cuenta);
+void ActivarCalculadora();
 
 // ---- Main window background ----------------------------------------------------------------
 
