@@ -56,7 +56,8 @@ protected:
     int count(const char* sql) { return Conexion().Scalar(QString::fromLatin1(sql)).toInt(); }
     QStringList periodicCodes() {
         QStringList out;
-        for (const auto& r : Conexion().Query("SELECT CodigoAPP FROM APUPER ORDER BY CodigoAPP").Rows()) out << r[0].toString();
+        const Recordset rs = Conexion().Query("SELECT CodigoAPP FROM APUPER ORDER BY CodigoAPP");
+        for (const auto& r : rs.Rows()) out << r[0].toString();
         return out;
     }
     bool hasRelation(const char* table, const char* parent) {
