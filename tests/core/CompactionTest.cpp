@@ -1,5 +1,6 @@
 // Compaction of the database file.
 
+#include "ProgramState.h"
 #include "TestEnvironment.h"
 #include "core/AppInfo.h"
 #include "core/DbConnection.h"
@@ -21,10 +22,7 @@ namespace {
 class CompactionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Conexion().Close();
-        Module1::RutaAplicacion = env.programFolder();
-        Module1::SeccionGeneral = QStringLiteral("Settings");
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+        StartAsAnonymousUser(env);
     }
     void TearDown() override { Conexion().Close(); }
 

@@ -1,5 +1,6 @@
 // Opening the database: the first start, the path dialog and its messages, the missing driver.
 
+#include "ProgramState.h"
 #include "TestEnvironment.h"
 #include "core/AppInfo.h"
 #include "core/DbConnection.h"
@@ -56,11 +57,8 @@ private:
 class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Conexion().Close();
         frmRuta::unload();   // each test starts with a dialog that has never been shown
-        Module1::RutaAplicacion = env.programFolder();
-        Module1::SeccionGeneral = QStringLiteral("Settings");
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+        StartAsAnonymousUser(env);
     }
     void TearDown() override { Conexion().Close(); }
 

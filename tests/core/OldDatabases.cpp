@@ -2,55 +2,25 @@
 
 #include "Currency.h"
 #include "core/DbConnection.h"
+#include "core/Schema.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace OldDatabase {
 
 namespace {
 
-const char* kBaseTables = R"SQL(
-CREATE TABLE CUENTAS (
-  NombreCUE TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
-  NumeroCUE TEXT,
-  TipoCUE TEXT,
-  NotasCUE TEXT
-);
-CREATE TABLE CONCEPTOS (
-  CodigoCON TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
-  DescripcionCON TEXT,
-  TipoCON TEXT,
-  NotasCON TEXT
-);
-CREATE TABLE APUNTES (
-  CodigoAPU INTEGER PRIMARY KEY AUTOINCREMENT,
-  FechaAPU TEXT,
-  ConceptoAPU TEXT COLLATE NOCASE,
-  DescripcionAPU TEXT,
-  ImporteAPU INTEGER,
-  EjercicioAPU INTEGER,
-  NotasAPU TEXT CHECK (length(NotasAPU) <= 255),
-  CuentaAPU TEXT COLLATE NOCASE
-);
-CREATE TABLE EJERCICIOS (EjercicioEJE INTEGER);
-CREATE TABLE PRESUPUESTO (
-  ConceptoPRE TEXT COLLATE NOCASE,
-  ImportePRE INTEGER,
-  FDesdePRE TEXT,
-  EjercicioPRE INTEGER
-);
-CREATE TABLE USUARIOS (NombreUSU TEXT, PassUSU TEXT);
-CREATE TABLE EXTRACTO (
-  CodigoAPU INTEGER,
-  FechaAPU TEXT,
-  ConceptoAPU TEXT COLLATE NOCASE,
-  DescripcionAPU TEXT,
-  ImporteAPU INTEGER,
-  EjercicioAPU INTEGER,
-  NotasAPU TEXT,
-  CuentaAPU TEXT COLLATE NOCASE,
-  EsSaldo INTEGER NOT NULL DEFAULT 0
-);
+// CONCEPTOSLINEAS before its description, notes and account columns and its relation.
+const char* kLinesBefore1 = R"SQL(
+CREATE TABLE CONCEPTOSLINEAS (
+  CodigoCONL INTEGER PRIMARY KEY AUTOINCREMENT,
+  ConceptoCONL TEXT COLLATE NOCASE,
+  ImporteCONL INTEGER
+))SQL";
+
+// Amounts of the print buffer were floating-point columns, with their alternative-currency twins.
+const char* kPrintBefore3 = R"SQL(
 CREATE TABLE TMPPRINT (
   FechaTMP TEXT,
   ConceptoTMP TEXT,
@@ -61,60 +31,38 @@ CREATE TABLE TMPPRINT (
   SdoAltTMP REAL,
   CuentaTMP TEXT,
   NotasTMP TEXT
-);
-CREATE INDEX IX_APUNTES_Ejercicio ON APUNTES (EjercicioAPU, FechaAPU);
-)SQL";
+))SQL";
 
-const char* kApuperWithoutRelation = R"SQL(
-CREATE TABLE APUPER (
-  CodigoAPP INTEGER PRIMARY KEY AUTOINCREMENT,
-  FechaAPP TEXT,
-  ConceptoAPP TEXT COLLATE NOCASE,
-  DescripcionAPP TEXT,
-  ImporteAPP INTEGER,
-  EjercicioAPP INTEGER,
-  NotasAPP TEXT CHECK (length(NotasAPP) <= 255),
-  CuentaAPP TEXT COLLATE NOCASE
-);
-CREATE INDEX IX_APUPER_Fecha ON APUPER (FechaAPP);
-)SQL";
+QString tableOf(const QString& statement) {
+    static const QRegularExpression name(QStringLiteral("CREATE TABLE (\\w+)"));
+    return name.match(statement).captured(1);
+}
 
-const char* kApuperWithRelation = R"SQL(
-CREATE TABLE APUPER (
-  CodigoAPP INTEGER PRIMARY KEY AUTOINCREMENT,
-  FechaAPP TEXT,
-  ConceptoAPP TEXT COLLATE NOCASE,
-  DescripcionAPP TEXT,
-  ImporteAPP INTEGER,
-  EjercicioAPP INTEGER,
-  NotasAPP TEXT CHECK (length(NotasAPP) <= 255),
-  CuentaAPP TEXT COLLATE NOCASE,
-  CONSTRAINT Conceptos_Apuper FOREIGN KEY (ConceptoAPP) REFERENCES CONCEPTOS (CodigoCON)
-    ON UPDATE CASCADE ON DELETE CASCADE
-);
-CREATE INDEX IX_APUPER_Fecha ON APUPER (FechaAPP);
-)SQL";
-
-const char* kLinesBefore1 = R"SQL(
-CREATE TABLE CONCEPTOSLINEAS (
-  CodigoCONL INTEGER PRIMARY KEY AUTOINCREMENT,
-  ConceptoCONL TEXT COLLATE NOCASE,
-  ImporteCONL INTEGER
-);
-)SQL";
-
-const char* kLinesFrom1 = R"SQL(
-CREATE TABLE CONCEPTOSLINEAS (
-  CodigoCONL INTEGER PRIMARY KEY AUTOINCREMENT,
-  ConceptoCONL TEXT COLLATE NOCASE,
-  ImporteCONL INTEGER,
-  DescripcionCONL TEXT CHECK (length(DescripcionCONL) <= 100),
-  NotasCONL TEXT CHECK (length(NotasCONL) <= 255),
-  CuentaCONL TEXT COLLATE NOCASE CHECK (length(CuentaCONL) <= 50),
-  CONSTRAINT ConceptosLineas_Cuentas FOREIGN KEY (CuentaCONL) REFERENCES CUENTAS (NombreCUE)
-    ON UPDATE CASCADE ON DELETE CASCADE
-);
-)SQL";
+// The tables of an older version: those of the current schema with the differences that the
+// upgrades undo.
+QString ddlOfVersion(int version, VersionRow versionRow) {
+    QStringList out;
+    for (const QString& statement : Schema::CurrentDdl().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString table = tableOf(statement);
+        if (table.isEmpty()) continue;
+        if (table == QLatin1String("TMPPRINT")) {
+            out << QString::fromLatin1(kPrintBefore3);
+        } else if (table == QLatin1String("CONCEPTOSLINEAS") && version < 1) {
+            out << QString::fromLatin1(kLinesBefore1);
+        } else if (table == QLatin1String("APUPER") && version < 2) {
+            static const QRegularExpression relation(QStringLiteral(",\\s*CONSTRAINT Conceptos_Apuper.*(?=\\n\\))"),
+                                                     QRegularExpression::DotMatchesEverythingOption);
+            QString withoutRelation = statement;
+            withoutRelation.remove(relation);
+            out << withoutRelation;
+        } else if (table != QLatin1String("VERSIONES") || version >= 1 || versionRow != VersionRow::Missing) {
+            out << statement;
+        }
+    }
+    out << QStringLiteral("CREATE INDEX IX_APUNTES_Ejercicio ON APUNTES (EjercicioAPU, FechaAPU)");
+    out << QStringLiteral("CREATE INDEX IX_APUPER_Fecha ON APUPER (FechaAPP)");
+    return out.join(QStringLiteral(";\n")) + QLatin1Char(';');
+}
 
 QVariant money(const char* text) { return QVariant::fromValue(*Currency::parseInvariant(QString::fromLatin1(text))); }
 
@@ -130,10 +78,7 @@ void addPeriodic(DbConnection& db, int code, const QDate& date, const QVariant& 
 void Create(const QString& path, int version, VersionRow versionRow) {
     DbConnection db(QStringLiteral("fixture"));
     db.CreateAndOpen(path);
-    db.ExecuteScript(QString::fromLatin1(kBaseTables));
-    db.ExecuteScript(QString::fromLatin1(version >= 2 ? kApuperWithRelation : kApuperWithoutRelation));
-    db.ExecuteScript(QString::fromLatin1(version >= 1 ? kLinesFrom1 : kLinesBefore1));
-    if (version >= 1 || versionRow != VersionRow::Missing) db.ExecuteScript("CREATE TABLE VERSIONES (VersionVER INTEGER)");
+    db.ExecuteScript(ddlOfVersion(version, versionRow));
     if (version >= 1) db.Execute("INSERT INTO VERSIONES (VersionVER) VALUES (?)", {version});
     else if (versionRow == VersionRow::Zero) db.Execute("INSERT INTO VERSIONES (VersionVER) VALUES (0)");
     else if (versionRow == VersionRow::Null) db.Execute("INSERT INTO VERSIONES (VersionVER) VALUES (NULL)");

@@ -1,6 +1,7 @@
 // Moving the settings of the old shared layout into the per-user layout.
 
 #include "OldDatabases.h"
+#include "ProgramState.h"
 #include "TestEnvironment.h"
 #include "core/AppInfo.h"
 #include "core/DbConnection.h"
@@ -20,10 +21,8 @@ void put(const QString& section, const QString& key, const QString& value) { Set
 class SettingsMigrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Conexion().Close();
-        Module1::RutaAplicacion = env.programFolder();
-        Module1::SeccionGeneral = QStringLiteral("Settings");
-        Module1::SeccionUsuario = QString();
+        StartAsAnonymousUser(env);
+        Module1::SeccionUsuario = QString();   // named only after the migration
     }
     void TearDown() override { Conexion().Close(); }
 

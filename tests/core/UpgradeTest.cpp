@@ -1,6 +1,7 @@
 // The schema version check and the three upgrades, over files of every older version.
 
 #include "OldDatabases.h"
+#include "ProgramState.h"
 #include "TestEnvironment.h"
 #include "core/AppInfo.h"
 #include "core/DbConnection.h"
@@ -33,10 +34,7 @@ FrmCargando* visibleProgressWindow() {
 class UpgradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Conexion().Close();
-        Module1::RutaAplicacion = env.programFolder();
-        Module1::SeccionGeneral = QStringLiteral("Settings");
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+        StartAsAnonymousUser(env);
         SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", dbPath());
         // A setting of the old shared layout that the settings re-layout moves.
         SettingsStore::SaveSetting(App::Title, "Settings", "Picture", "fondo.bmp");
