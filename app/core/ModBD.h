@@ -3,8 +3,10 @@
 // compaction, default data and the settings re-layout that goes with the upgrades.
 
 #include <QString>
+#include <QStringList>
 
 class DbConnection;
+class Recordset;
 
 namespace ModBD {
 
@@ -17,12 +19,24 @@ void CrearDatosPorDefecto(DbConnection& db);
 // Opens (or reopens) the program's connection on the user's database file, asking for its path
 // when it cannot be opened, then checks the schema version.
 void AbrirConexion();
+// Where the user is sent when the program's SQLite driver for Qt is missing (Debian package page).
+inline const QString PaginaAccesoDatos = QStringLiteral("https://packages.debian.org/bookworm/libqt6sql6-sqlite");
 
 // ---- Schema version and upgrades -----------------------------------------------------------
 // Checks the schema version of the open database and offers the upgrades.
 void ComprobarVersionBD();
+// The three upgrades, each in one transaction: brought whole to its version, or rolled back and
+// reported (the program then ends).
+void ActualizarDBa1();
+void ActualizarDBa2();
+void ActualizarDBa3();
+// Writes the rows that an upgrade is about to delete into the day's dump file in the program
+// folder ("Volcado" + yymmdd + ".log", appended) and tells the user where. Columns named in
+// `columnasFecha` hold dates, those in `columnasImporte` amounts; the rest are shown as stored.
+void VolcarALog(Recordset& Registros, const QStringList& columnasFecha = {}, const QStringList& columnasImporte = {});
 
 // ---- Compaction ----------------------------------------------------------------------------
+// Rewrites the database file compactly (after asking) and reopens it.
 void CompactarDB();
 
 // ---- Settings re-layout --------------------------------------------------------------------

@@ -1,0 +1,117 @@
+#include "frmRuta.h"
+
+#include "Prompter.h"
+#include "core/ErrorPolicy.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+frmRuta*& theDialog() {
+    static frmRuta* d = nullptr;
+    return d;
+}
+constexpr int px(int twips) { return twips / 15; }
+}  // namespace
+
+frmRuta& frmRuta::instance() {
+    if (!theDialog()) theDialog() = new frmRuta();
+    return *theDialog();
+}
+
+bool frmRuta::isLoaded() { return theDialog() != nullptr; }
+
+void frmRuta::unload() {
+    if (frmRuta* d = theDialog()) {
+        theDialog() = nullptr;
+        d->hide();
+        d->deleteLater();
+    }
+}
+
+frmRuta::frmRuta(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmRuta"));
+    setWindowTitle(QStringLiteral("Introduzca la Ruta a la Base de Datos"));
+    setModal(true);
+
+    Frame5 = new QGroupBox(QStringLiteral("Ubicación de la Base de Datos:"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    txtBaseDeDatos = new QLineEdit(Frame5);
+    txtBaseDeDatos->setObjectName(QStringLiteral("txtBaseDeDatos"));
+    cmdExplorarBD = new QPushButton(Frame5);
+    cmdExplorarBD->setObjectName(QStringLiteral("cmdExplorarBD"));
+    cmdExplorarBD->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdExplorarBD->setToolTip(QStringLiteral("Buscar el archivo de la base de datos"));
+    cmdExplorarBD->setFixedWidth(px(495) + 6);
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    CmdAceptar->setToolTip(QStringLiteral("Acepta los cambios y sale de esta ventana"));
+    CmdAceptar->setMinimumSize(px(1215), px(615));
+    // Enter does not accept: the path is confirmed only by the button itself.
+    for (QPushButton* b : {cmdExplorarBD, CmdAceptar}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* row = new QHBoxLayout(Frame5);
+    row->addWidget(txtBaseDeDatos, 1);
+    row->addWidget(cmdExplorarBD);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CmdAceptar);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame5);
+    layout->addLayout(buttons);
+    setTabOrder(txtBaseDeDatos, cmdExplorarBD);
+    setTabOrder(cmdExplorarBD, CmdAceptar);
+    setFixedSize(qMax(px(5670), sizeHint().width()), qMax(px(1695), sizeHint().height()));
+
+    connect(cmdExplorarBD, &QPushButton::clicked, this, [this] { cmdExplorarBD_Click(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+}
+
+void frmRuta::cmdExplorarBD_Click() {
+    Guarded("frmRuta.cmdExplorarBD_Click", [&] {
+        const QString elegido = Prompter::instance().GetOpenFileName(
+            QString(), QStringLiteral("Archivos de Bases de Datos (*.mdb)|*.mdb|Todos los Archivos (*.*)|*.*"), m_ultimoArchivo);
+        if (elegido.isEmpty()) return;   // cancelled: the box keeps its text
+        m_ultimoArchivo = elegido;
+        if (QFileInfo(elegido).fileName().toUpper() != QLatin1String("VMDB2.MDB")) {
+            const int r = Prompter::instance().MsgBox(
+                QStringLiteral("La base de datos por defecto de Velmora, se llama VMDB2.MDB.") + Vb::CrLf +
+                    QStringLiteral("¿Esta seguro de querer indicar una base de datos diferente? (Esto podría afectar al "
+                                   "funcionamiento del programa)"),
+                Vb::YesNo | Vb::Information);
+            if (r != Vb::Yes) return;
+        }
+        txtBaseDeDatos->setText(elegido);
+    });
+}
+
+void frmRuta::CmdAceptar_Click() {
+    Guarded("frmRuta.CmdAceptar_Click", [&] { accept(); });
+}
+
+void frmRuta::keyPressEvent(QKeyEvent* event) {
+    // No cancel button: Escape does not end the display either.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmRuta::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager: the dialog is unloaded and its path is gone.
+    txtBaseDeDatos->clear();
+    QDialog::closeEvent(event);
+    if (theDialog() == this) unload();
+}

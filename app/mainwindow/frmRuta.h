@@ -1,0 +1,40 @@
+#pragma once
+// frmRuta: the dialog in which the user gives the path of the database file when the configured
+// one cannot be opened. One shared instance serves the whole run: "Aceptar" only hides it, so the
+// path stays readable afterwards and is still there when it is shown again. Closed in any other
+// way it is unloaded, and its path then reads as empty.
+
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+class frmRuta : public QDialog {
+    Q_OBJECT
+public:
+    // The shared instance, loaded on first use.
+    static frmRuta& instance();
+    static bool isLoaded();
+    // Destroys the shared instance (its text is lost).
+    static void unload();
+
+    QGroupBox* Frame5 = nullptr;
+    QLineEdit* txtBaseDeDatos = nullptr;
+    QPushButton* cmdExplorarBD = nullptr;
+    QPushButton* CmdAceptar = nullptr;
+
+    void cmdExplorarBD_Click();
+    void CmdAceptar_Click();
+
+    static constexpr int HelpContextID = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit frmRuta(QWidget* parent = nullptr);
+
+    QString m_ultimoArchivo;   // the file dialog offers the file chosen before
+};
