@@ -39,6 +39,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     Frame1->setFont(bold);
     QFont plain = QApplication::font();
+    plain.setBold(false);   // explicitly, or the frame's bold caption font would be inherited
     Label3 = text(Frame1, "Label3",
                   QStringLiteral("El factor de cambio hay que escribirlo con el punto decimal (.) en vez de coma (,) y sin "
                                  "separador de miles, independientemente de la configuración regional que tenga. "));

@@ -53,7 +53,6 @@ bool frmSplash::isLoaded() { return theWindow() != nullptr; }
 void frmSplash::Mostrar() {
     frmSplash& w = instance();
     w.show();
-    w.raise();
     // Let the window system map it, then paint it now: the database work that follows keeps the
     // event loop from running for a while.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
