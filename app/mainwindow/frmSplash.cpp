@@ -67,8 +67,11 @@ void frmSplash::Descargar() {
     }
 }
 
-frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+// A plain borderless window rather than the window system's splash type, which some desktops keep
+// above everything: the login, the database questions and the year chooser must show over it.
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(App::Title);
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     auto* outer = new QVBoxLayout(this);
