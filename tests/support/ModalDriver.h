@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <stdexcept>
 
 class ModalDriver : public QObject {
 public:
