@@ -5,12 +5,30 @@
 #include "Regional.h"
 #include "VbError.h"
 
+#include "Clock.h"
+#include "DbConnection.h"
+#include "Launcher.h"
 #include "ModBD.h"
 #include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
+#include "cLocalinfo.h"
+#include "mainwindow/FrmEjercicio.h"
+#include "mainwindow/frmLogin.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmSplash.h"
 
+#include <QCollator>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace Module1 {
 
@@ -28,30 +46,252 @@ DataFormat& FormatoDatosAlternativo() {
 
 // ---- Start-up ------------------------------------------------------------------------------
 
+namespace {
+
+// Settings are text. A value that does not read as what its reader expects is taken as the
+// reader's default: a damaged or hand-edited settings file must not stop the program at every
+// start.
+std::optional<double> comoNumero(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);   // "166.386", as the options write it
+    if (ok && std::isfinite(v)) return v;
+    if (const auto spanish = Regional::parseNumber(t)) return *spanish;   // "166,386"
+    return std::nullopt;
+}
+
+std::optional<bool> comoBooleano(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto n = comoNumero(t)) return *n != 0.0;
+    return std::nullopt;
+}
+
+// A whole number as the runtime converts one (halves to even), within 16 bits.
+std::optional<qint16> comoEntero16(const QString& text) {
+    const auto n = comoNumero(text);
+    if (!n) return std::nullopt;
+    const double r = std::nearbyint(*n);
+    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max()) return std::nullopt;
+    return qint16(r);
+}
+
+QString ajuste(const QString& seccion, const QString& clave, const QString& porDefecto) {
+    return SettingsStore::GetSetting(App::Title, seccion, clave, porDefecto);
+}
+
+// The ways out of start-up that end the program: the splash goes with it.
+[[noreturn]] void terminar(int code) {
+    frmSplash::Descargar();
+    EndProgram(code);
+}
+
+}  // namespace
+
 bool Main() {
     ProcGuard guard("Module1.Main");
-    SeccionGeneral = QStringLiteral("Settings");
-    RutaAplicacion = ProgramFolder::path();
-    QDir::setCurrent(RutaAplicacion);
-    UsuarioActual = QStringLiteral("DESCONOCIDO");
-    SeccionUsuario = UsuarioActual.toUpper() + QStringLiteral("\\Settings");
-    SeccionEstado = UsuarioActual.toUpper() + QStringLiteral("\\Estado");
-    ModBD::AbrirConexion();
-    frmMain& main = frmMain::instance();
-    TiposCuenta = {QStringLiteral("Efectivo"), QStringLiteral("Cuenta Corriente"), QStringLiteral("Tarjeta de Crédito"),
-                   QStringLiteral("Fondo de Inversión"), QStringLiteral("Plan de Pensiones"), QStringLiteral("Cuenta Vivienda"),
-                   QString()};
-    FormatosMonedas();
-    EjercicioPorDefecto();
-    main.show();
-    return true;
+    try {
+        // A second copy of the program leaves at once, without a word.
+        if (!SingleInstance::Acquire()) EndProgram(0);
+
+        frmSplash::Mostrar();
+
+        SeccionGeneral = QStringLiteral("Settings");
+        RutaAplicacion = ProgramFolder::path();
+        QDir::setCurrent(RutaAplicacion);
+
+        // Settings of an installation that predates the per-user layout are moved first: the move
+        // may write the user list that the login reads.
+        if (ajuste(SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("0")) == QLatin1String("0"))
+            ModBD::ActualizarRegistroA1();
+
+        // Logins switched on with no user left to log in with would lock everybody out.
+        const bool logins = comoNumero(ajuste(SeccionGeneral, QStringLiteral("Usuarios"), QStringLiteral("0"))).value_or(0) == 1 &&
+                            !SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty();
+        if (logins) {
+            frmLogin login;
+            login.exec();
+            if (!login.Ok) terminar(0);
+            UsuarioActual = login.txtUserName->text();
+        } else {
+            UsuarioActual = QStringLiteral("DESCONOCIDO");
+        }
+        SeccionUsuario = UsuarioActual.toUpper() + QStringLiteral("\\Settings");
+        SeccionEstado = UsuarioActual.toUpper() + QStringLiteral("\\Estado");
+
+        ModBD::AbrirConexion();
+
+        frmMain& main = frmMain::instance();
+        TiposCuenta = {QStringLiteral("Efectivo"),           QStringLiteral("Cuenta Corriente"),
+                       QStringLiteral("Tarjeta de Crédito"), QStringLiteral("Fondo de Inversión"),
+                       QStringLiteral("Plan de Pensiones"),  QStringLiteral("Cuenta Vivienda"),
+                       QString()};
+        FormatosMonedas();
+
+        if (comoNumero(ajuste(SeccionUsuario, QStringLiteral("Ejercicios"), QStringLiteral("1"))).value_or(1) == 1) {
+            EjercicioPorDefecto();
+        } else {
+            ElegirEjercicio();
+            // Closing the chooser without a choice still leaves a year to work in.
+            if (EjercicioActivo == 0) EjercicioPorDefecto();
+        }
+
+        frmSplash::Descargar();
+        main.show();
+        IntroducirApuntesPeriodicos();
+        // The reminder of a newer version joins here.
+        return true;
+    } catch (const VbError& e) {
+        TratarErrorArranque(e);
+    } catch (const std::exception& e) {
+        frmSplash::Descargar();
+        ReportAndEnd(e);
+    }
+}
+
+void TratarErrorArranque(const VbError& error) {
+    frmSplash::Descargar();
+    // Only a failure of start-up's own steps gets the fatal message; the procedures it calls
+    // report theirs through the error service, as they do whoever calls them.
+    const bool propio = !error.stack().isEmpty() && error.stack().last() == QLatin1String("Module1.Main");
+    if (propio && error.number() == ErrNum::ProviderError) {
+        const QStringList lineas = {
+            QStringLiteral("No se ha encontrado la base de datos: VMDB2.mdb"),
+            QStringLiteral("Asegurese de que se encuentra en el subdirectorio de la aplicación."),
+            QStringLiteral("Si no recupera la base de datos, tendrá que reinstalar Velmora"),
+            QString(),
+            QStringLiteral("Este error es fatal. Se abandona la aplicación"),
+        };
+        Prompter::instance().MsgBox(lineas.join(Vb::CrLf), Vb::OKOnly | Vb::Critical, QStringLiteral("Error Fatal"));
+        EndProgram(1);
+    }
+    ReportAndEnd(error);
 }
 
 // ---- Fiscal year ---------------------------------------------------------------------------
 
+namespace {
+qint16 comoEjercicio(qint64 year) {
+    if (year < std::numeric_limits<qint16>::min() || year > std::numeric_limits<qint16>::max())
+        throw VbError(ErrNum::Overflow);
+    return qint16(year);
+}
+}  // namespace
+
+QString TituloEjercicio(int ejercicio) {
+    return App::Title + QStringLiteral(" - Versión ") + App::VersionText() + QStringLiteral(" - Ejercicio ") +
+           QString::number(ejercicio);
+}
+
+void EjercicioPorDefecto() {
+    ProcGuard guard("Module1.EjercicioPorDefecto");
+    const int year = Clock::instance().today().year();
+    DbConnection& db = Conexion();
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {year}).toInt() == 0)
+        db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
+    EjercicioActivo = comoEjercicio(year);
+    frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
+}
+
+void ElegirEjercicio() {
+    ProcGuard guard("Module1.ElegirEjercicio");
+    const QString years = QStringLiteral("SELECT EjercicioEJE FROM EJERCICIOS WHERE EjercicioEJE IS NOT NULL ORDER BY EjercicioEJE");
+    FrmEjercicio chooser;
+    // With no year stored the user has to create one before choosing.
+    if (Conexion().Query(years).RecordCount() == 0) chooser.cmdNuevo_Click();
+    const Recordset rs = Conexion().Query(years);
+    for (const auto& row : rs.Rows()) chooser.CmbEjercicio->addItem(QString::number(row[0].toLongLong()));
+    chooser.CmbEjercicio->setCurrentIndex(chooser.CmbEjercicio->count() - 1);
+    chooser.exec();
+    if (!chooser.Ok) return;
+    bool ok = false;
+    const int year = chooser.CmbEjercicio->currentText().toInt(&ok);
+    if (!ok) throw VbError(ErrNum::TypeMismatch);
+    EjercicioActivo = comoEjercicio(year);
+    frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
+}
+
 // ---- Currency presentation -----------------------------------------------------------------
 
+QString CargarFormatoMoneda(qint16 decimales, QString simbolo, bool despues) {
+    ProcGuard guard("Module1.CargarFormatoMoneda");
+    static const char* const bases[] = {"#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
+    const QString base = QString::fromLatin1(decimales >= 0 && decimales <= 4 ? bases[decimales] : "#,##0.00000");
+    if (simbolo.isEmpty()) return base;
+    // Points and commas of a symbol would read as separators; blanks around it are dropped.
+    simbolo.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+    while (simbolo.startsWith(QLatin1Char(' '))) simbolo.remove(0, 1);
+    while (simbolo.endsWith(QLatin1Char(' '))) simbolo.chop(1);
+    // Every character of the symbol is a literal, never a format character.
+    QString literal;
+    for (qsizetype i = 0; i < simbolo.size(); ++i) {
+        literal += QLatin1Char('\\');
+        literal += simbolo[i];
+        if (simbolo[i].isHighSurrogate() && i + 1 < simbolo.size()) literal += simbolo[++i];
+    }
+    if (despues) return base + QLatin1Char(' ') + literal;
+    return literal + QLatin1Char(' ') + base + QStringLiteral(";- ") + literal + QLatin1Char(' ') + base;
+}
+
+void FormatosMonedas() {
+    ProcGuard guard("Module1.FormatosMonedas");
+    SimboloMonedaPrincipal = cLocalinfo().GetInfo(LtSimboloMoneda);
+    FormatoMonedaPrincipal = QStringLiteral("Currency");
+    UsarMonedaAlternativa = comoBooleano(ajuste(SeccionUsuario, QStringLiteral("MonedaAlternativa"), QStringLiteral("0"))).value_or(false);
+    SimboloMonedaAlternativa = ajuste(SeccionUsuario, QStringLiteral("SimboloMonedaAlt"),
+                                      ajuste(SeccionUsuario, QStringLiteral("SimboloMoneda"), QString()));
+    FactorMonedaAlternativa = comoNumero(ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"))).value_or(1.0);
+    // The alternative keys fall back to the older ones, and a value that does not convert to the
+    // older one's value.
+    const QString decimales = ajuste(SeccionUsuario, QStringLiteral("Decimales"), QStringLiteral("0"));
+    const qint16 decimalesAlt = comoEntero16(ajuste(SeccionUsuario, QStringLiteral("DecimalesAlt"), decimales))
+                                    .value_or(comoEntero16(decimales).value_or(0));
+    const QString colocar = ajuste(SeccionUsuario, QStringLiteral("Colocar"), QStringLiteral("1"));
+    const bool colocarAlt = comoBooleano(ajuste(SeccionUsuario, QStringLiteral("ColocarAlt"), colocar))
+                                .value_or(comoBooleano(colocar).value_or(true));
+    FormatoMonedaAlternativa = CargarFormatoMoneda(decimalesAlt, SimboloMonedaAlternativa, colocarAlt);
+    FormatoDatosPrincipal().SetFormat(FormatoMonedaPrincipal);
+    FormatoDatosAlternativo().SetFormat(FormatoMonedaAlternativa);
+}
+
 // ---- Due periodic entries ------------------------------------------------------------------
+
+void IntroducirApuntesPeriodicos() {
+    ProcGuard guard("Module1.IntroducirApuntesPeriodicos");
+    DbConnection& db = Conexion();
+    const QDate today = Clock::instance().today();
+    const QDate firstDay(EjercicioActivo, 1, 1);
+    Recordset due = db.Query(QStringLiteral("SELECT * FROM APUPER WHERE FechaAPP >= ? AND FechaAPP <= ? ORDER BY CodigoAPP"),
+                             {firstDay, today});
+    for (; !due.Eof(); due.MoveNext()) {
+        const QDate date = due.Date(QStringLiteral("FechaAPP"));
+        // The amount as a plain number: decimal comma, no grouping, no symbol.
+        const QString amount = due.Money(QStringLiteral("ImporteAPP")).toInvariantString().replace(QLatin1Char('.'), QLatin1Char(','));
+        const QString tab(QLatin1Char('\t'));
+        const QString question = QStringLiteral("¿Desea importar a la Base de datos el siguiente apunte?:") + Vb::CrLf + Vb::CrLf +
+                                 Vb::CrLf + Regional::formatDate(date) + tab + due.Text(QStringLiteral("ConceptoAPP")) + tab +
+                                 due.Text(QStringLiteral("DescripcionAPP")) + tab + amount + Vb::CrLf + Vb::CrLf;
+        if (Prompter::instance().MsgBox(question, Vb::YesNo | Vb::DefaultButton1,
+                                        QStringLiteral("Importación de Apuntes Periódicos")) != Vb::Yes)
+            continue;
+        // The entry belongs to the fiscal year of its own date, as every other entry does. It is
+        // copied and taken out of the periodic table together, or not at all.
+        DbTransaction t(db);
+        db.Execute(QStringLiteral("INSERT INTO APUNTES (ConceptoAPU, FechaAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, "
+                                  "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {due.Value(QStringLiteral("ConceptoAPP")), due.Value(QStringLiteral("FechaAPP")),
+                    due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")), date.year(),
+                    due.Value(QStringLiteral("NotasAPP")), due.Value(QStringLiteral("CuentaAPP"))});
+        db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {due.Value(QStringLiteral("CodigoAPP"))});
+        t.Commit();
+    }
+}
 
 // ---- Transfers -----------------------------------------------------------------------------
 
@@ -122,6 +362,57 @@ Currency DevolverImporte(const QString& TextoImporte) {
 // ---- Window state --------------------------------------------------------------------------
 
 // ---- Small shared services -----------------------------------------------------------------
+
+void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
+    ProcGuard guard("Module1.CargarCombo");
+    combo->clear();
+    DbConnection& db = Conexion();
+    // Names reach the SQL text only as the database itself spells them.
+    const QString table = db.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                                    {tabla}).toString();
+    if (table.isEmpty())
+        throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + tabla + QLatin1Char('.'));
+    const QStringList columns = db.Columns(table);
+    const auto column = std::find_if(columns.begin(), columns.end(),
+                                     [&](const QString& c) { return c.compare(columna, Qt::CaseInsensitive) == 0; });
+    if (column == columns.end())
+        throw VbError(ErrNum::InvalidCall, QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene el campo ") + columna +
+                                               QLatin1Char('.'));
+    auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const Recordset rs = db.Query(QStringLiteral("SELECT ") + quoted(*column) + QStringLiteral(" FROM ") + quoted(table));
+    QStringList items;
+    items.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows()) items << Recordset::toText(row[0]);
+    // Spanish order: Ñ after N, accented letters with their base letter.
+    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
+    std::stable_sort(items.begin(), items.end(), [&](const QString& a, const QString& b) { return spanish.compare(a, b) < 0; });
+    combo->addItems(items);
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void SeleccionaTodo(QLineEdit* box) {
+    ProcGuard guard("Module1.SeleccionaTodo");
+    box->setFocus();
+    box->setSelection(0, int(box->text().size()));
+}
+
+Currency SaldoActual(const QString& cuenta) {
+    ProcGuard guard("Module1.SaldoActual");
+    return Recordset::toMoney(
+        Conexion().Scalar(QStringLiteral("SELECT sum(ImporteAPU) AS Saldo FROM APUNTES WHERE CuentaAPU = ?"), {cuenta}));
+}
+
+void ActivarCalculadora() {
+    ProcGuard guard("Module1.ActivarCalculadora");
+    static const char* const calculators[] = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"};
+    for (const char* name : calculators) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty() && Launcher::instance().startProgram(path)) return;
+    }
+    Prompter::instance().MsgBox(QStringLiteral("No se ha encontrado ninguna calculadora (gnome-calculator, kcalc, galculator, "
+                                               "mate-calc o xcalc). No tiene calculadora instalada en el sistema."),
+                                Vb::OKOnly | Vb::Exclamation);
+}
 
 // ---- Main window background ----------------------------------------------------------------
 

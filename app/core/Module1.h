@@ -4,6 +4,7 @@
 
 #include "Currency.h"
 #include "DataFormat.h"
+#include "VbError.h"
 
 #include <QDate>
 #include <QString>
@@ -36,20 +37,35 @@ DataFormat& FormatoDatosPrincipal();
 DataFormat& FormatoDatosAlternativo();
 
 // ---- Start-up ------------------------------------------------------------------------------
-// Runs the start-up; false when the program has to end without entering the event loop.
+// Runs the start-up; false when the program has to end without entering the event loop. The
+// paths that end the program (a second running copy, a cancelled login, a fatal error) end it
+// through EndProgram().
 bool Main();
+// Main's own error handler: a database failure raised by Main itself ends the program with the
+// "Error Fatal" message; anything else is reported through the error service. Either way the
+// program ends.
+[[noreturn]] void TratarErrorArranque(const VbError& error);
 
 // ---- Fiscal year ---------------------------------------------------------------------------
 // The current calendar year becomes the active fiscal year (created when missing).
 void EjercicioPorDefecto();
-// The user chooses the active fiscal year.
+// The user chooses the active fiscal year in FrmEjercicio; closing it without accepting changes
+// nothing.
 void ElegirEjercicio();
+// The main window's caption for the active fiscal year: "Velmora - Versión 2.1.13 - Ejercicio 2024".
+QString TituloEjercicio(int ejercicio);
 
 // ---- Currency presentation -----------------------------------------------------------------
+// Format text of the alternative currency: "#,##0.00 \A\B\C" (symbol after) or
+// "\A\B\C #,##0;- \A\B\C #,##0" (symbol before).
 QString CargarFormatoMoneda(qint16 decimales, QString simbolo, bool despues);
+// Loads the currency globals from the user's settings and gives the two shared data formats
+// their format texts (every column bound to them repaints).
 void FormatosMonedas();
 
 // ---- Due periodic entries ------------------------------------------------------------------
+// Offers, one by one, every periodic entry dated from 1 January of the active fiscal year up to
+// today; each accepted one moves from APUPER into APUNTES.
 void IntroducirApuntesPeriodicos();
 
 // ---- Transfers -----------------------------------------------------------------------------
@@ -67,11 +83,14 @@ Currency DevolverImporte(const QString& TextoImporte);
 // ---- Window state --------------------------------------------------------------------------
 
 // ---- Small shared services -----------------------------------------------------------------
-// Fills a combo box with one column of a table, sorted by it, and selects the first entry.
+// Fills a combo box with one column of a table, sorted by it in Spanish order, and selects the
+// first entry (none when the table is empty). Table and column must exist in the database.
 void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna);
+// Focus on the box with its whole text selected.
 void SeleccionaTodo(QLineEdit* box);
-// Balance of an account over all its entries.
+// Balance of an account over all its entries of every fiscal year; 0 without entries.
 Currency SaldoActual(const QString& cuenta);
+// Starts the first desktop calculator found on the PATH; tells the user when there is none.
 void ActivarCalculadora();
 
 // ---- Main window background ----------------------------------------------------------------

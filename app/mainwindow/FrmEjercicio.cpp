@@ -1,0 +1,130 @@
+#include "FrmEjercicio.h"
+
+#include "Prompter.h"
+#include "core/DbConnection.h"
+#include "core/ErrorPolicy.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QVBoxLayout>
+
+FrmEjercicio::FrmEjercicio(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmEjercicio"));
+    setWindowTitle(QStringLiteral("Seleccione el Ejercicio"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    Label1 = new QLabel(QStringLiteral("Ejercicio:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    CmbEjercicio = new QComboBox(this);
+    CmbEjercicio->setObjectName(QStringLiteral("CmbEjercicio"));
+    CmbEjercicio->setEditable(false);
+    CmbEjercicio->setMinimumWidth(2175 / 15);
+    Label1->setBuddy(CmbEjercicio);
+    CmdNuevo = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Crear Nuevo"), this);
+    CmdNuevo->setObjectName(QStringLiteral("CmdNuevo"));
+    CmdNuevo->setAutoDefault(false);
+    CmdAceptar = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setDefault(true);
+    for (QPushButton* b : {CmdNuevo, CmdAceptar}) b->setMinimumSize(1215 / 15, 615 / 15);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label1);
+    row->addWidget(CmbEjercicio, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CmdNuevo);
+    buttons->addWidget(CmdAceptar);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 12, 12);
+    layout->setSpacing(18);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    setTabOrder(CmbEjercicio, CmdNuevo);
+    setTabOrder(CmdNuevo, CmdAceptar);
+
+    connect(CmdNuevo, &QPushButton::clicked, this, [this] { Guarded("FrmEjercicio.cmdNuevo_Click", [&] { nuevoEjercicio(); }); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    Form_Load();
+}
+
+void FrmEjercicio::Form_Load() {
+    Guarded("FrmEjercicio.Form_Load", [&] {
+        setProperty("HelpContextID", 2);
+        adjustSize();
+        setFixedSize(size());
+    });
+}
+
+void FrmEjercicio::CmdAceptar_Click() {
+    Guarded("FrmEjercicio.CmdAceptar_Click", [&] {
+        // Accepting an empty list would give the caller no year to work in.
+        if (CmbEjercicio->currentIndex() < 0) {
+            Prompter::instance().MsgBox(QStringLiteral("No hay ningún Ejercicio seleccionado. Cree uno nuevo con \"Crear Nuevo\"."),
+                                        Vb::OKOnly);
+            return;
+        }
+        Ok = true;
+        hide();
+    });
+}
+
+void FrmEjercicio::cmdNuevo_Click() {
+    ProcGuard guard("FrmEjercicio.cmdNuevo_Click");
+    nuevoEjercicio();
+}
+
+void FrmEjercicio::nuevoEjercicio() {
+    DbConnection& db = Conexion();
+    const QVariant highest = db.Scalar(QStringLiteral("SELECT max(EjercicioEJE) FROM EJERCICIOS"));
+    const bool none = highest.isNull() || !highest.isValid();
+    const QString proposal = QString::number(none ? 1 : highest.toLongLong() + 1);
+    auto ask = [&] {
+        return Prompter::instance().InputBox(QStringLiteral("Introduzca el año del nuevo Ejercicio:"), QStringLiteral("Nuevo Ejercicio"),
+                                             proposal);
+    };
+
+    QString answer = ask();
+    while (answer.isEmpty()) {
+        if (!none) return;   // years exist: an empty answer leaves things as they are
+        Prompter::instance().MsgBox(QStringLiteral("No hay ningún Ejercicio. Tiene que crear uno nuevo"), Vb::OKOnly);
+        answer = ask();
+    }
+
+    // A year is written as a whole number; letters, decimals or grouping are refused.
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?\\d{1,9}\\s*$"));
+    const int year = wholeNumber.match(answer).hasMatch() ? answer.trimmed().toInt() : 0;
+    if (year < 1900 || year > 3000) {
+        Prompter::instance().MsgBox(QStringLiteral("El ejercicio ha de ser un año entre 1900 y 3000"), Vb::OKOnly);
+        return;
+    }
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {year}).toInt() > 0) {
+        Prompter::instance().MsgBox(QStringLiteral("El Ejercicio ya Existe"), Vb::OKOnly);
+        return;
+    }
+
+    // The year and its budget rows are created together or not at all.
+    {
+        DbTransaction t(db);
+        db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
+        const Recordset concepts = db.Query(QStringLiteral("SELECT CodigoCON FROM CONCEPTOS"));
+        for (const auto& row : concepts.Rows())
+            for (int month = 1; month <= 12; ++month)
+                db.Execute(QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, ?, ?, ?)"),
+                           {row[0], QVariant::fromValue(Currency()), QDate(year, month, 1), year});
+        t.Commit();
+    }
+
+    // Before the dialog is shown the caller fills the list itself once the first year exists; an
+    // open dialog shows every year it creates at the end of its list.
+    const int stored = db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS")).toInt();
+    if (stored > 1 || isVisible()) {
+        CmbEjercicio->addItem(QString::number(year));
+        if (CmbEjercicio->currentIndex() < 0) CmbEjercicio->setCurrentIndex(0);
+    }
+}

@@ -1,0 +1,133 @@
+#include "frmSplash.h"
+
+#include "IconoPrograma.h"
+#include "core/AppInfo.h"
+#include "core/ErrorPolicy.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+frmSplash*& theWindow() {
+    static frmSplash* w = nullptr;
+    return w;
+}
+
+// The desktop's sans font at the given size and style.
+QFont sans(qreal points, bool bold, bool italic = false) {
+    QFont f = QApplication::font();
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour = QColor()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(font);
+    if (colour.isValid()) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        l->setPalette(pal);
+    }
+    return l;
+}
+}  // namespace
+
+frmSplash& frmSplash::instance() {
+    if (!theWindow()) {
+        theWindow() = new frmSplash();
+        theWindow()->Form_Load();
+    }
+    return *theWindow();
+}
+
+bool frmSplash::isLoaded() { return theWindow() != nullptr; }
+
+void frmSplash::Mostrar() {
+    frmSplash& w = instance();
+    w.show();
+    // Let the window system map it, then paint it now: the database work that follows keeps the
+    // event loop from running for a while.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w.repaint();
+}
+
+void frmSplash::Descargar() {
+    if (frmSplash* w = theWindow()) {
+        theWindow() = nullptr;
+        w->hide();
+        delete w;
+    }
+}
+
+// A plain borderless window rather than the window system's splash type, which some desktops keep
+// above everything: the login, the database questions and the year chooser must show over it.
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(App::Title);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    fraMainFrame = new QFrame(this);
+    fraMainFrame->setObjectName(QStringLiteral("fraMainFrame"));
+    fraMainFrame->setFrameShape(QFrame::Box);
+    fraMainFrame->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(fraMainFrame);
+
+    const QColor blue(0, 0, 255);   // &HFF0000
+    const QColor red(255, 0, 0);    // &HFF
+    Image = new QLabel(fraMainFrame);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->setPixmap(IconoPrograma(96));
+    Image1 = new QLabel(fraMainFrame);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(DibujoCuentas(144, 96));
+
+    Label = label(fraMainFrame, "Label", QStringLiteral("Las Cuentas de Casa, Fáciles y Gratis"), sans(9.75, true), blue);
+    lblProductName = label(fraMainFrame, "lblProductName", App::Title, sans(29.25, true));
+    lblPlatform = label(fraMainFrame, "lblPlatform", QStringLiteral("para Linux"), sans(14.25, false, true));
+    lblVersion = label(fraMainFrame, "lblVersion", QString(), sans(12, true));
+    lblWarning = label(fraMainFrame, "lblWarning",
+                       QStringLiteral("Programa gratuito para uso personal. Se entrega tal cual, sin ninguna garantía."),
+                       sans(9, true), red);
+    lblCompany = label(fraMainFrame, "lblCompany",
+                       QStringLiteral("Desarrollado por el equipo de Velmora - velmora@velmora.example"), sans(9, true));
+    lblCopyright = label(fraMainFrame, "lblCopyright",
+                         QStringLiteral("© Equipo de Velmora. Todos los derechos reservados."), sans(9, true));
+
+    auto* grid = new QGridLayout(fraMainFrame);
+    grid->setContentsMargins(18, 18, 18, 14);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(Image, 0, 0, 4, 1, Qt::AlignTop);
+    grid->addWidget(lblProductName, 0, 1);
+    grid->addWidget(lblPlatform, 1, 1);
+    grid->addWidget(Label, 2, 1);
+    grid->addWidget(Image1, 0, 2, 3, 1, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(lblVersion, 3, 2, Qt::AlignRight | Qt::AlignBottom);
+    grid->setRowMinimumHeight(4, 18);
+    grid->addWidget(lblWarning, 5, 0, 1, 3);
+    grid->addWidget(lblCompany, 6, 0, 1, 3);
+    grid->addWidget(lblCopyright, 7, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+}
+
+void frmSplash::Form_Load() {
+    Guarded("frmSplash.Form_Load", [&] {
+        lblVersion->setText(QStringLiteral("Version ") + App::VersionText());
+        adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = geometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    });
+}

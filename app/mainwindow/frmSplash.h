@@ -1,0 +1,34 @@
+#pragma once
+// frmSplash: the window shown while the program starts, with the product name and version.
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    // The one shared instance, loaded on its first use.
+    static frmSplash& instance();
+    static bool isLoaded();
+    // Shows it without making it modal and paints it at once, before the slow steps of start-up.
+    static void Mostrar();
+    // Unloads it (nothing happens when it is not loaded).
+    static void Descargar();
+
+    QFrame* fraMainFrame;
+    QLabel* Image;
+    QLabel* Image1;
+    QLabel* Label;
+    QLabel* lblProductName;
+    QLabel* lblPlatform;
+    QLabel* lblVersion;
+    QLabel* lblWarning;
+    QLabel* lblCompany;
+    QLabel* lblCopyright;
+
+private:
+    explicit frmSplash(QWidget* parent = nullptr);
+    void Form_Load();
+};

@@ -1,0 +1,175 @@
+// The login at start-up and the passwords behind it: salted hashes in the user list, names and
+// passwords compared without regard to case, one refusal for every wrong answer.
+
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+#include "SettingsStore.h"
+#include "core/PasswordHash.h"
+#include "mainwindow/FrmChkPass.h"
+#include "mainwindow/frmLogin.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+void addUser(const QString& name, const QString& password) {
+    SettingsStore::SaveSetting("Velmora", "Usuarios", name.toUpper(), PasswordHash::Hash(password));
+}
+const QString kRefused = QStringLiteral("El Acceso no es válido. Vuelva a intentarlo");
+}  // namespace
+
+TEST(PasswordHashTest, HashesVerifyDifferPerSaltAndRevealNothing) {
+    TestEnvironment env;
+    const QString a = PasswordHash::Hash("Contraseña1");
+    const QString b = PasswordHash::Hash("Contraseña1");
+    EXPECT_NE(a, b);   // a new salt every time
+    EXPECT_TRUE(PasswordHash::IsHash(a));
+    for (const QString& h : {a, b}) {
+        EXPECT_TRUE(PasswordHash::Verify(h, "Contraseña1"));
+        EXPECT_TRUE(PasswordHash::Verify(h, "CONTRASEÑA1"));   // the login is case-blind
+        EXPECT_FALSE(PasswordHash::Verify(h, "Contraseña2"));
+        EXPECT_FALSE(PasswordHash::Verify(h, ""));
+        EXPECT_FALSE(h.contains("Contrase", Qt::CaseInsensitive));
+    }
+    const QString empty = PasswordHash::Hash("");
+    EXPECT_TRUE(PasswordHash::Verify(empty, ""));
+    EXPECT_FALSE(PasswordHash::Verify(empty, " "));
+    // A value that is not one of our hashes (a legacy stored password) never matches.
+    EXPECT_FALSE(PasswordHash::IsHash("Contraseña1"));
+    EXPECT_FALSE(PasswordHash::Verify("Contraseña1", "Contraseña1"));
+
+    // The settings file holds nothing from which the password could be read back.
+    addUser("Ana", "Girasol77");
+    QFile ini(SettingsStore::fileFor("Velmora"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    EXPECT_TRUE(stored.contains("ANA"));
+    EXPECT_FALSE(stored.toUpper().contains("GIRASOL"));
+}
+
+TEST(LoginTest, TheDialogAsItOpens) {
+    TestEnvironment env;
+    frmLogin login;
+    EXPECT_EQ(login.windowTitle(), QStringLiteral("Inicio de sesión"));
+    EXPECT_EQ(login.property("HelpContextID").toInt(), 20);
+    EXPECT_EQ(login.txtUserName->text(), frmLogin::NombreCuentaSistema());
+    EXPECT_FALSE(login.txtUserName->text().isEmpty());
+    EXPECT_TRUE(login.txtPassword->text().isEmpty());
+    EXPECT_EQ(login.txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(login.lblLabels_0->text(), QStringLiteral("Usuari&o:"));
+    EXPECT_EQ(login.lblLabels_1->text(), QStringLiteral("&Contraseña:"));
+    EXPECT_EQ(login.lblLabels_0->buddy(), login.txtUserName);
+    EXPECT_TRUE(login.cmdOK->isDefault());
+    EXPECT_EQ(login.cmdCancel->text(), QStringLiteral("&Cancelar"));
+    EXPECT_FALSE(login.Ok);
+}
+
+TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
+    struct Case {
+        const char* name;
+        const char* password;
+        bool accepted;
+    } cases[] = {
+        {"Ana", "Girasol", true},   {"ana", "GIRASOL", true},  {"ANA", "girasol", true},  {"PÉREZ", "", true},
+        {"pérez", "", true},        {"Ana", "Girasol ", false}, {" Ana", "Girasol", false}, {"Ana", "Tulipán", false},
+        {"Luis", "Girasol", false}, {"", "", false},
+    };
+    for (const Case& c : cases) {
+        TestEnvironment env;
+        addUser("Ana", "Girasol");
+        addUser("Pérez", "");
+        frmLogin login;
+        login.show();
+        login.txtUserName->setText(QString::fromUtf8(c.name));
+        login.txtPassword->setText(QString::fromUtf8(c.password));
+        login.cmdOK->click();
+        EXPECT_EQ(login.Ok, c.accepted) << c.name << "/" << c.password;
+        EXPECT_EQ(login.isVisible(), !c.accepted) << c.name << "/" << c.password;
+        if (c.accepted) {
+            EXPECT_TRUE(env.prompter.calls.isEmpty()) << c.name;
+            EXPECT_EQ(login.txtUserName->text(), QString::fromUtf8(c.name));   // kept as typed
+        } else {
+            ASSERT_EQ(env.prompter.calls.size(), 1) << c.name;
+            EXPECT_EQ(env.prompter.calls[0].prompt, kRefused);
+            EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Inicio de sesión"));
+            EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly);
+            EXPECT_EQ(login.txtPassword->text(), QString::fromUtf8(c.password));   // both boxes keep their text
+        }
+    }
+}
+
+TEST(LoginTest, WithNoUserStoredTheLoginIsRefusedAndSaysSo) {
+    TestEnvironment env;
+    frmLogin login;
+    login.txtPassword->setText("x");
+    login.cmdOK->click();
+    EXPECT_FALSE(login.Ok);
+    EXPECT_EQ(env.prompter.messages(), QStringList{kRefused});
+}
+
+TEST(LoginTest, ShownModalItRetriesUntilAcceptedOrCancelled) {
+    TestEnvironment env;
+    addUser("ANA", "girasol");
+    ModalDriver modals;
+    {
+        frmLogin login;
+        modals.then<frmLogin>([](frmLogin* d) {
+            d->txtUserName->setText("ana");
+            d->txtPassword->setText("mal");
+            d->cmdOK->click();   // refused: the dialog stays for another try
+        });
+        modals.then<frmLogin>([](frmLogin* d) {
+            d->txtPassword->setText("Girasol");
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);   // Enter presses Aceptar
+        });
+        login.exec();
+        EXPECT_TRUE(login.Ok);
+        EXPECT_EQ(env.prompter.messages(), QStringList{kRefused});
+    }
+    for (int way = 0; way < 3; ++way) {
+        frmLogin login;
+        modals.then<frmLogin>([way](frmLogin* d) {
+            if (way == 0) d->cmdCancel->click();
+            else if (way == 1) QTest::keyClick(d, Qt::Key_Escape);
+            else d->close();
+        });
+        login.exec();
+        EXPECT_FALSE(login.Ok) << way;
+        EXPECT_FALSE(login.isVisible()) << way;
+    }
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+TEST(PasswordCheckTest, TheSecondTypingIsHandedBackAsTyped) {
+    TestEnvironment env;
+    ModalDriver modals;
+    FrmChkPass check;
+    EXPECT_EQ(check.windowTitle(), QStringLiteral("Validación"));
+    EXPECT_EQ(check.property("HelpContextID").toInt(), 20);
+    EXPECT_EQ(check.Pass->maxLength(), 50);
+    EXPECT_EQ(check.Pass->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(check.Pass->text().isEmpty());
+    bool openAfterEnter = false;
+    modals.then<FrmChkPass>([&](FrmChkPass* d) {
+        QTest::keyClicks(d->Pass, "Clave");
+        QTest::keyClick(d->Pass, Qt::Key_Return);   // Enter does not close it
+        openAfterEnter = d->isVisible();
+        d->CmdAceptar->click();
+    });
+    check.exec();
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_FALSE(check.isVisible());
+    EXPECT_EQ(check.Pass->text(), QStringLiteral("Clave"));
+
+    // Aceptar on an empty box hands back an empty text; each confirmation starts empty.
+    FrmChkPass again;
+    EXPECT_TRUE(again.Pass->text().isEmpty());
+    modals.then<FrmChkPass>([](FrmChkPass* d) { d->CmdAceptar->click(); });
+    again.exec();
+    EXPECT_TRUE(again.Pass->text().isEmpty());
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
