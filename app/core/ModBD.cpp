@@ -538,14 +538,16 @@ void MigrarUsuarios(const QString& rutaBD) {
 void ActualizarRegistroA1() {
     ProcGuard guard("ModBD.ActualizarRegistroA1");
     try {
-        QString ruta = SettingsStore::GetSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos"), QString());
-        if (ruta.isEmpty()) ruta = RutaPorDefecto();
+        const QString compartida = SettingsStore::GetSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos"), QString());
+        const QString ruta = compartida.isEmpty() ? RutaPorDefecto() : compartida;
         if (AjusteNumerico(Module1::SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1) {
             // The connection reads the old shared path while the users are moved.
             Module1::SeccionUsuario = Module1::SeccionGeneral;
             AbrirConexion();
             MigrarUsuarios(ruta);
-        } else {
+        } else if (!compartida.isEmpty()) {
+            // A new installation has no path to move: writing the default here would make the
+            // first start ask for a database instead of creating it.
             SaltarError5([&] { SettingsStore::SaveSetting(App::Title, kSeccionAnonima, QStringLiteral("BaseDeDatos"), ruta); });
         }
         SaltarError5([&] { SettingsStore::DeleteSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos")); });

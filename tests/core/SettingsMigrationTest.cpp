@@ -47,7 +47,8 @@ TEST_F(SettingsMigrationTest, WithoutLoginsTheDatabasePathGoesToTheAnonymousUser
     };
     const QList<Case> cases = {
         {"old path", "0", "D:/Cuentas/casa.mdb", "D:/Cuentas/casa.mdb"},
-        {"no path", "", "", env.path("VMDB2.mdb")},
+        // A new installation has nothing to move: the first start then creates the database.
+        {"no path", "", "", "<falta>"},
         // A switch that is no number counts as its default: logins off.
         {"switch not a number", "sí", "/datos/casa.mdb", "/datos/casa.mdb"},
     };

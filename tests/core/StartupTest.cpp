@@ -160,6 +160,7 @@ TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
 
 TEST(StartupTest, ACancelledLoginEndsWithoutOpeningTheDatabase) {
     Startup s;
+    s.setShared("RegVer", "1");   // settings already in the per-user layout: no migration
     s.setShared("Usuarios", "1");
     s.addUser("ANA", "x");
     s.modals.then<frmLogin>([](frmLogin* login) { login->cmdCancel->click(); });
