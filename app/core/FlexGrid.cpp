@@ -30,7 +30,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     const bool fixed = col < g.m_fixedCols;
     switch (role) {
     case Qt::DisplayRole:
-        return g.m_cells[g.index(row, col)];
+        return g.cellText(row, col);
     case Qt::TextAlignmentRole: {
         switch (g.m_alignments[col]) {
         case FlexGrid::flexAlignCenterCenter: return int(Qt::AlignCenter);
@@ -122,6 +122,8 @@ void FlexGrid::resizeCells(int rows, int cols) {
         m_colors = std::move(colors);
         for (auto it = m_keys.begin(); it != m_keys.end();)
             it = it.key() >= cols ? m_keys.erase(it) : std::next(it);
+        for (auto it = m_formatters.begin(); it != m_formatters.end();)
+            it = it.key() >= cols ? m_formatters.erase(it) : std::next(it);
     }
     const int knownCols = int(m_widths.size());
     m_widths.resize(cols, 0);
@@ -181,7 +183,25 @@ void FlexGrid::applyColumns() {
 
 QString FlexGrid::TextMatrix(int row, int col) const {
     checkCell(row, col);
+    return cellText(row, col);
+}
+
+QString FlexGrid::cellText(int row, int col) const {
+    if (row >= m_fixedRows && !m_formatters.isEmpty()) {
+        const auto f = m_formatters.constFind(col);
+        if (f != m_formatters.constEnd()) {
+            const auto k = m_keys.constFind(col);
+            if (k != m_keys.constEnd() && (*k)[row] != NoValue) return (*f)((*k)[row]);
+        }
+    }
     return m_cells[index(row, col)];
+}
+
+void FlexGrid::SetColFormatter(int col, CellFormatter formatter) {
+    checkCell(0, col);
+    if (formatter) m_formatters.insert(col, std::move(formatter));
+    else m_formatters.remove(col);
+    if (m_redraw) m_model->cellsChanged(0, m_rows - 1, col, col);
 }
 
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {

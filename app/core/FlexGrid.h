@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTableView>
 #include <QVector>
+#include <functional>
+#include <limits>
 
 class FlexGrid;
 
@@ -87,6 +89,13 @@ public:
     bool HasSortKeys(int col) const { return m_keys.contains(col); }
     qint64 SortKey(int row, int col) const;
     void ClearSortKeys() { m_keys.clear(); }
+    // A column whose cells are shown from their sort keys: the text of such a cell is the
+    // formatter's text for its key, worked out only when the cell is read or drawn, so that a
+    // fill of many rows formats only what is looked at. A cell whose key is NoValue (or a column
+    // without keys) shows the text set for it.
+    using CellFormatter = std::function<QString(qint64 key)>;
+    static constexpr qint64 NoValue = std::numeric_limits<qint64>::min();
+    void SetColFormatter(int col, CellFormatter formatter);
 
     // ---- Columns ----
     int ColWidth(int col) const;            // twips; 0 means hidden
@@ -148,6 +157,7 @@ protected:
 private:
     friend class FlexGridModel;
     int index(int row, int col) const { return row * m_cols + col; }
+    QString cellText(int row, int col) const;
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
     void checkCell(int row, int col) const;
     void resizeCells(int rows, int cols);
@@ -165,6 +175,7 @@ private:
     QVector<quint32> m_colors;   // 0: not set; otherwise 0xFFrrggbb
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
+    QHash<int, CellFormatter> m_formatters;
     QVector<int> m_widths;       // twips
     QVector<int> m_alignments;
     int m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;

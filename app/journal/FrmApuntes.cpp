@@ -76,9 +76,6 @@ qint64 claveFecha(const QString& iso) {
            QStringView(iso).mid(8, 2).toInt();
 }
 
-// An alternative-currency amount as a sort key (ten-thousandths of the converted value).
-qint64 claveAlt(double valor) { return qint64(std::llround(valor * Currency::Scale)); }
-
 void ordenarEspanol(QStringList& lista) {
     QCollator c{QLocale(QLocale::Spanish, QLocale::Spain)};
     c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -386,6 +383,16 @@ void FrmApuntes::FormatearGrid() {
     g->SetColAlignment(ColConcepto, FlexGrid::flexAlignLeftCenter);
     g->SetColAlignment(ColDescripcion, FlexGrid::flexAlignLeftCenter);
     for (int c = ColImporte; c <= ColSaldoAlt; ++c) g->SetColAlignment(c, FlexGrid::flexAlignRightCenter);
+    // Amounts and balances are kept as numbers and written out in the currency formats when a
+    // cell is drawn or read, so a fill of many rows does not format every one of them.
+    auto enPrincipal = [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), FormatoMonedaPrincipal); };
+    auto enAlternativa = [](qint64 clave) {
+        return Regional::format(Currency::fromRaw(clave).toDouble() * FactorMonedaAlternativa, FormatoMonedaAlternativa);
+    };
+    g->SetColFormatter(ColImporte, enPrincipal);
+    g->SetColFormatter(ColSaldo, enPrincipal);
+    g->SetColFormatter(ColImporteAlt, enAlternativa);
+    g->SetColFormatter(ColSaldoAlt, enAlternativa);
 
     for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(UsarMonedaAlternativa);
     const int top = (UsarMonedaAlternativa ? 240 : 440) / kTwips;
@@ -422,6 +429,8 @@ void FrmApuntes::LlenarGrid() {
     const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
     const double factor = FactorMonedaAlternativa;
     Currency ingresos, gastos, saldo;
+    for (int c = ColImporte; c <= ColSaldoAlt; ++c)
+        for (int r = 1; r <= n; ++r) g->SetTextMatrix(r, c, QString());
     const auto& filas = rs.Rows();
     for (int i = 0; i < n; ++i) {
         const QVector<QVariant>& v = filas[i];
@@ -438,15 +447,12 @@ void FrmApuntes::LlenarGrid() {
         g->SetSortKey(r, ColFecha, claveFecha(fecha));
         g->SetTextMatrix(r, ColConcepto, Recordset::toText(v[2]));
         g->SetTextMatrix(r, ColDescripcion, Recordset::toText(v[3]));
-        g->SetTextMatrix(r, ColImporte, v[4].isNull() ? QString() : Regional::format(importe, formato));
-        g->SetSortKey(r, ColImporte, importe.raw());
-        g->SetTextMatrix(r, ColSaldo, Regional::format(saldo, formato));
+        // The amount columns are drawn from their keys (see FormatearGrid).
+        const qint64 claveImporte = v[4].isNull() ? FlexGrid::NoValue : importe.raw();
+        g->SetSortKey(r, ColImporte, claveImporte);
         g->SetSortKey(r, ColSaldo, saldo.raw());
-        const double importeAlt = importe.toDouble() * factor, saldoAlt = saldo.toDouble() * factor;
-        g->SetTextMatrix(r, ColImporteAlt, v[4].isNull() ? QString() : Regional::format(importeAlt, formatoAlt));
-        g->SetSortKey(r, ColImporteAlt, claveAlt(importeAlt));
-        g->SetTextMatrix(r, ColSaldoAlt, Regional::format(saldoAlt, formatoAlt));
-        g->SetSortKey(r, ColSaldoAlt, claveAlt(saldoAlt));
+        g->SetSortKey(r, ColImporteAlt, claveImporte);
+        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
         g->SetTextMatrix(r, ColEjercicio, Recordset::toText(v[5]));
         g->SetSortKey(r, ColEjercicio, v[5].toLongLong());
         g->SetTextMatrix(r, ColNotas, Recordset::toText(v[6]) + QLatin1Char(' '));
@@ -497,16 +503,12 @@ void FrmApuntes::LlenarGrid() {
 void FrmApuntes::DespuesDeOrdenar() {
     if (Vacio) return;
     FlexGrid* g = grdDataGrid;
-    const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
-    const double factor = FactorMonedaAlternativa;
     Currency saldo;
     for (int r = 1; r < g->Rows(); ++r) {
-        saldo += Currency::fromRaw(g->SortKey(r, ColImporte));
-        const double saldoAlt = saldo.toDouble() * factor;
-        g->SetTextMatrix(r, ColSaldo, Regional::format(saldo, formato));
+        const qint64 importe = g->SortKey(r, ColImporte);
+        if (importe != FlexGrid::NoValue) saldo += Currency::fromRaw(importe);
         g->SetSortKey(r, ColSaldo, saldo.raw());
-        g->SetTextMatrix(r, ColSaldoAlt, Regional::format(saldoAlt, formatoAlt));
-        g->SetSortKey(r, ColSaldoAlt, claveAlt(saldoAlt));
+        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
         const QColor color = VbColor(saldo.isNegative() ? kRojo : kAzul);
         g->SetCellForeColorAt(r, ColSaldo, color);
         g->SetCellForeColorAt(r, ColSaldoAlt, color);

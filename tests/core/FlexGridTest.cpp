@@ -115,8 +115,11 @@ TEST(FlexGridTest, SortSettings) {
         g.SetSort(c.code);
         EXPECT_EQ(column(g, c.col), c.expected) << c.col << " " << c.code;
         // Whole rows move, row data included.
-        for (int r = 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, 1) == "peras") EXPECT_EQ(g.RowData(r), 11);
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, 1) == "peras") {
+                EXPECT_EQ(g.RowData(r), 11);
+            }
+        }
     }
     try {
         g.SetSort(7);
@@ -169,4 +172,30 @@ TEST(FlexGridTest, MouseSelectsWholeRowsAndReportsTwips) {
     EXPECT_EQ(moves[0][2].toInt(), (r4.center().x() + g.viewport()->x()) * 15);
     EXPECT_EQ(ups.count(), 1);
     EXPECT_EQ(g.MouseRow(), 4);
+}
+
+TEST(FlexGridTest, FormattedColumnsShowTheirKeys) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}});
+    int calls = 0;
+    g.SetColFormatter(3, [&](qint64 key) {
+        ++calls;
+        return QStringLiteral("<%1>").arg(key);
+    });
+    EXPECT_EQ(g.TextMatrix(1, 3), "");   // no keys yet: the texts set
+    g.SetSortKey(1, 3, 30);
+    g.SetSortKey(2, 3, FlexGrid::NoValue);
+    g.SetSortKey(3, 3, -5);
+    g.SetTextMatrix(2, 3, "nada");
+    EXPECT_EQ(g.TextMatrix(1, 3), "<30>");
+    EXPECT_EQ(g.TextMatrix(2, 3), "nada");
+    EXPECT_EQ(g.model()->data(g.model()->index(2, 3)).toString(), "<-5>");
+    // Sorting moves the keys, and the texts follow.
+    g.SetCol(3);
+    g.SetRow(1);
+    g.SetRowSel(3);
+    g.SetSort(FlexGrid::flexSortGenericAscending);
+    EXPECT_EQ(column(g, 3), (QStringList{"nada", "<-5>", "<30>"}));
+    EXPECT_EQ(column(g, 1), (QStringList{"b", "c", "a"}));
+    EXPECT_GT(calls, 0);
 }
