@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -133,6 +134,7 @@ void FlexGrid::resizeCells(int rows, int cols) {
     for (auto& keys : m_keys) keys.resize(rows, 0);
     m_rows = rows;
     m_cols = cols;
+    if (m_pendingTopRow >= rows) m_pendingTopRow = -1;
     auto clamp = [](int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); };
     m_row = clamp(m_row, 0, rows - 1);
     m_rowSel = clamp(m_rowSel, 0, rows - 1);
@@ -340,11 +342,32 @@ void FlexGrid::SetColSel(int col) {
     emit SelChange();
 }
 
-int FlexGrid::TopRow() const { return verticalScrollBar()->value() + m_fixedRows; }
+int FlexGrid::TopRow() const {
+    if (m_pendingTopRow >= 0) return m_pendingTopRow;
+    return verticalScrollBar()->value() + m_fixedRows;
+}
 
 void FlexGrid::SetTopRow(int row) {
     checkCell(row, 0);
+    if (!isVisible()) {
+        // A hidden grid has no scrolling range yet; the row is scrolled to once it is shown.
+        m_pendingTopRow = row;
+        return;
+    }
+    m_pendingTopRow = -1;
     verticalScrollBar()->setValue(std::max(0, row - m_fixedRows));
+}
+
+void FlexGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (m_pendingTopRow < 0) return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pendingTopRow < 0 || !isVisible()) return;
+        const int row = std::min(m_pendingTopRow, m_rows - 1);
+        m_pendingTopRow = -1;
+        updateGeometries();
+        verticalScrollBar()->setValue(std::max(0, row - m_fixedRows));
+    });
 }
 
 void FlexGrid::SetSelectionMode(int mode) {
@@ -581,6 +604,12 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // Rows are as high as the grid's text needs.
+    if (event->type() == QEvent::FontChange) verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {

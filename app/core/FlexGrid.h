@@ -153,6 +153,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class FlexGridModel;
@@ -186,4 +188,5 @@ private:
     bool m_dragging = false;
     bool m_userAction = false;
     bool m_applyingWidths = false;
+    int m_pendingTopRow = -1;   // asked for before the grid could scroll (not shown yet)
 };

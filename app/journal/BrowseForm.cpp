@@ -48,6 +48,12 @@ BrowseForm::BrowseForm(const Perfil& perfil, QWidget* parent) : QWidget(parent, 
     picGrid->setObjectName(QStringLiteral("picGrid"));
     grdDataGrid = new FlexGrid(picGrid);
     grdDataGrid->setObjectName(QStringLiteral("grdDataGrid"));
+    {
+        // The grids keep the 8-point text their column widths were laid out for.
+        QFont f = grdDataGrid->font();
+        f.setPointSize(8);
+        grdDataGrid->setFont(f);
+    }
     txtToolTip = new QLineEdit(picGrid);
     txtToolTip->setObjectName(QStringLiteral("txtToolTip"));
     txtToolTip->setReadOnly(true);

@@ -145,12 +145,13 @@ void FrmApuntes::construirBandas() {
     lblNumElem->setFrameShape(QFrame::Panel);
     lblNumElem->setFrameShadow(QFrame::Sunken);
     lblNumElem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblNumElem->setMinimumWidth(60);
+    lblNumElem->setMinimumWidth(lblNumElem->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 6);
     lblNumElem->setAutoFillBackground(true);
     lblFiltrado = new QLabel(QStringLiteral("(Sin Filtrar)"), PicElementos);
     lblFiltrado->setObjectName(QStringLiteral("lblFiltrado"));
     auto* elementos = new QHBoxLayout(PicElementos);
     elementos->setContentsMargins(0, 0, 0, 0);
+    elementos->setSpacing(3);
     elementos->addWidget(lblNumElem);
     elementos->addWidget(lblFiltrado);
     elementos->addStretch(1);
