@@ -283,31 +283,24 @@ void FrmApuntes::Form_Load() {
     HelpContextID = 7;
     const int y = EjercicioActivo;
 
-    QStringList cuentas;
-    const Recordset rsCuentas = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS"));
-    for (const auto& row : rsCuentas.Rows()) cuentas << Recordset::toText(row[0]);
-    if (cuentas.isEmpty()) {
-        Prompter::instance().MsgBox(QStringLiteral("No hay ninguna cuenta dada de alta.") + Vb::CrLf +
-                                        QStringLiteral("Cree una cuenta en Mantenimientos --> Cuentas, ") + Vb::CrLf +
-                                        QStringLiteral("para poder acceder a apuntes."),
-                                    Vb::Critical | Vb::OKOnly);
-        m_cancelarCarga = true;
-    }
-    ordenarEspanol(cuentas);
-    CmbCuentas->addItems(cuentas);
-
-    QStringList conceptos;
-    const Recordset rsConceptos = Conexion().Query(QStringLiteral("SELECT CodigoCON FROM CONCEPTOS ORDER BY CodigoCON"));
-    for (const auto& row : rsConceptos.Rows()) conceptos << Recordset::toText(row[0]);
-    if (conceptos.isEmpty()) {
-        Prompter::instance().MsgBox(QStringLiteral("No hay ningún concepto dado de alta.") + Vb::CrLf +
-                                        QStringLiteral("Cree un concepto en Mantenimientos --> Conceptos, ") + Vb::CrLf +
-                                        QStringLiteral("para poder acceder a apuntes."),
-                                    Vb::Critical | Vb::OKOnly);
-        m_cancelarCarga = true;
-    }
-    ordenarEspanol(conceptos);
-    cmbConceptos->addItems(conceptos);
+    // The two lists; an empty table is told to the user and refuses the opening.
+    auto llenarLista = [this](QComboBox* lista, const QString& sql, const QString& falta, const QString& donde) {
+        QStringList valores;
+        const Recordset rs = Conexion().Query(sql);
+        for (const auto& row : rs.Rows()) valores << Recordset::toText(row[0]);
+        if (valores.isEmpty()) {
+            Prompter::instance().MsgBox(falta + Vb::CrLf + donde + Vb::CrLf + QStringLiteral("para poder acceder a apuntes."),
+                                        Vb::Critical | Vb::OKOnly);
+            m_cancelarCarga = true;
+        }
+        ordenarEspanol(valores);
+        lista->addItems(valores);
+    };
+    llenarLista(CmbCuentas, QStringLiteral("SELECT NombreCUE FROM CUENTAS"), QStringLiteral("No hay ninguna cuenta dada de alta."),
+                QStringLiteral("Cree una cuenta en Mantenimientos --> Cuentas, "));
+    llenarLista(cmbConceptos, QStringLiteral("SELECT CodigoCON FROM CONCEPTOS ORDER BY CodigoCON"),
+                QStringLiteral("No hay ningún concepto dado de alta."),
+                QStringLiteral("Cree un concepto en Mantenimientos --> Conceptos, "));
 
     FormatearGrid();
     RecuperarEstado(this, grdDataGrid);

@@ -2,6 +2,7 @@
 // browsers (one row selected at a time, no entry keys, sort cycle of two).
 
 #include "FindDialogDriver.h"
+#include "GridDriver.h"
 #include "TestEnvironment.h"
 #include "core/Mod_Movi.h"
 #include "journal/BrowseForm.h"
@@ -163,17 +164,13 @@ TEST(BrowseFormTest, PanelsAndSelection) {
     EXPECT_EQ(w.lblCuenta, nullptr);   // no account panel outside the entry windows
     // A drag over several rows keeps one row selected here.
     FlexGrid* g = w.grdDataGrid;
-    const QRect r1 = g->visualRect(g->model()->index(0, 1)), r3 = g->visualRect(g->model()->index(2, 1));
-    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, r1.center());
-    QMouseEvent drag(QEvent::MouseMove, r3.center(), g->viewport()->mapToGlobal(r3.center()), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(g->viewport(), &drag);
-    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, r3.center());
+    DragOverRows(g, 1, 3, 1);
+    ReleaseOverRow(g, 3, 1);
     EXPECT_EQ(g->Row(), 1);
     EXPECT_EQ(g->RowSel(), 1);
     EXPECT_TRUE(w.txtToolTip->isHidden());
     // A double-click on a data row edits.
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r3.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 1)).center());
     EXPECT_EQ(w.edits, 1);
 }
 

@@ -1,4 +1,5 @@
 #include "FindDialogDriver.h"
+#include "GridDriver.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "core/AppInfo.h"
@@ -432,15 +433,11 @@ TEST_F(JournalTest, SumBoxOverSeveralRows) {
          {QDate(2024, 1, 7), "AGUA", "-200", "CAJA"}});
     FrmApuntes& w = open();
     FlexGrid* g = w.grdDataGrid;
-    const QRect r1 = g->visualRect(g->model()->index(0, 2)), r3 = g->visualRect(g->model()->index(2, 2));
-    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, r1.center());
-    QMouseEvent drag(QEvent::MouseMove, r3.center(), g->viewport()->mapToGlobal(r3.center()), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(g->viewport(), &drag);
+    DragOverRows(g, 1, 3, 2);
     EXPECT_EQ(g->RowSel(), 3);   // the drag keeps several rows selected here
     EXPECT_FALSE(w.txtToolTip->isHidden());
     EXPECT_EQ(w.txtToolTip->text(), money("769,50"));
-    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, r3.center());
+    ReleaseOverRow(g, 3, 2);
     EXPECT_TRUE(w.txtToolTip->isHidden());
 }
 
