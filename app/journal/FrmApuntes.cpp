@@ -423,8 +423,6 @@ void FrmApuntes::LlenarGrid() {
     const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
     const double factor = FactorMonedaAlternativa;
     Currency ingresos, gastos, saldo;
-    for (int c = ColImporte; c <= ColSaldoAlt; ++c)
-        for (int r = 1; r <= n; ++r) g->SetTextMatrix(r, c, QString());
     const auto& filas = rs.Rows();
     for (int i = 0; i < n; ++i) {
         const QVector<QVariant>& v = filas[i];
