@@ -1,0 +1,97 @@
+#pragma once
+// FrmApuntes: the journal window "Apuntes Contables". One window, reused while it is open: the
+// entries of the active fiscal year, opening balances first, with running balance, totals in the
+// main and the alternative currency, filters by dates, account and concept, probable duplicates,
+// sort and find.
+
+#include "BrowseForm.h"
+#include "Extracto.h"
+
+class DatePicker;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+
+class FrmApuntes : public BrowseForm {
+    Q_OBJECT
+public:
+    // The one journal window, loaded (its opening run) on first use.
+    static FrmApuntes& instance();
+    static bool isLoaded();
+    // Closes the window (saving its state) and destroys it.
+    static void unload();
+    // The "Ver Apuntes" command of the main menu, after its status text: opens the journal, or
+    // brings the open one to the front unchanged. A refused opening (no account or no concept;
+    // the user has been told) is discarded, so the next request opens afresh. Returns whether the
+    // window is shown.
+    static bool VerApuntes();
+
+    // True after an opening that found no account or no concept.
+    bool CancelarCarga() const;
+
+    // The combined filter condition (empty while no filter is active).
+    Extracto::Condicion FiltroTotal() const;
+    Extracto::Condicion FiltroFechas, FiltroCuentas, FiltroConceptos;
+
+    void CrearRegistros();
+    void FormatearGrid() override;
+    void LlenarGrid() override;
+
+    void tbFltFechas_ButtonClick(const QString& key);
+    void tbFltCuentas_ButtonClick(const QString& key);
+    void tbFltConceptos_ButtonClick(const QString& key);
+    void DTDesde_Change();
+    void DTHasta_Change();
+    void CmbCuentas_Click();
+    void cmbConceptos_Click();
+
+    // Controls.
+    QWidget* PicElementos;
+    QLabel* lblNumElem;
+    QLabel* lblFiltrado;
+    QWidget* PicCuentas;
+    QComboBox* CmbCuentas;
+    KeyToolBar* tbFltCuentas;
+    QWidget* PicConceptos;
+    QComboBox* cmbConceptos;
+    KeyToolBar* tbFltConceptos;
+    QWidget* PicFechas;
+    DatePicker* DTDesde;
+    DatePicker* DTHasta;
+    KeyToolBar* tbFltFechas;
+    QWidget* PicTotales;
+    QGroupBox* FraIngresos;
+    QGroupBox* FraGastos;
+    QGroupBox* FraSaldos;
+    QLabel* lblIngresos;
+    QLabel* lblGastos;
+    QLabel* lblSaldos;
+    QLabel* lblIngresosMonAlt;
+    QLabel* lblGastosMonAlt;
+    QLabel* lblSaldosMonAlt;
+    QHash<QString, QIcon> ImgCoolBar;
+
+protected:
+    bool ButtonClick(const QString& key) override;
+    void DespuesDeOrdenar() override;
+    void Form_Unload() override;
+
+private:
+    explicit FrmApuntes(QWidget* parent = nullptr);
+    ~FrmApuntes() override;
+    void Form_Load();
+    void construirBandas();
+    void construirTotales();
+
+    enum class Filtro { Fechas, Cuentas, Conceptos };
+    KeyToolBar* barraDe(Filtro f) const;
+    bool filtroActivo(Filtro f) const;
+    void aplicarFiltro(Filtro f);
+    void anularFiltro(Filtro f);
+    void aspectoFiltro(Filtro f, bool activo);
+    void filtroClick(Filtro f, const QString& key);
+    void reaplicar(Filtro f);
+    bool duplicados() const;
+
+    bool m_cancelarCarga = false;
+};
