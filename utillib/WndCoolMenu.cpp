@@ -37,9 +37,11 @@ void WndCoolMenu::HookMenuBar(QMenuBar* bar) {
     bar->setStyle(m_style.get());
     bar->installEventFilter(this);
     connect(bar, &QMenuBar::hovered, this, [this, bar](QAction* action) {
-        // Moving over the bar while a popup is open highlights a submenu title: no help.
-        if (MainPopedIndex == -2) mCoolMenu::OnMenuSelect(this, nullptr);
-        else mCoolMenu::TrackMenuBar(this, int(bar->actions().indexOf(action)));
+        // The bar also repeats the highlighting inside its open menus, which those menus report
+        // themselves; and moving to another title closes the open menu first, which clears the
+        // help. Only the pointer over a title while no menu is open is the bar's own.
+        const int index = int(bar->actions().indexOf(action));
+        if (index >= 0) mCoolMenu::TrackMenuBar(this, index);
     });
     for (QAction* action : bar->actions())
         if (action->menu()) HookMenu(action->menu());
@@ -57,10 +59,10 @@ void WndCoolMenu::HookMenu(QMenu* menu) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { mCoolMenu::OnInitMenuPopup(this, menu); });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { mCoolMenu::OnMenuSelect(this, action); });
     connect(menu, &QMenu::aboutToHide, this, [this, menu] {
-        // The whole menu closes when a menu that is nobody's submenu closes (the menu bar shows
-        // the next one, if any, right after).
+        // The whole menu closes when a menu closes whose parent menu is not open (the menu bar
+        // shows the next one, if any, right after).
         for (QObject* owner : menu->menuAction()->associatedObjects())
-            if (qobject_cast<QMenu*>(owner)) return;
+            if (auto* parent = qobject_cast<QMenu*>(owner); parent && parent->isVisible()) return;
         mCoolMenu::OnMenuClosed(this);
     });
     for (QAction* action : menu->actions())
