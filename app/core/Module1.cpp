@@ -128,6 +128,14 @@ Currency DevolverImporte(const QString& TextoImporte) {
 
 // Sizes in twips, as the window's client area is measured; the toolbar covers the top T twips.
 
+namespace {
+// Every painter first hides the holder of the picture it paints.
+QPixmap PictureToPaint(frmMain& main) {
+    main.PicFondo->hide();
+    return main.PicFondo->pixmap();
+}
+}  // namespace
+
 void PosicionarPicture() {
     ProcGuard guard("Module1.PosicionarPicture");
     frmMain& main = frmMain::instance();
@@ -141,8 +149,7 @@ void PosicionarPicture() {
 void FondoMosaico() {
     ProcGuard guard("Module1.FondoMosaico");
     frmMain& main = frmMain::instance();
-    main.PicFondo->hide();
-    const QPixmap picture = main.PicFondo->pixmap();
+    const QPixmap picture = PictureToPaint(main);
     if (picture.isNull()) return;
     const float T = float(main.ToolbarTop());
     const float w = float(picture.width() * 15), h = float(picture.height() * 15);
@@ -154,8 +161,7 @@ void FondoMosaico() {
 void FondoCentrado() {
     ProcGuard guard("Module1.FondoCentrado");
     frmMain& main = frmMain::instance();
-    main.PicFondo->hide();
-    const QPixmap picture = main.PicFondo->pixmap();
+    const QPixmap picture = PictureToPaint(main);
     if (picture.isNull()) return;
     const double T = main.ToolbarTop();
     const double w = picture.width() * 15.0, h = picture.height() * 15.0;
@@ -168,8 +174,7 @@ void FondoCentrado() {
 void FondoAjustado() {
     ProcGuard guard("Module1.FondoAjustado");
     frmMain& main = frmMain::instance();
-    main.PicFondo->hide();
-    const QPixmap picture = main.PicFondo->pixmap();
+    const QPixmap picture = PictureToPaint(main);
     if (picture.isNull()) return;
     const double T = main.ToolbarTop();
     main.PicFondo->move(0, int(T / 15));
