@@ -25,6 +25,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStandardPaths>
@@ -586,5 +587,64 @@ void ActivarCalculadora() {
 }
 
 // ---- Main window background ----------------------------------------------------------------
+
+// Sizes in twips, as the window's client area is measured; the toolbar covers the top T twips.
+
+namespace {
+// Every painter first hides the holder of the picture it paints.
+QPixmap PictureToPaint(frmMain& main) {
+    main.PicFondo->hide();
+    return main.PicFondo->pixmap();
+}
+}  // namespace
+
+void PosicionarPicture() {
+    ProcGuard guard("Module1.PosicionarPicture");
+    frmMain& main = frmMain::instance();
+    main.ClearPicture();
+    if (main.PicFondo->pixmap().isNull()) return;
+    if (PosicionFondo == QLatin1String("Mosaico")) FondoMosaico();
+    else if (PosicionFondo == QLatin1String("Centrado")) FondoCentrado();
+    else if (PosicionFondo == QLatin1String("Ajustado")) FondoAjustado();
+}
+
+void FondoMosaico() {
+    ProcGuard guard("Module1.FondoMosaico");
+    frmMain& main = frmMain::instance();
+    const QPixmap picture = PictureToPaint(main);
+    if (picture.isNull()) return;
+    const float T = float(main.ToolbarTop());
+    const float w = float(picture.width() * 15), h = float(picture.height() * 15);
+    const float scaleWidth = float(main.ScaleWidth()), scaleHeight = float(main.ScaleHeight());
+    for (float y = T; y <= scaleHeight; y += h)
+        for (float x = 0; x <= scaleWidth; x += w) main.PaintPicture(picture, x, y, w, h);
+}
+
+void FondoCentrado() {
+    ProcGuard guard("Module1.FondoCentrado");
+    frmMain& main = frmMain::instance();
+    const QPixmap picture = PictureToPaint(main);
+    if (picture.isNull()) return;
+    const double T = main.ToolbarTop();
+    const double w = picture.width() * 15.0, h = picture.height() * 15.0;
+    // Centred on the whole client height, then moved below the toolbar.
+    const double x = qMax(0.0, (main.ScaleWidth() - w) / 2);
+    const double y = qMax(0.0, (main.ScaleHeight() - h) / 2 + T);
+    main.PaintPicture(picture, x, y, w, h);
+}
+
+void FondoAjustado() {
+    ProcGuard guard("Module1.FondoAjustado");
+    frmMain& main = frmMain::instance();
+    const QPixmap picture = PictureToPaint(main);
+    if (picture.isNull()) return;
+    const double T = main.ToolbarTop();
+    main.PicFondo->move(0, int(T / 15));
+    try {
+        main.PaintPicture(picture, 0, T, main.ScaleWidth(), main.ScaleHeight());
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::InvalidCall) throw;   // a client area without size draws nothing
+    }
+}
 
 }  // namespace Module1

@@ -125,5 +125,12 @@ Currency SaldoActual(const QString& cuenta);
 void ActivarCalculadora();
 
 // ---- Main window background ----------------------------------------------------------------
+// Paint the picture held by frmMain.PicFondo onto the main window's client area. PosicionarPicture
+// empties the window's picture and repaints in the mode PosicionFondo names, compared exactly:
+// "Mosaico" tiled, "Centrado" centred, "Ajustado" stretched; any other text paints nothing.
+void PosicionarPicture();
+void FondoMosaico();
+void FondoCentrado();
+void FondoAjustado();
 
 }  // namespace Module1

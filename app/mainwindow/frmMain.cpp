@@ -1,16 +1,325 @@
 #include "frmMain.h"
 
+#include "CommandToolbar.h"
+#include "HelpCallBack.h"
+#include "LoadPicture.h"
+#include "MenuIcons.h"
+#include "WindowLaunch.h"
+#include "cMenuIco.h"
 #include "core/AppInfo.h"
+#include "core/DbConnection.h"
 #include "core/ErrorPolicy.h"
+#include "core/ModBD.h"
+#include "core/Module1.h"
+#include "mCoolMenu.h"
 
+#include "Clock.h"
+#include "Prompter.h"
+#include "Regional.h"
+#include "SettingsStore.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <cmath>
+#include <limits>
 
 namespace {
+
 frmMain*& theWindow() {
     static frmMain* w = nullptr;
     return w;
 }
+
+constexpr double kTwipsPerPixel = 15.0;
+
+// ---- The menu tree -----------------------------------------------------------------------------
+// Each caption carries the markup the menu hook reads: "|help|shown text", "-" separators,
+// "-Title" titled separators, "#" tick items.
+struct ItemMenu {
+    int nivel;   // 0 menu bar, 1 its menus, 2 a submenu
+    const char* nombre;
+    const char* caption;
+    QKeySequence atajo = {};
+};
+
+const QList<ItemMenu>& ArbolMenus() {
+    static const QList<ItemMenu> arbol = {
+        {0, "mnuFile", "&Archivo"},
+        {1, "mnuCambiarEjercicioActivo", "|Cambia el Ejercicio Actual...|&Cambiar Ejercicio Activo..."},
+        {1, "sep243", "-"},
+        {1, "mnuImportarDatosVMDB", "Importar Datos de Velmora 1.1"},
+        {1, "sep121", "-Configuración"},
+        {1, "MnuOpciones", "|Modifica las opciones de configuración del Programa|&Opciones..."},
+        {1, "mnuSeparador4", "-"},
+        {1, "mnuFileExit", "|Salir de Velmora|&Salir"},
+        {0, "mnuVer", "&Ver"},
+        {1, "mnuViewToolbar", "#|Muestra o oculta la Barra de Herramientas|&Barra de herramientas"},
+        {1, "mnuViewStatusBar", "#|Muestra o oculta la Barra de Estado|B&arra de estado"},
+        {0, "mnuMantenimientos", "&Mantenimientos"},
+        {1, "MnuConceptosContables", "|Añade, Edita, Borra, o Consulta los Concepto Contables|&Conceptos Contables...",
+         QKeySequence(Qt::Key_F2)},
+        {1, "mnuCuentas", "|Añade, Edita, Borra, o Consulta las Cuentas Bancarias|C&uentas...", QKeySequence(Qt::Key_F3)},
+        {0, "mnuSeparador", "Apuntes"},
+        {1, "MnuIntroducirApuntes", "|Introducir Varios Apuntes Contables seguidos|Introducir &Apuntes",
+         QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {1, "mnuIntroducirTraspasos", "|Introduce Traspasos entre Cuentas|Introducir &Traspasos", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {1, "MnuVerApuntes", "|Añade, Edita, Borra, o Consulta los Apuntes|&Ver Apuntes...", QKeySequence(Qt::Key_F4)},
+        {1, "sep32", "-Banca Electrónica"},
+        {1, "mnuImportarFicheroBancario",
+         "|Abrir un fichero con Movimientos para importarlos a los Apuntes|&Importar Fichero Bancario..."},
+        {1, "mnuSeparador3", "-Apuntes Periódicos"},
+        {1, "mnuApuntesPeriodicos", "|Añade, Edita, Borra, o Consulta los Apuntes Periódicos |Apuntes &Periódicos...",
+         QKeySequence(Qt::Key_F5)},
+        {0, "mnuPresupuesto", "Presupuestos"},
+        {1, "MnuIntroducirDatosPresupuestarios",
+         "|Introducir los importes de los Presupuestos para cada Concepto Contable|Introducir Datos &Presupuestarios..."},
+        {1, "MnuVerDesviacionPresupuesto",
+         "|Mostrar Gráfico y Datos de la desviación Presupuestaria|V&er Desviación del Presupuesto..."},
+        {0, "mnuInformes", "&Informes"},
+        {1, "mnuPerdidasyGanancias", "&Pérdidas y Ganancias Agrupado..."},
+        {1, "mnuPyGDetallado", "Pérdidas y Ganancias &Detallado..."},
+        {1, "mnuSeparador2", "-Listados"},
+        {1, "mnuListadosdeApuntes", "&Listados de Apuntes"},
+        {2, "mnuOrdenadoPorFechas", "Ordenado por &Fechas"},
+        {2, "mnuOrdenadoPorConceptos", "Ordenado por &Conceptos"},
+        {2, "mnuOrdenadoPorImportes", "Ordenado por &Importes"},
+        {2, "sep7", "-Ingresos"},
+        {2, "mnuIngOrdFech", "Solo Ingresos Ordenados por Fechas"},
+        {2, "mnuIngOrdCon", "Solo Ingresos Ordenados por Conceptos"},
+        {2, "mnuIngOrdImp", "Solo Ingresos Ordenados por Importes"},
+        {2, "sep8", "-Gastos"},
+        {2, "mnuGasOrdFech", "Solo Gastos Ordenados por Fechas"},
+        {2, "mnuGasOrdCon", "Solo Gastos Ordenados por Conceptos"},
+        {2, "mnuGasOrdImp", "Solo Gastos Ordenados por Importes"},
+        {1, "mnuListadoApuper", "Listados de Apuntes Periódicos"},
+        {2, "MnuApuPerFechas", "Ordenado por &Fechas"},
+        {2, "mnuApuPerConceptos", "Ordenado por &Conceptos"},
+        {2, "mnuApuPerImportes", "Ordenado por &Importes"},
+        {2, "sep12", "-Ingresos"},
+        {2, "mnuApuPerIngFechas", "Solo Ingresos Ordenados por Fechas"},
+        {2, "mnuApuPerIngConceptos", "Solo Ingresos Ordenados por Conceptos"},
+        {2, "mnuApuPerIngImportes", "Solo Ingresos Ordenados por Importes"},
+        {2, "sep23", "-Gastos"},
+        {2, "mnuApuPerGasFech", "Solo Gastos Ordenados por Fechas"},
+        {2, "mnuApuPerGasCon", "Solo Gastos Ordenados por Conceptos"},
+        {2, "mnuApuPerGasImp", "Solo Gastos Ordenados por Importes"},
+        {1, "sep9", "-Gráficos"},
+        {1, "mnuGraficoIngresosConcepto", "Gráfico de &Ingresos por Concepto"},
+        {1, "mnuGraficoGastosConcepto", "&Gráfico de Gastos por Concepto"},
+        {0, "mnuTools", "&Herramientas"},
+        {1, "mnuMantenimientoUsuarios",
+         "|Añade, Edita, Borra, o Consulta los Usuarios con Acceso a Velmora|&Mantenimiento de Usuarios..."},
+        {1, "sep6", "-Mantenimiento de BD"},
+        {1, "mnuCompactar", "|Realiza la Compactación de la Base de Datos|C&ompactar Base de Datos"},
+        {1, "MnuVaciado", "|Borra TODOS los Datos de la Base de Datos|&Vaciado de Base de Datos"},
+        {1, "sep09", "-Copias de Seguridad"},
+        {1, "mnuHacerCopia", "|Crear una copia de seguridad|&Hacer Copia de Seguridad"},
+        {1, "mnuRestaurarCopia", "|Restaurar una copia de seguridad|&Restaurar Copia de Seguridad"},
+        {1, "separator1", "-Extras"},
+        {1, "mnuSimuladorDePrestamos", "&Simulador de Préstamos"},
+        // The calculator started is the desktop's, not a Windows one.
+        {1, "mnuCalculadora", "|Lanzar la Calculadora del sistema|&Calculadora..."},
+        {0, "mnuWeb", "&Web"},
+        {1, "mnuActualizacionOnLine", "|Comprueba en Internet si existe una nueva verión de Velmora|B&uscar Actualización..."},
+        {1, "mnuWebForos", "|Busca Información en los Foros|&Foros de Velmora"},
+        {1, "mnuWebFaq", "|Preguntas Frecuentes|&Preguntas Frecuentes (FAQ)"},
+        {0, "mnuHelp", "Ay&uda"},
+        {1, "mnuHelpContents", "|Contenido del Archivo de Ayuda|&Contenido"},
+        {1, "mnuHelpSearchForHelpOn", "|Muestra la pantalla de Buscar Ayuda...|&Buscar Ayuda acerca de..."},
+        {1, "sep5", "-"},
+        {1, "mnuGracias", "|Por que es de bien Nacidos...|A&gradecimientos..."},
+        {1, "mnuHelpAbout", "|Información Sobre Velmora|&Acerca de..."},
+    };
+    return arbol;
+}
+
+// The two report items without a command stay greyed.
+const QStringList kSinComando = {QStringLiteral("mnuPerdidasyGanancias"), QStringLiteral("mnuPyGDetallado")};
+
+// ---- The image list ----------------------------------------------------------------------------
+// The toolbar names images by key; the menu hook gives an item the first image whose tag begins
+// its caption (or that the caption begins).
+struct Imagen {
+    const char* key;
+    const char* tag;
+};
+const QList<Imagen> kImagenes = {
+    {"restaurar", "&Restaurar Copia de Seguridad"},
+    {"copia", "&Hacer Copia de Seguridad"},
+    {"opciones", "&Opciones..."},
+    {"salir", "&Salir"},
+    {"conceptos", "&Conceptos Contables..."},
+    {"apuntes", "&Ver Apuntes..."},
+    {"apuper", "Apuntes &Periódicos..."},
+    {"presup", "Introducir Datos &Presupuestarios..."},
+    {"contenido", "&Contenido"},
+    {"buscar", "&Buscar Ayuda acerca de..."},
+    {"acerca", "&Acerca de..."},
+    {"cuentas", "C&uentas..."},
+    {"calc", "&Calculadora"},
+    {"verdesv", "V&er Desviación del Presupuesto..."},
+    {"introtras", "Introducir &Traspasos"},
+    {"introapu", "Introducir &Apuntes"},
+    {"listados", "&Listados de Apuntes"},
+    {"listadosapuper", "Listados de Apuntes Periódicos"},
+    {"grafing", "Gráfico de &Ingresos por Concepto"},
+    {"grafgas", "&Gráfico de Gastos por Concepto"},
+    {"usuarios", "&Mantenimiento de Usuarios..."},
+    {"importar", "&Importar Fichero Bancario..."},
+    {"compactar", "C&ompactar Base de Datos"},
+    {"actualizacion", "B&uscar Actualización..."},
+    {"ejercicio", "&Cambiar Ejercicio Activo..."},
+};
+
+// ---- The toolbar -------------------------------------------------------------------------------
+struct Boton {
+    const char* key;   // nullptr: a separator
+    const char* imagen;
+    const char* tip;
+    const char* item;  // the menu item whose click procedure the button runs
+};
+const QList<Boton> kBotones = {
+    {"conceptos", "conceptos", "Añade, Edita, Borra, o Consulta los Concepto Contables", "MnuConceptosContables"},
+    {"cuentas", "cuentas", "Añade, Edita, Borra, o Consulta las Cuentas Bancarias", "mnuCuentas"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"apuntes", "apuntes", "Añade, Edita, Borra, o Consulta los Apuntes", "MnuVerApuntes"},
+    {"apuper", "apuper", "Añade, Edita, Borra, o Consulta los Apuntes Periódicos", "mnuApuntesPeriodicos"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"introapu", "introapu", "Introducir Varios Apuntes Contables seguidos", "MnuIntroducirApuntes"},
+    {"introtras", "introtras", "Introduce Traspasos entre Cuentas", "mnuIntroducirTraspasos"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"presup", "presup", "Introducir los importes de los Presupuestos para cada Concepto Contable",
+     "MnuIntroducirDatosPresupuestarios"},
+    {"verdesv", "verdesv", "Mostrar Gráfico y Datos de la desviación Presupuestaria", "MnuVerDesviacionPresupuesto"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"usuarios", "usuarios", "Añade, Edita, Borra, o Consulta los Usuarios con Acceso a Velmora", "mnuMantenimientoUsuarios"},
+    {"importar", "importar", "Abrir un fichero con Movimientos para importarlos a los Apuntes", "mnuImportarFicheroBancario"},
+    {"compactar", "compactar", "Realiza la Compactación de la Base de Datos", "mnuCompactar"},
+    {"actualizar", "actualizacion", "Comprueba en Internet si existe una nueva verión de Velmora", "mnuActualizacionOnLine"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"contenido", "contenido", "Contenido del Archivo de Ayuda", "mnuHelpContents"},
+    {"buscar", "buscar", "Muestra la pantalla de Buscar Ayuda", "mnuHelpSearchForHelpOn"},
+    {"acerca", "acerca", "Información Sobre Velmora", "mnuHelpAbout"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"salir", "salir", "Cierra el Programa y Sale de Velmora", "mnuFileExit"},
+};
+
+// ---- The command table -------------------------------------------------------------------------
+// Every menu command that opens another window or runs a routine of another part of the program.
+// A command without an action is greyed (menu item and toolbar button) until its window exists;
+// wiring it is giving it its action, usually through WindowLaunch.h:
+//   {"mnuCuentas", "frmMain.mnuCuentas_Click", "", "", UnaVentana<FrmCuentas2>()},
+// Commands whose texts are not given here write the status line themselves.
+QList<ComandoMenu> ComandosIniciales() {
+    auto proc = [](const char* item) { return QStringLiteral("frmMain.") + QLatin1String(item) + QStringLiteral("_Click"); };
+    QList<ComandoMenu> c = {
+        {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
+         [] { Module1::ElegirEjercicio(); }},
+        {"mnuImportarDatosVMDB", "", "", "", {}},   // ModBD.ImportarDatosVMDB
+        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas",
+         {}},   // VentanaModal<frmOpciones>(Propietario::VentanaPrincipal)
+        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "", {}},   // VentanaNueva<FrmConceptos2>()
+        {"mnuCuentas", proc("mnuCuentas"), "", "", {}},                                             // UnaVentana<FrmCuentas2>()
+        {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", {}},                         // the entry loop
+        {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", {}},                     // Module1.Traspasar
+        {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", {}},   // UnaVentana<FrmApuntes>(PruebaCarga::Si)
+        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
+         "Fichero Bancario Importado", {}},                                                          // VentanaModal<FrmImportar2>()
+        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "",
+         {}},   // VentanaNueva<FrmApuPer2>(PruebaCarga::Si)
+        {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
+         "Presupuestos", {}},   // VentanaNueva<FrmPresupuesto>(PruebaCarga::Si)
+        {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", {}},   // VentanaModal<FrmPresup2>()
+        {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "", "", {}},
+        {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "", "", {}},
+        {"mnuMantenimientoUsuarios", proc("mnuMantenimientoUsuarios"), "Mantenimiento de Usuarios", "",
+         {}},   // UnaVentana<FrmUsuarios3>()
+        {"mnuCompactar", proc("mnuCompactar"), "Compactar la base de datos", "", [] { ModBD::CompactarDB(); }},
+        {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", {}},
+        {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", {}},
+        {"mnuSimuladorDePrestamos", "", "", "", {}},   // UnaVentana<frmSimulador>()
+        {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
+        {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
+         "Comprobado Nuevas versiones", {}},   // Module1.ActualizarOnLine
+        {"mnuWebForos", "", "", "", {}},       // Module1.AbrirEnWEB
+        {"mnuWebFaq", "", "", "", {}},
+        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
+        {"mnuGracias", proc("mnuGracias"), "", "", {}},
+        {"mnuHelpAbout", proc("mnuHelpAbout"), "", "", {}},
+    };
+    // The eighteen listings.
+    for (const char* item : {"mnuOrdenadoPorFechas", "mnuOrdenadoPorConceptos", "mnuOrdenadoPorImportes", "mnuIngOrdFech",
+                             "mnuIngOrdCon", "mnuIngOrdImp", "mnuGasOrdFech", "mnuGasOrdCon", "mnuGasOrdImp",
+                             "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
+                             "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
+                             "mnuApuPerGasImp"})
+        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
+    return c;
+}
+
+// ---- Settings ----------------------------------------------------------------------------------
+QString Ajuste(const char* key, const QString& porDefecto) {
+    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key), porDefecto);
+}
+
+// A number setting; text that is no number (edited by hand) reads as the default.
+double AjusteNumero(const char* key, double porDefecto) {
+    const auto value = Regional::parseNumber(Ajuste(key, QString::number(porDefecto)));
+    return value && std::isfinite(*value) ? *value : porDefecto;
+}
+
+// A whole-number setting (decimal, or "&H" hexadecimal as colours are often written); text that
+// does not convert reads as the default.
+qint32 AjusteEntero(const char* key, qint32 porDefecto) {
+    const QString text = Ajuste(key, QString::number(porDefecto)).trimmed();
+    if (text.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const quint32 v = text.mid(2).toUInt(&ok, 16);
+        return ok ? qint32(v) : porDefecto;
+    }
+    const auto value = Regional::parseNumber(text);
+    if (!value) return porDefecto;
+    const double rounded = std::nearbyint(*value);
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+        return porDefecto;
+    return qint32(rounded);
+}
+
+// The client area shows the window's picture under its toolbar and status bar.
+class Fondo : public QWidget {
+public:
+    explicit Fondo(frmMain* owner) : QWidget(owner), m_owner(owner) { setObjectName(QStringLiteral("Fondo")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        const QPixmap& picture = m_owner->Picture();
+        if (picture.isNull()) return;
+        const QPoint origin = mapTo(m_owner, QPoint(0, 0));
+        const int top = m_owner->menuWidget() && !m_owner->menuWidget()->isHidden() ? m_owner->menuWidget()->geometry().bottom() + 1 : 0;
+        p.drawPixmap(-origin.x(), top - origin.y(), picture);
+    }
+
+private:
+    frmMain* m_owner;
+};
+
 }  // namespace
+
+QWidget* VentanaPrincipal() { return frmMain::isLoaded() ? &frmMain::instance() : nullptr; }
+
+// ---- Loading and unloading ---------------------------------------------------------------------
 
 frmMain& frmMain::instance() {
     if (!theWindow()) {
@@ -33,21 +342,393 @@ void frmMain::unload() {
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(App::Title);
+    setWindowIcon(MenuIcons::ProgramIcon());
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (const Imagen& imagen : kImagenes)
+        ImageListMnu.Add(QLatin1String(imagen.key), QString::fromUtf8(imagen.tag), MenuIcons::Image(QLatin1String(imagen.key)));
+    m_comandos = ComandosIniciales();
+    CrearMenus();
+    CrearToolbar();
+    CrearStatusBar();
+    m_cliente = new Fondo(this);
+    setCentralWidget(m_cliente);
+    PicFondo = new QLabel(this);
+    PicFondo->setObjectName(QStringLiteral("PicFondo"));
+    PicFondo->hide();
+    ActualizarComandos();
+}
+
+void frmMain::CrearMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* menus[2] = {nullptr, nullptr};
+    const QList<ItemMenu>& arbol = ArbolMenus();
+    for (qsizetype i = 0; i < arbol.size(); ++i) {
+        const ItemMenu& it = arbol[i];
+        const QString nombre = QLatin1String(it.nombre);
+        const QString caption = QString::fromUtf8(it.caption);
+        const bool esSubmenu = it.nivel == 0 || (i + 1 < arbol.size() && arbol[i + 1].nivel > it.nivel);
+        if (esSubmenu) {
+            QMenu* menu = it.nivel == 0 ? bar->addMenu(caption) : menus[it.nivel - 1]->addMenu(caption);
+            menu->setObjectName(nombre);
+            menu->menuAction()->setObjectName(nombre);
+            menus[it.nivel] = menu;
+            continue;
+        }
+        QAction* action = menus[it.nivel - 1]->addAction(caption);
+        action->setObjectName(nombre);
+        if (!it.atajo.isEmpty()) action->setShortcut(it.atajo);
+        if (kSinComando.contains(nombre)) action->setEnabled(false);
+        if (caption.startsWith(QLatin1Char('-'))) continue;   // separators run nothing
+        if (nombre == QLatin1String("mnuViewToolbar") || nombre == QLatin1String("mnuViewStatusBar")) {
+            // Choosing a tick item reverses its tick before its procedure runs.
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        connect(action, &QAction::triggered, this, [this, nombre] { Click(nombre); });
+    }
+}
+
+void frmMain::CrearToolbar() {
+    TBMain = new CommandToolbar(this);
+    TBMain->setObjectName(QStringLiteral("TBMain"));
+    for (const Boton& b : kBotones) {
+        if (!b.key) TBMain->AddSeparator();
+        else TBMain->AddButton(QLatin1String(b.key), ImageListMnu.Picture(QLatin1String(b.imagen)), QString::fromUtf8(b.tip));
+    }
+    addToolBar(Qt::TopToolBarArea, TBMain);
+    connect(TBMain, &CommandToolbar::ButtonClick, this, &frmMain::Toolbar1_ButtonClick);
+}
+
+void frmMain::CrearStatusBar() {
+    sbStatusBar = new QStatusBar(this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    QFont font(mCoolMenu::FontFamilyFor(QStringLiteral("Tahoma")));
+    font.setPointSizeF(8.25);
+    sbStatusBar->setFont(font);
+    auto panel = [&](const QString& name, const QString& text, const QString& tip) {
+        auto* label = new QLabel(text, sbStatusBar);
+        label->setObjectName(name);
+        label->setToolTip(tip);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(3, 0, 3, 0);
+        return label;
+    };
+    m_estado = panel(QStringLiteral("Estado"), QStringLiteral("Estado"),
+                     QStringLiteral("Muestra Ayuda acerca del menú seleccionado, o la última acción realizada"));
+    // A long text must not widen the window.
+    m_estado->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fecha = panel(QStringLiteral("Fecha"), QString(), QStringLiteral("Fecha Actual"));
+    m_hora = panel(QStringLiteral("Hora"), QString(), QStringLiteral("Hora Actual"));
+    sbStatusBar->addWidget(m_estado, 1);
+    sbStatusBar->addPermanentWidget(m_fecha);
+    sbStatusBar->addPermanentWidget(m_hora);
+    setStatusBar(sbStatusBar);
+    m_reloj = new QTimer(this);
+    m_reloj->setInterval(1000);
+    connect(m_reloj, &QTimer::timeout, this, &frmMain::ActualizarReloj);
+    m_reloj->start();
+    ActualizarReloj();
+}
+
+void frmMain::ActualizarReloj() {
+    const QDateTime now = Clock::instance().now();
+    m_fecha->setText(Regional::formatDate(now.date()));
+    m_hora->setText(now.time().toString(QStringLiteral("H:mm")));
 }
 
 void frmMain::Form_Load() {
     Guarded("frmMain.Form_Load", [&] {
-        resize(6500 / 15, 6500 / 15);
+        setProperty("HelpContextID", 2);   // F1 opens topic 2 of the help
+        HelpObj = new HelpCallBack(this);
+        connect(HelpObj, &HelpCallBack::MenuHelp, this, &frmMain::HelpObj_MenuHelp);
+        QrzMenu = std::make_unique<cMenuIco>();
+        QrzMenu->Install(this, HelpObj, &ImageListMnu);
+        QrzMenu->FontName(this, QStringLiteral("Tahoma"));
+        QrzMenu->FontSize(this, 8.25);
+
+        // Position and size in twips; the window is kept on the visible screen.
+        const int left = int(std::lround(AjusteNumero("MainLeft", 1000) / kTwipsPerPixel));
+        const int top = int(std::lround(AjusteNumero("MainTop", 1000) / kTwipsPerPixel));
+        int width = int(std::lround(AjusteNumero("MainWidth", 6500) / kTwipsPerPixel));
+        int height = int(std::lround(AjusteNumero("MainHeight", 6500) / kTwipsPerPixel));
+        if (width <= 0) width = int(6500 / kTwipsPerPixel);
+        if (height <= 0) height = int(6500 / kTwipsPerPixel);
+        QScreen* screen = QGuiApplication::screenAt(QPoint(left + width / 2, top + height / 2));
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        QRect r(left, top, width, height);
+        // Qt does not wrap a menu bar into two rows as Windows did: the window is at least as wide
+        // as its menu titles need, so that none hides behind an overflow button.
+        r.setWidth(qMax(r.width(), menuBar()->sizeHint().width()));
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            r.setSize(r.size().boundedTo(area.size()));
+            r.moveLeft(qBound(area.left(), r.left(), area.right() + 1 - r.width()));
+            r.moveTop(qBound(area.top(), r.top(), area.bottom() + 1 - r.height()));
+        }
+        move(r.topLeft());
+        resize(r.size());
+
+        try {
+            PicFondo->setPixmap(LoadPicture(Ajuste("Picture", QString())));
+        } catch (const VbError& e) {
+            const QString again = QStringLiteral("Configure en las opciones una nueva imagen para el fondo.");
+            QString text;
+            switch (e.number()) {
+            case ErrNum::FileNotFound:
+                text = QStringLiteral("La imagen establecida como fondo, no se encuentra. ") + again;
+                break;
+            case ErrNum::PathNotFound:
+                text = QStringLiteral("La ruta de la imagen establecida como fondo, no se ha encontrado.") + Vb::CrLf + again;
+                break;
+            case 481:
+                text = QStringLiteral("La imagen establecida como fondo, no tiene el formato esperado.") + Vb::CrLf + again;
+                break;
+            default: throw;
+            }
+            Prompter::instance().MsgBox(text, Vb::Critical, QStringLiteral("Error ") + QString::number(e.number()));
+            PicFondo->clear();
+        }
+        Module1::PosicionFondo = Ajuste("Posicion", QStringLiteral("Centrado"));
+        if (!PicFondo->pixmap().isNull()) {
+            if (Module1::PosicionFondo == QLatin1String("Mosaico")) Module1::FondoMosaico();
+            else if (Module1::PosicionFondo == QLatin1String("Centrado")) Module1::FondoCentrado();
+            else if (Module1::PosicionFondo == QLatin1String("Ajustado")) Module1::FondoAjustado();
+        }
+
+        QrzMenu->ForeColor(this, AjusteEntero("ForeColor", 0));
+        QrzMenu->SelectColor(this, AjusteEntero("SelectColor", 16711680));
+        QrzMenu->FullSelect(this, Ajuste("FullSelect", QStringLiteral("1")));
+        QrzMenu->ComplexChecks(this, Ajuste("ComplexChecks", QStringLiteral("1")));
+        QrzMenu->RightToLeft(this, Ajuste("RightToLeft", QStringLiteral("0")));
+
+        const int appearance = AjusteEntero("ToolBarStyle", 1);
+        TBMain->SetAppearance(appearance);
+        TBMain->SetBorderStyle(TBMain->Appearance());
+        TBMain->SetButtonStyle(AjusteEntero("ButtonsStyle", 0));
+
         SetEstado(QStringLiteral("En Espera"));
+        m_cargado = true;
     });
 }
 
-void frmMain::Form_Unload() {}
+void frmMain::Form_Resize() {
+    Guarded("frmMain.Form_Resize", [&] { Module1::PosicionarPicture(); });
+}
 
-void frmMain::SetEstado(const QString& text) { m_estado = text; }
-QString frmMain::Estado() const { return m_estado; }
+void frmMain::Form_Unload() {
+    if (m_descargado) return;
+    m_descargado = true;
+    Guarded("frmMain.Form_Unload", [&] {
+        // Every other window still loaded closes (and saves what it keeps), newest first.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+            QWidget* w = windows[i];
+            if (w == this || qobject_cast<QMenu*>(w)) continue;
+            const Qt::WindowType type = w->windowType();
+            if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet) continue;
+            w->close();
+        }
+        // A minimised window keeps the rectangle saved before; a maximised one saves its own.
+        if (!isMinimized()) {
+            auto save = [](const char* key, int pixels) {
+                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key),
+                                           QString::number(qint64(pixels) * 15));
+            };
+            save("MainLeft", x());
+            save("MainTop", y());
+            save("MainWidth", width());
+            save("MainHeight", height());
+        }
+        if (QrzMenu) QrzMenu->Uninstall(this);
+        QrzMenu.reset();
+        delete HelpObj;
+        HelpObj = nullptr;
+    });
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     Form_Unload();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_cargado && !m_descargado) Form_Resize();
+}
+
+bool frmMain::event(QEvent* event) {
+    // Panel 1 is the program's status line: the menus' own status tips do not replace it.
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
+}
+
+// ---- Status line and menu help -----------------------------------------------------------------
+
+void frmMain::SetEstado(const QString& text) { m_estado->setText(text); }
+QString frmMain::Estado() const { return m_estado->text(); }
+
+void frmMain::HelpObj_MenuHelp(const QString& MenuText, const QString& MenuHelp, bool Enabled) {
+    Q_UNUSED(MenuText);
+    Q_UNUSED(Enabled);
+    SetEstado(MenuHelp);
+}
+
+// ---- Background surface ------------------------------------------------------------------------
+
+int frmMain::ClientTop() const {
+    QWidget* bar = menuWidget();
+    if (!bar || bar->isHidden()) return 0;
+    if (!isVisible() && layout()) layout()->activate();
+    return bar->geometry().bottom() + 1;
+}
+
+double frmMain::ScaleWidth() const { return width() * kTwipsPerPixel; }
+double frmMain::ScaleHeight() const { return (height() - ClientTop()) * kTwipsPerPixel; }
+
+double frmMain::ToolbarTop() const {
+    if (TBMain->isHidden()) return 0;
+    ClientTop();   // lays the window out when it is not shown yet
+    return TBMain->height() * kTwipsPerPixel;
+}
+
+void frmMain::ClearPicture() {
+    m_picture = QPixmap();
+    m_cliente->update();
+}
+
+void frmMain::PaintPicture(const QPixmap& picture, double left, double top, double width, double height) {
+    const QSize client(this->width(), this->height() - ClientTop());
+    if (width <= 0 || height <= 0 || client.isEmpty()) throw VbError(ErrNum::InvalidCall);
+    if (m_picture.size() != client) {
+        QPixmap resized(client);
+        resized.fill(Qt::transparent);
+        if (!m_picture.isNull()) QPainter(&resized).drawPixmap(0, 0, m_picture);
+        m_picture = resized;
+    }
+    QPainter p(&m_picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF target(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+    p.drawPixmap(target, picture, QRectF(picture.rect()));
+    p.end();
+    m_cliente->update();
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+const ComandoMenu* frmMain::Comando(const QString& item) const {
+    for (const ComandoMenu& c : m_comandos)
+        if (c.item == item) return &c;
+    return nullptr;
+}
+
+void frmMain::SetAccion(const QString& item, std::function<void()> accion) {
+    for (ComandoMenu& c : m_comandos)
+        if (c.item == item) c.accion = std::move(accion);
+    ActualizarComandos();
+}
+
+void frmMain::ActualizarComandos() {
+    for (const ComandoMenu& c : m_comandos) {
+        if (QAction* action = findChild<QAction*>(c.item)) action->setEnabled(bool(c.accion));
+    }
+    for (const Boton& b : kBotones) {
+        if (!b.key) continue;
+        const ComandoMenu* c = Comando(QLatin1String(b.item));
+        if (QAction* button = TBMain->Button(QLatin1String(b.key))) button->setEnabled(!c || bool(c->accion));
+    }
+}
+
+void frmMain::Click(const QString& item) {
+    if (item == QLatin1String("mnuFileExit")) mnuFileExit_Click();
+    else if (item == QLatin1String("mnuViewToolbar")) mnuViewToolbar_Click();
+    else if (item == QLatin1String("mnuViewStatusBar")) mnuViewStatusBar_Click();
+    else if (item == QLatin1String("MnuVaciado")) MnuVaciado_Click();
+    else Ejecutar(item);
+}
+
+void frmMain::Ejecutar(const QString& item) {
+    const ComandoMenu* found = Comando(item);
+    if (!found || !found->accion) return;
+    const ComandoMenu c = *found;   // the table may change while the command runs
+    auto body = [&] {
+        if (!c.antes.isEmpty()) SetEstado(c.antes);
+        c.accion();
+        if (!c.despues.isEmpty() && isLoaded()) SetEstado(c.despues);
+    };
+    if (!c.proc.isEmpty()) {
+        Guarded(c.proc.toUtf8().constData(), body);
+        return;
+    }
+    try {
+        body();
+    } catch (const VbError& e) {
+        ReportAndEnd(e);
+    } catch (const std::exception& e) {
+        ReportAndEnd(e);
+    }
+}
+
+void frmMain::mnuFileExit_Click() {
+    Guarded("frmMain.mnuFileExit_Click", [] {
+        unload();
+        EndProgram(0);
+    });
+}
+
+void frmMain::mnuViewToolbar_Click() {
+    Guarded("frmMain.mnuViewToolbar_Click", [&] {
+        TBMain->setVisible(findChild<QAction*>(QStringLiteral("mnuViewToolbar"))->isChecked());
+        Module1::PosicionarPicture();
+    });
+}
+
+void frmMain::mnuViewStatusBar_Click() {
+    Guarded("frmMain.mnuViewStatusBar_Click", [&] {
+        sbStatusBar->setVisible(findChild<QAction*>(QStringLiteral("mnuViewStatusBar"))->isChecked());
+        Module1::PosicionarPicture();
+    });
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString& key) {
+    Guarded("frmMain.Toolbar1_ButtonClick", [&] {
+        for (const Boton& b : kBotones)
+            if (b.key && key == QLatin1String(b.key)) {
+                Click(QLatin1String(b.item));
+                return;
+            }
+    });
+}
+
+// ---- Emptying the database ---------------------------------------------------------------------
+
+void frmMain::MnuVaciado_Click() {
+    Guarded("frmMain.MnuVaciado_Click", [&] {
+        // Each warning defaults to No: wiping every record must be chosen, never defaulted.
+        constexpr int kConAyuda = 0x4000;
+        const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
+        Prompter& prompter = Prompter::instance();
+        if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
+                                           "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
+                                Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
+                            estilo, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+            return;
+        if (prompter.MsgBox(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
+                                           "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
+                            estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
+            return;
+        if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
+            Vb::Yes)
+            return;
+        SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
+        // The deletes, the new fiscal year and the default concept happen whole or not at all.
+        DbTransaction t(Conexion());
+        for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
+            Conexion().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
+        SetEstado(QStringLiteral("Base de Datos Inicializada"));
+        // The year is created while CONCEPTOS is empty, so neither it nor "TRASPASO" gets budget rows.
+        Module1::ElegirEjercicio();
+        ModBD::CrearDatosPorDefecto();
+        t.Commit();
+    });
 }

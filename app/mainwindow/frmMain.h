@@ -1,8 +1,32 @@
 #pragma once
-// frmMain: the program's one top-level window. Start-up loads it (Form_Load) before showing it;
-// closing it ends the program.
+// frmMain: the program's one top-level window: the menu bar from which every function is reached
+// (drawn by the owner-drawn menu hook, with images and help texts), the toolbar of sixteen
+// commands, the status bar whose first panel is the program's one status line, and a background
+// picture over an otherwise empty client area. Start-up loads it (Form_Load) before showing it;
+// closing it closes every other window and ends the program.
+
+#include "ImageList.h"
+#include "cMenuIco.h"
 
 #include <QMainWindow>
+#include <QPixmap>
+#include <functional>
+#include <memory>
+
+class CommandToolbar;
+class HelpCallBack;
+class QLabel;
+class QStatusBar;
+class QTimer;
+
+// One command of the main menu: what the status line says before and after it and what it does.
+struct ComandoMenu {
+    QString item;        // the menu item
+    QString proc;        // its name on the error stack; "" when it pushes none
+    QString antes;       // status text before the command ("" leaves the line as it is)
+    QString despues;     // status text after it
+    std::function<void()> accion;   // empty: the command is not available (item and button greyed)
+};
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -17,13 +41,66 @@ public:
     void SetEstado(const QString& text);
     QString Estado() const;
 
+    // The menu hook of this window; the options dialog applies changed menu options through it.
+    std::unique_ptr<cMenuIco> QrzMenu;
+    // Hidden holder of the background picture ("Picture" setting); the background painters of
+    // Module1 paint it onto the client area.
+    QLabel* PicFondo = nullptr;
+    CommandToolbar* TBMain = nullptr;
+    QStatusBar* sbStatusBar = nullptr;
+    ImageList ImageListMnu;
+
+    // The client area as the background painters see it, in twips: below the menu bar, toolbar
+    // and status bar included; the toolbar covers its top ToolbarTop() twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    double ToolbarTop() const;
+    // The window's own picture, drawn under its controls: emptied, and painted piece by piece
+    // (position and size in twips; a picture without size raises error 5).
+    void ClearPicture();
+    void PaintPicture(const QPixmap& picture, double left, double top, double width, double height);
+    const QPixmap& Picture() const { return m_picture; }
+
+    // Runs the click procedure of a menu item (as choosing it does).
+    void Click(const QString& item);
+    // The command table; a later window is wired by giving its command an action.
+    const ComandoMenu* Comando(const QString& item) const;
+    void SetAccion(const QString& item, std::function<void()> accion);
+
+    // Event procedures.
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload();
+    void HelpObj_MenuHelp(const QString& MenuText, const QString& MenuHelp, bool Enabled);
+    void mnuFileExit_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void Toolbar1_ButtonClick(const QString& key);
+    void MnuVaciado_Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     explicit frmMain(QWidget* parent = nullptr);
-    void Form_Load();
-    void Form_Unload();
+    void CrearMenus();
+    void CrearToolbar();
+    void CrearStatusBar();
+    void Ejecutar(const QString& item);
+    void ActualizarComandos();
+    void ActualizarReloj();
+    int ClientTop() const;
 
-    QString m_estado;
+    HelpCallBack* HelpObj = nullptr;
+    QLabel* m_estado = nullptr;
+    QLabel* m_fecha = nullptr;
+    QLabel* m_hora = nullptr;
+    QTimer* m_reloj = nullptr;
+    QWidget* m_cliente = nullptr;
+    QPixmap m_picture;
+    QList<ComandoMenu> m_comandos;
+    bool m_cargado = false;
+    bool m_descargado = false;
 };
