@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "core/ErrorPolicy.h"
+#include "core/Module1.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 
@@ -16,9 +17,20 @@ TestEnvironment::TestEnvironment(const QDateTime& now) : clock(now) {
     Clock::setInstance(&clock);
     SetEndProgramHandler([](int code) { throw ProgramEnded{code}; });
     ControlErrores().SetStack({});
+    // As a started program has them: the anonymous user's sections and the program folder.
+    Module1::SeccionGeneral = QStringLiteral("Settings");
+    Module1::UsuarioActual = QStringLiteral("DESCONOCIDO");
+    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+    Module1::SeccionEstado = QStringLiteral("DESCONOCIDO\\Estado");
+    Module1::RutaAplicacion = programFolder();
 }
 
 TestEnvironment::~TestEnvironment() {
+    Module1::SeccionGeneral.clear();
+    Module1::UsuarioActual.clear();
+    Module1::SeccionUsuario.clear();
+    Module1::SeccionEstado.clear();
+    Module1::RutaAplicacion.clear();
     Prompter::setInstance(nullptr);
     Launcher::setInstance(nullptr);
     Clock::setInstance(nullptr);
