@@ -1,5 +1,8 @@
 #include "frmMain.h"
 
+#include "frmAbout.h"
+#include "journal/FrmApuntes.h"
+
 #include "CommandToolbar.h"
 #include "HelpCallBack.h"
 #include "LoadPicture.h"
@@ -231,7 +234,7 @@ QList<ComandoMenu> ComandosIniciales() {
         {"mnuCuentas", proc("mnuCuentas"), "", "", {}},                                             // UnaVentana<FrmCuentas2>()
         {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", {}},                         // the entry loop
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", {}},                     // Module1.Traspasar
-        {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", {}},   // UnaVentana<FrmApuntes>(PruebaCarga::Si)
+        {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
          "Fichero Bancario Importado", {}},                                                          // VentanaModal<FrmImportar2>()
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "",
@@ -255,7 +258,11 @@ QList<ComandoMenu> ComandosIniciales() {
         {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
         {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
         {"mnuGracias", proc("mnuGracias"), "", "", {}},
-        {"mnuHelpAbout", proc("mnuHelpAbout"), "", "", {}},
+        {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
+             // A fresh about window each time, modal and without owner.
+             frmAbout about;
+             about.exec();
+         }},
     };
     // The eighteen listings.
     for (const char* item : {"mnuOrdenadoPorFechas", "mnuOrdenadoPorConceptos", "mnuOrdenadoPorImportes", "mnuIngOrdFech",

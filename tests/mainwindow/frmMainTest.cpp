@@ -7,6 +7,7 @@
 #include "mainwindow/MenuIcons.h"
 #include "cMenuIco.h"
 #include "core/ErrorPolicy.h"
+#include "journal/FrmApuntes.h"
 
 #include <QAction>
 #include <QLabel>
@@ -215,17 +216,18 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreGreyedUntilWired) {
     frmMain& w = frmMain::instance();
-    for (const char* name : {"MnuVerApuntes", "mnuHacerCopia", "mnuOrdenadoPorFechas", "mnuHelpAbout",
+    for (const char* name : {"mnuApuntesPeriodicos", "mnuHacerCopia", "mnuOrdenadoPorFechas", "mnuGracias",
                              "mnuPerdidasyGanancias", "mnuPyGDetallado"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit",
-                             "mnuViewToolbar"})
+                             "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    EXPECT_FALSE(w.TBMain->Button(QStringLiteral("apuntes"))->isEnabled());
+    EXPECT_FALSE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("compactar"))->isEnabled());
-    w.SetAccion(QStringLiteral("MnuVerApuntes"), [] {});
-    EXPECT_TRUE(item("MnuVerApuntes")->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuntes"))->isEnabled());
+    w.SetAccion(QStringLiteral("mnuApuntesPeriodicos"), [] {});
+    EXPECT_TRUE(item("mnuApuntesPeriodicos")->isEnabled());
+    EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
@@ -310,4 +312,20 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesTheOtherWindows) {
     EXPECT_TRUE(shownClosed);
     EXPECT_TRUE(hiddenClosed);
     EXPECT_FALSE(setting("MainLeft").isEmpty());
+}
+
+TEST_F(MainWindowTest, TheJournalCommandOpensOneJournalWindow) {
+    db->addAccount("CAJA");
+    db->addConcept("LUZ", "GASTO");
+    Module1::EjercicioActivo = 2024;
+    Module1::FormatosMonedas();
+    frmMain& w = frmMain::instance();
+    item("MnuVerApuntes")->trigger();
+    ASSERT_TRUE(FrmApuntes::isLoaded());
+    FrmApuntes* first = &FrmApuntes::instance();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(w.Estado(), QStringLiteral("Ver Apuntes"));
+    w.TBMain->Button(QStringLiteral("apuntes"))->trigger();   // the toolbar runs the same command
+    EXPECT_EQ(&FrmApuntes::instance(), first);
+    FrmApuntes::unload();
 }
