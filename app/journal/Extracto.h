@@ -1,0 +1,42 @@
+#pragma once
+// The journal's work table EXTRACTO and the queries the journal window runs on it: the rebuild
+// from the active year's entries plus the opening balances, the filter conditions and the grid's
+// query with its duplicates mode. No widget here, so all of it is tested on a database alone.
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+class DbConnection;
+
+namespace Extracto {
+
+// A piece of SQL with its bound values, in the order of its "?" marks.
+struct Condicion {
+    QString sql;
+    QVariantList params;
+    bool isEmpty() const { return sql.isEmpty(); }
+    bool operator==(const Condicion&) const = default;
+};
+
+// The three filters: both dates included; names compared as the database compares them
+// (without regard to case).
+Condicion CondicionFechas(const QDate& desde, const QDate& hasta);
+Condicion CondicionCuenta(const QString& cuenta);
+Condicion CondicionConcepto(const QString& concepto);
+// The active filters joined: account, " AND " concept, " AND (" dates ")"; the date range stands
+// without parentheses when it is alone.
+Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos);
+
+// The grid's query. Without duplicates: every row that meets the condition, opening balances
+// first, then by date and code. With duplicates: the rows that meet the condition and whose own
+// group (same date and amount, and same concept and account while those filters are on) holds
+// more than one row of the table, by date and code.
+Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConcepto, bool porCuenta);
+
+// Rebuilds EXTRACTO for a fiscal year in one transaction: the year's entries, and one
+// opening-balance row for every account whose entries of earlier years do not sum to zero.
+// A failure leaves the table as it was and raises the error.
+void Reconstruir(DbConnection& db, int ejercicio);
+
+}  // namespace Extracto
