@@ -27,7 +27,7 @@ public:
     int exec() override;
     void CmdAceptar_Click();
 
-protected:
+    // Esc and the close box.
     void reject() override;
 
 private:

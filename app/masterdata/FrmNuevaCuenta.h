@@ -40,7 +40,7 @@ public:
     void cmdChequear_Click();
     void CmdCancelar_Click();
 
-protected:
+    // Esc and the close box.
     void reject() override;
 
 private:

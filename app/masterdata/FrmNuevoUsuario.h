@@ -37,7 +37,7 @@ public:
     void CmdAceptar_Click();
     void CmdCancelar_Click();
 
-protected:
+    // Esc and the close box.
     void reject() override;
 
 private:
