@@ -20,7 +20,8 @@ BrowseForm::Perfil perfilUsuarios() {
     p.titulo = QStringLiteral("Usuarios de Velmora");
     p.anchoMinimo = 7650;
     p.altoMinimo = 4000;
-    p.anchoDiseno = 7650;
+    // The record count and the whole toolbar side by side.
+    p.anchoDiseno = 9300;
     p.altoDiseno = 5115;
     p.contextoAyuda = 20;
     p.panelNotas = false;

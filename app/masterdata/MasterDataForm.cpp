@@ -41,7 +41,11 @@ MasterDataForm::MasterDataForm(const Perfil& perfil, bool conFiltro, QWidget* pa
     elementos->setSpacing(4);
     elementos->addWidget(lblNumElem);
     elementos->addWidget(lblFiltrado, 1);
-    cbTop->AddBand(QStringLiteral("Nº de Registros:"), PicElementos, 495, 3060, false, VbColor(0xFFFF00));
+    // The band is as wide as its caption and both labels need, at least its designed width.
+    const QString tituloElementos = QStringLiteral("Nº de Registros:");
+    lblFiltrado->setMinimumWidth(std::max(lblFiltrado->minimumWidth(), lblFiltrado->fontMetrics().horizontalAdvance(QStringLiteral("(Sin Filtrar)")) + 8));
+    const int anchoElementos = fontMetrics().horizontalAdvance(tituloElementos) + PicElementos->sizeHint().width() + 24;
+    cbTop->AddBand(tituloElementos, PicElementos, 495, std::max(3060, anchoElementos * kTwips), false, VbColor(0xFFFF00));
 
     // Commands.
     struct Boton {
@@ -76,7 +80,8 @@ MasterDataForm::MasterDataForm(const Perfil& perfil, bool conFiltro, QWidget* pa
     TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
     // Printing of these lists is not there yet.
     TBMoveBt->Button(QStringLiteral("Imprimir"))->setEnabled(false);
-    cbTop->AddBand(QString(), TBMoveBt, 330, 3060);
+    // Every button in view: the band is never narrower than the toolbar.
+    cbTop->AddBand(QString(), TBMoveBt, 330, std::max(3060, (TBMoveBt->sizeHint().width() + 16) * kTwips));
 
     // Filter by type.
     if (conFiltro) {
