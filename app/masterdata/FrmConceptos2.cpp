@@ -65,13 +65,7 @@ FrmConceptos2& FrmConceptos2::compartida() {
 
 void FrmConceptos2::MostrarDesdeDialogo() { compartida().MostrarModal(); }
 
-void FrmConceptos2::Descargar() {
-    if (FrmConceptos2* w = laCompartida()) {
-        if (w->Cargado()) w->close();
-        laCompartida() = nullptr;
-        delete w;
-    }
-}
+void FrmConceptos2::Descargar() { DescargarUnica(laCompartida()); }
 
 QStringList FrmConceptos2::TiposFiltro() const {
     return {QStringLiteral("INGRESO"), QStringLiteral("GASTO"), ModConceptos::TipoEspecial};

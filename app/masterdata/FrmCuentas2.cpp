@@ -48,13 +48,7 @@ FrmCuentas2& FrmCuentas2::instance() {
 
 bool FrmCuentas2::isLoaded() { return laVentana() && laVentana()->Cargado(); }
 
-void FrmCuentas2::Descargar() {
-    if (FrmCuentas2* w = laVentana()) {
-        if (w->Cargado()) w->close();
-        laVentana() = nullptr;
-        delete w;
-    }
-}
+void FrmCuentas2::Descargar() { DescargarUnica(laVentana()); }
 
 void FrmCuentas2::AbrirDesdeMenu() { instance().Mostrar(); }
 

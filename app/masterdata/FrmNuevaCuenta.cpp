@@ -18,41 +18,29 @@
 
 namespace {
 constexpr int kTwips = 15;
-const QString kValidacion = QStringLiteral("Validación");
 }  // namespace
 
-FrmNuevaCuenta::FrmNuevaCuenta(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FrmNuevaCuenta"));
-    setWindowTitle(QStringLiteral("Nueva Cuenta"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-
+FrmNuevaCuenta::FrmNuevaCuenta(QWidget* parent)
+    : FichaDialog(QStringLiteral("FrmNuevaCuenta"), QStringLiteral("Nueva Cuenta"), parent) {
     Frame1 = new QGroupBox(QStringLiteral("Datos de la Cuenta:"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    lblLabels_0 = new QLabel(QStringLiteral("Nombre:"), Frame1);
-    lblLabels_0->setObjectName(QStringLiteral("lblLabels_0"));
-    txtfields_0 = new QLineEdit(Frame1);
-    txtfields_0->setObjectName(QStringLiteral("txtfields_0"));
-    txtfields_0->setMaxLength(50);
-    txtfields_0->setToolTip(QStringLiteral("Introduzca un Nombre para Identificar la cuenta"));
-    lblLabels_1 = new QLabel(QStringLiteral("Número:"), Frame1);
-    lblLabels_1->setObjectName(QStringLiteral("lblLabels_1"));
-    txtfields_1 = new QLineEdit(Frame1);
-    txtfields_1->setObjectName(QStringLiteral("txtfields_1"));
-    txtfields_1->setMaxLength(50);
-    txtfields_1->setToolTip(QStringLiteral("Introduzca el Número de cuenta en formato 0000-0000-00-0000000000"));
+    lblLabels_0 = Etiqueta(QStringLiteral("Nombre:"), QStringLiteral("lblLabels_0"), Frame1);
+    txtfields_0 = Caja(QStringLiteral("txtfields_0"), QStringLiteral("Introduzca un Nombre para Identificar la cuenta"), Frame1);
+    lblLabels_1 = Etiqueta(QStringLiteral("Número:"), QStringLiteral("lblLabels_1"), Frame1);
+    txtfields_1 = Caja(QStringLiteral("txtfields_1"), QStringLiteral("Introduzca el Número de cuenta en formato 0000-0000-00-0000000000"),
+                       Frame1);
     // Wide enough for a whole account code.
     txtfields_1->setMinimumWidth(txtfields_1->fontMetrics().horizontalAdvance(QStringLiteral("0000-0000-00-0000000000")) + 16);
     cmdChequear = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), Frame1);
     cmdChequear->setObjectName(QStringLiteral("cmdChequear"));
     cmdChequear->setToolTip(QStringLiteral("Comprobar el número de cuenta"));
+    cmdChequear->setAutoDefault(false);
     cmdChequear->setFixedSize(std::max(375 / kTwips, 28), std::max(315 / kTwips, txtfields_1->sizeHint().height()));
-    lbl = new QLabel(QStringLiteral("Tipo de Cuenta:"), Frame1);
-    lbl->setObjectName(QStringLiteral("lbl"));
+    lbl = Etiqueta(QStringLiteral("Tipo de Cuenta:"), QStringLiteral("lbl"), Frame1);
     cmbTipocuenta = new QComboBox(Frame1);
     cmbTipocuenta->setObjectName(QStringLiteral("cmbTipocuenta"));
     cmbTipocuenta->setEditable(false);
-    lblLabels_2 = new QLabel(QStringLiteral("Notas:"), Frame1);
-    lblLabels_2->setObjectName(QStringLiteral("lblLabels_2"));
+    lblLabels_2 = Etiqueta(QStringLiteral("Notas:"), QStringLiteral("lblLabels_2"), Frame1);
     txtfields_2 = new QPlainTextEdit(Frame1);
     txtfields_2->setObjectName(QStringLiteral("txtfields_2"));
     txtfields_2->setToolTip(QStringLiteral("Introduzca las Notas que desee"));
@@ -61,17 +49,6 @@ FrmNuevaCuenta::FrmNuevaCuenta(QWidget* parent) : QDialog(parent) {
     for (auto [label, buddy] : {std::pair<QLabel*, QWidget*>{lblLabels_0, txtfields_0}, {lblLabels_1, txtfields_1},
                                 {lbl, cmbTipocuenta}, {lblLabels_2, txtfields_2}})
         label->setBuddy(buddy);
-
-    cmdCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    CmdAceptar = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    // No default button: Enter never accepts (in the notes it starts a new line).
-    for (QPushButton* b : {cmdChequear, cmdCancelar, CmdAceptar}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    for (QPushButton* b : {cmdCancelar, CmdAceptar}) b->setMinimumSize(1215 / kTwips, 615 / kTwips);
 
     auto* numero = new QHBoxLayout;
     numero->setSpacing(4);
@@ -87,14 +64,10 @@ FrmNuevaCuenta::FrmNuevaCuenta(QWidget* parent) : QDialog(parent) {
     campos->addWidget(cmbTipocuenta, 2, 1);
     campos->addWidget(lblLabels_2, 3, 0, Qt::AlignTop);
     campos->addWidget(txtfields_2, 3, 1);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(cmdCancelar);
-    botones->addWidget(CmdAceptar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Frame1);
-    layout->addLayout(botones);
+    layout->addLayout(FilaBotones());
     setTabOrder(txtfields_0, txtfields_1);
     setTabOrder(txtfields_1, cmdChequear);
     setTabOrder(cmdChequear, cmbTipocuenta);
@@ -114,19 +87,8 @@ void FrmNuevaCuenta::Form_Load() {
         cmbTipocuenta->clear();
         cmbTipocuenta->addItems(ModCuentas::Tipos());
         cmbTipocuenta->setCurrentIndex(cmbTipocuenta->count() > 0 ? 0 : -1);
-        adjustSize();
-        setFixedSize(size());
+        Ajustar();
     });
-}
-
-void FrmNuevaCuenta::PonerTipo(const QString& tipo) {
-    int i = cmbTipocuenta->findText(tipo);
-    // An account stored with some other type keeps it unless the user chooses another.
-    if (i < 0 && !tipo.isEmpty()) {
-        cmbTipocuenta->addItem(tipo);
-        i = cmbTipocuenta->count() - 1;
-    }
-    if (i >= 0) cmbTipocuenta->setCurrentIndex(i);
 }
 
 void FrmNuevaCuenta::CmdAceptar_Click() {
@@ -137,14 +99,13 @@ void FrmNuevaCuenta::aceptar() {
     Prompter& p = Prompter::instance();
     // A name of blanks alone would be an account nobody can tell apart.
     if (txtfields_0->text().trimmed().isEmpty()) {
-        p.MsgBox(QStringLiteral("El nombre de la cuenta no puede estar vacío."), Vb::OKOnly, kValidacion);
+        p.MsgBox(QStringLiteral("El nombre de la cuenta no puede estar vacío."), Vb::OKOnly, Validacion);
         Module1::SeleccionaTodo(txtfields_0);
         return;
     }
     const QString corriente = Module1::TiposCuenta.value(1);
     if (cmbTipocuenta->currentText() != corriente) {
-        m_ok = true;
-        hide();
+        Aceptar();
         return;
     }
     const QString numero = txtfields_1->text();
@@ -156,8 +117,7 @@ void FrmNuevaCuenta::aceptar() {
             Module1::SeleccionaTodo(txtfields_1);
             return;
         }
-        m_ok = true;
-        hide();
+        Aceptar();
         return;
     }
     const QString correctos = ModCuentas::DigitosCorrectos(numero);
@@ -167,8 +127,7 @@ void FrmNuevaCuenta::aceptar() {
                                Vb::YesNo);
         if (r != Vb::Yes) return;
     }
-    m_ok = true;
-    hide();
+    Aceptar();
 }
 
 void FrmNuevaCuenta::cmdChequear_Click() {
@@ -176,7 +135,7 @@ void FrmNuevaCuenta::cmdChequear_Click() {
         Prompter& p = Prompter::instance();
         const QString numero = txtfields_1->text();
         if (!ModCuentas::FormatoValido(numero)) {
-            p.MsgBox(QStringLiteral("El número de cuenta tiene que tener formato 9999-9999-99-9999999999"), Vb::OKOnly, kValidacion);
+            p.MsgBox(QStringLiteral("El número de cuenta tiene que tener formato 9999-9999-99-9999999999"), Vb::OKOnly, Validacion);
             Module1::SeleccionaTodo(txtfields_1);
             return;
         }
@@ -188,15 +147,4 @@ void FrmNuevaCuenta::cmdChequear_Click() {
         else
             p.MsgBox(QStringLiteral("El número de Cuenta es correcto."), Vb::OKOnly | Vb::Information);
     });
-}
-
-void FrmNuevaCuenta::CmdCancelar_Click() {
-    m_ok = false;
-    hide();
-}
-
-// Esc and the close box leave as Cancelar does.
-void FrmNuevaCuenta::reject() {
-    m_ok = false;
-    QDialog::reject();
 }

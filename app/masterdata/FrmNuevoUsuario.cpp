@@ -12,50 +12,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kTwips = 15;
-const QString kValidacion = QStringLiteral("Validación");
 const QString kAyudaNueva = QStringLiteral("Introduzca la Contraseña del usuario");
 const QString kAyudaEdicion = QStringLiteral("Déjela en blanco para conservar la Contraseña actual del usuario");
 }  // namespace
 
-FrmNuevoUsuario::FrmNuevoUsuario(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FrmNuevoUsuario"));
-    setWindowTitle(QStringLiteral("Nuevo Usuario"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-
+FrmNuevoUsuario::FrmNuevoUsuario(QWidget* parent)
+    : FichaDialog(QStringLiteral("FrmNuevoUsuario"), QStringLiteral("Nuevo Usuario"), parent) {
     Frame1 = new QGroupBox(QStringLiteral("Datos del Usuario:"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    lblLabels_0 = new QLabel(QStringLiteral("Nombre:"), Frame1);
-    lblLabels_0->setObjectName(QStringLiteral("lblLabels_0"));
-    txtfields_0 = new QLineEdit(Frame1);
-    txtfields_0->setObjectName(QStringLiteral("txtfields_0"));
-    txtfields_0->setMaxLength(50);
-    txtfields_0->setToolTip(QStringLiteral("Introduzca un Nombre para Identificar la cuenta"));
+    lblLabels_0 = Etiqueta(QStringLiteral("Nombre:"), QStringLiteral("lblLabels_0"), Frame1);
+    txtfields_0 = Caja(QStringLiteral("txtfields_0"), QStringLiteral("Introduzca un Nombre para Identificar la cuenta"), Frame1);
     txtfields_0->setMinimumWidth(2700 / kTwips);
-    lblLabels_1 = new QLabel(QStringLiteral("Contraseña:"), Frame1);
-    lblLabels_1->setObjectName(QStringLiteral("lblLabels_1"));
-    txtfields_1 = new QLineEdit(Frame1);
-    txtfields_1->setObjectName(QStringLiteral("txtfields_1"));
-    txtfields_1->setMaxLength(50);
+    lblLabels_1 = Etiqueta(QStringLiteral("Contraseña:"), QStringLiteral("lblLabels_1"), Frame1);
+    txtfields_1 = Caja(QStringLiteral("txtfields_1"), kAyudaNueva, Frame1);
     txtfields_1->setEchoMode(QLineEdit::Password);
-    txtfields_1->setToolTip(kAyudaNueva);
     lblLabels_0->setBuddy(txtfields_0);
     lblLabels_1->setBuddy(txtfields_1);
-
-    cmdCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    CmdAceptar = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    // No default button: Enter never accepts.
-    for (QPushButton* b : {cmdCancelar, CmdAceptar}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setMinimumSize(1215 / kTwips, 615 / kTwips);
-    }
 
     auto* campos = new QGridLayout(Frame1);
     campos->setHorizontalSpacing(10);
@@ -63,14 +39,10 @@ FrmNuevoUsuario::FrmNuevoUsuario(QWidget* parent) : QDialog(parent) {
     campos->addWidget(txtfields_0, 0, 1);
     campos->addWidget(lblLabels_1, 1, 0);
     campos->addWidget(txtfields_1, 1, 1);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(cmdCancelar);
-    botones->addWidget(CmdAceptar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Frame1);
-    layout->addLayout(botones);
+    layout->addLayout(FilaBotones());
     setTabOrder(txtfields_0, txtfields_1);
     setTabOrder(txtfields_1, cmdCancelar);
     setTabOrder(cmdCancelar, CmdAceptar);
@@ -82,8 +54,7 @@ FrmNuevoUsuario::FrmNuevoUsuario(QWidget* parent) : QDialog(parent) {
 
 void FrmNuevoUsuario::Form_Load() {
     setProperty("HelpContextID", 20);
-    adjustSize();
-    setFixedSize(size());
+    Ajustar();
 }
 
 void FrmNuevoUsuario::PrepararEdicion(const QString& nombre) {
@@ -105,7 +76,7 @@ void FrmNuevoUsuario::aceptar() {
     Prompter& p = Prompter::instance();
     // A name of blanks alone would be a user nobody can tell apart.
     if (txtfields_0->text().trimmed().isEmpty()) {
-        p.MsgBox(QStringLiteral("El nombre de Usuario no puede estar vacío."), Vb::OKOnly, kValidacion);
+        p.MsgBox(QStringLiteral("El nombre de Usuario no puede estar vacío."), Vb::OKOnly, Validacion);
         Module1::SeleccionaTodo(txtfields_0);
         return;
     }
@@ -113,7 +84,7 @@ void FrmNuevoUsuario::aceptar() {
     // nests inside another would mix them up, and deleting the user would delete them.
     if (!ModUsuarios::NombreAdmisible(txtfields_0->text())) {
         p.MsgBox(QStringLiteral("El nombre de Usuario no puede contener \"\\\" ni llamarse \"Settings\" o \"Usuarios\"."), Vb::OKOnly,
-                 kValidacion);
+                 Validacion);
         Module1::SeleccionaTodo(txtfields_0);
         return;
     }
@@ -121,22 +92,10 @@ void FrmNuevoUsuario::aceptar() {
         FrmChkPass confirmacion(this);
         confirmacion.exec();
         if (confirmacion.Pass->text() != txtfields_1->text()) {
-            p.MsgBox(QStringLiteral("La Contraseña no coincide. Introdúzcala de nuevo"), Vb::OKOnly, kValidacion);
+            p.MsgBox(QStringLiteral("La Contraseña no coincide. Introdúzcala de nuevo"), Vb::OKOnly, Validacion);
             Module1::SeleccionaTodo(txtfields_1);
             return;
         }
     }
-    m_ok = true;
-    hide();
-}
-
-void FrmNuevoUsuario::CmdCancelar_Click() {
-    m_ok = false;
-    hide();
-}
-
-// Esc and the close box leave as Cancelar does.
-void FrmNuevoUsuario::reject() {
-    m_ok = false;
-    QDialog::reject();
+    Aceptar();
 }

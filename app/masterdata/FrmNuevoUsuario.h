@@ -1,23 +1,17 @@
 #pragma once
 // FrmNuevoUsuario: a program user typed in: name and password, the password typed a second time in
-// the confirmation dialog. It writes nothing: the caller reads the boxes once `Ok` is set. Stored
+// the confirmation dialog. Stored
 // passwords are never shown: when a user is edited the password box starts empty, and left empty
 // it means "keep the password" (no confirmation is asked for then).
 
-#include <QDialog>
+#include "FichaDialog.h"
 
 class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
-class FrmNuevoUsuario : public QDialog {
+class FrmNuevoUsuario : public FichaDialog {
     Q_OBJECT
 public:
     explicit FrmNuevoUsuario(QWidget* parent = nullptr);
-
-    // True once Aceptar passed its checks; False after Cancelar or any other way of closing.
-    bool Ok() const { return m_ok; }
     // Prepares the dialog for editing an existing user: the caption, and an empty password box
     // that keeps the stored password.
     void PrepararEdicion(const QString& nombre);
@@ -31,19 +25,13 @@ public:
     QLineEdit* txtfields_0;   // name
     QLabel* lblLabels_1;
     QLineEdit* txtfields_1;   // password
-    QPushButton* cmdCancelar;
-    QPushButton* CmdAceptar;
 
     void CmdAceptar_Click();
-    void CmdCancelar_Click();
-
-    // Esc and the close box.
-    void reject() override;
+    void CmdCancelar_Click() { Cancelar(); }
 
 private:
     void Form_Load();
     void aceptar();
 
-    bool m_ok = false;
     bool m_edicion = false;
 };

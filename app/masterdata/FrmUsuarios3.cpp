@@ -50,13 +50,7 @@ FrmUsuarios3& FrmUsuarios3::instance() {
 
 bool FrmUsuarios3::isLoaded() { return laVentana() && laVentana()->Cargado(); }
 
-void FrmUsuarios3::Descargar() {
-    if (FrmUsuarios3* w = laVentana()) {
-        if (w->Cargado()) w->close();
-        laVentana() = nullptr;
-        delete w;
-    }
-}
+void FrmUsuarios3::Descargar() { DescargarUnica(laVentana()); }
 
 void FrmUsuarios3::AbrirDesdeMenu() {
     if (frmMain::isLoaded()) frmMain::instance().SetEstado(QStringLiteral("Mantenimiento de Usuarios"));

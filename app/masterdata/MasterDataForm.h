@@ -59,6 +59,16 @@ protected:
     // A row that another window took away meanwhile: the user is told and the grid refilled.
     void RegistroDesaparecido();
 
+    // Lets a window kept for the whole run go: closed first (its state saved) when it is loaded.
+    template <typename W>
+    static void DescargarUnica(W*& ventana) {
+        W* w = ventana;
+        ventana = nullptr;
+        if (!w) return;
+        if (w->Cargado()) w->close();
+        delete w;
+    }
+
     bool ButtonClick(const QString& key) override;
     void closeEvent(QCloseEvent* event) override;
 
