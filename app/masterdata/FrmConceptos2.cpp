@@ -165,7 +165,7 @@ void FrmConceptos2::cmdBorrar() {
                  Vb::OKOnly | Vb::Critical);
         return;
     }
-    if (p.MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) != Vb::Yes) return;
+    if (!ConfirmarBorrado()) return;
     const std::optional<ModConceptos::Concepto> guardado = ModConceptos::Leer(codigo);
     if (!guardado) {
         RegistroDesaparecido();

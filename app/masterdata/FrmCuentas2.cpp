@@ -174,7 +174,7 @@ void FrmCuentas2::cmdBorrar() {
                  Vb::OKOnly | Vb::Critical);
         return;
     }
-    if (p.MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) != Vb::Yes) return;
+    if (!ConfirmarBorrado()) return;
     ModCuentas::Borrar(nombre);
     LlenarGrid();
 }

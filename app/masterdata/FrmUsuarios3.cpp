@@ -132,7 +132,7 @@ void FrmUsuarios3::cmdBorrar() {
                  Vb::OKOnly | Vb::Exclamation);
         return;
     }
-    if (p.MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) != Vb::Yes) return;
+    if (!ConfirmarBorrado()) return;
     ModUsuarios::Borrar(nombre);
     LlenarGrid();
 }

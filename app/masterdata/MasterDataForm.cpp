@@ -153,8 +153,8 @@ void MasterDataForm::MostrarModal() {
     QPointer<MasterDataForm> vivo(this);
     QEventLoop bucle;
     connect(this, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    m_bucleModal = &bucle;
     Mostrar();
+    m_bucleModal = &bucle;
     if (isVisible()) bucle.exec(QEventLoop::DialogExec);
     if (!vivo) return;
     m_bucleModal = nullptr;
@@ -210,6 +210,11 @@ void MasterDataForm::TerminarLlenado(int n) {
     g->SetColSel(g->Cols() - 1);
     g->SetRedraw(true);
     grdDataGrid_RowColChange();
+}
+
+bool MasterDataForm::ConfirmarBorrado() {
+    return Prompter::instance().MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) ==
+           Vb::Yes;
 }
 
 void MasterDataForm::RegistroDesaparecido() {

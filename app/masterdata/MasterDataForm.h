@@ -56,6 +56,8 @@ protected:
     void EmpezarLlenado(int n);
     // Ends a fill: Vacio, the first row selected across every column, the panels follow it.
     void TerminarLlenado(int n);
+    // Asks before a row is deleted; true on Yes.
+    static bool ConfirmarBorrado();
     // A row that another window took away meanwhile: the user is told and the grid refilled.
     void RegistroDesaparecido();
 

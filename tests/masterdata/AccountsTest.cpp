@@ -108,7 +108,9 @@ TEST(AccountDialogTest, OnlyCurrentAccountsHaveTheirNumberChecked) {
         EXPECT_EQ(t.prompter.calls[0].style, c.estilo);
         EXPECT_EQ(t.prompter.calls[0].title, QStringLiteral("Velmora"));
         // Refusing the layout question puts the user back on the number.
-        if (c.estilo == Vb::OKCancel && !c.ok) EXPECT_EQ(d.txtfields_1->selectedText(), c.numero);
+        if (c.estilo == Vb::OKCancel && !c.ok) {
+            EXPECT_EQ(d.txtfields_1->selectedText(), c.numero);
+        }
     }
 }
 

@@ -329,6 +329,24 @@ TEST(ConceptsWindowTest, TheMenuOpensANewWindowEachTime) {
     EXPECT_TRUE(b.isNull());
 }
 
+TEST(ConceptsWindowTest, AConceptDeletedInAnotherWindowIsNotEdited) {
+    MaestrosTest t;
+    t.addConcept("CINE", "GASTO");
+    FrmConceptos2* a = FrmConceptos2::AbrirDesdeMenu();
+    FrmConceptos2* b = FrmConceptos2::AbrirDesdeMenu();
+    t.prompter.answer(Vb::Yes);
+    elegir(a, "CINE");
+    a->TBMoveBt_ButtonClick("Borrar");
+    elegir(b, "CINE");
+    b->TBMoveBt_ButtonClick("Editar");
+    EXPECT_EQ(t.prompter.messages().last(),
+              QStringLiteral("El elemento seleccionado ya no existe: se ha borrado o cambiado desde otra ventana."));
+    EXPECT_EQ(filaDe(b->grdDataGrid, 2, "CINE"), 0);   // and the grid no longer shows it
+    EXPECT_TRUE(t.modals.handled.isEmpty());
+    a->close();
+    b->close();
+}
+
 TEST(ConceptsWindowTest, TheDialogsShareOneModalWindow) {
     MaestrosTest t;
     FrmConceptos2& w = FrmConceptos2::compartida();
