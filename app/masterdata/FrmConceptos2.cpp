@@ -6,6 +6,7 @@
 #include "core/ErrorPolicy.h"
 #include "mainwindow/frmMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,6 +67,14 @@ FrmConceptos2& FrmConceptos2::compartida() {
 void FrmConceptos2::MostrarDesdeDialogo() { compartida().MostrarModal(); }
 
 void FrmConceptos2::Descargar() { DescargarUnica(laCompartida()); }
+
+void FrmConceptos2::CerrarTodas() {
+    for (QWidget* v : QApplication::topLevelWidgets()) {
+        auto* w = qobject_cast<FrmConceptos2*>(v);
+        if (w && w != laCompartida() && w->Cargado()) w->close();
+    }
+    Descargar();
+}
 
 QStringList FrmConceptos2::TiposFiltro() const {
     return {QStringLiteral("INGRESO"), QStringLiteral("GASTO"), ModConceptos::TipoEspecial};

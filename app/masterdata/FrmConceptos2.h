@@ -19,6 +19,8 @@ public:
     static FrmConceptos2& compartida();
     // Closes the shared window (saving its state) and lets it go.
     static void Descargar();
+    // Closes every concepts window, those of the menu and the shared one (when the program ends).
+    static void CerrarTodas();
 
     void FormatearGrid() override;
     void LlenarGrid() override;

@@ -7,6 +7,7 @@
 #include "masterdata/FrmNuevoConcepto.h"
 #include "masterdata/ModConceptos.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,13 +321,15 @@ TEST(ConceptsWindowTest, TheMenuOpensANewWindowEachTime) {
     EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("En Espera"));   // nothing said before the main window exists
     FrmConceptos2::AbrirDesdeMenu()->close();
     EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("Conceptos Contables"));
-    // A window from the menu goes when it is closed.
+    // A window from the menu goes when it is closed; the end of the program closes them all.
     a->CmdCerrar();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(a.isNull());
-    b->close();
+    FrmConceptos2::compartida().Mostrar();
+    FrmConceptos2::CerrarTodas();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
+    for (QWidget* v : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<FrmConceptos2*>(v), nullptr);
 }
 
 TEST(ConceptsWindowTest, AConceptDeletedInAnotherWindowIsNotEdited) {
