@@ -1,0 +1,74 @@
+#include "FichaDialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+FichaDialog::FichaDialog(const QString& nombre, const QString& titulo, QWidget* parent) : QDialog(parent) {
+    setObjectName(nombre);
+    setWindowTitle(titulo);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    cmdCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    CmdAceptar = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    for (QPushButton* b : {cmdCancelar, CmdAceptar}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setMinimumSize(1215 / 15, 615 / 15);
+    }
+}
+
+QHBoxLayout* FichaDialog::FilaBotones() {
+    auto* fila = new QHBoxLayout;
+    fila->addStretch(1);
+    fila->addWidget(cmdCancelar);
+    fila->addWidget(CmdAceptar);
+    return fila;
+}
+
+void FichaDialog::Aceptar() {
+    m_ok = true;
+    hide();
+}
+
+void FichaDialog::Cancelar() {
+    m_ok = false;
+    hide();
+}
+
+void FichaDialog::reject() {
+    m_ok = false;
+    QDialog::reject();
+}
+
+QLabel* FichaDialog::Etiqueta(const QString& texto, const QString& nombre, QWidget* padre) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(nombre);
+    return l;
+}
+
+QLineEdit* FichaDialog::Caja(const QString& nombre, const QString& ayuda, QWidget* padre) {
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(nombre);
+    c->setMaxLength(50);
+    c->setToolTip(ayuda);
+    return c;
+}
+
+void FichaDialog::PonerTipoEn(QComboBox* lista, const QString& tipo) {
+    int i = lista->findText(tipo);
+    if (i < 0 && !tipo.isEmpty()) {
+        lista->addItem(tipo);
+        i = lista->count() - 1;
+    }
+    if (i >= 0) lista->setCurrentIndex(i);
+}
+
+void FichaDialog::Ajustar() {
+    adjustSize();
+    setFixedSize(size());
+}

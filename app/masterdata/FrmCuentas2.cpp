@@ -1,0 +1,180 @@
+#include "FrmCuentas2.h"
+
+#include "FrmNuevaCuenta.h"
+#include "ModCuentas.h"
+#include "Prompter.h"
+#include "Regional.h"
+#include "core/ErrorPolicy.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+FrmCuentas2*& laVentana() {
+    static FrmCuentas2* w = nullptr;
+    return w;
+}
+
+BrowseForm::Perfil perfilCuentas() {
+    BrowseForm::Perfil p;
+    p.nombre = QStringLiteral("FrmCuentas2");
+    p.titulo = QStringLiteral("Cuentas Bancarias");
+    p.anchoMinimo = 7650;
+    p.altoMinimo = 4000;
+    // Wide enough for every visible column as laid out.
+    p.anchoDiseno = 11700;
+    p.altoDiseno = 5115;
+    p.contextoAyuda = 4;
+    p.columnaNotas = 4;
+    p.tituloBuscar = QStringLiteral("Buscar en Cuentas Bancarias");
+    return p;
+}
+
+constexpr int kColTipo = 1, kColNombre = 2, kColNumero = 3, kColNotas = 4, kColSaldo = 5, kColSaldoAlt = 6;
+const QColor kAzul = VbColor(0xFF0000);
+const QColor kRojo = VbColor(0x0000FF);
+const QColor kNegro = VbColor(0);
+}  // namespace
+
+FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {}
+
+QStringList FrmCuentas2::TiposFiltro() const { return ModCuentas::Tipos(); }
+
+FrmCuentas2& FrmCuentas2::instance() {
+    if (!laVentana()) laVentana() = new FrmCuentas2();
+    return *laVentana();
+}
+
+bool FrmCuentas2::isLoaded() { return laVentana() && laVentana()->Cargado(); }
+
+void FrmCuentas2::Descargar() { DescargarUnica(laVentana()); }
+
+void FrmCuentas2::AbrirDesdeMenu() { instance().Mostrar(); }
+
+void FrmCuentas2::MostrarDesdeDialogo() { instance().MostrarModal(); }
+
+void FrmCuentas2::FormatearGrid() {
+    ProcGuard guard(proc("FormatearGrid"));
+    FlexGrid* g = grdDataGrid;
+    AjustesComunesGrid();
+    g->SetCols(7);
+    const QString cabeceras[] = {QString(),
+                                 QStringLiteral("Tipo"),
+                                 QStringLiteral("Nombre"),
+                                 QStringLiteral("Número"),
+                                 QStringLiteral("Notas"),
+                                 QStringLiteral("Saldo (") + Module1::SimboloMonedaPrincipal + QLatin1Char(')'),
+                                 QStringLiteral("Saldo (") + Module1::SimboloMonedaAlternativa + QLatin1Char(')')};
+    const int anchos[] = {120, 2100, 2300, 2800, 0, 1800, 1800};
+    const int alineaciones[] = {FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignLeftCenter,  FlexGrid::flexAlignLeftCenter,
+                                FlexGrid::flexAlignRightCenter, FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignRightCenter,
+                                FlexGrid::flexAlignRightCenter};
+    for (int c = 0; c < 7; ++c) {
+        g->SetTextMatrix(0, c, cabeceras[c]);
+        g->SetColWidth(c, anchos[c]);
+        g->SetColAlignment(c, alineaciones[c]);
+    }
+}
+
+void FrmCuentas2::MostrarMonedaAlternativa() {
+    ProcGuard guard(proc("MostrarMonedaAlternativa"));
+    if (!Module1::UsarMonedaAlternativa) grdDataGrid->SetColWidth(kColSaldoAlt, 0);
+    else if (grdDataGrid->ColWidth(kColSaldoAlt) < 1) grdDataGrid->SetColWidth(kColSaldoAlt, 1800);
+}
+
+void FrmCuentas2::LlenarGrid() {
+    ProcGuard guard(proc("LlenarGrid"));
+    FlexGrid* g = grdDataGrid;
+    const QVector<ModCuentas::Cuenta> cuentas = ModCuentas::Lista(Filtro);
+    const int n = int(cuentas.size());
+    EmpezarLlenado(n);
+    const QString efectivo = Module1::TiposCuenta.value(0), tarjeta = Module1::TiposCuenta.value(2);
+    for (int i = 0; i < n; ++i) {
+        const ModCuentas::Cuenta& c = cuentas[i];
+        const int r = i + 1;
+        // The balance as shown; the alternative one is worked out from it, so that both agree.
+        const Currency saldo = c.saldo.rounded(Regional::currencyDecimals);
+        const Currency alternativo = saldo.multipliedBy(Module1::FactorMonedaAlternativa);
+        g->SetTextMatrix(r, kColTipo, c.tipo);
+        g->SetTextMatrix(r, kColNombre, c.nombre);
+        g->SetTextMatrix(r, kColNumero, c.numero);
+        g->SetTextMatrix(r, kColNotas, c.notas + QLatin1Char(' '));
+        g->SetTextMatrix(r, kColSaldo, Regional::format(saldo, Module1::FormatoMonedaPrincipal));
+        g->SetTextMatrix(r, kColSaldoAlt, Regional::format(alternativo, Module1::FormatoMonedaAlternativa));
+        // Balances sort as amounts, not as the text they are shown in.
+        g->SetSortKey(r, kColSaldo, saldo.raw());
+        g->SetSortKey(r, kColSaldoAlt, alternativo.raw());
+        g->SetForeColorRange(r, 1, r, g->Cols() - 1, kAzul);
+        if (c.tipo == efectivo) g->SetCellForeColorAt(r, kColTipo, kNegro);
+        else if (c.tipo == tarjeta) g->SetCellForeColorAt(r, kColTipo, kRojo);
+        if (saldo.isNegative()) g->SetForeColorRange(r, kColSaldo, r, kColSaldoAlt, kRojo);
+    }
+    TerminarLlenado(n);
+}
+
+void FrmCuentas2::cmdNuevo() {
+    ProcGuard guard(proc("cmdNuevo"));
+    FrmNuevaCuenta dlg(this);
+    dlg.exec();
+    if (!dlg.Ok()) return;
+    const ModCuentas::Cuenta cuenta{dlg.txtfields_0->text(), dlg.txtfields_1->text(), dlg.cmbTipocuenta->currentText(),
+                                    dlg.txtfields_2->toPlainText(), Currency()};
+    if (!ModCuentas::Alta(cuenta)) {
+        Prompter::instance().MsgBox(QStringLiteral("El nombre de la Cuenta ya existe.") + Vb::CrLf +
+                                        QStringLiteral("No es posible tener 2 cuentas con el mismo nombre."),
+                                    Vb::OKOnly | Vb::Exclamation);
+        return;
+    }
+    LlenarGrid();
+}
+
+void FrmCuentas2::CmdEditar() {
+    ProcGuard guard(proc("CmdEditar"));
+    if (Vacio) return;
+    const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
+    const std::optional<ModCuentas::Cuenta> guardada = ModCuentas::Leer(nombre);
+    if (!guardada) {
+        RegistroDesaparecido();
+        return;
+    }
+    FrmNuevaCuenta dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Editar Cuenta Bancaria"));
+    dlg.txtfields_0->setText(guardada->nombre);
+    dlg.txtfields_1->setText(guardada->numero);
+    dlg.txtfields_2->setPlainText(guardada->notas);
+    dlg.PonerTipo(guardada->tipo);
+    dlg.exec();
+    if (!dlg.Ok()) return;
+    const ModCuentas::Cuenta cuenta{dlg.txtfields_0->text(), dlg.txtfields_1->text(), dlg.cmbTipocuenta->currentText(),
+                                    dlg.txtfields_2->toPlainText(), Currency()};
+    if (!ModCuentas::Modificar(guardada->nombre, cuenta)) {
+        Prompter::instance().MsgBox(QStringLiteral("El nombre de la cuenta ya existe.") + Vb::CrLf +
+                                        QStringLiteral("No es posible tener 2 cuentas con el mismo nombre."),
+                                    Vb::OKOnly | Vb::Exclamation);
+        return;
+    }
+    LlenarGrid();
+}
+
+void FrmCuentas2::cmdBorrar() {
+    ProcGuard guard(proc("cmdBorrar"));
+    if (Vacio) return;
+    Prompter& p = Prompter::instance();
+    const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
+    if (ModCuentas::TieneApuntes(nombre)) {
+        p.MsgBox(QStringLiteral("La cuenta Seleccionada tiene Apuntes asignados. No se puede borrar ") + Vb::CrLf +
+                     QStringLiteral("la cuenta hasta que borre todos los apuntes relacionados."),
+                 Vb::OKOnly | Vb::Critical);
+        return;
+    }
+    if (ModCuentas::TieneApuntesPeriodicos(nombre)) {
+        p.MsgBox(QStringLiteral("La cuenta Seleccionada tiene Apuntes Periódicos asignados. No se puede borrar ") + Vb::CrLf +
+                     QStringLiteral(" la cuenta hasta que borre todos los apuntes relacionados."),
+                 Vb::OKOnly | Vb::Critical);
+        return;
+    }
+    if (!ConfirmarBorrado()) return;
+    ModCuentas::Borrar(nombre);
+    LlenarGrid();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// FrmCuentas2: the household's bank accounts, with their current balance in the main currency and,
+// when it is in use, in the alternative one; filtered by type, added, edited and deleted. One
+// window serves the whole run: the main menu shows it modeless, the account buttons of the entry,
+// periodic-entry, transfer and import dialogs show it modal so that an account can be added in the
+// middle of an entry (the dialog then reloads its own list of accounts).
+
+#include "MasterDataForm.h"
+
+class FrmCuentas2 : public MasterDataForm {
+    Q_OBJECT
+public:
+    // The one window of the run, created on first use (not loaded until shown).
+    static FrmCuentas2& instance();
+    // Shown and not closed since.
+    static bool isLoaded();
+    // Closes the window (saving its state) and lets it go; the next use starts a new one.
+    static void Descargar();
+
+    // Main menu "Cuentas...": loads the window when needed and shows it, or brings it to the front.
+    static void AbrirDesdeMenu();
+    // Account button of a dialog: shows the window modal and returns when the user closes it.
+    static void MostrarDesdeDialogo();
+
+    void FormatearGrid() override;
+    void LlenarGrid() override;
+    // Shows the alternative-currency column when that currency is in use, hides it otherwise.
+    void MostrarMonedaAlternativa();
+    void cmdNuevo() override;
+    void CmdEditar() override;
+    void cmdBorrar() override;
+
+protected:
+    QStringList TiposFiltro() const override;
+    void AntesDeLlenar() override { MostrarMonedaAlternativa(); }
+
+private:
+    FrmCuentas2();
+};

@@ -1,0 +1,138 @@
+#include "FrmUsuarios3.h"
+
+#include "FrmNuevoUsuario.h"
+#include "ModUsuarios.h"
+#include "Prompter.h"
+#include "core/ErrorPolicy.h"
+#include "mainwindow/frmMain.h"
+
+#include <QLineEdit>
+
+namespace {
+FrmUsuarios3*& laVentana() {
+    static FrmUsuarios3* w = nullptr;
+    return w;
+}
+
+BrowseForm::Perfil perfilUsuarios() {
+    BrowseForm::Perfil p;
+    p.nombre = QStringLiteral("FrmUsuarios3");
+    p.titulo = QStringLiteral("Usuarios de Velmora");
+    p.anchoMinimo = 7650;
+    p.altoMinimo = 4000;
+    // The record count and the whole toolbar side by side.
+    p.anchoDiseno = 9300;
+    p.altoDiseno = 5115;
+    p.contextoAyuda = 20;
+    p.panelNotas = false;
+    p.tituloBuscar = QStringLiteral("Buscar en Usuarios de Velmora");
+    return p;
+}
+
+constexpr int kColNombre = 1, kColContrasena = 2;
+const QColor kAzul = VbColor(0xFF0000);
+
+void nombreRepetido() {
+    Prompter::instance().MsgBox(QStringLiteral("El nombre de Usuario ya existe.") + Vb::CrLf +
+                                    QStringLiteral("No es posible tener 2 usuarios con el mismo nombre."),
+                                Vb::OKOnly | Vb::Exclamation);
+}
+}  // namespace
+
+const QString FrmUsuarios3::Mascara = QStringLiteral("********");
+
+FrmUsuarios3::FrmUsuarios3() : MasterDataForm(perfilUsuarios(), false) {}
+
+FrmUsuarios3& FrmUsuarios3::instance() {
+    if (!laVentana()) laVentana() = new FrmUsuarios3();
+    return *laVentana();
+}
+
+bool FrmUsuarios3::isLoaded() { return laVentana() && laVentana()->Cargado(); }
+
+void FrmUsuarios3::Descargar() { DescargarUnica(laVentana()); }
+
+void FrmUsuarios3::AbrirDesdeMenu() {
+    if (frmMain::isLoaded()) frmMain::instance().SetEstado(QStringLiteral("Mantenimiento de Usuarios"));
+    instance().Mostrar();
+}
+
+void FrmUsuarios3::FormatearGrid() {
+    ProcGuard guard(proc("FormatearGrid"));
+    FlexGrid* g = grdDataGrid;
+    AjustesComunesGrid();
+    g->SetCols(3);
+    const QString cabeceras[] = {QString(), QStringLiteral("Nombre"), QStringLiteral("Contraseña")};
+    const int anchos[] = {120, 2100, 2100};
+    for (int c = 0; c < 3; ++c) {
+        g->SetTextMatrix(0, c, cabeceras[c]);
+        g->SetColWidth(c, anchos[c]);
+        g->SetColAlignment(c, FlexGrid::flexAlignLeftCenter);
+    }
+}
+
+void FrmUsuarios3::LlenarGrid() {
+    ProcGuard guard(proc("LlenarGrid"));
+    FlexGrid* g = grdDataGrid;
+    const QStringList nombres = ModUsuarios::Nombres();
+    const int n = int(nombres.size());
+    EmpezarLlenado(n);
+    for (int i = 0; i < n; ++i) {
+        g->SetTextMatrix(i + 1, kColNombre, nombres[i]);
+        g->SetTextMatrix(i + 1, kColContrasena, Mascara);
+    }
+    if (n > 0) g->SetForeColorRange(1, 1, n, g->Cols() - 1, kAzul);
+    TerminarLlenado(n);
+}
+
+void FrmUsuarios3::cmdNuevo() {
+    ProcGuard guard(proc("cmdNuevo"));
+    FrmNuevoUsuario dlg(this);
+    dlg.exec();
+    if (!dlg.Ok()) return;
+    // An existing user keeps its password: adding one under a name in use is refused.
+    if (!ModUsuarios::Alta(dlg.txtfields_0->text(), dlg.txtfields_1->text())) {
+        nombreRepetido();
+        return;
+    }
+    LlenarGrid();
+}
+
+void FrmUsuarios3::CmdEditar() {
+    ProcGuard guard(proc("CmdEditar"));
+    if (Vacio) return;
+    const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
+    if (!ModUsuarios::Existe(nombre)) {
+        RegistroDesaparecido();
+        return;
+    }
+    FrmNuevoUsuario dlg(this);
+    dlg.PrepararEdicion(nombre);
+    dlg.exec();
+    if (!dlg.Ok()) return;
+    const std::optional<QString> contrasena =
+        dlg.CambiaContrasena() ? std::optional<QString>(dlg.txtfields_1->text()) : std::nullopt;
+    if (!ModUsuarios::Modificar(nombre, dlg.txtfields_0->text(), contrasena)) {
+        nombreRepetido();
+        return;
+    }
+    LlenarGrid();
+}
+
+void FrmUsuarios3::cmdBorrar() {
+    ProcGuard guard(proc("cmdBorrar"));
+    if (Vacio) return;
+    Prompter& p = Prompter::instance();
+    const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
+    // With logins on, the last user is the only way into the program.
+    if (!ModUsuarios::PuedeBorrarse(nombre)) {
+        p.MsgBox(QStringLiteral("No se puede borrar el último usuario mientras esté activada la restricción de Acceso Mediante "
+                                "Usuarios.") +
+                     Vb::CrLf + QStringLiteral("Desactívela antes en Archivo, Opciones."),
+                 Vb::OKOnly | Vb::Exclamation);
+        return;
+    }
+    if (!ConfirmarBorrado()) return;
+    ModUsuarios::Borrar(nombre);
+    LlenarGrid();
+}

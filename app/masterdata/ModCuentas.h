@@ -1,0 +1,50 @@
+#pragma once
+// ModCuentas: the household's accounts (CUENTAS) as the accounts window reads and writes them, and
+// the layout and check digits of a Spanish account number. Entries and periodic entries refer to an
+// account by its name, so a rename carries over to them in the same transaction. Names are stored
+// in upper case and compare without regard to case.
+
+#include "Currency.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace ModCuentas {
+
+struct Cuenta {
+    QString nombre;
+    QString numero;
+    QString tipo;
+    QString notas;
+    Currency saldo;   // sum of every entry of every fiscal year (read only)
+};
+
+// Every account with its current balance, in the order the database keeps them; only those of
+// type `tipo` when it is not empty. The balances come from one grouped query.
+QVector<Cuenta> Lista(const QString& tipo = QString());
+// The stored account of that name, if there is one.
+std::optional<Cuenta> Leer(const QString& nombre);
+
+// Adds the account (name upper-cased). False, with nothing written, when the name is taken.
+bool Alta(const Cuenta& cuenta);
+// Rewrites the account called `anterior`; a new name goes with it into the entries and periodic
+// entries that name it. False, with nothing written, when the new name belongs to another account.
+bool Modificar(const QString& anterior, const Cuenta& cuenta);
+// Whether any entry (of any fiscal year) or any periodic entry names the account.
+bool TieneApuntes(const QString& nombre);
+bool TieneApuntesPeriodicos(const QString& nombre);
+void Borrar(const QString& nombre);
+
+// The account types offered in lists: the program's types without the empty last element.
+QStringList Tipos();
+
+// The account number layout "####-####-##-##########" (digits and hyphens, nothing around them).
+bool FormatoValido(const QString& numero);
+// The two check digits that a number in that layout should carry.
+QString DigitosCorrectos(const QString& numero);
+// The two check digits it carries.
+inline QString DigitosActuales(const QString& numero) { return numero.mid(10, 2); }
+
+}  // namespace ModCuentas

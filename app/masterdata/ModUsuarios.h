@@ -1,0 +1,34 @@
+#pragma once
+// ModUsuarios: the program's users, kept in the settings section "Usuarios" as upper-cased name →
+// salted hash of the password. A user's own settings live in the sections name + "\Settings" and
+// name + "\Estado", which go with the user when it is renamed or deleted.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ModUsuarios {
+
+inline const QString Seccion = QStringLiteral("Usuarios");
+
+// The users' names as stored (upper case), in the order of the settings store.
+QStringList Nombres();
+bool Existe(const QString& nombre);
+// Logins are switched on (setting "Usuarios" of "Settings" is 1).
+bool AccesoActivo();
+// A name whose sections would fall on the shared ones ("Settings", "Usuarios") or nest inside
+// another section ("\") cannot be a user's.
+bool NombreAdmisible(const QString& nombre);
+
+// Adds the user with the hash of its password. False, with nothing written, when the name exists.
+bool Alta(const QString& nombre, const QString& contrasena);
+// Renames the user `anterior` and, when `contrasena` is given, gives it that password (otherwise it
+// keeps its own). A new name takes the user's settings sections with it. False, with nothing
+// written, when the new name belongs to another user.
+bool Modificar(const QString& anterior, const QString& nombre, const std::optional<QString>& contrasena);
+// The user may go: not the last one while logins are on (nobody could log in afterwards).
+bool PuedeBorrarse(const QString& nombre);
+// Deletes the user and its settings sections; parts already missing are passed over.
+void Borrar(const QString& nombre);
+
+}  // namespace ModUsuarios

@@ -1,0 +1,60 @@
+#pragma once
+// A database, the program-wide names the master-data windows read, and a driver for the modal
+// dialogs they open. Every shared window is let go at the end, so each test starts afresh.
+
+#include "ModalDriver.h"
+#include "TestDatabase.h"
+#include "core/DbConnection.h"
+#include "core/FlexGrid.h"
+#include "core/Mod_Movi.h"
+#include "core/Module1.h"
+#include "mainwindow/frmMain.h"
+#include "masterdata/FrmConceptos2.h"
+#include "masterdata/FrmCuentas2.h"
+#include "masterdata/FrmUsuarios3.h"
+
+#include <QStringList>
+
+class MaestrosTest : public TestDatabase {
+public:
+    MaestrosTest() {
+        Module1::TiposCuenta = {QStringLiteral("Efectivo"),           QStringLiteral("Cuenta Corriente"),
+                                QStringLiteral("Tarjeta de Crédito"), QStringLiteral("Fondo de Inversión"),
+                                QStringLiteral("Plan de Pensiones"),  QStringLiteral("Cuenta Vivienda"),
+                                QString()};
+        Module1::SeccionGeneral = QStringLiteral("Settings");
+        Module1::UsuarioActual = QStringLiteral("DESCONOCIDO");
+        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+        Module1::SeccionEstado = QStringLiteral("DESCONOCIDO\\Estado");
+        Module1::EjercicioActivo = 2024;
+        Module1::FormatosMonedas();
+        Mod_Movi::SetBeepHandler([] {});
+    }
+    ~MaestrosTest() {
+        FrmCuentas2::Descargar();
+        FrmConceptos2::Descargar();
+        FrmUsuarios3::Descargar();
+        frmMain::unload();
+        Mod_Movi::SetBeepHandler({});
+        Module1::EjercicioActivo = 0;
+        Module1::UsarMonedaAlternativa = false;
+    }
+
+    int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
+
+    ModalDriver modals;
+};
+
+// The texts of one grid column, data rows only.
+inline QStringList columna(const FlexGrid* g, int col) {
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, col);
+    return out;
+}
+
+// The data row that shows `texto` in column `col` (0 when none does).
+inline int filaDe(const FlexGrid* g, int col, const QString& texto) {
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, col) == texto) return r;
+    return 0;
+}
