@@ -2,6 +2,9 @@
 
 #include "frmAbout.h"
 #include "journal/FrmApuntes.h"
+#include "masterdata/FrmConceptos2.h"
+#include "masterdata/FrmCuentas2.h"
+#include "masterdata/FrmUsuarios3.h"
 
 #include "CommandToolbar.h"
 #include "HelpCallBack.h"
@@ -230,8 +233,9 @@ QList<ComandoMenu> ComandosIniciales() {
         {"mnuImportarDatosVMDB", "", "", "", {}},   // ModBD.ImportarDatosVMDB
         {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas",
          {}},   // VentanaModal<frmOpciones>(Propietario::VentanaPrincipal)
-        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "", {}},   // VentanaNueva<FrmConceptos2>()
-        {"mnuCuentas", proc("mnuCuentas"), "", "", {}},                                             // UnaVentana<FrmCuentas2>()
+        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "",
+         [] { FrmConceptos2::AbrirDesdeMenu(); }},
+        {"mnuCuentas", proc("mnuCuentas"), "", "", [] { FrmCuentas2::AbrirDesdeMenu(); }},
         {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", {}},                         // the entry loop
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", {}},                     // Module1.Traspasar
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
@@ -245,7 +249,7 @@ QList<ComandoMenu> ComandosIniciales() {
         {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "", "", {}},
         {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "", "", {}},
         {"mnuMantenimientoUsuarios", proc("mnuMantenimientoUsuarios"), "Mantenimiento de Usuarios", "",
-         {}},   // UnaVentana<FrmUsuarios3>()
+         [] { FrmUsuarios3::AbrirDesdeMenu(); }},
         {"mnuCompactar", proc("mnuCompactar"), "Compactar la base de datos", "", [] { ModBD::CompactarDB(); }},
         {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", {}},
         {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", {}},

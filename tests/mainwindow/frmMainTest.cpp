@@ -329,3 +329,25 @@ TEST_F(MainWindowTest, TheJournalCommandOpensOneJournalWindow) {
     EXPECT_EQ(&FrmApuntes::instance(), first);
     FrmApuntes::unload();
 }
+
+TEST_F(MainWindowTest, MasterDataCommandsFollowTheirInstancePolicies) {
+    frmMain& w = frmMain::instance();
+    auto open = [](const char* cls) {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->inherits(cls)) ++n;
+        return n;
+    };
+    item("mnuCuentas")->trigger();
+    item("mnuCuentas")->trigger();   // one window, brought to the front
+    EXPECT_EQ(open("FrmCuentas2"), 1);
+    item("MnuConceptosContables")->trigger();
+    item("MnuConceptosContables")->trigger();   // a new window each time
+    EXPECT_EQ(open("FrmConceptos2"), 2);
+    EXPECT_EQ(w.Estado(), QStringLiteral("Conceptos Contables"));
+    item("mnuMantenimientoUsuarios")->trigger();
+    EXPECT_EQ(open("FrmUsuarios3"), 1);
+    EXPECT_EQ(w.Estado(), QStringLiteral("Mantenimiento de Usuarios"));
+    frmMain::unload();   // closing the main window closes them all
+    EXPECT_EQ(open("FrmCuentas2") + open("FrmConceptos2") + open("FrmUsuarios3"), 0);
+}
