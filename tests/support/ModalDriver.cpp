@@ -13,6 +13,10 @@ ModalDriver::ModalDriver() {
 void ModalDriver::poll() {
     QWidget* w = QApplication::activeModalWidget();
     if (m_busy || !w || !w->isVisible()) return;
+    // A window whose handler is still running (it opened another dialog, or is closing itself)
+    // is already answered.
+    for (const QPointer<QWidget>& r : std::as_const(m_running))
+        if (r == w) return;
     if (m_handlers.isEmpty()) {
         unexpected << w->objectName();
         if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
@@ -31,12 +35,14 @@ void ModalDriver::poll() {
         [this, handler, target] {
             m_busy = false;
             if (!target) return;
+            m_running.append(target);
             try {
                 handler(target);
             } catch (const std::exception&) {
                 unexpected << target->objectName();
                 if (auto* d = qobject_cast<QDialog*>(target.data())) d->reject();
             }
+            m_running.removeOne(target);
         },
         Qt::QueuedConnection);
 }

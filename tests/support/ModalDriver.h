@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QQueue>
 #include <QStringList>
 #include <QTimer>
@@ -39,4 +40,5 @@ private:
     QQueue<std::function<void(QWidget*)>> m_handlers;
     QTimer m_timer;
     bool m_busy = false;   // a handler is queued and has not started yet
+    QList<QPointer<QWidget>> m_running;   // windows whose handler is running
 };
