@@ -37,6 +37,15 @@ public:
     void FormatearGrid() override;
     void LlenarGrid() override;
 
+    // The commands that change entries. New and edit take one entry in the entry dialog, delete
+    // asks first; opening-balance rows are neither edited nor deleted. Each rebuilds the list and
+    // keeps the user's place: the new or edited entry, or the neighbour of a deleted one.
+    void cmdNuevo() override;
+    void CmdEditar() override;
+    void cmdBorrar() override;
+    // A transfer between two accounts; the list is rebuilt once one has been posted.
+    void subTraspasar();
+
     void tbFltFechas_ButtonClick(const QString& key);
     void tbFltCuentas_ButtonClick(const QString& key);
     void tbFltConceptos_ButtonClick(const QString& key);
@@ -92,6 +101,15 @@ private:
     void filtroClick(Filtro f, const QString& key);
     void reaplicar(Filtro f);
     bool duplicados() const;
+
+    // The entry code of a data row (the hidden code column's value); 0 for none.
+    qint64 codigoDeFila(int fila) const;
+    bool esSaldoInicial(qint64 codigo);
+    // Rebuilds the work table, refills the grid and makes current the row of `codigo` (and, when
+    // given, `cuenta`); when it is not listed, row `filaSiFalta` or the last one, or with 0 the first.
+    void RefrescarEn(qint64 codigo, const QString& cuenta = QString(), int filaSiFalta = 0);
+    // An entry removed from another window meanwhile: the user is told and the list refilled.
+    void apunteDesaparecido(int fila);
 
     bool m_cancelarCarga = false;
 };
