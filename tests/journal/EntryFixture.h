@@ -10,6 +10,7 @@
 #include "journal/frmTraspasos.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +44,14 @@ protected:
         QStringList out;
         for (int i = 0; i < lista->count(); ++i) out << lista->itemText(i);
         return out;
+    }
+
+    // With VELMORA_CAPTURAS naming a folder, a picture of the window is saved there to look at.
+    static void guardarCaptura(QWidget* w, const char* nombre) {
+        const QString carpeta = qEnvironmentVariable("VELMORA_CAPTURAS");
+        if (carpeta.isEmpty()) return;
+        QDir().mkpath(carpeta);
+        w->grab().save(carpeta + QLatin1Char('/') + QLatin1String(nombre));
     }
 
     MaestrosTest db;

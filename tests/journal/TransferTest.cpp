@@ -134,6 +134,7 @@ TEST_F(EntryTest, TransferPostsTwoLegs) {
             d->txtNotas->setPlainText("mensual");
             d->cmbCuentaOrigen->setCurrentText("CAJA");
             d->cmbCuentaDestino->setCurrentText("BANCO");
+            guardarCaptura(d, "frmTraspasos.png");
             d->CmdAceptar->click();
         });
         EXPECT_TRUE(Module1::Traspasar());
