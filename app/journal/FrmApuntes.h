@@ -2,7 +2,7 @@
 // FrmApuntes: the journal window "Apuntes Contables". One window, reused while it is open: the
 // entries of the active fiscal year, opening balances first, with running balance, totals in the
 // main and the alternative currency, filters by dates, account and concept, probable duplicates,
-// sort and find.
+// sort and find; and the commands that add, edit, delete and transfer entries.
 
 #include "BrowseForm.h"
 #include "Extracto.h"

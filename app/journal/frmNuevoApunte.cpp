@@ -1,6 +1,6 @@
 #include "frmNuevoApunte.h"
 
-#include "BotonesDialogo.h"
+#include "ControlesDialogo.h"
 
 #include "Clock.h"
 #include "Prompter.h"
@@ -58,70 +58,46 @@ void frmNuevoApunte::construir(const QString& marco) {
 
     dtFecha = new DatePicker(FraDatos);
     dtFecha->setObjectName(QStringLiteral("dtFecha"));
-    cmdHoy = BotonesDialogo::Imagen(QStringLiteral("cmdHoy"), QStringLiteral("ejercicio"), QStringLiteral("Ir a hoy"), FraDatos);
+    cmdHoy = ControlesDialogo::Imagen(QStringLiteral("cmdHoy"), QStringLiteral("ejercicio"), QStringLiteral("Ir a hoy"), FraDatos);
 
     cmbConceptos = new QComboBox(FraDatos);
     cmbConceptos->setObjectName(QStringLiteral("cmbConceptos"));
     cmbConceptos->setEditable(false);
     cmbConceptos->setToolTip(QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"));
-    cmdConceptos = BotonesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
+    cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
     TxtTipoCon = new QLineEdit(FraDatos);
     TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
     TxtTipoCon->setEnabled(false);
     TxtTipoCon->setToolTip(QStringLiteral("Indica si el concepto elegido es de Ingreso o Gasto"));
     TxtTipoCon->setMinimumWidth(TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("ESPECIAL")) + 16);
 
-    txtDescripcion = new QLineEdit(FraDatos);
-    txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));
-    txtDescripcion->setToolTip(QStringLiteral("Introduzca una Descripción para el Asiento"));
-
-    txtImporte = new QLineEdit(FraDatos);
-    txtImporte->setObjectName(QStringLiteral("txtImporte"));
-    txtImporte->setToolTip(QStringLiteral("Importe del Asiento"));
-    txtImporte->setAlignment(Qt::AlignRight);
-    cmdCalculadora = BotonesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
+    txtDescripcion = ControlesDialogo::Descripcion(FraDatos);
+    txtImporte = ControlesDialogo::Importe(FraDatos);
+    cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
 
     CmbCuentas = new QComboBox(FraDatos);
     CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
     CmbCuentas->setEditable(false);
     CmbCuentas->setToolTip(QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"));
-    cmdCuentas = BotonesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
+    cmdCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
 
-    txtNotas = new QPlainTextEdit(FraDatos);
-    txtNotas->setObjectName(QStringLiteral("txtNotas"));
-    txtNotas->setTabChangesFocus(true);
-    txtNotas->setFixedHeight(735 / kTwips);
-
-    for (int i = 0; i < 6; ++i) {
-        QWidget* campos[] = {dtFecha, cmbConceptos, txtDescripcion, txtImporte, CmbCuentas, txtNotas};
-        lblLabels[i]->setBuddy(campos[i]);
-    }
+    txtNotas = ControlesDialogo::Notas(FraDatos);
 
     m_campos = new QGridLayout(FraDatos);
     m_campos->setHorizontalSpacing(6);
-    m_campos->addWidget(lblLabels[0], 0, 0);
-    m_campos->addWidget(dtFecha, 0, 1);
-    m_campos->addWidget(cmdHoy, 0, 2);
-    m_campos->addWidget(lblLabels[1], 1, 0);
-    m_campos->addWidget(cmbConceptos, 1, 1);
-    m_campos->addWidget(cmdConceptos, 1, 2);
+    ControlesDialogo::Fila(m_campos, 0, lblLabels[0], dtFecha, cmdHoy);
+    ControlesDialogo::Fila(m_campos, 1, lblLabels[1], cmbConceptos, cmdConceptos);
     m_campos->addWidget(TxtTipoCon, 1, 3);
-    m_campos->addWidget(lblLabels[2], 2, 0);
-    m_campos->addWidget(txtDescripcion, 2, 1, 1, 3);
-    m_campos->addWidget(lblLabels[3], 3, 0);
-    m_campos->addWidget(txtImporte, 3, 1);
-    m_campos->addWidget(cmdCalculadora, 3, 2);
-    m_campos->addWidget(lblLabels[4], 4, 0);
-    m_campos->addWidget(CmbCuentas, 4, 1);
-    m_campos->addWidget(cmdCuentas, 4, 2);
-    m_campos->addWidget(lblLabels[5], 5, 0, Qt::AlignTop);
-    m_campos->addWidget(txtNotas, 5, 1, 1, 3);
+    ControlesDialogo::Fila(m_campos, 2, lblLabels[2], txtDescripcion, nullptr, true);
+    ControlesDialogo::Fila(m_campos, 3, lblLabels[3], txtImporte, cmdCalculadora);
+    ControlesDialogo::Fila(m_campos, 4, lblLabels[4], CmbCuentas, cmdCuentas);
+    ControlesDialogo::Fila(m_campos, 5, lblLabels[5], txtNotas, nullptr, true);
     m_campos->setColumnStretch(1, 1);
 
-    CmdCancelar = BotonesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancela la introducción del Apunte"), this);
-    CmdSalir = BotonesDialogo::Texto(QStringLiteral("CmdSalir"), QStringLiteral("Aceptar y Salir"),
+    CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancela la introducción del Apunte"), this);
+    CmdSalir = ControlesDialogo::Texto(QStringLiteral("CmdSalir"), QStringLiteral("Aceptar y Salir"),
                      QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
-    CmdAceptar = BotonesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar y Otro"),
+    CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar y Otro"),
                        QStringLiteral("Acepta este apunte y prepara la ventana para introducir otro apunte"), this);
     CmdAceptar->setDefault(true);   // Enter; Esc is Cancelar (reject)
 
@@ -167,21 +143,27 @@ void frmNuevoApunte::Form_Load() {
     m_cargado = true;
 }
 
-bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
-    const Recordset rs =
-        Conexion().Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS ORDER BY CodigoCON"));
+bool frmNuevoApunte::Llenar(QComboBox* lista, const Recordset& rs, const QString& siVacia) {
     if (rs.RecordCount() == 0) {
-        Aviso(QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes"));
+        Aviso(siVacia);
         m_cancelarCarga = true;
         return false;
     }
-    QStringList codigos;
-    for (const auto& fila : rs.Rows()) codigos << Recordset::toText(fila[0]);
-    cmbConceptos->clear();
-    cmbConceptos->addItems(codigos);
-    // The loaded mark is not set yet, so this first choice looks nothing up: the first row gives
-    // description and type.
-    cmbConceptos->setCurrentIndex(0);
+    QStringList valores;
+    for (const auto& fila : rs.Rows()) valores << Recordset::toText(fila[0]);
+    lista->clear();
+    lista->addItems(valores);
+    lista->setCurrentIndex(0);
+    return true;
+}
+
+bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
+    // The loaded mark is not set yet, so choosing the first concept looks nothing up: the first
+    // row gives description and type.
+    const Recordset rs =
+        Conexion().Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS ORDER BY CodigoCON"));
+    if (!Llenar(cmbConceptos, rs, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
+        return false;
     const auto& primera = rs.Rows().first();
     txtDescripcion->setText(Recordset::toText(primera[1]) + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
     TxtTipoCon->setText(Recordset::toText(primera[2]));
@@ -189,18 +171,8 @@ bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
 }
 
 bool frmNuevoApunte::CargarCuentas() {
-    const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS"));
-    if (rs.RecordCount() == 0) {
-        Aviso(QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
-        m_cancelarCarga = true;
-        return false;
-    }
-    QStringList nombres;
-    for (const auto& fila : rs.Rows()) nombres << Recordset::toText(fila[0]);
-    CmbCuentas->clear();
-    CmbCuentas->addItems(nombres);
-    CmbCuentas->setCurrentIndex(0);
-    return true;
+    return Llenar(CmbCuentas, Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS")),
+                  QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
 }
 
 void frmNuevoApunte::LimitarFecha() {

@@ -108,6 +108,9 @@ protected:
     // The steps of loading, for a derived dialog's own Form_Load. Each returns false when it set
     // CancelarCarga (the user has been told).
     bool CargarConceptos(bool blancoTrasDescripcion);
+    // Fills a list from the first column of the rows; with none it tells the user and sets
+    // CancelarCarga.
+    bool Llenar(QComboBox* lista, const class Recordset& rs, const QString& siVacia);
     bool CargarCuentas();
     void LimitarFecha();
 

@@ -1,6 +1,6 @@
 #include "frmTraspasos.h"
 
-#include "BotonesDialogo.h"
+#include "ControlesDialogo.h"
 #include "frmNuevoApunte.h"
 
 #include "Clock.h"
@@ -63,65 +63,40 @@ frmTraspasos::frmTraspasos(QWidget* parent) : QDialog(parent) {
 
     for (int i = 0; i < 2; ++i) {
         QGroupBox* marco = i == 0 ? FraDatosEnvio : FraDestino;
-        cmdHoy[i] = BotonesDialogo::Imagen(QStringLiteral("cmdHoy_") + QString::number(i), QStringLiteral("ejercicio"),
+        cmdHoy[i] = ControlesDialogo::Imagen(QStringLiteral("cmdHoy_") + QString::number(i), QStringLiteral("ejercicio"),
                                            QStringLiteral("Ir a hoy"), marco);
-        cmdCuenta[i] = BotonesDialogo::Imagen(QStringLiteral("cmdCuenta_") + QString::number(i), QStringLiteral("cuentas"),
+        cmdCuenta[i] = ControlesDialogo::Imagen(QStringLiteral("cmdCuenta_") + QString::number(i), QStringLiteral("cuentas"),
                                               QString(), marco);
     }
     dtOrigen = new DatePicker(FraDatosEnvio);
     dtOrigen->setObjectName(QStringLiteral("dtOrigen"));
-    txtDescripcion = new QLineEdit(FraDatosEnvio);
-    txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));
-    txtDescripcion->setToolTip(QStringLiteral("Introduzca una Descripción para el Asiento"));
-    txtImporte = new QLineEdit(FraDatosEnvio);
-    txtImporte->setObjectName(QStringLiteral("txtImporte"));
-    txtImporte->setToolTip(QStringLiteral("Importe del Asiento"));
-    txtImporte->setAlignment(Qt::AlignRight);
-    cmdCalculadora = BotonesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatosEnvio);
+    txtDescripcion = ControlesDialogo::Descripcion(FraDatosEnvio);
+    txtImporte = ControlesDialogo::Importe(FraDatosEnvio);
+    cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatosEnvio);
     cmbCuentaOrigen = listaCuentas(QStringLiteral("cmbCuentaOrigen"), FraDatosEnvio);
-    txtNotas = new QPlainTextEdit(FraDatosEnvio);
-    txtNotas->setObjectName(QStringLiteral("txtNotas"));
-    txtNotas->setTabChangesFocus(true);
-    txtNotas->setFixedHeight(735 / kTwips);
+    txtNotas = ControlesDialogo::Notas(FraDatosEnvio);
     dtDestino = new DatePicker(FraDestino);
     dtDestino->setObjectName(QStringLiteral("dtDestino"));
     cmbCuentaDestino = listaCuentas(QStringLiteral("cmbCuentaDestino"), FraDestino);
 
-    QWidget* campos[] = {dtOrigen, txtDescripcion, txtImporte, cmbCuentaOrigen, txtNotas, dtDestino, cmbCuentaDestino};
-    for (int i = 0; i < 7; ++i) lblLabels[i]->setBuddy(campos[i]);
-
     auto* origen = new QGridLayout(FraDatosEnvio);
-    origen->setHorizontalSpacing(6);
-    origen->addWidget(lblLabels[0], 0, 0);
-    origen->addWidget(dtOrigen, 0, 1);
-    origen->addWidget(cmdHoy[0], 0, 2);
-    origen->addWidget(lblLabels[1], 1, 0);
-    origen->addWidget(txtDescripcion, 1, 1, 1, 3);
-    origen->addWidget(lblLabels[2], 2, 0);
-    origen->addWidget(txtImporte, 2, 1);
-    origen->addWidget(cmdCalculadora, 2, 2);
-    origen->addWidget(lblLabels[3], 3, 0);
-    origen->addWidget(cmbCuentaOrigen, 3, 1);
-    origen->addWidget(cmdCuenta[0], 3, 2);
-    origen->addWidget(lblLabels[4], 4, 0, Qt::AlignTop);
-    origen->addWidget(txtNotas, 4, 1, 1, 3);
-    origen->setColumnStretch(1, 1);
-    origen->setColumnStretch(3, 1);
-
+    ControlesDialogo::Fila(origen, 0, lblLabels[0], dtOrigen, cmdHoy[0]);
+    ControlesDialogo::Fila(origen, 1, lblLabels[1], txtDescripcion, nullptr, true);
+    ControlesDialogo::Fila(origen, 2, lblLabels[2], txtImporte, cmdCalculadora);
+    ControlesDialogo::Fila(origen, 3, lblLabels[3], cmbCuentaOrigen, cmdCuenta[0]);
+    ControlesDialogo::Fila(origen, 4, lblLabels[4], txtNotas, nullptr, true);
     auto* destino = new QGridLayout(FraDestino);
-    destino->setHorizontalSpacing(6);
-    destino->addWidget(lblLabels[5], 0, 0);
-    destino->addWidget(dtDestino, 0, 1);
-    destino->addWidget(cmdHoy[1], 0, 2);
-    destino->addWidget(lblLabels[6], 1, 0);
-    destino->addWidget(cmbCuentaDestino, 1, 1);
-    destino->addWidget(cmdCuenta[1], 1, 2);
-    destino->setColumnStretch(1, 1);
-    destino->setColumnStretch(3, 1);
+    ControlesDialogo::Fila(destino, 0, lblLabels[5], dtDestino, cmdHoy[1]);
+    ControlesDialogo::Fila(destino, 1, lblLabels[6], cmbCuentaDestino, cmdCuenta[1]);
+    for (QGridLayout* rejilla : {origen, destino}) {
+        rejilla->setHorizontalSpacing(6);
+        rejilla->setColumnStretch(1, 1);
+        rejilla->setColumnStretch(3, 1);
+    }
 
-    CmdCancelar = BotonesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
+    CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
                                         QStringLiteral("Cancela la introducción del Apunte"), this);
-    CmdAceptar = BotonesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar"),
+    CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar"),
                                        QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
