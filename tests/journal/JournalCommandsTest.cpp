@@ -121,6 +121,7 @@ TEST_F(JournalCommandsTest, EditShowsTheEntryAndWritesItBack) {
         EXPECT_EQ(d->txtImporte->text(), "30");           // no sign: it comes from the concept
         EXPECT_EQ(d->txtNotas->toPlainText(), "n1");
         EXPECT_EQ(d->CmbCuentas->currentText(), "CAJA");
+        guardarCaptura(d, "EditarApunte.png");
         d->CmdSalir->click();
     });
     boton(w, "Editar");
