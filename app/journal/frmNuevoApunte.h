@@ -24,6 +24,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class Recordset;
 
 class frmNuevoApunte : public QDialog {
     Q_OBJECT
@@ -110,7 +111,7 @@ protected:
     bool CargarConceptos(bool blancoTrasDescripcion);
     // Fills a list from the first column of the rows; with none it tells the user and sets
     // CancelarCarga.
-    bool Llenar(QComboBox* lista, const class Recordset& rs, const QString& siVacia);
+    bool Llenar(QComboBox* lista, const Recordset& rs, const QString& siVacia);
     bool CargarCuentas();
     void LimitarFecha();
 
