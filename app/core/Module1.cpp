@@ -1,6 +1,8 @@
 #include "Module1.h"
 
 #include "AppInfo.h"
+#include "BDreg.h"
+#include "DatePicker.h"
 #include "ErrorPolicy.h"
 #include "Regional.h"
 #include "VbError.h"
@@ -16,6 +18,8 @@
 #include "SingleInstance.h"
 #include "cLocalinfo.h"
 #include "frmBuscar.h"
+#include "journal/frmNuevoApunte.h"
+#include "journal/frmTraspasos.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/frmLogin.h"
 #include "mainwindow/frmMain.h"
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QStandardPaths>
 #include <algorithm>
@@ -298,6 +303,32 @@ void IntroducirApuntesPeriodicos() {
 }
 
 // ---- Transfers -----------------------------------------------------------------------------
+
+bool Traspasar() {
+    ProcGuard guard("Module1.Traspasar");
+    frmTraspasos dialogo;
+    dialogo.Form_Load();
+    if (dialogo.CancelarCarga()) return false;
+    // Yesterday, where the active fiscal year allows it; otherwise the picker keeps its date.
+    const QDate ayer = Clock::instance().today().addDays(-1);
+    frmNuevoApunte::PonerFecha(dialogo.dtOrigen, ayer);
+    frmNuevoApunte::PonerFecha(dialogo.dtDestino, ayer);
+    dialogo.exec();
+    if (!dialogo.Ok()) return false;
+
+    const Currency importe = dialogo.Importe();
+    const QString traspaso = QStringLiteral("TRASPASO");
+    const QString descripcion = dialogo.txtDescripcion->text(), notas = dialogo.txtNotas->toPlainText();
+    // Both legs or neither: a failure on the second leaves no half transfer behind.
+    DbTransaction t(Conexion());
+    BDreg registro;
+    registro.AnadirApunte(dialogo.dtOrigen->Value(), traspaso, descripcion, traspaso, -importe, notas,
+                          dialogo.cmbCuentaOrigen->currentText());
+    registro.AnadirApunte(dialogo.dtDestino->Value(), traspaso, descripcion, traspaso, importe, notas,
+                          dialogo.cmbCuentaDestino->currentText());
+    t.Commit();
+    return true;
+}
 
 // ---- Bank-file fields ----------------------------------------------------------------------
 

@@ -71,6 +71,11 @@ void FormatosMonedas();
 void IntroducirApuntesPeriodicos();
 
 // ---- Transfers -----------------------------------------------------------------------------
+// One transfer between two accounts: asks for it in frmTraspasos (both dates preset to yesterday
+// when the active year allows it) and, once accepted, posts its two "TRASPASO" entries, minus the
+// amount on the origin account and plus it on the destination, both or neither. Returns whether
+// a transfer was posted.
+bool Traspasar();
 
 // ---- Bank-file fields ----------------------------------------------------------------------
 // A date written yymmdd (two-digit years: 00-29 are 2000-2029, 30-99 are 1930-1999). Only the

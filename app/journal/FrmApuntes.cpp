@@ -1,5 +1,7 @@
 #include "FrmApuntes.h"
 
+#include "frmNuevoApunte.h"
+
 #include "Clock.h"
 #include "Prompter.h"
 #include "Regional.h"
@@ -16,6 +18,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <algorithm>
 
@@ -176,9 +180,8 @@ void FrmApuntes::construirBandas() {
     AddToolButton(QStringLiteral("calc"), QStringLiteral("Activar Calculadora"), ImgCoolBar.value(QStringLiteral("calc")));
     TBMoveBt->addSeparator();
     AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    // Find-next waits for a first find. The entry commands, printing and charts are not part of
-    // this window yet.
-    for (const char* key : {"BuscarMas", "Nuevo", "Editar", "Borrar", "Traspasar", "Imprimir", "Graficos"})
+    // Find-next waits for a first find. Printing and charts are not part of this window yet.
+    for (const char* key : {"BuscarMas", "Imprimir", "Graficos"})
         TBMoveBt->Button(QString::fromLatin1(key))->setEnabled(false);
 
     auto barraFiltro = [this](const char* nombre) {
@@ -512,8 +515,162 @@ bool FrmApuntes::ButtonClick(const QString& key) {
         LlenarGrid();
         return true;
     }
-    // Transfers, printing and charts belong to later work; their buttons stay disabled.
-    return key == QLatin1String("Traspasar") || key == QLatin1String("Imprimir") || key == QLatin1String("Graficos");
+    if (key == QLatin1String("Traspasar")) {
+        subTraspasar();
+        return true;
+    }
+    // Printing and charts belong to later work; their buttons stay disabled.
+    return key == QLatin1String("Imprimir") || key == QLatin1String("Graficos");
+}
+
+// ---- Commands that change entries ---------------------------------------------------------------
+
+namespace {
+constexpr int kModalSistema = 4096;
+}
+
+qint64 FrmApuntes::codigoDeFila(int fila) const {
+    if (Vacio || fila < 1 || fila >= grdDataGrid->Rows()) return 0;
+    const qint64 codigo = grdDataGrid->SortKey(fila, ColCodigo);
+    return codigo == FlexGrid::NoValue ? 0 : codigo;
+}
+
+bool FrmApuntes::esSaldoInicial(qint64 codigo) {
+    return Conexion().Scalar(QStringLiteral("SELECT EsSaldo FROM EXTRACTO WHERE CodigoAPU = ?"), {codigo}).toInt() != 0;
+}
+
+void FrmApuntes::RefrescarEn(qint64 codigo, const QString& cuenta, int filaSiFalta) {
+    CrearRegistros();
+    LlenarGrid();
+    FlexGrid* g = grdDataGrid;
+    if (Vacio) return;
+    int fila = 0;
+    for (int r = 1; r < g->Rows() && codigo != 0; ++r) {
+        if (g->SortKey(r, ColCodigo) == codigo && (cuenta.isNull() || g->TextMatrix(r, ColCuenta) == cuenta)) {
+            fila = r;
+            break;
+        }
+    }
+    if (fila == 0 && filaSiFalta > 0) fila = std::min(filaSiFalta, g->Rows() - 1);
+    if (fila == 0) return;   // the first row, as the fill left it
+    g->SetRow(fila);
+    g->SetCol(1);
+    g->SetRowSel(fila);
+    g->SetColSel(g->Cols() - 1);
+    CentrarGrid(g);
+    grdDataGrid_RowColChange();
+}
+
+void FrmApuntes::apunteDesaparecido(int fila) {
+    Prompter::instance().MsgBox(QStringLiteral("El apunte seleccionado ya no existe: se ha borrado desde otra ventana.") + Vb::CrLf +
+                                    QStringLiteral("La lista de apuntes se vuelve a cargar."),
+                                Vb::OKOnly | Vb::Exclamation);
+    RefrescarEn(0, QString(), fila);
+}
+
+void FrmApuntes::cmdNuevo() {
+    ProcGuard guard("FrmApuntes.cmdNuevo");
+    frmNuevoApunte dialogo;
+    dialogo.Form_Load();
+    if (dialogo.CancelarCarga()) return;
+    dialogo.SoloAceptar();
+    frmNuevoApunte::PonerFecha(dialogo.dtFecha, Clock::instance().today().addDays(-1));
+    // The account and concept this window is filtered by are the likely ones.
+    if (!FiltroConceptos.isEmpty()) dialogo.ElegirConcepto(cmbConceptos->currentText());
+    if (!FiltroCuentas.isEmpty()) dialogo.ElegirCuenta(CmbCuentas->currentText());
+    dialogo.exec();
+    if (!dialogo.Ok()) return;
+    dialogo.Contabilizar();
+    RefrescarEn(Conexion().LastInsertId());
+}
+
+void FrmApuntes::CmdEditar() {
+    ProcGuard guard("FrmApuntes.CmdEditar");
+    if (Vacio) return;
+    frmNuevoApunte dialogo;
+    dialogo.Form_Load();
+    if (dialogo.CancelarCarga()) return;
+
+    const int fila = grdDataGrid->Row();
+    const qint64 codigo = codigoDeFila(fila);
+    if (codigo == 0) return;
+    if (esSaldoInicial(codigo)) {
+        Prompter::instance().MsgBox(QStringLiteral("Los Saldos Iniciales no se pueden editar"), Vb::Critical | Vb::OKOnly | kModalSistema);
+        return;
+    }
+    Recordset rs = Conexion().Query(QStringLiteral("SELECT * FROM APUNTES WHERE CodigoAPU = ?"), {codigo});
+    if (rs.Eof()) {
+        apunteDesaparecido(fila);
+        return;
+    }
+
+    dialogo.setWindowTitle(QStringLiteral("Editar Apunte Contable"));
+    dialogo.SoloAceptar();
+    const QDate fecha = rs.Date(QStringLiteral("FechaAPU"));
+    if (fecha.isValid()) {
+        // An entry of the active year's journal dated in another year (an old import) is shown
+        // with its own date: the range widens to reach it.
+        if (fecha < dialogo.dtFecha->MinDate() || fecha > dialogo.dtFecha->MaxDate())
+            dialogo.dtFecha->SetRange(std::min(fecha, dialogo.dtFecha->MinDate()), std::max(fecha, dialogo.dtFecha->MaxDate()));
+        dialogo.dtFecha->SetValue(fecha);
+    }
+    const Currency anterior = rs.Money(QStringLiteral("ImporteAPU"));
+    // A concept or account no longer in the lists is shown as stored. The type of a concept that
+    // has gone is unknown: the entry's own sign stands for it, so accepting keeps the sign.
+    if (!dialogo.ElegirConcepto(rs.Text(QStringLiteral("ConceptoAPU")), true))
+        dialogo.TxtTipoCon->setText(anterior.isNegative() ? QStringLiteral("GASTO") : QStringLiteral("INGRESO"));
+    dialogo.txtDescripcion->setText(rs.Text(QStringLiteral("DescripcionAPU")));
+    dialogo.txtImporte->setText(frmNuevoApunte::TextoImporte(anterior));
+    dialogo.txtNotas->setPlainText(rs.Text(QStringLiteral("NotasAPU")));
+    dialogo.ElegirCuenta(rs.Text(QStringLiteral("CuentaAPU")), true);
+    dialogo.exec();
+    if (!dialogo.Ok()) return;
+
+    const QString descripcion = dialogo.txtDescripcion->text();
+    // The sign follows the concept's type; for a special concept the entry's own sign is the
+    // answer offered, so accepting a transfer leg unchanged keeps it.
+    const Currency importe = frmNuevoApunte::ImporteConSigno(
+        dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), anterior.isNegative());
+    const int cambiados = Conexion().Execute(
+        QStringLiteral("UPDATE APUNTES SET FechaAPU = ?, ConceptoAPU = ?, DescripcionAPU = ?, ImporteAPU = ?, NotasAPU = ?, "
+                       "CuentaAPU = ? WHERE CodigoAPU = ?"),
+        {dialogo.dtFecha->Value(), dialogo.cmbConceptos->currentText(), descripcion.isEmpty() ? QStringLiteral(" ") : descripcion,
+         QVariant::fromValue(importe), dialogo.txtNotas->toPlainText().left(255), dialogo.CmbCuentas->currentText(), codigo});
+    if (cambiados == 0) {
+        apunteDesaparecido(fila);
+        return;
+    }
+    RefrescarEn(codigo, QString(), fila);
+}
+
+void FrmApuntes::cmdBorrar() {
+    ProcGuard guard("FrmApuntes.cmdBorrar");
+    if (Vacio) return;
+    const int fila = grdDataGrid->Row();
+    const qint64 codigo = codigoDeFila(fila);
+    if (codigo == 0) return;
+    Prompter& p = Prompter::instance();
+    if (esSaldoInicial(codigo)) {
+        p.MsgBox(QStringLiteral("Los Saldos Iniciales no se pueden Borrar"), Vb::Critical | Vb::OKOnly | kModalSistema);
+        return;
+    }
+    if (p.MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) != Vb::Yes) return;
+    // The row that takes the deleted one's place: the next, or the previous one at the end.
+    const int vecina = fila + 1 < grdDataGrid->Rows() ? fila + 1 : fila - 1;
+    const qint64 codigoVecina = codigoDeFila(vecina);
+    const QString cuentaVecina = vecina >= 1 ? grdDataGrid->TextMatrix(vecina, ColCuenta) : QString();
+    if (Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = ?"), {codigo}) == 0) {
+        apunteDesaparecido(fila);
+        return;
+    }
+    RefrescarEn(codigoVecina, cuentaVecina, std::min(fila, std::max(vecina, 1)));
+}
+
+void FrmApuntes::subTraspasar() {
+    ProcGuard guard("FrmApuntes.subTraspasar");
+    if (!Traspasar()) return;
+    CrearRegistros();
+    LlenarGrid();
 }
 
 // ---- Filters -----------------------------------------------------------------------------------

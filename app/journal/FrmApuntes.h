@@ -2,7 +2,7 @@
 // FrmApuntes: the journal window "Apuntes Contables". One window, reused while it is open: the
 // entries of the active fiscal year, opening balances first, with running balance, totals in the
 // main and the alternative currency, filters by dates, account and concept, probable duplicates,
-// sort and find.
+// sort and find; and the commands that add, edit, delete and transfer entries.
 
 #include "BrowseForm.h"
 #include "Extracto.h"
@@ -36,6 +36,15 @@ public:
     void CrearRegistros();
     void FormatearGrid() override;
     void LlenarGrid() override;
+
+    // The commands that change entries. New and edit take one entry in the entry dialog, delete
+    // asks first; opening-balance rows are neither edited nor deleted. Each rebuilds the list and
+    // keeps the user's place: the new or edited entry, or the neighbour of a deleted one.
+    void cmdNuevo() override;
+    void CmdEditar() override;
+    void cmdBorrar() override;
+    // A transfer between two accounts; the list is rebuilt once one has been posted.
+    void subTraspasar();
 
     void tbFltFechas_ButtonClick(const QString& key);
     void tbFltCuentas_ButtonClick(const QString& key);
@@ -92,6 +101,15 @@ private:
     void filtroClick(Filtro f, const QString& key);
     void reaplicar(Filtro f);
     bool duplicados() const;
+
+    // The entry code of a data row (the hidden code column's value); 0 for none.
+    qint64 codigoDeFila(int fila) const;
+    bool esSaldoInicial(qint64 codigo);
+    // Rebuilds the work table, refills the grid and makes current the row of `codigo` (and, when
+    // given, `cuenta`); when it is not listed, row `filaSiFalta` or the last one, or with 0 the first.
+    void RefrescarEn(qint64 codigo, const QString& cuenta = QString(), int filaSiFalta = 0);
+    // An entry removed from another window meanwhile: the user is told and the list refilled.
+    void apunteDesaparecido(int fila);
 
     bool m_cancelarCarga = false;
 };

@@ -2,6 +2,7 @@
 
 #include "frmAbout.h"
 #include "journal/FrmApuntes.h"
+#include "journal/frmNuevoApunte.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
@@ -13,6 +14,7 @@
 #include "WindowLaunch.h"
 #include "cMenuIco.h"
 #include "core/AppInfo.h"
+#include "core/DatePicker.h"
 #include "core/DbConnection.h"
 #include "core/ErrorPolicy.h"
 #include "core/ModBD.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -236,8 +239,8 @@ QList<ComandoMenu> ComandosIniciales() {
         {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "",
          [] { FrmConceptos2::AbrirDesdeMenu(); }},
         {"mnuCuentas", proc("mnuCuentas"), "", "", [] { FrmCuentas2::AbrirDesdeMenu(); }},
-        {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", {}},                         // the entry loop
-        {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", {}},                     // Module1.Traspasar
+        {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [] { frmMain::instance().IntroducirApuntes(); }},
+        {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
          "Fichero Bancario Importado", {}},                                                          // VentanaModal<FrmImportar2>()
@@ -742,4 +745,31 @@ void frmMain::MnuVaciado_Click() {
         ModBD::CrearDatosPorDefecto();
         t.Commit();
     });
+}
+
+// ---- Entering entries --------------------------------------------------------------------------
+
+void frmMain::IntroducirApuntes() {
+    bool otro = true;
+    while (otro) {
+        SetEstado(QStringLiteral("Introducción de Apuntes"));
+        frmNuevoApunte dialogo;
+        dialogo.Form_Load();
+        if (dialogo.CancelarCarga()) return;
+        // Yesterday on the first entry of the run, then the date of the entry accepted last; a
+        // date outside the active fiscal year is left out and the dialog keeps its own.
+        frmNuevoApunte::PonerFecha(dialogo.dtFecha,
+                                   UltimaFechaApunte.isValid() ? UltimaFechaApunte : Clock::instance().today().addDays(-1));
+        // An account or concept deleted since stays unchosen: the dialog keeps its first entry.
+        if (!UltimaCuentaApunte.isEmpty()) dialogo.ElegirCuenta(UltimaCuentaApunte);
+        if (!UltimoConceptoApunte.isEmpty()) dialogo.ElegirConcepto(UltimoConceptoApunte);
+        dialogo.exec();
+        if (dialogo.Ok()) {
+            UltimaFechaApunte = dialogo.dtFecha->Value();
+            UltimaCuentaApunte = dialogo.CmbCuentas->currentText();
+            UltimoConceptoApunte = dialogo.cmbConceptos->currentText();
+            dialogo.Contabilizar();
+        }
+        otro = dialogo.OTRO();
+    }
 }

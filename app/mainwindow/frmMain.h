@@ -8,6 +8,7 @@
 #include "ImageList.h"
 #include "cMenuIco.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <QPixmap>
 #include <functional>
@@ -77,6 +78,14 @@ public:
     void mnuViewStatusBar_Click();
     void Toolbar1_ButtonClick(const QString& key);
     void MnuVaciado_Click();
+
+    // "Introducir Apuntes": entries one after another in fresh entry dialogs, each posted once
+    // accepted, until one ends without "Aceptar y Otro".
+    void IntroducirApuntes();
+    // What the entry accepted last in this run leaves for the next dialog (a null date: none yet).
+    QDate UltimaFechaApunte;
+    QString UltimaCuentaApunte;
+    QString UltimoConceptoApunte;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,357 @@
+#include "frmNuevoApunte.h"
+
+#include "ControlesDialogo.h"
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "VbError.h"
+#include "core/BDreg.h"
+#include "core/DatePicker.h"
+#include "core/DbConnection.h"
+#include "core/ErrorPolicy.h"
+#include "core/Module1.h"
+#include "masterdata/FrmConceptos2.h"
+#include "masterdata/FrmCuentas2.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTwips = 15;
+}  // namespace
+
+frmNuevoApunte::frmNuevoApunte(QWidget* parent)
+    : frmNuevoApunte(QStringLiteral("frmNuevoApunte"), QStringLiteral("Introducción de Apuntes"),
+                     QStringLiteral("Datos del Apunte:"), parent) {
+    Ajustar(5655, 4095);
+}
+
+frmNuevoApunte::frmNuevoApunte(const QString& nombre, const QString& titulo, const QString& marco, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(nombre);
+    setWindowTitle(titulo);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    construir(marco);
+}
+
+QByteArray frmNuevoApunte::proc(const char* procedimiento) const {
+    return (objectName() + QLatin1Char('.') + QLatin1String(procedimiento)).toUtf8();
+}
+
+void frmNuevoApunte::construir(const QString& marco) {
+    FraDatos = new QGroupBox(marco, this);
+    FraDatos->setObjectName(QStringLiteral("FraDatos"));
+    const char* etiquetas[] = {"Fecha:", "Concepto:", "Descripción:", "Importe:", "Cuenta:", "Notas:"};
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(etiquetas[i]), FraDatos);
+        l->setObjectName(QStringLiteral("lblLabels_") + QString::number(i));
+        lblLabels << l;
+    }
+
+    dtFecha = new DatePicker(FraDatos);
+    dtFecha->setObjectName(QStringLiteral("dtFecha"));
+    cmdHoy = ControlesDialogo::Imagen(QStringLiteral("cmdHoy"), QStringLiteral("ejercicio"), QStringLiteral("Ir a hoy"), FraDatos);
+
+    cmbConceptos = new QComboBox(FraDatos);
+    cmbConceptos->setObjectName(QStringLiteral("cmbConceptos"));
+    cmbConceptos->setEditable(false);
+    cmbConceptos->setToolTip(QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"));
+    cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
+    TxtTipoCon = new QLineEdit(FraDatos);
+    TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
+    TxtTipoCon->setEnabled(false);
+    TxtTipoCon->setToolTip(QStringLiteral("Indica si el concepto elegido es de Ingreso o Gasto"));
+    TxtTipoCon->setMinimumWidth(TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("ESPECIAL")) + 16);
+
+    txtDescripcion = ControlesDialogo::Descripcion(FraDatos);
+    txtImporte = ControlesDialogo::Importe(FraDatos);
+    cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
+
+    CmbCuentas = new QComboBox(FraDatos);
+    CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
+    CmbCuentas->setEditable(false);
+    CmbCuentas->setToolTip(QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"));
+    cmdCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
+
+    txtNotas = ControlesDialogo::Notas(FraDatos);
+
+    m_campos = new QGridLayout(FraDatos);
+    m_campos->setHorizontalSpacing(6);
+    ControlesDialogo::Fila(m_campos, 0, lblLabels[0], dtFecha, cmdHoy);
+    ControlesDialogo::Fila(m_campos, 1, lblLabels[1], cmbConceptos, cmdConceptos);
+    m_campos->addWidget(TxtTipoCon, 1, 3);
+    ControlesDialogo::Fila(m_campos, 2, lblLabels[2], txtDescripcion, nullptr, true);
+    ControlesDialogo::Fila(m_campos, 3, lblLabels[3], txtImporte, cmdCalculadora);
+    ControlesDialogo::Fila(m_campos, 4, lblLabels[4], CmbCuentas, cmdCuentas);
+    ControlesDialogo::Fila(m_campos, 5, lblLabels[5], txtNotas, nullptr, true);
+    m_campos->setColumnStretch(1, 1);
+
+    CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancela la introducción del Apunte"), this);
+    CmdSalir = ControlesDialogo::Texto(QStringLiteral("CmdSalir"), QStringLiteral("Aceptar y Salir"),
+                     QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
+    CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar y Otro"),
+                       QStringLiteral("Acepta este apunte y prepara la ventana para introducir otro apunte"), this);
+    CmdAceptar->setDefault(true);   // Enter; Esc is Cancelar (reject)
+
+    m_botones = new QHBoxLayout;
+    m_botones->addStretch(1);
+    m_botones->addWidget(CmdCancelar);
+    m_botones->addWidget(CmdSalir);
+    m_botones->addWidget(CmdAceptar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(FraDatos, 1);
+    layout->addLayout(m_botones);
+
+    QWidget* orden[] = {dtFecha,    cmdHoy,     cmbConceptos, cmdConceptos, txtDescripcion, txtImporte, cmdCalculadora,
+                        CmbCuentas, cmdCuentas, txtNotas,     CmdCancelar,  CmdSalir,       CmdAceptar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    connect(cmbConceptos, &QComboBox::currentIndexChanged, this, [this] { CmbConceptos_Click(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdSalir, &QPushButton::clicked, this, [this] { CmdSalir_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    connect(cmdHoy, &QToolButton::clicked, this, [this] { cmdHoy_Click(); });
+    connect(cmdCalculadora, &QToolButton::clicked, this, [this] { cmdCalculadora_Click(); });
+    connect(cmdConceptos, &QToolButton::clicked, this, [this] { cmdConceptos_Click(); });
+    connect(cmdCuentas, &QToolButton::clicked, this, [this] { cmdCuentas_Click(); });
+}
+
+void frmNuevoApunte::Ajustar(int anchoTwips, int altoTwips) {
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(anchoTwips / kTwips, altoTwips / kTwips)));
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+void frmNuevoApunte::Form_Load() {
+    ProcGuard guard(proc("Form_Load").constData());
+    HelpContextID = 5;
+    setProperty("HelpContextID", HelpContextID);
+    if (!CargarConceptos(true)) return;
+    if (!CargarCuentas()) return;
+    LimitarFecha();
+    m_cargado = true;
+}
+
+bool frmNuevoApunte::Llenar(QComboBox* lista, const Recordset& rs, const QString& siVacia) {
+    if (rs.RecordCount() == 0) {
+        Aviso(siVacia);
+        m_cancelarCarga = true;
+        return false;
+    }
+    QStringList valores;
+    for (const auto& fila : rs.Rows()) valores << Recordset::toText(fila[0]);
+    lista->clear();
+    lista->addItems(valores);
+    lista->setCurrentIndex(0);
+    return true;
+}
+
+bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
+    // The loaded mark is not set yet, so choosing the first concept looks nothing up: the first
+    // row gives description and type.
+    const Recordset rs =
+        Conexion().Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS ORDER BY CodigoCON"));
+    if (!Llenar(cmbConceptos, rs, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
+        return false;
+    const auto& primera = rs.Rows().first();
+    txtDescripcion->setText(Recordset::toText(primera[1]) + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
+    TxtTipoCon->setText(Recordset::toText(primera[2]));
+    return true;
+}
+
+bool frmNuevoApunte::CargarCuentas() {
+    return Llenar(CmbCuentas, Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS")),
+                  QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
+}
+
+void frmNuevoApunte::LimitarFecha() {
+    const int ejercicio = Module1::EjercicioActivo;
+    dtFecha->SetRange(QDate(ejercicio, 1, 1), QDate(ejercicio, 12, 31));
+}
+
+// ---- Presets -----------------------------------------------------------------------------------
+
+void frmNuevoApunte::PonerFecha(DatePicker* picker, const QDate& fecha) {
+    try {
+        picker->SetValue(fecha);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::DateOutOfRange) throw;
+    }
+}
+
+namespace {
+// The entry of a choice-only list that shows `texto` (names compare as the database compares them,
+// without regard to case); -1 when none does.
+int entradaDe(QComboBox* lista, const QString& texto) {
+    return texto.isEmpty() ? -1 : lista->findText(texto, Qt::MatchFixedString);
+}
+
+bool elegir(QComboBox* lista, const QString& texto, bool anadirSiFalta) {
+    int i = entradaDe(lista, texto);
+    const bool estaba = i >= 0;
+    if (!estaba) {
+        if (!anadirSiFalta || texto.isEmpty()) return false;
+        lista->addItem(texto);
+        i = lista->count() - 1;
+    }
+    lista->setCurrentIndex(i);
+    return estaba;
+}
+}  // namespace
+
+bool frmNuevoApunte::ElegirConcepto(const QString& codigo, bool anadirSiFalta) {
+    return elegir(cmbConceptos, codigo, anadirSiFalta);
+}
+
+bool frmNuevoApunte::ElegirCuenta(const QString& nombre, bool anadirSiFalta) { return elegir(CmbCuentas, nombre, anadirSiFalta); }
+
+void frmNuevoApunte::SoloAceptar() {
+    CmdAceptar->hide();
+    CmdAceptar->setDefault(false);
+    CmdSalir->setText(QStringLiteral("Aceptar"));
+    // With "Aceptar y Otro" gone, Enter accepts the one entry.
+    CmdSalir->setDefault(true);
+}
+
+// ---- Concept change ----------------------------------------------------------------------------
+
+void frmNuevoApunte::CmbConceptos_Click() {
+    Guarded(proc("CmbConceptos_Click").constData(), [&] {
+        if (!m_cargado) return;
+        const QString codigo = cmbConceptos->currentText();
+        if (codigo.isEmpty()) return;
+        Recordset rs = Conexion().Query(
+            QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (rs.Text(QStringLiteral("CodigoCON")) != codigo) continue;
+            txtDescripcion->setText(rs.Text(QStringLiteral("DescripcionCON")) + QLatin1Char(' '));
+            TxtTipoCon->setText(rs.Text(QStringLiteral("TipoCON")));
+            break;
+        }
+    });
+}
+
+// ---- Accepting and cancelling ------------------------------------------------------------------
+
+std::optional<Currency> frmNuevoApunte::LeerImporte(const QString& texto) { return Currency::parse(texto); }
+
+QString frmNuevoApunte::TextoImporte(Currency importe) {
+    return importe.abs().toInvariantString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+Currency frmNuevoApunte::ImporteConSigno(const QString& tipo, Currency importe, bool gastoPorDefecto) {
+    // Types compare as the posting of new entries compares them, so an old file's "gasto" is
+    // still an expense.
+    const QString t = tipo.trimmed().toUpper();
+    if (t == QLatin1String("ESPECIAL")) {
+        const int respuesta = Prompter::instance().MsgBox(
+            QStringLiteral("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,") + Vb::CrLf +
+                QStringLiteral("para ser contabilizado con signo positivo o negativo.") + Vb::CrLf + QStringLiteral("¿Es un Gasto?"),
+            Vb::YesNo | Vb::Information | (gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2));
+        return respuesta == Vb::Yes ? -importe.abs() : importe.abs();
+    }
+    if (t == QLatin1String("GASTO")) return -importe.abs();
+    return importe.abs();
+}
+
+void frmNuevoApunte::Contabilizar() const {
+    BDreg().AnadirApunte(dtFecha->Value(), cmbConceptos->currentText(), txtDescripcion->text(), TxtTipoCon->text(),
+                         LeerImporte(txtImporte->text()).value(), txtNotas->toPlainText(), CmbCuentas->currentText());
+}
+
+void frmNuevoApunte::Aviso(const QString& texto) { Prompter::instance().MsgBox(texto, Vb::OKOnly); }
+
+bool frmNuevoApunte::Validar() {
+    if (!LeerImporte(txtImporte->text())) {
+        Aviso(QStringLiteral("El importe tiene que ser un Número"));
+        return false;
+    }
+    // The lists are empty only when every concept or account was deleted from the dialog's own
+    // buttons; an entry always names both.
+    if (cmbConceptos->currentIndex() < 0 || cmbConceptos->currentText().isEmpty()) {
+        Aviso(QStringLiteral("Tiene que elegir un Concepto Contable"));
+        return false;
+    }
+    if (CmbCuentas->currentIndex() < 0 || CmbCuentas->currentText().isEmpty()) {
+        Aviso(QStringLiteral("Tiene que elegir una Cuenta"));
+        return false;
+    }
+    return true;
+}
+
+void frmNuevoApunte::Aceptar(bool otro) {
+    if (!Validar()) return;
+    m_ok = true;
+    m_otro = otro;
+    hide();
+}
+
+void frmNuevoApunte::CmdAceptar_Click() {
+    Guarded(proc("CmdAceptar_Click").constData(), [&] { Aceptar(true); });
+}
+
+void frmNuevoApunte::CmdSalir_Click() {
+    Guarded(proc("CmdSalir_Click").constData(), [&] { Aceptar(false); });
+}
+
+void frmNuevoApunte::cmdCancelar_Click() {
+    Guarded(proc("cmdCancelar_Click").constData(), [&] {
+        m_ok = false;
+        m_otro = false;
+        hide();
+    });
+}
+
+void frmNuevoApunte::reject() {
+    m_ok = false;
+    m_otro = false;
+    QDialog::reject();
+}
+
+// ---- Picture buttons ---------------------------------------------------------------------------
+
+void frmNuevoApunte::cmdHoy_Click() {
+    Guarded(proc("cmdHoy_Click").constData(), [&] {
+        try {
+            dtFecha->SetValue(Clock::instance().today());
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::DateOutOfRange) throw;
+            Prompter::instance().MsgBox(QStringLiteral("La Fecha de Hoy no pertenece al ejercicio actual."),
+                                        Vb::OKOnly | Vb::Exclamation);
+        }
+    });
+}
+
+void frmNuevoApunte::cmdCalculadora_Click() {
+    Guarded(proc("cmdCalculadora_Click").constData(), [&] {
+        Module1::ActivarCalculadora();
+        txtImporte->setFocus();
+    });
+}
+
+void frmNuevoApunte::cmdConceptos_Click() {
+    Guarded(proc("cmdConceptos_Click").constData(), [&] {
+        FrmConceptos2::MostrarDesdeDialogo();
+        // Concepts may have been added, changed or deleted: the list starts again from the first.
+        Module1::CargarCombo(cmbConceptos, QStringLiteral("Conceptos"), QStringLiteral("CodigoCON"));
+        CmbConceptos_Click();
+    });
+}
+
+void frmNuevoApunte::cmdCuentas_Click() {
+    Guarded(proc("cmdCuentas_Click").constData(), [&] {
+        FrmCuentas2::MostrarDesdeDialogo();
+        Module1::CargarCombo(CmbCuentas, QStringLiteral("cuentas"), QStringLiteral("NombreCUE"));
+    });
+}

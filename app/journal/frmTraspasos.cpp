@@ -1,0 +1,224 @@
+#include "frmTraspasos.h"
+
+#include "ControlesDialogo.h"
+#include "frmNuevoApunte.h"
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "VbError.h"
+#include "core/DatePicker.h"
+#include "core/DbConnection.h"
+#include "core/ErrorPolicy.h"
+#include "core/Module1.h"
+#include "masterdata/FrmCuentas2.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTwips = 15;
+const QString kAyudaCuenta = QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción");
+
+QComboBox* listaCuentas(const QString& nombre, QWidget* padre) {
+    auto* c = new QComboBox(padre);
+    c->setObjectName(nombre);
+    c->setEditable(false);
+    c->setToolTip(kAyudaCuenta);
+    return c;
+}
+
+void aviso(const QString& texto) { Prompter::instance().MsgBox(texto, Vb::OKOnly | Vb::Exclamation); }
+}  // namespace
+
+frmTraspasos::frmTraspasos(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmTraspasos"));
+    setWindowTitle(QStringLiteral("Traspasos Entre Cuentas"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    FraDatosEnvio = new QGroupBox(QStringLiteral("Datos del Origen del Traspaso:"), this);
+    FraDatosEnvio->setObjectName(QStringLiteral("FraDatosEnvio"));
+    FraDestino = new QGroupBox(QStringLiteral("Datos del Destino del Traspaso:"), this);
+    FraDestino->setObjectName(QStringLiteral("FraDestino"));
+    const struct {
+        const char* texto;
+        QGroupBox* marco;
+    } etiquetas[] = {{"Fecha:", FraDatosEnvio}, {"Descripción:", FraDatosEnvio}, {"Importe:", FraDatosEnvio},
+                     {"Cuenta:", FraDatosEnvio}, {"Notas:", FraDatosEnvio},       {"Fecha:", FraDestino},
+                     {"Cuenta:", FraDestino}};
+    int anchoEtiqueta = 0;
+    for (const auto& e : etiquetas) {
+        auto* l = new QLabel(QString::fromUtf8(e.texto), e.marco);
+        l->setObjectName(QStringLiteral("lblLabels_") + QString::number(lblLabels.size()));
+        anchoEtiqueta = std::max(anchoEtiqueta, l->sizeHint().width());
+        lblLabels << l;
+    }
+    // Both frames' fields start at the same distance from the left.
+    for (QLabel* l : lblLabels) l->setMinimumWidth(anchoEtiqueta);
+
+    for (int i = 0; i < 2; ++i) {
+        QGroupBox* marco = i == 0 ? FraDatosEnvio : FraDestino;
+        cmdHoy[i] = ControlesDialogo::Imagen(QStringLiteral("cmdHoy_") + QString::number(i), QStringLiteral("ejercicio"),
+                                           QStringLiteral("Ir a hoy"), marco);
+        cmdCuenta[i] = ControlesDialogo::Imagen(QStringLiteral("cmdCuenta_") + QString::number(i), QStringLiteral("cuentas"),
+                                              QString(), marco);
+    }
+    dtOrigen = new DatePicker(FraDatosEnvio);
+    dtOrigen->setObjectName(QStringLiteral("dtOrigen"));
+    txtDescripcion = ControlesDialogo::Descripcion(FraDatosEnvio);
+    txtImporte = ControlesDialogo::Importe(FraDatosEnvio);
+    cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatosEnvio);
+    cmbCuentaOrigen = listaCuentas(QStringLiteral("cmbCuentaOrigen"), FraDatosEnvio);
+    txtNotas = ControlesDialogo::Notas(FraDatosEnvio);
+    dtDestino = new DatePicker(FraDestino);
+    dtDestino->setObjectName(QStringLiteral("dtDestino"));
+    cmbCuentaDestino = listaCuentas(QStringLiteral("cmbCuentaDestino"), FraDestino);
+
+    auto* origen = new QGridLayout(FraDatosEnvio);
+    ControlesDialogo::Fila(origen, 0, lblLabels[0], dtOrigen, cmdHoy[0]);
+    ControlesDialogo::Fila(origen, 1, lblLabels[1], txtDescripcion, nullptr, true);
+    ControlesDialogo::Fila(origen, 2, lblLabels[2], txtImporte, cmdCalculadora);
+    ControlesDialogo::Fila(origen, 3, lblLabels[3], cmbCuentaOrigen, cmdCuenta[0]);
+    ControlesDialogo::Fila(origen, 4, lblLabels[4], txtNotas, nullptr, true);
+    auto* destino = new QGridLayout(FraDestino);
+    ControlesDialogo::Fila(destino, 0, lblLabels[5], dtDestino, cmdHoy[1]);
+    ControlesDialogo::Fila(destino, 1, lblLabels[6], cmbCuentaDestino, cmdCuenta[1]);
+    for (QGridLayout* rejilla : {origen, destino}) {
+        rejilla->setHorizontalSpacing(6);
+        rejilla->setColumnStretch(1, 1);
+        rejilla->setColumnStretch(3, 1);
+    }
+
+    CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
+                                        QStringLiteral("Cancela la introducción del Apunte"), this);
+    CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar"),
+                                       QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(CmdCancelar);
+    botones->addWidget(CmdAceptar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(FraDatosEnvio);
+    layout->addWidget(FraDestino);
+    layout->addLayout(botones);
+
+    QWidget* orden[] = {dtOrigen,  cmdHoy[0],        txtDescripcion, txtImporte,  cmdCalculadora, cmbCuentaOrigen, cmdCuenta[0],
+                        txtNotas,  dtDestino,        cmdHoy[1],      cmbCuentaDestino, cmdCuenta[1], CmdCancelar,     CmdAceptar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    for (int i = 0; i < 2; ++i) {
+        connect(cmdHoy[i], &QToolButton::clicked, this, [this, i] { cmdHoy_Click(i); });
+        connect(cmdCuenta[i], &QToolButton::clicked, this, [this, i] { cmdCuenta_Click(i); });
+    }
+    connect(cmdCalculadora, &QToolButton::clicked, this, [this] { cmdCalculadora_Click(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(5655 / kTwips, 0)));
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+void frmTraspasos::Form_Load() {
+    ProcGuard guard("frmTraspasos.Form_Load");
+    setProperty("HelpContextID", HelpContextID);
+    const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS"));
+    if (rs.RecordCount() < 2) {
+        Prompter::instance().MsgBox(QStringLiteral("Ha de Introducir al menos dos Cuentas para poder hacer traspasos entre cuentas"),
+                                    Vb::OKOnly);
+        m_cancelarCarga = true;
+        return;
+    }
+    for (const auto& fila : rs.Rows()) {
+        const QString nombre = Recordset::toText(fila[0]);
+        cmbCuentaOrigen->addItem(nombre);
+        cmbCuentaDestino->addItem(nombre);
+    }
+    cmbCuentaOrigen->setCurrentIndex(0);
+    cmbCuentaDestino->setCurrentIndex(0);
+    const QDate primero(Module1::EjercicioActivo, 1, 1), ultimo(Module1::EjercicioActivo, 12, 31);
+    dtOrigen->SetRange(primero, ultimo);
+    dtDestino->SetRange(primero, ultimo);
+}
+
+// ---- Accepting and cancelling ------------------------------------------------------------------
+
+Currency frmTraspasos::Importe() const { return frmNuevoApunte::LeerImporte(txtImporte->text()).value_or(Currency()).abs(); }
+
+// The checks, in order; the first that fails is the only one the user hears of.
+bool frmTraspasos::Validar() {
+    if (!frmNuevoApunte::LeerImporte(txtImporte->text())) {
+        aviso(QStringLiteral("El importe tiene que ser un Número"));
+        return false;
+    }
+    if (dtOrigen->Value() > dtDestino->Value()) {
+        aviso(QStringLiteral("La Fecha Origen no puede ser posterior a la fecha de Destino"));
+        return false;
+    }
+    // A description of blanks would leave both entries without one.
+    if (txtDescripcion->text().trimmed().isEmpty()) {
+        aviso(QStringLiteral("Tiene que introducir una descripción"));
+        txtDescripcion->setFocus();
+        return false;
+    }
+    if (cmbCuentaOrigen->currentText() == cmbCuentaDestino->currentText()) {
+        aviso(QStringLiteral("Las cuentas de origen y destino tienen que ser diferentes."));
+        return false;
+    }
+    return true;
+}
+
+void frmTraspasos::CmdAceptar_Click() {
+    Guarded("frmTraspasos.CmdAceptar_Click", [&] {
+        if (!Validar()) return;
+        m_ok = true;
+        hide();
+    });
+}
+
+void frmTraspasos::CmdCancelar_Click() {
+    Guarded("frmTraspasos.CmdCancelar_Click", [&] {
+        m_ok = false;
+        hide();
+    });
+}
+
+void frmTraspasos::reject() {
+    m_ok = false;
+    QDialog::reject();
+}
+
+// ---- Picture buttons ---------------------------------------------------------------------------
+
+void frmTraspasos::cmdHoy_Click(int Index) {
+    Guarded("frmTraspasos.cmdHoy_Click", [&] {
+        if (Index != 0 && Index != 1) return;
+        try {
+            (Index == 0 ? dtOrigen : dtDestino)->SetValue(Clock::instance().today());
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::DateOutOfRange) throw;
+            aviso(QStringLiteral("La Fecha de Hoy no pertenece al ejercicio actual."));
+        }
+    });
+}
+
+void frmTraspasos::cmdCuenta_Click(int) {
+    Guarded("frmTraspasos.cmdCuenta_Click", [&] {
+        FrmCuentas2::MostrarDesdeDialogo();
+        // Accounts may have been added, changed or deleted: both lists start again, alphabetical.
+        Module1::CargarCombo(cmbCuentaOrigen, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
+        Module1::CargarCombo(cmbCuentaDestino, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
+    });
+}
+
+void frmTraspasos::cmdCalculadora_Click() {
+    Guarded("frmTraspasos.cmdCalculadora_Click", [&] { Module1::ActivarCalculadora(); });
+}

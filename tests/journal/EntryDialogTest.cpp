@@ -1,0 +1,289 @@
+#include "EntryFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+const QString kSinConceptos = QString::fromUtf8("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes");
+const QString kSinCuentas = QString::fromUtf8("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes");
+const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número");
+}  // namespace
+
+TEST_F(EntryTest, LoadingRefusedWithoutConceptsOrAccounts) {
+    struct Case { bool conceptos, cuentas; QString mensaje; } cases[] = {
+        {false, true, kSinConceptos},
+        {false, false, kSinConceptos},   // the accounts are not even looked at
+        {true, false, kSinCuentas},
+    };
+    for (const Case& c : cases) {
+        Conexion().Execute("DELETE FROM CONCEPTOS");
+        Conexion().Execute("DELETE FROM CUENTAS");
+        if (c.conceptos) db.addConcept("LUZ", "GASTO");
+        if (c.cuentas) db.addAccount("CAJA");
+        db.prompter.clear();
+        frmNuevoApunte d;
+        d.Form_Load();
+        EXPECT_TRUE(d.CancelarCarga());
+        EXPECT_FALSE(d.Ok());
+        EXPECT_EQ(db.prompter.messages(), QStringList{c.mensaje});
+        EXPECT_EQ(db.prompter.calls.value(0).style, Vb::OKOnly);
+        EXPECT_EQ(db.prompter.calls.value(0).title, "Velmora");
+        EXPECT_EQ(d.cmbConceptos->count(), c.conceptos ? 1 : 0);   // without accounts the concepts stay listed
+        EXPECT_EQ(d.CmbCuentas->count(), 0);
+    }
+}
+
+TEST_F(EntryTest, LoadingFillsTheListsAndLimitsTheDate) {
+    frmNuevoApunte d;
+    d.Form_Load();
+    EXPECT_FALSE(d.CancelarCarga());
+    EXPECT_EQ(db.prompter.messageCount(), 0);
+    EXPECT_EQ(entradas(d.cmbConceptos), (QStringList{"AGUA", "LUZ", "NOMINA", "TRASPASO"}));   // code order
+    QStringList cuentas;   // as the query gives them
+    const Recordset rs = Conexion().Query("SELECT NombreCUE FROM Cuentas");
+    for (const auto& f : rs.Rows()) cuentas << f[0].toString();
+    EXPECT_EQ(entradas(d.CmbCuentas), cuentas);
+    EXPECT_EQ(d.cmbConceptos->currentText(), "AGUA");
+    EXPECT_EQ(d.txtDescripcion->text(), "Recibo del agua ");
+    EXPECT_EQ(d.TxtTipoCon->text(), "GASTO");
+    EXPECT_EQ(d.CmbCuentas->currentText(), cuentas.first());
+    EXPECT_TRUE(d.txtImporte->text().isEmpty());
+    EXPECT_TRUE(d.txtNotas->toPlainText().isEmpty());
+    EXPECT_EQ(d.dtFecha->MinDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(d.dtFecha->MaxDate(), QDate(2024, 12, 31));
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Introducción de Apuntes"));
+    EXPECT_EQ(d.FraDatos->title(), "Datos del Apunte:");
+    EXPECT_EQ(d.HelpContextID, 5);
+    EXPECT_FALSE(d.TxtTipoCon->isEnabled());
+    EXPECT_EQ(d.cmdHoy->toolTip(), "Ir a hoy");
+    EXPECT_EQ(d.txtImporte->toolTip(), "Importe del Asiento");
+    QStringList etiquetas;
+    for (QLabel* l : d.lblLabels) etiquetas << l->text();
+    EXPECT_EQ(etiquetas, (QStringList{"Fecha:", "Concepto:", QString::fromUtf8("Descripción:"), "Importe:", "Cuenta:", "Notas:"}));
+    // The three buttons, left to right; Enter presses "Aceptar y Otro".
+    EXPECT_LT(d.CmdCancelar->x(), d.CmdSalir->x());
+    EXPECT_LT(d.CmdSalir->x(), d.CmdAceptar->x());
+    EXPECT_TRUE(d.CmdAceptar->isDefault());
+    EXPECT_EQ(d.CmdSalir->text(), "Aceptar y Salir");
+    EXPECT_GE(d.width(), 5655 / 15);
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());   // a fixed dialog
+
+    // The tab order walks the fields and then the buttons (the type box takes no focus).
+    const QStringList esperado = {"dtFecha",        "cmdHoy",     "cmbConceptos", "cmdConceptos", "txtDescripcion",
+                                  "txtImporte",     "cmdCalculadora", "CmbCuentas", "cmdCuentas", "txtNotas",
+                                  "CmdCancelar",    "CmdSalir",   "CmdAceptar"};
+    QStringList orden;
+    for (QWidget* w = d.dtFecha; orden.size() < esperado.size(); w = w->nextInFocusChain()) {
+        if (!esperado.contains(w->objectName()) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()) continue;
+        if (orden.isEmpty() || orden.last() != w->objectName()) orden << w->objectName();
+    }
+    EXPECT_EQ(orden.join(' '), esperado.join(' '));
+}
+
+TEST_F(EntryTest, ChoosingAConceptFillsDescriptionAndType) {
+    frmNuevoApunte d;
+    d.Form_Load();
+    d.txtDescripcion->setText("escrito a mano");
+    EXPECT_TRUE(d.ElegirConcepto("NOMINA"));
+    EXPECT_EQ(d.txtDescripcion->text(), QString::fromUtf8("Nómina del mes "));
+    EXPECT_EQ(d.TxtTipoCon->text(), "INGRESO");
+    // A user's choice does the same; names are found without regard to case.
+    d.cmbConceptos->setCurrentIndex(d.cmbConceptos->findText("TRASPASO"));
+    EXPECT_EQ(d.TxtTipoCon->text(), "ESPECIAL");
+    EXPECT_TRUE(d.ElegirConcepto("luz"));
+    EXPECT_EQ(d.cmbConceptos->currentText(), "LUZ");
+    EXPECT_EQ(d.TxtTipoCon->text(), "GASTO");
+    // A name the list does not hold changes nothing, unless it is to be shown all the same.
+    EXPECT_FALSE(d.ElegirConcepto("VIEJO"));
+    EXPECT_FALSE(d.ElegirCuenta("CERRADA"));
+    EXPECT_EQ(d.cmbConceptos->currentText(), "LUZ");
+    EXPECT_EQ(d.CmbCuentas->currentIndex(), 0);
+    EXPECT_FALSE(d.ElegirCuenta("CERRADA", true));
+    EXPECT_EQ(d.CmbCuentas->currentText(), "CERRADA");
+    EXPECT_EQ(d.CmbCuentas->count(), 4);
+    EXPECT_TRUE(d.ElegirCuenta("banco", true));
+    EXPECT_EQ(d.CmbCuentas->count(), 4);
+}
+
+TEST_F(EntryTest, ButtonsSetTheFlags) {
+    enum Via { Otro, Salir, Cancelar, Cierre, Intro, Escape };
+    struct Case { Via via; bool ok, otro; } cases[] = {
+        {Otro, true, true},       {Salir, true, false},  {Cancelar, false, false},
+        {Cierre, false, false},   {Intro, true, true},   {Escape, false, false},
+    };
+    for (const Case& c : cases) {
+        frmNuevoApunte d;
+        d.Form_Load();
+        db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* v) {
+            v->txtImporte->setText("12,50");
+            switch (c.via) {
+            case Otro: v->CmdAceptar->click(); break;
+            case Salir: v->CmdSalir->click(); break;
+            case Cancelar: v->CmdCancelar->click(); break;
+            case Cierre: v->close(); break;
+            case Intro: QTest::keyClick(v->txtImporte, Qt::Key_Return); break;
+            case Escape: QTest::keyClick(v->txtImporte, Qt::Key_Escape); break;
+            }
+        });
+        d.exec();
+        EXPECT_EQ(d.Ok(), c.ok) << c.via;
+        EXPECT_EQ(d.OTRO(), c.otro) << c.via;
+        EXPECT_FALSE(d.isVisible());
+        // Hidden, not destroyed: the caller still reads the fields.
+        EXPECT_EQ(d.txtImporte->text(), "12,50");
+    }
+    EXPECT_EQ(db.prompter.messageCount(), 0);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+TEST_F(EntryTest, AmountIsReadStrictlyAsSpanish) {
+    struct Case { const char* texto; bool acepta; } cases[] = {
+        {"", false},         {"abc", false},      {"12.5", false},    {"1,2,3", false},  {"1.234.5", false},
+        {"12,5x", false},    {"--3", false},      {"0", true},        {"-12,50", true},  {"1.234,56", true},
+        {"  7 ", true},      {"3 €", true},       {"+4,25", true},
+    };
+    for (const Case& c : cases) {
+        frmNuevoApunte d;
+        d.Form_Load();
+        db.prompter.clear();
+        d.txtImporte->setText(QString::fromUtf8(c.texto));
+        d.show();
+        d.CmdSalir->click();
+        EXPECT_EQ(d.Ok(), c.acepta) << c.texto;
+        EXPECT_EQ(d.isVisible(), !c.acepta) << c.texto;   // a refusal keeps the dialog open
+        EXPECT_EQ(db.prompter.messages(), c.acepta ? QStringList() : QStringList{kImporte}) << c.texto;
+        if (!c.acepta) {
+            EXPECT_EQ(db.prompter.calls.value(0).style, Vb::OKOnly);
+        }
+        EXPECT_EQ(d.txtImporte->text(), QString::fromUtf8(c.texto));   // nothing is trimmed or converted
+    }
+    EXPECT_EQ(frmNuevoApunte::LeerImporte("1.234,56")->raw(), 12345600);
+    EXPECT_EQ(frmNuevoApunte::LeerImporte("-12,5")->raw(), -125000);
+    EXPECT_EQ(frmNuevoApunte::TextoImporte(M("-1234.5")), "1234,5");
+    EXPECT_EQ(frmNuevoApunte::TextoImporte(M("30")), "30");
+}
+
+TEST_F(EntryTest, SignByConceptType) {
+    struct Case { const char* tipo; const char* importe; int respuesta; bool gastoPorDefecto; const char* guardado; bool pregunta; } cases[] = {
+        {"GASTO", "12.5", 0, false, "-12.5", false},     {"GASTO", "-12.5", 0, false, "-12.5", false},
+        {"INGRESO", "12.5", 0, false, "12.5", false},    {"INGRESO", "-12.5", 0, false, "12.5", false},
+        {"ESPECIAL", "40", Vb::Yes, false, "-40", true}, {"ESPECIAL", "-40", Vb::No, true, "40", true},
+        {"ESPECIAL", "-40", 0, true, "-40", true},       // Enter keeps the sign the entry had
+        {"ESPECIAL", "40", 0, false, "40", true},
+        {"", "-7", 0, false, "7", false},                {"gasto", "7", 0, false, "-7", false},
+    };
+    for (const Case& c : cases) {
+        db.prompter.clear();
+        if (c.respuesta) db.prompter.answer(c.respuesta);
+        const Currency r = frmNuevoApunte::ImporteConSigno(QString::fromLatin1(c.tipo), M(c.importe), c.gastoPorDefecto);
+        EXPECT_EQ(r, M(c.guardado)) << c.tipo << " " << c.importe;
+        ASSERT_EQ(db.prompter.messageCount(), c.pregunta ? 1 : 0) << c.tipo;
+        if (!c.pregunta) continue;
+        EXPECT_EQ(db.prompter.messages()[0],
+                  QString::fromUtf8("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,\r\n"
+                                    "para ser contabilizado con signo positivo o negativo.\r\n¿Es un Gasto?"));
+        EXPECT_EQ(db.prompter.calls[0].style,
+                  Vb::YesNo | Vb::Information | (c.gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2));
+    }
+}
+
+TEST_F(EntryTest, TodayButtonStaysInsideTheActiveYear) {
+    for (int ejercicio : {2024, 2023}) {
+        Module1::EjercicioActivo = qint16(ejercicio);
+        db.prompter.clear();
+        frmNuevoApunte d;
+        d.Form_Load();
+        frmNuevoApunte::PonerFecha(d.dtFecha, QDate(ejercicio, 3, 3));
+        d.cmdHoy->click();
+        if (ejercicio == 2024) {
+            EXPECT_EQ(d.dtFecha->Value(), QDate(2024, 6, 15));
+            EXPECT_EQ(db.prompter.messageCount(), 0);
+        } else {
+            EXPECT_EQ(d.dtFecha->Value(), QDate(2023, 3, 3));
+            EXPECT_EQ(db.prompter.messages(), QStringList{"La Fecha de Hoy no pertenece al ejercicio actual."});
+            EXPECT_EQ(db.prompter.calls[0].style, Vb::OKOnly | Vb::Exclamation);
+        }
+    }
+    // A preset outside the year is left out without a word.
+    Module1::EjercicioActivo = 2024;
+    frmNuevoApunte d;
+    d.Form_Load();
+    frmNuevoApunte::PonerFecha(d.dtFecha, QDate(2024, 12, 31));
+    frmNuevoApunte::PonerFecha(d.dtFecha, QDate(2022, 12, 31));
+    EXPECT_EQ(d.dtFecha->Value(), QDate(2024, 12, 31));
+}
+
+TEST_F(EntryTest, ConceptsAndAccountsButtonsReloadTheirLists) {
+    frmNuevoApunte d;
+    d.Form_Load();
+    d.ElegirConcepto("NOMINA");
+    d.txtDescripcion->setText("mi texto");
+    d.ElegirCuenta("TARJETA");
+
+    // In the shared concepts window, modal, a concept is added; the list starts again from the first.
+    db.modals.then([&](QWidget* w) {
+        EXPECT_EQ(w, &FrmConceptos2::compartida());
+        db.addConcept("ALQUILER", "GASTO", "Alquiler del piso");
+        w->close();
+    });
+    d.cmdConceptos->click();
+    EXPECT_EQ(entradas(d.cmbConceptos).first(), "AGUA");
+    EXPECT_EQ(d.cmbConceptos->count(), 5);
+    EXPECT_EQ(d.cmbConceptos->currentText(), "AGUA");
+    EXPECT_EQ(d.txtDescripcion->text(), "Recibo del agua ");
+    EXPECT_GE(d.cmbConceptos->findText("ALQUILER"), 0);
+
+    // The accounts window: the list comes back alphabetical, its first entry chosen; the concept stays.
+    d.ElegirConcepto("NOMINA");
+    db.modals.then([&](QWidget* w) {
+        EXPECT_EQ(w, &FrmCuentas2::instance());
+        w->close();
+    });
+    d.cmdCuentas->click();
+    EXPECT_EQ(entradas(d.CmbCuentas), (QStringList{"BANCO", "CAJA", "TARJETA"}));
+    EXPECT_EQ(d.CmbCuentas->currentText(), "BANCO");
+    EXPECT_EQ(d.cmbConceptos->currentText(), "NOMINA");
+
+    // Every account deleted meanwhile: the list is empty and an entry without account is refused.
+    db.modals.then([&](QWidget* w) {
+        Conexion().Execute("DELETE FROM CUENTAS");
+        w->close();
+    });
+    d.cmdCuentas->click();
+    EXPECT_EQ(d.CmbCuentas->count(), 0);
+    d.txtImporte->setText("5");
+    d.show();
+    db.prompter.clear();
+    d.CmdSalir->click();
+    EXPECT_FALSE(d.Ok());
+    EXPECT_EQ(db.prompter.messages(), QStringList{"Tiene que elegir una Cuenta"});
+    // The same for the concepts.
+    db.modals.then([&](QWidget* w) {
+        Conexion().Execute("DELETE FROM CONCEPTOS");
+        w->close();
+    });
+    d.cmdConceptos->click();
+    EXPECT_EQ(d.cmbConceptos->count(), 0);
+    db.prompter.clear();
+    d.CmdAceptar->click();
+    EXPECT_FALSE(d.Ok());
+    EXPECT_EQ(db.prompter.messages(), QStringList{"Tiene que elegir un Concepto Contable"});
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+TEST_F(EntryTest, OneEntryButtons) {
+    frmNuevoApunte d;
+    d.Form_Load();
+    d.SoloAceptar();
+    d.show();
+    EXPECT_FALSE(d.CmdAceptar->isVisible());
+    EXPECT_EQ(d.CmdSalir->text(), "Aceptar");
+    EXPECT_LT(d.CmdCancelar->x(), d.CmdSalir->x());
+    // Enter accepts the one entry.
+    d.txtImporte->setText("3");
+    QTest::keyClick(d.txtImporte, Qt::Key_Return);
+    EXPECT_TRUE(d.Ok());
+    EXPECT_FALSE(d.OTRO());
+}

@@ -1,0 +1,334 @@
+#include "EntryFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+constexpr int kModalSistema = 4096;
+const QString kPreguntaBorrar = QString::fromUtf8("¿Seguro que quiere BORRAR el Registro Seleccionado?");
+
+class JournalCommandsTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        db.addEntry(QDate(2023, 5, 1), "NOMINA", M("100"), "CAJA");   // CAJA opens 2024 with 100
+        luz = db.addEntry(QDate(2024, 2, 1), "LUZ", M("-30"), "CAJA", "luz feb", "n1");
+        nomina = db.addEntry(QDate(2024, 3, 1), "NOMINA", M("1000"), "BANCO", "marzo");
+        salida = db.addEntry(QDate(2024, 4, 1), "TRASPASO", M("-40"), "CAJA", "al banco");
+        llegada = db.addEntry(QDate(2024, 4, 1), "TRASPASO", M("40"), "BANCO", "al banco");
+    }
+    // Rows: 1 CAJA's opening balance, 2 LUZ, 3 NOMINA, 4 and 5 the two legs of a transfer.
+    FrmApuntes& abrir() {
+        EXPECT_TRUE(FrmApuntes::VerApuntes());
+        return FrmApuntes::instance();
+    }
+    static void irA(FrmApuntes& w, int fila) {
+        w.grdDataGrid->SetRow(fila);
+        w.grdDataGrid->SetCol(1);
+    }
+    static qint64 codigoActual(FrmApuntes& w) { return w.grdDataGrid->SortKey(w.grdDataGrid->Row(), 1); }
+    static void boton(FrmApuntes& w, const char* key) { w.TBMoveBt->Button(QString::fromLatin1(key))->trigger(); }
+    static void filtrar(KeyToolBar* barra) { barra->Button("AplicarFiltro")->trigger(); }
+    QString apunte(qint64 codigo) {
+        const Recordset rs = Conexion().Query(
+            "SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU FROM APUNTES "
+            "WHERE CodigoAPU = ?",
+            {codigo});
+        if (rs.RecordCount() == 0) return QString();
+        const auto& f = rs.Rows().first();
+        return QStringList{Recordset::toText(f[0]), Recordset::toText(f[1]), Recordset::toText(f[2]),
+                           Recordset::toMoney(f[3]).toInvariantString(), Recordset::toText(f[4]), Recordset::toText(f[5]),
+                           Recordset::toText(f[6])}
+            .join('|');
+    }
+
+    qint64 luz = 0, nomina = 0, salida = 0, llegada = 0;
+};
+}  // namespace
+
+TEST_F(JournalCommandsTest, CommandButtonsAreAvailable) {
+    FrmApuntes& w = abrir();
+    for (const char* key : {"Nuevo", "Editar", "Borrar", "Traspasar"}) EXPECT_TRUE(w.TBMoveBt->Button(key)->isEnabled()) << key;
+}
+
+TEST_F(JournalCommandsTest, NewEntryTakesTheFiltersAndShowsTheEntry) {
+    FrmApuntes& w = abrir();
+    w.CmbCuentas->setCurrentText("BANCO");
+    filtrar(w.tbFltCuentas);
+    w.cmbConceptos->setCurrentText("NOMINA");
+    filtrar(w.tbFltConceptos);
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Introducción de Apuntes"));
+        EXPECT_FALSE(d->CmdAceptar->isVisible());
+        EXPECT_EQ(d->CmdSalir->text(), "Aceptar");
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 6, 14));
+        EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
+        EXPECT_EQ(d->txtDescripcion->text(), QString::fromUtf8("Nómina del mes "));
+        EXPECT_EQ(d->TxtTipoCon->text(), "INGRESO");
+        EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");
+        d->txtImporte->setText("-2.000");
+        d->CmdSalir->click();
+    });
+    boton(w, "Nuevo");
+    const qint64 nuevo = Conexion().LastInsertId();
+    EXPECT_EQ(apunte(nuevo), QString::fromUtf8("2024-06-14|NOMINA|Nómina del mes |2000|2024||BANCO"));
+    // The new entry is the current row of the rebuilt list.
+    EXPECT_EQ(codigoActual(w), nuevo);
+    EXPECT_EQ(w.grdDataGrid->Row(), 2);
+    EXPECT_EQ(w.lblCuenta->text(), "BANCO");
+
+    // With only the date filter nothing but the date is preset; a cancelled entry changes nothing.
+    w.tbFltCuentas->Button("AnularFiltro")->trigger();
+    w.tbFltConceptos->Button("AnularFiltro")->trigger();
+    filtrar(w.tbFltFechas);
+    irA(w, 3);
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(d->cmbConceptos->currentIndex(), 0);
+        EXPECT_EQ(d->CmbCuentas->currentIndex(), 0);
+        d->txtImporte->setText("1");
+        d->CmdCancelar->click();
+    });
+    const int filas = w.grdDataGrid->Rows();
+    boton(w, "Nuevo");
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 6);
+    EXPECT_EQ(w.grdDataGrid->Row(), 3);
+    EXPECT_EQ(w.grdDataGrid->Rows(), filas);
+
+    // While another year is active yesterday cannot be preset: the dialog keeps its own date.
+    FrmApuntes::unload();
+    Module1::EjercicioActivo = 2023;
+    FrmApuntes& pasado = abrir();
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(d->dtFecha->Value().year(), 2023);
+        d->CmdCancelar->click();
+    });
+    boton(pasado, "Nuevo");
+    EXPECT_EQ(db.modals.pending(), 0);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+TEST_F(JournalCommandsTest, EditShowsTheEntryAndWritesItBack) {
+    FrmApuntes& w = abrir();
+    irA(w, 2);
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(d->windowTitle(), "Editar Apunte Contable");
+        EXPECT_FALSE(d->CmdAceptar->isVisible());
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 2, 1));
+        EXPECT_EQ(d->cmbConceptos->currentText(), "LUZ");
+        EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");
+        EXPECT_EQ(d->txtDescripcion->text(), "luz feb");   // the entry's, not the concept's
+        EXPECT_EQ(d->txtImporte->text(), "30");           // no sign: it comes from the concept
+        EXPECT_EQ(d->txtNotas->toPlainText(), "n1");
+        EXPECT_EQ(d->CmbCuentas->currentText(), "CAJA");
+        guardarCaptura(d, "EditarApunte.png");
+        d->CmdSalir->click();
+    });
+    boton(w, "Editar");
+    EXPECT_EQ(apunte(luz), "2024-02-01|LUZ|luz feb|-30|2024|n1|CAJA");   // an expense stays negative
+    EXPECT_EQ(codigoActual(w), luz);
+
+    // Another concept flips the sign; code and year stay; an empty description is stored as one
+    // blank and the notes are cut to 255 characters.
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        d->ElegirConcepto("NOMINA");
+        d->txtDescripcion->clear();
+        d->txtNotas->setPlainText(QString(300, 'n'));
+        d->dtFecha->SetValue(QDate(2024, 5, 5));
+        d->ElegirCuenta("TARJETA");
+        d->CmdSalir->click();
+    });
+    boton(w, "Editar");
+    EXPECT_EQ(apunte(luz), "2024-05-05|NOMINA| |30|2024|" + QString(255, 'n') + "|TARJETA");
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 5);
+    // The edited entry is still the current row, now in its new place by date.
+    EXPECT_EQ(codigoActual(w), luz);
+    EXPECT_EQ(w.grdDataGrid->Row(), 5);
+    EXPECT_EQ(w.lblCuenta->text(), "TARJETA");
+
+    // Cancelled: nothing written, nothing refilled.
+    irA(w, 3);
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        d->txtImporte->setText("9");
+        d->CmdCancelar->click();
+    });
+    boton(w, "Editar");
+    EXPECT_EQ(apunte(nomina), "2024-03-01|NOMINA|marzo|1000|2024||BANCO");
+    EXPECT_EQ(w.grdDataGrid->Row(), 3);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+TEST_F(JournalCommandsTest, EditOfASpecialEntryAsksWithItsOwnSignOffered) {
+    struct Case { int fila; int respuesta; const char* guardado; int botonPorDefecto; } cases[] = {
+        {4, 0, "-40", Vb::DefaultButton1},        // the origin leg accepted as it is stays negative
+        {5, 0, "40", Vb::DefaultButton2},         // the destination leg stays positive
+        {4, Vb::No, "40", Vb::DefaultButton1},    // answering No stores it positive
+        {4, Vb::Yes, "-40", Vb::DefaultButton2},  // and Yes negative again
+    };
+    FrmApuntes& w = abrir();
+    for (const Case& c : cases) {
+        irA(w, c.fila);
+        const qint64 codigo = codigoActual(w);
+        db.prompter.clear();
+        if (c.respuesta) db.prompter.answer(c.respuesta);
+        db.modals.then<frmNuevoApunte>([](frmNuevoApunte* d) {
+            EXPECT_EQ(d->TxtTipoCon->text(), "ESPECIAL");
+            EXPECT_EQ(d->txtImporte->text(), "40");
+            d->CmdSalir->click();
+        });
+        boton(w, "Editar");
+        EXPECT_EQ(Recordset::toMoney(Conexion().Scalar("SELECT ImporteAPU FROM APUNTES WHERE CodigoAPU = ?", {codigo})), M(c.guardado))
+            << c.fila << " " << c.respuesta;
+        ASSERT_EQ(db.prompter.messageCount(), 1);   // asked on every acceptance
+        EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information | c.botonPorDefecto);
+        EXPECT_EQ(codigoActual(w), codigo);
+    }
+}
+
+TEST_F(JournalCommandsTest, EditShowsWhatTheListsNoLongerHold) {
+    // An account and a concept that have gone, and a date outside the active year in its journal.
+    const qint64 viejo = db.addEntry(QDate(2024, 7, 7), "VIEJO", M("-12"), "CERRADA", "antiguo");
+    Conexion().Execute("UPDATE APUNTES SET FechaAPU = '2023-12-31' WHERE CodigoAPU = ?", {viejo});
+    FrmApuntes& w = abrir();
+    irA(w, filaDe(w.grdDataGrid, 4, "antiguo"));
+    ASSERT_EQ(codigoActual(w), viejo);
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(d->cmbConceptos->currentText(), "VIEJO");
+        EXPECT_EQ(d->CmbCuentas->currentText(), "CERRADA");
+        EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");   // from the entry's sign
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2023, 12, 31));
+        d->CmdSalir->click();
+    });
+    boton(w, "Editar");
+    EXPECT_EQ(apunte(viejo), "2023-12-31|VIEJO|antiguo|-12|2024||CERRADA");
+    EXPECT_EQ(db.prompter.messageCount(), 0);
+}
+
+TEST_F(JournalCommandsTest, OpeningBalanceRowsAreNeitherEditedNorDeleted) {
+    FrmApuntes& w = abrir();
+    const QStringList antes = apuntes();
+    irA(w, 1);
+    ASSERT_EQ(w.grdDataGrid->TextMatrix(1, 3), "SALDO");
+    boton(w, "Editar");
+    boton(w, "Borrar");
+    EXPECT_EQ(db.prompter.messages(), (QStringList{"Los Saldos Iniciales no se pueden editar", "Los Saldos Iniciales no se pueden Borrar"}));
+    for (const PromptCall& c : db.prompter.calls) EXPECT_EQ(c.style, Vb::Critical | Vb::OKOnly | kModalSistema);
+    EXPECT_TRUE(db.modals.handled.isEmpty());   // the entry dialog was never shown
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+    EXPECT_EQ(apuntes(), antes);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+}
+
+TEST_F(JournalCommandsTest, DeleteAsksAndKeepsThePlace) {
+    FrmApuntes& w = abrir();
+    irA(w, 3);
+    db.prompter.answer(Vb::No);
+    boton(w, "Borrar");
+    EXPECT_EQ(db.prompter.messages(), QStringList{kPreguntaBorrar});
+    EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Question);   // Yes the default
+    EXPECT_FALSE(apunte(nomina).isEmpty());
+    EXPECT_EQ(w.grdDataGrid->Row(), 3);
+
+    // Yes: gone, and the row after it takes the place.
+    db.prompter.answer(Vb::Yes);
+    boton(w, "Borrar");
+    EXPECT_TRUE(apunte(nomina).isEmpty());
+    EXPECT_EQ(w.grdDataGrid->Rows(), 5);
+    EXPECT_EQ(w.grdDataGrid->Row(), 3);
+    EXPECT_EQ(codigoActual(w), salida);
+    // The last row: the one before it takes the place.
+    irA(w, 4);
+    ASSERT_EQ(codigoActual(w), llegada);
+    db.prompter.answer(Vb::Yes);
+    boton(w, "Borrar");
+    EXPECT_EQ(w.grdDataGrid->Row(), 3);
+    EXPECT_EQ(codigoActual(w), salida);
+    EXPECT_EQ(w.lblCuenta->text(), "CAJA");
+    // The Delete key on the grid does the same.
+    w.grdDataGrid->setFocus();
+    db.prompter.answer(Vb::Yes);
+    QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
+    EXPECT_TRUE(apunte(salida).isEmpty());
+    EXPECT_EQ(codigoActual(w), luz);
+}
+
+TEST_F(JournalCommandsTest, TheCodeComesFromTheRowNotFromItsText) {
+    FrmApuntes& w = abrir();
+    // Whatever the code cell shows, the command names the one entry of its row.
+    w.grdDataGrid->SetTextMatrix(2, 1, "0 OR 1=1");
+    irA(w, 2);
+    db.modals.then<frmNuevoApunte>([](frmNuevoApunte* d) {
+        EXPECT_EQ(d->txtDescripcion->text(), "luz feb");
+        d->CmdCancelar->click();
+    });
+    boton(w, "Editar");
+    db.prompter.answer(Vb::Yes);
+    boton(w, "Borrar");
+    EXPECT_TRUE(apunte(luz).isEmpty());
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 4);
+}
+
+TEST_F(JournalCommandsTest, AnEntryDeletedElsewhereIsReportedAndTheListRefilled) {
+    const QString aviso = QString::fromUtf8(
+        "El apunte seleccionado ya no existe: se ha borrado desde otra ventana.\r\nLa lista de apuntes se vuelve a cargar.");
+    FrmApuntes& w = abrir();
+    for (const char* comando : {"Editar", "Borrar"}) {
+        irA(w, 2);
+        const qint64 codigo = codigoActual(w);
+        Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU = ?", {codigo});
+        db.prompter.clear();
+        if (QLatin1String(comando) == QLatin1String("Borrar")) db.prompter.answer(Vb::Yes);
+        boton(w, comando);   // the program goes on
+        EXPECT_EQ(db.prompter.messages().last(), aviso) << comando;
+        EXPECT_EQ(db.prompter.calls.last().style, Vb::OKOnly | Vb::Exclamation);
+        EXPECT_EQ(filaDe(w.grdDataGrid, 1, QString::number(codigo)), 0) << comando;   // refilled without it
+        EXPECT_EQ(w.grdDataGrid->Row(), 2);
+    }
+    EXPECT_TRUE(db.modals.handled.isEmpty());
+}
+
+TEST_F(JournalCommandsTest, AnEmptyListOnlyOffersNewEntriesAndTransfers) {
+    FrmApuntes& w = abrir();
+    w.cmbConceptos->setCurrentText("AGUA");
+    filtrar(w.tbFltConceptos);
+    ASSERT_TRUE(w.Vacio);
+    w.grdDataGrid->setFocus();
+    boton(w, "Editar");
+    boton(w, "Borrar");
+    QTest::keyClick(w.grdDataGrid, Qt::Key_Return);
+    QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
+    EXPECT_EQ(db.prompter.messageCount(), 0);
+    EXPECT_TRUE(db.modals.handled.isEmpty());
+    db.modals.then<frmNuevoApunte>([](frmNuevoApunte* d) {
+        EXPECT_EQ(d->cmbConceptos->currentText(), "AGUA");
+        d->txtImporte->setText("7,5");
+        d->CmdSalir->click();
+    });
+    QTest::keyClick(w.grdDataGrid, Qt::Key_Insert);
+    EXPECT_FALSE(w.Vacio);
+    EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 5), QString::fromUtf8("-7,50 €"));
+}
+
+TEST_F(JournalCommandsTest, TransferRebuildsOnlyWhenPosted) {
+    FrmApuntes& w = abrir();
+    // An entry written behind the window's back shows only once the list is rebuilt.
+    db.addEntry(QDate(2024, 5, 1), "AGUA", M("-5"), "CAJA", "por fuera");
+    db.modals.then<frmTraspasos>([](frmTraspasos* d) { d->CmdCancelar->click(); });
+    boton(w, "Traspasar");
+    EXPECT_EQ(filaDe(w.grdDataGrid, 4, "por fuera"), 0);
+    EXPECT_EQ(w.grdDataGrid->Row(), 5);
+
+    db.modals.then<frmTraspasos>([](frmTraspasos* d) {
+        d->txtImporte->setText("25");
+        d->txtDescripcion->setText("efectivo");
+        d->cmbCuentaOrigen->setCurrentText("BANCO");
+        d->cmbCuentaDestino->setCurrentText("CAJA");
+        d->CmdAceptar->click();
+    });
+    boton(w, "Traspasar");
+    EXPECT_GT(filaDe(w.grdDataGrid, 4, "por fuera"), 0);
+    EXPECT_EQ(w.grdDataGrid->Rows(), 9);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("1.065,00 €"));   // a transfer moves money, it adds none
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
