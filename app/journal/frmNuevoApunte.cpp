@@ -287,6 +287,13 @@ bool frmNuevoApunte::Validar() {
         Aviso(QStringLiteral("Tiene que elegir una Cuenta"));
         return false;
     }
+    // A concept with a type of its own (an old file's) would leave the amount without a sign.
+    const QString tipo = TxtTipoCon->text().trimmed().toUpper();
+    if (tipo != QLatin1String("INGRESO") && tipo != QLatin1String("GASTO") && tipo != QLatin1String("ESPECIAL")) {
+        Aviso(QStringLiteral("El Concepto Contable tiene un tipo no válido (") + TxtTipoCon->text() +
+              QStringLiteral("). Ha de ser INGRESO, GASTO o ESPECIAL: corríjalo en los Conceptos Contables."));
+        return false;
+    }
     return true;
 }
 

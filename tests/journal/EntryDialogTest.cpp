@@ -287,3 +287,20 @@ TEST_F(EntryTest, OneEntryButtons) {
     EXPECT_TRUE(d.Ok());
     EXPECT_FALSE(d.OTRO());
 }
+
+TEST_F(EntryTest, AConceptWithAnUnknownTypeIsRefusedBeforeAnythingIsStored) {
+    // An old file may hold a type the program does not know: the amount would have no sign.
+    db.addConcept("VARIOS", "OTRO");
+    frmNuevoApunte d;
+    d.Form_Load();
+    d.cmbConceptos->setCurrentIndex(d.cmbConceptos->findText("VARIOS"));
+    d.txtImporte->setText("5");
+    d.show();
+    db.prompter.clear();
+    d.CmdSalir->click();
+    EXPECT_FALSE(d.Ok());
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_TRUE(db.prompter.messages()[0].startsWith(QString::fromUtf8("El Concepto Contable tiene un tipo no válido (OTRO)")));
+    EXPECT_TRUE(apuntes().isEmpty());
+}
