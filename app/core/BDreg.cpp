@@ -14,15 +14,16 @@ Currency BDreg::ImporteConSigno(const QString& TipoConcepto, Currency Importe) {
     if (tipo == QLatin1String("GASTO")) return -Importe.abs();
     if (tipo == QLatin1String("INGRESO")) return Importe.abs();
     if (tipo == QLatin1String("TRASPASO")) return Importe;
-    if (tipo == QLatin1String("ESPECIAL")) {
-        const int answer = Prompter::instance().MsgBox(
-            QStringLiteral("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,") + Vb::CrLf +
-                QStringLiteral("para ser contabilizado con signo positivo o negativo.") + Vb::CrLf + QStringLiteral("¿Es un Gasto?"),
-            Vb::YesNo | Vb::Question);
-        return answer == Vb::Yes ? -Importe.abs() : Importe.abs();
-    }
+    if (tipo == QLatin1String("ESPECIAL")) return EsGasto(Vb::Question) ? -Importe.abs() : Importe.abs();
     throw VbError(ErrNum::InvalidCall, QStringLiteral("El tipo de concepto \"") + TipoConcepto +
                                            QStringLiteral("\" no es válido: ha de ser INGRESO, GASTO o ESPECIAL."));
+}
+
+bool BDreg::EsGasto(int estilo) {
+    return Prompter::instance().MsgBox(
+               QStringLiteral("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,") + Vb::CrLf +
+                   QStringLiteral("para ser contabilizado con signo positivo o negativo.") + Vb::CrLf + QStringLiteral("¿Es un Gasto?"),
+               Vb::YesNo | estilo) == Vb::Yes;
 }
 
 void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, const QString& TipoConcepto,

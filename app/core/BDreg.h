@@ -22,6 +22,9 @@ public:
 
     // The signed amount that AnadirApunte stores for a type (asks for "ESPECIAL").
     static Currency ImporteConSigno(const QString& TipoConcepto, Currency Importe);
+    // Asks whether an entry of a special concept is an expense; `estilo` adds the icon and the
+    // default button to the Yes/No question.
+    static bool EsGasto(int estilo);
 
 private:
     DbConnection& m_db;

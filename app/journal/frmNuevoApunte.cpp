@@ -254,13 +254,9 @@ Currency frmNuevoApunte::ImporteConSigno(const QString& tipo, Currency importe, 
     // Types compare as the posting of new entries compares them, so an old file's "gasto" is
     // still an expense.
     const QString t = tipo.trimmed().toUpper();
-    if (t == QLatin1String("ESPECIAL")) {
-        const int respuesta = Prompter::instance().MsgBox(
-            QStringLiteral("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,") + Vb::CrLf +
-                QStringLiteral("para ser contabilizado con signo positivo o negativo.") + Vb::CrLf + QStringLiteral("¿Es un Gasto?"),
-            Vb::YesNo | Vb::Information | (gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2));
-        return respuesta == Vb::Yes ? -importe.abs() : importe.abs();
-    }
+    if (t == QLatin1String("ESPECIAL"))
+        return BDreg::EsGasto(Vb::Information | (gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2)) ? -importe.abs()
+                                                                                                         : importe.abs();
     if (t == QLatin1String("GASTO")) return -importe.abs();
     return importe.abs();
 }
