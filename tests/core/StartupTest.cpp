@@ -14,6 +14,7 @@
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/frmLogin.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmRuta.h"
 #include "mainwindow/frmSplash.h"
 
 #include <QComboBox>
@@ -310,4 +311,31 @@ TEST(StartupTest, AFailureInAStepIsReportedAndEndsTheProgram) {
     EXPECT_TRUE(s.prompter.calls.first().prompt.startsWith(QStringLiteral("Error Número: ")));
     EXPECT_FALSE(frmSplash::isLoaded());
     EXPECT_TRUE(s.prompter.calls.first().prompt.contains(QStringLiteral("Programa Detenido")));
+}
+
+TEST(StartupTest, AMissingDatabaseIsAskedForUntilAnEmptyPathEndsTheProgram) {
+    Startup s;
+    s.setShared("RegVer", "1");
+    s.setUser("DESCONOCIDO", "BaseDeDatos", s.path("perdida.mdb"));
+    const QString wrong = s.path("tampoco.mdb");
+    QStringList shownWith;
+    s.modals.then<frmRuta>([&](frmRuta* d) {
+        shownWith << d->txtBaseDeDatos->text();
+        d->txtBaseDeDatos->setText(wrong);
+        d->CmdAceptar->click();
+    });
+    s.modals.then<frmRuta>([&](frmRuta* d) {
+        shownWith << d->txtBaseDeDatos->text();   // the wrong path is still there
+        d->txtBaseDeDatos->clear();
+        d->CmdAceptar->click();
+    });
+    EXPECT_EQ(s.runMain(), 1);
+    EXPECT_EQ(shownWith, QStringList({QString(), wrong}));
+    ASSERT_EQ(s.prompter.calls.size(), 1);
+    EXPECT_EQ(s.prompter.calls[0].prompt, QStringLiteral("No se ha introducido una base de datos apropiada.\r\n"
+                                                         "Esto es un error fatal y se sale del programa."));
+    EXPECT_FALSE(Conexion().IsOpen());
+    EXPECT_FALSE(frmMain::isLoaded());
+    EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));   // a configured file is never replaced by a new one
+    frmRuta::unload();
 }
