@@ -44,6 +44,17 @@ void CrearDatosPorDefecto(DbConnection& db) {
                 QStringLiteral("TRASPASO")});
 }
 
+void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concepto) {
+    const QString meses = QStringLiteral(
+        "WITH RECURSIVE Meses(Mes) AS (SELECT 1 UNION ALL SELECT Mes + 1 FROM Meses WHERE Mes < 12) "
+        "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) "
+        "SELECT CodigoCON, 0, printf('%04d-%02d-01', ?1, Mes), ?1 FROM CONCEPTOS, Meses");
+    if (concepto.isEmpty())
+        db.Execute(meses + QStringLiteral(" ORDER BY CodigoCON, Mes"), {ejercicio});
+    else
+        db.Execute(meses + QStringLiteral(" WHERE CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
+}
+
 // ---- Connection ----------------------------------------------------------------------------
 
 namespace {

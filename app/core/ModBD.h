@@ -14,6 +14,9 @@ namespace ModBD {
 // Puts the system concept "TRASPASO" into CONCEPTOS; does nothing when it is there already.
 void CrearDatosPorDefecto();
 void CrearDatosPorDefecto(DbConnection& db);
+// Twelve budget rows of amount 0, one per month of `ejercicio`, for one concept or (empty code)
+// for every concept.
+void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concepto = QString());
 
 // ---- Connection ----------------------------------------------------------------------------
 // Opens (or reopens) the program's connection on the user's database file, asking for its path

@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 #include "core/DbConnection.h"
+#include "core/ModBD.h"
 #include "core/ErrorPolicy.h"
 
 #include <QComboBox>
@@ -112,11 +113,7 @@ void FrmEjercicio::nuevoEjercicio() {
     {
         DbTransaction t(db);
         db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
-        const Recordset concepts = db.Query(QStringLiteral("SELECT CodigoCON FROM CONCEPTOS"));
-        for (const auto& row : concepts.Rows())
-            for (int month = 1; month <= 12; ++month)
-                db.Execute(QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, ?, ?, ?)"),
-                           {row[0], QVariant::fromValue(Currency()), QDate(year, month, 1), year});
+        ModBD::CrearPresupuestoCero(db, year);
         t.Commit();
     }
 

@@ -1,6 +1,7 @@
 #include "ModConceptos.h"
 
 #include "core/DbConnection.h"
+#include "core/ModBD.h"
 #include "core/ErrorPolicy.h"
 
 #include <QDate>
@@ -48,9 +49,7 @@ bool Alta(const Concepto& concepto, int ejercicio) {
     if (codigoOcupado(db, codigo, QString())) return false;
     db.Execute(QStringLiteral("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES (?, ?, ?, ?)"),
                {codigo, concepto.descripcion, concepto.tipo, concepto.notas});
-    for (int mes = 1; mes <= 12; ++mes)
-        db.Execute(QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, ?, ?, ?)"),
-                   {codigo, QVariant::fromValue(Currency()), QDate(ejercicio, mes, 1), ejercicio});
+    ModBD::CrearPresupuestoCero(db, ejercicio, codigo);
     t.Commit();
     return true;
 }
