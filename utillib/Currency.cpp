@@ -48,14 +48,14 @@ Currency Currency::fromDouble(double value) {
     return fromRaw(base);
 }
 
-std::optional<Currency> Currency::parse(const QString& input) {
+std::optional<Currency::SpanishDigits> Currency::splitSpanish(const QString& input) {
     QString t = input.trimmed();
     if (t.endsWith(QChar(0x20AC))) t.chop(1);
     else if (t.startsWith(QChar(0x20AC))) t.remove(0, 1);
     t = t.trimmed();
-    bool negative = false;
+    SpanishDigits d;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        negative = t.at(0) == QLatin1Char('-');
+        d.negative = t.at(0) == QLatin1Char('-');
         t.remove(0, 1);
         t = t.trimmed();
         if (t.startsWith(QChar(0x20AC))) t = t.mid(1).trimmed();
@@ -63,20 +63,27 @@ std::optional<Currency> Currency::parse(const QString& input) {
     if (t.isEmpty()) return std::nullopt;
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     if (comma >= 0 && t.indexOf(QLatin1Char(','), comma + 1) >= 0) return std::nullopt;
-    QString whole = comma >= 0 ? t.left(comma) : t;
-    const QString frac = comma >= 0 ? t.mid(comma + 1) : QString();
-    if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
-    if (whole.contains(QLatin1Char('.'))) {
-        const QStringList groups = whole.split(QLatin1Char('.'));
+    d.whole = comma >= 0 ? t.left(comma) : t;
+    d.fraction = comma >= 0 ? t.mid(comma + 1) : QString();
+    if (d.whole.isEmpty() && d.fraction.isEmpty()) return std::nullopt;
+    if (d.whole.contains(QLatin1Char('.'))) {
+        const QStringList groups = d.whole.split(QLatin1Char('.'));
         if (groups.first().isEmpty() || groups.first().size() > 3) return std::nullopt;
         for (qsizetype i = 1; i < groups.size(); ++i)
             if (groups[i].size() != 3) return std::nullopt;
-        whole = groups.join(QString());
+        d.whole = groups.join(QString());
     }
-    for (QChar c : whole)
-        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
-    for (QChar c : frac)
-        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
+    for (QChar c : d.whole + d.fraction)
+        if (c.unicode() < '0' || c.unicode() > '9') return std::nullopt;
+    return d;
+}
+
+std::optional<Currency> Currency::parse(const QString& input) {
+    const auto digits = splitSpanish(input);
+    if (!digits) return std::nullopt;
+    const bool negative = digits->negative;
+    const QString& whole = digits->whole;
+    const QString& frac = digits->fraction;
     qint64 units = 0;
     for (QChar c : whole) {
         if (__builtin_mul_overflow(units, qint64(10), &units) || __builtin_add_overflow(units, qint64(c.unicode() - '0'), &units))

@@ -19,6 +19,14 @@ public:
     // Parses Spanish amount text: optional sign, "." thousands groups of three, "," decimals,
     // optional "€" and blanks around it ("1.234,56", "-0,5", "1234,56"). Nothing else.
     static std::optional<Currency> parse(const QString& text);
+    // Spanish number text taken apart: sign, whole digits (grouping removed) and decimal digits.
+    // The rules of parse(); nothing is converted yet.
+    struct SpanishDigits {
+        bool negative = false;
+        QString whole;
+        QString fraction;
+    };
+    static std::optional<SpanishDigits> splitSpanish(const QString& text);
     // As parse(), raising error 13 for text that is not an amount.
     static Currency fromText(const QString& text);
     // Invariant decimal text with a point ("1234.5", "-0.25"), as written in files and SQL.

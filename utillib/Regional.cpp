@@ -218,30 +218,13 @@ QString format(double value, const QString& formatText) {
 std::optional<Currency> parseCurrency(const QString& text) { return Currency::parse(text); }
 
 std::optional<double> parseNumber(const QString& text) {
-    QString t = text.trimmed();
-    if (t.endsWith(QChar(0x20AC))) t = t.chopped(1).trimmed();
-    bool neg = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) { neg = t[0] == QLatin1Char('-'); t = t.mid(1).trimmed(); }
-    if (t.isEmpty()) return std::nullopt;
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
-    if (comma >= 0 && t.indexOf(QLatin1Char(','), comma + 1) >= 0) return std::nullopt;
-    QString whole = comma >= 0 ? t.left(comma) : t;
-    const QString frac = comma >= 0 ? t.mid(comma + 1) : QString();
-    if (whole.contains(QLatin1Char('.'))) {
-        const QStringList groups = whole.split(QLatin1Char('.'));
-        if (groups.first().isEmpty() || groups.first().size() > 3) return std::nullopt;
-        for (qsizetype i = 1; i < groups.size(); ++i)
-            if (groups[i].size() != 3) return std::nullopt;
-        whole = groups.join(QString());
-    }
-    if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
-    for (QChar c : whole + frac)
-        if (c.unicode() < '0' || c.unicode() > '9') return std::nullopt;
+    const auto d = Currency::splitSpanish(text);
+    if (!d) return std::nullopt;
     bool ok = false;
-    const double v = QString((whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') +
-                             (frac.isEmpty() ? QStringLiteral("0") : frac)).toDouble(&ok);
+    const double v = QString((d->whole.isEmpty() ? QStringLiteral("0") : d->whole) + QLatin1Char('.') +
+                             (d->fraction.isEmpty() ? QStringLiteral("0") : d->fraction)).toDouble(&ok);
     if (!ok) return std::nullopt;
-    return neg ? -v : v;
+    return d->negative ? -v : v;
 }
 
 bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
