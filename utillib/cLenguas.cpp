@@ -8,13 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QObject>
 #include <QRegularExpression>
 #include <QVariant>
 
-#include <algorithm>
-#include <limits>
 
 namespace {
 

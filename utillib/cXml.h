@@ -21,7 +21,7 @@ public:
     // file `Archivo` is not touched. Returns no object. A writer that fails raises VbError.
     QObject* Guardar(QVariant& Objeto);
 
-    // What the writer holds so far.
+    // What the writer holds so far (nothing else reads it).
     QByteArray Escrito() const { return m_salida.data(); }
 
 private:
