@@ -94,7 +94,8 @@ qint32 LibzipZipEngine::ZpArchive(qint32 argc, const QString& zipFile, const QSt
             const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
             const QString last = name.mid(slash + 1);
             const QFileInfo info(base.absoluteFilePath(name));
-            if (ZipEntries::HasPattern(last)) {
+            // A name that exists as given is taken as it is, even with pattern characters in it.
+            if (!info.exists() && ZipEntries::HasPattern(last)) {
                 const QString prefix = name.left(slash + 1);
                 const QDir folder(base.absoluteFilePath(prefix.isEmpty() ? QStringLiteral(".") : prefix));
                 QDirIterator it(folder.path(), {last}, QDir::Files | QDir::CaseSensitive | hidden,
@@ -201,9 +202,10 @@ qint32 LibzipZipEngine::ZpArchive(qint32 argc, const QString& zipFile, const QSt
                 zip_source_free(source);
                 return fail(ZE_WRITE, QString::fromUtf8(zip_strerror(za)));
             }
-            if (o.fLevel >= '0' && o.fLevel <= '9' &&
-                zip_set_file_compression(za, zip_uint64_t(index), o.fLevel == '0' ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                         zip_uint32_t(o.fLevel - '0')) != 0)
+            // Without a level, deflate at 6 as zip programs do (libzip's own default is 9: slower,
+            // for a few percent).
+            const int level = o.fLevel >= '0' && o.fLevel <= '9' ? o.fLevel - '0' : 6;
+            if (zip_set_file_compression(za, zip_uint64_t(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
                 return fail(ZE_PARMS, QString::fromUtf8(zip_strerror(za)));
             if (o.fEncrypt && zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, password.constData()) != 0)
                 return fail(ZE_PARMS, QString::fromUtf8(zip_strerror(za)));

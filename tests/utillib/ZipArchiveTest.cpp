@@ -141,6 +141,8 @@ TEST_F(ZipArchive, FoldersPatternsAndHiddenFiles) {
     WriteWholeFile(at("arbol/b.dat"), "b");
     WriteWholeFile(at("arbol/.oculto"), "o");
     WriteWholeFile(at("arbol/sub/c.txt"), "c");
+    WriteWholeFile(at("raro/[1]*.txt"), "literal");
+    WriteWholeFile(at("raro/1x.txt"), "matched by the pattern");
     const struct {
         const char* name;
         QString spec;
@@ -158,6 +160,7 @@ TEST_F(ZipArchive, FoldersPatternsAndHiddenFiles) {
          [](cZip& z) { z.RecurseSubDirs(true), z.StoreFolderNames(true); },
          {"arbol/a.txt", "arbol/b.dat", "arbol/sub/c.txt"}},
         {"a named hidden file is taken", QStringLiteral("arbol/.oculto"), {}, {".oculto"}},
+        {"an existing name with pattern characters is taken as it is", QStringLiteral("raro/[1]*.txt"), {}, {"[1]*.txt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
