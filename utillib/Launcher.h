@@ -12,6 +12,10 @@ public:
     // Starts a program detached; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments = {});
 
+    // True for an absolute http or https address with a host: the only addresses from outside
+    // (a server's answer, a file) that the program may hand to the browser.
+    static bool isWebAddress(const QString& url);
+
     // The launcher in use: the one a test installed, else the program's default (the desktop's,
     // which the widget part of the library installs when it is loaded), else one that starts
     // programs but opens no address (a program without a desktop).
