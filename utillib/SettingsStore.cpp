@@ -92,10 +92,18 @@ public:
         return sections.last();
     }
 
+    // The file holds the users' password hashes: it is readable and writable by its owner only.
+    // A folder or file that cannot be written is reported with the file's name.
     void save() {
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        const QString carpeta = QFileInfo(m_path).absolutePath();
+        if (!QDir().mkpath(carpeta))
+            throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede grabar la configuración en el archivo ") +
+                                                      QDir::toNativeSeparators(m_path) +
+                                                      QStringLiteral(": no se puede crear la carpeta ") +
+                                                      QDir::toNativeSeparators(carpeta) + QLatin1Char('.'));
         QSaveFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly)) throw VbError(ErrNum::PathFileAccess);
+        if (!f.open(QIODevice::WriteOnly)) throw cannotWrite(f);
+        if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) throw cannotWrite(f);
         QByteArray out;
         for (const Section& s : sections) {
             if (s.values.isEmpty() && hasChildren(s.name)) continue;
@@ -103,8 +111,8 @@ public:
             for (const auto& kv : s.values) out += escape(kv.first, true).toUtf8() + '=' + escape(kv.second, false).toUtf8() + '\n';
             out += '\n';
         }
-        f.write(out);
-        if (!f.commit()) throw VbError(ErrNum::PathFileAccess);
+        if (f.write(out) != out.size()) throw cannotWrite(f);
+        if (!f.commit()) throw cannotWrite(f);
     }
 
     bool hasChildren(const QString& name) const {
@@ -115,6 +123,11 @@ public:
     }
 
 private:
+    VbError cannotWrite(const QSaveFile& f) const {
+        return VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede grabar la configuración en el archivo ") +
+                                                   QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + f.errorString());
+    }
+
     void load() {
         QFile f(m_path);
         if (!f.open(QIODevice::ReadOnly)) return;

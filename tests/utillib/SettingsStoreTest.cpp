@@ -70,3 +70,38 @@ TEST(SettingsStoreTest, ValuesSurviveAwkwardCharacters) {
     SettingsStore::SaveSetting("Velmora", "Settings", "Otro", "");
     EXPECT_EQ(SettingsStore::GetSetting("Velmora", "Settings", "Otro", "def"), QString());
 }
+
+// The file holds the users' password hashes: nobody but its owner may read it, also when an
+// older program created it readable by everybody.
+TEST(SettingsStoreTest, TheFileIsReadableByItsOwnerOnly) {
+    TestEnvironment env;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    SettingsStore::SaveSetting("Velmora", "Usuarios", "ANA", "hash");
+    const QString file = SettingsStore::fileFor("Velmora");
+    EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOwner);
+    EXPECT_TRUE(QFile::permissions(file) & QFileDevice::WriteOwner);
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    SettingsStore::SaveSetting("Velmora", "Usuarios", "LUIS", "hash");
+    EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
+    EXPECT_EQ(SettingsStore::GetSetting("Velmora", "Usuarios", "ANA"), QStringLiteral("hash"));
+}
+
+TEST(SettingsStoreTest, AFolderThatCannotBeWrittenIsReportedWithTheFileName) {
+    TestEnvironment env;
+    // A file stands where the settings folder should be (also refused when the tests run as root).
+    const QString blocked = env.path("bloqueado");
+    QFile f(blocked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    SettingsStore::setFolder(blocked + "/Velmora");
+    try {
+        SettingsStore::SaveSetting("Velmora", "Settings", "RegVer", "1");
+        ADD_FAILURE() << "the write was not refused";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+        EXPECT_TRUE(e.description().contains(blocked + "/Velmora/Velmora.ini")) << e.description().toStdString();
+    }
+}
