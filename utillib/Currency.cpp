@@ -153,6 +153,14 @@ Currency Currency::operator-(Currency other) const {
     return fromRaw(r);
 }
 
+Currency Currency::plusSaturated(Currency other) const {
+    qint64 r;
+    if (__builtin_add_overflow(m_raw, other.m_raw, &r))
+        // Held symmetrically, so that the result can still be negated and shown.
+        return fromRaw(other.m_raw > 0 ? std::numeric_limits<qint64>::max() : -std::numeric_limits<qint64>::max());
+    return fromRaw(r);
+}
+
 Currency Currency::operator*(qint64 factor) const {
     qint64 r;
     if (__builtin_mul_overflow(m_raw, factor, &r)) overflow();

@@ -50,6 +50,9 @@ public:
     Currency& operator+=(Currency other) { return *this = *this + other; }
     Currency& operator-=(Currency other) { return *this = *this - other; }
     Currency operator*(qint64 factor) const;
+    // The sum held at ±(2^63 - 1) ten-thousandths instead of overflowing, for totals and running
+    // balances over many amounts, which must never end the program.
+    Currency plusSaturated(Currency other) const;
     // Product with a factor (currency conversion), rounded to four decimals, halves to even.
     Currency multipliedBy(double factor) const;
 

@@ -1,5 +1,6 @@
 #include "BDreg.h"
 
+#include "DataRules.h"
 #include "DbConnection.h"
 #include "ErrorPolicy.h"
 #include "Prompter.h"
@@ -30,9 +31,12 @@ void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QStr
                          Currency Importe, const QString& Notas, const QString& Cuenta) {
     ProcGuard guard("BDreg.AñadirApunte");
     if (!Fecha.isValid()) throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha del apunte no es válida."));
+    if (!DataRules::ImporteAdmitido(Importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
     const Currency importe = ImporteConSigno(TipoConcepto, Importe);
+    // Concept and account are stored as every name is, upper-cased, so that case-blind lookups
+    // find them in this program and in any SQLite tool.
     m_db.Execute(QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {Fecha, Concepto, Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion, QVariant::fromValue(importe),
-                  Fecha.year(), Notas.left(255), Cuenta});
+                 {Fecha, DataRules::NombreClave(Concepto), Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion,
+                  QVariant::fromValue(importe), Fecha.year(), DataRules::CortarNotas(Notas), DataRules::NombreClave(Cuenta)});
 }

@@ -2,6 +2,9 @@
 
 #include "VbError.h"
 
+#include <cmath>
+#include <limits>
+
 Recordset::Recordset(QStringList fields, QVector<QVector<QVariant>> rows) : m_fields(std::move(fields)), m_rows(std::move(rows)) {
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString key = m_fields[i].toLower();
@@ -31,7 +34,15 @@ bool Recordset::Bool(const QString& field) const { return Value(field).toLongLon
 
 Currency Recordset::toMoney(const QVariant& v) {
     if (v.isNull()) return Currency();
-    if (v.typeId() == QMetaType::Double) return Currency::fromDouble(v.toDouble() / Currency::Scale);
+    if (v.typeId() == QMetaType::Double) {
+        // A stored value beyond the money type (written by another tool) is held at its limits.
+        const double d = v.toDouble();
+        if (std::isnan(d)) return Currency();
+        constexpr double limite = 9.223372036854e18;   // just inside the 64-bit range, whatever the rounding
+        if (d >= limite) return Currency::fromRaw(std::numeric_limits<qint64>::max());
+        if (d <= -limite) return Currency::fromRaw(-std::numeric_limits<qint64>::max());
+        return Currency::fromDouble(d / Currency::Scale);
+    }
     return Currency::fromRaw(v.toLongLong());
 }
 

@@ -134,10 +134,10 @@ private:
                     const QVariant& v = m_data.Value(r, field);
                     if (v.isNull() || !v.isValid()) continue;
                     switch (m_data.Type(field)) {
-                    case FieldType::Money: money += v.value<Currency>(); break;
+                    case FieldType::Money: money = money.plusSaturated(v.value<Currency>()); break;
                     case FieldType::Number: number += v.toDouble(); break;
                     default:
-                        if (const auto amount = Regional::parseCurrency(v.toString())) money += *amount;
+                        if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
                         break;
                     }
                 }

@@ -4,6 +4,7 @@
 // bottom row (none of which Enter presses unless a dialog makes it its default), the description,
 // amount and notes boxes, and the rows of label, field and button they stand in.
 
+#include "data/DataRules.h"
 #include "widgets/MenuIcons.h"
 
 #include <QGridLayout>
@@ -11,7 +12,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QToolButton>
+#include <memory>
 
 namespace ControlesDialogo {
 
@@ -48,11 +52,26 @@ inline QLineEdit* Importe(QWidget* padre) {
     return c;
 }
 
+// The notes box stops at the length the database keeps, as a box with a maximum length does: the
+// user sees the limit while typing or pasting instead of losing the end when the entry is stored.
 inline QPlainTextEdit* Notas(QWidget* padre) {
     auto* c = new QPlainTextEdit(padre);
     c->setObjectName(QStringLiteral("txtNotas"));
     c->setTabChangesFocus(true);
     c->setFixedHeight(735 / 15);
+    auto anterior = std::make_shared<QString>();
+    QObject::connect(c, &QPlainTextEdit::textChanged, c, [c, anterior] {
+        const QString texto = c->toPlainText();
+        int cursor = -1;
+        const QString admitido = DataRules::LimitarNotas(*anterior, texto, &cursor);
+        *anterior = admitido;
+        if (admitido == texto) return;
+        const QSignalBlocker bloqueo(c);
+        c->setPlainText(admitido);
+        QTextCursor posicion = c->textCursor();
+        posicion.setPosition(cursor < 0 ? int(admitido.size()) : cursor);
+        c->setTextCursor(posicion);
+    });
     return c;
 }
 

@@ -7,6 +7,7 @@
 #include "Regional.h"
 #include "VbError.h"
 #include "widgets/DatePicker.h"
+#include "data/DataRules.h"
 #include "data/DbConnection.h"
 #include "data/ErrorPolicy.h"
 #include "data/Module1.h"
@@ -461,9 +462,10 @@ void FrmApuntes::LlenarGrid() {
         const QVector<QVariant>& v = filas[i];
         const int r = i + 1;
         const Currency importe = Recordset::toMoney(v[4]);
-        if (importe.isNegative()) gastos += importe;
-        else ingresos += importe;
-        saldo += importe;
+        // Sums are held at the money type's limits: a journal never fails to open over them.
+        if (importe.isNegative()) gastos = gastos.plusSaturated(importe);
+        else ingresos = ingresos.plusSaturated(importe);
+        saldo = saldo.plusSaturated(importe);
         const QString fecha = Recordset::toText(v[1]);
         g->SetTextMatrix(r, ColFija, QString());
         g->SetTextMatrix(r, ColCodigo, Recordset::toText(v[0]).trimmed());
@@ -495,7 +497,7 @@ void FrmApuntes::LlenarGrid() {
         }
     }
 
-    const Currency total = ingresos + gastos;
+    const Currency total = ingresos.plusSaturated(gastos);
     lblIngresos->setText(Regional::format(ingresos, formato));
     lblGastos->setText(Regional::format(gastos, formato));
     lblSaldos->setText(Regional::format(total, formato));
@@ -531,7 +533,7 @@ void FrmApuntes::DespuesDeOrdenar() {
     Currency saldo;
     for (int r = 1; r < g->Rows(); ++r) {
         const qint64 importe = g->SortKey(r, ColImporte);
-        if (importe != FlexGrid::NoValue) saldo += Currency::fromRaw(importe);
+        if (importe != FlexGrid::NoValue) saldo = saldo.plusSaturated(Currency::fromRaw(importe));
         g->SetSortKey(r, ColSaldo, saldo.raw());
         g->SetSortKey(r, ColSaldoAlt, saldo.raw());
         const QColor color = VbColor(saldo.isNegative() ? kRojo : kAzul);
@@ -664,8 +666,9 @@ void FrmApuntes::CmdEditar() {
     const int cambiados = Conexion().Execute(
         QStringLiteral("UPDATE APUNTES SET FechaAPU = ?, ConceptoAPU = ?, DescripcionAPU = ?, ImporteAPU = ?, NotasAPU = ?, "
                        "CuentaAPU = ? WHERE CodigoAPU = ?"),
-        {dialogo.dtFecha->Value(), dialogo.cmbConceptos->currentText(), descripcion.isEmpty() ? QStringLiteral(" ") : descripcion,
-         QVariant::fromValue(importe), dialogo.txtNotas->toPlainText().left(255), dialogo.CmbCuentas->currentText(), codigo});
+        {dialogo.dtFecha->Value(), DataRules::NombreClave(dialogo.cmbConceptos->currentText()),
+         descripcion.isEmpty() ? QStringLiteral(" ") : descripcion, QVariant::fromValue(importe),
+         DataRules::CortarNotas(dialogo.txtNotas->toPlainText()), DataRules::NombreClave(dialogo.CmbCuentas->currentText()), codigo});
     if (cambiados == 0) {
         apunteDesaparecido(fila);
         return;

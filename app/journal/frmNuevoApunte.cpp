@@ -274,6 +274,11 @@ bool frmNuevoApunte::Validar() {
         Aviso(QStringLiteral("El importe tiene que ser un Número"));
         return false;
     }
+    // Amounts stay where the sums of a whole journal still fit the money type.
+    if (!DataRules::ImporteAdmitido(*LeerImporte(txtImporte->text()))) {
+        Aviso(DataRules::TextoImporteMaximo());
+        return false;
+    }
     // The lists are empty only when every concept or account was deleted from the dialog's own
     // buttons; an entry always names both.
     if (cmbConceptos->currentIndex() < 0 || cmbConceptos->currentText().isEmpty()) {

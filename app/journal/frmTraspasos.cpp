@@ -160,6 +160,10 @@ bool frmTraspasos::Validar() {
         aviso(QStringLiteral("El importe tiene que ser un Número"));
         return false;
     }
+    if (!DataRules::ImporteAdmitido(*frmNuevoApunte::LeerImporte(txtImporte->text()))) {
+        aviso(DataRules::TextoImporteMaximo());
+        return false;
+    }
     if (dtOrigen->Value() > dtDestino->Value()) {
         aviso(QStringLiteral("La Fecha Origen no puede ser posterior a la fecha de Destino"));
         return false;

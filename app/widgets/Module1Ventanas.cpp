@@ -93,7 +93,7 @@ void MostrarToolTip(FlexGrid* grid, QLineEdit* box, int columna, int X, int Y) {
         const int desde = std::min(grid->Row(), grid->RowSel()), hasta = std::max(grid->Row(), grid->RowSel());
         for (int r = desde; r <= hasta; ++r) {
             // A row without an amount (the blank row of an empty grid) adds nothing.
-            if (const auto importe = Currency::parse(grid->TextMatrix(r, columna).trimmed())) suma += *importe;
+            if (const auto importe = Currency::parse(grid->TextMatrix(r, columna).trimmed())) suma = suma.plusSaturated(*importe);
         }
         const QPoint donde(X / FlexGrid::TwipsPerPixel, Y / FlexGrid::TwipsPerPixel);
         box->move(box->parentWidget() ? grid->mapTo(box->parentWidget(), donde) : donde);

@@ -77,3 +77,52 @@ TEST(PostingTest, UnknownTypeStoresNothing) {
     }
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
 }
+
+// Notes are cut at 255 characters as SQLite counts them, never through a character: an emoji
+// or an accented letter at the limit stays whole or goes whole, and what is stored reads back
+// exactly.
+TEST(PostingTest, NotesAreCutWithoutSplittingACharacter) {
+    TestDatabase t;
+    const QString emoji = QString::fromUtf8("😀");           // two UTF-16 units, one character
+    const QString accent = QStringLiteral("e") + QChar(0x0301);   // é written as two characters
+    struct Case {
+        const char* name;
+        QString notes;
+        QString stored;
+    };
+    const QList<Case> cases = {
+        {"an emoji as the 255th character", QString(254, 'a') + emoji + "zz", QString(254, 'a') + emoji},
+        {"an emoji just past the limit", QString(255, 'a') + emoji, QString(255, 'a')},
+        {"emojis only", emoji.repeated(300), emoji.repeated(255)},
+        {"an accent that would be cut off its letter", QString(254, 'a') + accent + "x", QString(254, 'a')},
+        {"an accented letter that fits", QString(253, 'a') + accent + "x", QString(253, 'a') + accent},
+        {"exactly 255", QString(255, 'b'), QString(255, 'b')},
+    };
+    BDreg reg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "GASTO", M("1"), c.notes, "A");
+        EXPECT_EQ(lastEntry().Text("NotasAPU"), c.stored);
+        EXPECT_FALSE(lastEntry().Text("NotasAPU").contains(QChar(0xFFFD)));
+        EXPECT_LE(Conexion().Scalar("SELECT length(NotasAPU) FROM APUNTES ORDER BY CodigoAPU DESC LIMIT 1").toInt(), 255);
+    }
+}
+
+// The largest amount a user may type, 999.999.999.999,99: beyond it nothing is stored.
+TEST(PostingTest, AmountsBeyondTheMaximumAreRefused) {
+    TestDatabase t;
+    BDreg reg;
+    reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "GASTO", M("999999999999.99"), "", "A");
+    reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "INGRESO", M("-999999999999.99"), "", "A");
+    for (const char* amount : {"1000000000000", "-999999999999.9901", "922337203685477.5807"}) {
+        SCOPED_TRACE(amount);
+        try {
+            reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "INGRESO", M(amount), "", "A");
+            ADD_FAILURE() << "stored";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::Overflow);
+            EXPECT_EQ(e.description(), QStringLiteral("El importe no puede pasar de 999.999.999.999,99."));
+        }
+    }
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 2);
+}

@@ -304,3 +304,59 @@ TEST_F(EntryTest, AConceptWithAnUnknownTypeIsRefusedBeforeAnythingIsStored) {
     EXPECT_TRUE(db.prompter.messages()[0].startsWith(QString::fromUtf8("El Concepto Contable tiene un tipo no válido (OTRO)")));
     EXPECT_TRUE(apuntes().isEmpty());
 }
+
+// Typed amounts stay within 999.999.999.999,99, either sign, so that no sum of a journal can pass
+// what the money type holds; the dialog says so and stays open.
+TEST_F(EntryTest, AmountsBeyondTheMaximumAreRefusedWithTheirOwnMessage) {
+    struct Case { const char* texto; bool acepta; } cases[] = {
+        {"999.999.999.999,99", true},   {"-999.999.999.999,99", true}, {"1.000.000.000.000", false},
+        {"-999.999.999.999,991", false}, {"922.337.203.685.477,5807", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texto);
+        frmNuevoApunte d;
+        d.Form_Load();
+        db.prompter.clear();
+        d.txtImporte->setText(QString::fromUtf8(c.texto));
+        d.show();
+        d.CmdSalir->click();
+        EXPECT_EQ(d.Ok(), c.acepta);
+        EXPECT_EQ(d.isVisible(), !c.acepta);
+        EXPECT_EQ(db.prompter.messages(),
+                  c.acepta ? QStringList() : QStringList{QStringLiteral("El importe no puede pasar de 999.999.999.999,99.")});
+    }
+    frmTraspasos t;
+    t.Form_Load();
+    t.show();
+    t.txtImporte->setText("1.000.000.000.000");
+    db.prompter.clear();
+    t.CmdAceptar->click();
+    EXPECT_EQ(db.prompter.messages(), QStringList{QStringLiteral("El importe no puede pasar de 999.999.999.999,99.")});
+    EXPECT_FALSE(t.Ok());
+}
+
+// The notes box stops at the 255 characters the database keeps, so what the user sees is what is
+// stored: typing stops, a paste keeps what fits, an emoji is never cut in two.
+TEST_F(EntryTest, TheNotesBoxStopsAt255Characters) {
+    frmNuevoApunte d;
+    d.Form_Load();
+    d.show();
+    d.txtNotas->setFocus();
+    QTest::keyClicks(d.txtNotas, QString(250, 'a'));
+    d.txtNotas->insertPlainText(QString::fromUtf8("0123456789"));
+    EXPECT_EQ(d.txtNotas->toPlainText(), QString(250, 'a') + "01234");
+    QTest::keyClicks(d.txtNotas, "xyz");
+    EXPECT_EQ(d.txtNotas->toPlainText(), QString(250, 'a') + "01234");
+    d.txtNotas->setPlainText(QString(254, 'b'));
+    d.txtNotas->moveCursor(QTextCursor::End);
+    d.txtNotas->insertPlainText(QString::fromUtf8("😀😀"));
+    EXPECT_EQ(d.txtNotas->toPlainText(), QString(254, 'b') + QString::fromUtf8("😀"));
+    // A key pressed in the middle of a full box changes nothing.
+    QTextCursor c = d.txtNotas->textCursor();
+    c.setPosition(10);
+    d.txtNotas->setTextCursor(c);
+    QTest::keyClicks(d.txtNotas, "Q");
+    EXPECT_EQ(d.txtNotas->toPlainText(), QString(254, 'b') + QString::fromUtf8("😀"));
+    EXPECT_EQ(d.txtNotas->textCursor().position(), 10);
+    d.cmdCancelar_Click();
+}

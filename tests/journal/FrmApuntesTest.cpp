@@ -1,5 +1,6 @@
 #include "FindDialogDriver.h"
 #include "GridDriver.h"
+#include "Regional.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/AppInfo.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 const QString kEuro = QString::fromUtf8(" €");
@@ -456,4 +458,19 @@ TEST_F(JournalTest, FailedRebuildIsReportedAndKeepsTheList) {
     EXPECT_EQ(db.prompter.calls[0].style, Vb::Critical | Vb::OKOnly);
     EXPECT_EQ(w.lblNumElem->text(), "2");   // no half-built list: the rows it had
     EXPECT_EQ(col(w, 3), (QStringList{"SALDO", "LUZ"}));
+}
+
+// Two entries of the money type's maximum on one account (a file written by another program):
+// the journal still opens, with its opening balance and running balances held at the limit.
+TEST_F(JournalTest, HugeEntriesDoNotKeepTheJournalFromOpening) {
+    const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
+    db.addEntry(QDate(2023, 5, 1), "NOMINA", top, "CAJA");
+    db.addEntry(QDate(2023, 6, 1), "NOMINA", top, "CAJA");
+    db.addEntry(QDate(2024, 2, 1), "NOMINA", top, "CAJA");
+    db.addEntry(QDate(2024, 3, 1), "LUZ", M("-5"), "CAJA");
+    FrmApuntes& w = open();
+    EXPECT_EQ(w.lblNumElem->text(), "3");
+    const QString limite = Regional::format(top, Module1::FormatoMonedaPrincipal);
+    EXPECT_EQ(col(w, 6), (QStringList{limite, limite, Regional::format(top - M("5"), Module1::FormatoMonedaPrincipal)}));
+    EXPECT_EQ(w.lblIngresos->text(), limite);
 }
