@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -53,6 +54,16 @@ int main(int argc, char** argv) {
     std::printf("entries of one year, in date order:  %8.3f ms\n", timeIt(5, [&] { db.Query(yearRows, {year}); }));
     std::printf("opening balances before one year:    %8.3f ms\n", timeIt(10, [&] { db.Query(opening, {year}); }));
     std::printf("budget per concept up to a month:    %8.3f ms\n", timeIt(20, [&] { db.Query(budget, {year, QDate(year, 6, 1)}); }));
+
+    // Every opening reads each page once to refuse a damaged file before anything is written.
+    std::printf("quick_check of the whole file:       %8.3f ms\n", timeIt(5, [&] { db.Scalar(QStringLiteral("PRAGMA quick_check")); }));
+    db.Close();
+    std::printf("opening the file (checks included):  %8.3f ms\n", timeIt(5, [&] {
+                    db.Open(path);
+                    db.Close();
+                }));
+    db.Open(path);
+    std::printf("file size: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
 
     plan(db, "balance of one account", balance, {QStringLiteral("CAJA")});
     plan(db, "sum per concept for one year", perConcept, {year});

@@ -37,6 +37,7 @@ QString VbError::standardDescription(qint32 number) {
     case ErrNum::KeyInUse: return QStringLiteral("Esta clave ya está asociada a un elemento de esta colección");
     case ErrNum::NoCurrentRecord:
         return QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual.");
+    case ErrNum::DatabaseLocked: return QStringLiteral("No se pudo actualizar; bloqueado actualmente.");
     case ErrNum::ItemNotFound:
         return QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o al ordinal pedido.");
     case ErrNum::ObjectClosed: return QStringLiteral("No se permite realizar la operación si el objeto está cerrado.");

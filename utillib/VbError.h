@@ -29,6 +29,7 @@ constexpr qint32 InvalidPropertyValue = 380;
 constexpr qint32 ComponentMissing = 430;
 constexpr qint32 KeyInUse = 457;
 constexpr qint32 NoCurrentRecord = 3021;
+constexpr qint32 DatabaseLocked = 3218;   // another program holds the database: the operation was abandoned
 constexpr qint32 ItemNotFound = 3265;
 constexpr qint32 ObjectClosed = 3704;
 constexpr qint32 ProviderMissing = 3706;

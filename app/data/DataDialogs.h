@@ -26,9 +26,9 @@ class DataDialogs {
 public:
     virtual ~DataDialogs() = default;
 
-    // The path the user gives for the database file when the configured one cannot be opened;
-    // "" when none is given.
-    virtual QString AskDatabasePath() = 0;
+    // The path the user gives for the database file when the configured one cannot be opened
+    // (`motivo` says why, as the user reads it); "" when none is given.
+    virtual QString AskDatabasePath(const QString& motivo) = 0;
     // A progress window of the caller's own, gone with the pointer.
     virtual std::unique_ptr<ProgressWindow> NewProgressWindow() = 0;
     // The one shared progress window, kept to the end.

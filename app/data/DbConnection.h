@@ -2,13 +2,25 @@
 // The program's one connection to its database, an SQLite file, and the only code that talks to
 // the database driver. Every value reaches SQL as a bound parameter; SQL text is built only from
 // fixed fragments. Failures come out as the program's error numbers:
-//   &H80004005  the file cannot be opened or is not a Velmora database; a duplicate in a unique
-//               key; a refused relation; any other refusal of the engine
+//   &H80004005  the file cannot be opened (missing, not a Velmora database, damaged, of a newer
+//               version, held by another program), with the reason as its description; a
+//               duplicate in a unique key; a refused relation; any other refusal of the engine
 //   &H80040E37  the named table does not exist
 //   &H80040E3E  a column of that name already exists
 //   &H80040E3F  a table of that name already exists
+//   3218        another program held the database and the user abandoned the operation
+//   35773       a date outside the years 1 to 9999
 // Parameters of type Currency are stored as ten-thousandths, QDate as "yyyy-MM-dd", bool as -1/0,
 // a null QString as "" and an invalid QVariant as NULL.
+//
+// The file stays a standard SQLite database: no built-in collation is redefined (names are
+// stored upper-cased by the data layer, so SQLite's own NOCASE compares them), and any SQLite
+// tool orders and checks its indexes the same way. sum() is replaced on the connection by one
+// that cannot overflow (exact in 128 bits, held at the 64-bit limits).
+//
+// When another program holds a lock the engine waits up to BusyTimeout(); then the user is told,
+// with Reintentar and Cancelar. Reintentar runs the refused statement again; Cancelar raises 3218,
+// which unwinds the operation (its transaction rolls back).
 
 #include "Recordset.h"
 
@@ -28,8 +40,11 @@ public:
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
-    // Opens an existing database file for reading and writing; a missing file, an empty file or
-    // a file that is not a Velmora database raises &H80004005 and leaves the connection closed.
+    // Opens an existing database file for reading and writing. A missing file, a file that is not
+    // a Velmora database, one with damaged pages (every page is checked), one of a newer schema
+    // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
+    // the reason, leave the connection closed and have written nothing into the file. A file of
+    // an earlier build has its indexes on names rebuilt once, in SQLite's own order.
     void Open(const QString& path);
     void Close();
     bool IsOpen() const;
@@ -61,15 +76,39 @@ public:
     static class VbError mapError(const QSqlError& error);
     static class VbError mapMessage(const QString& engineText);
 
+    // How long a statement waits for another program's lock before the user is asked; applies
+    // to connections opened afterwards. 5 seconds unless a test sets its own.
+    static void SetBusyTimeout(int milliseconds);
+    static int BusyTimeout();
+
+    // Why a file was refused, as the user reads it.
+    static QString TextoFalta(const QString& path);
+    static QString TextoNoVelmora(const QString& path);
+    static QString TextoDanada(const QString& path);
+    static QString TextoVersionNueva(const QString& path, qint64 version);
+    static QString TextoBloqueada(const QString& path);
+
+    // The header's user_version of a file whose name indexes follow SQLite's own NOCASE.
+    static constexpr int FormatoNombres = 1;
+
 private:
     void openWith(const QString& path, bool create);
+    void prepareHandle();
+    void checkFile();
+    void rebuildNameIndexes();
+    void clearStaleJournal();
     sqlite3_stmt* prepared(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& params);
+    static void checkDate(const class QDate& date);
     int step(sqlite3_stmt* statement);
-    void registerCollations();
+    void checked(int rc);
+    void esperarBloqueo();
+    template <typename F>
+    auto conEspera(sqlite3_stmt* statement, F&& body) -> decltype(body());
 
     QString m_name;
     QString m_path;
+    QString m_opening;   // the file being opened, before m_path is set
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     struct Cache;

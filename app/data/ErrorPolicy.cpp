@@ -45,6 +45,7 @@ void EndProgram(int code) {
 }
 
 void ReportAndEnd(const VbError& error) {
+    if (error.number() == ErrNum::DatabaseLocked) throw OperacionAbandonada{};
     cErrores& service = ControlErrores();
     if (!error.stack().isEmpty()) service.SetStack(error.stack());
     service.Tratar(error, App::Title, 0, true, cErrores::defaultReportAddress(), App::VersionText());

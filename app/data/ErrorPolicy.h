@@ -31,6 +31,11 @@ struct ProgramEnded {
     int code;
 };
 
+// Raised in place of the error report when the user abandoned an operation that another
+// program's lock refused (error 3218): the user has been told, the operation's transaction has
+// rolled back, and the event handler that started it stops there while the program goes on.
+struct OperacionAbandonada {};
+
 // Ends the program now, through the installed handler (by default: leave the process).
 [[noreturn]] void EndProgram(int code = 1);
 // Installs the handler that ends the program; it must not return (it exits or throws).
@@ -38,7 +43,8 @@ struct ProgramEnded {
 void SetEndProgramHandler(std::function<void(int)> handler);
 
 // Reports an unexpected error through the error service, with the program's title, entry point 0,
-// the log, the report address and the program's version, then ends the program.
+// the log, the report address and the program's version, then ends the program. An operation
+// abandoned at a lock (3218) is no fault of the program: it raises OperacionAbandonada instead.
 [[noreturn]] void ReportAndEnd(const VbError& error);
 // The same for a failure that is not one of the program's errors.
 [[noreturn]] void ReportAndEnd(const std::exception& error);
@@ -50,8 +56,9 @@ void Guarded(const char* name, F&& body) {
     ProcGuard guard(name);
     try {
         std::forward<F>(body)();
+    } catch (const OperacionAbandonada&) {
     } catch (const VbError& e) {
-        ReportAndEnd(e);
+        if (e.number() != ErrNum::DatabaseLocked) ReportAndEnd(e);
     } catch (const std::exception& e) {
         ReportAndEnd(e);
     }

@@ -84,8 +84,9 @@ void AvisarAccesoDatos() {
     Launcher::instance().openUrl(PaginaAccesoDatos);
 }
 
-// Asks the user for the database path; the path given, or "" when there is none.
-QString PedirRuta() { return DataDialogs::instance().AskDatabasePath(); }
+// Asks the user for the database path, saying why the last one was refused; the path given, or
+// "" when there is none.
+QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDatabasePath(motivo); }
 
 }  // namespace
 
@@ -105,7 +106,7 @@ void AbrirConexion() {
             break;
         } catch (const VbError& e) {
             if (e.number() == ErrNum::ProviderError) {
-                const QString ruta = PedirRuta();
+                const QString ruta = PedirRuta(e.description());
                 if (ruta.isEmpty()) {
                     Prompter::instance().MsgBox(QStringLiteral("No se ha introducido una base de datos apropiada.") + Vb::CrLf +
                                                     QStringLiteral("Esto es un error fatal y se sale del programa."),
@@ -228,7 +229,10 @@ struct Paso {
 // every step in one transaction, and the closing message only when all of it is in the file. A
 // step whose work is there already does nothing; any failure rolls the whole upgrade back, so the
 // file keeps its old version and rows, and is reported.
-void Actualizar(const char* procedimiento, int version, const QList<Paso>& pasos) {
+// `alConfirmar` runs once the upgrade's transaction has committed, before the closing message;
+// `alDeshacer` when it has been rolled back, before the report ends the program.
+void Actualizar(const char* procedimiento, int version, const QList<Paso>& pasos, const std::function<void()>& alConfirmar = {},
+                const std::function<void()>& alDeshacer = {}) {
     ProcGuard guard(procedimiento);
     const std::unique_ptr<ProgressWindow> ventana = DataDialogs::instance().NewProgressWindow();
     ventana->SetText(pasos.first().rotulo);
@@ -249,9 +253,17 @@ void Actualizar(const char* procedimiento, int version, const QList<Paso>& pasos
         }
         t.Commit();
     } catch (const VbError& e) {
+        if (alDeshacer) alDeshacer();
         ReportAndEnd(e);
     }
     ventana->Hide();
+    if (alConfirmar) {
+        try {
+            alConfirmar();
+        } catch (const VbError& e) {
+            ReportAndEnd(e);
+        }
+    }
     Prompter::instance().MsgBox(QStringLiteral("La Base de Datos ha sido Actualizada con Exito a la versión ") + QString::number(version),
                                 Vb::OKOnly | Vb::Information, QStringLiteral("Mensaje del Sistema"));
 }
@@ -341,12 +353,15 @@ void ActualizarDBa1() {
 }
 
 void ActualizarDBa2() {
+    // The orphans are written to a file of their own before anything is deleted; the day's dump
+    // log names them only once their deletion has committed, so a rolled-back upgrade never
+    // claims to have deleted rows that are still there.
+    VolcadoPendiente volcado;
     Actualizar("ModBD.ActualizarDBa2", 2,
                {{QStringLiteral("Comprobando Valores de la Relación..."),
-                 [](DbConnection& db) {
-                     // Written to the dump before anything is deleted.
+                 [&](DbConnection& db) {
                      Recordset huerfanos = db.Query(QStringLiteral("SELECT * ") + kHuerfanos);
-                     VolcarALog(huerfanos, {QStringLiteral("FechaAPP")}, {QStringLiteral("ImporteAPP")});
+                     volcado.Preparar(huerfanos, {QStringLiteral("FechaAPP")}, {QStringLiteral("ImporteAPP")});
                  }},
                 {QStringLiteral("Borrando Valores No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE ") + kHuerfanos); }},
                 {QStringLiteral("Creando la Nueva Relación..."),
@@ -355,7 +370,8 @@ void ActualizarDBa2() {
                                     QStringLiteral("CONSTRAINT Conceptos_Apuper FOREIGN KEY (ConceptoAPP) REFERENCES CONCEPTOS "
                                                    "(CodigoCON) ON UPDATE CASCADE ON DELETE CASCADE"));
                  }},
-                {QStringLiteral("Actualizando Dato de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 2); }}});
+                {QStringLiteral("Actualizando Dato de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 2); }}},
+               [&] { volcado.Confirmar(); }, [&] { volcado.Descartar(); });
 }
 
 void ActualizarDBa3() {
@@ -378,41 +394,71 @@ void ActualizarDBa3() {
                 {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 3); }}});
 }
 
+VolcadoPendiente::~VolcadoPendiente() { Descartar(); }
+
+void VolcadoPendiente::Descartar() {
+    if (!m_temporal.isEmpty()) QFile::remove(m_temporal);
+    m_temporal.clear();
+}
+
+void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columnasFecha, const QStringList& columnasImporte) {
+    if (Registros.RecordCount() == 0) return;
+    Registros.MoveFirst();
+    m_ruta = Module1::RutaAplicacion + QStringLiteral("Volcado") + Clock::instance().today().toString(QStringLiteral("yyMMdd")) +
+             QStringLiteral(".log");
+    auto fallo = [this](qint32 numero, const QString& ruta, const QFileDevice& f) {
+        return VbError(numero, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + f.errorString());
+    };
+    // A second dump on the same day goes after the first, so that neither list is lost: the
+    // earlier lines are copied into the new file.
+    QByteArray contenido;
+    {
+        QFile anterior(m_ruta);
+        if (anterior.exists()) {
+            if (!anterior.open(QIODevice::ReadOnly)) throw fallo(ErrNum::PathFileAccess, m_ruta, anterior);
+            contenido = anterior.readAll();
+        }
+    }
+    QList<bool> esFecha, esImporte;
+    for (int i = 0; i < Registros.FieldCount(); ++i) {
+        esFecha << columnasFecha.contains(Registros.FieldName(i), Qt::CaseInsensitive);
+        esImporte << columnasImporte.contains(Registros.FieldName(i), Qt::CaseInsensitive);
+    }
+    while (!Registros.Eof()) {
+        QStringList valores;
+        for (int i = 0; i < Registros.FieldCount(); ++i) valores << TextoDeValor(Registros.Value(i), esFecha[i], esImporte[i]);
+        contenido += (QLatin1Char('"') + valores.join(QStringLiteral(", ")) + QLatin1Char('"') + Vb::CrLf).toUtf8();
+        Registros.MoveNext();
+    }
+    const QString temporal = m_ruta + QStringLiteral(".nuevo");
+    QFile archivo(temporal);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
+    m_temporal = temporal;
+    if (archivo.write(contenido) != contenido.size() || !archivo.flush() || ::fsync(archivo.handle()) != 0)
+        throw fallo(ErrNum::DiskFull, m_ruta, archivo);
+    archivo.close();
+}
+
+void VolcadoPendiente::Confirmar() {
+    if (m_temporal.isEmpty()) return;
+    if (::rename(QFile::encodeName(m_temporal).constData(), QFile::encodeName(m_ruta).constData()) != 0)
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir el archivo ") + m_ruta + QStringLiteral(": ") +
+                                                  QString::fromLocal8Bit(std::strerror(errno)));
+    m_temporal.clear();
+    Prompter::instance().MsgBox(
+        QStringList{QStringLiteral("Existían registros en la tabla que se estaba modificando que no cumplen con las nuevas relaciones."),
+                    QStringLiteral("Esos Registros serán borrados de la tabla."),
+                    QStringLiteral("Para conocer cuales son los registros borrados se han grabado en:"), QDir::toNativeSeparators(m_ruta)}
+            .join(Vb::CrLf),
+        Vb::OKOnly | Vb::Information);
+}
+
 void VolcarALog(Recordset& Registros, const QStringList& columnasFecha, const QStringList& columnasImporte) {
     ProcGuard guard("ModBD.VolcarALog");
     try {
-        if (Registros.RecordCount() == 0) return;
-        Registros.MoveFirst();
-        const QString ruta = Module1::RutaAplicacion + QStringLiteral("Volcado") + Clock::instance().today().toString(QStringLiteral("yyMMdd")) +
-                             QStringLiteral(".log");
-        QFile archivo(ruta);
-        // A second dump on the same day goes after the first, so that neither list is lost.
-        if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") +
-                                                      archivo.errorString());
-        QList<bool> esFecha, esImporte;
-        for (int i = 0; i < Registros.FieldCount(); ++i) {
-            esFecha << columnasFecha.contains(Registros.FieldName(i), Qt::CaseInsensitive);
-            esImporte << columnasImporte.contains(Registros.FieldName(i), Qt::CaseInsensitive);
-        }
-        while (!Registros.Eof()) {
-            QStringList valores;
-            for (int i = 0; i < Registros.FieldCount(); ++i) valores << TextoDeValor(Registros.Value(i), esFecha[i], esImporte[i]);
-            const QByteArray linea = (QLatin1Char('"') + valores.join(QStringLiteral(", ")) + QLatin1Char('"') + Vb::CrLf).toUtf8();
-            if (archivo.write(linea) != linea.size())
-                throw VbError(ErrNum::DiskFull, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") +
-                                                    archivo.errorString());
-            Registros.MoveNext();
-        }
-        if (!archivo.flush())
-            throw VbError(ErrNum::DiskFull, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + archivo.errorString());
-        archivo.close();
-        Prompter::instance().MsgBox(
-            QStringList{QStringLiteral("Existían registros en la tabla que se estaba modificando que no cumplen con las nuevas relaciones."),
-                        QStringLiteral("Esos Registros serán borrados de la tabla."),
-                        QStringLiteral("Para conocer cuales son los registros borrados se han grabado en:"), QDir::toNativeSeparators(ruta)}
-                .join(Vb::CrLf),
-            Vb::OKOnly | Vb::Information);
+        VolcadoPendiente volcado;
+        volcado.Preparar(Registros, columnasFecha, columnasImporte);
+        volcado.Confirmar();
     } catch (const VbError& e) {
         ReportAndEnd(e);
     }
@@ -436,49 +482,24 @@ void CompactarDB() {
     ventana.Refresh();
 
     Conexion().Close();
-    const QString ruta = QFileInfo(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"),
-                                                             RutaPorDefecto()))
-                             .absoluteFilePath();
-    // The copy is made beside the database, so that it takes the database's place by a rename
-    // within one disk: at every moment one whole file is there under the database's name.
-    const QTime ahora = Clock::instance().now().time();
-    const QString carpeta = QFileInfo(ruta).absolutePath() + QLatin1Char('/');
-    const QString marca = QStringLiteral("DBT_") + QString::asprintf("%02d%02d", ahora.minute(), ahora.second());
-    QString temporal = carpeta + marca + QStringLiteral(".mdb");
-    if (QFileInfo(temporal) == QFileInfo(ruta)) temporal = carpeta + marca + QStringLiteral("_.mdb");   // never the database itself
-
+    const QString ruta = SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
     try {
-        if (QFileInfo(temporal).isFile() && !QFile::remove(temporal))
-            throw VbError(ErrNum::PermissionDenied, QStringLiteral("No se puede borrar el archivo ") + temporal + QLatin1Char('.'));
-        {
-            DbConnection origen(QStringLiteral("CompactarOrigen"));
-            origen.Open(ruta);
-            origen.Execute(QStringLiteral("VACUUM INTO ?"), {temporal});
-        }
-        {
-            // The copy must open as a sound Velmora database before it replaces anything.
-            DbConnection copia(QStringLiteral("CompactarCopia"));
-            copia.Open(temporal);
-            const QString estado = copia.Scalar(QStringLiteral("PRAGMA quick_check")).toString();
-            if (estado != QLatin1String("ok"))
-                throw VbError(ErrNum::ProviderError, QStringLiteral("La copia compactada está dañada: ") + estado);
-        }
-        QFile copia(temporal);
-        if (!copia.open(QIODevice::ReadWrite) || ::fsync(copia.handle()) != 0)
-            throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede grabar el archivo ") + temporal + QLatin1Char('.'));
-        copia.close();
-        QFile::setPermissions(temporal, QFile::permissions(ruta));
-        if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0)
-            throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede sustituir el archivo ") + ruta + QStringLiteral(": ") +
-                                                      QString::fromLocal8Bit(std::strerror(errno)));
+        // SQLite's VACUUM rewrites the file in place, under its own journal and an exclusive lock:
+        // another program's writes wait for it (or the user is asked), no transaction that
+        // committed can be lost, and a crash leaves the original, which the journal restores at
+        // the next open. The engine's working copy is a temporary file that no folder shows, so
+        // nothing like a second database is ever left behind.
+        DbConnection db(QStringLiteral("Compactar"));
+        db.Open(ruta);
+        db.Execute(QStringLiteral("VACUUM"));
     } catch (const VbError& e) {
-        // The database was never touched: the copy goes, the original is opened again and the
-        // program goes on.
-        QFile::remove(temporal);
+        // The database is as it was: it is opened again and the program goes on. An operation
+        // abandoned at another program's lock has been told already.
         ventana.Hide();
-        Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + QString::number(e.number()) +
-                                        QLatin1Char(' ') + e.description(),
-                                    Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
+        if (e.number() != ErrNum::DatabaseLocked)
+            Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + QString::number(e.number()) +
+                                            QLatin1Char(' ') + e.description(),
+                                        Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
         AbrirConexion();
         return;
     }

@@ -38,6 +38,26 @@ void ActualizarDBa3();
 // `columnasFecha` hold dates, those in `columnasImporte` amounts; the rest are shown as stored.
 void VolcarALog(Recordset& Registros, const QStringList& columnasFecha = {}, const QStringList& columnasImporte = {});
 
+// The dump in two steps, for an upgrade that deletes inside a transaction: Preparar writes the
+// day's log with the new lines under a temporary name beside it (a file that cannot be written
+// fails here, before anything is deleted); Confirmar, once the deletion has committed, puts it
+// in the log's place and tells the user. Dropped unconfirmed, the log stays as it was.
+class VolcadoPendiente {
+public:
+    VolcadoPendiente() = default;
+    ~VolcadoPendiente();
+    VolcadoPendiente(const VolcadoPendiente&) = delete;
+    VolcadoPendiente& operator=(const VolcadoPendiente&) = delete;
+
+    void Preparar(Recordset& Registros, const QStringList& columnasFecha = {}, const QStringList& columnasImporte = {});
+    void Confirmar();
+    void Descartar();
+
+private:
+    QString m_ruta;
+    QString m_temporal;
+};
+
 // ---- Compaction ----------------------------------------------------------------------------
 // Rewrites the database file compactly (after asking) and reopens it.
 void CompactarDB();

@@ -93,6 +93,9 @@ bool Main() {
         IntroducirApuntesPeriodicos();
         // The reminder of a newer version joins here.
         return true;
+    } catch (const OperacionAbandonada&) {
+        // Another program held the database and the user gave up: start-up cannot go on.
+        terminar(1);
     } catch (const VbError& e) {
         TratarErrorArranque(e);
     } catch (const std::exception& e) {
@@ -102,6 +105,8 @@ bool Main() {
 }
 
 void TratarErrorArranque(const VbError& error) {
+    // Another program held the database and the user gave up: start-up cannot go on.
+    if (error.number() == ErrNum::DatabaseLocked) terminar(1);
     frmSplash::Descargar();
     // Only a failure of start-up's own steps gets the fatal message; the procedures it calls
     // report theirs through the error service, as they do whoever calls them.

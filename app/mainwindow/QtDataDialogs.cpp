@@ -35,7 +35,8 @@ const bool installed = [] {
 
 }  // namespace
 
-QString QtDataDialogs::AskDatabasePath() {
+QString QtDataDialogs::AskDatabasePath(const QString& motivo) {
+    frmRuta::instance().MostrarMotivo(motivo);
     frmRuta::instance().exec();
     return frmRuta::isLoaded() ? frmRuta::instance().txtBaseDeDatos->text() : QString();
 }

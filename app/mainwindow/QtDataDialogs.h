@@ -6,8 +6,9 @@
 
 class QtDataDialogs : public DataDialogs {
 public:
-    // Shows frmRuta; closed other than by "Aceptar", the dialog is gone and so is its text.
-    QString AskDatabasePath() override;
+    // Shows frmRuta with the reason; closed other than by "Aceptar", the dialog is gone and so is
+    // its text.
+    QString AskDatabasePath(const QString& motivo) override;
     std::unique_ptr<ProgressWindow> NewProgressWindow() override;
     // FrmCargando's shared instance.
     ProgressWindow& SharedProgressWindow() override;

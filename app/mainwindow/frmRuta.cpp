@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -41,6 +42,12 @@ frmRuta::frmRuta(QWidget* parent)
     setWindowTitle(QStringLiteral("Introduzca la Ruta a la Base de Datos"));
     setModal(true);
 
+    lblMotivo = new QLabel(this);
+    lblMotivo->setObjectName(QStringLiteral("lblMotivo"));
+    lblMotivo->setWordWrap(true);
+    lblMotivo->setTextFormat(Qt::PlainText);
+    lblMotivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblMotivo->hide();
     Frame5 = new QGroupBox(QStringLiteral("Ubicación de la Base de Datos:"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     txtBaseDeDatos = new QLineEdit(Frame5);
@@ -68,14 +75,27 @@ frmRuta::frmRuta(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(CmdAceptar);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMotivo);
     layout->addWidget(Frame5);
     layout->addLayout(buttons);
     setTabOrder(txtBaseDeDatos, cmdExplorarBD);
     setTabOrder(cmdExplorarBD, CmdAceptar);
-    setFixedSize(qMax(px(5670), sizeHint().width()), qMax(px(1695), sizeHint().height()));
+    ajustarTamano();
 
     connect(cmdExplorarBD, &QPushButton::clicked, this, [this] { cmdExplorarBD_Click(); });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+}
+
+void frmRuta::ajustarTamano() {
+    // The window keeps its width; a reason takes the lines it needs above the path.
+    const int ancho = qMax(px(5670), layout()->sizeHint().width());
+    setFixedSize(ancho, qMax(px(1695), layout()->totalHeightForWidth(ancho)));
+}
+
+void frmRuta::MostrarMotivo(const QString& motivo) {
+    lblMotivo->setText(motivo);
+    lblMotivo->setVisible(!motivo.isEmpty());
+    ajustarTamano();
 }
 
 void frmRuta::cmdExplorarBD_Click() {

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -19,10 +20,14 @@ public:
     // Destroys the shared instance (its text is lost).
     static void unload();
 
+    QLabel* lblMotivo = nullptr;   // why the last file was refused
     QGroupBox* Frame5 = nullptr;
     QLineEdit* txtBaseDeDatos = nullptr;
     QPushButton* cmdExplorarBD = nullptr;
     QPushButton* CmdAceptar = nullptr;
+
+    // Says above the path why the last file could not be opened ("" hides the line).
+    void MostrarMotivo(const QString& motivo);
 
     void cmdExplorarBD_Click();
     void CmdAceptar_Click();
@@ -35,6 +40,7 @@ protected:
 
 private:
     explicit frmRuta(QWidget* parent = nullptr);
+    void ajustarTamano();
 
     QString m_ultimoArchivo;   // the file dialog offers the file chosen before
 };

@@ -1,6 +1,7 @@
 // Compaction of the database file.
 
 #include "ProgramState.h"
+#include "SecondConnection.h"
 #include "TestEnvironment.h"
 #include "data/AppInfo.h"
 #include "data/DbConnection.h"
@@ -80,7 +81,9 @@ TEST_F(CompactionTest, TheFileShrinksAndKeepsEveryRowAndAutonumber) {
         const QByteArray before = journal();
         Conexion().Close();
         const qint64 size = QFileInfo(path).size();
-        QFile stale(folder + "DBT_3000.mdb");   // left by an earlier run at the same minute and second
+        // A file named as the copies of another program's compaction: the database is compacted
+        // in place, so no such name is made, replaced or removed.
+        QFile stale(folder + "DBT_3000.mdb");
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("restos");
         stale.close();
@@ -102,7 +105,8 @@ TEST_F(CompactionTest, TheFileShrinksAndKeepsEveryRowAndAutonumber) {
         EXPECT_EQ(FrmCargando::instance().LblEstado->text(), QStringLiteral("Compactando las Tablas..."));
 
         EXPECT_LT(QFileInfo(path).size(), size / 2);
-        EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(",").toStdString();
+        EXPECT_EQ(leftovers(folder), QStringList({"DBT_3000.mdb"}));
+        QFile::remove(folder + "DBT_3000.mdb");
         EXPECT_TRUE(leftovers(env.programFolder()).isEmpty());
         ASSERT_TRUE(Conexion().IsOpen());
         EXPECT_EQ(Conexion().Path(), path);
@@ -113,27 +117,32 @@ TEST_F(CompactionTest, TheFileShrinksAndKeepsEveryRowAndAutonumber) {
     }
 }
 
-TEST_F(CompactionTest, AFailedCompactionReopensTheUntouchedOriginal) {
+// Another program reads the database and the user gives up waiting: nothing is compacted, the
+// original is opened again untouched and the program goes on.
+TEST_F(CompactionTest, ACompactionAbandonedAtALockReopensTheUntouchedOriginal) {
     const QString path = env.path("VMDB2.mdb");
     makeThinnedDatabase(path);
     const QByteArray before = journal();
     const qint64 size = QFileInfo(path).size();
-    // Something that is no file of ours stands where the copy must go.
-    ASSERT_TRUE(QDir().mkpath(env.path("DBT_3000.mdb/dentro")));
+    DbConnection::SetBusyTimeout(150);
+    SecondConnection other(path);
+    other.holdReadLock();
+    env.prompter.answer(Vb::Yes);
+    env.prompter.answer(Vb::Cancel);
 
     ModBD::CompactarDB();   // the program goes on
 
+    DbConnection::SetBusyTimeout(5000);
     const QStringList messages = env.prompter.messages();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].startsWith("Error al compactar la base de datos:\r\n"));
-    EXPECT_EQ(env.prompter.calls[1].title, QStringLiteral("Error al compactar la base de datos"));
-    EXPECT_EQ(env.prompter.calls[1].style, Vb::OKOnly | Vb::Exclamation);
+    EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(path));
+    EXPECT_EQ(env.prompter.calls[1].style, Vb::RetryCancel | Vb::Exclamation);
     EXPECT_FALSE(FrmCargando::instance().isVisible());
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(Conexion().Path(), path);
     EXPECT_EQ(QFileInfo(path).size(), size);
     EXPECT_EQ(journal(), before);
-    EXPECT_TRUE(QFileInfo::exists(env.path("DBT_3000.mdb/dentro")));
+    other.commit();
     Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU) VALUES ('2024-04-01', 0)");
     EXPECT_EQ(Conexion().LastInsertId(), 3001);
 }

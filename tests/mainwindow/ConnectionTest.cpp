@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -37,6 +38,7 @@ public:
             auto* d = qobject_cast<frmRuta*>(QApplication::activeModalWidget());
             if (!d || !d->isVisible()) return;
             shownWith << d->txtBaseDeDatos->text();
+            reasons << (d->lblMotivo->isVisible() ? d->lblMotivo->text() : QStringLiteral("<sin motivo>"));
             const QString answer = m_answers.isEmpty() ? kCerrar : m_answers.takeFirst();
             if (answer == kCerrar) {
                 d->close();
@@ -48,6 +50,7 @@ public:
         m_timer.start();
     }
     QStringList shownWith;
+    QStringList reasons;   // the reason the dialog gave each time
 
 private:
     QStringList m_answers;
@@ -111,6 +114,8 @@ TEST_F(ConnectionTest, AMissingConfiguredFileAsksForThePathUntilOneOpens) {
     ModBD::AbrirConexion();
     // The dialog came up twice: empty first, then still holding the wrong path.
     EXPECT_EQ(script.shownWith, QStringList({QString(), wrong}));
+    // Each time it said why.
+    EXPECT_EQ(script.reasons, QStringList({DbConnection::TextoFalta(env.path("perdida.mdb")), DbConnection::TextoFalta(wrong)}));
     EXPECT_EQ(configuredPath(), good);
     EXPECT_EQ(openAccount(), QStringLiteral("BUENA"));
     EXPECT_FALSE(QFile::exists(env.path("VMDB2.mdb")));

@@ -14,6 +14,7 @@
 #include "VbError.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -130,9 +131,9 @@ TEST_F(UpgradeTest, AFileWithoutVersionTableIsBroughtToVersion3AfterOneQuestion)
     EXPECT_EQ(env.prompter.calls[1].style, Vb::YesNo);
     EXPECT_EQ(env.prompter.calls[1].title, QStringLiteral("Velmora"));
 
-    // The orphans were listed while upgrade 2 stood at its first step, before any was deleted;
+    // The orphans are named once their deletion has committed, before upgrade 2 says it is done;
     // each closing message comes after its window has gone.
-    EXPECT_EQ(windowAtMessage[messages[2]], QStringLiteral("Comprobando Valores de la Relación... | 1"));
+    EXPECT_EQ(windowAtMessage[messages[2]], QStringLiteral("-"));
     for (int n : {1, 2, 3}) EXPECT_EQ(windowAtMessage[done(n)], QStringLiteral("-"));
     EXPECT_EQ(visibleProgressWindow(), nullptr);
 
@@ -310,5 +311,9 @@ TEST_F(UpgradeTest, AFailureInsideAnUpgradeLeavesTheFileAtItsOldVersion) {
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM pragma_foreign_key_list('APUPER')").toInt(), 0);
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE '%_nueva'").toInt(), 0);
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM APUNTES").toInt(), 3);
+        // Nothing was deleted, so no dump log says so, and no half-made one is left.
+        EXPECT_FALSE(QFile::exists(dumpPath()));
+        EXPECT_TRUE(QDir(env.programFolder()).entryList({"Volcado*"}).isEmpty());
+        EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("Existían registros"); }));
     }
 }

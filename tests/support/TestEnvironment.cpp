@@ -4,8 +4,10 @@
 #include "data/Module1.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
+#include "SqliteTool.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TestEnvironment::TestEnvironment(const QDateTime& now) : clock(now) {
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
@@ -25,7 +27,10 @@ TestEnvironment::TestEnvironment(const QDateTime& now) : clock(now) {
     Module1::RutaAplicacion = programFolder();
 }
 
+void TestEnvironment::expectDamaged(const QString& file) { m_damaged << QFileInfo(file).absoluteFilePath(); }
+
 TestEnvironment::~TestEnvironment() {
+    SqliteTool::ExpectSoundDatabasesIn(m_dir.path(), m_damaged);
     Module1::SeccionGeneral.clear();
     Module1::UsuarioActual.clear();
     Module1::SeccionUsuario.clear();

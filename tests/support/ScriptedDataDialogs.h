@@ -1,0 +1,38 @@
+#pragma once
+// The data layer's dialogs for a test: each request for a database path records the reason it
+// was given and answers with the next scripted path ("" when none is left); progress goes nowhere.
+// Installed while it lives.
+
+#include "data/DataDialogs.h"
+
+#include <QQueue>
+#include <QStringList>
+
+class ScriptedDataDialogs : public DataDialogs {
+public:
+    ScriptedDataDialogs() { DataDialogs::setInstance(this); }
+    ~ScriptedDataDialogs() override { DataDialogs::setInstance(nullptr); }
+    ScriptedDataDialogs(const ScriptedDataDialogs&) = delete;
+    ScriptedDataDialogs& operator=(const ScriptedDataDialogs&) = delete;
+
+    void answerPath(const QString& path) { m_paths.enqueue(path); }
+    QStringList reasons;   // why each path was asked for, in order
+
+    QString AskDatabasePath(const QString& motivo) override {
+        reasons << motivo;
+        return m_paths.isEmpty() ? QString() : m_paths.dequeue();
+    }
+    std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<Silent>(); }
+    ProgressWindow& SharedProgressWindow() override { return m_shared; }
+
+private:
+    struct Silent : ProgressWindow {
+        void SetText(const QString&) override {}
+        void SetStep(int, int) override {}
+        void Show() override {}
+        void Hide() override {}
+        void Refresh() override {}
+    };
+    QQueue<QString> m_paths;
+    Silent m_shared;
+};
