@@ -15,6 +15,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSplash.h"
+#include "widgets/Ayuda.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -47,6 +48,8 @@ bool Main() {
         if (!SingleInstance::Acquire()) EndProgram(0);
 
         frmSplash::Mostrar();
+        // F1 opens the help page of whichever window is active, from the login on.
+        Ayuda::InstalarTeclaF1();
 
         SeccionGeneral = QStringLiteral("Settings");
         RutaAplicacion = ProgramFolder::path();
