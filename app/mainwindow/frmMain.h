@@ -78,6 +78,10 @@ public:
     void mnuViewStatusBar_Click();
     void Toolbar1_ButtonClick(const QString& key);
     void MnuVaciado_Click();
+    // Backup of the database into a zip archive, and its restore after two warnings. A backup
+    // or restore that fails is reported and changes nothing.
+    void mnuHacerCopia_Click();
+    void mnuRestaurarCopia_Click();
 
     // "Introducir Apuntes": entries one after another in fresh entry dialogs, each posted once
     // accepted, until one ends without "Aceptar y Otro".
@@ -101,6 +105,8 @@ private:
     void ActualizarComandos();
     void ActualizarReloj();
     int ClientTop() const;
+    // Closes every other window still open (each saves what it keeps), newest first.
+    void CerrarOtrasVentanas();
 
     HelpCallBack* HelpObj = nullptr;
     QLabel* m_estado = nullptr;
@@ -110,6 +116,8 @@ private:
     QWidget* m_cliente = nullptr;
     QPixmap m_picture;
     QList<ComandoMenu> m_comandos;
+    // The file chosen last in the backup or restore dialog: both offer it again.
+    QString m_archivoCopia;
     bool m_cargado = false;
     bool m_descargado = false;
 };
