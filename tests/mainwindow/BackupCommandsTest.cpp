@@ -36,13 +36,13 @@ protected:
     void hacerCopia(frmMain& w, const QString& archivo) {
         db->prompter.answer(Vb::Yes);
         db->prompter.answerText(archivo);
-        w.mnuHacerCopia_Click();
+        w.Click(QStringLiteral("mnuHacerCopia"));
     }
     void restaurar(frmMain& w, const QString& archivo) {
         db->prompter.answerText(archivo);
         db->prompter.answer(Vb::Yes);
         db->prompter.answer(Vb::Yes);
-        w.mnuRestaurarCopia_Click();
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
     }
 };
 
@@ -74,11 +74,11 @@ TEST_F(BackupCommandsTest, BackupAsksWritesTheArchiveAndSaysWhere) {
     // The next dialog, of either command, offers the file chosen last.
     db->prompter.clear();
     db->prompter.answer(Vb::Yes);
-    w.mnuHacerCopia_Click();
+    w.Click(QStringLiteral("mnuHacerCopia"));
     ASSERT_EQ(db->prompter.calls.size(), 2);
     EXPECT_EQ(db->prompter.calls[1].defaultText, copia("copia sin extension"));
     db->prompter.clear();
-    w.mnuRestaurarCopia_Click();
+    w.Click(QStringLiteral("mnuRestaurarCopia"));
     ASSERT_EQ(db->prompter.calls.size(), 1);
     EXPECT_EQ(db->prompter.calls[0].kind, PromptCall::OpenFile);
     EXPECT_EQ(db->prompter.calls[0].defaultText, copia("copia sin extension"));
@@ -88,13 +88,13 @@ TEST_F(BackupCommandsTest, BackupAnsweredNoOrCancelledWritesNothing) {
     frmMain& w = frmMain::instance();
     w.SetEstado(QStringLiteral("antes"));
     db->prompter.answer(Vb::No);
-    w.mnuHacerCopia_Click();
+    w.Click(QStringLiteral("mnuHacerCopia"));
     EXPECT_EQ(db->prompter.calls.size(), 1);
     EXPECT_EQ(w.Estado(), QStringLiteral("antes"));
 
     db->prompter.clear();
     db->prompter.answer(Vb::Yes);   // and no file chosen
-    w.mnuHacerCopia_Click();
+    w.Click(QStringLiteral("mnuHacerCopia"));
     EXPECT_EQ(db->prompter.calls.size(), 2);
     EXPECT_EQ(w.Estado(), QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
     EXPECT_TRUE(FilesBelow(copias.path()).isEmpty());
@@ -166,7 +166,7 @@ TEST_F(BackupCommandsTest, RestoreAnsweredNoAtEitherQuestionChangesNothing) {
         db->prompter.answerText(copia("copia.bak"));
         if (preguntas == 2) db->prompter.answer(Vb::Yes);
         db->prompter.answer(Vb::No);
-        w.mnuRestaurarCopia_Click();
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
         EXPECT_EQ(db->prompter.messageCount(), preguntas);
         EXPECT_EQ(w.Estado(), QStringLiteral("antes"));
         ASSERT_TRUE(Conexion().IsOpen());
