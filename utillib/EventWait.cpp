@@ -72,14 +72,16 @@ bool Until(const std::function<bool()>& done, int milliseconds) {
     if (done()) return true;
     if (milliseconds < 1) return false;
     InputBlock block;
-    QDeadlineTimer deadline(milliseconds);
-    // The timer guarantees an event at the deadline, so the blocking wait below always wakes.
+    QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
+    // A timer guarantees an event at the deadline, so the blocking wait below always wakes. A
+    // timer may fire a little early: it is started again for what is left.
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(milliseconds);
+    wake.setTimerType(Qt::PreciseTimer);
     QEventLoop loop;
     while (!done()) {
         if (deadline.hasExpired()) return done();
+        if (!wake.isActive()) wake.start(int(qMax<qint64>(1, deadline.remainingTime())));
         loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;

@@ -583,8 +583,9 @@ void clsSendMail::onSocketError() {
 }
 
 void clsSendMail::onBytesWritten(qint64 bytes) {
-    m_bytesSent += bytes;
     m_chunkSent = true;
+    if (!m_sending) return;   // the greeting and the goodbye are not part of the message
+    m_bytesSent += bytes;
     qint32 percent = 0;
     if (m_total > 0) {
         const float ratio = float(m_bytesSent) / float(m_total) * 100.0f;
@@ -600,6 +601,7 @@ void clsSendMail::onBytesWritten(qint64 bytes) {
 void clsSendMail::reportFailure() {
     if (m_reporting) return;
     m_reporting = true;
+    m_sending = false;
     m_failed = true;
     QString explanation;
     for (const QString& e : m_errors) explanation += e + QStringLiteral("\r\n");
@@ -942,6 +944,7 @@ void clsSendMail::Send() {
         }
 
         m_bytesSent = 0;
+        m_sending = true;
         m_pending = Pending::Other;
         emit Status(QStringLiteral("Sending Sender Information..."));
         m_positive = false;
@@ -1000,6 +1003,7 @@ void clsSendMail::Send() {
         sendLine(".");
         if (!waitFor(m_positive, m_messageTimeout, true) || m_failed) return;
 
+        m_sending = false;
         emit Progress(100);
         m_lastPercent = 100;
         emit Status(QStringLiteral("Transmission Complete..."));

@@ -221,6 +221,7 @@ private:
     int m_pop3Step = 0;
     bool m_keepOpen = false;
     bool m_chunkSent = false;
+    bool m_sending = false;
     bool m_connecting = false;
     bool m_reporting = false;
     bool m_failureReported = false;
