@@ -73,6 +73,11 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     if (!db.IsOpen()) throw VbError(ErrNum::ObjectClosed);
     // What is not committed is not in the file: a backup is taken between writes, never within one.
     if (db.TransactionDepth() > 0) throw VbError(ErrNum::InvalidCall);
+    // Written over the database itself, the archive would take the place of the household's data.
+    const QFileInfo destino(archivo);
+    if (destino.exists() && destino.canonicalFilePath() == QFileInfo(db.Path()).canonicalFilePath())
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo +
+                                                  QStringLiteral("': es la propia base de datos."));
     QTemporaryDir carpeta(QDir::tempPath() + QStringLiteral("/velmora-copia-XXXXXX"));
     if (!carpeta.isValid())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede crear una carpeta temporal: ") + carpeta.errorString());

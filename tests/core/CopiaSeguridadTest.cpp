@@ -82,14 +82,17 @@ TEST_F(CopiaSeguridadTest, ABackupOverAnExistingArchiveLeavesOneEntryOfTheCurren
 
 TEST_F(CopiaSeguridadTest, ABackupThatCannotBeWrittenRaisesAndLeavesNoFile) {
     QDir().mkpath(copia("carpeta.bak"));
-    for (const QString& archivo : {copia("no/existe/copia.bak"), copia("carpeta.bak")}) {
+    QFile::link(db.dbPath(), copia("enlace.bak"));
+    const QByteArray base = ReadWholeFile(db.dbPath());
+    for (const QString& archivo : {copia("no/existe/copia.bak"), copia("carpeta.bak"), db.dbPath(), copia("enlace.bak")}) {
         SCOPED_TRACE(archivo.toStdString());
         QString description;
         EXPECT_EQ(errorOf([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &description),
                   ErrNum::PathFileAccess);
         EXPECT_TRUE(description.contains(archivo)) << description.toStdString();
     }
-    EXPECT_EQ(FilesBelow(copias.path()), QStringList{"carpeta.bak"});
+    EXPECT_EQ(FilesBelow(copias.path()), QStringList({"carpeta.bak", "enlace.bak"}));
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), base) << "never written over the database itself";
     EXPECT_TRUE(Conexion().IsOpen());
 }
 
