@@ -2,7 +2,7 @@
 // data phase, address and domain checks, dates, boundary, content types and the header block.
 
 #include "MailComposition.h"
-#include "QtPrinters.h"
+#include "MailPrinters.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

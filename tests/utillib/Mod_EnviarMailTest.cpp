@@ -5,11 +5,11 @@
 #include "FakeMailServer.h"
 #include "MailPeers.h"
 #include "Mod_EnviarMail.h"
-#include "QtPrinters.h"
+#include "MailPrinters.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "cErrores.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 #include "modMXQuery.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // AUTH LOGIN, injection attempts).
 
 #include "FakeMailServer.h"
-#include "QtPrinters.h"
+#include "MailPrinters.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "clsSendMail.h"
