@@ -15,6 +15,7 @@
 #include "WindowLaunch.h"
 #include "cMenuIco.h"
 #include "data/AppInfo.h"
+#include "data/CopiaSeguridad.h"
 #include "widgets/DatePicker.h"
 #include "data/DbConnection.h"
 #include "data/ErrorPolicy.h"
@@ -33,6 +34,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -42,6 +44,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace {
@@ -154,9 +157,6 @@ const QList<ItemMenu>& ArbolMenus() {
     return arbol;
 }
 
-// The two report items without a command stay greyed.
-const QStringList kSinComando = {QStringLiteral("mnuPerdidasyGanancias"), QStringLiteral("mnuPyGDetallado")};
-
 // ---- The image list ----------------------------------------------------------------------------
 // The toolbar names images by key; the menu hook gives an item the first image whose tag begins
 // its caption (or that the caption begins).
@@ -224,65 +224,6 @@ const QList<Boton> kBotones = {
     {nullptr, nullptr, nullptr, nullptr},
     {"salir", "salir", "Cierra el Programa y Sale de Velmora", "mnuFileExit"},
 };
-
-// ---- The command table -------------------------------------------------------------------------
-// Every menu command that opens another window or runs a routine of another part of the program.
-// A command without an action is greyed (menu item and toolbar button) until its window exists;
-// wiring it is giving it its action, usually through WindowLaunch.h:
-//   {"mnuCuentas", "frmMain.mnuCuentas_Click", "", "", UnaVentana<FrmCuentas2>()},
-// Commands whose texts are not given here write the status line themselves.
-QList<ComandoMenu> ComandosIniciales() {
-    auto proc = [](const char* item) { return QStringLiteral("frmMain.") + QLatin1String(item) + QStringLiteral("_Click"); };
-    QList<ComandoMenu> c = {
-        {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
-         [] { Module1::ElegirEjercicio(); }},
-        {"mnuImportarDatosVMDB", "", "", "", {}},   // ModBD.ImportarDatosVMDB
-        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas",
-         {}},   // VentanaModal<frmOpciones>(Propietario::VentanaPrincipal)
-        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "",
-         [] { FrmConceptos2::AbrirDesdeMenu(); }},
-        {"mnuCuentas", proc("mnuCuentas"), "", "", [] { FrmCuentas2::AbrirDesdeMenu(); }},
-        {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [] { frmMain::instance().IntroducirApuntes(); }},
-        {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
-        {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
-        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
-         "Fichero Bancario Importado", {}},                                                          // VentanaModal<FrmImportar2>()
-        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "",
-         {}},   // VentanaNueva<FrmApuPer2>(PruebaCarga::Si)
-        {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
-         "Presupuestos", {}},   // VentanaNueva<FrmPresupuesto>(PruebaCarga::Si)
-        {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", {}},   // VentanaModal<FrmPresup2>()
-        {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "", "", {}},
-        {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "", "", {}},
-        {"mnuMantenimientoUsuarios", proc("mnuMantenimientoUsuarios"), "Mantenimiento de Usuarios", "",
-         [] { FrmUsuarios3::AbrirDesdeMenu(); }},
-        {"mnuCompactar", proc("mnuCompactar"), "Compactar la base de datos", "", [] { ModBD::CompactarDB(); }},
-        {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", {}},
-        {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", {}},
-        {"mnuSimuladorDePrestamos", "", "", "", {}},   // UnaVentana<frmSimulador>()
-        {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
-        {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
-         "Comprobado Nuevas versiones", {}},   // Module1.ActualizarOnLine
-        {"mnuWebForos", "", "", "", {}},       // Module1.AbrirEnWEB
-        {"mnuWebFaq", "", "", "", {}},
-        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
-        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
-        {"mnuGracias", proc("mnuGracias"), "", "", {}},
-        {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
-             // A fresh about window each time, modal and without owner.
-             frmAbout about;
-             about.exec();
-         }},
-    };
-    // The eighteen listings.
-    for (const char* item : {"mnuOrdenadoPorFechas", "mnuOrdenadoPorConceptos", "mnuOrdenadoPorImportes", "mnuIngOrdFech",
-                             "mnuIngOrdCon", "mnuIngOrdImp", "mnuGasOrdFech", "mnuGasOrdCon", "mnuGasOrdImp",
-                             "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
-                             "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
-                             "mnuApuPerGasImp"})
-        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
-    return c;
-}
 
 // ---- Settings ----------------------------------------------------------------------------------
 QString Ajuste(const char* key, const QString& porDefecto) {
@@ -396,7 +337,6 @@ void frmMain::CrearMenus() {
         QAction* action = menus[it.nivel - 1]->addAction(caption);
         action->setObjectName(nombre);
         if (!it.atajo.isEmpty()) action->setShortcut(it.atajo);
-        if (kSinComando.contains(nombre)) action->setEnabled(false);
         if (caption.startsWith(QLatin1Char('-'))) continue;   // separators run nothing
         if (nombre == QLatin1String("mnuViewToolbar") || nombre == QLatin1String("mnuViewStatusBar")) {
             // Choosing a tick item reverses its tick before its procedure runs.
@@ -538,15 +478,7 @@ void frmMain::Form_Unload() {
     if (m_descargado) return;
     m_descargado = true;
     Guarded("frmMain.Form_Unload", [&] {
-        // Every other window still loaded closes (and saves what it keeps), newest first.
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-            QWidget* w = windows[i];
-            if (w == this || qobject_cast<QMenu*>(w)) continue;
-            const Qt::WindowType type = w->windowType();
-            if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet) continue;
-            w->close();
-        }
+        CerrarOtrasVentanas();
         // A minimised window keeps the rectangle saved before; a maximised one saves its own.
         if (!isMinimized()) {
             auto save = [](const char* key, int pixels) {
@@ -563,6 +495,17 @@ void frmMain::Form_Unload() {
         delete HelpObj;
         HelpObj = nullptr;
     });
+}
+
+void frmMain::CerrarOtrasVentanas() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QWidget* w = windows[i];
+        if (w == this || qobject_cast<QMenu*>(w)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet) continue;
+        w->close();
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -634,6 +577,79 @@ void frmMain::PaintPicture(const QPixmap& picture, double left, double top, doub
 
 // ---- Commands ----------------------------------------------------------------------------------
 
+// ---- The command table -------------------------------------------------------------------------
+
+// Every menu command, and through its menu item every toolbar button, runs from this one table
+// through Click. An entry names the menu item, its procedure name on the error stack ("" pushes
+// none), the status texts before and after it ("" leaves the line as it is) and its action. A
+// command without an action is greyed (menu item and toolbar button) until its window exists;
+// wiring it is giving it its action, usually one of WindowLaunch.h (see ARCHITECTURE.md).
+QList<ComandoMenu> frmMain::ComandosIniciales() {
+    auto proc = [](const char* item) { return QStringLiteral("frmMain.") + QLatin1String(item) + QStringLiteral("_Click"); };
+    QList<ComandoMenu> c = {
+        // Archivo
+        {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
+         [] { Module1::ElegirEjercicio(); }},
+        {"mnuImportarDatosVMDB", "", "", "", {}},
+        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", {}},
+        {"mnuFileExit", proc("mnuFileExit"), "", "", [this] { mnuFileExit_Click(); }},
+        // Ver
+        {"mnuViewToolbar", proc("mnuViewToolbar"), "", "", [this] { mnuViewToolbar_Click(); }},
+        {"mnuViewStatusBar", proc("mnuViewStatusBar"), "", "", [this] { mnuViewStatusBar_Click(); }},
+        // Mantenimientos
+        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "",
+         [] { FrmConceptos2::AbrirDesdeMenu(); }},
+        {"mnuCuentas", proc("mnuCuentas"), "", "", [] { FrmCuentas2::AbrirDesdeMenu(); }},
+        // Apuntes
+        {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [this] { IntroducirApuntes(); }},
+        {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
+        {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
+        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
+         "Fichero Bancario Importado", {}},
+        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
+        // Presupuestos
+        {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
+         "Presupuestos", {}},
+        {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", {}},
+        // Informes (the two profit-and-loss items have no command and stay greyed)
+        {"mnuPerdidasyGanancias", "", "", "", {}},
+        {"mnuPyGDetallado", "", "", "", {}},
+        {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "", "", {}},
+        {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "", "", {}},
+        // Herramientas
+        {"mnuMantenimientoUsuarios", proc("mnuMantenimientoUsuarios"), "Mantenimiento de Usuarios", "",
+         [] { FrmUsuarios3::AbrirDesdeMenu(); }},
+        {"mnuCompactar", proc("mnuCompactar"), "Compactar la base de datos", "", [] { ModBD::CompactarDB(); }},
+        {"MnuVaciado", proc("MnuVaciado"), "", "", [this] { MnuVaciado_Click(); }},
+        {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", [this] { mnuHacerCopia_Click(); }},
+        {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", [this] { mnuRestaurarCopia_Click(); }},
+        {"mnuSimuladorDePrestamos", "", "", "", {}},
+        {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
+        // Web
+        {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
+         "Comprobado Nuevas versiones", {}},
+        {"mnuWebForos", "", "", "", {}},
+        {"mnuWebFaq", "", "", "", {}},
+        // Ayuda
+        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
+        {"mnuGracias", proc("mnuGracias"), "", "", {}},
+        {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
+             // A fresh about window each time, modal and without owner.
+             frmAbout about;
+             about.exec();
+         }},
+    };
+    // The eighteen listings.
+    for (const char* item : {"mnuOrdenadoPorFechas", "mnuOrdenadoPorConceptos", "mnuOrdenadoPorImportes", "mnuIngOrdFech",
+                             "mnuIngOrdCon", "mnuIngOrdImp", "mnuGasOrdFech", "mnuGasOrdCon", "mnuGasOrdImp",
+                             "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
+                             "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
+                             "mnuApuPerGasImp"})
+        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
+    return c;
+}
+
 const ComandoMenu* frmMain::Comando(const QString& item) const {
     for (const ComandoMenu& c : m_comandos)
         if (c.item == item) return &c;
@@ -658,14 +674,6 @@ void frmMain::ActualizarComandos() {
 }
 
 void frmMain::Click(const QString& item) {
-    if (item == QLatin1String("mnuFileExit")) mnuFileExit_Click();
-    else if (item == QLatin1String("mnuViewToolbar")) mnuViewToolbar_Click();
-    else if (item == QLatin1String("mnuViewStatusBar")) mnuViewStatusBar_Click();
-    else if (item == QLatin1String("MnuVaciado")) MnuVaciado_Click();
-    else Ejecutar(item);
-}
-
-void frmMain::Ejecutar(const QString& item) {
     const ComandoMenu* found = Comando(item);
     if (!found || !found->accion) return;
     const ComandoMenu c = *found;   // the table may change while the command runs
@@ -688,24 +696,18 @@ void frmMain::Ejecutar(const QString& item) {
 }
 
 void frmMain::mnuFileExit_Click() {
-    Guarded("frmMain.mnuFileExit_Click", [] {
-        unload();
-        EndProgram(0);
-    });
+    unload();
+    EndProgram(0);
 }
 
 void frmMain::mnuViewToolbar_Click() {
-    Guarded("frmMain.mnuViewToolbar_Click", [&] {
-        TBMain->setVisible(findChild<QAction*>(QStringLiteral("mnuViewToolbar"))->isChecked());
-        Module1::PosicionarPicture();
-    });
+    TBMain->setVisible(findChild<QAction*>(QStringLiteral("mnuViewToolbar"))->isChecked());
+    Module1::PosicionarPicture();
 }
 
 void frmMain::mnuViewStatusBar_Click() {
-    Guarded("frmMain.mnuViewStatusBar_Click", [&] {
-        sbStatusBar->setVisible(findChild<QAction*>(QStringLiteral("mnuViewStatusBar"))->isChecked());
-        Module1::PosicionarPicture();
-    });
+    sbStatusBar->setVisible(findChild<QAction*>(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    Module1::PosicionarPicture();
 }
 
 void frmMain::Toolbar1_ButtonClick(const QString& key) {
@@ -721,35 +723,33 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 // ---- Emptying the database ---------------------------------------------------------------------
 
 void frmMain::MnuVaciado_Click() {
-    Guarded("frmMain.MnuVaciado_Click", [&] {
-        // Each warning defaults to No: wiping every record must be chosen, never defaulted.
-        constexpr int kConAyuda = 0x4000;
-        const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
-        Prompter& prompter = Prompter::instance();
-        if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
-                                           "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
-                                Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
-                            estilo, QStringLiteral("ATENCIÓN")) != Vb::Yes)
-            return;
-        if (prompter.MsgBox(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
-                                           "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
-                            estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
-            return;
-        if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
-            Vb::Yes)
-            return;
-        SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
-        // The deletes, the new fiscal year and the default concept happen whole or not at all.
-        DbTransaction t(Conexion());
-        for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
-            Conexion().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
-        prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
-        SetEstado(QStringLiteral("Base de Datos Inicializada"));
-        // The year is created while CONCEPTOS is empty, so neither it nor "TRASPASO" gets budget rows.
-        Module1::ElegirEjercicio();
-        ModBD::CrearDatosPorDefecto();
-        t.Commit();
-    });
+    // Each warning defaults to No: wiping every record must be chosen, never defaulted.
+    constexpr int kConAyuda = 0x4000;
+    const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
+    Prompter& prompter = Prompter::instance();
+    if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
+                                       "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
+                            Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
+                        estilo, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
+                                       "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
+                        estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
+        Vb::Yes)
+        return;
+    SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
+    // The deletes, the new fiscal year and the default concept happen whole or not at all.
+    DbTransaction t(Conexion());
+    for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
+        Conexion().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+    prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
+    SetEstado(QStringLiteral("Base de Datos Inicializada"));
+    // The year is created while CONCEPTOS is empty, so neither it nor "TRASPASO" gets budget rows.
+    Module1::ElegirEjercicio();
+    ModBD::CrearDatosPorDefecto();
+    t.Commit();
 }
 
 // ---- Entering entries --------------------------------------------------------------------------
@@ -777,4 +777,83 @@ void frmMain::IntroducirApuntes() {
         }
         otro = dialogo.OTRO();
     }
+}
+
+// ---- Backup and restore ------------------------------------------------------------------------
+
+namespace {
+
+const QString kFiltroCopias = QStringLiteral("Ficheros de Copia de Seguridad (*.bak)|*.bak|Todos los Ficheros (*.*)|*.*");
+
+// A backup or restore that failed: the user is told why, and the status line says it too.
+void InformarFallo(frmMain& ventana, const QString& titular, const VbError& e) {
+    Prompter::instance().MsgBox(titular + Vb::CrLf + Vb::CrLf + e.description(), Vb::OKOnly + Vb::Critical);
+    ventana.SetEstado(titular);
+}
+
+}  // namespace
+
+void frmMain::mnuHacerCopia_Click() {
+    Prompter& prompter = Prompter::instance();
+    if (prompter.MsgBox(QStringLiteral("Antes de hacer la copia de seguridad, se recomienda Compactar la Base de Datos,  con "
+                                       "la opción existente en el menú Herramientas. ¿Desea Continuar?"),
+                        Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
+        return;
+    SetEstado(QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
+    const QString archivo =
+        prompter.GetSaveFileName(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+    if (archivo.isEmpty()) return;
+    m_archivoCopia = archivo;
+    // A snapshot of the open database, under the bare name of the configured file: the
+    // connection stays open, and a failed archive leaves any earlier one as it was.
+    try {
+        CopiaSeguridad::Crear(Conexion(), archivo, QFileInfo(ModBD::RutaBaseDeDatos()).fileName());
+    } catch (const VbError& e) {
+        InformarFallo(*this, QStringLiteral("No se ha podido crear la Copia de Seguridad."), e);
+        return;
+    }
+    const QString hecho = QStringLiteral("Se ha creado con éxito la Copia de Seguridad. (") + archivo + QLatin1Char(')');
+    prompter.MsgBox(hecho, Vb::OKOnly + Vb::Information);
+    SetEstado(hecho);
+}
+
+void frmMain::mnuRestaurarCopia_Click() {
+    Prompter& prompter = Prompter::instance();
+    const QString archivo =
+        prompter.GetOpenFileName(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+    if (archivo.isEmpty()) return;
+    m_archivoCopia = archivo;
+    if (prompter.MsgBox(QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base "
+                                       "de Datos y la sustituirá por la copia de seguridad Seleccionada. ¿Esta Seguro de "
+                                       "querer continuar?"),
+                        Vb::YesNo + Vb::Critical + Vb::DefaultButton2, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("¿Desea restaurar la copia de seguridad ") + archivo + QLatin1Char('?'),
+                        Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
+        return;
+    SetEstado(QStringLiteral("Restaurando Copia de Seguridad... Por Favor, Espere..."));
+    const QString fallo = QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.");
+    // The archive is checked and its database extracted beside the configured one before
+    // anything is closed: a refused archive leaves the program as it was.
+    std::optional<CopiaSeguridad::Restauracion> restauracion;
+    try {
+        restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
+    } catch (const VbError& e) {
+        InformarFallo(*this, fallo, e);
+        return;
+    }
+    CerrarOtrasVentanas();
+    Conexion().Close();
+    try {
+        restauracion->Sustituir();
+    } catch (const VbError& e) {
+        ModBD::AbrirConexion();
+        InformarFallo(*this, fallo, e);
+        return;
+    }
+    ModBD::AbrirConexion();
+    prompter.MsgBox(QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo +
+                        QLatin1Char(')'),
+                    Vb::OKOnly + Vb::Information);
+    SetEstado(QStringLiteral("Copia de seguridad Restaurada. (") + archivo + QLatin1Char(')'));
 }
