@@ -20,6 +20,13 @@ bool Launcher::openUrl(const QString& url) {
     return QDesktopServices::openUrl(u);
 }
 
+bool Launcher::isWebAddress(const QString& url) {
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && !u.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 bool Launcher::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }

@@ -12,6 +12,10 @@ public:
     // Starts a program detached; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments = {});
 
+    // True for an absolute http or https address with a host: the only addresses from outside
+    // (a server's answer, a file) that the program may hand to the browser.
+    static bool isWebAddress(const QString& url);
+
     static Launcher& instance();
     static void setInstance(Launcher* launcher);   // nullptr: the desktop's launcher
 };
