@@ -2,7 +2,7 @@
 
 #include "Importar.h"
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -64,7 +64,7 @@ FrmImportar2::FrmImportar2(QWidget* parent) : QDialog(parent) {
 void FrmImportar2::CmdExaminar_Click() {
     Guarded("FrmImportar2.CmdExaminar_Click", [&] {
         // Cancelling the file dialog empties the box.
-        TxtFichero->setText(Prompter::instance().GetOpenFileName(QStringLiteral("Abrir"), FiltroFicheros));
+        TxtFichero->setText(Prompter::instance().GetOpenFileNameIndex(QStringLiteral("Abrir"), FiltroFicheros, FiltroInicial));
     });
 }
 

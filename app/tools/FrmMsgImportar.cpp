@@ -2,10 +2,11 @@
 
 #include "Prompter.h"
 #include "Regional.h"
-#include "core/DatePicker.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
-#include "journal/ControlesDialogo.h"
+#include "widgets/DatePicker.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/Module1Ventanas.h"
+#include "widgets/ControlesDialogo.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 

@@ -1,9 +1,9 @@
 #include "Importar.h"
 
 #include "FrmMsgImportar.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
-#include "core/frmSelCuenta.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/frmSelCuenta.h"
 
 #include <QComboBox>
 

@@ -1,13 +1,5 @@
 #pragma once
-// Failing comparisons of Qt strings print their text, not their bytes.
+// Failing comparisons of Qt strings print their text, not their bytes (one set of printers for
+// every test program).
 
-#include <QString>
-#include <QStringList>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (int i = 0; i < l.size(); ++i) *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
-    *os << '}';
-}
+#include "QtPrinters.h"

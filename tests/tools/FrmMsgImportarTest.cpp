@@ -4,9 +4,9 @@
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "TestDatabase.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/Module1.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
 #include "masterdata/FrmConceptos2.h"
 #include "tools/FrmMsgImportar.h"
 

@@ -4,10 +4,10 @@
 #include "../data/StatementFixtures.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/Module1.h"
-#include "core/frmSelCuenta.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
+#include "widgets/frmSelCuenta.h"
 #include "journal/FrmApuntes.h"
 #include "tools/FrmImportar2.h"
 #include "tools/FrmMsgImportar.h"
@@ -55,6 +55,7 @@ TEST_F(ImportDialogTest, ExaminarOffersTheStatementFormats) {
     EXPECT_EQ(d.TxtFichero->text(), t.path("enero.n43"));
     ASSERT_EQ(t.prompter.calls.size(), 1);
     EXPECT_EQ(t.prompter.calls[0].kind, PromptCall::OpenFile);
+    EXPECT_EQ(t.prompter.calls[0].filterIndex, 2);   // Norma 43 offered first
     EXPECT_EQ(t.prompter.calls[0].prompt,
               "Ficheros de texto bancario (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
               "Todos los Ficheros (*.*)|*.*");
