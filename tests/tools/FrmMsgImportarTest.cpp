@@ -2,7 +2,7 @@
 // the transfer row, the account warning, the buttons and the refusal of a bad amount.
 
 #include "ModalDriver.h"
-#include "QtPrinters.h"
+#include "../data/QtPrinting.h"
 #include "TestDatabase.h"
 #include "widgets/DatePicker.h"
 #include "data/DbConnection.h"
