@@ -90,6 +90,10 @@ QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDat
 
 }  // namespace
 
+QString RutaBaseDeDatos() {
+    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
+}
+
 void AbrirConexion() {
     ProcGuard guard("ModBD.AbrirConexion");
     DbConnection& db = Conexion();
@@ -101,7 +105,7 @@ void AbrirConexion() {
                 // First start: the default database is made where it is looked for.
                 Schema::CreateDatabase(db, porDefecto);
             } else {
-                db.Open(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), porDefecto));
+                db.Open(RutaBaseDeDatos());
             }
             break;
         } catch (const VbError& e) {
@@ -482,7 +486,7 @@ void CompactarDB() {
     ventana.Refresh();
 
     Conexion().Close();
-    const QString ruta = SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
+    const QString ruta = QFileInfo(RutaBaseDeDatos()).absoluteFilePath();
     try {
         // SQLite's VACUUM rewrites the file in place, under its own journal and an exclusive lock:
         // another program's writes wait for it (or the user is asked), no transaction that

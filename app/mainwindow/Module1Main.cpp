@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FrmEjercicio.h"
+#include "Mod_EnviarMail.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
@@ -15,6 +16,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSplash.h"
+#include "widgets/Ayuda.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,7 +48,12 @@ bool Main() {
         // A second copy of the program leaves at once, without a word.
         if (!SingleInstance::Acquire()) EndProgram(0);
 
+        // An error report that the user agrees to mail goes out through the report sender.
+        cErrores::setMailer(&Mod_EnviarMail::EnviarMail);
+
         frmSplash::Mostrar();
+        // F1 opens the help page of whichever window is active, from the login on.
+        Ayuda::InstalarTeclaF1();
 
         SeccionGeneral = QStringLiteral("Settings");
         RutaAplicacion = ProgramFolder::path();
