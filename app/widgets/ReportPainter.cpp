@@ -6,6 +6,29 @@
 #include <QPainter>
 #include <QPrinter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Qt's PDF engine compresses every page through two fresh buffers of ten megabytes. The C library
+// would hand such blocks back to the system at every free and fault them in again for the next
+// page, which made a long listing spend most of its time there; once printing starts, freed blocks
+// of that size stay with the program for reuse.
+void keepPageBuffers() {
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+}  // namespace
+
 namespace ReportPainter {
 
 QFont FontFor(const ReportFont& f) {
@@ -28,10 +51,22 @@ void PaintPage(QPainter& painter, const ReportModel& model, int page) {
     if (page < 0 || page >= model.PageCount()) return;
     painter.save();
     painter.setPen(Qt::black);
+    // A page uses few fonts: each is built once and set only when it changes.
+    QList<QPair<ReportFont, QFont>> fonts;
+    const ReportFont* current = nullptr;
+    auto fontFor = [&fonts](const ReportFont& f) -> const QFont& {
+        for (const auto& known : fonts)
+            if (known.first == f) return known.second;
+        fonts.append({f, FontFor(f)});
+        return fonts.last().second;
+    };
     for (const PlacedBand& band : model.Pages[page].Bands) {
         for (const PlacedText& t : band.Texts) {
             if (t.Lines.isEmpty()) continue;
-            painter.setFont(FontFor(t.Font));
+            if (!current || !(*current == t.Font)) {
+                painter.setFont(fontFor(t.Font));
+                current = &t.Font;
+            }
             const double lineHeight = TextMetrics::LineHeight(t.Font);
             const double ascent = TextMetrics::Ascent(t.Font);
             for (int i = 0; i < t.Lines.size(); ++i) {
@@ -58,6 +93,7 @@ PageSetup PaperOf(const QPrinter& printer) {
 }
 
 bool Print(const ReportModel& model, QPrinter& printer) {
+    keepPageBuffers();
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
