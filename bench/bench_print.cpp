@@ -6,7 +6,7 @@
 #include "HouseholdGenerator.h"
 #include "Regional.h"
 #include "SettingsStore.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/Listados.h"
 #include "widgets/ReportPainter.h"
 

@@ -2,18 +2,19 @@
 
 #include "Clock.h"
 #include "VbError.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
 #include "frmSelFechas.h"
+#include "widgets/StatusLine.h"
 #include "widgets/VisorInformes.h"
 
 namespace Listado {
 
-void Imprimir(const Listados::Definicion& d, QWidget* principal, const std::function<void(const QString&)>& estado) {
+void Imprimir(const Listados::Definicion& d, QWidget* principal) {
     ProcGuard guard(QStringLiteral("frmMain.") + d.menu + QStringLiteral("_Click"));
-    if (estado) estado(d.titulo);
+    StatusLine::Show(d.titulo);
 
     const bool periodico = d.familia == Listados::Familia::Periodicos;
     const int ejercicio = Module1::EjercicioActivo;

@@ -3,9 +3,9 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "core/DatePicker.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
+#include "widgets/DatePicker.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,10 +1,13 @@
 #include "FrmConceptos2.h"
 
 #include "FrmNuevoConcepto.h"
-#include "ModConceptos.h"
+#include "data/ModConceptos.h"
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
-#include "mainwindow/frmMain.h"
+#include "data/ErrorPolicy.h"
+#include "data/DbConnection.h"
+#include "data/InformesMaestros.h"
+#include "widgets/VisorInformes.h"
+#include "widgets/StatusLine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,7 +55,7 @@ ModConceptos::Concepto leerDialogo(const FrmNuevoConcepto& dlg) {
 FrmConceptos2::FrmConceptos2() : MasterDataForm(perfilConceptos(), true) {}
 
 FrmConceptos2* FrmConceptos2::AbrirDesdeMenu() {
-    if (frmMain::isLoaded()) frmMain::instance().SetEstado(QStringLiteral("Conceptos Contables"));
+    StatusLine::Show(QStringLiteral("Conceptos Contables"));
     auto* w = new FrmConceptos2();
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Mostrar();
@@ -186,4 +189,9 @@ void FrmConceptos2::cmdBorrar() {
     }
     ModConceptos::Borrar(codigo);
     LlenarGrid();
+}
+
+void FrmConceptos2::ImprimirConceptos() {
+    ProcGuard guard(proc("ImprimirConceptos"));
+    VisorInformes::instance().Mostrar(InformesMaestros::Conceptos(Conexion(), Module1::UsuarioActual), this);
 }

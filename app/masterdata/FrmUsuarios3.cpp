@@ -1,10 +1,12 @@
 #include "FrmUsuarios3.h"
 
 #include "FrmNuevoUsuario.h"
-#include "ModUsuarios.h"
+#include "data/ModUsuarios.h"
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
-#include "mainwindow/frmMain.h"
+#include "data/ErrorPolicy.h"
+#include "data/InformesMaestros.h"
+#include "widgets/VisorInformes.h"
+#include "widgets/StatusLine.h"
 
 #include <QLineEdit>
 
@@ -53,7 +55,7 @@ bool FrmUsuarios3::isLoaded() { return laVentana() && laVentana()->Cargado(); }
 void FrmUsuarios3::Descargar() { DescargarUnica(laVentana()); }
 
 void FrmUsuarios3::AbrirDesdeMenu() {
-    if (frmMain::isLoaded()) frmMain::instance().SetEstado(QStringLiteral("Mantenimiento de Usuarios"));
+    StatusLine::Show(QStringLiteral("Mantenimiento de Usuarios"));
     instance().Mostrar();
 }
 
@@ -135,4 +137,11 @@ void FrmUsuarios3::cmdBorrar() {
     if (!ConfirmarBorrado()) return;
     ModUsuarios::Borrar(nombre);
     LlenarGrid();
+}
+
+void FrmUsuarios3::ImprimirUsuarios() {
+    ProcGuard guard(proc("ImprimirUsuarios"));
+    const QStringList nombres = ModUsuarios::Nombres();
+    if (nombres.isEmpty()) return;
+    VisorInformes::instance().Mostrar(InformesMaestros::Usuarios(nombres, Module1::UsuarioActual), this);
 }

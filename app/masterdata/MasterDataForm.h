@@ -7,7 +7,7 @@
 // Closing the window unloads it (its window state is saved) but keeps the object and its fields,
 // so a window kept for the whole run loads again on its next showing with the filter it had.
 
-#include "journal/BrowseForm.h"
+#include "widgets/BrowseForm.h"
 
 #include <QStringList>
 
@@ -48,6 +48,8 @@ protected:
     virtual QStringList TiposFiltro() const { return {}; }
     // Between restoring the window state and the first fill.
     virtual void AntesDeLlenar() {}
+    // The toolbar's "Imprimir": the window's own list.
+    virtual void Imprimir() = 0;
     // The grid settings every window's FormatearGrid starts with: both scroll bars, scrolling while
     // the box is dragged, whole rows selected, one fixed row and column.
     void AjustesComunesGrid();

@@ -1,6 +1,6 @@
 #include "FrmSelTipoInforme.h"
 
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

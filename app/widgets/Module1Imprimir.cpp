@@ -3,10 +3,10 @@
 #include "FrmSelTipoInforme.h"
 #include "Regional.h"
 #include "VisorInformes.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
-#include "core/FlexGrid.h"
-#include "core/Module1.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/FlexGrid.h"
+#include "data/Module1.h"
 
 namespace Module1 {
 

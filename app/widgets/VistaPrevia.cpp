@@ -2,7 +2,7 @@
 
 #include "Prompter.h"
 #include "ReportPainter.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

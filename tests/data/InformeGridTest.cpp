@@ -2,10 +2,10 @@
 // that follow the grid, and the totals.
 
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/InformeGrid.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The printed lists of concepts, accounts and users.
 
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/InformesMaestros.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

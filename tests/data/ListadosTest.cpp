@@ -1,11 +1,11 @@
 // The eighteen listings over one household: which rows each prints, in which order, and its total.
 
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/Listados.h"
 
 #include <QSet>
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
 // A listing run as its menu item runs it: the status line, the proposed range, the report.
 
 #include "ModalDriver.h"
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/Module1.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
 #include "mainwindow/Listado.h"
 #include "mainwindow/frmSelFechas.h"
+#include "widgets/StatusLine.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -54,8 +55,10 @@ TEST(ListadoTest, JournalAndPeriodicListingsProposeTheirRangesAndShowTheReport) 
             QTest::mouseClick(f->CmdAceptar, Qt::LeftButton);
         });
         QString status;
+        StatusLine::SetReceiver([&](const QString& s) { status = s; });
         const Listados::Definicion& d = *Listados::Buscar(c.menu);
-        Listado::Imprimir(d, &principal, [&](const QString& s) { status = s; });
+        Listado::Imprimir(d, &principal);
+        StatusLine::SetReceiver({});
 
         EXPECT_EQ(status, d.titulo);
         EXPECT_EQ(desde, c.desde);

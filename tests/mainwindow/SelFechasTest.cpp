@@ -1,10 +1,10 @@
 // The date-range dialog of the listings: its proposal, "Ir a hoy", and its refusals.
 
 #include "ModalDriver.h"
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 #include "TestEnvironment.h"
-#include "core/DatePicker.h"
-#include "core/Module1.h"
+#include "widgets/DatePicker.h"
+#include "data/Module1.h"
 #include "mainwindow/frmSelFechas.h"
 
 #include <QKeyEvent>

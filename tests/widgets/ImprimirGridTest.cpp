@@ -1,12 +1,12 @@
 // Printing a browse grid: the chooser, the rows taken from the grid, the report shown.
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 #include "ModalDriver.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
-#include "core/FlexGrid.h"
-#include "core/Module1.h"
+#include "data/DbConnection.h"
+#include "widgets/FlexGrid.h"
+#include "data/Module1.h"
 #include "widgets/FrmSelTipoInforme.h"
 #include "widgets/Module1Imprimir.h"
 

@@ -1,7 +1,7 @@
 // Reports painted into real PDF files, read back with poppler's pdftotext and pdftoppm.
 
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/Listados.h"
 #include "data/RptLstApu.h"
 #include "widgets/ReportPainter.h"

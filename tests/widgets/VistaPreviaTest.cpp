@@ -1,7 +1,7 @@
 // The report window: pages, saving as PDF, printing and closing.
 
 #include "ModalDriver.h"
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "data/RptLstApu.h"
 #include "widgets/VisorInformes.h"
