@@ -33,6 +33,7 @@ public:
 protected:
     void Imprimir() override { ImprimirConceptos(); }
     QStringList TiposFiltro() const override;
+    int ColumnaNotas() const override;
 
 private:
     FrmConceptos2();

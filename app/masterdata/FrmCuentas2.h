@@ -36,6 +36,7 @@ public:
 protected:
     void Imprimir() override { ImprimirCuentas(); }
     QStringList TiposFiltro() const override;
+    int ColumnaNotas() const override;
     void AntesDeLlenar() override { MostrarMonedaAlternativa(); }
 
 private:
