@@ -239,7 +239,9 @@ TEST(cUnzipExtract, PassesTheSelectedNamesOrNoneForTheWholeArchive) {
         EXPECT_EQ(fake.engine.include, c.expected);
         EXPECT_EQ(fake.engine.includeCount, c.expected.size());
         EXPECT_EQ(fake.engine.excludeCount, 0);
-        if (c.list) EXPECT_EQ(unzip.FileCount(), 3) << "extracting leaves the directory as it was";
+        if (c.list) {
+            EXPECT_EQ(unzip.FileCount(), 3) << "extracting leaves the directory as it was";
+        }
     }
 }
 
@@ -360,7 +362,9 @@ TEST(cUnzipEvents, OverwritePromptAnswersWhatTheHandlerLeft) {
         unzip.ZipFile(QStringLiteral("a.zip"));
         unzip.Unzip();
         EXPECT_EQ(answer, c.expected);
-        if (c.connect) EXPECT_EQ(asked, QStringList{QStringLiteral("docs\\a.txt")});
+        if (c.connect) {
+            EXPECT_EQ(asked, QStringList{QStringLiteral("docs\\a.txt")});
+        }
     }
 }
 
