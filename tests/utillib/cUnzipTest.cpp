@@ -203,14 +203,18 @@ TEST(cUnzipDirectory, ListsEntriesWithFolderNameAndDetails) {
     }
 }
 
-TEST(cUnzipDirectory, ASecondListingAppendsUntilTheArchiveIsSetAgain) {
+TEST(cUnzipDirectory, ASecondListingReplacesTheFirstAndSettingTheArchiveEmptiesIt) {
     FakeUnzip fake;
     fake.engine.listing = {{"a.txt"}, {"b.txt"}};
     cUnzip unzip;
     unzip.ZipFile(QStringLiteral("a.zip"));
     unzip.Directory();
+    unzip.FileSelected(2, false);
     unzip.Directory();
-    EXPECT_EQ(unzip.FileCount(), 4);
+    ASSERT_EQ(unzip.FileCount(), 2) << "no entry listed twice";
+    EXPECT_EQ(unzip.Filename(1), QStringLiteral("a.txt"));
+    EXPECT_EQ(unzip.Filename(2), QStringLiteral("b.txt"));
+    EXPECT_TRUE(unzip.FileSelected(2)) << "a new listing selects every entry";
     unzip.ZipFile(QStringLiteral("a.zip"));
     EXPECT_EQ(unzip.FileCount(), 0);
 }
