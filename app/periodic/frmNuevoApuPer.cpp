@@ -1,7 +1,7 @@
 #include "frmNuevoApuPer.h"
 
 #include "ControlesPeriodicos.h"
-#include "journal/ControlesDialogo.h"
+#include "widgets/ControlesDialogo.h"
 
 #include "data/ErrorPolicy.h"
 #include "data/Module1.h"
@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

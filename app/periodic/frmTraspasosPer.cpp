@@ -1,7 +1,7 @@
 #include "frmTraspasosPer.h"
 
 #include "ControlesPeriodicos.h"
-#include "journal/ControlesDialogo.h"
+#include "widgets/ControlesDialogo.h"
 
 #include "widgets/DatePicker.h"
 

@@ -4,9 +4,13 @@
 
 #include "PeriodicFixture.h"
 
-#include "FindDialogDriver.h"
+#include "widgets/frmBuscar.h"
+
+#include <QCheckBox>
+#include <QPushButton>
 #include "SettingsStore.h"
 #include "data/AppInfo.h"
+#include "mainwindow/CommandToolbar.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -176,14 +180,21 @@ TEST_F(PeriodicTest, FindAndFindNext) {
     addPago(QDate(2024, 1, 6), "LUZ", "-30", "CAJA");
     addPago(QDate(2025, 1, 7), "LUZ", "-31", "CAJA");
     FrmApuPer2& w = abrir();
-    FindSeen seen;
-    AnswerFindDialog({"luz", "Concepto"}, &seen);
+    QString titulo;
+    db.modals.then<frmBuscar>([&](frmBuscar* d) {
+        titulo = d->windowTitle();
+        d->cmbTexto->setEditText("luz");
+        d->cmbCampo->setCurrentIndex(d->cmbCampo->findText("Concepto"));
+        d->chkDesdePrimero->setChecked(true);
+        d->CmdAceptar->click();
+    });
     boton(w, "Buscar");
-    EXPECT_EQ(seen.caption, "Buscar en Apuntes");
+    EXPECT_EQ(titulo, "Buscar en Apuntes");
     EXPECT_EQ(w.grdDataGrid->Row(), 2);
     boton(w, "BuscarMas");
     EXPECT_EQ(w.grdDataGrid->Row(), 3);
     EXPECT_EQ(w.lblCuenta->text(), "CAJA");
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 
 TEST_F(PeriodicTest, KeysReachTheCommands) {

@@ -124,10 +124,14 @@ TEST_F(PeriodicTest, EntryDialogChecksTheAmountThenTheNumberOfPayments) {
         d.TxtPagos->setText(QString::fromUtf8(c.pagos));
         d.CmdAceptar->click();
         EXPECT_EQ(db.prompter.messages(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
-        if (!c.mensaje.isEmpty()) EXPECT_EQ(db.prompter.calls[0].style, Vb::OKOnly);
+        if (!c.mensaje.isEmpty()) {
+            EXPECT_EQ(db.prompter.calls[0].style, Vb::OKOnly);
+        }
         EXPECT_EQ(d.Ok(), c.mensaje.isEmpty());
         EXPECT_EQ(d.isVisible(), !c.mensaje.isEmpty());
-        if (d.Ok()) EXPECT_EQ(d.Pagos(), c.aceptados);
+        if (d.Ok()) {
+            EXPECT_EQ(d.Pagos(), c.aceptados);
+        }
     }
 }
 
