@@ -10,6 +10,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/Module1.h"
 #include "Module1Traspasos.h"
+#include "widgets/Module1Imprimir.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QAction>
@@ -149,8 +150,13 @@ bool FrmApuntes::ButtonClick(const QString& key) {
         subTraspasar();
         return true;
     }
-    // Printing and charts belong to later work; their buttons stay disabled.
-    return key == QLatin1String("Imprimir") || key == QLatin1String("Graficos");
+    if (key == QLatin1String("Imprimir")) {
+        // What is printed is what the grid shows: its filter, its order, its duplicates mode.
+        Module1::ImprimirGrid(grdDataGrid, QStringLiteral("Listado de Apuntes"));
+        return true;
+    }
+    // Charts belong to later work; their button stays disabled.
+    return key == QLatin1String("Graficos");
 }
 
 // ---- Commands that change entries ---------------------------------------------------------------

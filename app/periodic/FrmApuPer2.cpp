@@ -12,6 +12,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/Module1.h"
 #include "widgets/DatePicker.h"
+#include "widgets/Module1Imprimir.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QAction>
@@ -88,8 +89,13 @@ bool FrmApuPer2::ButtonClick(const QString& key) {
         subTraspasar();
         return true;
     }
-    // Printing and charts belong to later work; their buttons stay disabled.
-    return key == QLatin1String("Imprimir") || key == QLatin1String("Graficos");
+    if (key == QLatin1String("Imprimir")) {
+        // What is printed is what the grid shows: its filters and its order.
+        ImprimirGrid(grdDataGrid, QStringLiteral("Listado de Apuntes Periódicos"));
+        return true;
+    }
+    // Charts belong to later work; their button stays disabled.
+    return key == QLatin1String("Graficos");
 }
 
 // ---- Series ------------------------------------------------------------------------------------

@@ -128,13 +128,13 @@ void BrowseApuntes::construirBandas(bool duplicados) {
     AddToolButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), ImgCoolBar.value(QStringLiteral("buscar")));
     AddToolButton(QStringLiteral("BuscarMas"), QStringLiteral("Buscar el siguiente elemento"), ImgCoolBar.value(QStringLiteral("buscarmas")));
     TBMoveBt->addSeparator();
-    AddToolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), Icono(QStringLiteral("document-print"), QStyle::SP_DialogSaveButton));
+    AddToolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), Icono(QStringLiteral("document-print"), QStyle::SP_FileDialogListView));
     AddToolButton(QStringLiteral("Graficos"), QStringLiteral("Mostrar Gráficos"), Icono(QStringLiteral("x-office-presentation"), QStyle::SP_ComputerIcon));
     AddToolButton(QStringLiteral("calc"), QStringLiteral("Activar Calculadora"), ImgCoolBar.value(QStringLiteral("calc")));
     TBMoveBt->addSeparator();
     AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    // Find-next waits for a first find. Printing and charts are not part of this window yet.
-    for (const char* key : {"BuscarMas", "Imprimir", "Graficos"})
+    // Find-next waits for a first find. Charts are not part of these windows yet.
+    for (const char* key : {"BuscarMas", "Graficos"})
         TBMoveBt->Button(QString::fromLatin1(key))->setEnabled(false);
 
     auto barraFiltro = [this](const char* nombre) {

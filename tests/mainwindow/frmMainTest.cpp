@@ -216,12 +216,12 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreGreyedUntilWired) {
     frmMain& w = frmMain::instance();
-    for (const char* name : {"MnuVerDesviacionPresupuesto", "mnuOrdenadoPorFechas", "mnuGracias", "mnuPerdidasyGanancias",
-                             "mnuPyGDetallado"})
+    for (const char* name : {"MnuVerDesviacionPresupuesto", "mnuPerdidasyGanancias", "mnuPyGDetallado"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit",
                              "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia",
-                             "mnuApuntesPeriodicos"})
+                             "mnuGracias", "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuOrdenadoPorFechas",
+                             "mnuApuPerGasImp", "mnuApuntesPeriodicos"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     EXPECT_FALSE(w.TBMain->Button(QStringLiteral("verdesv"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
@@ -251,6 +251,10 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
         {"mnuMantenimientoUsuarios", "Mantenimiento de Usuarios", ""},
         {"mnuCompactar", "Compactar la base de datos", ""},
         {"mnuActualizacionOnLine", "Comprobando si hay nuevas versiones", "Comprobado Nuevas versiones"},
+        {"mnuHelpContents", "", ""},
+        {"mnuHelpSearchForHelpOn", "", ""},
+        {"mnuGracias", "Agradecimientos", ""},
+        {"mnuHelpAbout", "Acerca De...", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

@@ -5,6 +5,9 @@
 #include "PeriodicFixture.h"
 
 #include "widgets/frmBuscar.h"
+#include "ScriptedVisor.h"
+#include "widgets/FrmSelTipoInforme.h"
+#include <QRadioButton>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -194,6 +197,30 @@ TEST_F(PeriodicTest, FindAndFindNext) {
     boton(w, "BuscarMas");
     EXPECT_EQ(w.grdDataGrid->Row(), 3);
     EXPECT_EQ(w.lblCuenta->text(), "CAJA");
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+TEST_F(PeriodicTest, PrintingReportsWhatTheGridShowsUnderItsOwnTitle) {
+    Module1::UsuarioActual = "ANA";
+    addPago(QDate(2023, 11, 5), "LUZ", "-30", "CAJA");
+    addPago(QDate(2024, 1, 6), "NOMINA", "1000", "BANCO");
+    addPago(QDate(2025, 1, 7), "LUZ", "-31", "BANCO");
+    FrmApuPer2& w = abrir();
+    w.CmbCuentas->setCurrentText("BANCO");
+    aplicar(w.tbFltCuentas);
+    ScriptedVisor visor;
+    // Every payment, one line each.
+    db.modals.then<FrmSelTipoInforme>([](FrmSelTipoInforme* d) {
+        QTest::mouseClick(d->Opt[0], Qt::LeftButton);
+        QTest::mouseClick(d->CmdAceptar, Qt::LeftButton);
+    });
+    ASSERT_TRUE(w.TBMoveBt->Button("Imprimir")->isEnabled());
+    boton(w, "Imprimir");
+    ASSERT_EQ(visor.shown.size(), 1);
+    const ReportModel& m = visor.shown[0];
+    EXPECT_EQ(m.Bands(SectionKind::ReportHeader).at(0)->Text("lblTitulo"), QString::fromUtf8("Listado de Apuntes Periódicos"));
+    EXPECT_EQ(m.Column("Texto1"), (QStringList{"06/01/2024", "07/01/2025"}));
+    EXPECT_EQ(m.Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), euros("969,00"));
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 

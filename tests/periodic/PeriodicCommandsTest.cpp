@@ -26,6 +26,7 @@ std::function<void(frmNuevoApuPer*)> serie(const char* concepto, const char* des
         d->TxtPagos->setText(QString::fromUtf8(pagos));
         d->CmbCadencia->setCurrentIndex(cadencia);
         if (primera.isValid()) d->dtFecha->SetValue(primera);
+        captura(d, "frmNuevoApuPer.png");
         d->CmdAceptar->click();
     };
 }
@@ -100,7 +101,9 @@ TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedOnce)
         if (c.respuesta) esperados << kEsGasto;
         esperados << kHecho;
         EXPECT_EQ(db.prompter.messages(), esperados);
-        if (c.respuesta) EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information);
+        if (c.respuesta) {
+            EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information);
+        }
         QStringList guardados;
         for (const auto& f : Conexion().Query("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP").Rows())
             guardados << Recordset::toMoney(f[0]).toInvariantString();
@@ -274,6 +277,7 @@ TEST_F(PeriodicTest, ALongSeriesThroughTheDialogIsListedAndPostedWhenDue) {
     EXPECT_EQ(w.grdDataGrid->TextMatrix(120, 2), "31/12/2033");
     EXPECT_EQ(w.grdDataGrid->TextMatrix(120, 4), "Sueldo (120 de 120)");
     EXPECT_EQ(w.lblIngresos->text(), QString::fromUtf8("180.000,00 €"));
+    captura(&w, "FrmApuPer2.png");
 
     // The next start, on 1 April 2024, offers the payments of January to March and posts them.
     db.clock.set(QDateTime(QDate(2024, 4, 1), QTime(9, 0)));

@@ -173,6 +173,8 @@ TEST_F(PeriodicTest, TransferDialogAddsTheCountAndTheCadenceToTheOriginFrame) {
     EXPECT_EQ(d.cmbCuentaOrigen->currentText(), d.cmbCuentaDestino->currentText());
     EXPECT_EQ(d.TxtPagos->parentWidget(), d.FraDatosEnvio);
     EXPECT_EQ(d.CmbCadencia->parentWidget(), d.FraDatosEnvio);
+    d.show();
+    captura(&d, "frmTraspasosPer.png");
     // No first-payment date of its own: the series starts on the origin and destination dates.
     EXPECT_EQ(d.findChild<DatePicker*>("dtFecha"), nullptr);
     for (DatePicker* f : {d.dtOrigen, d.dtDestino}) {
