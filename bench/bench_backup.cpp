@@ -3,8 +3,8 @@
 // the file. Also the restore of that backup (checks included). Usage: bench_backup [entries]
 
 #include "HouseholdGenerator.h"
-#include "core/CopiaSeguridad.h"
-#include "core/DbConnection.h"
+#include "data/CopiaSeguridad.h"
+#include "data/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 
 #include "SettingsStore.h"
 #include "Prompter.h"
-#include "core/DbConnection.h"
-#include "core/Schema.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
 #include "data/cFicheroBancario.h"
 
 #include <QCoreApplication>

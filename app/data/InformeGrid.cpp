@@ -1,6 +1,6 @@
 #include "InformeGrid.h"
 
-#include "core/DbConnection.h"
+#include "DbConnection.h"
 #include "Regional.h"
 #include "rptApuntes.h"
 #include "rptApuntesG.h"

@@ -1,6 +1,6 @@
 #include "InformesMaestros.h"
 
-#include "core/DbConnection.h"
+#include "DbConnection.h"
 #include "rptConceptos.h"
 #include "rptCuentas.h"
 #include "rptUsuarios.h"

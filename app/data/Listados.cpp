@@ -1,6 +1,6 @@
 #include "Listados.h"
 
-#include "core/DbConnection.h"
+#include "DbConnection.h"
 #include "RptLstApu.h"
 #include "RptLstApuPer.h"
 

@@ -2,8 +2,8 @@
 
 #include "Prompter.h"
 #include "VbError.h"
-#include "core/Module1.h"
-#include "core/ccc.h"
+#include "Module1.h"
+#include "ccc.h"
 
 namespace Norma43Reader {
 

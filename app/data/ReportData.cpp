@@ -1,6 +1,6 @@
 #include "ReportData.h"
 
-#include "core/Recordset.h"
+#include "Recordset.h"
 #include "Regional.h"
 
 ReportData::ReportData(const QStringList& fields, const QVector<FieldType>& types) : m_fields(fields), m_types(types) {

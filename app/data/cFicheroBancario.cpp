@@ -6,9 +6,9 @@
 #include "OfcReader.h"
 #include "Prompter.h"
 #include "Regional.h"
-#include "core/BDreg.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
+#include "BDreg.h"
+#include "DbConnection.h"
+#include "ErrorPolicy.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "frmInfo.h"
 
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QApplication>
 #include <QGroupBox>

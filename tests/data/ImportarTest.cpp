@@ -4,8 +4,8 @@
 #include "StatementScripts.h"
 #include "TestDatabase.h"
 #include "VbError.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // that follow the grid, and the totals.
 
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/InformeGrid.h"
 
 #include "QtPrinting.h"

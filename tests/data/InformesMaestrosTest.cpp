@@ -1,7 +1,7 @@
 // The printed lists of concepts, accounts and users.
 
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/InformesMaestros.h"
 
 #include "QtPrinting.h"

@@ -1,7 +1,7 @@
 // The eighteen listings over one household: which rows each prints, in which order, and its total.
 
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 #include "data/Listados.h"
 
 #include <QSet>

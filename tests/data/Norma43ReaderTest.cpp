@@ -3,7 +3,7 @@
 
 #include "StatementFixtures.h"
 #include "TestEnvironment.h"
-#include "core/Module1.h"
+#include "data/Module1.h"
 #include "data/Norma43Reader.h"
 
 #include <gtest/gtest.h>

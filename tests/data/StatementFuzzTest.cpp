@@ -6,7 +6,7 @@
 #include "StatementFixtures.h"
 #include "StatementScripts.h"
 #include "TestDatabase.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -5,8 +5,8 @@
 #include "StatementFixtures.h"
 #include "StatementScripts.h"
 #include "TestDatabase.h"
-#include "core/ErrorPolicy.h"
-#include "core/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/DbConnection.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
