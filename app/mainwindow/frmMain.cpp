@@ -6,6 +6,7 @@
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "tools/FrmImportar2.h"
 
 #include "CommandToolbar.h"
 #include "HelpCallBack.h"
@@ -606,7 +607,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
-         "Fichero Bancario Importado", {}},
+         "Fichero Bancario Importado", VentanaModal<FrmImportar2>()},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
