@@ -26,6 +26,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/ModBD.h"
 #include "data/Module1.h"
+#include "data/Module1Actualizacion.h"
 #include "Module1Main.h"
 #include "journal/Module1Traspasos.h"
 #include "mCoolMenu.h"
@@ -632,7 +633,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
-         "Comprobado Nuevas versiones", {}},
+         "Comprobado Nuevas versiones", [] { Module1::ActualizarOnLine(); }},
         {"mnuWebForos", "", "", "", {}},
         {"mnuWebFaq", "", "", "", {}},
         // Ayuda
