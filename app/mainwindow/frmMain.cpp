@@ -7,11 +7,13 @@
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "periodic/FrmApuPer2.h"
 #include "tools/FrmImportar2.h"
 
 #include "CommandToolbar.h"
 #include "widgets/Ayuda.h"
 #include "HelpCallBack.h"
+#include "Listado.h"
 #include "LoadPicture.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/StatusLine.h"
@@ -24,6 +26,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/ModBD.h"
 #include "data/Module1.h"
+#include "data/Module1Actualizacion.h"
 #include "Module1Main.h"
 #include "journal/Module1Traspasos.h"
 #include "mCoolMenu.h"
@@ -582,6 +585,16 @@ void frmMain::PaintPicture(const QPixmap& picture, double left, double top, doub
 
 // ---- The command table -------------------------------------------------------------------------
 
+#ifndef VELMORA_WEB_URL
+#define VELMORA_WEB_URL "http://www.velmora.example/"
+#endif
+
+QString frmMain::PaginaWeb(const QString& pagina) {
+    QString sitio = QStringLiteral(VELMORA_WEB_URL);
+    if (!sitio.endsWith(QLatin1Char('/'))) sitio += QLatin1Char('/');
+    return sitio + pagina;
+}
+
 // Every menu command, and through its menu item every toolbar button, runs from this one table
 // through Click. An entry names the menu item, its procedure name on the error stack ("" pushes
 // none), the status texts before and after it ("" leaves the line as it is) and its action. A
@@ -609,7 +622,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
          "Fichero Bancario Importado", VentanaModal<FrmImportar2>()},
-        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
+        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
          "Presupuestos", {}},
@@ -630,9 +643,9 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
-         "Comprobado Nuevas versiones", {}},
-        {"mnuWebForos", "", "", "", {}},
-        {"mnuWebFaq", "", "", "", {}},
+         "Comprobado Nuevas versiones", [] { Module1::ActualizarOnLine(); }},
+        {"mnuWebForos", "", "", "", [] { Module1::AbrirEnWEB(PaginaWeb(QStringLiteral("foros.html"))); }},
+        {"mnuWebFaq", "", "", "", [] { Module1::AbrirEnWEB(PaginaWeb(QStringLiteral("preguntas.html"))); }},
         // Ayuda
         // The help is our own pages, so searching opens the contents, where every topic is listed.
         {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
@@ -654,7 +667,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
                              "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
                              "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
                              "mnuApuPerGasImp"})
-        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
+        c.append({QLatin1String(item), proc(item), QString(), QString(),
+                  [this, d = Listados::Buscar(QLatin1String(item))] { Listado::Imprimir(*d, this); }});
     return c;
 }
 
