@@ -225,6 +225,25 @@ TEST_F(SeriesTest, ASeriesIsStoredWhole) {
                                      "2024-03-31|ALQUILER|Alquiler (3 de 3)|-500|2024|piso|BANCO"}));
 }
 
+// Periodic payments store names as every writer does, upper-cased (so that SQLite's own
+// case-blind comparison finds them in any tool), and cut notes at whole characters.
+TEST_F(SeriesTest, NamesAreStoredUpperCasedAndNotesCutAtWholeCharacters) {
+    db.addAccount(QString::fromUtf8("CAÑA"));
+    const QString emoji = QString::fromUtf8("😀");
+    Grabar(Conexion(), PagosDeSerie({D(2024, 1, 31), "alquiler", "Alquiler", M("-500"), QString(254, 'n') + emoji + "x",
+                                     QString::fromUtf8("caña"), Cadencia::Mensual, 1}));
+    EXPECT_EQ(apuper(), QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 1)|-500|2024|" + QString(254, 'n') + emoji +
+                                    QString::fromUtf8("|CAÑA")});
+    const qint64 codigo = Conexion().Scalar("SELECT CodigoAPP FROM APUPER").toLongLong();
+    std::optional<Pago> p = Leer(Conexion(), codigo);
+    ASSERT_TRUE(p);
+    p->concepto = "nomina";
+    p->cuenta = "caja";
+    p->notas = QString(255, 'm') + emoji;
+    EXPECT_TRUE(Actualizar(Conexion(), *p));
+    EXPECT_EQ(apuper(), QStringList{"2024-01-31|NOMINA|Alquiler (1 de 1)|-500|2024|" + QString(255, 'm') + "|CAJA"});
+}
+
 TEST_F(SeriesTest, AFailureInTheMiddleOfASeriesLeavesNoRow) {
     Grabar(Conexion(), PagosDeSerie({D(2024, 5, 1), "NOMINA", "Antes", M("10"), "", "CAJA", Cadencia::Mensual, 1}));
     // The database refuses the fifth payment.
