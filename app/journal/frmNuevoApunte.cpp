@@ -247,6 +247,10 @@ void frmNuevoApunte::CmbConceptos_Click() {
 
 std::optional<Currency> frmNuevoApunte::LeerImporte(const QString& texto) { return Currency::parse(texto); }
 
+QString frmNuevoApunte::AvisoImporteNoNumerico() {
+    return QStringLiteral("El importe tiene que ser un Número") + Vb::CrLf + QStringLiteral("Los decimales se escriben con coma: 12,50");
+}
+
 QString frmNuevoApunte::TextoImporte(Currency importe) {
     return importe.abs().toInvariantString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -271,7 +275,7 @@ void frmNuevoApunte::Aviso(const QString& texto) { Prompter::instance().MsgBox(t
 
 bool frmNuevoApunte::Validar() {
     if (!LeerImporte(txtImporte->text())) {
-        Aviso(QStringLiteral("El importe tiene que ser un Número"));
+        Aviso(AvisoImporteNoNumerico());
         return false;
     }
     // The lists are empty only when every concept or account was deleted from the dialog's own

@@ -157,7 +157,7 @@ Currency frmTraspasos::Importe() const { return frmNuevoApunte::LeerImporte(txtI
 // The checks, in order; the first that fails is the only one the user hears of.
 bool frmTraspasos::Validar() {
     if (!frmNuevoApunte::LeerImporte(txtImporte->text())) {
-        aviso(QStringLiteral("El importe tiene que ser un Número"));
+        aviso(frmNuevoApunte::AvisoImporteNoNumerico());
         return false;
     }
     if (dtOrigen->Value() > dtDestino->Value()) {

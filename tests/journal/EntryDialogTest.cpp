@@ -2,13 +2,16 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 const QString kSinConceptos = QString::fromUtf8("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes");
 const QString kSinCuentas = QString::fromUtf8("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes");
-const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número");
+// The second line shows the comma that Spanish amounts take, for the "12.5" typed by habit.
+const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50");
 }  // namespace
 
 TEST_F(EntryTest, LoadingRefusedWithoutConceptsOrAccounts) {
