@@ -136,6 +136,9 @@ protected:
 
     // The entry windows' keys: Enter edits, Insert adds, Delete deletes; true for those three.
     bool TeclasDeApuntes(int keyCode);
+    // True when the control `w` (or the control it belongs to) uses the arrow, page, Home and End
+    // keys itself; the grid and anything that does not use them leave them to the window.
+    bool UsaTeclasDeMovimiento(const QWidget* w) const;
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
