@@ -524,22 +524,6 @@ void FrmApuntes::LlenarGrid() {
     grdDataGrid_RowColChange();
 }
 
-// While sorted, the running balance follows the order shown.
-void FrmApuntes::DespuesDeOrdenar() {
-    if (Vacio) return;
-    FlexGrid* g = grdDataGrid;
-    Currency saldo;
-    for (int r = 1; r < g->Rows(); ++r) {
-        const qint64 importe = g->SortKey(r, ColImporte);
-        if (importe != FlexGrid::NoValue) saldo += Currency::fromRaw(importe);
-        g->SetSortKey(r, ColSaldo, saldo.raw());
-        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
-        const QColor color = VbColor(saldo.isNegative() ? kRojo : kAzul);
-        g->SetCellForeColorAt(r, ColSaldo, color);
-        g->SetCellForeColorAt(r, ColSaldoAlt, color);
-    }
-}
-
 bool FrmApuntes::ButtonClick(const QString& key) {
     if (key == QLatin1String("duplicados")) {
         LlenarGrid();

@@ -92,7 +92,6 @@ protected:
     int CicloOrden() const override;
     bool OrdenarPorCabecera(int columna) override;
     bool OrdenRechazado() override;
-    void DespuesDeOrdenar() override;
     void DespuesDeBuscar() override;
     void Form_Unload() override;
 
