@@ -61,10 +61,8 @@ void frmNuevoApunte::construir(const QString& marco) {
     dtFecha->setObjectName(QStringLiteral("dtFecha"));
     cmdHoy = ControlesDialogo::Imagen(QStringLiteral("cmdHoy"), QStringLiteral("ejercicio"), QStringLiteral("Ir a hoy"), FraDatos);
 
-    cmbConceptos = new QComboBox(FraDatos);
-    cmbConceptos->setObjectName(QStringLiteral("cmbConceptos"));
-    cmbConceptos->setEditable(false);
-    cmbConceptos->setToolTip(QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"));
+    cmbConceptos = ControlesDialogo::ListaNombres(QStringLiteral("cmbConceptos"),
+                                                  QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"), FraDatos);
     cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
     TxtTipoCon = new QLineEdit(FraDatos);
     TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
@@ -76,10 +74,8 @@ void frmNuevoApunte::construir(const QString& marco) {
     txtImporte = ControlesDialogo::Importe(FraDatos);
     cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
 
-    CmbCuentas = new QComboBox(FraDatos);
-    CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
-    CmbCuentas->setEditable(false);
-    CmbCuentas->setToolTip(QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"));
+    CmbCuentas = ControlesDialogo::ListaNombres(QStringLiteral("CmbCuentas"),
+                                                QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"), FraDatos);
     cmdCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
 
     txtNotas = ControlesDialogo::Notas(FraDatos);
@@ -141,6 +137,7 @@ void frmNuevoApunte::Form_Load() {
     if (!CargarConceptos(true)) return;
     if (!CargarCuentas()) return;
     LimitarFecha();
+    ControlesDialogo::Crecer(this);
     m_cargado = true;
 }
 
@@ -353,6 +350,7 @@ void frmNuevoApunte::cmdConceptos_Click() {
         FrmConceptos2::MostrarDesdeDialogo();
         // Concepts may have been added, changed or deleted: the list starts again from the first.
         Module1::CargarCombo(cmbConceptos, QStringLiteral("Conceptos"), QStringLiteral("CodigoCON"));
+        ControlesDialogo::Crecer(this);
         CmbConceptos_Click();
     });
 }
@@ -361,5 +359,6 @@ void frmNuevoApunte::cmdCuentas_Click() {
     Guarded(proc("cmdCuentas_Click").constData(), [&] {
         FrmCuentas2::MostrarDesdeDialogo();
         Module1::CargarCombo(CmbCuentas, QStringLiteral("cuentas"), QStringLiteral("NombreCUE"));
+        ControlesDialogo::Crecer(this);
     });
 }
