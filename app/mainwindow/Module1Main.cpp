@@ -66,6 +66,7 @@ bool Main() {
                             !SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty();
         if (logins) {
             frmLogin login;
+            frmSplash::Apartar(&login);
             login.exec();
             if (!login.Ok) terminar(0);
             UsuarioActual = login.txtUserName->text();
