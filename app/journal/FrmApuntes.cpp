@@ -128,6 +128,7 @@ FrmApuntes::~FrmApuntes() {
 // ---- Where the journal differs from the other browse windows ----------------------------------
 
 int FrmApuntes::ColumnaNotas() const { return ColNotas; }
+int FrmApuntes::ColumnaRelleno() const { return ColDescripcion; }
 int FrmApuntes::ColumnaCuenta() const { return ColCuenta; }
 
 bool FrmApuntes::TeclaEnGrid(int keyCode) { return TeclasDeApuntes(keyCode); }

@@ -88,6 +88,7 @@ protected:
     bool ButtonClick(const QString& key) override;
     bool TeclaEnGrid(int keyCode) override;
     int ColumnaNotas() const override;
+    int ColumnaRelleno() const override;
     int ColumnaCuenta() const override;
     int CicloOrden() const override;
     bool OrdenarPorCabecera(int columna) override;

@@ -31,6 +31,7 @@ public:
 protected:
     QStringList TiposFiltro() const override;
     int ColumnaNotas() const override;
+    int ColumnaRelleno() const override;
 
 private:
     FrmConceptos2();

@@ -39,6 +39,7 @@ const QColor kNegro = VbColor(0);
 FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {}
 
 int FrmCuentas2::ColumnaNotas() const { return kColNotas; }
+int FrmCuentas2::ColumnaRelleno() const { return kColNombre; }
 
 QStringList FrmCuentas2::TiposFiltro() const { return ModCuentas::Tipos(); }
 

@@ -35,6 +35,7 @@ public:
 protected:
     QStringList TiposFiltro() const override;
     int ColumnaNotas() const override;
+    int ColumnaRelleno() const override;
     void AntesDeLlenar() override { MostrarMonedaAlternativa(); }
 
 private:

@@ -26,6 +26,9 @@ public:
     void CmdEditar() override;
     void cmdBorrar() override;
 
+protected:
+    int ColumnaRelleno() const override;
+
 private:
     FrmUsuarios3();
 };

@@ -145,6 +145,11 @@ void BrowseForm::resizeEvent(QResizeEvent* event) {
     Evento("Form_Resize", [&] { Form_Resize(); });
 }
 
+void BrowseForm::showEvent(QShowEvent* event) {
+    grdDataGrid->SetFillCol(ColumnaRelleno());
+    QWidget::showEvent(event);
+}
+
 void BrowseForm::Form_Resize() {
     if (isMinimized()) return;
     const int minH = m_perfil.altoMinimo / kTwips, minW = m_perfil.anchoMinimo / kTwips;

@@ -457,3 +457,25 @@ TEST_F(JournalTest, FailedRebuildIsReportedAndKeepsTheList) {
     EXPECT_EQ(w.lblNumElem->text(), "2");   // no half-built list: the rows it had
     EXPECT_EQ(col(w, 3), (QStringList{"SALDO", "LUZ"}));
 }
+
+// The description takes the width the other columns leave: no blank strip beside the grid, whether
+// the balance columns are hidden (no account filter) or shown.
+TEST_F(JournalTest, TheDescriptionFillsTheWidthThatIsLeft) {
+    add({{QDate(2024, 1, 5), "NOMINA", "1000", "BANCO"}});
+    FrmApuntes& w = open();
+    w.resize(1500, 700);
+    FlexGrid* g = w.grdDataGrid;
+    auto usado = [&] {
+        int total = 0;
+        for (int c = 0; c < g->Cols(); ++c)
+            if (!g->isColumnHidden(c)) total += g->columnWidth(c);
+        return total;
+    };
+    for (bool filtrado : {false, true, false}) {
+        SCOPED_TRACE(filtrado);
+        click(w.tbFltCuentas, filtrado ? "AplicarFiltro" : "AnularFiltro");
+        QApplication::processEvents();
+        EXPECT_EQ(usado(), g->viewport()->width());
+        EXPECT_GT(g->columnWidth(4), g->ColWidth(4) / FlexGrid::TwipsPerPixel);
+    }
+}
