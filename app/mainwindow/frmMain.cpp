@@ -12,6 +12,7 @@
 #include "CommandToolbar.h"
 #include "widgets/Ayuda.h"
 #include "HelpCallBack.h"
+#include "Listado.h"
 #include "LoadPicture.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/StatusLine.h"
@@ -654,7 +655,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
                              "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
                              "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
                              "mnuApuPerGasImp"})
-        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
+        c.append({QLatin1String(item), proc(item), QString(), QString(),
+                  [this, d = Listados::Buscar(QLatin1String(item))] { Listado::Imprimir(*d, this); }});
     return c;
 }
 
