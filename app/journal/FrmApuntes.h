@@ -5,6 +5,7 @@
 // sort and find; and the commands that add, edit, delete and transfer entries.
 
 #include "widgets/BrowseForm.h"
+#include "data/CompactRows.h"
 #include "data/Extracto.h"
 
 class DatePicker;
@@ -123,4 +124,6 @@ private:
     void apunteDesaparecido(int fila);
 
     bool m_cancelarCarga = false;
+    // The rows of the last fill as read; the text columns of the grid are drawn from them.
+    CompactRows m_filas;
 };

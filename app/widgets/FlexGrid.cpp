@@ -125,6 +125,8 @@ void FlexGrid::resizeCells(int rows, int cols) {
             it = it.key() >= cols ? m_keys.erase(it) : std::next(it);
         for (auto it = m_formatters.begin(); it != m_formatters.end();)
             it = it.key() >= cols ? m_formatters.erase(it) : std::next(it);
+        for (auto it = m_sources.begin(); it != m_sources.end();)
+            it = it.key() >= cols ? m_sources.erase(it) : std::next(it);
     }
     const int knownCols = int(m_widths.size());
     m_widths.resize(cols, 0);
@@ -189,6 +191,10 @@ QString FlexGrid::TextMatrix(int row, int col) const {
 }
 
 QString FlexGrid::cellText(int row, int col) const {
+    if (row >= m_fixedRows && !m_sources.isEmpty()) {
+        const auto s = m_sources.constFind(col);
+        if (s != m_sources.constEnd()) return (*s)(m_rowData[row]);
+    }
     if (row >= m_fixedRows && !m_formatters.isEmpty()) {
         const auto f = m_formatters.constFind(col);
         if (f != m_formatters.constEnd()) {
@@ -203,6 +209,13 @@ void FlexGrid::SetColFormatter(int col, CellFormatter formatter) {
     checkCell(0, col);
     if (formatter) m_formatters.insert(col, std::move(formatter));
     else m_formatters.remove(col);
+    if (m_redraw) m_model->cellsChanged(0, m_rows - 1, col, col);
+}
+
+void FlexGrid::SetColSource(int col, CellSource source) {
+    checkCell(0, col);
+    if (source) m_sources.insert(col, std::move(source));
+    else m_sources.remove(col);
     if (m_redraw) m_model->cellsChanged(0, m_rows - 1, col, col);
 }
 
@@ -442,11 +455,11 @@ void FlexGrid::SetSort(int code) {
             k.values = m_keys[c].mid(top, count);
         } else if (numeric) {
             k.numbers.resize(count);
-            for (int i = 0; i < count; ++i) k.numbers[i] = numberIn(m_cells[index(top + i, c)]).value_or(std::nan(""));
+            for (int i = 0; i < count; ++i) k.numbers[i] = numberIn(cellText(top + i, c)).value_or(std::nan(""));
         } else {
             QVector<QCollatorSortKey> sortKeys;
             sortKeys.reserve(count);
-            for (int i = 0; i < count; ++i) sortKeys.push_back(collator.sortKey(m_cells[index(top + i, c)]));
+            for (int i = 0; i < count; ++i) sortKeys.push_back(collator.sortKey(cellText(top + i, c)));
             // Rank the rows by their collation key so that the sort compares integers.
             QVector<int> order(count);
             std::iota(order.begin(), order.end(), 0);

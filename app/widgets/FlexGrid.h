@@ -5,8 +5,9 @@
 // &HBBGGRR values. The current cell (Row, Col) and the selection corner (RowSel, ColSel) are kept
 // here, not in Qt's selection model, because the program reads and writes them directly.
 //
-// The cells live in one flat vector of strings behind a lean model, so a grid of 100,000 rows costs
-// one string per cell and nothing more; colours and sort keys are kept only where they are set.
+// The cells live in one flat vector of strings behind a lean model; colours and sort keys are kept
+// only where they are set. Columns may instead be drawn from sort keys or from the window's own
+// values (formatters and sources), so that a grid of 100,000 rows holds no text for them.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -96,6 +97,12 @@ public:
     using CellFormatter = std::function<QString(qint64 key)>;
     static constexpr qint64 NoValue = std::numeric_limits<qint64>::min();
     void SetColFormatter(int col, CellFormatter formatter);
+    // A column whose data cells are drawn from values the window keeps apart: the text of such a
+    // cell is the source's text for its row's RowData, worked out only when the cell is read or
+    // drawn, so a fill of many rows makes no string for them. The column keeps no text of its own
+    // below the header; sorting and finding read the source's texts.
+    using CellSource = std::function<QString(qint64 rowData)>;
+    void SetColSource(int col, CellSource source);
 
     // ---- Columns ----
     int ColWidth(int col) const;            // twips; 0 means hidden
@@ -178,6 +185,7 @@ private:
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
     QHash<int, CellFormatter> m_formatters;
+    QHash<int, CellSource> m_sources;
     QVector<int> m_widths;       // twips
     QVector<int> m_alignments;
     int m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;
