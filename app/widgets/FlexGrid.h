@@ -5,9 +5,10 @@
 // &HBBGGRR values. The current cell (Row, Col) and the selection corner (RowSel, ColSel) are kept
 // here, not in Qt's selection model, because the program reads and writes them directly.
 //
-// The cells live in one flat vector of strings behind a lean model; colours and sort keys are kept
-// only where they are set. Columns may instead be drawn from sort keys or from the window's own
-// values (formatters and sources), so that a grid of 100,000 rows holds no text for them.
+// The cells live in a vector of strings per column behind a lean model; texts, colours and sort
+// keys are kept only where they are set. Columns may instead be drawn from sort keys or from the
+// window's own values (formatters and sources), so that a grid of 100,000 rows holds no text for
+// them.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -167,6 +168,8 @@ private:
     friend class FlexGridModel;
     int index(int row, int col) const { return row * m_cols + col; }
     QString cellText(int row, int col) const;
+    const QString& rawText(int row, int col) const;
+    void setRawText(int row, int col, QString text);
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
     void checkCell(int row, int col) const;
     void resizeCells(int rows, int cols);
@@ -180,7 +183,10 @@ private:
 
     FlexGridModel* m_model;
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1;
-    QVector<QString> m_cells;
+    // Texts by column: row 0 apart, and the data rows (1 to Rows() - 1) of each column in a vector
+    // made on the column's first text, so a column drawn from keys or a source costs no string.
+    QVector<QString> m_row0;
+    QVector<QVector<QString>> m_texts;
     QVector<quint32> m_colors;   // 0: not set; otherwise 0xFFrrggbb
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
