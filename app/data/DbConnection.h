@@ -22,6 +22,7 @@
 // with Reintentar and Cancelar. Reintentar runs the refused statement again; Cancelar raises 3218,
 // which unwinds the operation (its transaction rolls back).
 
+#include "CompactRows.h"
 #include "Recordset.h"
 
 #include <QSqlDatabase>
@@ -55,6 +56,8 @@ public:
     // Runs several statements separated by ";" (fixed schema text only, no parameters).
     void ExecuteScript(const QString& sql);
     Recordset Query(const QString& sql, const QVariantList& params = {});
+    // The same rows in their stored form, for a grid that lists many (see CompactRows).
+    CompactRows QueryCompact(const QString& sql, const QVariantList& params = {});
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }

@@ -103,6 +103,20 @@ void AvisarAccesoDatos() {
 // "" when there is none.
 QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDatabasePath(motivo); }
 
+// A file of an earlier version may lack indexes the windows read through (the journal's opening
+// balances among them): each missing one is added, once, when the file is opened. An index is
+// only speed: one the file cannot take (a read-only file, a table an old layout lacks) is left out.
+void AsegurarIndices(DbConnection& db) {
+    for (const QString& sentencia : Schema::IndexDdl().split(QLatin1Char(';'))) {
+        const QString sql = sentencia.trimmed();
+        if (sql.isEmpty()) continue;
+        try {
+            db.Execute(sql);
+        } catch (const VbError&) {
+        }
+    }
+}
+
 }  // namespace
 
 QString RutaBaseDeDatos() {
@@ -139,7 +153,10 @@ void AbrirConexion() {
             ReportAndEnd(e);
         }
     }
-    if (db.IsOpen()) ComprobarVersionBD();
+    if (db.IsOpen()) {
+        ComprobarVersionBD();
+        AsegurarIndices(db);
+    }
 }
 
 // ---- Schema version and upgrades -----------------------------------------------------------
