@@ -167,7 +167,8 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
 
     const VbError e = openError(path);
     EXPECT_EQ(e.number(), ErrNum::ProviderError);
-    EXPECT_EQ(e.description(), DbConnection::TextoDanada(path));
+    // The engine's own words may follow, in brackets.
+    EXPECT_TRUE(e.description().startsWith(DbConnection::TextoDanada(path))) << e.description().toStdString();
     EXPECT_TRUE(e.description().contains("copia de seguridad"));
     EXPECT_EQ(fingerprint(path), before);
     EXPECT_FALSE(QFile::exists(path + "-journal"));
@@ -176,7 +177,8 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
     ScriptedDataDialogs dialogs;
     SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
-    EXPECT_EQ(dialogs.reasons, QStringList({DbConnection::TextoDanada(path)}));
+    ASSERT_EQ(dialogs.reasons.size(), 1);
+    EXPECT_TRUE(dialogs.reasons[0].startsWith(DbConnection::TextoDanada(path)));
     EXPECT_EQ(fingerprint(path), before);
 }
 
