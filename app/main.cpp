@@ -1,6 +1,7 @@
 // Velmora: starts the application object and hands over to the start-up procedure.
 
-#include "core/Module1.h"
+#include "data/Module1.h"
+#include "mainwindow/Module1Main.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

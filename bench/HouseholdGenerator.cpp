@@ -1,8 +1,8 @@
 #include "HouseholdGenerator.h"
 
-#include "core/BDreg.h"
-#include "core/DbConnection.h"
-#include "core/Schema.h"
+#include "data/BDreg.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // database. Usage: bench_database [entries] [file]
 
 #include "HouseholdGenerator.h"
-#include "core/DbConnection.h"
+#include "data/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 
 #include "HouseholdGenerator.h"
 #include "SettingsStore.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
 #include "journal/FrmApuntes.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // months, each computed and shown in the simulator's grid, against the bare arithmetic of the same
 // figures in doubles. Prints the times and their ratio.
 
-#include "FlexGrid.h"
-#include "frmSimulador.h"
+#include "widgets/FlexGrid.h"
+#include "tools/frmSimulador.h"
 
 #include <QApplication>
 #include <QComboBox>

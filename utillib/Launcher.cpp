@@ -1,6 +1,5 @@
 #include "Launcher.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
 
@@ -9,24 +8,38 @@ Launcher*& current() {
     static Launcher* l = nullptr;
     return l;
 }
+Launcher*& installedDefault() {
+    static Launcher* l = nullptr;
+    return l;
+}
+
+class NoDesktopLauncher : public Launcher {
+public:
+    bool openUrl(const QString&) override { return false; }
+};
 }  // namespace
 
-bool Launcher::openUrl(const QString& url) {
-    const QUrl u(url);
-    // Only web and mail addresses: an address is never run as a program.
+bool Launcher::isWebAddress(const QString& url) {
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))
-        return false;
-    return QDesktopServices::openUrl(u);
+    return u.isValid() && !u.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 bool Launcher::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
+bool Launcher::isOpenableUrl(const QString& url) {
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
 Launcher& Launcher::instance() {
-    static Launcher desktop;
-    return current() ? *current() : desktop;
+    static NoDesktopLauncher noDesktop;
+    if (current()) return *current();
+    return installedDefault() ? *installedDefault() : noDesktop;
 }
 
 void Launcher::setInstance(Launcher* launcher) { current() = launcher; }
+void Launcher::setDefault(Launcher* launcher) { installedDefault() = launcher; }

@@ -1,14 +1,15 @@
 #include "Prompter.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 Prompter*& current() {
+    static Prompter* p = nullptr;
+    return p;
+}
+Prompter*& installedDefault() {
     static Prompter* p = nullptr;
     return p;
 }
@@ -16,25 +17,33 @@ QString& titleText() {
     static QString t = QStringLiteral("Velmora");
     return t;
 }
-QWidget* owner() {
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    return QApplication::activeWindow();
-}
-QString shown(const QString& text) {
-    // Message texts join their lines with CR LF; a widget wants LF.
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
+
+// A program without windows has nobody to ask: the message goes to the error output and the
+// answer is the one a user pressing Enter would give.
+class NobodyPrompter : public Prompter {
+public:
+    int MsgBox(const QString& prompt, int style, const QString& title) override {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title.isEmpty() ? defaultTitle() : title), qUtf8Printable(prompt));
+        static const int answers[][3] = {{Vb::OK, Vb::OK, Vb::OK},           {Vb::OK, Vb::Cancel, Vb::Cancel},
+                                         {Vb::Abort, Vb::Retry, Vb::Ignore}, {Vb::Yes, Vb::No, Vb::Cancel},
+                                         {Vb::Yes, Vb::No, Vb::No},          {Vb::Retry, Vb::Cancel, Vb::Cancel}};
+        const int buttons = style & 0x7, def = (style & 0x300) >> 8;
+        return buttons < 6 && def < 3 ? answers[buttons][def] : Vb::OK;
+    }
+    QString InputBox(const QString&, const QString&, const QString&) override { return QString(); }
+    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return QString(); }
+    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return QString(); }
+};
 }  // namespace
 
 Prompter& Prompter::instance() {
-    static QtPrompter fallback;
-    return current() ? *current() : fallback;
+    static NobodyPrompter nobody;
+    if (current()) return *current();
+    return installedDefault() ? *installedDefault() : nobody;
 }
 
 void Prompter::setInstance(Prompter* prompter) { current() = prompter; }
+void Prompter::setDefault(Prompter* prompter) { installedDefault() = prompter; }
 QString Prompter::defaultTitle() { return titleText(); }
 void Prompter::setDefaultTitle(const QString& title) { titleText() = title; }
 
@@ -49,60 +58,4 @@ QString Prompter::qtFilter(const QString& vbFilter) {
         out << label;
     }
     return out.join(QStringLiteral(";;"));
-}
-
-int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
-    QMessageBox box(owner());
-    box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
-    box.setText(shown(prompt));
-    switch (style & 0x70) {
-    case Vb::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Vb::Question: box.setIcon(QMessageBox::Question); break;
-    case Vb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Vb::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct B { QMessageBox::StandardButton qt; int vb; };
-    QList<B> buttons;
-    switch (style & 0x7) {
-    case Vb::OKCancel: buttons = {{QMessageBox::Ok, Vb::OK}, {QMessageBox::Cancel, Vb::Cancel}}; break;
-    case Vb::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, Vb::Abort}, {QMessageBox::Retry, Vb::Retry}, {QMessageBox::Ignore, Vb::Ignore}};
-        break;
-    case Vb::YesNoCancel: buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}, {QMessageBox::Cancel, Vb::Cancel}}; break;
-    case Vb::YesNo: buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}}; break;
-    case Vb::RetryCancel: buttons = {{QMessageBox::Retry, Vb::Retry}, {QMessageBox::Cancel, Vb::Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, Vb::OK}}; break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const B& b : buttons) set |= b.qt;
-    box.setStandardButtons(set);
-    const int def = (style & 0x300) >> 8;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
-    // Closing the box answers as its cancel button, or as the only button it has.
-    if (set & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons.size() == 1) box.setEscapeButton(buttons[0].qt);
-    const int r = box.exec();
-    for (const B& b : buttons)
-        if (b.qt == r) return b.vb;
-    return buttons.size() == 1 ? buttons[0].vb : Vb::Cancel;
-}
-
-QString QtPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    QInputDialog dlg(owner());
-    dlg.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
-    dlg.setLabelText(shown(prompt));
-    dlg.setTextValue(defaultText);
-    dlg.setOkButtonText(QStringLiteral("Aceptar"));
-    dlg.setCancelButtonText(QStringLiteral("Cancelar"));
-    if (dlg.exec() != QDialog::Accepted) return QString();
-    return dlg.textValue();
-}
-
-QString QtPrompter::GetOpenFileName(const QString& title, const QString& filter, const QString& initial) {
-    return QFileDialog::getOpenFileName(owner(), title, initial, qtFilter(filter));
-}
-
-QString QtPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
-    return QFileDialog::getSaveFileName(owner(), title, initial, qtFilter(filter));
 }

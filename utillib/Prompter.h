@@ -31,9 +31,15 @@ public:
     virtual QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
 
+    // The prompter in use: the one a test installed, else the default of the program (the
+    // window-based one, which the widget part of the library installs when it is loaded), else one
+    // that asks nobody (a widget-free program): it writes the message to the error output and
+    // answers with the default button, or "" for a text or a file.
     static Prompter& instance();
-    // Replaces the prompter (tests); nullptr puts the window-based one back.
+    // Replaces the prompter (tests); nullptr puts the default back.
     static void setInstance(Prompter* prompter);
+    // The default prompter of the program.
+    static void setDefault(Prompter* prompter);
 
     // The program's title, used where a message names no title of its own.
     static QString defaultTitle();
@@ -41,13 +47,4 @@ public:
 
     // The runtime's filter form turned into a file dialog's name filter list.
     static QString qtFilter(const QString& vbFilter);
-};
-
-// The window-based prompter of the running program.
-class QtPrompter : public Prompter {
-public:
-    int MsgBox(const QString& prompt, int style = Vb::OKOnly, const QString& title = QString()) override;
-    QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
-    QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
-    QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
 };

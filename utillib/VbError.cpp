@@ -21,6 +21,7 @@ QString VbError::standardDescription(qint32 number) {
     case ErrNum::Overflow: return QStringLiteral("Desbordamiento");
     case ErrNum::OutOfMemory: return QStringLiteral("Memoria insuficiente");
     case ErrNum::SubscriptOutOfRange: return QStringLiteral("El subíndice está fuera del intervalo");
+    case ErrNum::UserInterrupt: return QStringLiteral("Se ha producido una interrupción por el usuario");
     case ErrNum::TypeMismatch: return QStringLiteral("No coinciden los tipos");
     case ErrNum::FileNotFound: return QStringLiteral("No se ha encontrado el archivo");
     case ErrNum::FileAlreadyOpen: return QStringLiteral("El archivo ya está abierto");
@@ -29,6 +30,7 @@ QString VbError::standardDescription(qint32 number) {
     case ErrNum::PermissionDenied: return QStringLiteral("Permiso denegado");
     case ErrNum::PathFileAccess: return QStringLiteral("Error de acceso a la ruta o el archivo");
     case ErrNum::PathNotFound: return QStringLiteral("No se ha encontrado la ruta de acceso");
+    case ErrNum::InvalidFileFormat: return QStringLiteral("Formato de archivo no válido");
     case ErrNum::ObjectNotSet: return QStringLiteral("Variable de objeto o bloque With no establecido");
     case ErrNum::InvalidPropertyValue: return QStringLiteral("Valor de la propiedad no válido");
     case ErrNum::ComponentMissing: return QStringLiteral("La clase no acepta Automation o la interfaz esperada");

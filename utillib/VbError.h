@@ -14,6 +14,7 @@ constexpr qint32 InvalidCall = 5;            // invalid procedure call or argume
 constexpr qint32 Overflow = 6;
 constexpr qint32 OutOfMemory = 7;
 constexpr qint32 SubscriptOutOfRange = 9;
+constexpr qint32 UserInterrupt = 18;        // the user cancelled a running operation
 constexpr qint32 TypeMismatch = 13;
 constexpr qint32 FileNotFound = 53;
 constexpr qint32 FileAlreadyOpen = 55;
@@ -22,6 +23,7 @@ constexpr qint32 DiskFull = 61;
 constexpr qint32 PermissionDenied = 70;
 constexpr qint32 PathFileAccess = 75;
 constexpr qint32 PathNotFound = 76;
+constexpr qint32 InvalidFileFormat = 321;
 constexpr qint32 ObjectNotSet = 91;
 constexpr qint32 InvalidPropertyValue = 380;
 constexpr qint32 ComponentMissing = 430;
@@ -46,6 +48,12 @@ public:
     const QString& description() const { return m_description; }
     // The procedure stack as it stood when the error was raised (see setStackProvider).
     const QStringList& stack() const { return m_stack; }
+    // Where a library error came from ("utilQRZ.NuUnzip"); empty for the program's own errors.
+    const QString& source() const { return m_source; }
+    VbError& setSource(const QString& source) {
+        m_source = source;
+        return *this;
+    }
 
     const char* what() const noexcept override { return m_what.c_str(); }
 
@@ -60,5 +68,6 @@ private:
     qint32 m_number;
     QString m_description;
     QStringList m_stack;
+    QString m_source;
     std::string m_what;
 };

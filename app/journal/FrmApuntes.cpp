@@ -6,10 +6,12 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "VbError.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "Module1Traspasos.h"
+#include "widgets/Module1Ventanas.h"
 
 #include <QAction>
 #include <QCalendarWidget>

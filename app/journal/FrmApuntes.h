@@ -4,8 +4,8 @@
 // main and the alternative currency, filters by dates, account and concept, probable duplicates,
 // sort and find; and the commands that add, edit, delete and transfer entries.
 
-#include "BrowseForm.h"
-#include "Extracto.h"
+#include "widgets/BrowseForm.h"
+#include "data/Extracto.h"
 
 class DatePicker;
 class QComboBox;

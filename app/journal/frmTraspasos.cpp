@@ -6,10 +6,11 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/Module1Ventanas.h"
 #include "masterdata/FrmCuentas2.h"
 
 #include <QComboBox>

@@ -1,8 +1,9 @@
 #include "DestinoOpcionesMain.h"
 
 #include "CommandToolbar.h"
-#include "ModBD.h"
-#include "Module1.h"
+#include "Module1Main.h"
+#include "data/ModBD.h"
+#include "data/Module1.h"
 #include "frmMain.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // database module, the background, menus and toolbar are the main window's, and the currency
 // formats are the program's.
 
-#include "DestinoOpciones.h"
+#include "tools/DestinoOpciones.h"
 
 class DestinoOpcionesMain : public DestinoOpciones {
 public:

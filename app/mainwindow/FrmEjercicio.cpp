@@ -1,9 +1,9 @@
 #include "FrmEjercicio.h"
 
 #include "Prompter.h"
-#include "core/DbConnection.h"
-#include "core/ModBD.h"
-#include "core/ErrorPolicy.h"
+#include "data/DbConnection.h"
+#include "data/ModBD.h"
+#include "data/ErrorPolicy.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 #include "IconoPrograma.h"
 #include "Launcher.h"
 #include "Prompter.h"
-#include "core/AppInfo.h"
-#include "core/ErrorPolicy.h"
+#include "data/AppInfo.h"
+#include "data/ErrorPolicy.h"
 #include "frmInfoSistema.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "frmInfoSistema.h"
 
 #include "SettingsStore.h"
-#include "core/AppInfo.h"
-#include "core/DbConnection.h"
-#include "core/Module1.h"
+#include "data/AppInfo.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -2,9 +2,9 @@
 
 #include "Prompter.h"
 #include "SettingsStore.h"
-#include "core/AppInfo.h"
-#include "core/ErrorPolicy.h"
-#include "core/PasswordHash.h"
+#include "data/AppInfo.h"
+#include "data/ErrorPolicy.h"
+#include "data/PasswordHash.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -10,15 +10,18 @@
 #include "CommandToolbar.h"
 #include "HelpCallBack.h"
 #include "LoadPicture.h"
-#include "MenuIcons.h"
+#include "widgets/MenuIcons.h"
+#include "widgets/StatusLine.h"
 #include "WindowLaunch.h"
 #include "cMenuIco.h"
-#include "core/AppInfo.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
-#include "core/ModBD.h"
-#include "core/Module1.h"
+#include "data/AppInfo.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/ModBD.h"
+#include "data/Module1.h"
+#include "Module1Main.h"
+#include "journal/Module1Traspasos.h"
 #include "mCoolMenu.h"
 
 #include "Clock.h"
@@ -338,6 +341,7 @@ QWidget* VentanaPrincipal() { return frmMain::isLoaded() ? &frmMain::instance() 
 frmMain& frmMain::instance() {
     if (!theWindow()) {
         theWindow() = new frmMain();
+        StatusLine::SetReceiver([](const QString& text) { theWindow()->SetEstado(text); });
         theWindow()->Form_Load();
     }
     return *theWindow();
@@ -349,6 +353,7 @@ void frmMain::unload() {
     if (frmMain* w = theWindow()) {
         w->Form_Unload();
         theWindow() = nullptr;
+        StatusLine::SetReceiver({});
         delete w;
     }
 }

@@ -1,7 +1,7 @@
 #include "frmRuta.h"
 
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

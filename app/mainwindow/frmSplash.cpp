@@ -1,8 +1,8 @@
 #include "frmSplash.h"
 
 #include "IconoPrograma.h"
-#include "core/AppInfo.h"
-#include "core/ErrorPolicy.h"
+#include "data/AppInfo.h"
+#include "data/ErrorPolicy.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "FrmConceptos2.h"
 
 #include "FrmNuevoConcepto.h"
-#include "ModConceptos.h"
+#include "data/ModConceptos.h"
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
-#include "mainwindow/frmMain.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/StatusLine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,7 +52,7 @@ ModConceptos::Concepto leerDialogo(const FrmNuevoConcepto& dlg) {
 FrmConceptos2::FrmConceptos2() : MasterDataForm(perfilConceptos(), true) {}
 
 FrmConceptos2* FrmConceptos2::AbrirDesdeMenu() {
-    if (frmMain::isLoaded()) frmMain::instance().SetEstado(QStringLiteral("Conceptos Contables"));
+    StatusLine::Show(QStringLiteral("Conceptos Contables"));
     auto* w = new FrmConceptos2();
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Mostrar();

@@ -1,10 +1,10 @@
 #include "FrmCuentas2.h"
 
 #include "FrmNuevaCuenta.h"
-#include "ModCuentas.h"
+#include "data/ModCuentas.h"
 #include "Prompter.h"
 #include "Regional.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,10 @@
 #include "FrmNuevaCuenta.h"
 
-#include "ModCuentas.h"
+#include "data/ModCuentas.h"
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
 #include <QGridLayout>

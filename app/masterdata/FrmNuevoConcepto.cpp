@@ -1,7 +1,7 @@
 #include "FrmNuevoConcepto.h"
 
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QComboBox>
 #include <QGridLayout>

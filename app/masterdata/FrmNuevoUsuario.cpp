@@ -1,10 +1,11 @@
 #include "FrmNuevoUsuario.h"
 
-#include "ModUsuarios.h"
+#include "data/ModUsuarios.h"
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
-#include "mainwindow/FrmChkPass.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/Module1Ventanas.h"
+#include "widgets/FrmChkPass.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

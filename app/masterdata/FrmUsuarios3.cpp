@@ -1,10 +1,10 @@
 #include "FrmUsuarios3.h"
 
 #include "FrmNuevoUsuario.h"
-#include "ModUsuarios.h"
+#include "data/ModUsuarios.h"
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
-#include "mainwindow/frmMain.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/StatusLine.h"
 
 #include <QLineEdit>
 
@@ -53,7 +53,7 @@ bool FrmUsuarios3::isLoaded() { return laVentana() && laVentana()->Cargado(); }
 void FrmUsuarios3::Descargar() { DescargarUnica(laVentana()); }
 
 void FrmUsuarios3::AbrirDesdeMenu() {
-    if (frmMain::isLoaded()) frmMain::instance().SetEstado(QStringLiteral("Mantenimiento de Usuarios"));
+    StatusLine::Show(QStringLiteral("Mantenimiento de Usuarios"));
     instance().Mostrar();
 }
 

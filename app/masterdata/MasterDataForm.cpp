@@ -1,7 +1,7 @@
 #include "MasterDataForm.h"
 
 #include "Prompter.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 
 #include <QAction>
 #include <QCloseEvent>

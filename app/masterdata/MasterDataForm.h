@@ -7,7 +7,7 @@
 // Closing the window unloads it (its window state is saved) but keeps the object and its fields,
 // so a window kept for the whole run loads again on its next showing with the filter it had.
 
-#include "journal/BrowseForm.h"
+#include "widgets/BrowseForm.h"
 
 #include <QStringList>
 

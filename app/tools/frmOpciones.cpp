@@ -1,12 +1,13 @@
 #include "frmOpciones.h"
 
-#include "AppInfo.h"
-#include "DbConnection.h"
+#include "data/AppInfo.h"
+#include "data/DbConnection.h"
 #include "DestinoOpciones.h"
-#include "ErrorPolicy.h"
-#include "FactorConversion.h"
+#include "data/ErrorPolicy.h"
+#include "data/FactorConversion.h"
 #include "LoadPicture.h"
-#include "Module1.h"
+#include "data/Module1.h"
+#include "data/SettingText.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "cLocalinfo.h"
@@ -48,7 +49,7 @@ constexpr qint32 kRojo = 255, kVerde = 65280, kAzul = 16711680, kNegro = 0;
 const QString kBaseDeDatos = QStringLiteral("BaseDeDatos");
 
 QString Ajuste(const QString& seccion, const QString& clave, const QString& porDefecto) {
-    return SettingsStore::GetSetting(App::Title, seccion, clave, porDefecto);
+    return SettingText::Read(seccion, clave, porDefecto);
 }
 
 void Guardar(const QString& seccion, const QString& clave, const QString& valor) {
@@ -57,11 +58,9 @@ void Guardar(const QString& seccion, const QString& clave, const QString& valor)
 
 // A stored whole number; text that is no number reads as the key's default.
 qint64 Entero(const QString& seccion, const QString& clave, qint64 porDefecto) {
-    const QString texto = Ajuste(seccion, clave, QString::number(porDefecto)).trimmed();
-    bool ok = false;
-    const double valor = texto.toDouble(&ok);
-    if (!ok || !std::isfinite(valor) || std::fabs(valor) > 4e18) return porDefecto;
-    return qint64(std::nearbyint(valor));
+    const auto valor = SettingText::AsNumber(Ajuste(seccion, clave, QString::number(porDefecto)));
+    if (!valor || !std::isfinite(*valor) || std::fabs(*valor) > 4e18) return porDefecto;
+    return qint64(std::nearbyint(*valor));
 }
 
 QString Marca(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }

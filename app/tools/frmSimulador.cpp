@@ -1,8 +1,8 @@
 #include "frmSimulador.h"
 
-#include "ErrorPolicy.h"
-#include "FlexGrid.h"
-#include "KeyToolBar.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/KeyToolBar.h"
 #include "Prompter.h"
 #include "Regional.h"
 

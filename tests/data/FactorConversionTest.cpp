@@ -1,6 +1,6 @@
 // One reading of the conversion factor for the options dialog and the currency formats.
 
-#include "FactorConversion.h"
+#include "data/FactorConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The loan arithmetic: payments to the ten-thousandth, the shape of the payment table, schedules
 // that end where the roundings leave them, and what the input boxes accept.
 
-#include "Prestamo.h"
+#include "data/Prestamo.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // go after each test.
 
 #include "../masterdata/MasterDataFixture.h"
-#include "core/DatePicker.h"
+#include "widgets/DatePicker.h"
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
 #include "journal/frmTraspasos.h"

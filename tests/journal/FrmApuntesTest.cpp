@@ -2,10 +2,10 @@
 #include "GridDriver.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
-#include "core/AppInfo.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
-#include "core/Mod_Movi.h"
+#include "data/AppInfo.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "widgets/Mod_Movi.h"
 #include "journal/FrmApuntes.h"
 
 #include <QAction>

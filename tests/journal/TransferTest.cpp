@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "journal/Module1Traspasos.h"
 
 #include <QTest>
 #include <QToolButton>

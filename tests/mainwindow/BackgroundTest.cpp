@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "mainwindow/Module1Main.h"
 
 #include "mainwindow/CommandToolbar.h"
 

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "ModalDriver.h"
-#include "core/DatePicker.h"
-#include "core/DbConnection.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
 #include "journal/frmNuevoApunte.h"
 #include "journal/frmTraspasos.h"
 

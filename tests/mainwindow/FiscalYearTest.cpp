@@ -3,8 +3,9 @@
 
 #include "ModalDriver.h"
 #include "TestDatabase.h"
-#include "core/DbConnection.h"
-#include "core/Module1.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
+#include "mainwindow/Module1Main.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/frmMain.h"
 

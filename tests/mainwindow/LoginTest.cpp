@@ -4,8 +4,8 @@
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "SettingsStore.h"
-#include "core/PasswordHash.h"
-#include "mainwindow/FrmChkPass.h"
+#include "data/PasswordHash.h"
+#include "widgets/FrmChkPass.h"
 #include "mainwindow/frmLogin.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "SettingsStore.h"
-#include "core/AppInfo.h"
+#include "data/AppInfo.h"
 
 #include <QDialog>
 

@@ -3,10 +3,10 @@
 
 #include "MainWindowFixture.h"
 
-#include "DbConnection.h"
-#include "DestinoOpcionesMain.h"
-#include "Schema.h"
-#include "frmOpciones.h"
+#include "data/DbConnection.h"
+#include "mainwindow/DestinoOpcionesMain.h"
+#include "data/Schema.h"
+#include "tools/frmOpciones.h"
 #include "mainwindow/CommandToolbar.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
-#include "core/DbConnection.h"
-#include "core/ErrorPolicy.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
 
 namespace {
 

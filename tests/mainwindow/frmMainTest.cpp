@@ -4,9 +4,9 @@
 #include "mCoolMenu.h"
 #include "mainwindow/CommandToolbar.h"
 #include "ImageList.h"
-#include "mainwindow/MenuIcons.h"
+#include "widgets/MenuIcons.h"
 #include "cMenuIco.h"
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 #include "journal/FrmApuntes.h"
 
 #include <QAction>

@@ -5,11 +5,11 @@
 #include "MasterDataFixture.h"
 #include "Regional.h"
 #include "SettingsStore.h"
-#include "core/AppInfo.h"
-#include "core/ErrorPolicy.h"
-#include "core/frmBuscar.h"
+#include "data/AppInfo.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/frmBuscar.h"
 #include "masterdata/FrmNuevaCuenta.h"
-#include "masterdata/ModCuentas.h"
+#include "data/ModCuentas.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
-#include "core/AppInfo.h"
-#include "core/PasswordHash.h"
-#include "mainwindow/FrmChkPass.h"
+#include "data/AppInfo.h"
+#include "data/PasswordHash.h"
+#include "widgets/FrmChkPass.h"
 #include "masterdata/FrmNuevoUsuario.h"
-#include "masterdata/ModUsuarios.h"
+#include "data/ModUsuarios.h"
 
 #include <QFile>
 #include <QLabel>

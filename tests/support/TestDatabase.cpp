@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "core/DbConnection.h"
-#include "core/Schema.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
 
 TestDatabase::TestDatabase(const QDateTime& now) : TestEnvironment(now) {
     Conexion().Close();

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "core/ErrorPolicy.h"
-#include "core/Module1.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 

@@ -2,12 +2,12 @@
 // writes and in which order it reaches the running program (recorded instead of the main window).
 
 #include "Captura.h"
-#include "DbConnection.h"
-#include "DestinoOpciones.h"
-#include "Schema.h"
+#include "data/DbConnection.h"
+#include "tools/DestinoOpciones.h"
+#include "data/Schema.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
-#include "frmOpciones.h"
+#include "tools/frmOpciones.h"
 
 #include <QCheckBox>
 #include <QComboBox>

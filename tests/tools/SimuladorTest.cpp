@@ -1,12 +1,12 @@
 // The loan simulator window driven as a user drives it: typing into its boxes, leaving them,
 // pressing its toolbar buttons, clicking and dragging in its grid, copying and closing.
 
-#include "FlexGrid.h"
-#include "KeyToolBar.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/KeyToolBar.h"
 #include "ModalDriver.h"
 #include "Captura.h"
 #include "TestEnvironment.h"
-#include "frmSimulador.h"
+#include "tools/frmSimulador.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "core/ErrorPolicy.h"
+#include "data/ErrorPolicy.h"
 #include "ProgramFolder.h"
 #include "TestEnvironment.h"
 #include "cErrores.h"

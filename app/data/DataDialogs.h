@@ -1,0 +1,41 @@
+#pragma once
+// What the data layer must ask or show the user while it works, given to it by the program's top
+// level (as the Prompter gives message boxes), so that no data procedure includes a window: the
+// path of a database file that cannot be opened, and the "please wait" window of long database
+// work. The program's windows install themselves as the default when the application library is
+// loaded; without them nothing is asked or shown: no path is given and progress goes nowhere.
+
+#include <QString>
+
+#include <memory>
+
+// The "please wait" window of long database work (upgrades, compaction).
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    virtual void SetText(const QString& text) = 0;
+    // Shows the bar at step `step` of `steps`, counted from 1.
+    virtual void SetStep(int step, int steps) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // Paints the window now: while the work runs nothing else would paint it.
+    virtual void Refresh() = 0;
+};
+
+class DataDialogs {
+public:
+    virtual ~DataDialogs() = default;
+
+    // The path the user gives for the database file when the configured one cannot be opened;
+    // "" when none is given.
+    virtual QString AskDatabasePath() = 0;
+    // A progress window of the caller's own, gone with the pointer.
+    virtual std::unique_ptr<ProgressWindow> NewProgressWindow() = 0;
+    // The one shared progress window, kept to the end.
+    virtual ProgressWindow& SharedProgressWindow() = 0;
+
+    // The one installed by a test, else the program's default, else one without windows.
+    static DataDialogs& instance();
+    static void setInstance(DataDialogs* dialogs);   // nullptr: the default again
+    static void setDefault(DataDialogs* dialogs);
+};

@@ -1,0 +1,67 @@
+#pragma once
+// What a printed browse grid becomes, without the grid: its rows are copied into the print buffer
+// TMPPRINT (emptied first, all in one transaction) and read back as one of four reports, every
+// movement in detail or one sum per concept, per account or per date. Dates go into the buffer as
+// dates and amounts as the stored amounts, never through their display text, so nothing is
+// rounded or misread on the way, and the groups by date come in calendar order. The alternative
+// currency's factor reaches the database as a bound value.
+//
+// The report follows the grid: its amount and balance headings are the grid's captions, the
+// balance columns print only when the grid shows its balance, the alternative currency only when
+// the grid shows the alternative amount, the alternative balance only when it shows both. The
+// total is the sum of the copied amounts, the same for all four types.
+
+#include "Currency.h"
+#include "ReportModel.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class DbConnection;
+
+namespace InformeGrid {
+
+// The report type the chooser returns; any other value is the detailed report.
+enum Tipo { Detallado = 0, PorConceptos = 1, PorCuentas = 2, PorFechas = 3 };
+Tipo TipoDe(int tipoSel);
+
+// One data row of the grid.
+struct Fila {
+    QDate fecha;
+    QString concepto;
+    QString descripcion;
+    std::optional<Currency> importe;
+    std::optional<Currency> saldo;
+    QString cuenta;
+    QString notas;
+};
+
+// The grid's amount columns as they stand: captions of the amount, balance, alternative amount
+// and alternative balance columns, and whether the balance and the alternative amount are shown.
+struct Columnas {
+    QString importe, saldo, importeAlt, saldoAlt;
+    bool saldoVisible = false;
+    bool alternativaVisible = false;
+};
+
+// The currency presentation the report prints in.
+struct Monedas {
+    QString datosPrincipal;      // data format of main-currency fields
+    QString datosAlternativo;    // data format of alternative-currency fields
+    QString principal;           // format of the main total
+    QString alternativa;         // format of the alternative total
+    double factor = 1.0;         // alternative = amount × factor
+};
+
+// Empties TMPPRINT and copies the rows in their order; returns the sum of their amounts. A failure
+// leaves the buffer as it was and raises the error.
+Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas);
+
+// Reads TMPPRINT back as the report of a type, with its title, user, headings, formats, visibility
+// and totals set.
+Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& monedas, Currency total,
+                 const QString& titulo, const QString& usuario);
+
+}  // namespace InformeGrid

@@ -1,0 +1,49 @@
+#pragma once
+// The rows a report prints: named fields of a known kind and the values of each row. Amounts are
+// Currency values, dates QDate, so a report formats what was stored and never reads back a text.
+// Fields are found by name without regard to case, as the report designers bind them.
+
+#include "Currency.h"
+
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Recordset;
+
+enum class FieldType { Text, Date, Money, Number };
+
+class ReportData {
+public:
+    ReportData() = default;
+    // Fields and their kinds; a field without a kind is text.
+    explicit ReportData(const QStringList& fields, const QVector<FieldType>& types = {});
+
+    int FieldCount() const { return int(m_fields.size()); }
+    const QStringList& Fields() const { return m_fields; }
+    int FieldIndex(const QString& name) const;   // -1 when missing
+    FieldType Type(int field) const { return m_types.value(field, FieldType::Text); }
+
+    // A row of values in field order: QString, QDate, Currency or double as the field's kind says;
+    // a missing or invalid value is empty.
+    void AddRow(QVector<QVariant> values);
+    int RowCount() const { return int(m_rows.size()); }
+    const QVariant& Value(int row, int field) const;
+    const QVector<QVector<QVariant>>& Rows() const { return m_rows; }
+
+    // The rows of a query with the kinds of their fields (fields not named are text): stored
+    // amounts become Currency, stored dates QDate.
+    static ReportData FromRecordset(const Recordset& rs, const QHash<QString, FieldType>& types);
+
+    // A value as text in a format of the runtime; an empty format prints a date as the short
+    // date, an amount or number in its plain form. Text that reads as an amount takes the format.
+    static QString Format(const QVariant& value, FieldType type, const QString& format);
+
+private:
+    QStringList m_fields;
+    QVector<FieldType> m_types;
+    QHash<QString, int> m_index;
+    QVector<QVector<QVariant>> m_rows;
+};

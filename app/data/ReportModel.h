@@ -1,0 +1,88 @@
+#pragma once
+// A report laid out on pages, as pure data: the design's sections filled from its rows, every
+// text broken into the lines that will be printed, every band placed on its page. Composing reads
+// no database and paints nothing; the painter draws exactly these lines at these places, and tests
+// read them here.
+//
+// Order on the pages: the report header once at the top of the first page; the page header at the
+// top of every page (under the report header on the first); one detail band per row, each as tall
+// as its tallest grown control needs; the page footer at the bottom of every page; the report
+// footer once after the last row. A band that does not fit above the page footer starts a new
+// page. Labels resolve the page codes: %D long date, %d short date, %T long time, %t short time of
+// the print moment, %p page number, %P number of pages, %i the report's caption, %% a percent sign.
+//
+// A box that holds one line shows one line: a left-aligned text that is too wide is cut at the
+// box's edge, a right-aligned or centred one (amounts) is never cut. A box that grows breaks its
+// text into lines at its width and grows downwards; controls lying wholly below it move down by
+// as much, and so does the bottom of the band.
+
+#include "ReportData.h"
+#include "ReportDesign.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct PlacedText {
+    QString Control;               // the control's name
+    int Left = 0, Top = 0, Width = 0, Height = 0;   // twips on the page
+    QStringList Lines;
+    ReportFont Font;
+    TextAlign Alignment = TextAlign::Left;
+};
+
+struct PlacedBand {
+    SectionKind Kind = SectionKind::Detail;
+    QString Section;
+    int Row = -1;                  // the data row of a detail band
+    int Top = 0, Height = 0;       // twips on the page
+    QVector<PlacedText> Texts;
+
+    // The printed text of a control (lines joined by "\n"); empty when it is not printed.
+    QString Text(const QString& control) const;
+    bool Has(const QString& control) const;
+};
+
+struct ReportPage {
+    QVector<PlacedBand> Bands;
+};
+
+// Paper in twips: A4 portrait unless said otherwise.
+struct PageSetup {
+    int Width = 11906;
+    int Height = 16838;
+};
+
+class ReportModel {
+public:
+    static ReportModel Compose(const ReportDesign& design, const ReportData& data, const QDateTime& printed,
+                               const PageSetup& paper = PageSetup());
+
+    QString Caption;
+    PageSetup Paper;
+    QVector<ReportPage> Pages;
+
+    int PageCount() const { return int(Pages.size()); }
+    // Every band of a kind, in printing order across the pages.
+    QVector<const PlacedBand*> Bands(SectionKind kind) const;
+    // Each control's printed text of every detail band, in row order.
+    QStringList Column(const QString& control) const;
+    // One line per band: "section: text | text ...", texts from left to right and top to bottom,
+    // pages separated by a line "-- página N --". For tests and for a plain-text copy.
+    QString ToText() const;
+};
+
+// Text of a label with its page codes put in.
+QString ResolvePageCodes(const QString& caption, const QDateTime& printed, const QString& reportCaption, int page,
+                         int pages);
+
+// A report ready to be shown: its design, with captions, bindings and formats set, and its rows.
+struct Informe {
+    ReportDesign Diseno;
+    ReportData Datos;
+
+    ReportModel Componer(const QDateTime& printed, const PageSetup& paper = PageSetup()) const {
+        return ReportModel::Compose(Diseno, Datos, printed, paper);
+    }
+};

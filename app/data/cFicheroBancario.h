@@ -1,0 +1,83 @@
+#pragma once
+// cFicheroBancario: reads one bank statement file into movements and posts them to the journal.
+//
+// The format goes by the last three letters of the file name: "N43" Norma 43, "OFC" Microsoft
+// Money, "FTX" one bank's semicolon text. While reading, the account a statement belongs to is
+// found by its number (CUENTAS.NumeroCUE, dashes included) and the user confirms it, or picks an
+// account when none has that number; declining stops the reading. Every movement read is tagged
+// with the account settled last; movements that come before any account is settled are dropped.
+// Bad data in the file stops the reading with a message that names the line; what was read before
+// it is kept. Reading writes nothing to the database, and every value from the file reaches SQL
+// as a bound parameter.
+//
+// Posting (Importar) offers each movement of the active fiscal year to a decider (the movement
+// dialog), which accepts it with the concept and the details the user gave, skips it or stops
+// the import. Each accepted movement is written on its own through BDreg, so what was posted
+// before a stop or a failure stays.
+
+#include "BankStatement.h"
+#include "Movs.h"
+#include "StatementLines.h"
+
+#include <QString>
+
+class DbConnection;
+
+class cFicheroBancario {
+public:
+    // Picks one of the existing accounts (the account chooser window); false when none was picked.
+    class Elector {
+    public:
+        virtual ~Elector() = default;
+        virtual bool ElegirCuenta(QString& cuenta) = 0;
+    };
+
+    // What the user made of one movement.
+    struct Decision {
+        enum Accion { Aceptar, NoImportar, Detener };
+        Accion accion = NoImportar;
+        QDate fecha;
+        QString concepto;
+        QString descripcion;
+        QString tipo;        // the concept's type: it decides the sign of the amount
+        Currency importe;
+        QString notas;
+    };
+    // Shows one movement to the user. `tipoConceptos` is its direction, "GASTO" for a charge and
+    // "INGRESO" otherwise.
+    class Decisor {
+    public:
+        virtual ~Decisor() = default;
+        virtual Decision Decidir(const Mov& mov, const QString& tipoConceptos) = 0;
+    };
+
+    explicit cFicheroBancario(Elector& elector);
+    cFicheroBancario(Elector& elector, DbConnection& db);
+
+    const ::Movs& Movs() const { return m_movs; }
+    void setMovs(const ::Movs& movs) { m_movs = movs; }
+    const QString& CuentaActual() const { return m_cuentaActual; }
+    const QString& RutaFichero() const { return m_rutaFichero; }
+
+    // Reads the file at `ruta`. The outcome shows in Movs() and in the messages to the user.
+    void CargarFichero(const QString& ruta);
+
+    // Offers the movements read, in order, and posts the accepted ones; movements of another
+    // year than `ejercicioActivo` are skipped. Ends with the count of entries posted.
+    void Importar(Decisor& decisor, int ejercicioActivo);
+
+private:
+    void CargarFichN43(const QVector<StatementLines::Line>& lines);
+    void CargarFichOFC(const QVector<StatementLines::Line>& lines);
+    void CargarFichTexto(const QVector<StatementLines::Line>& lines);
+    // Acts on what a reader found, in order, until the end or until the user declines an account.
+    void Recorrer(const BankStatement& statement);
+    // Finds the account of a statement number and asks for confirmation; false stops the reading.
+    bool ResolverCuenta(const QString& numero, const QDate& desde, const QDate& hasta);
+
+    Elector& m_elector;
+    DbConnection& m_db;
+    QString m_cuentaActual;
+    ::Movs m_movs;
+    QString m_rutaFichero;
+};

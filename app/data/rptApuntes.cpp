@@ -1,0 +1,47 @@
+#include "rptApuntes.h"
+
+rptApuntes::rptApuntes() {
+    Caption = QStringLiteral("Informe");
+    ReportWidth = 10410;
+    const ReportFont total = Sized(9, true);
+
+    ReportSection& cabecera = AddSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1725);
+    cabecera.Add(WithFont(Label(QStringLiteral("lblTitulo"), 825, 990, 8640, 345, QStringLiteral("INFORME")),
+                          Sized(14.25, false, true)));
+    cabecera.Add(Label(QStringLiteral("Etiqueta7"), 6075, 195, 4035, 240, QStringLiteral("%D /  %t"), TextAlign::Right));
+    cabecera.Add(Label(QStringLiteral("LBLUSUARIO"), 390, 210, 3180, 210, QString()));
+
+    ReportSection& pagina = AddSection(SectionKind::PageHeader, QStringLiteral("Encabezado"), 390);
+    pagina.Add(WithFont(Label(QStringLiteral("Etiqueta2"), 15, 60, 885, 240, QStringLiteral("Fecha:")), Heading()));
+    pagina.Add(WithFont(Label(QStringLiteral("Etiqueta3"), 990, 60, 1605, 240, QStringLiteral("Concepto:")), Heading()));
+    pagina.Add(WithFont(Label(QStringLiteral("Etiqueta1"), 2760, 60, 1605, 240, QStringLiteral("Descripción:")), Heading()));
+    int left = 6120;
+    for (const char* name : {"ETIQ1", "ETIQ2", "ETIQ3", "ETIQ4"}) {
+        pagina.Add(WithFont(Label(QLatin1String(name), left, 60, 1050, 240, QString(), TextAlign::Right), Heading()));
+        left += 1050;
+    }
+
+    ReportSection& detalle = AddSection(SectionKind::Detail, QStringLiteral("Detalle"), 855);
+    detalle.Add(TextBox(QStringLiteral("Texto1"), 30, 30, 900, 240, QStringLiteral("FechaTMP")));
+    detalle.Add(TextBox(QStringLiteral("txtNumeroCUE"), 975, 30, 1755, 240, QStringLiteral("ConceptoTMP")));
+    detalle.Add(TextBox(QStringLiteral("Texto2"), 2775, 30, 3345, 240, QStringLiteral("DescripcionTMP"))).CanGrow = true;
+    left = 6120;
+    const char* campos[] = {"ImporteTMP", "SaldoTMP", "ImpAltTMP", "SdoAltTMP"};
+    const char* nombres[] = {"TXT1", "TXT2", "TXT3", "TXT4"};
+    for (int i = 0; i < 4; ++i) {
+        detalle.Add(TextBox(QLatin1String(nombres[i]), left, 30, 1050, 240, QLatin1String(campos[i]), TextAlign::Right));
+        left += 1050;
+    }
+    detalle.Add(WithFont(Label(QStringLiteral("Etiqueta4"), 675, 315, 780, 240, QStringLiteral("Cuenta:")), Heading()));
+    detalle.Add(TextBox(QStringLiteral("txtTipoCUE"), 1440, 315, 5985, 240, QStringLiteral("CuentaTMP")));
+    detalle.Add(WithFont(Label(QStringLiteral("Etiqueta5"), 675, 585, 825, 240, QStringLiteral("Notas:")), Heading()));
+    detalle.Add(TextBox(QStringLiteral("txtNotasCUE"), 1440, 570, 7650, 240, QStringLiteral("NotasTMP"))).CanGrow = true;
+
+    AddSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 0);
+
+    ReportSection& pie = AddSection(SectionKind::ReportFooter, QStringLiteral("Pie"), 615);
+    pie.Add(WithFont(Label(QStringLiteral("Etiqueta6"), 3795, 120, 2205, 240, QStringLiteral("TOTAL:"), TextAlign::Right),
+                     total));
+    pie.Add(WithFont(Label(QStringLiteral("TotImporteTMP"), 6150, 120, 1170, 195, QString(), TextAlign::Right), total));
+    pie.Add(WithFont(Label(QStringLiteral("TotImpAltTMP"), 8250, 120, 1140, 195, QString(), TextAlign::Right), total));
+}

@@ -1,0 +1,223 @@
+#include "Module1Main.h"
+
+#include "Clock.h"
+#include "FrmEjercicio.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SettingsStore.h"
+#include "data/AppInfo.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/ModBD.h"
+#include "data/Module1.h"
+#include "data/SettingText.h"
+#include "data/SingleInstance.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <limits>
+
+namespace Module1 {
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+namespace {
+
+QString ajuste(const QString& seccion, const QString& clave, const QString& porDefecto) {
+    return SettingText::Read(seccion, clave, porDefecto);
+}
+
+// The ways out of start-up that end the program: the splash goes with it.
+[[noreturn]] void terminar(int code) {
+    frmSplash::Descargar();
+    EndProgram(code);
+}
+
+}  // namespace
+
+bool Main() {
+    ProcGuard guard("Module1.Main");
+    try {
+        // A second copy of the program leaves at once, without a word.
+        if (!SingleInstance::Acquire()) EndProgram(0);
+
+        frmSplash::Mostrar();
+
+        SeccionGeneral = QStringLiteral("Settings");
+        RutaAplicacion = ProgramFolder::path();
+        QDir::setCurrent(RutaAplicacion);
+
+        // Settings of an installation that predates the per-user layout are moved first: the move
+        // may write the user list that the login reads.
+        if (ajuste(SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("0")) == QLatin1String("0"))
+            ModBD::ActualizarRegistroA1();
+
+        // Logins switched on with no user left to log in with would lock everybody out.
+        const bool logins = SettingText::AsNumber(ajuste(SeccionGeneral, QStringLiteral("Usuarios"), QStringLiteral("0"))).value_or(0) == 1 &&
+                            !SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty();
+        if (logins) {
+            frmLogin login;
+            login.exec();
+            if (!login.Ok) terminar(0);
+            UsuarioActual = login.txtUserName->text();
+        } else {
+            UsuarioActual = QStringLiteral("DESCONOCIDO");
+        }
+        SeccionUsuario = UsuarioActual.toUpper() + QStringLiteral("\\Settings");
+        SeccionEstado = UsuarioActual.toUpper() + QStringLiteral("\\Estado");
+
+        ModBD::AbrirConexion();
+
+        frmMain& main = frmMain::instance();
+        TiposCuenta = {QStringLiteral("Efectivo"),           QStringLiteral("Cuenta Corriente"),
+                       QStringLiteral("Tarjeta de Crédito"), QStringLiteral("Fondo de Inversión"),
+                       QStringLiteral("Plan de Pensiones"),  QStringLiteral("Cuenta Vivienda"),
+                       QString()};
+        FormatosMonedas();
+
+        if (SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("Ejercicios"), QStringLiteral("1"))).value_or(1) == 1) {
+            EjercicioPorDefecto();
+        } else {
+            ElegirEjercicio();
+            // Closing the chooser without a choice still leaves a year to work in.
+            if (EjercicioActivo == 0) EjercicioPorDefecto();
+        }
+
+        frmSplash::Descargar();
+        main.show();
+        IntroducirApuntesPeriodicos();
+        // The reminder of a newer version joins here.
+        return true;
+    } catch (const VbError& e) {
+        TratarErrorArranque(e);
+    } catch (const std::exception& e) {
+        frmSplash::Descargar();
+        ReportAndEnd(e);
+    }
+}
+
+void TratarErrorArranque(const VbError& error) {
+    frmSplash::Descargar();
+    // Only a failure of start-up's own steps gets the fatal message; the procedures it calls
+    // report theirs through the error service, as they do whoever calls them.
+    const bool propio = !error.stack().isEmpty() && error.stack().last() == QLatin1String("Module1.Main");
+    if (propio && error.number() == ErrNum::ProviderError) {
+        const QStringList lineas = {
+            QStringLiteral("No se ha encontrado la base de datos: VMDB2.mdb"),
+            QStringLiteral("Asegurese de que se encuentra en el subdirectorio de la aplicación."),
+            QStringLiteral("Si no recupera la base de datos, tendrá que reinstalar Velmora"),
+            QString(),
+            QStringLiteral("Este error es fatal. Se abandona la aplicación"),
+        };
+        Prompter::instance().MsgBox(lineas.join(Vb::CrLf), Vb::OKOnly | Vb::Critical, QStringLiteral("Error Fatal"));
+        EndProgram(1);
+    }
+    ReportAndEnd(error);
+}
+
+
+// ---- Fiscal year ---------------------------------------------------------------------------
+
+namespace {
+qint16 comoEjercicio(qint64 year) {
+    if (year < std::numeric_limits<qint16>::min() || year > std::numeric_limits<qint16>::max())
+        throw VbError(ErrNum::Overflow);
+    return qint16(year);
+}
+}  // namespace
+
+void EjercicioPorDefecto() {
+    ProcGuard guard("Module1.EjercicioPorDefecto");
+    const int year = Clock::instance().today().year();
+    DbConnection& db = Conexion();
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {year}).toInt() == 0)
+        db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
+    EjercicioActivo = comoEjercicio(year);
+    frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
+}
+
+void ElegirEjercicio() {
+    ProcGuard guard("Module1.ElegirEjercicio");
+    const QString years = QStringLiteral("SELECT EjercicioEJE FROM EJERCICIOS WHERE EjercicioEJE IS NOT NULL ORDER BY EjercicioEJE");
+    FrmEjercicio chooser;
+    // With no year stored the user has to create one before choosing.
+    if (Conexion().Query(years).RecordCount() == 0) chooser.cmdNuevo_Click();
+    const Recordset rs = Conexion().Query(years);
+    for (const auto& row : rs.Rows()) chooser.CmbEjercicio->addItem(QString::number(row[0].toLongLong()));
+    chooser.CmbEjercicio->setCurrentIndex(chooser.CmbEjercicio->count() - 1);
+    chooser.exec();
+    if (!chooser.Ok) return;
+    bool ok = false;
+    const int year = chooser.CmbEjercicio->currentText().toInt(&ok);
+    if (!ok) throw VbError(ErrNum::TypeMismatch);
+    EjercicioActivo = comoEjercicio(year);
+    frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
+}
+
+// ---- Main window background ----------------------------------------------------------------
+
+// Sizes in twips, as the window's client area is measured; the toolbar covers the top T twips.
+
+namespace {
+// Every painter first hides the holder of the picture it paints.
+QPixmap PictureToPaint(frmMain& main) {
+    main.PicFondo->hide();
+    return main.PicFondo->pixmap();
+}
+}  // namespace
+
+void PosicionarPicture() {
+    ProcGuard guard("Module1.PosicionarPicture");
+    frmMain& main = frmMain::instance();
+    main.ClearPicture();
+    if (main.PicFondo->pixmap().isNull()) return;
+    if (PosicionFondo == QLatin1String("Mosaico")) FondoMosaico();
+    else if (PosicionFondo == QLatin1String("Centrado")) FondoCentrado();
+    else if (PosicionFondo == QLatin1String("Ajustado")) FondoAjustado();
+}
+
+void FondoMosaico() {
+    ProcGuard guard("Module1.FondoMosaico");
+    frmMain& main = frmMain::instance();
+    const QPixmap picture = PictureToPaint(main);
+    if (picture.isNull()) return;
+    const float T = float(main.ToolbarTop());
+    const float w = float(picture.width() * 15), h = float(picture.height() * 15);
+    const float scaleWidth = float(main.ScaleWidth()), scaleHeight = float(main.ScaleHeight());
+    for (float y = T; y <= scaleHeight; y += h)
+        for (float x = 0; x <= scaleWidth; x += w) main.PaintPicture(picture, x, y, w, h);
+}
+
+void FondoCentrado() {
+    ProcGuard guard("Module1.FondoCentrado");
+    frmMain& main = frmMain::instance();
+    const QPixmap picture = PictureToPaint(main);
+    if (picture.isNull()) return;
+    const double T = main.ToolbarTop();
+    const double w = picture.width() * 15.0, h = picture.height() * 15.0;
+    // Centred on the whole client height, then moved below the toolbar.
+    const double x = qMax(0.0, (main.ScaleWidth() - w) / 2);
+    const double y = qMax(0.0, (main.ScaleHeight() - h) / 2 + T);
+    main.PaintPicture(picture, x, y, w, h);
+}
+
+void FondoAjustado() {
+    ProcGuard guard("Module1.FondoAjustado");
+    frmMain& main = frmMain::instance();
+    const QPixmap picture = PictureToPaint(main);
+    if (picture.isNull()) return;
+    const double T = main.ToolbarTop();
+    main.PicFondo->move(0, int(T / 15));
+    try {
+        main.PaintPicture(picture, 0, T, main.ScaleWidth(), main.ScaleHeight());
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::InvalidCall) throw;   // a client area without size draws nothing
+    }
+}
+
+}  // namespace Module1

@@ -1,0 +1,35 @@
+#pragma once
+// Module1's start-up, the choice of the fiscal year and the main window's background: the
+// procedures of the module that open or paint the program's top-level windows.
+
+#include "data/Module1.h"
+
+namespace Module1 {
+
+// ---- Start-up ------------------------------------------------------------------------------
+// Runs the start-up; false when the program has to end without entering the event loop. The
+// paths that end the program (a second running copy, a cancelled login, a fatal error) end it
+// through EndProgram().
+bool Main();
+// Main's own error handler: a database failure raised by Main itself ends the program with the
+// "Error Fatal" message; anything else is reported through the error service. Either way the
+// program ends.
+[[noreturn]] void TratarErrorArranque(const VbError& error);
+
+// ---- Fiscal year ---------------------------------------------------------------------------
+// The current calendar year becomes the active fiscal year (created when missing).
+void EjercicioPorDefecto();
+// The user chooses the active fiscal year in FrmEjercicio; closing it without accepting changes
+// nothing.
+void ElegirEjercicio();
+
+// ---- Main window background ----------------------------------------------------------------
+// Paint the picture held by frmMain.PicFondo onto the main window's client area. PosicionarPicture
+// empties the window's picture and repaints in the mode PosicionFondo names, compared exactly:
+// "Mosaico" tiled, "Centrado" centred, "Ajustado" stretched; any other text paints nothing.
+void PosicionarPicture();
+void FondoMosaico();
+void FondoCentrado();
+void FondoAjustado();
+
+}  // namespace Module1

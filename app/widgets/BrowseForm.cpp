@@ -1,0 +1,404 @@
+#include "BrowseForm.h"
+
+#include "data/ErrorPolicy.h"
+#include "Mod_Movi.h"
+#include "frmBuscar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTwips = FlexGrid::TwipsPerPixel;
+
+// The panels of the lower strip show their label over the whole panel.
+class Panel : public QWidget {
+public:
+    explicit Panel(std::function<void()> onResize, QWidget* parent = nullptr) : QWidget(parent), m_onResize(std::move(onResize)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_onResize();
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+}  // namespace
+
+BrowseForm::BrowseForm(const Perfil& perfil, QWidget* parent) : QWidget(parent, Qt::Window), m_perfil(perfil) {
+    setObjectName(perfil.nombre);
+    setWindowTitle(perfil.titulo);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    cbTop = new CoolBar(this);
+    cbTop->setObjectName(QStringLiteral("cbTop"));
+    TBMoveBt = new KeyToolBar;
+    TBMoveBt->setObjectName(QStringLiteral("TBMoveBt"));
+
+    picGrid = new Panel([this] { Evento("picGrid_Resize", [&] { picGrid_Resize(); }); }, this);
+    picGrid->setObjectName(QStringLiteral("picGrid"));
+    grdDataGrid = new FlexGrid(picGrid);
+    grdDataGrid->setObjectName(QStringLiteral("grdDataGrid"));
+    {
+        // The grids keep the 8-point text their column widths were laid out for.
+        QFont f = grdDataGrid->font();
+        f.setPointSize(8);
+        grdDataGrid->setFont(f);
+    }
+    txtToolTip = new QLineEdit(picGrid);
+    txtToolTip->setObjectName(QStringLiteral("txtToolTip"));
+    txtToolTip->setReadOnly(true);
+    txtToolTip->setFocusPolicy(Qt::NoFocus);
+    txtToolTip->setAlignment(Qt::AlignRight);
+    txtToolTip->setFixedWidth(1500 / kTwips);
+    {
+        QPalette p = txtToolTip->palette();
+        p.setColor(QPalette::Base, QColor(255, 255, 225));
+        txtToolTip->setPalette(p);
+    }
+    txtToolTip->hide();
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(cbTop);
+    m_layout->addWidget(picGrid, 1);
+
+    if (perfil.panelNotas) {
+        CBNotas = new CoolBar(this);
+        CBNotas->setObjectName(QStringLiteral("CBNotas"));
+        PicNotas = new Panel([this] { Evento("PicNotas_Resize", [&] { PicNotas_Resize(); }); });
+        PicNotas->setObjectName(QStringLiteral("PicNotas"));
+        lblNotas = new QLabel(PicNotas);
+        lblNotas->setObjectName(QStringLiteral("lblNotas"));
+        lblNotas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        lblNotas->setWordWrap(true);
+        CBNotas->AddBand(QStringLiteral("  Notas:"), PicNotas, 570, 3375);
+        if (perfil.ventanaDeApuntes) {
+            PicCuenta = new Panel([this] { Evento("PicCuenta_Resize", [&] { PicCuenta_Resize(); }); });
+            PicCuenta->setObjectName(QStringLiteral("PicCuenta"));
+            lblCuenta = new QLabel(PicCuenta);
+            lblCuenta->setObjectName(QStringLiteral("lblCuenta"));
+            lblCuenta->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            QFont f = lblCuenta->font();
+            f.setBold(true);
+            lblCuenta->setFont(f);
+            CBNotas->AddBand(QStringLiteral("Cuenta:"), PicCuenta, 330, 7455);
+        }
+        m_layout->addWidget(CBNotas);
+        connect(CBNotas, &CoolBar::HeightChanged, this,
+                [this](int h) { Evento("CBNotas_HeightChanged", [&] { CBNotas_HeightChanged(h); }); });
+    }
+    connect(cbTop, &CoolBar::HeightChanged, this,
+            [this](int h) { Evento("cbTop_HeightChanged", [&] { cbTop_HeightChanged(h); }); });
+
+    // Grid events.
+    connect(grdDataGrid, &FlexGrid::RowColChange, this,
+            [this] { Evento("grdDataGrid_RowColChange", [&] { grdDataGrid_RowColChange(); }); });
+    connect(grdDataGrid, &FlexGrid::SelChange, this,
+            [this] { Evento("grdDataGrid_SelChange", [&] { grdDataGrid_SelChange(); }); });
+    connect(grdDataGrid, &FlexGrid::DblClick, this,
+            [this] { Evento("grdDataGrid_DblClick", [&] { grdDataGrid_DblClick(); }); });
+    connect(grdDataGrid, &FlexGrid::MouseMove, this, [this](int b, int s, int x, int y) {
+        Evento("grdDataGrid_MouseMove", [&] { grdDataGrid_MouseMove(b, s, x, y); });
+    });
+    connect(grdDataGrid, &FlexGrid::MouseUp, this, [this](int b, int s, int x, int y) {
+        Evento("grdDataGrid_MouseUp", [&] { grdDataGrid_MouseUp(b, s, x, y); });
+    });
+    connect(TBMoveBt, &KeyToolBar::ButtonClick, this,
+            [this](const QString& key) { Evento("TBMoveBt_ButtonClick", [&] { TBMoveBt_ButtonClick(key); }); });
+
+    setMinimumSize(perfil.anchoMinimo / kTwips, perfil.altoMinimo / kTwips);
+    resize(perfil.anchoDiseno / kTwips, perfil.altoDiseno / kTwips);
+    // The window sees its keys before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+BrowseForm::~BrowseForm() { qApp->removeEventFilter(this); }
+
+QAction* BrowseForm::AddToolButton(const QString& key, const QString& toolTip, const QIcon& icon, bool checkable) {
+    return TBMoveBt->AddButton(key, toolTip, icon, checkable);
+}
+
+void BrowseForm::AddBottomStrip(QWidget* strip) { m_layout->addWidget(strip); }
+
+QIcon BrowseForm::Icono(const QString& themeName, int standardPixmap) {
+    return QIcon::fromTheme(themeName, qApp->style()->standardIcon(QStyle::StandardPixmap(standardPixmap)));
+}
+
+// ---- Layout ------------------------------------------------------------------------------------
+
+void BrowseForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Evento("Form_Resize", [&] { Form_Resize(); });
+}
+
+void BrowseForm::Form_Resize() {
+    if (isMinimized()) return;
+    const int minH = m_perfil.altoMinimo / kTwips, minW = m_perfil.anchoMinimo / kTwips;
+    if (height() < minH && !isMaximized()) {
+        resize(width(), minH);
+        ajustarAreaGrid();
+    }
+    if (width() < minW && !isMaximized()) {
+        resize(minW, height());
+        ajustarAreaGrid();
+    }
+    ajustarAreaGrid();
+}
+
+// The grid area always reaches from under the upper strip down to the lower strip; the layout
+// keeps it so, and this settles it at once when one of the strips changes its height.
+void BrowseForm::ajustarAreaGrid() {
+    if (m_layout) m_layout->activate();
+}
+
+void BrowseForm::cbTop_HeightChanged(int) { ajustarAreaGrid(); }
+void BrowseForm::CBNotas_HeightChanged(int) { ajustarAreaGrid(); }
+
+void BrowseForm::picGrid_Resize() { grdDataGrid->setGeometry(0, 0, picGrid->width(), picGrid->height()); }
+
+void BrowseForm::PicNotas_Resize() {
+    if (lblNotas) lblNotas->setGeometry(0, 0, PicNotas->width(), PicNotas->height());
+}
+
+void BrowseForm::PicCuenta_Resize() {
+    if (lblCuenta) lblCuenta->setGeometry(0, 0, PicCuenta->width(), PicCuenta->height());
+}
+
+// ---- Grid events -------------------------------------------------------------------------------
+
+void BrowseForm::grdDataGrid_RowColChange() {
+    const int row = grdDataGrid->Row();
+    const bool ok = row >= 0 && row < grdDataGrid->Rows();
+    if (lblCuenta && m_perfil.columnaCuenta >= 0)
+        lblCuenta->setText(ok ? grdDataGrid->TextMatrix(row, m_perfil.columnaCuenta) : QString());
+    if (lblNotas && m_perfil.columnaNotas >= 0)
+        lblNotas->setText(ok ? grdDataGrid->TextMatrix(row, m_perfil.columnaNotas) : QString());
+}
+
+void BrowseForm::grdDataGrid_SelChange() {
+    // The entry windows let a drag select several rows, whose amounts the sum box adds up; the
+    // other windows keep the user's selection to one row.
+    if (m_perfil.ventanaDeApuntes || !grdDataGrid->UserSelecting()) return;
+    if (grdDataGrid->RowSel() != grdDataGrid->Row()) grdDataGrid->SetRowSel(grdDataGrid->Row());
+}
+
+void BrowseForm::grdDataGrid_MouseMove(int, int, int x, int y) {
+    if (m_perfil.ventanaDeApuntes) Module1::MostrarToolTip(grdDataGrid, txtToolTip, 5, x, y);
+}
+
+void BrowseForm::grdDataGrid_MouseUp(int, int, int, int) {
+    if (m_perfil.ventanaDeApuntes) txtToolTip->hide();
+}
+
+void BrowseForm::grdDataGrid_DblClick() {
+    if (grdDataGrid->MouseRow() != 0) {
+        if (m_perfil.dobleClicEdita) CmdEditar();
+        return;
+    }
+    const int columna = grdDataGrid->MouseCol();
+    if (columna < 0 || columna >= grdDataGrid->Cols()) return;
+    const qint16 anterior = ColOrden;
+    ColOrden = qint16(columna);
+    if (ColOrden == m_perfil.columnaOrdenNatural) {
+        LlenarGrid();
+        return;
+    }
+    if (ColOrden == anterior) {
+        ++EstadoOrden;
+        if (EstadoOrden > m_perfil.cicloOrden) EstadoOrden = 1;
+    } else {
+        EstadoOrden = 1;
+    }
+    DoColumnSort();
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+bool BrowseForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != this || !isVisible()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool handled = false;
+    Evento("Form_KeyDown", [&] { handled = Form_KeyDown(key->key(), key->modifiers()); });
+    return handled;
+}
+
+bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
+    const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool soloCtrl = mods == Qt::ControlModifier;
+    // Enter, Insert and Delete belong to the grid: in a list or a date field they keep their
+    // ordinary meaning.
+    const bool enGrid = focusWidget() == grdDataGrid;
+    switch (keyCode) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_perfil.ventanaDeApuntes || !enGrid) return false;
+        CmdEditar();
+        return true;
+    case Qt::Key_Escape:
+        CmdCerrar();
+        return true;
+    case Qt::Key_End:
+        cmdLast();
+        return true;
+    case Qt::Key_Home:
+        cmdFirst();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        soloCtrl ? cmdFirst() : cmdPrevious();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        soloCtrl ? cmdLast() : cmdNext();
+        return true;
+    case Qt::Key_Insert:
+        if (!m_perfil.ventanaDeApuntes || !enGrid) return false;
+        cmdNuevo();
+        return true;
+    case Qt::Key_Delete:
+        if (!m_perfil.ventanaDeApuntes || !enGrid) return false;
+        cmdBorrar();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+void BrowseForm::TBMoveBt_ButtonClick(const QString& key) {
+    if (!TBMoveBt->HasButton(key)) return;
+    if (ButtonClick(key)) return;
+    if (key == QLatin1String("MoveFirst")) cmdFirst();
+    else if (key == QLatin1String("MovePrevious")) cmdPrevious();
+    else if (key == QLatin1String("MoveNext")) cmdNext();
+    else if (key == QLatin1String("MoveLast")) cmdLast();
+    else if (key == QLatin1String("Nuevo")) cmdNuevo();
+    else if (key == QLatin1String("Editar")) CmdEditar();
+    else if (key == QLatin1String("Borrar")) cmdBorrar();
+    else if (key == QLatin1String("Buscar")) SubBuscar();
+    else if (key == QLatin1String("BuscarMas")) SubBuscarMas();
+    else if (key == QLatin1String("calc")) Module1::ActivarCalculadora();
+    else if (key == QLatin1String("Cerrar")) CmdCerrar();
+}
+
+bool BrowseForm::ButtonClick(const QString&) { return false; }
+
+void BrowseForm::cmdFirst() {
+    ProcGuard guard(proc("cmdFirst"));
+    Mod_Movi::IrPrimero(grdDataGrid);
+}
+
+void BrowseForm::cmdLast() {
+    ProcGuard guard(proc("cmdLast"));
+    Mod_Movi::IrUltimo(grdDataGrid);
+}
+
+void BrowseForm::cmdNext() {
+    ProcGuard guard(proc("cmdNext"));
+    Mod_Movi::IrSiguiente(grdDataGrid);
+}
+
+void BrowseForm::cmdPrevious() {
+    ProcGuard guard(proc("cmdPrevious"));
+    Mod_Movi::IrAnterior(grdDataGrid);
+}
+
+void BrowseForm::CmdCerrar() {
+    ProcGuard guard(proc("CmdCerrar"));
+    close();
+}
+
+void BrowseForm::DoColumnSort() {
+    ProcGuard guard(proc("DoColumnSort"));
+    FlexGrid* g = grdDataGrid;
+    if (g->Rows() < 2 || ColOrden < 0 || ColOrden >= g->Cols()) return;
+    g->SetRedraw(false);
+    g->SetCol(ColOrden);
+    g->SetRow(1);
+    g->SetRowSel(g->Rows() - 1);
+    try {
+        g->SetSort(EstadoOrden);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::InvalidPropertyValue || !m_perfil.recuperaOrden) {
+            g->SetRedraw(true);
+            throw;
+        }
+        // The grid refused that setting: ask for the numeric one once, and stop there.
+        EstadoOrden = EstadoOrden == 1 ? 3 : 4;
+        try {
+            g->SetSort(EstadoOrden);
+        } catch (const VbError& again) {
+            if (again.number() != ErrNum::InvalidPropertyValue) {
+                g->SetRedraw(true);
+                throw;
+            }
+        }
+    }
+    DespuesDeOrdenar();
+    g->SetRedraw(true);
+}
+
+void BrowseForm::SubBuscar() {
+    ProcGuard guard(proc("SubBuscar"));
+    frmBuscar& dlg = frmBuscar::instance();
+    dlg.setWindowTitle(m_perfil.tituloBuscar);
+    dlg.cmbCampo->clear();
+    dlg.cmbCampo->addItem(QStringLiteral("Todos los Campos"), 0);
+    for (int c = 1; c < grdDataGrid->Cols(); ++c)
+        if (grdDataGrid->ColWidth(c) > 0) dlg.cmbCampo->addItem(grdDataGrid->TextMatrix(0, c), c);
+    dlg.cmbCampo->setCurrentIndex(0);
+    dlg.exec();
+    if (!dlg.Ok()) return;
+    if (QAction* mas = TBMoveBt->Button(QStringLiteral("BuscarMas"))) mas->setEnabled(true);
+    // What this search looked for stays with this window: its find-next repeats it even when
+    // another window has used the dialog meanwhile.
+    m_criterio = Module1::CriterioDeBuscar();
+    int fila = 1, columna = 1;
+    if (!dlg.chkDesdePrimero->isChecked()) {
+        fila = std::max(grdDataGrid->Row(), 1);
+        columna = std::max(grdDataGrid->Col(), 1);
+    }
+    Module1::BuscarEnGrid(grdDataGrid, fila, columna, *m_criterio);
+    grdDataGrid_RowColChange();
+    if (m_perfil.centrarTrasBuscar) Module1::CentrarGrid(grdDataGrid);
+}
+
+void BrowseForm::SubBuscarMas() {
+    ProcGuard guard(proc("SubBuscarMas"));
+    if (!m_criterio) return;
+    // Go on from the cell after the current one, so that the current match is never found again:
+    // the next column of this row (the search passes on to the next row by itself), or, when one
+    // column is searched, the next row.
+    int fila = std::max(grdDataGrid->Row(), 1), columna = 1;
+    if (m_criterio->columna != 0) {
+        if (grdDataGrid->Row() >= 1) ++fila;
+    } else if (grdDataGrid->Col() >= 1 && grdDataGrid->Row() >= 1) {
+        columna = grdDataGrid->Col() + 1;
+    }
+    Module1::BuscarEnGrid(grdDataGrid, fila, columna, *m_criterio);
+    grdDataGrid_RowColChange();
+    Module1::CentrarGrid(grdDataGrid);
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+void BrowseForm::closeEvent(QCloseEvent* event) {
+    Evento("Form_Unload", [&] { Form_Unload(); });
+    event->accept();
+}
+
+void BrowseForm::Form_Unload() { Module1::GuardarEstado(this, grdDataGrid); }

@@ -1,0 +1,216 @@
+#include "Module1Ventanas.h"
+
+#include "FlexGrid.h"
+#include "Prompter.h"
+#include "Regional.h"
+#include "SettingsStore.h"
+#include "data/AppInfo.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "frmBuscar.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace Module1 {
+
+// ---- Grid services -------------------------------------------------------------------------
+
+CriterioBusqueda CriterioDeBuscar() {
+    frmBuscar& f = frmBuscar::instance();
+    CriterioBusqueda c;
+    c.texto = f.cmbTexto->currentText();
+    c.exacto = f.chkExacto->isChecked();
+    c.columna = f.cmbCampo->currentIndex() >= 0 ? f.cmbCampo->currentData().toInt() : 0;
+    return c;
+}
+
+bool BuscarEnGrid(FlexGrid* grid, int filaInicio, int columnaInicio) {
+    return BuscarEnGrid(grid, filaInicio, columnaInicio, CriterioDeBuscar());
+}
+
+bool BuscarEnGrid(FlexGrid* grid, int filaInicio, int columnaInicio, const CriterioBusqueda& criterio) {
+    ProcGuard guard("Module1.BuscarEnGrid");
+    const QString buscado = criterio.texto.toUpper();
+    auto coincide = [&](const QString& celda) {
+        const QString s = celda.toUpper();
+        return criterio.exacto ? s == buscado : s.contains(buscado);
+    };
+    const int filaDesde = std::max(filaInicio, 0);
+    if (criterio.columna != 0) {
+        const int k = criterio.columna;
+        if (k > 0 && k < grid->Cols())
+            for (int r = filaDesde; r < grid->Rows(); ++r)
+                if (coincide(grid->TextMatrix(r, k))) {
+                    grid->SetRow(r);
+                    grid->SetCol(k);
+                    return true;
+                }
+    } else {
+        for (int r = filaDesde; r < grid->Rows(); ++r) {
+            for (int c = r == filaInicio ? std::max(columnaInicio, 0) : 1; c < grid->Cols(); ++c) {
+                if (grid->ColWidth(c) > 0 && coincide(grid->TextMatrix(r, c))) {
+                    grid->SetRow(r);
+                    grid->SetCol(c);
+                    return true;
+                }
+            }
+        }
+    }
+    Prompter::instance().MsgBox(QStringLiteral("No se ha encontrado el elemento buscado"), Vb::OKOnly | Vb::Information,
+                                QStringLiteral("Buscar"));
+    return false;
+}
+
+int FilaSuperiorCentrada(int filas, int fila, int filaSuperior, double alto, double altoFila) {
+    const int n = int(std::floor(alto / altoFila)) - 3;
+    const int maxTop = filas > n ? filas - n : filas;
+    if (fila > maxTop) return maxTop;
+    if (fila >= filaSuperior + n) return fila - n;
+    if (fila < filaSuperior) return fila;
+    return filaSuperior;
+}
+
+void CentrarGrid(FlexGrid* grid) {
+    ProcGuard guard("Module1.CentrarGrid");
+    if (grid->Rows() < 2) return;
+    int top = FilaSuperiorCentrada(grid->Rows(), grid->Row(), grid->TopRow(), grid->Height(), grid->RowHeight(1));
+    // A grid too low for the three-row margin would scroll past its last row.
+    top = std::max(grid->FixedRows(), std::min(top, grid->Rows() - 1));
+    if (top != grid->TopRow()) grid->SetTopRow(top);
+}
+
+void MostrarToolTip(FlexGrid* grid, QLineEdit* box, int columna, int X, int Y) {
+    ProcGuard guard("Module1.MostrarToolTip");
+    if (grid->RowSel() != grid->Row() && grid->ColSel() != grid->Col()) {
+        Currency suma;
+        const int desde = std::min(grid->Row(), grid->RowSel()), hasta = std::max(grid->Row(), grid->RowSel());
+        for (int r = desde; r <= hasta; ++r) {
+            // A row without an amount (the blank row of an empty grid) adds nothing.
+            if (const auto importe = Currency::parse(grid->TextMatrix(r, columna).trimmed())) suma += *importe;
+        }
+        const QPoint donde(X / FlexGrid::TwipsPerPixel, Y / FlexGrid::TwipsPerPixel);
+        box->move(box->parentWidget() ? grid->mapTo(box->parentWidget(), donde) : donde);
+        box->raise();
+        box->setText(Regional::format(suma, FormatoMonedaPrincipal));
+        box->show();
+    } else {
+        box->hide();
+    }
+}
+
+// ---- Window state --------------------------------------------------------------------------
+
+namespace {
+QString prefijoEstado(const QWidget* window) { return window->windowTitle().remove(QLatin1Char(' ')); }
+
+// A stored position or size: the window's own value when missing or not a number.
+int leerTwips(const QString& clave, int actual) {
+    const QString texto = SettingsStore::GetSetting(App::Title, SeccionEstado, clave, QString::number(actual));
+    const auto valor = Regional::parseNumber(texto);
+    return valor && std::isfinite(*valor) ? int(std::lround(*valor)) : actual;
+}
+
+// A width list is applied only when every entry is a width (a list edited by hand into something
+// else is ignored whole, so the grid keeps the widths it was laid out with).
+bool listaDeAnchosValida(const QString& lista) {
+    for (const QString& parte : lista.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int v = parte.trimmed().toInt(&ok);
+        if (!ok || v < 0 || v > 32767) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void GuardarEstado(QWidget* window, FlexGrid* grid) {
+    ProcGuard guard("Module1.GuardarEstado");
+    if (window->isMinimized()) return;
+    const QString prefijo = prefijoEstado(window);
+    const int tw = FlexGrid::TwipsPerPixel;
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Top"), QString::number(window->y() * tw));
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Left"), QString::number(window->x() * tw));
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Height"),
+                               QString::number(window->height() * tw));
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Width"),
+                               QString::number(window->width() * tw));
+    if (!grid) return;
+    QStringList anchos;
+    for (int c = 0; c < grid->Cols(); ++c) anchos << QString::number(grid->ColWidth(c));
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
+                               anchos.join(QLatin1Char(',')));
+}
+
+void RecuperarEstado(QWidget* window, FlexGrid* grid) {
+    ProcGuard guard("Module1.RecuperarEstado");
+    const QString prefijo = prefijoEstado(window);
+    const int tw = FlexGrid::TwipsPerPixel;
+    const int top = leerTwips(prefijo + QStringLiteral("Top"), window->y() * tw);
+    const int left = leerTwips(prefijo + QStringLiteral("Left"), window->x() * tw);
+    const int height = leerTwips(prefijo + QStringLiteral("Height"), window->height() * tw);
+    const int width = leerTwips(prefijo + QStringLiteral("Width"), window->width() * tw);
+    window->move(left / tw, top / tw);
+    window->resize(width / tw, height / tw);
+    if (!grid) return;
+    QString lista = SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
+                                              QStringLiteral("SinDefinir"));
+    if (lista == QLatin1String("SinDefinir") || !listaDeAnchosValida(lista)) return;
+    for (int c = 0; c < grid->Cols(); ++c) grid->SetColWidth(c, getToken(lista));
+    const QString marca = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
+    for (int c = 0; c < grid->Cols(); ++c) {
+        if (!grid->TextMatrix(0, c).contains(marca)) continue;
+        if (UsarMonedaAlternativa && grid->ColWidth(c) == 0) {
+            grid->SetColWidth(c, 1300);
+            break;
+        }
+        if (!UsarMonedaAlternativa) {
+            grid->SetColWidth(c, 0);
+            break;
+        }
+    }
+}
+
+
+// ---- Small shared services -----------------------------------------------------------------
+
+void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
+    ProcGuard guard("Module1.CargarCombo");
+    combo->clear();
+    DbConnection& db = Conexion();
+    // Names reach the SQL text only as the database itself spells them.
+    const QString table = db.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                                    {tabla}).toString();
+    if (table.isEmpty())
+        throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + tabla + QLatin1Char('.'));
+    const QStringList columns = db.Columns(table);
+    const auto column = std::find_if(columns.begin(), columns.end(),
+                                     [&](const QString& c) { return c.compare(columna, Qt::CaseInsensitive) == 0; });
+    if (column == columns.end())
+        throw VbError(ErrNum::InvalidCall, QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene el campo ") + columna +
+                                               QLatin1Char('.'));
+    auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const Recordset rs = db.Query(QStringLiteral("SELECT ") + quoted(*column) + QStringLiteral(" FROM ") + quoted(table));
+    QStringList items;
+    items.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows()) items << Recordset::toText(row[0]);
+    // Spanish order: Ñ after N, accented letters with their base letter.
+    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
+    std::stable_sort(items.begin(), items.end(), [&](const QString& a, const QString& b) { return spanish.compare(a, b) < 0; });
+    combo->addItems(items);
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void SeleccionaTodo(QLineEdit* box) {
+    ProcGuard guard("Module1.SeleccionaTodo");
+    box->setFocus();
+    box->setSelection(0, int(box->text().size()));
+}
+
+
+}  // namespace Module1

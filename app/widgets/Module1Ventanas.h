@@ -1,0 +1,53 @@
+#pragma once
+// Module1's shared services for windows of every subsystem: searching, centring and summing in a
+// grid, saving and restoring a window's place and its grid's column widths, and filling a combo box.
+
+#include "data/Module1.h"
+
+#include <QString>
+
+class FlexGrid;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace Module1 {
+
+// ---- Grid services -------------------------------------------------------------------------
+// What a grid search looks for: the text, whole-cell or part-of-cell matching, and the column
+// (0: every visible column).
+struct CriterioBusqueda {
+    QString texto;
+    bool exacto = false;
+    int columna = 0;
+};
+// The search as the find dialog frmBuscar holds it now.
+CriterioBusqueda CriterioDeBuscar();
+// Makes the first cell that matches, from the start cell on, the grid's current cell; tells the
+// user when nothing matches and leaves the current cell alone. Returns whether it found one.
+bool BuscarEnGrid(FlexGrid* grid, int filaInicio, int columnaInicio);
+bool BuscarEnGrid(FlexGrid* grid, int filaInicio, int columnaInicio, const CriterioBusqueda& criterio);
+// Scrolls the grid so that its current row is in view, three rows from the edge.
+void CentrarGrid(FlexGrid* grid);
+// The top row CentrarGrid chooses for a grid of `filas` rows, `alto` twips high with rows of
+// `altoFila` twips, whose current row is `fila` and top row `filaSuperior`.
+int FilaSuperiorCentrada(int filas, int fila, int filaSuperior, double alto, double altoFila);
+// The floating sum of the amounts of the selected rows (column `columna`) at X, Y (twips), shown
+// while the selection spans more than one row and column, hidden otherwise.
+void MostrarToolTip(FlexGrid* grid, QLineEdit* box, int columna, int X, int Y);
+
+// ---- Window state --------------------------------------------------------------------------
+// Saves a window's position and size (twips) and its grid's column widths under the user's
+// window-state section, keyed by the caption without blanks. Nothing while minimised.
+void GuardarEstado(QWidget* window, FlexGrid* grid = nullptr);
+// Puts back what GuardarEstado saved, then shows or hides the alternative-currency column to
+// match the current option.
+void RecuperarEstado(QWidget* window, FlexGrid* grid = nullptr);
+
+// ---- Small shared services -----------------------------------------------------------------
+// Fills a combo box with one column of a table, sorted by it in Spanish order, and selects the
+// first entry (none when the table is empty). Table and column must exist in the database.
+void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna);
+// Focus on the box with its whole text selected.
+void SeleccionaTodo(QLineEdit* box);
+}  // namespace Module1

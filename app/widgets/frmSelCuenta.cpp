@@ -1,0 +1,82 @@
+#include "frmSelCuenta.h"
+
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "Prompter.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+frmSelCuenta& frmSelCuenta::instance() {
+    static frmSelCuenta* dialogo = new frmSelCuenta();
+    return *dialogo;
+}
+
+frmSelCuenta::frmSelCuenta(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSelCuenta"));
+    setWindowTitle(QStringLiteral("Seleccione la Cuenta Bancaria"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    Label1 = new QLabel(QStringLiteral("Seleccione la Cuenta:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    CmbCuentas = new QComboBox(this);
+    CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
+    CmbCuentas->setEditable(false);
+    CmbCuentas->setMinimumWidth(3000 / 15);
+    Label1->setBuddy(CmbCuentas);
+    CmdAceptar = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setDefault(true);
+
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(Label1);
+    fila->addWidget(CmbCuentas, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(CmdAceptar);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 12, 12);
+    layout->setSpacing(16);
+    layout->addLayout(fila);
+    layout->addLayout(botones);
+
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    adjustSize();
+    setFixedSize(size());
+}
+
+int frmSelCuenta::exec() {
+    Guarded("frmSelCuenta.Form_Load", [&] { Form_Load(); });
+    return QDialog::exec();
+}
+
+void frmSelCuenta::Form_Load() {
+    m_ok = false;
+    CmbCuentas->clear();
+    const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid"));
+    m_sinCuentas = rs.RecordCount() == 0;
+    if (m_sinCuentas) {
+        Prompter::instance().MsgBox(QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."),
+                                    Vb::OKOnly | Vb::Critical);
+        return;
+    }
+    for (const auto& row : rs.Rows()) CmbCuentas->addItem(Recordset::toText(row[0]));
+    CmbCuentas->setCurrentIndex(0);
+}
+
+void frmSelCuenta::CmdAceptar_Click() {
+    Guarded("frmSelCuenta.CmdAceptar_Click", [&] {
+        m_ok = !m_sinCuentas;
+        hide();
+    });
+}
+
+// The close box chooses nothing.
+void frmSelCuenta::reject() {
+    m_ok = false;
+    QDialog::reject();
+}

@@ -1,0 +1,219 @@
+// The folders of the program depend one way: utillib <- app/data <- app/widgets <- the subsystems'
+// windows <- the main window and start-up <- main.cpp. This test reads every source of app/,
+// utillib/ and ticker/ and fails on an include that points up the layers, on a widget or GUI
+// header in a widget-free folder, on a circle between the subsystems' folders, and on a folder
+// the table below does not know (so a new one is placed on purpose).
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QStringList kSubsystems = {"app/masterdata", "app/journal", "app/periodic", "app/budget", "app/tools"};
+
+struct Layer {
+    QString folder;
+    QStringList mayInclude;   // besides itself
+    bool widgetFree = false;
+};
+
+QList<Layer> Layers() {
+    const QStringList utilCore = {"utillib"};
+    const QStringList util = {"utillib", "utillib/widgets"};
+    const QStringList data = utilCore + QStringList{"app/data"};
+    const QStringList widgets = util + QStringList{"ticker", "app/data", "app/widgets"};
+    const QStringList windows = widgets + kSubsystems;
+    QList<Layer> layers = {
+        {"utillib", {}, true},
+        {"utillib/widgets", utilCore, false},
+        {"ticker", {}, false},
+        {"app/data", data, true},
+        {"app/widgets", widgets, false},
+    };
+    for (const QString& s : kSubsystems) layers.append({s, windows, false});
+    layers.append({"app/mainwindow", windows, false});
+    layers.append({"app", windows + QStringList{"app/mainwindow"}, false});
+    return layers;
+}
+
+// The layer folder a source file belongs to: "app/data/readers/N43.cpp" -> "app/data".
+QString FolderOf(const QString& path) {
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() < 2) return QString();
+    if (parts[0] == QLatin1String("utillib"))
+        return parts.size() > 2 && parts[1] == QLatin1String("widgets") ? QStringLiteral("utillib/widgets") : QStringLiteral("utillib");
+    if (parts[0] == QLatin1String("app")) return parts.size() == 2 ? QStringLiteral("app") : QStringLiteral("app/") + parts[1];
+    return parts[0];
+}
+
+struct Source {
+    QString path;   // relative to the source root
+    QString text;
+};
+
+// Where a quoted include leads: beside the including file, from app/ (the application's include
+// root), or by bare name to the one file of that name (the utility library's folders are
+// included by bare name). Empty when it leads to no file of the tree (Qt, gtest, generated).
+QString Resolve(const QString& from, const QString& include, const QSet<QString>& files,
+                const QMultiHash<QString, QString>& byName) {
+    const QString beside = QDir::cleanPath(QFileInfo(from).path() + QLatin1Char('/') + include);
+    if (files.contains(beside)) return beside;
+    const QString fromApp = QDir::cleanPath(QStringLiteral("app/") + include);
+    if (files.contains(fromApp)) return fromApp;
+    if (!include.contains(QLatin1Char('/'))) {
+        const QStringList named = byName.values(include);
+        if (named.size() == 1) return named.first();
+    }
+    return QString();
+}
+
+QStringList Violations(const QList<Source>& sources, const QSet<QString>& widgetHeaders) {
+    QHash<QString, Layer> layers;
+    for (const Layer& l : Layers()) layers.insert(l.folder, l);
+    QSet<QString> files;
+    QMultiHash<QString, QString> byName;
+    for (const Source& s : sources) {
+        files.insert(s.path);
+        byName.insert(QFileInfo(s.path).fileName(), s.path);
+    }
+
+    static const QRegularExpression quoted(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression angled(QStringLiteral(R"re(^\s*#\s*include\s*<([^>]+)>)re"), QRegularExpression::MultilineOption);
+    static const QRegularExpression qtModule(QStringLiteral("^Qt(Widgets|Gui|PrintSupport|Charts|OpenGL)/"));
+
+    QStringList out;
+    QMap<QString, QSet<QString>> subsystemEdges;
+    for (const Source& s : sources) {
+        const QString folder = FolderOf(s.path);
+        if (!layers.contains(folder)) {
+            out << s.path + QStringLiteral(": folder ") + folder + QStringLiteral(" has no place in the layers");
+            continue;
+        }
+        const Layer& layer = layers[folder];
+        for (auto m = quoted.globalMatch(s.text); m.hasNext();) {
+            const QString include = m.next().captured(1);
+            const QString target = Resolve(s.path, include, files, byName);
+            if (target.isEmpty()) continue;
+            const QString to = FolderOf(target);
+            if (to == folder) continue;
+            if (!layer.mayInclude.contains(to)) {
+                out << s.path + QStringLiteral(" includes ") + include + QStringLiteral(" of ") + to;
+                continue;
+            }
+            if (kSubsystems.contains(folder) && kSubsystems.contains(to)) subsystemEdges[folder].insert(to);
+        }
+        if (!layer.widgetFree) continue;
+        for (auto m = angled.globalMatch(s.text); m.hasNext();) {
+            const QString include = m.next().captured(1);
+            if (qtModule.match(include).hasMatch() || widgetHeaders.contains(include))
+                out << s.path + QStringLiteral(" includes <") + include + QStringLiteral("> in a widget-free folder");
+        }
+    }
+
+    // Subsystems may use each other's windows, one way only.
+    QStringList path;
+    QSet<QString> done;
+    std::function<void(const QString&)> visit = [&](const QString& f) {
+        if (const qsizetype at = path.indexOf(f); at >= 0) {
+            out << QStringLiteral("circle between subsystems: ") + (path.mid(at) + QStringList{f}).join(QStringLiteral(" -> "));
+            return;
+        }
+        if (done.contains(f)) return;
+        path << f;
+        for (const QString& next : subsystemEdges.value(f)) visit(next);
+        path.removeLast();
+        done.insert(f);
+    };
+    for (const QString& f : subsystemEdges.keys()) visit(f);
+    return out;
+}
+
+QSet<QString> FileNamesIn(const QString& folders) {
+    QSet<QString> names;
+    for (const QString& folder : folders.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) names.insert(name);
+    return names;
+}
+
+TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
+    const QSet<QString> widgetHeaders = {"QWidget", "QComboBox", "QPixmap"};
+    struct Case {
+        const char* name;
+        QList<Source> sources;
+        QStringList expected;   // the start of each violation, in order
+    };
+    const QList<Case> cases = {
+        {"widgets may use data", {{"app/data/Db.h", ""}, {"app/widgets/Grid.cpp", "#include \"data/Db.h\""}}, {}},
+        {"data may not use widgets",
+         {{"app/widgets/Grid.h", ""}, {"app/data/Db.cpp", "#include \"widgets/Grid.h\""}},
+         {"app/data/Db.cpp includes widgets/Grid.h of app/widgets"}},
+        {"a subfolder of data is data",
+         {{"app/data/readers/N43.cpp", "#include \"mainwindow/frmMain.h\""}, {"app/mainwindow/frmMain.h", ""}},
+         {"app/data/readers/N43.cpp includes mainwindow/frmMain.h of app/mainwindow"}},
+        {"a subsystem may not use the main window",
+         {{"app/mainwindow/frmMain.h", ""}, {"app/masterdata/Cuentas.cpp", "  #  include \"mainwindow/frmMain.h\""}},
+         {"app/masterdata/Cuentas.cpp includes mainwindow/frmMain.h"}},
+        {"the core utility half may not use its widget half by bare name",
+         {{"utillib/widgets/Menu.h", ""}, {"utillib/Currency.cpp", "#include \"Menu.h\""}},
+         {"utillib/Currency.cpp includes Menu.h of utillib/widgets"}},
+        {"the widget utility half may use the core half by bare name",
+         {{"utillib/Currency.h", ""}, {"utillib/widgets/Menu.cpp", "#include \"Currency.h\""}}, {}},
+        {"the ticker stands alone",
+         {{"utillib/Currency.h", ""}, {"ticker/Ticker.cpp", "#include \"Currency.h\""}},
+         {"ticker/Ticker.cpp includes Currency.h of utillib"}},
+        {"widget headers stay out of data and the core utility half",
+         {{"app/data/Db.cpp", "#include <QComboBox>\n#include <QtWidgets/QLabel>\n#include <QString>"},
+          {"utillib/Pic.cpp", "#include <QPixmap>"},
+          {"app/widgets/Grid.cpp", "#include <QWidget>"}},
+         {"app/data/Db.cpp includes <QComboBox>", "app/data/Db.cpp includes <QtWidgets/QLabel>", "utillib/Pic.cpp includes <QPixmap>"}},
+        {"one-way use between subsystems",
+         {{"app/journal/A.h", ""}, {"app/masterdata/B.h", ""}, {"app/journal/A.cpp", "#include \"masterdata/B.h\""}}, {}},
+        {"a circle between subsystems",
+         {{"app/journal/A.h", "#include \"masterdata/B.h\""}, {"app/masterdata/B.h", "#include \"journal/A.h\""}},
+         {"circle between subsystems: app/journal -> app/masterdata -> app/journal"}},
+        {"an unknown folder", {{"app/reports/Listado.cpp", ""}}, {"app/reports/Listado.cpp: folder app/reports has no place"}},
+        {"main.cpp may use everything",
+         {{"app/mainwindow/Module1Main.h", ""}, {"app/main.cpp", "#include \"mainwindow/Module1Main.h\""}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList found = Violations(c.sources, widgetHeaders);
+        ASSERT_EQ(found.size(), c.expected.size()) << found.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < found.size(); ++i)
+            EXPECT_TRUE(found[i].startsWith(c.expected[i])) << found[i].toStdString();
+    }
+}
+
+TEST(LayeringTest, NoFolderOfTheProgramIncludesOneAboveIt) {
+    const QDir root(QStringLiteral(VELMORA_SOURCE_DIR));
+    const QSet<QString> widgetHeaders = FileNamesIn(QStringLiteral(QT_WIDGETS_HEADERS)) | FileNamesIn(QStringLiteral(QT_GUI_HEADERS));
+    ASSERT_TRUE(widgetHeaders.contains(QStringLiteral("QWidget")));
+    ASSERT_TRUE(widgetHeaders.contains(QStringLiteral("QPixmap")));
+    QList<Source> sources;
+    for (const char* top : {"app", "utillib", "ticker"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(top)), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+            sources.append({root.relativeFilePath(path), QString::fromUtf8(f.readAll())});
+        }
+    }
+    ASSERT_GT(sources.size(), 50);   // the tree was found
+    const QStringList found = Violations(sources, widgetHeaders);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Compaction of the database file.
+
+#include "ProgramState.h"
+#include "TestEnvironment.h"
+#include "data/AppInfo.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/FrmCargando.h"
+#include "data/ModBD.h"
+#include "data/Module1.h"
+#include "data/Schema.h"
+#include "SettingsStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CompactionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartAsAnonymousUser(env);
+    }
+    void TearDown() override { Conexion().Close(); }
+
+    // A database at `path` that had many entries and lost most of them, the last ones included.
+    void makeThinnedDatabase(const QString& path) {
+        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
+        Schema::CreateDatabase(Conexion(), path);
+        DbTransaction t(Conexion());
+        for (int i = 1; i <= 3000; ++i)
+            Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                               "VALUES ('2024-03-01', 'TRASPASO', ?, ?, 2024, ?, 'CAJA')",
+                               {QString("Movimiento %1").arg(i), i * 100, QString(200, QChar('n'))});
+        Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU % 50 <> 0 OR CodigoAPU > 2950");
+        t.Commit();
+    }
+    // Every row of the journal, as a fingerprint.
+    QByteArray journal() {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        const Recordset rs = Conexion().Query("SELECT * FROM APUNTES ORDER BY CodigoAPU");
+        for (const auto& row : rs.Rows())
+            for (const QVariant& v : row) h.addData(v.toString().toUtf8() + '|');
+        return h.result();
+    }
+    QStringList leftovers(const QString& folder) { return QDir(folder).entryList({"DBT_*"}, QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+    TestEnvironment env;   // the clock stands at 10:30:00: the copy is "DBT_3000.mdb"
+};
+
+}  // namespace
+
+TEST_F(CompactionTest, AnsweringNoChangesNothing) {
+    makeThinnedDatabase(env.path("VMDB2.mdb"));
+    const qint64 size = QFileInfo(env.path("VMDB2.mdb")).size();
+    env.prompter.answer(Vb::No);
+    ModBD::CompactarDB();
+    ASSERT_EQ(env.prompter.calls.size(), 1);
+    EXPECT_TRUE(env.prompter.calls[0].prompt.endsWith("\r\n¿Desea Continuar?"));
+    EXPECT_TRUE(env.prompter.calls[0].prompt.startsWith("Va a dar comienzo el proceso de Compactación de la Base de Datos."));
+    EXPECT_EQ(env.prompter.calls[0].style, Vb::YesNo | Vb::Question);
+    EXPECT_FALSE(FrmCargando::instance().isVisible());
+    EXPECT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(QFileInfo(env.path("VMDB2.mdb")).size(), size);
+}
+
+TEST_F(CompactionTest, TheFileShrinksAndKeepsEveryRowAndAutonumber) {
+    // In the program folder, and in a folder of its own: the copy is made beside the database.
+    for (const QString& folder : {env.programFolder(), env.path("otra carpeta/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        Conexion().Close();
+        QDir().mkpath(folder);
+        const QString path = folder + "VMDB2.mdb";
+        QFile::remove(path);
+        env.prompter.clear();
+        makeThinnedDatabase(path);
+        const QByteArray before = journal();
+        Conexion().Close();
+        const qint64 size = QFileInfo(path).size();
+        QFile stale(folder + "DBT_3000.mdb");   // left by an earlier run at the same minute and second
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("restos");
+        stale.close();
+        ModBD::AbrirConexion();
+
+        QString windowAtEnd;
+        env.prompter.onMessage = [&](const PromptCall& c) {
+            if (c.prompt.startsWith("Base de Datos")) windowAtEnd = FrmCargando::instance().isVisible() ? "visible" : "oculta";
+            return 0;
+        };
+        ModBD::CompactarDB();
+        env.prompter.onMessage = nullptr;
+
+        ASSERT_EQ(env.prompter.messages().size(), 2);
+        EXPECT_EQ(env.prompter.calls[1].prompt, QStringLiteral("Base de Datos Correctamente Compactada"));
+        EXPECT_EQ(env.prompter.calls[1].style, Vb::OKOnly);
+        EXPECT_EQ(env.prompter.calls[1].title, QStringLiteral("Velmora"));
+        EXPECT_EQ(windowAtEnd, QStringLiteral("oculta"));
+        EXPECT_EQ(FrmCargando::instance().LblEstado->text(), QStringLiteral("Compactando las Tablas..."));
+
+        EXPECT_LT(QFileInfo(path).size(), size / 2);
+        EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(",").toStdString();
+        EXPECT_TRUE(leftovers(env.programFolder()).isEmpty());
+        ASSERT_TRUE(Conexion().IsOpen());
+        EXPECT_EQ(Conexion().Path(), path);
+        EXPECT_EQ(journal(), before);
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 59);
+        Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU) VALUES ('2024-04-01', 0)");
+        EXPECT_EQ(Conexion().LastInsertId(), 3001);
+    }
+}
+
+TEST_F(CompactionTest, AFailedCompactionReopensTheUntouchedOriginal) {
+    const QString path = env.path("VMDB2.mdb");
+    makeThinnedDatabase(path);
+    const QByteArray before = journal();
+    const qint64 size = QFileInfo(path).size();
+    // Something that is no file of ours stands where the copy must go.
+    ASSERT_TRUE(QDir().mkpath(env.path("DBT_3000.mdb/dentro")));
+
+    ModBD::CompactarDB();   // the program goes on
+
+    const QStringList messages = env.prompter.messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith("Error al compactar la base de datos:\r\n"));
+    EXPECT_EQ(env.prompter.calls[1].title, QStringLiteral("Error al compactar la base de datos"));
+    EXPECT_EQ(env.prompter.calls[1].style, Vb::OKOnly | Vb::Exclamation);
+    EXPECT_FALSE(FrmCargando::instance().isVisible());
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(Conexion().Path(), path);
+    EXPECT_EQ(QFileInfo(path).size(), size);
+    EXPECT_EQ(journal(), before);
+    EXPECT_TRUE(QFileInfo::exists(env.path("DBT_3000.mdb/dentro")));
+    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU) VALUES ('2024-04-01', 0)");
+    EXPECT_EQ(Conexion().LastInsertId(), 3001);
+}

@@ -1,0 +1,342 @@
+// Start-up driven end to end with scripted answers: the single running copy, the login, the
+// fiscal year, the due periodic entries and the ways start-up ends the program.
+
+#include "ModalDriver.h"
+#include "TestDatabase.h"
+#include "SettingsStore.h"
+#include "VbError.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "mainwindow/Module1Main.h"
+#include "data/PasswordHash.h"
+#include "data/Schema.h"
+#include "data/SingleInstance.h"
+#include "mainwindow/FrmEjercicio.h"
+#include "mainwindow/frmLogin.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmRuta.h"
+#include "mainwindow/frmSplash.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString kApp = QStringLiteral("Velmora");
+
+// A fresh program folder and settings, and everything start-up leaves behind cleared afterwards.
+class Startup : public TestEnvironment {
+public:
+    Startup() { reset(); }
+    ~Startup() {
+        frmMain::unload();
+        frmSplash::Descargar();
+        Conexion().Close();
+        QDir::setCurrent(m_cwd);
+        SingleInstance::Release();
+        reset();
+    }
+
+    void setShared(const char* key, const QString& value) { SettingsStore::SaveSetting(kApp, "Settings", key, value); }
+    void setUser(const char* user, const char* key, const QString& value) {
+        SettingsStore::SaveSetting(kApp, QString::fromUtf8(user) + "\\Settings", key, value);
+    }
+    void addUser(const QString& name, const QString& password) {
+        SettingsStore::SaveSetting(kApp, "Usuarios", name.toUpper(), PasswordHash::Hash(password));
+    }
+    // A database at the default path, ready for Main to open.
+    void makeDatabase(const std::function<void(DbConnection&)>& fill = {}) {
+        DbConnection db(QStringLiteral("preparar"));
+        Schema::CreateDatabase(db, path("VMDB2.mdb"));
+        if (fill) fill(db);
+        db.Close();
+    }
+
+    // Runs start-up; the exit code when it ended the program.
+    std::optional<int> runMain() {
+        try {
+            EXPECT_TRUE(Module1::Main());
+        } catch (const ProgramEnded& e) {
+            return e.code;
+        }
+        return std::nullopt;
+    }
+
+    ModalDriver modals;
+
+private:
+    static void reset() {
+        Module1::EjercicioActivo = 0;
+        Module1::UsuarioActual.clear();
+        Module1::SeccionGeneral.clear();
+        Module1::SeccionUsuario.clear();
+        Module1::SeccionEstado.clear();
+        Module1::RutaAplicacion.clear();
+        Module1::TiposCuenta.clear();
+    }
+    QString m_cwd = QDir::currentPath();
+};
+
+}  // namespace
+
+TEST(StartupTest, FirstStartCreatesTheDatabaseAndShowsTheMainWindow) {
+    Startup s;
+    ASSERT_FALSE(s.runMain());
+    EXPECT_TRUE(QFile::exists(s.path("VMDB2.mdb")));
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(), 3);
+    EXPECT_EQ(Module1::SeccionGeneral, QStringLiteral("Settings"));
+    EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("DESCONOCIDO"));
+    EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("DESCONOCIDO\\Settings"));
+    EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("DESCONOCIDO\\Estado"));
+    EXPECT_EQ(Module1::RutaAplicacion, s.programFolder());
+    EXPECT_EQ(QDir::currentPath() + "/", s.programFolder());
+    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024").toInt(), 1);
+    ASSERT_EQ(Module1::TiposCuenta.size(), 7);
+    EXPECT_EQ(Module1::TiposCuenta[0], QStringLiteral("Efectivo"));
+    EXPECT_EQ(Module1::TiposCuenta[2], QStringLiteral("Tarjeta de Crédito"));
+    EXPECT_EQ(Module1::TiposCuenta[5], QStringLiteral("Cuenta Vivienda"));
+    EXPECT_TRUE(Module1::TiposCuenta[6].isEmpty());
+    EXPECT_EQ(Module1::FormatoDatosPrincipal().Format(), QStringLiteral("Currency"));
+    EXPECT_EQ(Module1::FormatoDatosAlternativo().Format(), QStringLiteral("#,##0"));
+    ASSERT_TRUE(frmMain::isLoaded());
+    EXPECT_TRUE(frmMain::instance().isVisible());
+    EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2024"));
+    EXPECT_FALSE(frmSplash::isLoaded());
+    EXPECT_TRUE(s.prompter.calls.isEmpty());
+    EXPECT_TRUE(s.modals.unexpected.isEmpty());
+
+    // Started again, it opens the same file and finds its year there.
+    frmMain::unload();
+    Conexion().Close();
+    ASSERT_FALSE(s.runMain());
+    EXPECT_EQ(QDir::cleanPath(Conexion().Path()), QDir::cleanPath(s.path("VMDB2.mdb")));
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS").toInt(), 1);
+}
+
+TEST(StartupTest, ASecondRunningCopyEndsSilently) {
+    Startup s;
+    SingleInstance::Release();
+    QLockFile other(SingleInstance::LockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(s.runMain(), 0);
+    EXPECT_TRUE(s.prompter.calls.isEmpty());
+    EXPECT_FALSE(frmSplash::isLoaded());
+    EXPECT_FALSE(frmMain::isLoaded());
+    EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));
+
+    // Once the other copy is gone the program starts.
+    other.unlock();
+    EXPECT_FALSE(s.runMain());
+    EXPECT_TRUE(frmMain::isLoaded());
+}
+
+TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
+    Startup s;
+    s.setShared("Usuarios", "1");
+    s.addUser("Ana", "Secreto");
+    s.setUser("ANA", "Ejercicios", "1");
+    bool splashUp = false;
+    s.modals.then<frmLogin>([&](frmLogin* login) {
+        splashUp = frmSplash::isLoaded() && frmSplash::instance().isVisible();
+        login->txtUserName->setText("ana");
+        login->txtPassword->setText("secreto");
+        login->cmdOK->click();
+    });
+    ASSERT_FALSE(s.runMain());
+    EXPECT_EQ(s.modals.handled, QStringList{"frmLogin"});
+    EXPECT_TRUE(splashUp);
+    EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("ana"));   // as typed
+    EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("ANA\\Settings"));
+    EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("ANA\\Estado"));
+    EXPECT_TRUE(Conexion().IsOpen());
+}
+
+TEST(StartupTest, ACancelledLoginEndsWithoutOpeningTheDatabase) {
+    Startup s;
+    s.setShared("RegVer", "1");   // settings already in the per-user layout: no migration
+    s.setShared("Usuarios", "1");
+    s.addUser("ANA", "x");
+    s.modals.then<frmLogin>([](frmLogin* login) { login->cmdCancel->click(); });
+    EXPECT_EQ(s.runMain(), 0);
+    EXPECT_TRUE(s.prompter.calls.isEmpty());
+    EXPECT_FALSE(Conexion().IsOpen());
+    EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));
+    EXPECT_FALSE(frmMain::isLoaded());
+    EXPECT_FALSE(frmSplash::isLoaded());
+}
+
+TEST(StartupTest, WithoutLoginsOrUsersTheUserIsUnknown) {
+    // (value of "Usuarios", whether a user is stored)
+    const std::vector<std::pair<std::optional<QString>, bool>> cases = {
+        {std::nullopt, true}, {"0", true}, {"2", true}, {"sí", true},   // text that is no number: logins off
+        {"1", false},                                                    // logins on, nobody to log in
+    };
+    for (const auto& [usuarios, withUser] : cases) {
+        Startup s;
+        if (usuarios) s.setShared("Usuarios", *usuarios);
+        if (withUser) s.addUser("ANA", "x");
+        ASSERT_FALSE(s.runMain()) << usuarios.value_or("(missing)").toStdString();
+        EXPECT_TRUE(s.modals.handled.isEmpty());
+        EXPECT_TRUE(s.modals.unexpected.isEmpty()) << usuarios.value_or("(missing)").toStdString();
+        EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("DESCONOCIDO"));
+        EXPECT_TRUE(frmMain::instance().isVisible());
+    }
+}
+
+TEST(StartupTest, EjerciciosZeroAsksForTheYearBeforeTheMainWindowShows) {
+    Startup s;
+    s.setUser("DESCONOCIDO", "Ejercicios", "0");
+    s.makeDatabase([](DbConnection& db) {
+        for (int y : {2022, 2023}) db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)", {y});
+    });
+    bool mainHidden = false;
+    QStringList years;
+    s.modals.then<FrmEjercicio>([&](FrmEjercicio* chooser) {
+        mainHidden = frmMain::isLoaded() && !frmMain::instance().isVisible();
+        for (int i = 0; i < chooser->CmbEjercicio->count(); ++i) years << chooser->CmbEjercicio->itemText(i);
+        chooser->CmbEjercicio->setCurrentIndex(0);
+        chooser->CmdAceptar->click();
+    });
+    ASSERT_FALSE(s.runMain());
+    EXPECT_TRUE(mainHidden);
+    EXPECT_EQ(years, (QStringList{"2022", "2023"}));
+    EXPECT_EQ(Module1::EjercicioActivo, 2022);
+    EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2022"));
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024").toInt(), 0);
+}
+
+TEST(StartupTest, ClosingTheYearChooserAtStartUpKeepsTheCurrentYear) {
+    Startup s;
+    s.setUser("DESCONOCIDO", "Ejercicios", "0");
+    s.prompter.answerText("2010");   // the first year, asked for before the chooser shows
+    s.modals.then<FrmEjercicio>([](FrmEjercicio* chooser) { chooser->close(); });
+    ASSERT_FALSE(s.runMain());
+    EXPECT_EQ(s.modals.handled, QStringList{"FrmEjercicio"});
+    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2024"));
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS").toInt(), 2);
+}
+
+TEST(StartupTest, EjerciciosMissingOrUnreadableUsesTheCurrentYear) {
+    for (const char* value : {"", "1", "uno"}) {
+        Startup s;
+        if (*value) s.setUser("DESCONOCIDO", "Ejercicios", value);
+        ASSERT_FALSE(s.runMain()) << value;
+        EXPECT_TRUE(s.modals.handled.isEmpty()) << value;
+        EXPECT_TRUE(s.modals.unexpected.isEmpty()) << value;
+        EXPECT_EQ(Module1::EjercicioActivo, 2024) << value;
+    }
+}
+
+TEST(StartupTest, DuePeriodicEntriesAreOfferedOnceTheMainWindowShows) {
+    Startup s;
+    s.makeDatabase([](DbConnection& db) {
+        for (const char* d : {"2024-03-01", "2024-06-01"})
+            db.Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+                       "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+                       {QDate::fromString(d, Qt::ISODate), QVariant::fromValue(M("-500"))});
+    });
+    QList<bool> mainVisible;
+    s.prompter.onMessage = [&](const PromptCall&) {
+        mainVisible << (frmMain::isLoaded() && frmMain::instance().isVisible() && !frmSplash::isLoaded());
+        return 0;
+    };
+    s.prompter.answer(Vb::Yes);
+    s.prompter.answer(Vb::No);
+    ASSERT_FALSE(s.runMain());
+    EXPECT_EQ(mainVisible, (QList<bool>{true, true}));
+    EXPECT_EQ(Conexion().Scalar("SELECT FechaAPU FROM APUNTES").toString(), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(Conexion().Scalar("SELECT FechaAPP FROM APUPER").toString(), QStringLiteral("2024-06-01"));
+}
+
+TEST(StartupTest, MainsOwnDatabaseFailureIsFatalAndOthersAreReported) {
+    struct Case {
+        QStringList stack;
+        qint32 number;
+        bool fatal;
+    } cases[] = {
+        {{"Module1.Main"}, ErrNum::ProviderError, true},
+        {{"Module1.Main", "Module1.EjercicioPorDefecto"}, ErrNum::ProviderError, false},
+        {{"Module1.Main"}, ErrNum::TypeMismatch, false},
+    };
+    for (const Case& c : cases) {
+        TestEnvironment env;
+        ControlErrores().SetStack(c.stack);
+        const VbError error(c.number, "fallo");
+        ControlErrores().SetStack({});
+        std::optional<int> code;
+        try {
+            Module1::TratarErrorArranque(error);
+        } catch (const ProgramEnded& e) {
+            code = e.code;
+        }
+        ASSERT_TRUE(code.has_value());
+        EXPECT_NE(*code, 0);
+        ASSERT_FALSE(env.prompter.calls.isEmpty());
+        const PromptCall& first = env.prompter.calls.first();
+        if (c.fatal) {
+            EXPECT_EQ(env.prompter.calls.size(), 1);
+            EXPECT_EQ(first.title, QStringLiteral("Error Fatal"));
+            EXPECT_EQ(first.style, Vb::OKOnly | Vb::Critical);
+            EXPECT_EQ(first.prompt,
+                      QStringLiteral("No se ha encontrado la base de datos: VMDB2.mdb\r\n"
+                                     "Asegurese de que se encuentra en el subdirectorio de la aplicación.\r\n"
+                                     "Si no recupera la base de datos, tendrá que reinstalar Velmora\r\n\r\n"
+                                     "Este error es fatal. Se abandona la aplicación"));
+        } else {
+            EXPECT_NE(first.title, QStringLiteral("Error Fatal"));
+            EXPECT_TRUE(first.prompt.startsWith(QStringLiteral("Error Número: "))) << first.prompt.toStdString();
+        }
+    }
+}
+
+TEST(StartupTest, AFailureInAStepIsReportedAndEndsTheProgram) {
+    Startup s;
+    // The file refuses the new fiscal year.
+    s.makeDatabase([](DbConnection& db) {
+        db.ExecuteScript("CREATE TRIGGER sin_ejercicios BEFORE INSERT ON EJERCICIOS BEGIN SELECT RAISE(ABORT, 'no'); END");
+    });
+    const std::optional<int> code = s.runMain();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+    ASSERT_FALSE(s.prompter.calls.isEmpty());
+    EXPECT_TRUE(s.prompter.calls.first().prompt.startsWith(QStringLiteral("Error Número: ")));
+    EXPECT_FALSE(frmSplash::isLoaded());
+    EXPECT_TRUE(s.prompter.calls.first().prompt.contains(QStringLiteral("Programa Detenido")));
+}
+
+TEST(StartupTest, AMissingDatabaseIsAskedForUntilAnEmptyPathEndsTheProgram) {
+    Startup s;
+    s.setShared("RegVer", "1");
+    s.setUser("DESCONOCIDO", "BaseDeDatos", s.path("perdida.mdb"));
+    const QString wrong = s.path("tampoco.mdb");
+    QStringList shownWith;
+    s.modals.then<frmRuta>([&](frmRuta* d) {
+        shownWith << d->txtBaseDeDatos->text();
+        d->txtBaseDeDatos->setText(wrong);
+        d->CmdAceptar->click();
+    });
+    s.modals.then<frmRuta>([&](frmRuta* d) {
+        shownWith << d->txtBaseDeDatos->text();   // the wrong path is still there
+        d->txtBaseDeDatos->clear();
+        d->CmdAceptar->click();
+    });
+    EXPECT_EQ(s.runMain(), 1);
+    EXPECT_EQ(shownWith, QStringList({QString(), wrong}));
+    ASSERT_EQ(s.prompter.calls.size(), 1);
+    EXPECT_EQ(s.prompter.calls[0].prompt, QStringLiteral("No se ha introducido una base de datos apropiada.\r\n"
+                                                         "Esto es un error fatal y se sale del programa."));
+    EXPECT_FALSE(Conexion().IsOpen());
+    EXPECT_FALSE(frmMain::isLoaded());
+    EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));   // a configured file is never replaced by a new one
+    frmRuta::unload();
+}

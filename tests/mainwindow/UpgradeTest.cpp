@@ -1,0 +1,314 @@
+// The schema version check and the three upgrades, over files of every older version.
+
+#include "OldDatabases.h"
+#include "ProgramState.h"
+#include "TestEnvironment.h"
+#include "data/AppInfo.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/FrmCargando.h"
+#include "data/ModBD.h"
+#include "data/Module1.h"
+#include "data/Schema.h"
+#include "SettingsStore.h"
+#include "VbError.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kQuestion = QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?");
+QString done(int n) { return QStringLiteral("La Base de Datos ha sido Actualizada con Exito a la versión ") + QString::number(n); }
+
+FrmCargando* visibleProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<FrmCargando*>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+// A program folder with an old database configured for the anonymous user.
+class UpgradeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartAsAnonymousUser(env);
+        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", dbPath());
+        // A setting of the old shared layout that the settings re-layout moves.
+        SettingsStore::SaveSetting(App::Title, "Settings", "Picture", "fondo.bmp");
+        // What the user sees around each message: the progress window's text, if one is up.
+        env.prompter.onMessage = [this](const PromptCall& c) {
+            FrmCargando* w = visibleProgressWindow();
+            windowAtMessage[c.prompt] = w ? w->LblEstado->text() + QStringLiteral(" | ") + QString::number(w->ProgressBar->value())
+                                           : QStringLiteral("-");
+            return 0;
+        };
+    }
+    void TearDown() override { Conexion().Close(); }
+
+    QString dbPath() const { return env.path("VMDB2.mdb"); }
+    QString dumpPath() const { return env.path("Volcado240615.log"); }
+    int version() { return Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(); }
+    int count(const char* sql) { return Conexion().Scalar(QString::fromLatin1(sql)).toInt(); }
+    QStringList periodicCodes() {
+        QStringList out;
+        const Recordset rs = Conexion().Query("SELECT CodigoAPP FROM APUPER ORDER BY CodigoAPP");
+        for (const auto& r : rs.Rows()) out << r[0].toString();
+        return out;
+    }
+    bool hasRelation(const char* table, const char* parent) {
+        return Conexion().Scalar("SELECT count(*) FROM pragma_foreign_key_list(?) WHERE \"table\" = ? COLLATE NOCASE",
+                                 {QString::fromLatin1(table), QString::fromLatin1(parent)}).toInt() > 0;
+    }
+    QString pictureMovedTo() {
+        if (!SettingsStore::GetSetting(App::Title, "Settings", "Picture").isEmpty()) return QStringLiteral("Settings");
+        return SettingsStore::GetSetting(App::Title, "DESCONOCIDO\\Settings", "Picture").isEmpty() ? QStringLiteral("?")
+                                                                                                     : QStringLiteral("DESCONOCIDO");
+    }
+    // Everything a complete upgrade leaves: the layout of version 3 and the user's rows.
+    // Rows of CONCEPTOSLINEAS are dropped by upgrade 1 only.
+    void expectVersion3Layout(int linesKept = 0) {
+        EXPECT_EQ(version(), 3);
+        EXPECT_EQ(count("SELECT count(*) FROM VERSIONES"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM CONCEPTOSLINEAS"), linesKept);
+        const QStringList lines = Conexion().Columns("CONCEPTOSLINEAS");
+        for (const char* c : {"DescripcionCONL", "NotasCONL", "CuentaCONL"}) EXPECT_TRUE(lines.contains(c)) << c;
+        EXPECT_TRUE(hasRelation("CONCEPTOSLINEAS", "CUENTAS"));
+        EXPECT_TRUE(hasRelation("APUPER", "CONCEPTOS"));
+        EXPECT_EQ(Conexion().Columns("TMPPRINT"),
+                  QStringList({"FechaTMP", "ConceptoTMP", "DescripcionTMP", "CuentaTMP", "NotasTMP", "ImporteTMP", "SaldoTMP"}));
+        const Recordset types = Conexion().Query("SELECT name, type, \"notnull\" FROM pragma_table_info('TMPPRINT') "
+                                                 "WHERE name IN ('ImporteTMP', 'SaldoTMP')");
+        for (const auto& r : types.Rows()) {
+            EXPECT_EQ(r[1].toString(), QStringLiteral("INTEGER")) << r[0].toString().toStdString();
+            EXPECT_EQ(r[2].toInt(), 0);
+        }
+        EXPECT_EQ(count("SELECT count(*) FROM TMPPRINT"), 0);
+        // Entries, accounts, concepts and the periodic entries with a concept (in any case) or
+        // without one are kept; orphans are gone.
+        EXPECT_EQ(count("SELECT count(*) FROM APUNTES"), 3);
+        EXPECT_EQ(count("SELECT count(*) FROM CUENTAS"), 2);
+        EXPECT_EQ(count("SELECT count(*) FROM CONCEPTOS"), 3);
+        EXPECT_EQ(periodicCodes(), QStringList({"1", "2", "4"}));
+        EXPECT_EQ(Conexion().Scalar("SELECT ImporteAPP FROM APUPER WHERE CodigoAPP = 2").toLongLong(), -610000);
+        EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUPER_Fecha'"), 1);
+        EXPECT_EQ(Conexion().Scalar("PRAGMA foreign_keys").toInt(), 1);
+        EXPECT_EQ(Conexion().Scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    }
+
+    TestEnvironment env;
+    QMap<QString, QString> windowAtMessage;
+};
+
+}  // namespace
+
+TEST_F(UpgradeTest, ACurrentFileOpensWithoutQuestionOrWindow) {
+    DbConnection maker(QStringLiteral("maker"));
+    Schema::CreateDatabase(maker, dbPath());
+    maker.Close();
+    ModBD::AbrirConexion();
+    EXPECT_TRUE(Conexion().IsOpen());
+    EXPECT_TRUE(env.prompter.calls.isEmpty());
+    EXPECT_EQ(version(), 3);
+}
+
+TEST_F(UpgradeTest, AFileWithoutVersionTableIsBroughtToVersion3AfterOneQuestion) {
+    OldDatabase::Create(dbPath(), 0);
+    ModBD::AbrirConexion();
+
+    const QStringList messages = env.prompter.messages();
+    ASSERT_EQ(messages.size(), 5) << messages.join("\n").toStdString();
+    EXPECT_EQ(messages[0], done(1));   // the first upgrade is not asked for
+    EXPECT_EQ(messages[1], kQuestion);
+    EXPECT_TRUE(messages[2].startsWith("Existían registros en la tabla"));
+    EXPECT_EQ(messages[3], done(2));
+    EXPECT_EQ(messages[4], done(3));
+    EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Mensaje del Sistema"));
+    EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Information);
+    EXPECT_EQ(env.prompter.calls[1].style, Vb::YesNo);
+    EXPECT_EQ(env.prompter.calls[1].title, QStringLiteral("Velmora"));
+
+    // The orphans were listed while upgrade 2 stood at its first step, before any was deleted;
+    // each closing message comes after its window has gone.
+    EXPECT_EQ(windowAtMessage[messages[2]], QStringLiteral("Comprobando Valores de la Relación... | 1"));
+    for (int n : {1, 2, 3}) EXPECT_EQ(windowAtMessage[done(n)], QStringLiteral("-"));
+    EXPECT_EQ(visibleProgressWindow(), nullptr);
+
+    expectVersion3Layout();
+    QFile dump(dumpPath());
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dump.readAll(), QByteArray(OldDatabase::kOrphanLine3) + OldDatabase::kOrphanLine5);
+    EXPECT_TRUE(messages[2].endsWith(dumpPath()));
+
+    // The settings of the old shared layout went to the anonymous user, between upgrades 2 and 3.
+    EXPECT_EQ(pictureMovedTo(), QStringLiteral("DESCONOCIDO"));
+    EXPECT_EQ(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos"), dbPath());
+
+    // Autonumbers go on after the highest number ever given, also across the rebuilt table.
+    Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP) VALUES ('2025-01-01', 'LUZ', 0)");
+    EXPECT_EQ(Conexion().LastInsertId(), 7);
+    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU) VALUES ('2025-01-01', 'LUZ', 0)");
+    EXPECT_EQ(Conexion().LastInsertId(), 5);
+
+    // The next open finds the file current.
+    env.prompter.clear();
+    ModBD::AbrirConexion();
+    EXPECT_TRUE(env.prompter.calls.isEmpty());
+}
+
+TEST_F(UpgradeTest, TheNewRelationsCascadeAndRefuseOrphans) {
+    OldDatabase::Create(dbPath(), 0);
+    ModBD::AbrirConexion();
+    ASSERT_EQ(version(), 3);
+    auto refused = [](const QString& sql) {
+        try {
+            Conexion().Execute(sql);
+        } catch (const VbError& e) {
+            return e.number() == ErrNum::ProviderError;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused("INSERT INTO APUPER (ConceptoAPP) VALUES ('NADA')"));
+    EXPECT_TRUE(refused("INSERT INTO CONCEPTOSLINEAS (CuentaCONL) VALUES ('NADIE')"));
+
+    Conexion().Execute("INSERT INTO CONCEPTOSLINEAS (CuentaCONL) VALUES ('BANCO')");
+    Conexion().Execute("UPDATE CUENTAS SET NombreCUE = 'BANCO NUEVO' WHERE NombreCUE = 'BANCO'");
+    EXPECT_EQ(Conexion().Scalar("SELECT CuentaCONL FROM CONCEPTOSLINEAS").toString(), QStringLiteral("BANCO NUEVO"));
+    Conexion().Execute("UPDATE CONCEPTOS SET CodigoCON = 'ELECTRICIDAD' WHERE CodigoCON = 'LUZ'");
+    EXPECT_EQ(count("SELECT count(*) FROM APUPER WHERE ConceptoAPP = 'ELECTRICIDAD'"), 2);   // also the one written "luz"
+    EXPECT_EQ(count("SELECT count(*) FROM APUNTES WHERE ConceptoAPU = 'LUZ'"), 3);
+    Conexion().Execute("DELETE FROM CONCEPTOS WHERE CodigoCON = 'ELECTRICIDAD'");
+    EXPECT_EQ(periodicCodes(), QStringList({"4"}));
+    Conexion().Execute("DELETE FROM CUENTAS WHERE NombreCUE = 'BANCO NUEVO'");
+    EXPECT_EQ(count("SELECT count(*) FROM CONCEPTOSLINEAS"), 0);
+}
+
+TEST_F(UpgradeTest, AnsweringNoKeepsTheFileAndAsksAgainAtTheNextOpen) {
+    OldDatabase::Create(dbPath(), 0);
+    env.prompter.answer(Vb::OK);   // closing message of upgrade 1
+    env.prompter.answer(Vb::No);
+    ModBD::AbrirConexion();
+    EXPECT_EQ(env.prompter.messages(), QStringList({done(1), kQuestion}));
+    EXPECT_EQ(version(), 1);
+    EXPECT_TRUE(hasRelation("CONCEPTOSLINEAS", "CUENTAS"));
+    EXPECT_FALSE(hasRelation("APUPER", "CONCEPTOS"));
+    EXPECT_EQ(periodicCodes(), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(Conexion().Columns("TMPPRINT").contains("ImpAltTMP"));
+    EXPECT_FALSE(QFile::exists(dumpPath()));
+    EXPECT_EQ(pictureMovedTo(), QStringLiteral("Settings"));
+
+    env.prompter.clear();
+    env.prompter.answer(Vb::No);
+    ModBD::AbrirConexion();
+    EXPECT_EQ(env.prompter.messages(), QStringList({kQuestion}));
+    EXPECT_EQ(version(), 1);
+}
+
+TEST_F(UpgradeTest, EachStartingVersionRunsOnlyTheUpgradesItLacks) {
+    struct Case {
+        const char* name;
+        int version;
+        OldDatabase::VersionRow row;
+        QStringList messages;   // after the question
+        bool orphansDumped;
+        QString pictureIn;
+    };
+    const QList<Case> cases = {
+        {"version row 0", 0, OldDatabase::VersionRow::Zero, {done(1), "dump", done(2), done(3)}, true, "DESCONOCIDO"},
+        // A version table without a row or without a value is taken for the oldest version.
+        {"no version row", 0, OldDatabase::VersionRow::NoRow, {done(1), "dump", done(2), done(3)}, true, "DESCONOCIDO"},
+        {"null version", 0, OldDatabase::VersionRow::Null, {done(1), "dump", done(2), done(3)}, true, "DESCONOCIDO"},
+        {"version 1", 1, OldDatabase::VersionRow::Missing, {"dump", done(2), done(3)}, true, "DESCONOCIDO"},
+        {"version 2", 2, OldDatabase::VersionRow::Missing, {done(3)}, false, "Settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conexion().Close();
+        QFile::remove(dbPath());
+        QFile::remove(dumpPath());
+        SettingsStore::DeleteSection(App::Title, "DESCONOCIDO");
+        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", dbPath());
+        SettingsStore::SaveSetting(App::Title, "Settings", "Picture", "fondo.bmp");
+        env.prompter.clear();
+        OldDatabase::Create(dbPath(), c.version, c.row);
+
+        ModBD::AbrirConexion();
+        QStringList expected = {kQuestion};
+        for (const QString& m : c.messages) expected << m;
+        QStringList seen = env.prompter.messages();
+        for (QString& m : seen)
+            if (m.startsWith("Existían")) m = "dump";
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(QFile::exists(dumpPath()), c.orphansDumped);
+        EXPECT_EQ(pictureMovedTo(), c.pictureIn);
+        expectVersion3Layout(c.version >= 1 ? 2 : 0);
+    }
+}
+
+TEST_F(UpgradeTest, UpgradesRunAgainOverAnUpgradedFile) {
+    OldDatabase::Create(dbPath(), 0);
+    ModBD::AbrirConexion();
+    ASSERT_EQ(version(), 3);
+    Conexion().Execute("INSERT INTO CONCEPTOSLINEAS (CuentaCONL, DescripcionCONL) VALUES ('CAJA', 'otra vez')");
+    Conexion().Execute("INSERT INTO TMPPRINT (FechaTMP, ImporteTMP) VALUES ('x', 1)");
+    Conexion().Execute("UPDATE VERSIONES SET VersionVER = 0");
+
+    env.prompter.clear();
+    ModBD::AbrirConexion();
+    EXPECT_EQ(env.prompter.messages(), QStringList({kQuestion, done(1), done(2), done(3)}));   // no orphans left to dump
+    expectVersion3Layout();
+
+    // Upgrade 3 alone, twice, over a file that has its columns already.
+    env.prompter.clear();
+    ModBD::ActualizarDBa3();
+    ModBD::ActualizarDBa3();
+    EXPECT_EQ(env.prompter.messages(), QStringList({done(3), done(3)}));
+    expectVersion3Layout();
+}
+
+TEST_F(UpgradeTest, AFailureInsideAnUpgradeLeavesTheFileAtItsOldVersion) {
+    struct Case {
+        const char* name;
+        int version;
+        const char* trap;   // makes one step in the middle of the upgrade fail
+        int columnsOfLines;
+    };
+    const QList<Case> cases = {
+        // Upgrade 1 fails writing its version row, after its columns and relation were made.
+        {"upgrade 1", 0, "CREATE TRIGGER trampa BEFORE INSERT ON VERSIONES BEGIN SELECT RAISE(ABORT, 'fallo forzado'); END", 3},
+        // Upgrade 2 fails deleting the orphans, after it wrote them to the dump.
+        {"upgrade 2", 1, "CREATE TRIGGER trampa BEFORE DELETE ON APUPER BEGIN SELECT RAISE(ABORT, 'fallo forzado'); END", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conexion().Close();
+        QFile::remove(dbPath());
+        env.prompter.clear();
+        OldDatabase::Create(dbPath(), c.version, OldDatabase::VersionRow::Zero);
+        {
+            DbConnection db(QStringLiteral("trap"));
+            db.Open(dbPath());
+            db.ExecuteScript(QString::fromLatin1(c.trap));
+        }
+        EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
+        const QStringList messages = env.prompter.messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const QString& m) { return m.contains("con Exito"); }));
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.contains("fallo forzado"); }))
+            << messages.join("\n").toStdString();
+        EXPECT_EQ(visibleProgressWindow(), nullptr);
+
+        Conexion().Close();
+        DbConnection db(QStringLiteral("check"));
+        db.Open(dbPath());
+        EXPECT_EQ(db.Scalar("SELECT VersionVER FROM VERSIONES").toInt(), c.version);
+        EXPECT_EQ(db.Columns("CONCEPTOSLINEAS").size(), c.columnsOfLines);
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM CONCEPTOSLINEAS").toInt(), 2);
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM APUPER").toInt(), 5);
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM pragma_foreign_key_list('APUPER')").toInt(), 0);
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE '%_nueva'").toInt(), 0);
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM APUNTES").toInt(), 3);
+    }
+}

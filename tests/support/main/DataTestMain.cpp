@@ -1,0 +1,15 @@
+// The main of the widget-free test programs: a QCoreApplication only, so that these tests show
+// that what they test needs no window.
+
+#include "TestProcess.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    const auto scratch = PrepareTestProcess();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,282 @@
+#include "HttpPeer.h"
+#include "ProfileIni.h"
+#include "TestEnvironment.h"
+#include "cCheckVer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// ---- The INI rules, in memory ----------------------------------------------------------------
+
+TEST(ProfileIniTest, FindsValuesAsTheWindowsProfileReaderDoes) {
+    const QString text = QStringLiteral(
+        "[Otra]\r\nMajor=9\r\n"
+        "[  velmora ]\r\n"
+        "  major  =   3  \r\n"
+        "Minor=\r\n"
+        "sin signo igual\r\n"
+        "Ruta=a=b\r\n"
+        "Larga=") + QString(300, QLatin1Char('x')) + QStringLiteral("\n"
+        "Major=7\n"
+        "[Velmora]\rRevision=5\r");
+    const ProfileIni ini(text);
+    struct Row {
+        const char* name;
+        QString section, key, expected;
+    } rows[] = {
+        {"section and key without regard to case, value trimmed", "VELMORA", "MAJOR", "3"},
+        {"a key present with no value gives an empty value", "Velmora", "Minor", ""},
+        {"the value runs to the end of the line, later = included", "Velmora", "Ruta", "a=b"},
+        {"at most 254 characters come back", "Velmora", "Larga", QString(254, QLatin1Char('x'))},
+        {"only the first section of a repeated name is read", "Velmora", "Revision", "def"},
+        {"a key of another section is not found", "Velmora", "Nada", "def"},
+        {"a missing section gives the default", "NoExiste", "Major", "def"},
+        {"the other section keeps its own value", "otra", "major", "9"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ini.GetPrivateProfileString(row.section, row.key, QStringLiteral("def")), row.expected);
+    }
+}
+
+// ---- The check against a real server on this machine -----------------------------------------
+
+namespace {
+const QString kMajorPath = QStringLiteral("https://descargas.velmora.example/mayor.exe");
+const QString kMinorPath = QStringLiteral("https://descargas.velmora.example/menor.exe");
+const QString kRevisionPath = QStringLiteral("http://descargas.velmora.example/revision.exe");
+const QString kPlainPath = QStringLiteral("https://descargas.velmora.example/instalador.exe");
+
+QString versiones(const QString& major, const QString& minor, const QString& revision) {
+    return QStringLiteral("[Otro]\r\nMajor=99\r\n[Velmora]\r\nMajor=") + major + QStringLiteral("\r\nMinor=") + minor +
+           QStringLiteral("\r\nRevision=") + revision + QStringLiteral("\r\nDownloadPath=") + kPlainPath +
+           QStringLiteral("\r\nDownloadMajorPath=") + kMajorPath + QStringLiteral("\r\nDownloadMinorPath=") + kMinorPath +
+           QStringLiteral("\r\nDownloadRevisionPath=") + kRevisionPath + QStringLiteral("\r\n");
+}
+}  // namespace
+
+class CheckVerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<QTemporaryDir>();
+        QDir(folder->path()).mkpath(QStringLiteral("soft"));
+        peer = std::make_unique<HttpPeer>(folder->path());
+    }
+    static void TearDownTestSuite() {
+        peer.reset();
+        folder.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(peer->started()) << peer->log().toStdString();
+        cCheckVer::setDireccionBase(peer->baseUrl());
+        cCheckVer::setTiempoMaximo(2000);
+    }
+    void TearDown() override {
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+        QFile::remove(folder->path() + QStringLiteral("/soft/versiones.ini"));
+    }
+    static void publicar(const QByteArray& contenido) {
+        QFile f(folder->path() + QStringLiteral("/soft/versiones.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+    }
+    static void publicar(const QString& contenido) { publicar(contenido.toLatin1()); }
+
+    static std::unique_ptr<QTemporaryDir> folder;
+    static std::unique_ptr<HttpPeer> peer;
+    TestEnvironment env;
+};
+std::unique_ptr<QTemporaryDir> CheckVerTest::folder;
+std::unique_ptr<HttpPeer> CheckVerTest::peer;
+
+TEST_F(CheckVerTest, PublishedVersionAgainstTheRunningOne) {
+    struct Row {
+        const char* name;
+        QString major, minor, revision;
+        qr_ChkVer expected;
+        QString downloadPath;   // after the check, starting from "antes"
+    } rows[] = {
+        {"the same version", "2", "3", "4", qr_None, "antes"},
+        {"a newer major", "3", "0", "0", qr_Major, kMajorPath},
+        {"a newer minor", "2", "4", "0", qr_Minor, kMinorPath},
+        {"a newer revision", "2", "3", "5", qr_Revision, kRevisionPath},
+        {"an older revision is nothing newer", "2", "3", "3", qr_None, "antes"},
+        {"an older minor is nothing newer", "2", "2", "9", qr_None, "antes"},
+        {"an older major is nothing newer", "1", "9", "9", qr_None, "antes"},
+        {"blanks around the numbers", " 2 ", " 3", "5 ", qr_Revision, kRevisionPath},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        env.prompter.clear();
+        cCheckVer check;
+        // DownloadPath keeps what an earlier check left when nothing newer is found.
+        publicar(QStringLiteral("[Velmora]\r\nMajor=2\r\nMinor=3\r\nRevision=5\r\nDownloadRevisionPath=http://v.example/antes\r\n"));
+        ASSERT_EQ(check.CheckVer("Velmora", 2, 3, 4), qr_Revision);
+        publicar(versiones(row.major, row.minor, row.revision));
+
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 3, 4), row.expected);
+        EXPECT_EQ(check.NewMajor(), row.major.trimmed().toShort());
+        EXPECT_EQ(check.NewMinor(), row.minor.trimmed().toShort());
+        EXPECT_EQ(check.NewRevision(), row.revision.trimmed().toShort());
+        EXPECT_EQ(check.DownloadPath(), row.downloadPath == "antes" ? QStringLiteral("http://v.example/antes") : row.downloadPath);
+        EXPECT_EQ(env.prompter.messageCount(), 0) << env.prompter.messages().join('|').toStdString();
+
+        cCheckVer other;
+        EXPECT_EQ(other.HayNuevaVer("Velmora", 2, 3, 4), row.expected != qr_None);
+        // HayNuevaVer reads DownloadPath, never a level's path.
+        EXPECT_EQ(other.DownloadPath(), kPlainPath);
+    }
+}
+
+TEST_F(CheckVerTest, MissingSectionOrKeysCountAsZero) {
+    publicar(QStringLiteral("[Otro]\r\nMajor=5\r\n"));
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 1, 0, 0), qr_None);
+    EXPECT_EQ(check.NewMajor(), 0);
+    EXPECT_EQ(check.DownloadPath(), QString());
+    publicar(QStringLiteral("[velmora]\r\nMajor=3\r\n"));
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 9, 9), qr_Major);
+    EXPECT_EQ(check.NewMinor(), 0);
+    EXPECT_EQ(check.DownloadPath(), QString());   // no DownloadMajorPath published
+    EXPECT_EQ(env.prompter.messageCount(), 0);
+}
+
+TEST_F(CheckVerTest, OnlyAWebAddressIsKeptAsTheDownloadPath) {
+    struct Row {
+        const char* name;
+        QString path;
+        bool kept;
+    } rows[] = {
+        {"https", "https://descargas.velmora.example/v3/setup.exe", true},
+        {"http", "http://descargas.velmora.example/setup.exe", true},
+        {"upper-case scheme", "HTTPS://descargas.velmora.example/setup.exe", true},
+        {"a local file address", "file:///tmp/setup.sh", false},
+        {"a local path", "/usr/bin/xterm", false},
+        {"a Windows path", "C:\\temp\\setup.exe", false},
+        {"a script address", "javascript:alert(1)", false},
+        {"another scheme", "ftp://descargas.velmora.example/setup.exe", false},
+        {"a scheme with no host", "https:///setup.exe", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        publicar(QStringLiteral("[Velmora]\r\nMajor=3\r\nDownloadMajorPath=") + row.path +
+                 QStringLiteral("\r\nDownloadPath=") + row.path + QStringLiteral("\r\n"));
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_Major);
+        EXPECT_EQ(check.DownloadPath(), row.kept ? row.path : QString());
+        cCheckVer other;
+        EXPECT_TRUE(other.HayNuevaVer("Velmora", 2, 1, 13));
+        EXPECT_EQ(other.DownloadPath(), row.kept ? row.path : QString());
+    }
+}
+
+TEST_F(CheckVerTest, ABadPublishedNumberIsShownAndFails) {
+    struct Row {
+        const char* name;
+        QString major, minor;
+        QString message;
+        qint16 newMajor;   // the numbers read before the bad one stay
+    } rows[] = {
+        {"letters", "abc", "0", "No coinciden los tipos", 0},
+        {"a decimal", "2.5", "0", "No coinciden los tipos", 0},
+        {"an empty value", "", "0", "No coinciden los tipos", 0},
+        {"beyond 16 bits", "40000", "0", "Desbordamiento", 0},
+        {"a bad minor after a good major", "3", "x", "No coinciden los tipos", 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        env.prompter.clear();
+        publicar(QStringLiteral("[Velmora]\r\nMajor=") + row.major + QStringLiteral("\r\nMinor=") + row.minor + QStringLiteral("\r\n"));
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_EQ(check.NewMajor(), row.newMajor);
+        ASSERT_EQ(env.prompter.calls.size(), 1);
+        EXPECT_EQ(env.prompter.calls[0].prompt, row.message);
+        EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly);
+        cCheckVer other;
+        EXPECT_FALSE(other.HayNuevaVer("Velmora", 2, 1, 13));
+    }
+}
+
+TEST_F(CheckVerTest, AnEmptyAnswerMeansNoConnection) {
+    publicar(QByteArray());
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+    EXPECT_EQ(env.prompter.messages(), QStringList{"No hay conexión a Internet"});
+    EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Error"));
+    EXPECT_FALSE(check.HayNuevaVer("Velmora", 2, 1, 13));
+    EXPECT_EQ(env.prompter.messageCount(), 2);
+}
+
+TEST_F(CheckVerTest, AMissingFileIsAFailureNotAnOlderVersion) {
+    // No versions file: the server answers 404 with an error page, which must not read as
+    // "version 0.0.0, nothing newer".
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+    ASSERT_EQ(env.prompter.messageCount(), 1);
+    EXPECT_TRUE(env.prompter.messages()[0].contains("404")) << env.prompter.messages()[0].toStdString();
+    EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Error"));
+}
+
+TEST_F(CheckVerTest, TheTextIsReadInTheAnsiCodePage) {
+    // A download address with a byte of Windows-1252 (0xF3, ó) is decoded, not mangled.
+    publicar(QByteArray("[Velmora]\r\nMajor=3\r\nDownloadMajorPath=https://descargas.velmora.example/versi\xF3n.exe\r\n"));
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_Major);
+    EXPECT_EQ(check.DownloadPath().toStdString(), "https://descargas.velmora.example/versión.exe");
+}
+
+// ---- Servers that do not answer ---------------------------------------------------------------
+
+TEST(CheckVerNoServerTest, ARefusedConnectionIsShownAndFails) {
+    TestEnvironment env;
+    quint16 port = 0;
+    {
+        QTcpServer probe;   // a port that was free a moment ago and is closed now
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(port) + QLatin1Char('/'));
+    cCheckVer::setTiempoMaximo(2000);
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+    EXPECT_EQ(env.prompter.messages(), QStringList{"El servidor ha rechazado la conexión"});
+    cCheckVer::setDireccionBase(QString());
+    cCheckVer::setTiempoMaximo(0);
+}
+
+TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
+    TestEnvironment env;
+    // Accepts the connection and reads the request, but never answers.
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = stalled.nextPendingConnection()) held << s;
+    });
+    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(stalled.serverPort()) + QLatin1Char('/'));
+    cCheckVer::setTiempoMaximo(300);
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+    EXPECT_EQ(env.prompter.messages(), QStringList{"Se ha agotado el tiempo de espera de la respuesta del servidor"});
+    EXPECT_FALSE(held.isEmpty());   // the request did reach the server
+    cCheckVer::setDireccionBase(QString());
+    cCheckVer::setTiempoMaximo(0);
+}
+
+TEST(CheckVerAddressTest, TheVersionsFileSitsUnderTheUpdateAddress) {
+    EXPECT_TRUE(cCheckVer::DireccionVersiones().endsWith(QStringLiteral("/soft/versiones.ini")));
+    EXPECT_TRUE(cCheckVer::DireccionVersiones().contains(QStringLiteral(".example")));
+    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:8000"));
+    EXPECT_EQ(cCheckVer::DireccionVersiones(), QStringLiteral("http://127.0.0.1:8000/soft/versiones.ini"));
+    cCheckVer::setDireccionBase(QString());
+}

@@ -1,0 +1,62 @@
+// The account chooser: its list is read afresh at every showing, so an account created after its
+// first use is offered too.
+
+#include "ModalDriver.h"
+#include "TestDatabase.h"
+#include "widgets/frmSelCuenta.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList items(const QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+}  // namespace
+
+TEST(AccountChoiceTest, ListsTheAccountsOfTheMomentAndGivesTheChosenOne) {
+    TestDatabase t;
+    ModalDriver modals;
+    frmSelCuenta& d = frmSelCuenta::instance();
+
+    // No account: the message, and Aceptar chooses nothing.
+    modals.then<frmSelCuenta>([](frmSelCuenta* s) { s->CmdAceptar->click(); });
+    d.exec();
+    EXPECT_EQ(t.prompter.messages(), QStringList{"No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."});
+    EXPECT_EQ(t.prompter.calls[0].style, Vb::OKOnly | Vb::Critical);
+    EXPECT_FALSE(d.Ok());
+
+    // Accounts created since are offered, in the order they are kept; the first is selected.
+    t.addAccount("CAJA");
+    t.addAccount("BANCO");
+    t.addAccount("AHORRO");
+    QStringList listed;
+    QString selected;
+    modals.then<frmSelCuenta>([&](frmSelCuenta* s) {
+        listed = items(s->CmbCuentas);
+        selected = s->CmbCuentas->currentText();
+        s->CmbCuentas->setCurrentIndex(2);
+        s->CmdAceptar->click();
+    });
+    t.prompter.clear();
+    d.exec();
+    EXPECT_EQ(listed, (QStringList{"CAJA", "BANCO", "AHORRO"}));
+    EXPECT_EQ(selected, QStringLiteral("CAJA"));
+    EXPECT_TRUE(d.Ok());
+    EXPECT_EQ(d.CmbCuentas->currentText(), QStringLiteral("AHORRO"));
+    EXPECT_TRUE(t.prompter.calls.isEmpty());
+
+    // One more account after that, and the close box: nothing chosen.
+    t.addAccount("VISA");
+    modals.then<frmSelCuenta>([&](frmSelCuenta* s) {
+        listed = items(s->CmbCuentas);
+        s->reject();
+    });
+    d.exec();
+    EXPECT_EQ(listed.last(), QStringLiteral("VISA"));
+    EXPECT_FALSE(d.Ok());
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}

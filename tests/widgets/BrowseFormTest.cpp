@@ -1,0 +1,249 @@
+// The browse-window frame on its own, through a small window of the shape of the master-data
+// browsers (one row selected at a time, no entry keys, sort cycle of two).
+
+#include "FindDialogDriver.h"
+#include "GridDriver.h"
+#include "TestEnvironment.h"
+#include "widgets/Mod_Movi.h"
+#include "widgets/BrowseForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class VentanaPrueba : public BrowseForm {
+public:
+    static Perfil perfilPrueba(bool apuntes) {
+        Perfil p;
+        p.nombre = QStringLiteral("FrmPrueba");
+        p.titulo = QStringLiteral("Cuentas Bancarias");
+        p.altoMinimo = 4000;
+        p.anchoMinimo = 7650;
+        p.ventanaDeApuntes = apuntes;
+        p.columnaNotas = 4;
+        p.tituloBuscar = QStringLiteral("Buscar en Cuentas Bancarias");
+        return p;
+    }
+    explicit VentanaPrueba(bool apuntes = false) : BrowseForm(perfilPrueba(apuntes)) {
+        auto* etiqueta = new QLabel(QStringLiteral("12"));
+        cbTop->AddBand(QStringLiteral("Nº de Reg.:"), etiqueta, 495, 3060, false, VbColor(0xFFFF00));
+        cbTop->AddBand(QString(), TBMoveBt, 330, 3060);
+        cbTop->AddBand(QStringLiteral("Cuenta:"), new QComboBox, 495, 4005);
+        for (const char* key : {"MoveFirst", "MovePrevious", "MoveNext", "MoveLast", "Nuevo", "Editar", "Borrar", "Buscar",
+                                "BuscarMas", "Cerrar"})
+            AddToolButton(QString::fromLatin1(key), QString::fromLatin1(key), QIcon());
+        TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
+        FormatearGrid();
+        LlenarGrid();
+    }
+    void FormatearGrid() override {
+        grdDataGrid->SetCols(5);
+        grdDataGrid->SetSelectionMode(FlexGrid::flexSelectionByRow);
+        const char* headers[] = {"", "Nombre", "Número", "Tipo", "notas"};
+        const int widths[] = {120, 2000, 1500, 1500, 0};
+        for (int c = 0; c < 5; ++c) {
+            grdDataGrid->SetTextMatrix(0, c, QString::fromUtf8(headers[c]));
+            grdDataGrid->SetColWidth(c, widths[c]);
+        }
+    }
+    void LlenarGrid() override {
+        ++fills;
+        const char* rows[][4] = {{"CAJA", "10", "Efectivo", "la de casa"},
+                                 {"BANCO", "2", "Cuenta Corriente", "nómina"},
+                                 {"TARJETA", "33", "Tarjeta de Crédito", ""},
+                                 {"AHORRO", "4", "Cuenta Corriente", "caja fuerte"}};
+        grdDataGrid->SetRows(5);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) grdDataGrid->SetTextMatrix(r + 1, c + 1, QString::fromUtf8(rows[r][c]));
+        grdDataGrid->SetRow(1);
+        grdDataGrid->SetCol(1);
+        grdDataGrid->SetColSel(4);
+        grdDataGrid_RowColChange();
+    }
+    void CmdEditar() override { ++edits; }
+    void cmdNuevo() override { ++news; }
+    void cmdBorrar() override { ++deletes; }
+    int fills = 0, edits = 0, news = 0, deletes = 0;
+};
+
+QStringList names(const FlexGrid* g) {
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, 1);
+    return out;
+}
+
+void doubleClickHeader(FlexGrid* g, int col) {
+    const QPoint p(g->horizontalHeader()->sectionViewportPosition(col) + 5, 5);
+    QTest::mouseDClick(g->horizontalHeader()->viewport(), Qt::LeftButton, {}, p);
+}
+}  // namespace
+
+TEST(BrowseFormTest, KeyTable) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PRUEBA\\Estado";
+    Mod_Movi::SetBeepHandler([] {});
+    for (bool apuntes : {false, true}) {
+        VentanaPrueba w(apuntes);
+        w.show();
+        w.grdDataGrid->setFocus();
+        struct Case { int key; Qt::KeyboardModifiers mods; int startRow; int row; } cases[] = {
+            {Qt::Key_Down, Qt::NoModifier, 1, 2},           {Qt::Key_PageDown, Qt::NoModifier, 1, 2},
+            {Qt::Key_Down, Qt::ControlModifier, 1, 4},       {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, 1, 2},
+            {Qt::Key_Up, Qt::NoModifier, 3, 2},              {Qt::Key_PageUp, Qt::ControlModifier, 3, 1},
+            {Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier, 3, 2},
+            {Qt::Key_End, Qt::NoModifier, 1, 4},             {Qt::Key_Home, Qt::ControlModifier, 4, 1},
+        };
+        for (const Case& c : cases) {
+            w.grdDataGrid->SetRow(c.startRow);
+            QTest::keyClick(w.grdDataGrid, Qt::Key(c.key), c.mods);
+            // The window consumes the key: the grid does not move a second time.
+            EXPECT_EQ(w.grdDataGrid->Row(), c.row) << c.key << " " << int(c.mods) << " apuntes " << apuntes;
+        }
+        // Enter, Insert and Delete: entry windows only, and only with the grid focused.
+        QTest::keyClick(w.grdDataGrid, Qt::Key_Return);
+        QTest::keyClick(w.grdDataGrid, Qt::Key_Insert);
+        QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
+        EXPECT_EQ(w.edits + w.news + w.deletes, apuntes ? 3 : 0);
+        QComboBox lista(w.cbTop);
+        lista.addItems({"a", "b"});
+        lista.show();
+        lista.setFocus();
+        QTest::keyClick(&lista, Qt::Key_Delete);
+        QTest::keyClick(&lista, Qt::Key_Return);
+        EXPECT_EQ(w.edits + w.news + w.deletes, apuntes ? 3 : 0);
+        // Arrows work wherever the focus is inside the window.
+        w.grdDataGrid->SetRow(1);
+        QTest::keyClick(&lista, Qt::Key_Down);
+        EXPECT_EQ(w.grdDataGrid->Row(), 2);
+        EXPECT_EQ(lista.currentIndex(), 0);
+        // Esc closes.
+        QTest::keyClick(w.grdDataGrid, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    }
+    Mod_Movi::SetBeepHandler({});
+}
+
+TEST(BrowseFormTest, MinimumSizeAndGridArea) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PRUEBA\\Estado";
+    VentanaPrueba w;
+    w.show();
+    w.resize(100, 100);
+    EXPECT_EQ(w.size(), QSize(7650 / 15, 4000 / 15));
+    w.resize(900, 500);
+    QApplication::processEvents();
+    const QRect area = w.picGrid->geometry();
+    EXPECT_EQ(area.top(), w.cbTop->geometry().bottom() + 1);
+    EXPECT_EQ(area.bottom() + 1, w.CBNotas->geometry().top());
+    EXPECT_EQ(w.grdDataGrid->size(), area.size());
+    // A narrower window wraps the bands onto more rows: the upper strip grows and the grid area
+    // shrinks by as much.
+    const int barHeight = w.cbTop->height(), gridHeight = w.grdDataGrid->height();
+    w.resize(7650 / 15, 500);
+    QApplication::processEvents();
+    EXPECT_GT(w.cbTop->height(), barHeight);
+    EXPECT_EQ(w.grdDataGrid->height(), gridHeight - (w.cbTop->height() - barHeight));
+    // A maximised window is left alone.
+    w.showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isMaximized());
+}
+
+TEST(BrowseFormTest, PanelsAndSelection) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PRUEBA\\Estado";
+    VentanaPrueba w;
+    w.show();
+    w.grdDataGrid->SetRow(2);
+    EXPECT_EQ(w.lblNotas->text(), QString::fromUtf8("nómina"));
+    EXPECT_EQ(w.lblCuenta, nullptr);   // no account panel outside the entry windows
+    // A drag over several rows keeps one row selected here.
+    FlexGrid* g = w.grdDataGrid;
+    DragOverRows(g, 1, 3, 1);
+    ReleaseOverRow(g, 3, 1);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->RowSel(), 1);
+    EXPECT_TRUE(w.txtToolTip->isHidden());
+    // A double-click on a data row edits.
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 1)).center());
+    EXPECT_EQ(w.edits, 1);
+}
+
+TEST(BrowseFormTest, HeaderDoubleClicksCycleTheSort) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PRUEBA\\Estado";
+    VentanaPrueba w;
+    w.show();
+    EXPECT_EQ(w.EstadoOrden, 0);
+    doubleClickHeader(w.grdDataGrid, 1);
+    EXPECT_EQ(w.EstadoOrden, 1);
+    EXPECT_EQ(names(w.grdDataGrid), (QStringList{"AHORRO", "BANCO", "CAJA", "TARJETA"}));
+    EXPECT_EQ(w.grdDataGrid->RowSel(), 4);   // the rows stay selected
+    doubleClickHeader(w.grdDataGrid, 1);
+    EXPECT_EQ(w.EstadoOrden, 2);
+    EXPECT_EQ(names(w.grdDataGrid), (QStringList{"TARJETA", "CAJA", "BANCO", "AHORRO"}));
+    doubleClickHeader(w.grdDataGrid, 1);
+    EXPECT_EQ(w.EstadoOrden, 1);
+    // Another column starts again at 1; the generic order of numbers is their text's order.
+    doubleClickHeader(w.grdDataGrid, 2);
+    EXPECT_EQ(w.ColOrden, 2);
+    EXPECT_EQ(w.EstadoOrden, 1);
+    EXPECT_EQ(names(w.grdDataGrid), (QStringList{"CAJA", "BANCO", "TARJETA", "AHORRO"}));
+}
+
+TEST(BrowseFormTest, FindAndFindNext) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PRUEBA\\Estado";
+    VentanaPrueba w;
+    w.show();
+    FindSeen seen;
+    // Hidden columns are not offered; the caption is the window's.
+    AnswerFindDialog({"caja"}, &seen);
+    w.TBMoveBt_ButtonClick("Buscar");
+    EXPECT_EQ(seen.caption, "Buscar en Cuentas Bancarias");
+    EXPECT_EQ(seen.fields, (QStringList{"Todos los Campos", "Nombre", "Número", "Tipo"}));
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_TRUE(w.TBMoveBt->Button("BuscarMas")->isEnabled());
+    // "cuenta" in every visible column: row 2 column 3, then row 4 column 3, then nothing more.
+    AnswerFindDialog({"cuenta"});
+    w.SubBuscar();
+    EXPECT_EQ(w.grdDataGrid->Row(), 2);
+    EXPECT_EQ(w.grdDataGrid->Col(), 3);
+    w.SubBuscarMas();
+    EXPECT_EQ(w.grdDataGrid->Row(), 4);
+    EXPECT_EQ(w.grdDataGrid->Col(), 3);
+    env.prompter.clear();
+    w.SubBuscarMas();
+    EXPECT_EQ(env.prompter.messages(), QStringList{"No se ha encontrado el elemento buscado"});
+    EXPECT_EQ(w.grdDataGrid->Row(), 4);
+    // Not from the first row: the search starts at the current cell itself.
+    w.grdDataGrid->SetRow(3);
+    w.grdDataGrid->SetCol(1);
+    AnswerFindDialog({"tarjeta", "Todos los Campos", false});
+    w.SubBuscar();
+    EXPECT_EQ(w.grdDataGrid->Row(), 3);
+    EXPECT_EQ(w.grdDataGrid->Col(), 1);
+    // One column: find-next goes on to the next row, never the same one.
+    AnswerFindDialog({"cuenta corriente", "Tipo", true, true});
+    w.SubBuscar();
+    EXPECT_EQ(w.grdDataGrid->Row(), 2);
+    w.SubBuscarMas();
+    EXPECT_EQ(w.grdDataGrid->Row(), 4);
+    // The find-next repeats this window's own search even after another window used the dialog.
+    VentanaPrueba other;
+    AnswerFindDialog({"efectivo"});
+    other.SubBuscar();
+    EXPECT_EQ(other.grdDataGrid->Row(), 1);
+    w.grdDataGrid->SetRow(1);
+    w.SubBuscarMas();
+    EXPECT_EQ(w.grdDataGrid->Row(), 2);
+    // Cancelling finds nothing and moves nothing.
+    AnswerFindDialog({"ahorro", "Todos los Campos", true, false, false});
+    w.SubBuscar();
+    EXPECT_EQ(w.grdDataGrid->Row(), 2);
+}

@@ -1,0 +1,201 @@
+#include "VbError.h"
+#include "widgets/FlexGrid.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// A grid of `rows` data rows and 4 columns: column 1 a name, 2 a date text, 3 an amount text.
+void fill(FlexGrid& g, const QList<QStringList>& rows) {
+    g.SetCols(4);
+    g.SetRows(int(rows.size()) + 1);
+    for (int c = 0; c < 4; ++c) g.SetColWidth(c, 1200);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) g.SetTextMatrix(r + 1, c + 1, rows[r][c]);
+}
+
+QStringList column(const FlexGrid& g, int c) {
+    QStringList out;
+    for (int r = 1; r < g.Rows(); ++r) out << g.TextMatrix(r, c);
+    return out;
+}
+}  // namespace
+
+TEST(FlexGridTest, ShapeCellsAndWidths) {
+    FlexGrid g;
+    g.SetCols(12);
+    g.SetRows(3);
+    g.SetTextMatrix(0, 2, "Fecha");
+    g.SetTextMatrix(2, 11, "CAJA");
+    EXPECT_EQ(g.TextMatrix(0, 2), "Fecha");
+    EXPECT_EQ(g.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Fecha");
+    EXPECT_EQ(g.model()->rowCount(), 2);   // the header row is the view's header
+
+    g.SetColWidth(1, 0);
+    g.SetColWidth(2, 1170);
+    EXPECT_EQ(g.ColWidth(2), 1170);
+    EXPECT_TRUE(g.isColumnHidden(1));
+    EXPECT_EQ(g.columnWidth(2), 78);
+
+    // Growing keeps what the grid held; shrinking drops the rows past the end.
+    g.SetRows(100000);
+    EXPECT_EQ(g.TextMatrix(2, 11), "CAJA");
+    EXPECT_EQ(g.ColWidth(2), 1170);
+    EXPECT_TRUE(g.isColumnHidden(1));
+    g.SetRows(2);
+    EXPECT_THROW(g.TextMatrix(2, 11), VbError);
+    g.SetCols(13);
+    EXPECT_EQ(g.TextMatrix(0, 2), "Fecha");
+}
+
+TEST(FlexGridTest, CurrentCellAndSelection) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}, {"d"}});
+    QSignalSpy rowCol(&g, &FlexGrid::RowColChange), sel(&g, &FlexGrid::SelChange);
+    g.SetRow(2);
+    g.SetRowSel(4);
+    g.SetCol(1);
+    g.SetColSel(3);
+    EXPECT_EQ(rowCol.count(), 1);   // only the row moved (the column was 1 already)
+    EXPECT_GE(sel.count(), 3);
+    EXPECT_TRUE(g.IsSelected(3, 2));
+    EXPECT_FALSE(g.IsSelected(1, 2));
+    // Setting the current row or column collapses the selection to it.
+    g.SetRow(3);
+    EXPECT_EQ(g.RowSel(), 3);
+    g.SetCol(2);
+    EXPECT_EQ(g.ColSel(), 2);
+    // Whole-row selection covers every column but the fixed one.
+    g.SetSelectionMode(FlexGrid::flexSelectionByRow);
+    EXPECT_TRUE(g.IsSelected(3, 3));
+    EXPECT_FALSE(g.IsSelected(3, 0));
+    EXPECT_THROW(g.SetRow(5), VbError);
+}
+
+TEST(FlexGridTest, ColoursWithSingleAndRepeatFill) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}});
+    g.SetRow(1);
+    g.SetCol(1);
+    g.SetRowSel(3);
+    g.SetColSel(3);
+    g.SetCellForeColor(VbColor(0xFF));   // single: the current cell only
+    EXPECT_EQ(g.CellForeColorAt(1, 1), QColor(255, 0, 0));
+    EXPECT_FALSE(g.CellForeColorAt(2, 2).isValid());
+    g.SetFillStyle(FlexGrid::flexFillRepeat);
+    g.SetCellForeColor(VbColor(0xFF0000));   // repeat: the whole selection
+    EXPECT_EQ(g.CellForeColorAt(3, 3), QColor(0, 0, 255));
+    EXPECT_EQ(g.CellForeColorAt(1, 1), QColor(0, 0, 255));
+    EXPECT_FALSE(g.CellForeColorAt(1, 0).isValid());
+    EXPECT_EQ(VbColor(0x404080), QColor(0x80, 0x40, 0x40));
+}
+
+TEST(FlexGridTest, SortSettings) {
+    FlexGrid g;
+    const QList<QStringList> rows = {{"peras", "02/01/2024", "10,00 €"},
+                                     {"Ñu", "10/12/2023", "-5,00 €"},
+                                     {"árbol", "01/02/2024", "1.000,00 €"},
+                                     {"Manzana", "", "2,50 €"}};
+    struct Case { int col; int code; QStringList expected; } cases[] = {
+        {1, FlexGrid::flexSortGenericAscending, {"árbol", "Manzana", "Ñu", "peras"}},
+        {1, FlexGrid::flexSortGenericDescending, {"peras", "Ñu", "Manzana", "árbol"}},
+        {3, FlexGrid::flexSortNumericAscending, {"-5,00 €", "2,50 €", "10,00 €", "1.000,00 €"}},
+        {3, FlexGrid::flexSortNumericDescending, {"1.000,00 €", "10,00 €", "2,50 €", "-5,00 €"}},
+        // Generic order on amount text is the text's order.
+        {3, FlexGrid::flexSortGenericAscending, {"-5,00 €", "1.000,00 €", "10,00 €", "2,50 €"}},
+    };
+    for (const Case& c : cases) {
+        fill(g, rows);
+        g.SetRowData(1, 11);
+        g.SetCol(c.col);
+        g.SetRow(1);
+        g.SetRowSel(g.Rows() - 1);
+        g.SetSort(c.code);
+        EXPECT_EQ(column(g, c.col), c.expected) << c.col << " " << c.code;
+        // Whole rows move, row data included.
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, 1) == "peras") {
+                EXPECT_EQ(g.RowData(r), 11);
+            }
+        }
+    }
+    try {
+        g.SetSort(7);
+        FAIL() << "sort code 7 accepted";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::InvalidPropertyValue);
+    }
+}
+
+TEST(FlexGridTest, SortKeysOrderByValueUnderEverySetting) {
+    FlexGrid g;
+    // Dates as text sort wrongly; their keys (day numbers) sort right under both settings.
+    fill(g, {{"x", "02/01/2024"}, {"y", "10/12/2023"}, {"z", "01/02/2024"}});
+    const QDate dates[] = {QDate(2024, 1, 2), QDate(2023, 12, 10), QDate(2024, 2, 1)};
+    for (int r = 1; r <= 3; ++r) g.SetSortKey(r, 2, dates[r - 1].toJulianDay());
+    for (int code : {1, 3}) {
+        g.SetCol(2);
+        g.SetRow(1);
+        g.SetRowSel(3);
+        g.SetSort(code);
+        EXPECT_EQ(column(g, 2), (QStringList{"10/12/2023", "02/01/2024", "01/02/2024"})) << code;
+        EXPECT_EQ(g.SortKey(1, 2), QDate(2023, 12, 10).toJulianDay());
+    }
+    g.SetCol(2);
+    g.SetRow(1);
+    g.SetRowSel(3);
+    g.SetSort(2);
+    EXPECT_EQ(column(g, 1), (QStringList{"z", "x", "y"}));
+}
+
+TEST(FlexGridTest, MouseSelectsWholeRowsAndReportsTwips) {
+    FlexGrid g;
+    g.resize(400, 300);
+    g.SetSelectionMode(FlexGrid::flexSelectionByRow);
+    fill(g, {{"a"}, {"b"}, {"c"}, {"d"}});
+    g.show();
+    QSignalSpy moves(&g, &FlexGrid::MouseMove), ups(&g, &FlexGrid::MouseUp);
+    const QRect r2 = g.visualRect(g.model()->index(1, 2)), r4 = g.visualRect(g.model()->index(3, 2));
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, r2.center());
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.ColSel(), 3);
+    QMouseEvent drag(QEvent::MouseMove, r4.center(), g.viewport()->mapToGlobal(r4.center()), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &drag);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.RowSel(), 4);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, r4.center());
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves[0][2].toInt(), (r4.center().x() + g.viewport()->x()) * 15);
+    EXPECT_EQ(ups.count(), 1);
+    EXPECT_EQ(g.MouseRow(), 4);
+}
+
+TEST(FlexGridTest, FormattedColumnsShowTheirKeys) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}});
+    int calls = 0;
+    g.SetColFormatter(3, [&](qint64 key) {
+        ++calls;
+        return QStringLiteral("<%1>").arg(key);
+    });
+    EXPECT_EQ(g.TextMatrix(1, 3), "");   // no keys yet: the texts set
+    g.SetSortKey(1, 3, 30);
+    g.SetSortKey(2, 3, FlexGrid::NoValue);
+    g.SetSortKey(3, 3, -5);
+    g.SetTextMatrix(2, 3, "nada");
+    EXPECT_EQ(g.TextMatrix(1, 3), "<30>");
+    EXPECT_EQ(g.TextMatrix(2, 3), "nada");
+    EXPECT_EQ(g.model()->data(g.model()->index(2, 3)).toString(), "<-5>");
+    // Sorting moves the keys, and the texts follow.
+    g.SetCol(3);
+    g.SetRow(1);
+    g.SetRowSel(3);
+    g.SetSort(FlexGrid::flexSortGenericAscending);
+    EXPECT_EQ(column(g, 3), (QStringList{"nada", "<-5>", "<30>"}));
+    EXPECT_EQ(column(g, 1), (QStringList{"b", "c", "a"}));
+    EXPECT_GT(calls, 0);
+}

@@ -1,0 +1,259 @@
+#include "SettingsStore.h"
+#include "TestEnvironment.h"
+#include "data/AppInfo.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Mod_Movi.h"
+#include "data/Module1.h"
+#include "widgets/Module1Ventanas.h"
+#include "widgets/frmBuscar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// Header + 4 data rows; column 2 is hidden.
+//        1            2 (hidden)   3
+// row 1  "TRASPASO "  "secreto"    "luz"
+// row 2  "Traspaso"   ""           "agua"
+// row 3  "comida"     ""           "TRASPASO"
+// row 4  ""           ""           "gas"
+void searchGrid(FlexGrid& g) {
+    g.SetCols(4);
+    g.SetRows(5);
+    const char* cells[4][3] = {{"TRASPASO ", "secreto", "luz"}, {"Traspaso", "", "agua"}, {"comida", "", "TRASPASO"}, {"", "", "gas"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) g.SetTextMatrix(r + 1, c + 1, QString::fromUtf8(cells[r][c]));
+    for (int c = 0; c < 4; ++c) g.SetColWidth(c, c == 2 ? 0 : 1000);
+}
+
+QString at(const FlexGrid& g) { return QStringLiteral("%1,%2").arg(g.Row()).arg(g.Col()); }
+}  // namespace
+
+TEST(GridServicesTest, BuscarEnGridVisitsCellsAsTold) {
+    TestEnvironment env;
+    FlexGrid g;
+    searchGrid(g);
+    struct Case { const char* text; bool exact; int column; int row, col; const char* found; } cases[] = {
+        {"traspaso", false, 0, 1, 1, "1,1"},   // any case, part of the cell
+        {"traspaso", true, 0, 1, 1, "2,1"},    // exact: the trailing blank counts
+        {"traspaso", false, 0, 1, 2, "2,1"},   // rest of row 1 (hidden 2, "luz"), then row 2
+        {"secreto", false, 0, 1, 1, nullptr},  // only in a hidden column
+        {"", false, 0, 2, 3, "2,3"},           // empty text: the first tested cell
+        {"", true, 0, 1, 1, "4,1"},            // exact empty: only an empty cell
+        {"gas", false, 0, 1, 9, "4,3"},        // start column past the end: next rows from column 1
+        {"luz", false, 0, 5, 1, nullptr},      // start row past the last row
+        {"TRASPASO", true, 3, 1, 1, "3,3"},    // one column: down that column
+        {"TRASPASO", true, 3, 1, 3, "3,3"},    // one column: the start column makes no difference
+        {"secreto", false, 2, 1, 1, "1,2"},    // a chosen column is searched even when hidden
+    };
+    for (const Case& c : cases) {
+        env.prompter.clear();
+        g.SetRow(4);
+        g.SetCol(1);
+        const bool found = Module1::BuscarEnGrid(&g, c.row, c.col, {QString::fromUtf8(c.text), c.exact, c.column});
+        if (c.found) {
+            EXPECT_TRUE(found) << c.text;
+            EXPECT_EQ(at(g), c.found) << c.text << " from " << c.row << "," << c.col;
+            EXPECT_EQ(env.prompter.messageCount(), 0);
+        } else {
+            EXPECT_FALSE(found) << c.text;
+            EXPECT_EQ(at(g), "4,1");   // the current cell stays
+            ASSERT_EQ(env.prompter.calls.size(), 1);
+            EXPECT_EQ(env.prompter.calls[0].prompt, "No se ha encontrado el elemento buscado");
+            EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Information);
+            EXPECT_EQ(env.prompter.calls[0].title, "Buscar");
+        }
+    }
+}
+
+TEST(GridServicesTest, BuscarEnGridReadsTheFindDialog) {
+    TestEnvironment env;
+    FlexGrid g;
+    searchGrid(g);
+    frmBuscar& f = frmBuscar::instance();
+    f.cmbTexto->setEditText("AGUA");
+    f.chkExacto->setChecked(false);
+    f.cmbCampo->clear();
+    f.cmbCampo->addItem("Todos los Campos", 0);
+    f.cmbCampo->addItem("c3", 3);
+    f.cmbCampo->setCurrentIndex(1);
+    EXPECT_TRUE(Module1::BuscarEnGrid(&g, 1, 1));
+    EXPECT_EQ(at(g), "2,3");
+}
+
+TEST(GridServicesTest, CentrarGridWorkedExample) {
+    // Height 4800, row height 240: 17 rows of margin-free view; 101 rows: the top stops at 84.
+    struct Case { int row, top, expected; } cases[] = {{50, 1, 33}, {95, 1, 84}, {10, 33, 10}, {40, 33, 33}, {84, 1, 67}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Module1::FilaSuperiorCentrada(101, c.row, c.top, 4800, 240), c.expected) << c.row;
+    // Fewer rows than fit: the top row never passes the row count.
+    EXPECT_EQ(Module1::FilaSuperiorCentrada(5, 4, 1, 4800, 240), 1);
+}
+
+TEST(GridServicesTest, MovesSelectWholeRowsAndBeepAtTheEnds) {
+    TestEnvironment env;
+    int beeps = 0;
+    Mod_Movi::SetBeepHandler([&] { ++beeps; });
+    FlexGrid g;
+    g.resize(300, 200);
+    g.SetCols(6);
+    g.SetRows(201);
+    g.show();
+    g.SetRow(3);
+    g.SetCol(5);
+    Mod_Movi::IrSiguiente(&g);
+    EXPECT_EQ(at(g), "4,1");
+    EXPECT_EQ(g.RowSel(), 4);
+    EXPECT_EQ(g.ColSel(), 5);
+    Mod_Movi::IrUltimo(&g);
+    EXPECT_EQ(at(g), "200,1");
+    EXPECT_EQ(g.ColSel(), 5);
+    EXPECT_GT(g.TopRow(), 150);   // scrolled into view
+    Mod_Movi::IrSiguiente(&g);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(at(g), "200,1");
+    Mod_Movi::IrPrimero(&g);
+    EXPECT_EQ(at(g), "1,1");
+    EXPECT_EQ(g.TopRow(), 1);
+    Mod_Movi::IrAnterior(&g);
+    EXPECT_EQ(beeps, 2);
+    Mod_Movi::IrSiguiente(&g);
+    Mod_Movi::IrAnterior(&g);
+    EXPECT_EQ(at(g), "1,1");
+    // One data row: first and last both select it.
+    g.SetRows(2);
+    Mod_Movi::IrUltimo(&g);
+    EXPECT_EQ(at(g), "1,1");
+    Mod_Movi::SetBeepHandler({});
+}
+
+TEST(GridServicesTest, MostrarToolTipSumsTheSelectedRows) {
+    TestEnvironment env;
+    Module1::FormatoMonedaPrincipal = "Currency";
+    QWidget host;
+    FlexGrid g(&host);
+    QLineEdit box(&host);
+    g.SetCols(6);
+    g.SetRows(9);
+    const char* amounts[] = {"1,00 €", "2,00 €", "10,50 €", "-3,25 €", "100,00 €", "0,25 €", "7,00 €", "8,00 €"};
+    for (int r = 1; r <= 8; ++r) g.SetTextMatrix(r, 5, amounts[r - 1]);
+    for (auto [from, to] : {std::pair{3, 7}, std::pair{7, 3}}) {
+        g.SetRow(from);
+        g.SetCol(1);
+        g.SetRowSel(to);
+        g.SetColSel(5);
+        Module1::MostrarToolTip(&g, &box, 5, 1500, 300);
+        EXPECT_FALSE(box.isHidden());
+        EXPECT_EQ(box.text(), QString::fromUtf8("114,50 €"));
+        EXPECT_EQ(box.pos(), QPoint(100, 20));
+    }
+    g.SetRow(4);   // one row
+    g.SetColSel(5);
+    Module1::MostrarToolTip(&g, &box, 5, 0, 0);
+    EXPECT_TRUE(box.isHidden());
+}
+
+TEST(GridServicesTest, WindowStateSavedAndRestored) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PEPE\\Estado";
+    Module1::SimboloMonedaAlternativa = "Pts";
+    QWidget w;
+    w.setWindowTitle("Usuarios de Velmora");
+    FlexGrid g(&w);
+    g.SetCols(12);
+    g.SetRows(2);
+    const int widths[] = {120, 0, 1170, 1245, 2385, 1230, 0, 1300, 0, 0, 0, 0};
+    for (int c = 0; c < 12; ++c) g.SetColWidth(c, widths[c]);
+    w.move(30, 40);
+    w.resize(600, 500);
+    Module1::GuardarEstado(&w, &g);
+    auto get = [](const char* key) { return SettingsStore::GetSetting(App::Title, "PEPE\\Estado", key, "?"); };
+    EXPECT_EQ(get("UsuariosdeVelmoraGridColWidth"), "120,0,1170,1245,2385,1230,0,1300,0,0,0,0");
+    EXPECT_EQ(get("UsuariosdeVelmoraWidth"), "9000");
+    EXPECT_EQ(get("UsuariosdeVelmoraHeight"), "7500");
+
+    // A minimised window saves nothing.
+    w.showMinimized();
+    w.resize(700, 520);
+    Module1::GuardarEstado(&w, &g);
+    EXPECT_EQ(get("UsuariosdeVelmoraWidth"), "9000");
+    w.showNormal();
+
+    QWidget w2;
+    w2.setWindowTitle("Usuarios de Velmora");
+    FlexGrid g2(&w2);
+    g2.SetCols(12);
+    g2.SetRows(2);
+    for (int c = 0; c < 12; ++c) g2.SetColWidth(c, 500);
+    g2.SetTextMatrix(0, 7, "Importe (Pts)");
+    g2.SetTextMatrix(0, 8, "Saldo (Pts)");
+    Module1::UsarMonedaAlternativa = true;   // column 7 has a width, so the first hidden one (8) shows
+    Module1::RecuperarEstado(&w2, &g2);
+    EXPECT_EQ(w2.size(), QSize(600, 500));
+    EXPECT_EQ(g2.ColWidth(2), 1170);
+    EXPECT_EQ(g2.ColWidth(7), 1300);
+    EXPECT_EQ(g2.ColWidth(8), 1300);
+
+    Module1::UsarMonedaAlternativa = false;   // only the first marker column is hidden
+    Module1::RecuperarEstado(&w2, &g2);
+    EXPECT_EQ(g2.ColWidth(7), 0);
+    EXPECT_EQ(g2.ColWidth(8), 0);
+
+    // A short list hides the columns it does not reach; a list that is no list changes nothing.
+    SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "100,200,300,400,500");
+    Module1::RecuperarEstado(&w2, &g2);
+    EXPECT_EQ(g2.ColWidth(4), 500);
+    EXPECT_EQ(g2.ColWidth(5), 0);
+    EXPECT_EQ(g2.ColWidth(11), 0);
+    SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "100,ancho,300");
+    Module1::RecuperarEstado(&w2, &g2);
+    EXPECT_EQ(g2.ColWidth(0), 100);
+    EXPECT_EQ(g2.ColWidth(1), 200);
+
+    // A window never seen before keeps its rectangle and widths.
+    QWidget w3;
+    w3.setWindowTitle("Presupuestos");
+    w3.resize(321, 234);
+    FlexGrid g3(&w3);
+    g3.SetColWidth(1, 777);
+    Module1::RecuperarEstado(&w3, &g3);
+    EXPECT_EQ(w3.size(), QSize(321, 234));
+    EXPECT_EQ(g3.ColWidth(1), 777);
+}
+
+TEST(GridServicesTest, GetTokenTakesTheListApart) {
+    QString list = "120,0,1170";
+    EXPECT_EQ(Module1::getToken(list), 120);
+    EXPECT_EQ(list, "0,1170");
+    EXPECT_EQ(Module1::getToken(list), 0);
+    EXPECT_EQ(Module1::getToken(list), 1170);
+    EXPECT_EQ(list, "");
+    EXPECT_EQ(Module1::getToken(list), 0);
+}
+
+TEST(GridServicesTest, FindDialogKeepsItsHistoryAndFlag) {
+    TestEnvironment env;
+    frmBuscar& f = frmBuscar::instance();
+    EXPECT_EQ(f.HelpContextID, 27);
+    const int before = f.cmbTexto->count();
+    auto answer = [&](QPushButton* button, const QString& text) {
+        QTimer::singleShot(0, [&, button, text] {
+            f.cmbTexto->setEditText(text);
+            button->click();
+        });
+        f.exec();
+    };
+    answer(f.CmdAceptar, "luz");
+    EXPECT_TRUE(f.Ok());
+    EXPECT_TRUE(f.isHidden());
+    answer(f.CmdAceptar, "luz");   // repeated texts are kept too
+    answer(f.CmdCancelar, "agua");
+    EXPECT_FALSE(f.Ok());
+    ASSERT_EQ(f.cmbTexto->count(), before + 2);
+    EXPECT_EQ(f.cmbTexto->itemText(before + 1), "luz");
+    EXPECT_EQ(f.cmbTexto->currentText(), "agua");   // the last typed text stays
+}

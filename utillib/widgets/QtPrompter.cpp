@@ -1,0 +1,86 @@
+#include "QtPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+QWidget* owner() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return QApplication::activeWindow();
+}
+QString shown(const QString& text) {
+    // Message texts join their lines with CR LF; a widget wants LF.
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+// Every program that links the widget part asks through windows, unless it installs a prompter
+// of its own.
+const bool installed = [] {
+    static QtPrompter windows;
+    Prompter::setDefault(&windows);
+    return true;
+}();
+}  // namespace
+
+int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
+    QMessageBox box(owner());
+    box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
+    box.setText(shown(prompt));
+    switch (style & 0x70) {
+    case Vb::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Vb::Question: box.setIcon(QMessageBox::Question); break;
+    case Vb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Vb::Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { QMessageBox::StandardButton qt; int vb; };
+    QList<B> buttons;
+    switch (style & 0x7) {
+    case Vb::OKCancel: buttons = {{QMessageBox::Ok, Vb::OK}, {QMessageBox::Cancel, Vb::Cancel}}; break;
+    case Vb::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, Vb::Abort}, {QMessageBox::Retry, Vb::Retry}, {QMessageBox::Ignore, Vb::Ignore}};
+        break;
+    case Vb::YesNoCancel: buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}, {QMessageBox::Cancel, Vb::Cancel}}; break;
+    case Vb::YesNo: buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}}; break;
+    case Vb::RetryCancel: buttons = {{QMessageBox::Retry, Vb::Retry}, {QMessageBox::Cancel, Vb::Cancel}}; break;
+    default: buttons = {{QMessageBox::Ok, Vb::OK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const B& b : buttons) set |= b.qt;
+    box.setStandardButtons(set);
+    const int def = (style & 0x300) >> 8;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
+    // Closing the box answers as its cancel button, or as the only button it has.
+    if (set & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons.size() == 1) box.setEscapeButton(buttons[0].qt);
+    const int r = box.exec();
+    for (const B& b : buttons)
+        if (b.qt == r) return b.vb;
+    return buttons.size() == 1 ? buttons[0].vb : Vb::Cancel;
+}
+
+QString QtPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    QInputDialog dlg(owner());
+    dlg.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
+    dlg.setLabelText(shown(prompt));
+    dlg.setTextValue(defaultText);
+    dlg.setOkButtonText(QStringLiteral("Aceptar"));
+    dlg.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dlg.exec() != QDialog::Accepted) return QString();
+    return dlg.textValue();
+}
+
+QString QtPrompter::GetOpenFileName(const QString& title, const QString& filter, const QString& initial) {
+    return QFileDialog::getOpenFileName(owner(), title, initial, qtFilter(filter));
+}
+
+QString QtPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
+    return QFileDialog::getSaveFileName(owner(), title, initial, qtFilter(filter));
+}
