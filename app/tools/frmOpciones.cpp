@@ -8,6 +8,7 @@
 #include "LoadPicture.h"
 #include "data/Module1.h"
 #include "data/SettingText.h"
+#include "widgets/EleccionBaseDeDatos.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "cLocalinfo.h"
@@ -510,18 +511,10 @@ void frmOpciones::chkMonedaAlt_Click() {
 
 void frmOpciones::cmdExplorarBD_Click() {
     Guarded("frmOpciones.cmdExplorarBD_Click", [&] {
-        const QString elegido = Prompter::instance().GetOpenFileName(
-            QString(), QStringLiteral("Archivos de Bases de Datos (*.mdb)|*.mdb|Todos los Archivos (*.*)|*.*"), txtBaseDeDatos->text());
-        if (elegido.isEmpty()) return;   // cancelled: nothing changes
-        if (QFileInfo(elegido).fileName().toUpper() != QLatin1String("VMDB2.MDB")) {
-            const int r = Prompter::instance().MsgBox(
-                QStringLiteral("La base de datos por defecto de Velmora, se llama VMDB2.MDB.") + Vb::CrLf +
-                    QStringLiteral("¿Esta seguro de querer indicar una base de datos diferente? (Esto podría afectar al "
-                                   "funcionamiento del programa)"),
-                Vb::YesNo | Vb::Information);
-            if (r != Vb::Yes) return;
-        }
-        txtBaseDeDatos->setText(elegido);
+        // Cancelled, or a file of another name declined: the path and "Aplicar" stay as they were.
+        const EleccionBaseDeDatos e = ElegirBaseDeDatos(txtBaseDeDatos->text());
+        if (!e.aceptada) return;
+        txtBaseDeDatos->setText(e.archivo);
         Cambio();
     });
 }
