@@ -53,15 +53,8 @@ BrowseForm::Perfil perfilApuntes() {
     p.anchoDiseno = 9675;
     p.altoDiseno = 8325;
     p.contextoAyuda = 7;
-    p.ventanaDeApuntes = true;
-    p.columnaNotas = ColNotas;
-    p.columnaCuenta = ColCuenta;
     p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
-    p.cicloOrden = 3;
-    p.columnaOrdenNatural = ColFecha;
-    p.centrarTrasBuscar = true;
-    p.recuperaOrden = true;
-    p.dobleClicEdita = true;
+    p.paneles = BrowseForm::Paneles::NotasYCuenta;
     return p;
 }
 
@@ -131,6 +124,41 @@ FrmApuntes::FrmApuntes(QWidget* parent) : BrowseForm(perfilApuntes(), parent) {
 FrmApuntes::~FrmApuntes() {
     if (theWindow() == this) theWindow() = nullptr;
 }
+
+// ---- Where the journal differs from the other browse windows ----------------------------------
+
+int FrmApuntes::ColumnaNotas() const { return ColNotas; }
+int FrmApuntes::ColumnaCuenta() const { return ColCuenta; }
+
+bool FrmApuntes::TeclaEnGrid(int keyCode) { return TeclasDeApuntes(keyCode); }
+
+// A drag selects several rows, whose amounts the sum box adds up.
+void FrmApuntes::grdDataGrid_SelChange() {}
+
+void FrmApuntes::grdDataGrid_MouseMove(int, int, int x, int y) { Module1::MostrarToolTip(grdDataGrid, txtToolTip, 5, x, y); }
+void FrmApuntes::grdDataGrid_MouseUp(int, int, int, int) { txtToolTip->hide(); }
+
+int FrmApuntes::CicloOrden() const { return 3; }
+
+// The date header refills the list in its natural order.
+bool FrmApuntes::OrdenarPorCabecera(int columna) {
+    if (columna != ColFecha) return false;
+    LlenarGrid();
+    return true;
+}
+
+// The grid refused that setting: ask for the numeric one once, and stop there.
+bool FrmApuntes::OrdenRechazado() {
+    EstadoOrden = EstadoOrden == 1 ? 3 : 4;
+    try {
+        grdDataGrid->SetSort(EstadoOrden);
+    } catch (const VbError& again) {
+        if (again.number() != ErrNum::InvalidPropertyValue) throw;
+    }
+    return true;
+}
+
+void FrmApuntes::DespuesDeBuscar() { Module1::CentrarGrid(grdDataGrid); }
 
 bool FrmApuntes::CancelarCarga() const {
     ProcGuard guard("FrmApuntes.CancelarCarga");

@@ -80,9 +80,20 @@ public:
     QLabel* lblSaldosMonAlt;
     QHash<QString, QIcon> ImgCoolBar;
 
+    void grdDataGrid_SelChange() override;
+    void grdDataGrid_MouseMove(int button, int shift, int x, int y) override;
+    void grdDataGrid_MouseUp(int button, int shift, int x, int y) override;
+
 protected:
     bool ButtonClick(const QString& key) override;
+    bool TeclaEnGrid(int keyCode) override;
+    int ColumnaNotas() const override;
+    int ColumnaCuenta() const override;
+    int CicloOrden() const override;
+    bool OrdenarPorCabecera(int columna) override;
+    bool OrdenRechazado() override;
     void DespuesDeOrdenar() override;
+    void DespuesDeBuscar() override;
     void Form_Unload() override;
 
 private:

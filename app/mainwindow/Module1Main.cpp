@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FrmEjercicio.h"
+#include "Mod_EnviarMail.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
@@ -45,6 +46,9 @@ bool Main() {
     try {
         // A second copy of the program leaves at once, without a word.
         if (!SingleInstance::Acquire()) EndProgram(0);
+
+        // An error report that the user agrees to mail goes out through the report sender.
+        cErrores::setMailer(&Mod_EnviarMail::EnviarMail);
 
         frmSplash::Mostrar();
 

@@ -154,9 +154,6 @@ const QList<ItemMenu>& ArbolMenus() {
     return arbol;
 }
 
-// The two report items without a command stay greyed.
-const QStringList kSinComando = {QStringLiteral("mnuPerdidasyGanancias"), QStringLiteral("mnuPyGDetallado")};
-
 // ---- The image list ----------------------------------------------------------------------------
 // The toolbar names images by key; the menu hook gives an item the first image whose tag begins
 // its caption (or that the caption begins).
@@ -224,65 +221,6 @@ const QList<Boton> kBotones = {
     {nullptr, nullptr, nullptr, nullptr},
     {"salir", "salir", "Cierra el Programa y Sale de Velmora", "mnuFileExit"},
 };
-
-// ---- The command table -------------------------------------------------------------------------
-// Every menu command that opens another window or runs a routine of another part of the program.
-// A command without an action is greyed (menu item and toolbar button) until its window exists;
-// wiring it is giving it its action, usually through WindowLaunch.h:
-//   {"mnuCuentas", "frmMain.mnuCuentas_Click", "", "", UnaVentana<FrmCuentas2>()},
-// Commands whose texts are not given here write the status line themselves.
-QList<ComandoMenu> ComandosIniciales() {
-    auto proc = [](const char* item) { return QStringLiteral("frmMain.") + QLatin1String(item) + QStringLiteral("_Click"); };
-    QList<ComandoMenu> c = {
-        {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
-         [] { Module1::ElegirEjercicio(); }},
-        {"mnuImportarDatosVMDB", "", "", "", {}},   // ModBD.ImportarDatosVMDB
-        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas",
-         {}},   // VentanaModal<frmOpciones>(Propietario::VentanaPrincipal)
-        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "",
-         [] { FrmConceptos2::AbrirDesdeMenu(); }},
-        {"mnuCuentas", proc("mnuCuentas"), "", "", [] { FrmCuentas2::AbrirDesdeMenu(); }},
-        {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [] { frmMain::instance().IntroducirApuntes(); }},
-        {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
-        {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
-        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
-         "Fichero Bancario Importado", {}},                                                          // VentanaModal<FrmImportar2>()
-        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "",
-         {}},   // VentanaNueva<FrmApuPer2>(PruebaCarga::Si)
-        {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
-         "Presupuestos", {}},   // VentanaNueva<FrmPresupuesto>(PruebaCarga::Si)
-        {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", {}},   // VentanaModal<FrmPresup2>()
-        {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "", "", {}},
-        {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "", "", {}},
-        {"mnuMantenimientoUsuarios", proc("mnuMantenimientoUsuarios"), "Mantenimiento de Usuarios", "",
-         [] { FrmUsuarios3::AbrirDesdeMenu(); }},
-        {"mnuCompactar", proc("mnuCompactar"), "Compactar la base de datos", "", [] { ModBD::CompactarDB(); }},
-        {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", {}},
-        {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", {}},
-        {"mnuSimuladorDePrestamos", "", "", "", {}},   // UnaVentana<frmSimulador>()
-        {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
-        {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
-         "Comprobado Nuevas versiones", {}},   // Module1.ActualizarOnLine
-        {"mnuWebForos", "", "", "", {}},       // Module1.AbrirEnWEB
-        {"mnuWebFaq", "", "", "", {}},
-        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
-        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
-        {"mnuGracias", proc("mnuGracias"), "", "", {}},
-        {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
-             // A fresh about window each time, modal and without owner.
-             frmAbout about;
-             about.exec();
-         }},
-    };
-    // The eighteen listings.
-    for (const char* item : {"mnuOrdenadoPorFechas", "mnuOrdenadoPorConceptos", "mnuOrdenadoPorImportes", "mnuIngOrdFech",
-                             "mnuIngOrdCon", "mnuIngOrdImp", "mnuGasOrdFech", "mnuGasOrdCon", "mnuGasOrdImp",
-                             "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
-                             "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
-                             "mnuApuPerGasImp"})
-        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
-    return c;
-}
 
 // ---- Settings ----------------------------------------------------------------------------------
 QString Ajuste(const char* key, const QString& porDefecto) {
@@ -396,7 +334,6 @@ void frmMain::CrearMenus() {
         QAction* action = menus[it.nivel - 1]->addAction(caption);
         action->setObjectName(nombre);
         if (!it.atajo.isEmpty()) action->setShortcut(it.atajo);
-        if (kSinComando.contains(nombre)) action->setEnabled(false);
         if (caption.startsWith(QLatin1Char('-'))) continue;   // separators run nothing
         if (nombre == QLatin1String("mnuViewToolbar") || nombre == QLatin1String("mnuViewStatusBar")) {
             // Choosing a tick item reverses its tick before its procedure runs.
@@ -634,6 +571,79 @@ void frmMain::PaintPicture(const QPixmap& picture, double left, double top, doub
 
 // ---- Commands ----------------------------------------------------------------------------------
 
+// ---- The command table -------------------------------------------------------------------------
+
+// Every menu command, and through its menu item every toolbar button, runs from this one table
+// through Click. An entry names the menu item, its procedure name on the error stack ("" pushes
+// none), the status texts before and after it ("" leaves the line as it is) and its action. A
+// command without an action is greyed (menu item and toolbar button) until its window exists;
+// wiring it is giving it its action, usually one of WindowLaunch.h (see ARCHITECTURE.md).
+QList<ComandoMenu> frmMain::ComandosIniciales() {
+    auto proc = [](const char* item) { return QStringLiteral("frmMain.") + QLatin1String(item) + QStringLiteral("_Click"); };
+    QList<ComandoMenu> c = {
+        // Archivo
+        {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
+         [] { Module1::ElegirEjercicio(); }},
+        {"mnuImportarDatosVMDB", "", "", "", {}},
+        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", {}},
+        {"mnuFileExit", proc("mnuFileExit"), "", "", [this] { mnuFileExit_Click(); }},
+        // Ver
+        {"mnuViewToolbar", proc("mnuViewToolbar"), "", "", [this] { mnuViewToolbar_Click(); }},
+        {"mnuViewStatusBar", proc("mnuViewStatusBar"), "", "", [this] { mnuViewStatusBar_Click(); }},
+        // Mantenimientos
+        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "",
+         [] { FrmConceptos2::AbrirDesdeMenu(); }},
+        {"mnuCuentas", proc("mnuCuentas"), "", "", [] { FrmCuentas2::AbrirDesdeMenu(); }},
+        // Apuntes
+        {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [this] { IntroducirApuntes(); }},
+        {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
+        {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
+        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
+         "Fichero Bancario Importado", {}},
+        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
+        // Presupuestos
+        {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
+         "Presupuestos", {}},
+        {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", {}},
+        // Informes (the two profit-and-loss items have no command and stay greyed)
+        {"mnuPerdidasyGanancias", "", "", "", {}},
+        {"mnuPyGDetallado", "", "", "", {}},
+        {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "", "", {}},
+        {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "", "", {}},
+        // Herramientas
+        {"mnuMantenimientoUsuarios", proc("mnuMantenimientoUsuarios"), "Mantenimiento de Usuarios", "",
+         [] { FrmUsuarios3::AbrirDesdeMenu(); }},
+        {"mnuCompactar", proc("mnuCompactar"), "Compactar la base de datos", "", [] { ModBD::CompactarDB(); }},
+        {"MnuVaciado", proc("MnuVaciado"), "", "", [this] { MnuVaciado_Click(); }},
+        {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", {}},
+        {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", {}},
+        {"mnuSimuladorDePrestamos", "", "", "", {}},
+        {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
+        // Web
+        {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
+         "Comprobado Nuevas versiones", {}},
+        {"mnuWebForos", "", "", "", {}},
+        {"mnuWebFaq", "", "", "", {}},
+        // Ayuda
+        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
+        {"mnuGracias", proc("mnuGracias"), "", "", {}},
+        {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
+             // A fresh about window each time, modal and without owner.
+             frmAbout about;
+             about.exec();
+         }},
+    };
+    // The eighteen listings.
+    for (const char* item : {"mnuOrdenadoPorFechas", "mnuOrdenadoPorConceptos", "mnuOrdenadoPorImportes", "mnuIngOrdFech",
+                             "mnuIngOrdCon", "mnuIngOrdImp", "mnuGasOrdFech", "mnuGasOrdCon", "mnuGasOrdImp",
+                             "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
+                             "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
+                             "mnuApuPerGasImp"})
+        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
+    return c;
+}
+
 const ComandoMenu* frmMain::Comando(const QString& item) const {
     for (const ComandoMenu& c : m_comandos)
         if (c.item == item) return &c;
@@ -658,14 +668,6 @@ void frmMain::ActualizarComandos() {
 }
 
 void frmMain::Click(const QString& item) {
-    if (item == QLatin1String("mnuFileExit")) mnuFileExit_Click();
-    else if (item == QLatin1String("mnuViewToolbar")) mnuViewToolbar_Click();
-    else if (item == QLatin1String("mnuViewStatusBar")) mnuViewStatusBar_Click();
-    else if (item == QLatin1String("MnuVaciado")) MnuVaciado_Click();
-    else Ejecutar(item);
-}
-
-void frmMain::Ejecutar(const QString& item) {
     const ComandoMenu* found = Comando(item);
     if (!found || !found->accion) return;
     const ComandoMenu c = *found;   // the table may change while the command runs
@@ -688,24 +690,18 @@ void frmMain::Ejecutar(const QString& item) {
 }
 
 void frmMain::mnuFileExit_Click() {
-    Guarded("frmMain.mnuFileExit_Click", [] {
-        unload();
-        EndProgram(0);
-    });
+    unload();
+    EndProgram(0);
 }
 
 void frmMain::mnuViewToolbar_Click() {
-    Guarded("frmMain.mnuViewToolbar_Click", [&] {
-        TBMain->setVisible(findChild<QAction*>(QStringLiteral("mnuViewToolbar"))->isChecked());
-        Module1::PosicionarPicture();
-    });
+    TBMain->setVisible(findChild<QAction*>(QStringLiteral("mnuViewToolbar"))->isChecked());
+    Module1::PosicionarPicture();
 }
 
 void frmMain::mnuViewStatusBar_Click() {
-    Guarded("frmMain.mnuViewStatusBar_Click", [&] {
-        sbStatusBar->setVisible(findChild<QAction*>(QStringLiteral("mnuViewStatusBar"))->isChecked());
-        Module1::PosicionarPicture();
-    });
+    sbStatusBar->setVisible(findChild<QAction*>(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    Module1::PosicionarPicture();
 }
 
 void frmMain::Toolbar1_ButtonClick(const QString& key) {
@@ -721,35 +717,33 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 // ---- Emptying the database ---------------------------------------------------------------------
 
 void frmMain::MnuVaciado_Click() {
-    Guarded("frmMain.MnuVaciado_Click", [&] {
-        // Each warning defaults to No: wiping every record must be chosen, never defaulted.
-        constexpr int kConAyuda = 0x4000;
-        const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
-        Prompter& prompter = Prompter::instance();
-        if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
-                                           "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
-                                Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
-                            estilo, QStringLiteral("ATENCIÓN")) != Vb::Yes)
-            return;
-        if (prompter.MsgBox(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
-                                           "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
-                            estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
-            return;
-        if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
-            Vb::Yes)
-            return;
-        SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
-        // The deletes, the new fiscal year and the default concept happen whole or not at all.
-        DbTransaction t(Conexion());
-        for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
-            Conexion().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
-        prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
-        SetEstado(QStringLiteral("Base de Datos Inicializada"));
-        // The year is created while CONCEPTOS is empty, so neither it nor "TRASPASO" gets budget rows.
-        Module1::ElegirEjercicio();
-        ModBD::CrearDatosPorDefecto();
-        t.Commit();
-    });
+    // Each warning defaults to No: wiping every record must be chosen, never defaulted.
+    constexpr int kConAyuda = 0x4000;
+    const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
+    Prompter& prompter = Prompter::instance();
+    if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
+                                       "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
+                            Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
+                        estilo, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
+                                       "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
+                        estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
+        Vb::Yes)
+        return;
+    SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
+    // The deletes, the new fiscal year and the default concept happen whole or not at all.
+    DbTransaction t(Conexion());
+    for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
+        Conexion().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+    prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
+    SetEstado(QStringLiteral("Base de Datos Inicializada"));
+    // The year is created while CONCEPTOS is empty, so neither it nor "TRASPASO" gets budget rows.
+    Module1::ElegirEjercicio();
+    ModBD::CrearDatosPorDefecto();
+    t.Commit();
 }
 
 // ---- Entering entries --------------------------------------------------------------------------

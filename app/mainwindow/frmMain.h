@@ -62,7 +62,8 @@ public:
     void PaintPicture(const QPixmap& picture, double left, double top, double width, double height);
     const QPixmap& Picture() const { return m_picture; }
 
-    // Runs the click procedure of a menu item (as choosing it does).
+    // Runs the command of a menu item, as choosing it (or its toolbar button) does: the one way
+    // every command runs. Nothing for an item without a command or with a greyed one.
     void Click(const QString& item);
     // The command table; a later window is wired by giving its command an action.
     const ComandoMenu* Comando(const QString& item) const;
@@ -73,11 +74,7 @@ public:
     void Form_Resize();
     void Form_Unload();
     void HelpObj_MenuHelp(const QString& MenuText, const QString& MenuHelp, bool Enabled);
-    void mnuFileExit_Click();
-    void mnuViewToolbar_Click();
-    void mnuViewStatusBar_Click();
     void Toolbar1_ButtonClick(const QString& key);
-    void MnuVaciado_Click();
 
     // "Introducir Apuntes": entries one after another in fresh entry dialogs, each posted once
     // accepted, until one ends without "Aceptar y Otro".
@@ -97,7 +94,12 @@ private:
     void CrearMenus();
     void CrearToolbar();
     void CrearStatusBar();
-    void Ejecutar(const QString& item);
+    QList<ComandoMenu> ComandosIniciales();
+    // The commands of this window itself, run from the command table.
+    void mnuFileExit_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void MnuVaciado_Click();
     void ActualizarComandos();
     void ActualizarReloj();
     int ClientTop() const;

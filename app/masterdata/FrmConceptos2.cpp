@@ -27,7 +27,6 @@ BrowseForm::Perfil perfilConceptos() {
     p.anchoDiseno = 8700;
     p.altoDiseno = 5115;
     p.contextoAyuda = 3;
-    p.columnaNotas = 4;
     p.tituloBuscar = QStringLiteral("Buscar en Conceptos Contables");
     return p;
 }
@@ -50,6 +49,8 @@ ModConceptos::Concepto leerDialogo(const FrmNuevoConcepto& dlg) {
 }  // namespace
 
 FrmConceptos2::FrmConceptos2() : MasterDataForm(perfilConceptos(), true) {}
+
+int FrmConceptos2::ColumnaNotas() const { return kColNotas; }
 
 FrmConceptos2* FrmConceptos2::AbrirDesdeMenu() {
     StatusLine::Show(QStringLiteral("Conceptos Contables"));

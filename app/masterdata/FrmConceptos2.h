@@ -30,6 +30,7 @@ public:
 
 protected:
     QStringList TiposFiltro() const override;
+    int ColumnaNotas() const override;
 
 private:
     FrmConceptos2();

@@ -26,7 +26,6 @@ BrowseForm::Perfil perfilCuentas() {
     p.anchoDiseno = 11700;
     p.altoDiseno = 5115;
     p.contextoAyuda = 4;
-    p.columnaNotas = 4;
     p.tituloBuscar = QStringLiteral("Buscar en Cuentas Bancarias");
     return p;
 }
@@ -38,6 +37,8 @@ const QColor kNegro = VbColor(0);
 }  // namespace
 
 FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {}
+
+int FrmCuentas2::ColumnaNotas() const { return kColNotas; }
 
 QStringList FrmCuentas2::TiposFiltro() const { return ModCuentas::Tipos(); }
 

@@ -32,6 +32,7 @@ public:
 
 protected:
     QStringList TiposFiltro() const override;
+    int ColumnaNotas() const override;
     void AntesDeLlenar() override { MostrarMonedaAlternativa(); }
 
 private:

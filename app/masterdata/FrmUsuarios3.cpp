@@ -24,7 +24,7 @@ BrowseForm::Perfil perfilUsuarios() {
     p.anchoDiseno = 9300;
     p.altoDiseno = 5115;
     p.contextoAyuda = 20;
-    p.panelNotas = false;
+    p.paneles = BrowseForm::Paneles::Ninguno;
     p.tituloBuscar = QStringLiteral("Buscar en Usuarios de Velmora");
     return p;
 }

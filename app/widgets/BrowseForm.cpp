@@ -73,7 +73,7 @@ BrowseForm::BrowseForm(const Perfil& perfil, QWidget* parent) : QWidget(parent, 
     m_layout->addWidget(cbTop);
     m_layout->addWidget(picGrid, 1);
 
-    if (perfil.panelNotas) {
+    if (perfil.paneles != Paneles::Ninguno) {
         CBNotas = new CoolBar(this);
         CBNotas->setObjectName(QStringLiteral("CBNotas"));
         PicNotas = new Panel([this] { Evento("PicNotas_Resize", [&] { PicNotas_Resize(); }); });
@@ -83,7 +83,7 @@ BrowseForm::BrowseForm(const Perfil& perfil, QWidget* parent) : QWidget(parent, 
         lblNotas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         lblNotas->setWordWrap(true);
         CBNotas->AddBand(QStringLiteral("  Notas:"), PicNotas, 570, 3375);
-        if (perfil.ventanaDeApuntes) {
+        if (perfil.paneles == Paneles::NotasYCuenta) {
             PicCuenta = new Panel([this] { Evento("PicCuenta_Resize", [&] { PicCuenta_Resize(); }); });
             PicCuenta->setObjectName(QStringLiteral("PicCuenta"));
             lblCuenta = new QLabel(PicCuenta);
@@ -180,43 +180,33 @@ void BrowseForm::PicCuenta_Resize() {
 void BrowseForm::grdDataGrid_RowColChange() {
     const int row = grdDataGrid->Row();
     const bool ok = row >= 0 && row < grdDataGrid->Rows();
-    if (lblCuenta && m_perfil.columnaCuenta >= 0)
-        lblCuenta->setText(ok ? grdDataGrid->TextMatrix(row, m_perfil.columnaCuenta) : QString());
-    if (lblNotas && m_perfil.columnaNotas >= 0)
-        lblNotas->setText(ok ? grdDataGrid->TextMatrix(row, m_perfil.columnaNotas) : QString());
+    if (const int columna = ColumnaCuenta(); lblCuenta && columna >= 0)
+        lblCuenta->setText(ok ? grdDataGrid->TextMatrix(row, columna) : QString());
+    if (const int columna = ColumnaNotas(); lblNotas && columna >= 0)
+        lblNotas->setText(ok ? grdDataGrid->TextMatrix(row, columna) : QString());
 }
 
 void BrowseForm::grdDataGrid_SelChange() {
-    // The entry windows let a drag select several rows, whose amounts the sum box adds up; the
-    // other windows keep the user's selection to one row.
-    if (m_perfil.ventanaDeApuntes || !grdDataGrid->UserSelecting()) return;
+    if (!grdDataGrid->UserSelecting()) return;
     if (grdDataGrid->RowSel() != grdDataGrid->Row()) grdDataGrid->SetRowSel(grdDataGrid->Row());
 }
 
-void BrowseForm::grdDataGrid_MouseMove(int, int, int x, int y) {
-    if (m_perfil.ventanaDeApuntes) Module1::MostrarToolTip(grdDataGrid, txtToolTip, 5, x, y);
-}
-
-void BrowseForm::grdDataGrid_MouseUp(int, int, int, int) {
-    if (m_perfil.ventanaDeApuntes) txtToolTip->hide();
-}
+void BrowseForm::grdDataGrid_MouseMove(int, int, int, int) {}
+void BrowseForm::grdDataGrid_MouseUp(int, int, int, int) {}
 
 void BrowseForm::grdDataGrid_DblClick() {
     if (grdDataGrid->MouseRow() != 0) {
-        if (m_perfil.dobleClicEdita) CmdEditar();
+        CmdEditar();
         return;
     }
     const int columna = grdDataGrid->MouseCol();
     if (columna < 0 || columna >= grdDataGrid->Cols()) return;
     const qint16 anterior = ColOrden;
     ColOrden = qint16(columna);
-    if (ColOrden == m_perfil.columnaOrdenNatural) {
-        LlenarGrid();
-        return;
-    }
+    if (OrdenarPorCabecera(columna)) return;
     if (ColOrden == anterior) {
         ++EstadoOrden;
-        if (EstadoOrden > m_perfil.cicloOrden) EstadoOrden = 1;
+        if (EstadoOrden > CicloOrden()) EstadoOrden = 1;
     } else {
         EstadoOrden = 1;
     }
@@ -244,9 +234,9 @@ bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
     switch (keyCode) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!m_perfil.ventanaDeApuntes || !enGrid) return false;
-        CmdEditar();
-        return true;
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        return enGrid && TeclaEnGrid(keyCode);
     case Qt::Key_Escape:
         CmdCerrar();
         return true;
@@ -263,14 +253,6 @@ bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
     case Qt::Key_Down:
     case Qt::Key_PageDown:
         soloCtrl ? cmdLast() : cmdNext();
-        return true;
-    case Qt::Key_Insert:
-        if (!m_perfil.ventanaDeApuntes || !enGrid) return false;
-        cmdNuevo();
-        return true;
-    case Qt::Key_Delete:
-        if (!m_perfil.ventanaDeApuntes || !enGrid) return false;
-        cmdBorrar();
         return true;
     default:
         return false;
@@ -296,6 +278,19 @@ void BrowseForm::TBMoveBt_ButtonClick(const QString& key) {
 }
 
 bool BrowseForm::ButtonClick(const QString&) { return false; }
+bool BrowseForm::TeclaEnGrid(int) { return false; }
+bool BrowseForm::OrdenarPorCabecera(int) { return false; }
+bool BrowseForm::OrdenRechazado() { return false; }
+
+bool BrowseForm::TeclasDeApuntes(int keyCode) {
+    switch (keyCode) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: CmdEditar(); return true;
+    case Qt::Key_Insert: cmdNuevo(); return true;
+    case Qt::Key_Delete: cmdBorrar(); return true;
+    default: return false;
+    }
+}
 
 void BrowseForm::cmdFirst() {
     ProcGuard guard(proc("cmdFirst"));
@@ -331,22 +326,14 @@ void BrowseForm::DoColumnSort() {
     g->SetRow(1);
     g->SetRowSel(g->Rows() - 1);
     try {
-        g->SetSort(EstadoOrden);
-    } catch (const VbError& e) {
-        if (e.number() != ErrNum::InvalidPropertyValue || !m_perfil.recuperaOrden) {
-            g->SetRedraw(true);
-            throw;
-        }
-        // The grid refused that setting: ask for the numeric one once, and stop there.
-        EstadoOrden = EstadoOrden == 1 ? 3 : 4;
         try {
             g->SetSort(EstadoOrden);
-        } catch (const VbError& again) {
-            if (again.number() != ErrNum::InvalidPropertyValue) {
-                g->SetRedraw(true);
-                throw;
-            }
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::InvalidPropertyValue || !OrdenRechazado()) throw;
         }
+    } catch (...) {
+        g->SetRedraw(true);
+        throw;
     }
     DespuesDeOrdenar();
     g->SetRedraw(true);
@@ -374,7 +361,7 @@ void BrowseForm::SubBuscar() {
     }
     Module1::BuscarEnGrid(grdDataGrid, fila, columna, *m_criterio);
     grdDataGrid_RowColChange();
-    if (m_perfil.centrarTrasBuscar) Module1::CentrarGrid(grdDataGrid);
+    DespuesDeBuscar();
 }
 
 void BrowseForm::SubBuscarMas() {

@@ -2,11 +2,13 @@
 // BrowseForm: the frame that the browse windows share (journal, periodic entries, accounts,
 // concepts, users, budget deviation). It owns the layout (upper band strip, grid area, lower band
 // strip, an optional strip below), the minimum size, the panels that show the current row, the
-// keys, the grid's events, the sum box, the sort on a header double-click, find and find-next,
+// keys, the grid's events, the sum box (txtToolTip), the sort on a header double-click, find and find-next,
 // the row moves, the common toolbar commands and the window state.
 //
-// A window derives from it, describes itself with a Perfil, adds its bands and toolbar buttons,
-// and supplies FormatearGrid and LlenarGrid (and, where it has them, the edit commands).
+// A window derives from it, gives its name, caption and sizes in a Perfil, adds its bands and
+// toolbar buttons, supplies FormatearGrid and LlenarGrid (and, where it has them, the edit
+// commands), and overrides the behaviours below where it differs from the master-data browsers,
+// which the frame's defaults are.
 
 #include "CoolBar.h"
 #include "FlexGrid.h"
@@ -24,7 +26,10 @@ class QVBoxLayout;
 class BrowseForm : public QWidget {
     Q_OBJECT
 public:
-    // What sets one browse window apart. Sizes in twips.
+    // The lower strip under the grid: none, the notes panel, or the notes and the account panels.
+    enum class Paneles { Ninguno, Notas, NotasYCuenta };
+
+    // What a browse window is called, how big it is and what it builds: no behaviour. Sizes in twips.
     struct Perfil {
         QString nombre;                 // the window's name, for its procedure names ("FrmApuntes")
         QString titulo;                 // caption, also the prefix of its window-state keys
@@ -33,18 +38,8 @@ public:
         int anchoDiseno = 9675;         // client area as designed
         int altoDiseno = 8325;
         int contextoAyuda = 0;
-        // Entry windows (journal, periodic entries): account panel, sum box, and the Enter, Insert
-        // and Delete keys.
-        bool ventanaDeApuntes = false;
-        bool panelNotas = true;         // the lower strip with the notes panel
-        int columnaNotas = -1;          // shown in lblNotas for the current row (-1: nothing)
-        int columnaCuenta = -1;         // shown in lblCuenta
         QString tituloBuscar;           // caption of the find dialog
-        int cicloOrden = 2;             // header double-clicks cycle the sort codes 1..cicloOrden
-        int columnaOrdenNatural = -1;   // a double-click on this header refills in natural order
-        bool centrarTrasBuscar = false; // the find scrolls the found row into view
-        bool recuperaOrden = false;     // a refused sort code is retried numerically
-        bool dobleClicEdita = true;     // a double-click on a data row edits it
+        Paneles paneles = Paneles::Notas;
     };
 
     ~BrowseForm() override;
@@ -88,10 +83,12 @@ public:
     void TBMoveBt_ButtonClick(const QString& key);
     bool Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void grdDataGrid_RowColChange();
-    void grdDataGrid_SelChange();
+    // The user dragged a selection: by default it is kept to one row.
+    virtual void grdDataGrid_SelChange();
     void grdDataGrid_DblClick();
-    void grdDataGrid_MouseMove(int button, int shift, int x, int y);
-    void grdDataGrid_MouseUp(int button, int shift, int x, int y);
+    // The mouse over the grid: by default nothing happens.
+    virtual void grdDataGrid_MouseMove(int button, int shift, int x, int y);
+    virtual void grdDataGrid_MouseUp(int button, int shift, int x, int y);
 
     // The search this window made last (find-next repeats it), if any.
     const std::optional<Module1::CriterioBusqueda>& criterioBusqueda() const { return m_criterio; }
@@ -113,10 +110,32 @@ protected:
     void AddBottomStrip(QWidget* strip);
     static QIcon Icono(const QString& themeName, int standardPixmap);
 
-    // Window-specific parts of the commands.
-    virtual bool ButtonClick(const QString& key);   // keys of this window only; true when handled
-    virtual void DespuesDeOrdenar() {}               // after the rows were reordered
+    // ---- Where a window differs: each with the frame's default --------------------------------
+    // Keys of this window's toolbar only; true when handled.
+    virtual bool ButtonClick(const QString& key);
+    // Enter, Insert or Delete pressed on the grid; true when the window used it. By default they
+    // keep their ordinary meaning; the entry windows edit, add and delete with them (TeclasDeApuntes).
+    virtual bool TeclaEnGrid(int keyCode);
+    // The grid columns whose text the notes and the account panels show for the current row
+    // (-1: none).
+    virtual int ColumnaNotas() const { return -1; }
+    virtual int ColumnaCuenta() const { return -1; }
+    // Header double-clicks cycle the sort codes 1..CicloOrden().
+    virtual int CicloOrden() const { return 2; }
+    // A double-click on a header, before any sort; true when the window handled it (the journal
+    // refills in its natural order from the date header).
+    virtual bool OrdenarPorCabecera(int columna);
+    // The grid refused the sort code EstadoOrden; true when the window recovered (the rows are then
+    // sorted as well as they can be), false to let the refusal through.
+    virtual bool OrdenRechazado();
+    // After the rows were reordered.
+    virtual void DespuesDeOrdenar() {}
+    // After a find (not a find-next) made the found cell current.
+    virtual void DespuesDeBuscar() {}
     virtual void Form_Unload();
+
+    // The entry windows' keys: Enter edits, Insert adds, Delete deletes; true for those three.
+    bool TeclasDeApuntes(int keyCode);
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
     answerDialogs();
     for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
     db->prompter.answerText(QStringLiteral("2024"));   // the new fiscal year, should it be asked for
-    w.MnuVaciado_Click();
+    w.Click(QStringLiteral("MnuVaciado"));
 
     for (const char* table : kEmptied) EXPECT_EQ(count(table), 0) << table;
     EXPECT_EQ(Conexion().Query(QStringLiteral("SELECT CodigoCON, TipoCON FROM CONCEPTOS")).Rows(),
@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, NoAtAnyWarningOrTheDefaultAnswerChangesNothing) {
             for (int i = 1; i < refused; ++i) db->prompter.answer(Vb::Yes);
             db->prompter.answer(Vb::No);
         }
-        w.MnuVaciado_Click();
+        w.Click(QStringLiteral("MnuVaciado"));
         EXPECT_EQ(db->prompter.messageCount(), refused <= 3 ? refused : 1);
         for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
         EXPECT_EQ(count("CONCEPTOS"), 2);
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, AFailedDeleteLeavesEveryTableAsItWas) {
                                       "SELECT RAISE(ABORT, 'no se puede borrar'); END"));
     frmMain& w = frmMain::instance();
     for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
-    EXPECT_THROW(w.MnuVaciado_Click(), ProgramEnded);
+    EXPECT_THROW(w.Click(QStringLiteral("MnuVaciado")), ProgramEnded);
     for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
     EXPECT_EQ(count("CONCEPTOS"), 2);
     EXPECT_EQ(count("EJERCICIOS"), 1);

@@ -4,6 +4,8 @@
 #include "data/Module1.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
+#include "cErrores.h"
+#include "modMXQuery.h"
 
 #include <QDir>
 
@@ -17,6 +19,10 @@ TestEnvironment::TestEnvironment(const QDateTime& now) : clock(now) {
     Clock::setInstance(&clock);
     SetEndProgramHandler([](int code) { throw ProgramEnded{code}; });
     ControlErrores().SetStack({});
+    // No report is mailed unless a test asks for it, and a mail that a test lets out by accident
+    // finds no name server instead of the machine's own.
+    cErrores::setMailer({});
+    modMXQuery::SetResolverConfiguration(m_dir.path() + QStringLiteral("/resolv.conf"));
     // As a started program has them: the anonymous user's sections and the program folder.
     Module1::SeccionGeneral = QStringLiteral("Settings");
     Module1::UsuarioActual = QStringLiteral("DESCONOCIDO");
@@ -35,6 +41,8 @@ TestEnvironment::~TestEnvironment() {
     Launcher::setInstance(nullptr);
     Clock::setInstance(nullptr);
     ControlErrores().SetStack({});
+    cErrores::setMailer({});
+    modMXQuery::Reset();
     ProgramFolder::setOverride(QString());
     SettingsStore::setFolder(QString());
 }

@@ -24,12 +24,11 @@ public:
         p.titulo = QStringLiteral("Cuentas Bancarias");
         p.altoMinimo = 4000;
         p.anchoMinimo = 7650;
-        p.ventanaDeApuntes = apuntes;
-        p.columnaNotas = 4;
         p.tituloBuscar = QStringLiteral("Buscar en Cuentas Bancarias");
+        p.paneles = apuntes ? Paneles::NotasYCuenta : Paneles::Notas;
         return p;
     }
-    explicit VentanaPrueba(bool apuntes = false) : BrowseForm(perfilPrueba(apuntes)) {
+    explicit VentanaPrueba(bool apuntes = false) : BrowseForm(perfilPrueba(apuntes)), apuntes(apuntes) {
         auto* etiqueta = new QLabel(QStringLiteral("12"));
         cbTop->AddBand(QStringLiteral("Nº de Reg.:"), etiqueta, 495, 3060, false, VbColor(0xFFFF00));
         cbTop->AddBand(QString(), TBMoveBt, 330, 3060);
@@ -65,9 +64,13 @@ public:
         grdDataGrid->SetColSel(4);
         grdDataGrid_RowColChange();
     }
+    int ColumnaNotas() const override { return 4; }
+    // As an entry window, the grid takes Enter, Insert and Delete.
+    bool TeclaEnGrid(int keyCode) override { return apuntes && TeclasDeApuntes(keyCode); }
     void CmdEditar() override { ++edits; }
     void cmdNuevo() override { ++news; }
     void cmdBorrar() override { ++deletes; }
+    const bool apuntes;
     int fills = 0, edits = 0, news = 0, deletes = 0;
 };
 
