@@ -5,8 +5,16 @@
 #include "data/ModBD.h"
 #include "data/Module1.h"
 #include "frmMain.h"
+#include "tools/frmOpciones.h"
 
 #include <QLabel>
+
+void AbrirOpciones() {
+    DestinoOpcionesMain destino;
+    frmOpciones dialogo(destino, &frmMain::instance());
+    dialogo.Form_Load();
+    dialogo.exec();
+}
 
 void DestinoOpcionesMain::AbrirConexion() { ModBD::AbrirConexion(); }
 

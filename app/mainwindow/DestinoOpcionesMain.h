@@ -5,6 +5,10 @@
 
 #include "tools/DestinoOpciones.h"
 
+// The main menu's "Opciones...": a fresh options dialog, modal, owned by the main window, applying
+// what the user accepts to the running program.
+void AbrirOpciones();
+
 class DestinoOpcionesMain : public DestinoOpciones {
 public:
     void AbrirConexion() override;

@@ -6,6 +6,8 @@
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "tools/frmSimulador.h"
+#include "DestinoOpcionesMain.h"
 
 #include "CommandToolbar.h"
 #include "HelpCallBack.h"
@@ -585,7 +587,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
          [] { Module1::ElegirEjercicio(); }},
         {"mnuImportarDatosVMDB", "", "", "", {}},
-        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", {}},
+        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", [] { AbrirOpciones(); }},
         {"mnuFileExit", proc("mnuFileExit"), "", "", [this] { mnuFileExit_Click(); }},
         // Ver
         {"mnuViewToolbar", proc("mnuViewToolbar"), "", "", [this] { mnuViewToolbar_Click(); }},
@@ -617,7 +619,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuVaciado", proc("MnuVaciado"), "", "", [this] { MnuVaciado_Click(); }},
         {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", {}},
         {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", {}},
-        {"mnuSimuladorDePrestamos", "", "", "", {}},
+        {"mnuSimuladorDePrestamos", "", "", "", [] { frmSimulador::Mostrar(); }},
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",

@@ -345,6 +345,7 @@ void frmOpciones::CrearMoneda(QWidget* page) {
     OptColocarALT[0] = Opcion(fraColocar, "OptColocarALT_0", QStringLiteral("Antes"));
     OptColocarALT[1] = Opcion(fraColocar, "OptColocarALT_1", QStringLiteral("Después"));
     Disponer(fraColocar, {OptColocarALT[0], OptColocarALT[1]}, 2);
+    static_cast<QGridLayout*>(fraColocar->layout())->setColumnStretch(2, 1);
     OptColocarALT[1]->setChecked(true);
 
     // The main currency is the one of the program's regional settings; it is shown, not edited.

@@ -569,7 +569,11 @@ void frmSimulador::ValidarPendiente() {
     m_cajaPendiente = -1;
     // While the focus goes back, the box it had gone to is not validated.
     m_validando = true;
-    if (!Caja_Validate(indice)) Caja[size_t(indice)]->setFocus(Qt::OtherFocusReason);
+    QWidget* destino = focusWidget();
+    if (!Caja_Validate(indice)) {
+        if (auto* otra = qobject_cast<QLineEdit*>(destino); otra && otra != Caja[size_t(indice)]) otra->deselect();
+        Caja[size_t(indice)]->setFocus(Qt::OtherFocusReason);
+    }
     m_validando = false;
 }
 

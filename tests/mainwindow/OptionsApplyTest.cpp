@@ -3,18 +3,24 @@
 
 #include "MainWindowFixture.h"
 
+#include "Captura.h"
+#include "ModalDriver.h"
+#include "tools/frmSimulador.h"
+
 #include "data/DbConnection.h"
 #include "mainwindow/DestinoOpcionesMain.h"
 #include "data/Schema.h"
 #include "tools/frmOpciones.h"
 #include "mainwindow/CommandToolbar.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -71,6 +77,14 @@ TEST_F(MainWindowTest, AppliedOptionsShowInTheMainWindowAtOnce) {
     EXPECT_TRUE(Module1::UsarMonedaAlternativa);
     EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 166.386);
     EXPECT_EQ(Module1::FormatoMonedaAlternativa, QStringLiteral("#,##0 \\P\\t\\s"));
+    // To look at: the main window with its tiled background, and its first menu in red.
+    GuardarCaptura(&main, "principal_opciones.png");
+    if (QMenu* archivo = main.findChild<QMenu*>(QStringLiteral("mnuFile"))) {
+        archivo->popup(main.mapToGlobal(QPoint(10, 10)));
+        QTest::qWait(100);
+        GuardarCaptura(archivo, "menu_opciones.png");
+        archivo->hide();
+    }
 
     // An empty picture path takes the background away.
     dlg.tbsOptions->setCurrentIndex(0);
@@ -78,4 +92,45 @@ TEST_F(MainWindowTest, AppliedOptionsShowInTheMainWindowAtOnce) {
     dlg.cmdApply->click();
     EXPECT_TRUE(main.PicFondo->pixmap().isNull());
     EXPECT_TRUE(main.Picture().isNull());
+}
+
+TEST_F(MainWindowTest, MenuOpensTheOptionsModalAndTheSimulatorOnce) {
+    frmMain& main = frmMain::instance();
+    main.show();
+    for (const char* item : {"MnuOpciones", "mnuSimuladorDePrestamos"}) {
+        auto* action = main.findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isEnabled()) << item;
+    }
+
+    // "Opciones...": a modal dialog owned by the main window; cancelled, the status still says
+    // the options were modified.
+    ModalDriver modals;
+    QString estadoDurante;
+    modals.then([&](QWidget* w) {
+        auto* dlg = qobject_cast<frmOpciones*>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->parentWidget(), &main);
+        EXPECT_TRUE(dlg->isModal());
+        estadoDurante = main.Estado();
+        dlg->cmdCancel->click();
+    });
+    main.Click(QStringLiteral("MnuOpciones"));
+    EXPECT_EQ(modals.handled, QStringList{QStringLiteral("frmOpciones")});
+    EXPECT_EQ(estadoDurante, QStringLiteral("Modificando Opciones"));
+    EXPECT_EQ(main.Estado(), QStringLiteral("Opciones Modificadas"));
+
+    // "Simulador de Préstamos": one modeless window, brought back by a second choice.
+    main.Click(QStringLiteral("mnuSimuladorDePrestamos"));
+    ASSERT_TRUE(frmSimulador::isLoaded());
+    frmSimulador* simulador = &frmSimulador::instance();
+    EXPECT_TRUE(simulador->isVisible());
+    EXPECT_FALSE(simulador->isModal());
+    EXPECT_EQ(simulador->parentWidget(), nullptr);
+    main.Click(QStringLiteral("mnuSimuladorDePrestamos"));
+    EXPECT_EQ(&frmSimulador::instance(), simulador);
+    // Closing the main window closes the simulator.
+    frmMain::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmSimulador::isLoaded());
 }

@@ -457,7 +457,7 @@ TEST_F(OpcionesTest, ChoosingTheDatabaseFile) {
         ASSERT_EQ(db.prompter.calls.first().kind, PromptCall::OpenFile);
         EXPECT_EQ(db.prompter.calls.first().prompt,
                   QStringLiteral("Archivos de Bases de Datos (*.mdb)|*.mdb|Todos los Archivos (*.*)|*.*"));
-        EXPECT_EQ(db.prompter.messageCount(), c.respuesta ? 1 : 0);
+        ASSERT_EQ(db.prompter.messageCount(), c.respuesta ? 1 : 0);
         if (c.respuesta) {
             EXPECT_EQ(db.prompter.calls[1].style, Vb::YesNo | Vb::Information);
             EXPECT_TRUE(db.prompter.messages()[0].startsWith(QStringLiteral("La base de datos por defecto de Velmora, se llama VMDB2.MDB.\r\n")));
@@ -540,6 +540,7 @@ TEST_F(OpcionesTest, AFactorThatIsNoNumberKeepsTheFocus) {
         EXPECT_EQ(db.prompter.messageCount(), intento);
         EXPECT_TRUE(factor->hasFocus());
     }
+    ASSERT_GE(db.prompter.messageCount(), 1);
     EXPECT_EQ(db.prompter.messages()[0], QStringLiteral("Ha de introducir un valor numérico como factor de conversión."));
     EXPECT_EQ(db.prompter.calls[0].style, Vb::OKOnly | Vb::Exclamation);
     // Nor can it be applied: the click that takes the focus from the box is refused, and so is Enter.
