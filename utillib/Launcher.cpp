@@ -1,5 +1,6 @@
 #include "Launcher.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -24,6 +25,14 @@ bool Launcher::isWebAddress(const QString& url) {
     const QString scheme = u.scheme().toLower();
     return u.isValid() && !u.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool Launcher::openLocalPage(const QString&) { return false; }
+
+bool Launcher::isLocalPage(const QString& path) {
+    const QFileInfo page(path);
+    const QString suffix = page.suffix().toLower();
+    return page.isFile() && (suffix == QLatin1String("html") || suffix == QLatin1String("htm"));
 }
 
 bool Launcher::startProgram(const QString& program, const QStringList& arguments) {

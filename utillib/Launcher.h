@@ -9,6 +9,9 @@ public:
     virtual ~Launcher() = default;
     // Opens an http(s) or mailto address in the desktop's handler; false when it could not.
     virtual bool openUrl(const QString& url) = 0;
+    // Opens a page of the program's own (an existing local .html file, see isLocalPage) in the
+    // desktop's browser; false when it could not. Without a desktop nothing opens.
+    virtual bool openLocalPage(const QString& path);
     // Starts a program detached; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments = {});
 
@@ -25,4 +28,6 @@ public:
 
     // Only web and mail addresses are ever opened: an address is never run as a program.
     static bool isOpenableUrl(const QString& url);
+    // Likewise only existing HTML files are opened as local pages.
+    static bool isLocalPage(const QString& path);
 };

@@ -30,6 +30,13 @@ public:
     // cancelling gives "".
     virtual QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
+    // An open-file chooser that offers the `filterIndex`-th choice of `filter` first (1-based, in
+    // the order the filter lists them). A prompter without the notion asks as GetOpenFileName.
+    virtual QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex,
+                                         const QString& initial = QString()) {
+        (void)filterIndex;
+        return GetOpenFileName(title, filter, initial);
+    }
 
     // The prompter in use: the one a test installed, else the default of the program (the
     // window-based one, which the widget part of the library installs when it is loaded), else one

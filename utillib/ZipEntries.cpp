@@ -53,7 +53,10 @@ bool List(zip* archive, QList<ZipEntry>& entries, QString& error) {
 
 QList<ZipEntry> List(const QString& path) {
     const auto fail = [&](qint32 number, const QString& message) {
-        return VbError(number, QStringLiteral("No se puede leer el archivo comprimido '") + path + QStringLiteral("': ") + message);
+        const QString what = number == ErrNum::InvalidFileFormat
+                                 ? QStringLiteral("El archivo '") + path + QStringLiteral("' no es un archivo zip válido o está dañado")
+                                 : QStringLiteral("No se puede leer el archivo comprimido '") + path + QLatin1Char('\'');
+        return VbError(number, what + QStringLiteral(" (") + message + QStringLiteral(")."));
     };
     if (!QFileInfo(path).isFile()) throw fail(ErrNum::FileNotFound, QStringLiteral("No such file"));
     int code = 0;

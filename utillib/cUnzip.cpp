@@ -54,6 +54,8 @@ void cUnzip::raiseFailure(qint32 result) const {
 }
 
 qint32 cUnzip::Directory() {
+    // A new listing replaces the last one: an entry is never listed twice.
+    m_entries.clear();
     DCL options = m_options;
     options.lpszZipFN = m_zipFile;
     options.lpszExtractDir.clear();

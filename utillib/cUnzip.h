@@ -93,7 +93,7 @@ public:
     bool FileSelected(qint32 lIndex) const { return entry(lIndex).Selected; }
     void FileSelected(qint32 lIndex, bool value) { mutableEntry(lIndex).Selected = value; }
 
-    // Lists the archive into the directory, after what it holds already; always 0.
+    // Lists the archive into the directory, in place of an earlier listing; always 0.
     qint32 Directory();
     bool Unzip();
 

@@ -89,6 +89,10 @@ QString PedirRuta() { return DataDialogs::instance().AskDatabasePath(); }
 
 }  // namespace
 
+QString RutaBaseDeDatos() {
+    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
+}
+
 void AbrirConexion() {
     ProcGuard guard("ModBD.AbrirConexion");
     DbConnection& db = Conexion();
@@ -100,7 +104,7 @@ void AbrirConexion() {
                 // First start: the default database is made where it is looked for.
                 Schema::CreateDatabase(db, porDefecto);
             } else {
-                db.Open(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), porDefecto));
+                db.Open(RutaBaseDeDatos());
             }
             break;
         } catch (const VbError& e) {
@@ -436,9 +440,7 @@ void CompactarDB() {
     ventana.Refresh();
 
     Conexion().Close();
-    const QString ruta = QFileInfo(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"),
-                                                             RutaPorDefecto()))
-                             .absoluteFilePath();
+    const QString ruta = QFileInfo(RutaBaseDeDatos()).absoluteFilePath();
     // The copy is made beside the database, so that it takes the database's place by a rename
     // within one disk: at every moment one whole file is there under the database's name.
     const QTime ahora = Clock::instance().now().time();

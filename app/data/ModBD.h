@@ -22,6 +22,8 @@ void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concep
 // Opens (or reopens) the program's connection on the user's database file, asking for its path
 // when it cannot be opened, then checks the schema version.
 void AbrirConexion();
+// The user's database file: the setting "BaseDeDatos", by default "VMDB2.mdb" in the program folder.
+QString RutaBaseDeDatos();
 // Where the user is sent when the program's SQLite driver for Qt is missing (Debian package page).
 inline const QString PaginaAccesoDatos = QStringLiteral("https://packages.debian.org/bookworm/libqt6sql6-sqlite");
 

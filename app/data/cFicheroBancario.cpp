@@ -10,6 +10,7 @@
 #include "DbConnection.h"
 #include "ErrorPolicy.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +22,23 @@ QString fechaCorta(const QDate& fecha) { return fecha.isValid() ? Regional::form
 
 cFicheroBancario::cFicheroBancario(Elector& elector) : cFicheroBancario(elector, Conexion()) {}
 cFicheroBancario::cFicheroBancario(Elector& elector, DbConnection& db) : m_elector(elector), m_db(db) {}
+
+QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QString& tipoConceptos) {
+    return ConceptosPara(tipoConceptos, Conexion());
+}
+
+QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QString& tipoConceptos, DbConnection& db) {
+    const Recordset rs = db.Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE TipoCON = ? OR TipoCON = ?"),
+                                  {tipoConceptos, QStringLiteral("ESPECIAL")});
+    QVector<Concepto> conceptos;
+    conceptos.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows())
+        conceptos.append({Recordset::toText(row[0]), Recordset::toText(row[1]), Recordset::toText(row[2])});
+    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
+    std::stable_sort(conceptos.begin(), conceptos.end(),
+                     [&](const Concepto& a, const Concepto& b) { return spanish.compare(a.codigo, b.codigo) < 0; });
+    return conceptos;
+}
 
 void cFicheroBancario::CargarFichero(const QString& ruta) {
     ProcGuard guard("cFicheroBancario.CargarFichero");

@@ -51,6 +51,18 @@ public:
         virtual Decision Decidir(const Mov& mov, const QString& tipoConceptos) = 0;
     };
 
+    // A concept the user may relate a movement to.
+    struct Concepto {
+        QString codigo;
+        QString descripcion;
+        QString tipo;
+    };
+    // The concepts offered for a movement of direction `tipoConceptos` ("GASTO" or "INGRESO"):
+    // those of that type and the special ones (the transfer concept among them), in Spanish order
+    // of their codes.
+    static QVector<Concepto> ConceptosPara(const QString& tipoConceptos);
+    static QVector<Concepto> ConceptosPara(const QString& tipoConceptos, DbConnection& db);
+
     explicit cFicheroBancario(Elector& elector);
     cFicheroBancario(Elector& elector, DbConnection& db);
 

@@ -1,6 +1,6 @@
 #include "frmNuevoApunte.h"
 
-#include "ControlesDialogo.h"
+#include "widgets/ControlesDialogo.h"
 
 #include "Clock.h"
 #include "Prompter.h"

@@ -1,6 +1,6 @@
 #include "frmTraspasos.h"
 
-#include "ControlesDialogo.h"
+#include "widgets/ControlesDialogo.h"
 #include "frmNuevoApunte.h"
 
 #include "Clock.h"

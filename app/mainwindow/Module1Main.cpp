@@ -16,6 +16,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSplash.h"
+#include "widgets/Ayuda.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -51,6 +52,8 @@ bool Main() {
         cErrores::setMailer(&Mod_EnviarMail::EnviarMail);
 
         frmSplash::Mostrar();
+        // F1 opens the help page of whichever window is active, from the login on.
+        Ayuda::InstalarTeclaF1();
 
         SeccionGeneral = QStringLiteral("Settings");
         RutaAplicacion = ProgramFolder::path();

@@ -17,6 +17,7 @@
 #include "WindowLaunch.h"
 #include "cMenuIco.h"
 #include "data/AppInfo.h"
+#include "data/CopiaSeguridad.h"
 #include "widgets/DatePicker.h"
 #include "data/DbConnection.h"
 #include "data/ErrorPolicy.h"
@@ -35,6 +36,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -44,6 +46,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace {
@@ -477,15 +480,7 @@ void frmMain::Form_Unload() {
     if (m_descargado) return;
     m_descargado = true;
     Guarded("frmMain.Form_Unload", [&] {
-        // Every other window still loaded closes (and saves what it keeps), newest first.
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-            QWidget* w = windows[i];
-            if (w == this || qobject_cast<QMenu*>(w)) continue;
-            const Qt::WindowType type = w->windowType();
-            if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet) continue;
-            w->close();
-        }
+        CerrarOtrasVentanas();
         // A minimised window keeps the rectangle saved before; a maximised one saves its own.
         if (!isMinimized()) {
             auto save = [](const char* key, int pixels) {
@@ -502,6 +497,17 @@ void frmMain::Form_Unload() {
         delete HelpObj;
         HelpObj = nullptr;
     });
+}
+
+void frmMain::CerrarOtrasVentanas() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QWidget* w = windows[i];
+        if (w == this || qobject_cast<QMenu*>(w)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet) continue;
+        w->close();
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -617,8 +623,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
          [] { FrmUsuarios3::AbrirDesdeMenu(); }},
         {"mnuCompactar", proc("mnuCompactar"), "Compactar la base de datos", "", [] { ModBD::CompactarDB(); }},
         {"MnuVaciado", proc("MnuVaciado"), "", "", [this] { MnuVaciado_Click(); }},
-        {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", {}},
-        {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", {}},
+        {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", [this] { mnuHacerCopia_Click(); }},
+        {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", [this] { mnuRestaurarCopia_Click(); }},
         {"mnuSimuladorDePrestamos", "", "", "", [] { frmSimulador::Mostrar(); }},
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
@@ -773,4 +779,83 @@ void frmMain::IntroducirApuntes() {
         }
         otro = dialogo.OTRO();
     }
+}
+
+// ---- Backup and restore ------------------------------------------------------------------------
+
+namespace {
+
+const QString kFiltroCopias = QStringLiteral("Ficheros de Copia de Seguridad (*.bak)|*.bak|Todos los Ficheros (*.*)|*.*");
+
+// A backup or restore that failed: the user is told why, and the status line says it too.
+void InformarFallo(frmMain& ventana, const QString& titular, const VbError& e) {
+    Prompter::instance().MsgBox(titular + Vb::CrLf + Vb::CrLf + e.description(), Vb::OKOnly + Vb::Critical);
+    ventana.SetEstado(titular);
+}
+
+}  // namespace
+
+void frmMain::mnuHacerCopia_Click() {
+    Prompter& prompter = Prompter::instance();
+    if (prompter.MsgBox(QStringLiteral("Antes de hacer la copia de seguridad, se recomienda Compactar la Base de Datos,  con "
+                                       "la opción existente en el menú Herramientas. ¿Desea Continuar?"),
+                        Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
+        return;
+    SetEstado(QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
+    const QString archivo =
+        prompter.GetSaveFileName(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+    if (archivo.isEmpty()) return;
+    m_archivoCopia = archivo;
+    // A snapshot of the open database, under the bare name of the configured file: the
+    // connection stays open, and a failed archive leaves any earlier one as it was.
+    try {
+        CopiaSeguridad::Crear(Conexion(), archivo, QFileInfo(ModBD::RutaBaseDeDatos()).fileName());
+    } catch (const VbError& e) {
+        InformarFallo(*this, QStringLiteral("No se ha podido crear la Copia de Seguridad."), e);
+        return;
+    }
+    const QString hecho = QStringLiteral("Se ha creado con éxito la Copia de Seguridad. (") + archivo + QLatin1Char(')');
+    prompter.MsgBox(hecho, Vb::OKOnly + Vb::Information);
+    SetEstado(hecho);
+}
+
+void frmMain::mnuRestaurarCopia_Click() {
+    Prompter& prompter = Prompter::instance();
+    const QString archivo =
+        prompter.GetOpenFileName(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+    if (archivo.isEmpty()) return;
+    m_archivoCopia = archivo;
+    if (prompter.MsgBox(QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base "
+                                       "de Datos y la sustituirá por la copia de seguridad Seleccionada. ¿Esta Seguro de "
+                                       "querer continuar?"),
+                        Vb::YesNo + Vb::Critical + Vb::DefaultButton2, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("¿Desea restaurar la copia de seguridad ") + archivo + QLatin1Char('?'),
+                        Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
+        return;
+    SetEstado(QStringLiteral("Restaurando Copia de Seguridad... Por Favor, Espere..."));
+    const QString fallo = QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.");
+    // The archive is checked and its database extracted beside the configured one before
+    // anything is closed: a refused archive leaves the program as it was.
+    std::optional<CopiaSeguridad::Restauracion> restauracion;
+    try {
+        restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
+    } catch (const VbError& e) {
+        InformarFallo(*this, fallo, e);
+        return;
+    }
+    CerrarOtrasVentanas();
+    Conexion().Close();
+    try {
+        restauracion->Sustituir();
+    } catch (const VbError& e) {
+        ModBD::AbrirConexion();
+        InformarFallo(*this, fallo, e);
+        return;
+    }
+    ModBD::AbrirConexion();
+    prompter.MsgBox(QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo +
+                        QLatin1Char(')'),
+                    Vb::OKOnly + Vb::Information);
+    SetEstado(QStringLiteral("Copia de seguridad Restaurada. (") + archivo + QLatin1Char(')'));
 }

@@ -100,9 +100,15 @@ private:
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
     void MnuVaciado_Click();
+    // Backup of the database into a zip archive, and its restore after two warnings. A backup
+    // or restore that fails is reported and changes nothing.
+    void mnuHacerCopia_Click();
+    void mnuRestaurarCopia_Click();
     void ActualizarComandos();
     void ActualizarReloj();
     int ClientTop() const;
+    // Closes every other window still open (each saves what it keeps), newest first.
+    void CerrarOtrasVentanas();
 
     HelpCallBack* HelpObj = nullptr;
     QLabel* m_estado = nullptr;
@@ -112,6 +118,8 @@ private:
     QWidget* m_cliente = nullptr;
     QPixmap m_picture;
     QList<ComandoMenu> m_comandos;
+    // The file chosen last in the backup or restore dialog: both offer it again.
+    QString m_archivoCopia;
     bool m_cargado = false;
     bool m_descargado = false;
 };

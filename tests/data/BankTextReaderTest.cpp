@@ -1,6 +1,6 @@
 // The bank text reader on its own: the account is chosen first, then one movement per line.
 
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 #include "TestEnvironment.h"
 #include "data/BankTextReader.h"
 

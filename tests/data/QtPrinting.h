@@ -1,13 +1,15 @@
 #pragma once
-// Failing comparisons of Qt strings print their text, not their bytes.
+// Failing comparisons of Qt strings print their text, not their bytes; a list prints on one line.
 
-#include <QString>
+#include "QtPrinters.h"
+
 #include <QStringList>
-#include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '{';
-    for (int i = 0; i < l.size(); ++i) *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
+    for (qsizetype i = 0; i < l.size(); ++i) {
+        if (i) *os << ", ";
+        PrintTo(l[i], os);
+    }
     *os << '}';
 }

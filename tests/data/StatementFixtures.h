@@ -2,7 +2,7 @@
 // Builders for statement files in tests: Norma 43 records at their real widths, and files written
 // with a chosen line end into a test's folder.
 
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include <QByteArray>
 #include <QFile>

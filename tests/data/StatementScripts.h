@@ -2,7 +2,7 @@
 // Scripted stand-ins for the windows the statement import talks to: the account chooser and the
 // movement dialog.
 
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 #include "data/cFicheroBancario.h"
 
 #include <QQueue>

@@ -1,6 +1,6 @@
 #pragma once
-// Lets GoogleTest print Qt strings as text (and lists of them element by element), so that a
-// failed comparison shows the two texts instead of their bytes. Line breaks are shown as \r \n.
+// Lets GoogleTest print Qt strings as text, so that a failed comparison shows the two texts
+// instead of their bytes (a list prints element by element). Line breaks are shown as \r and \n.
 
 #include <QString>
 #include <ostream>

@@ -33,6 +33,12 @@ QString ScriptedPrompter::GetOpenFileName(const QString& title, const QString& f
     return m_texts.isEmpty() ? QString() : m_texts.dequeue();
 }
 
+QString ScriptedPrompter::GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex, const QString& initial) {
+    const QString chosen = GetOpenFileName(title, filter, initial);
+    calls.last().filterIndex = filterIndex;
+    return chosen;
+}
+
 QString ScriptedPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
     calls.append({PromptCall::SaveFile, filter, 0, title, initial});
     return m_texts.isEmpty() ? QString() : m_texts.dequeue();

@@ -16,6 +16,7 @@ struct PromptCall {
     int style = 0;
     QString title;
     QString defaultText;
+    int filterIndex = 0;   // an open-file chooser's first choice (0: not given)
 };
 
 class ScriptedPrompter : public Prompter {
@@ -37,6 +38,8 @@ public:
     QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
     QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
     QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
+    QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex,
+                                 const QString& initial = QString()) override;
 
 private:
     QQueue<int> m_answers;

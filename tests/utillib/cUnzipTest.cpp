@@ -203,14 +203,18 @@ TEST(cUnzipDirectory, ListsEntriesWithFolderNameAndDetails) {
     }
 }
 
-TEST(cUnzipDirectory, ASecondListingAppendsUntilTheArchiveIsSetAgain) {
+TEST(cUnzipDirectory, ASecondListingReplacesTheFirstAndSettingTheArchiveEmptiesIt) {
     FakeUnzip fake;
     fake.engine.listing = {{"a.txt"}, {"b.txt"}};
     cUnzip unzip;
     unzip.ZipFile(QStringLiteral("a.zip"));
     unzip.Directory();
+    unzip.FileSelected(2, false);
     unzip.Directory();
-    EXPECT_EQ(unzip.FileCount(), 4);
+    ASSERT_EQ(unzip.FileCount(), 2) << "no entry listed twice";
+    EXPECT_EQ(unzip.Filename(1), QStringLiteral("a.txt"));
+    EXPECT_EQ(unzip.Filename(2), QStringLiteral("b.txt"));
+    EXPECT_TRUE(unzip.FileSelected(2)) << "a new listing selects every entry";
     unzip.ZipFile(QStringLiteral("a.zip"));
     EXPECT_EQ(unzip.FileCount(), 0);
 }
@@ -239,7 +243,9 @@ TEST(cUnzipExtract, PassesTheSelectedNamesOrNoneForTheWholeArchive) {
         EXPECT_EQ(fake.engine.include, c.expected);
         EXPECT_EQ(fake.engine.includeCount, c.expected.size());
         EXPECT_EQ(fake.engine.excludeCount, 0);
-        if (c.list) EXPECT_EQ(unzip.FileCount(), 3) << "extracting leaves the directory as it was";
+        if (c.list) {
+            EXPECT_EQ(unzip.FileCount(), 3) << "extracting leaves the directory as it was";
+        }
     }
 }
 
@@ -360,7 +366,9 @@ TEST(cUnzipEvents, OverwritePromptAnswersWhatTheHandlerLeft) {
         unzip.ZipFile(QStringLiteral("a.zip"));
         unzip.Unzip();
         EXPECT_EQ(answer, c.expected);
-        if (c.connect) EXPECT_EQ(asked, QStringList{QStringLiteral("docs\\a.txt")});
+        if (c.connect) {
+            EXPECT_EQ(asked, QStringList{QStringLiteral("docs\\a.txt")});
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DesktopLauncher.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -10,6 +11,11 @@ const bool installed = [] {
     return true;
 }();
 }  // namespace
+
+bool DesktopLauncher::openLocalPage(const QString& path) {
+    if (!isLocalPage(path)) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
 
 bool DesktopLauncher::openUrl(const QString& url) {
     if (!isOpenableUrl(url)) return false;

@@ -81,6 +81,12 @@ QString QtPrompter::GetOpenFileName(const QString& title, const QString& filter,
     return QFileDialog::getOpenFileName(owner(), title, initial, qtFilter(filter));
 }
 
+QString QtPrompter::GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex, const QString& initial) {
+    const QString filters = qtFilter(filter);
+    QString selected = filters.split(QStringLiteral(";;")).value(filterIndex - 1);
+    return QFileDialog::getOpenFileName(owner(), title, initial, filters, &selected);
+}
+
 QString QtPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
     return QFileDialog::getSaveFileName(owner(), title, initial, qtFilter(filter));
 }

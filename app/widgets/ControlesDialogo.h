@@ -1,5 +1,5 @@
 #pragma once
-// The controls the entry and transfer dialogs share: picture buttons beside a field (today,
+// The controls the entry, transfer and statement-import dialogs share: picture buttons beside a field (today,
 // calculator, concepts, accounts) drawn with the main window's images, the text buttons of the
 // bottom row (none of which Enter presses unless a dialog makes it its default), the description,
 // amount and notes boxes, and the rows of label, field and button they stand in.

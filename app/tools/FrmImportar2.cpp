@@ -1,0 +1,88 @@
+#include "FrmImportar2.h"
+
+#include "Importar.h"
+#include "Prompter.h"
+#include "data/ErrorPolicy.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QString FrmImportar2::FiltroFicheros = QStringLiteral(
+    "Ficheros de texto bancario (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
+    "Todos los Ficheros (*.*)|*.*");
+
+FrmImportar2::FrmImportar2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmImportar2"));
+    setWindowTitle(QStringLiteral("Importación de Fichero Bancario"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setProperty("HelpContextID", HelpContextID);
+
+    Label1 = new QLabel(QStringLiteral("Fichero:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    TxtFichero = new QLineEdit(this);
+    TxtFichero->setObjectName(QStringLiteral("TxtFichero"));
+    TxtFichero->setMinimumWidth(4800 / 15);
+    Label1->setBuddy(TxtFichero);
+    CmdExaminar = new QPushButton(QStringLiteral("&Examinar..."), this);
+    CmdExaminar->setObjectName(QStringLiteral("CmdExaminar"));
+    CmdExaminar->setAutoDefault(false);
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setDefault(true);
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar->setAutoDefault(false);
+    for (QPushButton* b : {CmdExaminar, CmdAceptar, CmdCancelar}) b->setMinimumWidth(1215 / 15);
+
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(Label1);
+    fila->addWidget(TxtFichero, 1);
+    fila->addWidget(CmdExaminar);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(CmdAceptar);
+    botones->addWidget(CmdCancelar);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(14);
+    layout->addLayout(fila);
+    layout->addLayout(botones);
+
+    connect(CmdExaminar, &QPushButton::clicked, this, [this] { CmdExaminar_Click(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    adjustSize();
+    setFixedSize(size());
+}
+
+void FrmImportar2::CmdExaminar_Click() {
+    Guarded("FrmImportar2.CmdExaminar_Click", [&] {
+        // Cancelling the file dialog empties the box.
+        TxtFichero->setText(Prompter::instance().GetOpenFileNameIndex(QStringLiteral("Abrir"), FiltroFicheros, FiltroInicial));
+    });
+}
+
+void FrmImportar2::CmdAceptar_Click() {
+    Guarded("FrmImportar2.CmdAceptar_Click", [&] {
+        // The dialog goes at once and is not shown again; its modal display returns once the
+        // whole import has run.
+        hide();
+        const QString ruta = TxtFichero->text();
+        if (ruta.isEmpty() || !QFileInfo(ruta).isFile()) {
+            Prompter::instance().MsgBox(QStringLiteral("No ha indicado el fichero o el fichero indicado no se ha podido encontrar."),
+                                        Vb::OKOnly);
+            return;
+        }
+        Importar::Fichero(ruta);
+    });
+}
+
+void FrmImportar2::CmdCancelar_Click() {
+    Guarded("FrmImportar2.CmdCancelar_Click", [&] { reject(); });
+}

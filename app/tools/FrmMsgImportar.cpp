@@ -1,0 +1,283 @@
+#include "FrmMsgImportar.h"
+
+#include "Prompter.h"
+#include "Regional.h"
+#include "widgets/DatePicker.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/Module1Ventanas.h"
+#include "widgets/ControlesDialogo.h"
+#include "masterdata/FrmConceptos2.h"
+#include "masterdata/FrmCuentas2.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTwips = 15;
+// Height of the notes box with the account row shown, and with the notes in its place.
+constexpr int kNotasConCuenta = 615 / kTwips;
+constexpr int kNotasSinCuenta = 990 / kTwips;
+
+const QString kTraspaso = QStringLiteral("TRASPASO");
+}  // namespace
+
+FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmMsgImportar"));
+    setWindowTitle(QStringLiteral("Comprobar Relación"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setProperty("HelpContextID", HelpContextID);
+
+    FraDatos = new QGroupBox(QStringLiteral("Datos del Apunte:"), this);
+    FraDatos->setObjectName(QStringLiteral("FraDatos"));
+    const char* etiquetas[] = {"Concepto:", "Descripción:", "Fecha:", "Importe:", "Notas:", "Cuenta:"};
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(etiquetas[i]), FraDatos);
+        l->setObjectName(QStringLiteral("lblLabels_") + QString::number(i));
+        lblLabels << l;
+    }
+
+    dtFecha = new DatePicker(FraDatos);
+    dtFecha->setObjectName(QStringLiteral("dtFecha"));
+
+    cmbConceptos = new QComboBox(FraDatos);
+    cmbConceptos->setObjectName(QStringLiteral("cmbConceptos"));
+    cmbConceptos->setEditable(false);
+    cmbConceptos->setToolTip(QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"));
+    cmbConceptos->setMinimumWidth(2000 / kTwips);
+    cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
+    TxtTipoCon = new QLineEdit(FraDatos);
+    TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
+    TxtTipoCon->setReadOnly(true);   // the posting signs the amount by it: it comes from the concept
+    TxtTipoCon->setFocusPolicy(Qt::NoFocus);
+    TxtTipoCon->setToolTip(QStringLiteral("Indica si el concepto elegido es de Ingreso o Gasto"));
+    TxtTipoCon->setMinimumWidth(TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("ESPECIAL")) + 16);
+
+    txtDescripcion = ControlesDialogo::Descripcion(FraDatos);
+    txtImporte = ControlesDialogo::Importe(FraDatos);
+    cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
+
+    CmbCuentas = new QComboBox(FraDatos);
+    CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
+    CmbCuentas->setEditable(false);
+    CmbCuentas->setToolTip(QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"));
+    cmdCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
+
+    txtNotas = ControlesDialogo::Notas(FraDatos);
+    txtNotas->setToolTip(QStringLiteral("Texto del banco para el movimiento"));
+
+    m_campos = new QGridLayout(FraDatos);
+    m_campos->setHorizontalSpacing(6);
+    ControlesDialogo::Fila(m_campos, 0, lblLabels[2], dtFecha);
+    ControlesDialogo::Fila(m_campos, 1, lblLabels[0], cmbConceptos, cmdConceptos);
+    m_campos->addWidget(TxtTipoCon, 1, 3);
+    ControlesDialogo::Fila(m_campos, 2, lblLabels[1], txtDescripcion, nullptr, true);
+    ControlesDialogo::Fila(m_campos, 3, lblLabels[3], txtImporte, cmdCalculadora);
+    ControlesDialogo::Fila(m_campos, 4, lblLabels[5], CmbCuentas, cmdCuentas);
+    ControlesDialogo::Fila(m_campos, 5, lblLabels[4], txtNotas, nullptr, true);
+    m_campos->setColumnStretch(1, 1);
+
+    CmdParar = ControlesDialogo::Texto(QStringLiteral("CmdParar"), QStringLiteral("&Detener"), QStringLiteral("Parar la importación del Fichero"), this);
+    CmdNoImportar = ControlesDialogo::Texto(QStringLiteral("CmdNoImportar"), QStringLiteral("No &Importar"),
+                                            QStringLiteral("No Importar este Registro y pasar al siguiente"), this);
+    CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("&Aceptar"),
+                                         QStringLiteral("Aceptar la Relación introducida entre el Concepto del Banco y el Concepto Contable"), this);
+    CmdAceptar->setDefault(true);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(CmdParar);
+    botones->addWidget(CmdNoImportar);
+    botones->addWidget(CmdAceptar);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(FraDatos, 1);
+    layout->addLayout(botones);
+
+    QWidget* orden[] = {dtFecha, cmbConceptos, cmdConceptos, txtDescripcion, txtImporte, cmdCalculadora,
+                        CmbCuentas, cmdCuentas, txtNotas, CmdParar, CmdNoImportar, CmdAceptar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    connect(cmbConceptos, &QComboBox::currentIndexChanged, this, [this] { cmbConceptos_Click(); });
+    connect(CmbCuentas, &QComboBox::currentIndexChanged, this, [this] { CmbCuentas_Click(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdNoImportar, &QPushButton::clicked, this, [this] { CmdNoImportar_Click(); });
+    connect(CmdParar, &QPushButton::clicked, this, [this] { CmdParar_Click(); });
+    connect(cmdConceptos, &QToolButton::clicked, this, [this] { cmdConceptos_Click(); });
+    connect(cmdCuentas, &QToolButton::clicked, this, [this] { cmdCuentas_Click(); });
+    connect(cmdCalculadora, &QToolButton::clicked, this, [this] { cmdCalculadora_Click(); });
+
+    // Sized for the taller layout, with the account row shown.
+    MostrarCuenta(true);
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(6600 / kTwips, 4700 / kTwips)));
+    MostrarCuenta(false);
+}
+
+// ---- Preparing a movement ------------------------------------------------------------------------
+
+const QVector<cFicheroBancario::Concepto>& FrmMsgImportar::Conceptos() {
+    auto it = m_conceptos.find(m_tipoConceptos);
+    if (it == m_conceptos.end()) it = m_conceptos.insert(m_tipoConceptos, cFicheroBancario::ConceptosPara(m_tipoConceptos));
+    return *it;
+}
+
+void FrmMsgImportar::LlenarConceptos() {
+    {
+        const QSignalBlocker quieto(cmbConceptos);
+        cmbConceptos->clear();
+        for (const auto& c : Conceptos()) cmbConceptos->addItem(c.codigo);
+    }
+    if (cmbConceptos->count() > 0) {
+        cmbConceptos->setCurrentIndex(0);
+        cmbConceptos_Click();
+    }
+}
+
+void FrmMsgImportar::Preparar() {
+    ProcGuard guard("FrmMsgImportar.Preparar");
+    LlenarConceptos();
+    TxtTipoCon->setText(m_tipoConceptos);
+    if (!m_cargado) {
+        m_cargado = true;
+        Module1::CargarCombo(CmbCuentas, QStringLiteral("CUENTAS"), QStringLiteral("NombreCUE"));
+    }
+}
+
+cFicheroBancario::Decision FrmMsgImportar::Decidir(const Mov& mov, const QString& tipoConceptos) {
+    ProcGuard guard("FrmMsgImportar.Decidir");
+    setTipoConceptos(tipoConceptos);
+    Preparar();
+    try {
+        dtFecha->SetValue(mov.Fecha());
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::DateOutOfRange) throw;
+    }
+    txtImporte->setText(Regional::formatCurrency(mov.Importe()));
+    setCuentaImp(mov.CuentaDestino());
+    QString notas = mov.Notas();
+    txtNotas->setPlainText(notas.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_importar = m_parar = false;
+    cmbConceptos->setFocus();
+    exec();
+
+    cFicheroBancario::Decision d;
+    if (m_parar) {
+        d.accion = cFicheroBancario::Decision::Detener;
+        return d;
+    }
+    if (!m_importar) return d;
+    d.accion = cFicheroBancario::Decision::Aceptar;
+    d.fecha = dtFecha->Value();
+    d.concepto = cmbConceptos->currentText();
+    d.descripcion = txtDescripcion->text();
+    d.tipo = TxtTipoCon->text();
+    d.importe = Regional::parseCurrency(txtImporte->text()).value();   // checked by Aceptar
+    d.notas = txtNotas->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return d;
+}
+
+// ---- Concept and account -------------------------------------------------------------------------
+
+void FrmMsgImportar::MostrarCuenta(bool visible) {
+    lblLabels[5]->setVisible(visible);
+    CmbCuentas->setVisible(visible);
+    cmdCuentas->setVisible(visible);
+    txtNotas->setFixedHeight(visible ? kNotasConCuenta : kNotasSinCuenta);
+}
+
+void FrmMsgImportar::cmbConceptos_Click() {
+    Guarded("FrmMsgImportar.cmbConceptos_Click", [&] {
+        const QString codigo = cmbConceptos->currentText();
+        MostrarCuenta(codigo == kTraspaso);
+        for (const auto& c : Conceptos()) {
+            if (c.codigo != codigo) continue;
+            txtDescripcion->setText(c.descripcion);
+            TxtTipoCon->setText(c.tipo);
+            break;
+        }
+    });
+}
+
+void FrmMsgImportar::CmbCuentas_Click() {
+    Guarded("FrmMsgImportar.CmbCuentas_Click", [&] {
+        if (CmbCuentas->currentIndex() >= 0 && CmbCuentas->currentText() == m_cuentaImp)
+            Prompter::instance().MsgBox(QStringLiteral("La cuenta de destino no debe de ser la misma que la cuenta origen"),
+                                        Vb::OKOnly | Vb::Exclamation);
+    });
+}
+
+void FrmMsgImportar::cmdConceptos_Click() {
+    Guarded("FrmMsgImportar.cmdConceptos_Click", [&] {
+        FrmConceptos2::MostrarDesdeDialogo();
+        // Concepts may have been added, changed or deleted: read them again.
+        m_conceptos.clear();
+        LlenarConceptos();
+    });
+}
+
+void FrmMsgImportar::cmdCuentas_Click() {
+    Guarded("FrmMsgImportar.cmdCuentas_Click", [&] {
+        FrmCuentas2::MostrarDesdeDialogo();
+        Module1::CargarCombo(CmbCuentas, QStringLiteral("CUENTAS"), QStringLiteral("NombreCUE"));
+    });
+}
+
+void FrmMsgImportar::cmdCalculadora_Click() {
+    Guarded("FrmMsgImportar.cmdCalculadora_Click", [&] {
+        Module1::ActivarCalculadora();
+        txtImporte->setFocus();
+    });
+}
+
+// ---- Buttons -------------------------------------------------------------------------------------
+
+bool FrmMsgImportar::Validar() {
+    if (cmbConceptos->currentIndex() < 0 || cmbConceptos->currentText().isEmpty()) {
+        Prompter::instance().MsgBox(QStringLiteral("Tiene que elegir un Concepto Contable"), Vb::OKOnly);
+        cmbConceptos->setFocus();
+        return false;
+    }
+    if (!Regional::parseCurrency(txtImporte->text())) {
+        Prompter::instance().MsgBox(QStringLiteral("El importe tiene que ser un Número"), Vb::OKOnly);
+        txtImporte->setFocus();
+        txtImporte->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void FrmMsgImportar::Cerrar(bool importar, bool parar) {
+    m_importar = importar;
+    m_parar = parar;
+    hide();
+}
+
+void FrmMsgImportar::CmdAceptar_Click() {
+    Guarded("FrmMsgImportar.CmdAceptar_Click", [&] {
+        if (Validar()) Cerrar(true, false);
+    });
+}
+
+void FrmMsgImportar::CmdNoImportar_Click() {
+    Guarded("FrmMsgImportar.CmdNoImportar_Click", [&] { Cerrar(false, false); });
+}
+
+void FrmMsgImportar::CmdParar_Click() {
+    Guarded("FrmMsgImportar.CmdParar_Click", [&] { Cerrar(false, true); });
+}
+
+void FrmMsgImportar::reject() {
+    m_importar = false;
+    m_parar = false;
+    QDialog::reject();
+}

@@ -1,0 +1,37 @@
+#include "Importar.h"
+
+#include "FrmMsgImportar.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/frmSelCuenta.h"
+
+#include <QComboBox>
+
+namespace Importar {
+
+bool EleccionCuenta::ElegirCuenta(QString& cuenta) {
+    frmSelCuenta& chooser = frmSelCuenta::instance();
+    chooser.exec();
+    if (!chooser.Ok()) return false;
+    cuenta = chooser.CmbCuentas->currentText();
+    return true;
+}
+
+DialogoMovimientos::DialogoMovimientos() = default;
+DialogoMovimientos::~DialogoMovimientos() = default;
+
+cFicheroBancario::Decision DialogoMovimientos::Decidir(const Mov& mov, const QString& tipoConceptos) {
+    if (!m_dialogo) m_dialogo = std::make_unique<FrmMsgImportar>();
+    return m_dialogo->Decidir(mov, tipoConceptos);
+}
+
+void Fichero(const QString& ruta) {
+    ProcGuard guard("Importar.Fichero");
+    EleccionCuenta elector;
+    DialogoMovimientos dialogo;
+    cFicheroBancario fichero(elector);
+    fichero.CargarFichero(ruta);
+    fichero.Importar(dialogo, Module1::EjercicioActivo);
+}
+
+}  // namespace Importar

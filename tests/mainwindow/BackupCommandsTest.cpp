@@ -1,0 +1,221 @@
+// The main window's backup and restore commands: their questions, file dialogs, messages and
+// status texts, and that a failed or refused one is reported and changes nothing.
+
+#include "CraftedArchive.h"
+#include "MainWindowFixture.h"
+#include "data/AppInfo.h"
+#include "data/DbConnection.h"
+#include "masterdata/FrmCuentas2.h"
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kFiltro = QStringLiteral("Ficheros de Copia de Seguridad (*.bak)|*.bak|Todos los Ficheros (*.*)|*.*");
+const QString kPreguntaCopia = QStringLiteral(
+    "Antes de hacer la copia de seguridad, se recomienda Compactar la Base de Datos,  con la opción existente en el menú "
+    "Herramientas. ¿Desea Continuar?");
+const QString kAviso = QStringLiteral(
+    "¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base de Datos y la sustituirá por la "
+    "copia de seguridad Seleccionada. ¿Esta Seguro de querer continuar?");
+
+class BackupCommandsTest : public MainWindowTest {
+protected:
+    QTemporaryDir copias;
+    QString copia(const QString& name) const { return copias.filePath(name); }
+
+    QStringList cuentas() {
+        QStringList names;
+        for (const auto& row : Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE")).Rows())
+            names << row.first().toString();
+        return names;
+    }
+    // A backup through the command, answered Yes and given `archivo`.
+    void hacerCopia(frmMain& w, const QString& archivo) {
+        db->prompter.answer(Vb::Yes);
+        db->prompter.answerText(archivo);
+        w.Click(QStringLiteral("mnuHacerCopia"));
+    }
+    void restaurar(frmMain& w, const QString& archivo) {
+        db->prompter.answerText(archivo);
+        db->prompter.answer(Vb::Yes);
+        db->prompter.answer(Vb::Yes);
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
+    }
+};
+
+}  // namespace
+
+TEST_F(BackupCommandsTest, BackupAsksWritesTheArchiveAndSaysWhere) {
+    db->addAccount(QStringLiteral("CAJA"));
+    frmMain& w = frmMain::instance();
+    // A name without extension is used as typed.
+    hacerCopia(w, copia("copia sin extension"));
+
+    const QList<PromptCall>& calls = db->prompter.calls;
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].prompt, kPreguntaCopia);
+    EXPECT_EQ(calls[0].style, 308);
+    EXPECT_EQ(calls[0].title, App::Title);
+    EXPECT_EQ(calls[1].kind, PromptCall::SaveFile);
+    EXPECT_EQ(calls[1].title, QStringLiteral("Crear Archivo de Copia de Seguridad"));
+    EXPECT_EQ(calls[1].prompt, kFiltro);
+    EXPECT_EQ(calls[1].defaultText, QString()) << "nothing chosen before";
+    const QString hecho = QStringLiteral("Se ha creado con éxito la Copia de Seguridad. (") + copia("copia sin extension") + ")";
+    EXPECT_EQ(calls[2].prompt, hecho);
+    EXPECT_EQ(calls[2].style, 64);
+    EXPECT_EQ(w.Estado(), hecho);
+    EXPECT_EQ(UnzipListing(copia("copia sin extension")), QStringList{"VMDB2.mdb"});
+    EXPECT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(cuentas(), QStringList{"CAJA"});
+
+    // The next dialog, of either command, offers the file chosen last.
+    db->prompter.clear();
+    db->prompter.answer(Vb::Yes);
+    w.Click(QStringLiteral("mnuHacerCopia"));
+    ASSERT_EQ(db->prompter.calls.size(), 2);
+    EXPECT_EQ(db->prompter.calls[1].defaultText, copia("copia sin extension"));
+    db->prompter.clear();
+    w.Click(QStringLiteral("mnuRestaurarCopia"));
+    ASSERT_EQ(db->prompter.calls.size(), 1);
+    EXPECT_EQ(db->prompter.calls[0].kind, PromptCall::OpenFile);
+    EXPECT_EQ(db->prompter.calls[0].defaultText, copia("copia sin extension"));
+}
+
+TEST_F(BackupCommandsTest, BackupAnsweredNoOrCancelledWritesNothing) {
+    frmMain& w = frmMain::instance();
+    w.SetEstado(QStringLiteral("antes"));
+    db->prompter.answer(Vb::No);
+    w.Click(QStringLiteral("mnuHacerCopia"));
+    EXPECT_EQ(db->prompter.calls.size(), 1);
+    EXPECT_EQ(w.Estado(), QStringLiteral("antes"));
+
+    db->prompter.clear();
+    db->prompter.answer(Vb::Yes);   // and no file chosen
+    w.Click(QStringLiteral("mnuHacerCopia"));
+    EXPECT_EQ(db->prompter.calls.size(), 2);
+    EXPECT_EQ(w.Estado(), QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
+    EXPECT_TRUE(FilesBelow(copias.path()).isEmpty());
+    EXPECT_TRUE(Conexion().IsOpen());
+}
+
+TEST_F(BackupCommandsTest, ABackupThatCannotBeWrittenIsReportedNotShownAsDone) {
+    frmMain& w = frmMain::instance();
+    WriteWholeFile(copia("anterior.bak"), "la copia de ayer");
+    QDir().mkpath(copia("carpeta.bak"));
+    for (const QString& archivo : {copia("no/hay/carpeta/copia.bak"), copia("carpeta.bak")}) {
+        SCOPED_TRACE(archivo.toStdString());
+        db->prompter.clear();
+        hacerCopia(w, archivo);
+        const QStringList messages = db->prompter.messages();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages[1].startsWith(QStringLiteral("No se ha podido crear la Copia de Seguridad.\r\n"))) << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].contains(archivo));
+        EXPECT_EQ(db->prompter.calls.last().style, Vb::Critical);
+        EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido crear la Copia de Seguridad."));
+        EXPECT_TRUE(Conexion().IsOpen());
+    }
+    EXPECT_EQ(FilesBelow(copias.path()), QStringList({"anterior.bak", "carpeta.bak"}));
+    EXPECT_EQ(ReadWholeFile(copia("anterior.bak")), QByteArray("la copia de ayer"));
+}
+
+TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDataBack) {
+    db->addAccount(QStringLiteral("BANCO"));
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("copia.bak"));
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
+    db->addAccount(QStringLiteral("NUEVA"));
+    FrmCuentas2::AbrirDesdeMenu();
+    ASSERT_TRUE(FrmCuentas2::isLoaded());
+
+    db->prompter.clear();
+    restaurar(w, copia("copia.bak"));
+
+    const QList<PromptCall>& calls = db->prompter.calls;
+    ASSERT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls[0].kind, PromptCall::OpenFile);
+    EXPECT_EQ(calls[0].title, QStringLiteral("Abrir Archivo de Copia de Seguridad"));
+    EXPECT_EQ(calls[0].prompt, kFiltro);
+    EXPECT_EQ(calls[1].prompt, kAviso);
+    EXPECT_EQ(calls[1].style, 276);
+    EXPECT_EQ(calls[1].title, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(calls[2].prompt, QStringLiteral("¿Desea restaurar la copia de seguridad ") + copia("copia.bak") + "?");
+    EXPECT_EQ(calls[2].style, 308);
+    EXPECT_EQ(calls[2].title, App::Title);
+    EXPECT_EQ(calls[3].prompt, QStringLiteral("Copia de seguridad Restaurada correctamente.\r\n(") + copia("copia.bak") + ")");
+    EXPECT_EQ(calls[3].style, 64);
+    EXPECT_EQ(w.Estado(), QStringLiteral("Copia de seguridad Restaurada. (") + copia("copia.bak") + ")");
+
+    EXPECT_FALSE(FrmCuentas2::isLoaded()) << "browse windows are closed before the swap";
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(cuentas(), QStringList{"BANCO"});
+    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+}
+
+TEST_F(BackupCommandsTest, RestoreAnsweredNoAtEitherQuestionChangesNothing) {
+    db->addAccount(QStringLiteral("BANCO"));
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("copia.bak"));
+    db->addAccount(QStringLiteral("NUEVA"));
+    for (const int preguntas : {1, 2}) {
+        SCOPED_TRACE(preguntas);
+        db->prompter.clear();
+        w.SetEstado(QStringLiteral("antes"));
+        db->prompter.answerText(copia("copia.bak"));
+        if (preguntas == 2) db->prompter.answer(Vb::Yes);
+        db->prompter.answer(Vb::No);
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
+        EXPECT_EQ(db->prompter.messageCount(), preguntas);
+        EXPECT_EQ(w.Estado(), QStringLiteral("antes"));
+        ASSERT_TRUE(Conexion().IsOpen());
+        EXPECT_EQ(cuentas(), QStringList({"BANCO", "NUEVA"}));
+    }
+}
+
+TEST_F(BackupCommandsTest, ARefusedArchiveIsReportedAndTheDatabaseStaysOpenAndUnchanged) {
+    db->addAccount(QStringLiteral("ACTUAL"));
+    frmMain& w = frmMain::instance();
+    WriteCraftedArchive(copia("dos.bak"), {{"VMDB2.mdb", "x"}, {"otro.txt", "y"}});
+    WriteWholeFile(copia("texto.bak"), "no es una copia");
+    WriteCraftedArchive(copia("fuera.bak"), {{"../VMDB2.mdb", "x"}});
+    const QByteArray base = ReadWholeFile(db->dbPath());
+    for (const char* name : {"dos.bak", "texto.bak", "fuera.bak", "no-existe.bak"}) {
+        SCOPED_TRACE(name);
+        db->prompter.clear();
+        restaurar(w, copia(QString::fromLatin1(name)));
+        const QStringList messages = db->prompter.messages();
+        ASSERT_EQ(messages.size(), 3);
+        EXPECT_TRUE(messages[2].startsWith(
+            QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.\r\n")))
+            << messages[2].toStdString();
+        EXPECT_TRUE(messages[2].contains(copia(QString::fromLatin1(name))));
+        EXPECT_EQ(db->prompter.calls.last().style, Vb::Critical);
+        EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado."));
+        ASSERT_TRUE(Conexion().IsOpen());
+        EXPECT_EQ(cuentas(), QStringList{"ACTUAL"});
+        EXPECT_EQ(ReadWholeFile(db->dbPath()), base);
+        EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+    }
+}
+
+TEST_F(BackupCommandsTest, ADatabaseOutsideTheProgramFolderIsBackedUpAndRestoredWhereItIs) {
+    QTemporaryDir otra;
+    const QString ruta = otra.filePath(QStringLiteral("casa.mdb"));
+    Conexion().Close();
+    ASSERT_TRUE(QFile::copy(db->dbPath(), ruta));
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), ruta);
+    Conexion().Open(ruta);
+    db->addAccount(QStringLiteral("DE CASA"));
+    const QByteArray programa = ReadWholeFile(db->dbPath());
+
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("casa.bak"));
+    EXPECT_EQ(UnzipListing(copia("casa.bak")), QStringList{"casa.mdb"}) << "archived under its bare name";
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
+    restaurar(w, copia("casa.bak"));
+    EXPECT_EQ(Conexion().Path(), QFileInfo(ruta).absoluteFilePath());
+    EXPECT_EQ(cuentas(), QStringList{"DE CASA"});
+    EXPECT_EQ(ReadWholeFile(db->dbPath()), programa) << "the program folder's file is not touched";
+}

@@ -1,0 +1,205 @@
+// The movement dialog of the statement import, driven as a user would: what each movement offers,
+// the transfer row, the account warning, the buttons and the refusal of a bad amount.
+
+#include "ModalDriver.h"
+#include "../data/QtPrinting.h"
+#include "TestDatabase.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
+#include "masterdata/FrmConceptos2.h"
+#include "tools/FrmMsgImportar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+using D = cFicheroBancario::Decision;
+
+QStringList items(const QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+Mov movimiento(const QDate& fecha, const char* importe, const QString& notas, const QString& cuenta = QStringLiteral("BANCO")) {
+    Mov m;
+    m.setFecha(fecha);
+    m.setImporte(M(importe));
+    m.setNotas(notas);
+    m.setCuentaDestino(cuenta);
+    return m;
+}
+
+// What the dialog showed when it came up.
+struct Visto {
+    QStringList conceptos;
+    QString concepto, tipo, descripcion, importe, notas;
+    QDate fecha;
+    bool cuentaVisible = false;
+};
+
+Visto ver(FrmMsgImportar* d) {
+    return {items(d->cmbConceptos), d->cmbConceptos->currentText(), d->TxtTipoCon->text(), d->txtDescripcion->text(),
+            d->txtImporte->text(), d->txtNotas->toPlainText(), d->dtFecha->Value(), d->CmbCuentas->isVisibleTo(d)};
+}
+
+class MovementDialogTest : public ::testing::Test {
+protected:
+    MovementDialogTest() {
+        Module1::EjercicioActivo = 2024;
+        for (const char* a : {"BANCO", "CAJA", "AHORRO"}) t.addAccount(a);
+        t.addConcept("LUZ", "GASTO", "Recibo de la luz");
+        t.addConcept("ÑOQUIS", "GASTO", "Comida");
+        t.addConcept("NOMINA", "INGRESO", "Nómina");
+        t.addConcept("AGUA", "GASTO", "Recibo del agua");
+        t.addConcept("AJUSTE", "ESPECIAL", "Ajustes");
+    }
+    TestDatabase t;
+    ModalDriver modals;
+    FrmMsgImportar dialog;
+};
+}  // namespace
+
+TEST_F(MovementDialogTest, EachMovementOffersTheConceptsOfItsDirection) {
+    Visto gasto, ingreso, cero;
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { ingreso = ver(d); d->CmdNoImportar->click(); });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { gasto = ver(d); d->CmdNoImportar->click(); });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { cero = ver(d); d->CmdNoImportar->click(); });
+    EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 1}, "1500", "NOMINA\r\nEMPRESA SA"), "INGRESO").accion, D::NoImportar);
+    EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1234.5", "RECIBO"), "GASTO").accion, D::NoImportar);
+    EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 3}, "0", "CERO"), "INGRESO").accion, D::NoImportar);
+
+    EXPECT_EQ(ingreso.conceptos, (QStringList{"AJUSTE", "NOMINA", "TRASPASO"}));
+    EXPECT_EQ(ingreso.concepto, "AJUSTE");
+    EXPECT_EQ(ingreso.tipo, "INGRESO");   // the direction, though the first concept is special
+    EXPECT_EQ(ingreso.descripcion, "Ajustes");
+    EXPECT_EQ(ingreso.importe, QString::fromUtf8("1.500,00 €"));
+    EXPECT_EQ(ingreso.notas, "NOMINA\nEMPRESA SA");
+    EXPECT_EQ(ingreso.fecha, QDate(2024, 3, 1));
+
+    // Ñ sorts after N, as Spanish does.
+    EXPECT_EQ(gasto.conceptos, (QStringList{"AGUA", "AJUSTE", "LUZ", "ÑOQUIS", "TRASPASO"}));
+    EXPECT_EQ(gasto.tipo, "GASTO");
+    EXPECT_EQ(gasto.descripcion, "Recibo del agua");
+    EXPECT_EQ(gasto.importe, QString::fromUtf8("-1.234,50 €"));
+    EXPECT_FALSE(gasto.cuentaVisible);
+
+    EXPECT_EQ(cero.conceptos, ingreso.conceptos);   // a zero amount counts as income
+    EXPECT_EQ(dialog.CuentaImp(), "BANCO");
+}
+
+TEST_F(MovementDialogTest, AcceptingGivesWhatTheUserSet) {
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        d->cmbConceptos->setCurrentText("LUZ");
+        EXPECT_EQ(d->txtDescripcion->text(), "Recibo de la luz");
+        EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");
+        d->txtDescripcion->setText("Luz de marzo");
+        d->txtImporte->setText("45,6");
+        d->dtFecha->SetValue(QDate(2023, 12, 30));
+        d->txtNotas->setPlainText("RECIBO\nIBERDROLA\nrevisado");
+        d->CmdAceptar->click();
+    });
+    const D d = dialog.Decidir(movimiento({2024, 3, 2}, "-45.6", "RECIBO\r\nIBERDROLA"), "GASTO");
+    EXPECT_EQ(d.accion, D::Aceptar);
+    EXPECT_EQ(d.concepto, "LUZ");
+    EXPECT_EQ(d.tipo, "GASTO");
+    EXPECT_EQ(d.descripcion, "Luz de marzo");
+    EXPECT_EQ(d.importe, M("45.6"));
+    EXPECT_EQ(d.fecha, QDate(2023, 12, 30));
+    EXPECT_EQ(d.notas, "RECIBO\r\nIBERDROLA\r\nrevisado");   // the program's line breaks
+    EXPECT_TRUE(dialog.Importar());
+    EXPECT_FALSE(dialog.Parar());
+}
+
+TEST_F(MovementDialogTest, ButtonsAndEscape) {
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { d->CmdParar->click(); });
+    EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO").accion, D::Detener);
+    EXPECT_TRUE(dialog.Parar());
+    EXPECT_FALSE(dialog.Importar());
+
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO").accion, D::NoImportar);
+    EXPECT_FALSE(dialog.Parar());
+
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { d->close(); });   // the close box
+    EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO").accion, D::NoImportar);
+}
+
+TEST_F(MovementDialogTest, ABadAmountIsRefusedAndKept) {
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        d->txtImporte->setText("12,3,4");
+        d->CmdAceptar->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(t.prompter.messages(), QStringList{"El importe tiene que ser un Número"});
+        EXPECT_EQ(d->txtImporte->text(), "12,3,4");
+        d->txtImporte->setText(QString::fromUtf8("12,34 €"));
+        d->CmdAceptar->click();
+    });
+    const D d = dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
+    EXPECT_EQ(d.accion, D::Aceptar);
+    EXPECT_EQ(d.importe, M("12.34"));
+}
+
+TEST_F(MovementDialogTest, TransferShowsTheAccountRowAndWarnsAboutTheSameAccount) {
+    int notasSinCuenta = 0, notasConCuenta = 0;
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        notasSinCuenta = d->txtNotas->height();
+        EXPECT_FALSE(d->CmbCuentas->isVisibleTo(d));
+        d->cmbConceptos->setCurrentText("TRASPASO");
+        EXPECT_TRUE(d->CmbCuentas->isVisibleTo(d));
+        EXPECT_TRUE(d->cmdCuentas->isVisibleTo(d));
+        EXPECT_TRUE(d->lblLabels[5]->isVisibleTo(d));
+        EXPECT_EQ(d->TxtTipoCon->text(), "ESPECIAL");
+        notasConCuenta = d->txtNotas->height();
+        EXPECT_EQ(items(d->CmbCuentas), (QStringList{"AHORRO", "BANCO", "CAJA"}));
+        t.prompter.clear();
+        d->CmbCuentas->setCurrentText("BANCO");   // the movement's own account
+        EXPECT_EQ(t.prompter.messages(), QStringList{"La cuenta de destino no debe de ser la misma que la cuenta origen"});
+        EXPECT_EQ(t.prompter.calls.value(0).style, Vb::Exclamation);
+        EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");   // the choice stays
+        d->CmbCuentas->setCurrentText("CAJA");
+        EXPECT_EQ(t.prompter.messageCount(), 1);
+        d->CmdAceptar->click();
+    });
+    const D d = dialog.Decidir(movimiento({2024, 3, 2}, "-100", "TRASPASO"), "GASTO");
+    EXPECT_EQ(d.concepto, "TRASPASO");
+    EXPECT_EQ(d.tipo, "ESPECIAL");
+    EXPECT_GT(notasSinCuenta, notasConCuenta);   // the notes take the place of the hidden row
+
+    // The account list and its choice carry over to the next movement.
+    QString cuenta;
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        cuenta = d->CmbCuentas->currentText();
+        EXPECT_FALSE(d->CmbCuentas->isVisibleTo(d));
+        d->CmdNoImportar->click();
+    });
+    dialog.Decidir(movimiento({2024, 3, 3}, "-1", "X"), "GASTO");
+    EXPECT_EQ(cuenta, "CAJA");
+}
+
+TEST_F(MovementDialogTest, ConceptsWindowRefreshesTheList) {
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        modals.then([&](QWidget* w) {
+            EXPECT_EQ(w->objectName(), "FrmConceptos2");
+            t.addConcept("GAS", "GASTO", "Recibo del gas");
+            t.addConcept("PREMIO", "INGRESO");
+            w->close();
+        });
+        d->cmbConceptos->setCurrentText("LUZ");
+        d->cmdConceptos->click();
+        EXPECT_EQ(items(d->cmbConceptos), (QStringList{"AGUA", "AJUSTE", "GAS", "LUZ", "ÑOQUIS", "TRASPASO"}));
+        EXPECT_EQ(d->cmbConceptos->currentText(), "AGUA");
+        EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");
+        d->CmdNoImportar->click();
+    });
+    dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
+    FrmConceptos2::Descargar();
+    EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(",").toStdString();
+}

@@ -1,0 +1,184 @@
+// The statement import from its first dialog: choosing the file, the messages when there is none,
+// and a whole Norma 43 file of forty movements taken through the real dialogs into the journal.
+
+#include "../data/StatementFixtures.h"
+#include "ModalDriver.h"
+#include "TestDatabase.h"
+#include "widgets/DatePicker.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
+#include "widgets/frmSelCuenta.h"
+#include "journal/FrmApuntes.h"
+#include "tools/FrmImportar2.h"
+#include "tools/FrmMsgImportar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+const QString kNoFile = QStringLiteral("No ha indicado el fichero o el fichero indicado no se ha podido encontrar.");
+QString counted(int n) { return QStringLiteral("Se han Importado %1 Registros en la Base de Datos de Apuntes.").arg(n); }
+
+class ImportDialogTest : public ::testing::Test {
+protected:
+    ImportDialogTest() {
+        Module1::EjercicioActivo = 2024;
+        Module1::SeccionEstado = "PRUEBA\\Estado";
+        Module1::FormatoMonedaPrincipal = "Currency";
+        Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
+        Module1::FormatoDatosPrincipal().SetFormat("Currency");
+        Module1::UsarMonedaAlternativa = false;
+        t.addAccount("BANCO", "Cuenta Corriente", "2100-0418-45-0200051332");
+        t.addAccount("CAJA");
+        t.addConcept("LUZ", "GASTO", "Recibo de la luz");
+        t.addConcept("SUPER", "GASTO", "Supermercado");
+        t.addConcept("NOMINA", "INGRESO", "Nómina");
+    }
+    ~ImportDialogTest() override { FrmApuntes::unload(); }
+
+    TestDatabase t;
+    ModalDriver modals;
+};
+}  // namespace
+
+TEST_F(ImportDialogTest, ExaminarOffersTheStatementFormats) {
+    FrmImportar2 d;
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Importación de Fichero Bancario"));
+    t.prompter.answerText(t.path("enero.n43"));
+    d.CmdExaminar->click();
+    EXPECT_EQ(d.TxtFichero->text(), t.path("enero.n43"));
+    ASSERT_EQ(t.prompter.calls.size(), 1);
+    EXPECT_EQ(t.prompter.calls[0].kind, PromptCall::OpenFile);
+    EXPECT_EQ(t.prompter.calls[0].filterIndex, 2);   // Norma 43 offered first
+    EXPECT_EQ(t.prompter.calls[0].prompt,
+              "Ficheros de texto bancario (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
+              "Todos los Ficheros (*.*)|*.*");
+    // Cancelling the file dialog empties the box, without a message.
+    d.CmdExaminar->click();
+    EXPECT_TRUE(d.TxtFichero->text().isEmpty());
+    EXPECT_TRUE(t.prompter.messages().isEmpty());
+}
+
+TEST_F(ImportDialogTest, NoFileMeansNothingImported) {
+    for (const QString& ruta : {QString(), t.path("no-existe.n43")}) {
+        SCOPED_TRACE(ruta.toStdString());
+        t.prompter.clear();
+        FrmImportar2 d;
+        d.TxtFichero->setText(ruta);
+        modals.then<FrmImportar2>([](FrmImportar2* w) { w->CmdAceptar->click(); });
+        d.exec();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(t.prompter.messages(), QStringList{kNoFile});
+        EXPECT_EQ(t.prompter.calls[0].style, Vb::OKOnly);
+    }
+    EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM APUNTES").toInt(), 0);
+}
+
+TEST_F(ImportDialogTest, WrongFirstLineReportsZero) {
+    write(t.path("malo.n43"), "esto no es un extracto\r\n");
+    FrmImportar2 d;
+    d.TxtFichero->setText(t.path("malo.n43"));
+    d.CmdAceptar->click();
+    EXPECT_EQ(t.prompter.messages(),
+              (QStringList{"Formato Defectuoso. Se esperaba un fichero Norma 43 y el fichero no tiene el formato esperado.", counted(0)}));
+}
+
+TEST_F(ImportDialogTest, CancelarClosesTheDialog) {
+    FrmImportar2 d;
+    modals.then<FrmImportar2>([](FrmImportar2* w) { w->CmdCancelar->click(); });
+    EXPECT_EQ(d.exec(), QDialog::Rejected);
+    modals.then<FrmImportar2>([](FrmImportar2* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(d.exec(), QDialog::Rejected);
+    EXPECT_TRUE(t.prompter.calls.isEmpty());
+}
+
+TEST_F(ImportDialogTest, UnknownAccountIsChosenInTheAccountChooser) {
+    write(t.path("otra.n43"), join({n43Header("9999", "0001", "0000000001", "240101", "240131"),
+                                    n43Movement("240110", '1', "00000000001000", "CAJERO")}));
+    modals.then<frmSelCuenta>([](frmSelCuenta* s) {
+        s->CmbCuentas->setCurrentText("CAJA");
+        s->CmdAceptar->click();
+    });
+    modals.then<FrmMsgImportar>([](FrmMsgImportar* m) {
+        EXPECT_EQ(m->CuentaImp(), "CAJA");
+        m->CmdAceptar->click();
+    });
+    FrmImportar2 d;
+    d.TxtFichero->setText(t.path("otra.n43"));
+    d.CmdAceptar->click();
+    EXPECT_EQ(Conexion().Scalar("SELECT CuentaAPU FROM APUNTES").toString(), "CAJA");
+    EXPECT_EQ(t.prompter.messages().last(), counted(1));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+TEST_F(ImportDialogTest, FortyMovementsThroughTheDialogsIntoTheJournal) {
+    // Forty movements of January 2024: charges and credits in turn, each with the bank's text.
+    QList<QByteArray> lines{n43Header("2100", "0418", "0200051332", "240101", "240131")};
+    for (int i = 1; i <= 40; ++i) {
+        const QByteArray day = QByteArray::number(1 + (i - 1) % 28).rightJustified(2, '0');
+        const QByteArray cents = QByteArray::number(i * 1001).rightJustified(14, '0');
+        lines << n43Movement("2401" + day, i % 4 == 0 ? '2' : '1', cents.constData(), ("REF " + QByteArray::number(i)).constData())
+              << n43Text(("COMERCIO " + QByteArray::number(i)).constData());
+    }
+    lines << n43End("2100", "0418", "0200051332") << n43Close();
+    write(t.path("enero.n43"), join(lines, "\n"));
+
+    FrmImportar2 d;
+    d.TxtFichero->setText(t.path("enero.n43"));
+    modals.then<FrmImportar2>([](FrmImportar2* w) { w->CmdAceptar->click(); });
+    // The confirmation of the account is a message box: the scripted prompter says Yes.
+    for (int i = 1; i <= 40; ++i) {
+        modals.then<FrmMsgImportar>([i](FrmMsgImportar* m) {
+            if (i % 10 == 0) {   // every tenth is skipped
+                m->CmdNoImportar->click();
+                return;
+            }
+            if (i % 4 == 0) {
+                EXPECT_EQ(m->TxtTipoCon->text(), "INGRESO");
+                m->cmbConceptos->setCurrentText("NOMINA");
+            } else {
+                m->cmbConceptos->setCurrentText(i % 2 ? "SUPER" : "LUZ");
+            }
+            m->txtDescripcion->setText(QStringLiteral("Movimiento %1").arg(i));
+            m->CmdAceptar->click();
+        });
+    }
+    d.exec();
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(",").toStdString();
+    EXPECT_EQ(t.prompter.messages().value(0),
+              "Se van ha importar los datos de la cuenta: \r\n2100-0418-45-0200051332(BANCO)\r\nDesde Fecha: 01/01/2024 Hasta Fecha: 31/01/2024\r\n\r\n¿Esta Seguro?");
+    EXPECT_EQ(t.prompter.messages().value(1), "Leidos los datos de la cuenta: 2100-0418-DC-0200051332");
+    EXPECT_EQ(t.prompter.messages().last(), counted(36));
+
+    Recordset rs = Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU FROM APUNTES ORDER BY CodigoAPU");
+    ASSERT_EQ(rs.RecordCount(), 36);
+    int i = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++i;
+        if (i % 10 == 0) ++i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rs.Date("FechaAPU"), QDate(2024, 1, 1 + (i - 1) % 28));
+        EXPECT_EQ(rs.Text("DescripcionAPU"), QStringLiteral("Movimiento %1").arg(i));
+        const Currency amount = Currency::fromRaw(qint64(i) * 1001 * 100);
+        EXPECT_EQ(rs.Money("ImporteAPU"), i % 4 == 0 ? amount : -amount);
+        EXPECT_EQ(rs.Text("NotasAPU"),
+                  QStringLiteral("REF %1\r\nCOMERCIO %1\r\n(Apunte Importado de Fichero Bancario)-15/06/2024").arg(i));
+        EXPECT_EQ(rs.Text("CuentaAPU"), "BANCO");
+    }
+
+    // The journal shows them.
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    QStringList descripciones;
+    for (int r = 1; r < w.grdDataGrid->Rows(); ++r) descripciones << w.grdDataGrid->TextMatrix(r, 4);
+    EXPECT_EQ(descripciones.size(), 36);
+    EXPECT_TRUE(descripciones.contains("Movimiento 39"));
+    EXPECT_FALSE(descripciones.contains("Movimiento 40"));
+}
