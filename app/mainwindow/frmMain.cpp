@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "frmAbout.h"
+#include "frmGracias.h"
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
 #include "masterdata/FrmConceptos2.h"
@@ -8,9 +9,12 @@
 #include "masterdata/FrmUsuarios3.h"
 #include "tools/frmSimulador.h"
 #include "DestinoOpcionesMain.h"
+#include "tools/FrmImportar2.h"
 
 #include "CommandToolbar.h"
+#include "widgets/Ayuda.h"
 #include "HelpCallBack.h"
+#include "Listado.h"
 #include "LoadPicture.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/StatusLine.h"
@@ -23,6 +27,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/ModBD.h"
 #include "data/Module1.h"
+#include "data/Module1Actualizacion.h"
 #include "Module1Main.h"
 #include "journal/Module1Traspasos.h"
 #include "mCoolMenu.h"
@@ -607,7 +612,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
-         "Fichero Bancario Importado", {}},
+         "Fichero Bancario Importado", VentanaModal<FrmImportar2>()},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
@@ -629,13 +634,18 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
-         "Comprobado Nuevas versiones", {}},
+         "Comprobado Nuevas versiones", [] { Module1::ActualizarOnLine(); }},
         {"mnuWebForos", "", "", "", {}},
         {"mnuWebFaq", "", "", "", {}},
         // Ayuda
-        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
-        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
-        {"mnuGracias", proc("mnuGracias"), "", "", {}},
+        // The help is our own pages, so searching opens the contents, where every topic is listed.
+        {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuGracias", proc("mnuGracias"), "Agradecimientos", "", [this] {
+             // A fresh thanks window each time, modal and owned by the main window.
+             frmGracias gracias(this);
+             gracias.exec();
+         }},
         {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
              // A fresh about window each time, modal and without owner.
              frmAbout about;
@@ -648,7 +658,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
                              "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
                              "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
                              "mnuApuPerGasImp"})
-        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
+        c.append({QLatin1String(item), proc(item), QString(), QString(),
+                  [this, d = Listados::Buscar(QLatin1String(item))] { Listado::Imprimir(*d, this); }});
     return c;
 }
 
