@@ -9,6 +9,7 @@
 #include "masterdata/FrmUsuarios3.h"
 #include "tools/frmSimulador.h"
 #include "DestinoOpcionesMain.h"
+#include "periodic/FrmApuPer2.h"
 #include "tools/FrmImportar2.h"
 
 #include "CommandToolbar.h"
@@ -613,7 +614,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
          "Fichero Bancario Importado", VentanaModal<FrmImportar2>()},
-        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
+        {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
          "Presupuestos", {}},
