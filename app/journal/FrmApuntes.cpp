@@ -1,6 +1,7 @@
 #include "FrmApuntes.h"
 
 #include "frmNuevoApunte.h"
+#include "budget/ModGraficosVentanas.h"
 
 #include "Clock.h"
 #include "Prompter.h"
@@ -210,8 +211,8 @@ void FrmApuntes::construirBandas() {
     AddToolButton(QStringLiteral("calc"), QStringLiteral("Activar Calculadora"), ImgCoolBar.value(QStringLiteral("calc")));
     TBMoveBt->addSeparator();
     AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    // Find-next waits for a first find. Printing and charts are not part of this window yet.
-    for (const char* key : {"BuscarMas", "Imprimir", "Graficos"})
+    // Find-next waits for a first find. Printing is not part of this window yet.
+    for (const char* key : {"BuscarMas", "Imprimir"})
         TBMoveBt->Button(QString::fromLatin1(key))->setEnabled(false);
 
     auto barraFiltro = [this](const char* nombre) {
@@ -549,8 +550,12 @@ bool FrmApuntes::ButtonClick(const QString& key) {
         subTraspasar();
         return true;
     }
-    // Printing and charts belong to later work; their buttons stay disabled.
-    return key == QLatin1String("Imprimir") || key == QLatin1String("Graficos");
+    if (key == QLatin1String("Graficos")) {
+        ModGraficos::MostrarGraficos(grdDataGrid, this);
+        return true;
+    }
+    // Printing belongs to later work; its button stays disabled.
+    return key == QLatin1String("Imprimir");
 }
 
 // ---- Commands that change entries ---------------------------------------------------------------
