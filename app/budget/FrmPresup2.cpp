@@ -7,6 +7,8 @@
 #include "data/DesviacionPresupuesto.h"
 #include "data/ErrorPolicy.h"
 #include "data/Module1.h"
+#include "data/rptPre.h"
+#include "widgets/VisorInformes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -102,8 +104,6 @@ FrmPresup2::FrmPresup2() : BrowseForm(perfilPresupuestos()) {
         AddToolButton(QString::fromLatin1(b.key), QString::fromUtf8(b.toolTip), Icono(QString::fromLatin1(b.tema), b.alternativo));
     }
     TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
-    // The report window comes with the printing work; until then the button stays greyed.
-    TBMoveBt->Button(QStringLiteral("Imprimir"))->setEnabled(false);
     cbTop->AddBand(QString(), TBMoveBt, 330, std::max(3060, (TBMoveBt->sizeHint().width() + 16) * kTwips));
 
     PicCuentas = new QWidget;
@@ -228,7 +228,12 @@ void FrmPresup2::MostrarGrafico() {
 
 void FrmPresup2::ImprimirPresupuesto() {
     ProcGuard guard(proc("ImprimirPresupuesto"));
-    if (!TBMoveBt->Button(QStringLiteral("Imprimir"))->isEnabled()) return;
+    // The rows as the grid shows them (the blank row of an empty grid prints as one empty line).
+    QVector<QStringList> filas;
+    for (int r = 1; r < grdDataGrid->Rows(); ++r)
+        filas.append({grdDataGrid->TextMatrix(r, 1), grdDataGrid->TextMatrix(r, 2), grdDataGrid->TextMatrix(r, 3)});
+    const QString formato = Module1::FormatoMonedaPrincipal.isEmpty() ? QStringLiteral("Currency") : Module1::FormatoMonedaPrincipal;
+    VisorInformes::instance().Mostrar(rptPre::Listado(filas, Module1::UsuarioActual, formato), this);
 }
 
 // ---- Filter by type ----------------------------------------------------------------------------

@@ -4,13 +4,16 @@
 #include "budget/FrmGrafico.h"
 #include "budget/FrmPresup2.h"
 #include "budget/FrmPresupuesto.h"
+#include "frmGracias.h"
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "tools/FrmImportar2.h"
 
 #include "CommandToolbar.h"
+#include "widgets/Ayuda.h"
 #include "HelpCallBack.h"
 #include "LoadPicture.h"
 #include "widgets/MenuIcons.h"
@@ -608,7 +611,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
-         "Fichero Bancario Importado", {}},
+         "Fichero Bancario Importado", VentanaModal<FrmImportar2>()},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
@@ -636,9 +639,14 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuWebForos", "", "", "", {}},
         {"mnuWebFaq", "", "", "", {}},
         // Ayuda
-        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
-        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
-        {"mnuGracias", proc("mnuGracias"), "", "", {}},
+        // The help is our own pages, so searching opens the contents, where every topic is listed.
+        {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuGracias", proc("mnuGracias"), "Agradecimientos", "", [this] {
+             // A fresh thanks window each time, modal and owned by the main window.
+             frmGracias gracias(this);
+             gracias.exec();
+         }},
         {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
              // A fresh about window each time, modal and without owner.
              frmAbout about;

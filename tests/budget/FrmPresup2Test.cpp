@@ -6,6 +6,7 @@
 #include "budget/FrmPresup2.h"
 #include "data/FilasPresupuesto.h"
 #include "widgets/KeyToolBar.h"
+#include "ScriptedVisor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,4 +152,31 @@ TEST_F(FrmPresup2Test, ChartShowsActualAgainstBudgetRowByRow) {
     });
     w.TBMoveBt_ButtonClick("graficos");
     EXPECT_EQ(modals.handled, QStringList({"FrmGrafico2"}));
+}
+
+TEST_F(FrmPresup2Test, PrintsTheRowsAsTheGridShowsThem) {
+    ScriptedVisor visor;
+    FrmPresup2 w;
+    w.CmbTipoCON->setCurrentIndex(1);
+    w.tbFltCuentas_ButtonClick("AplicarFiltro");
+    w.TBMoveBt_ButtonClick("Imprimir");
+    ASSERT_EQ(visor.shown.size(), 1);
+    const ReportModel& r = visor.shown[0];
+    EXPECT_EQ(r.Caption, "Listado de Presupuestos");
+    EXPECT_EQ(r.Column("txtTipo"), QStringList({"COMIDA", "LUZ"}));
+    EXPECT_EQ(r.Column("TxtSaldo1"), QStringList({QString::fromUtf8("450,00 €"), QString::fromUtf8("0,00 €")}));
+    EXPECT_EQ(r.Column("TxtSaldo2"), QStringList({QString::fromUtf8("600,00 €"), QString::fromUtf8("600,00 €")}));
+    const QString texto = r.ToText();
+    EXPECT_TRUE(texto.contains("Listado de Presupuesto")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Usuario: DESCONOCIDO")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Presupuestado:")) << texto.toStdString();
+    EXPECT_EQ(visor.owners, QStringList({"FrmPresup2"}));
+
+    // Without budgets: one line of empty fields.
+    Conexion().Execute("DELETE FROM PRESUPUESTO");
+    w.tbFltCuentas_ButtonClick("AnularFiltro");
+    w.TBMoveBt_ButtonClick("Imprimir");
+    ASSERT_EQ(visor.shown.size(), 2);
+    EXPECT_EQ(visor.shown[1].Bands(SectionKind::Detail).size(), 1);
+    EXPECT_EQ(visor.shown[1].Column("TxtSaldo1"), QStringList({""}));
 }
