@@ -50,7 +50,7 @@ void Acumular(DatosGrafico& chart, const QVector<Entrada>& entradas, const std::
     chart.SetColumnLabel(1, QStringLiteral("INGRESO"));
     chart.SetColumnLabel(2, QStringLiteral("GASTO"));
     chart.SetRowCount(0);
-    QString anterior;
+    std::optional<QString> anterior;   // the label of the row being summed, if any
     Currency ingreso, gasto;
     auto escribir = [&] {
         const int k = chart.RowCount();
@@ -59,8 +59,9 @@ void Acumular(DatosGrafico& chart, const QVector<Entrada>& entradas, const std::
     };
     for (const Entrada& e : entradas) {
         const QString t = textoDe(e);
-        if (anterior.isEmpty() || t != anterior) {
-            if (!anterior.isEmpty()) escribir();
+        // Equal label texts share a row, an empty label too.
+        if (!anterior || t != *anterior) {
+            if (anterior) escribir();
             chart.SetRowCount(chart.RowCount() + 1);
             chart.SetRowLabel(chart.RowCount(), t);
             anterior = t;

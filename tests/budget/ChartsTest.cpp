@@ -167,8 +167,16 @@ TEST_F(ChartsTest, EveryChartKindDrawsItsSeries) {
             const QString png = dir.filePath(QString("grafico%1%2.png").arg(tipo).arg(apilar ? "a" : ""));
             ASSERT_TRUE(img.save(png));
             EXPECT_EQ(QImage(png).size(), QSize(480, 320));
-            EXPECT_GT(pixelesDeColor(img, azul), 150);
-            EXPECT_GT(pixelesDeColor(img, rojo), 150);
+            // Bars and areas fill; lines are a few pixels wide.
+            const int minimo = (tipo == 2 || tipo == 3) ? 10 : 150;
+            // Areas that are not stacked are see-through over the white background.
+            auto visto = [&](const QColor& c) {
+                if (tipo < 4 || apilar) return c;
+                const double a = 170 / 255.0;
+                return QColor(int(c.red() * a + 255 * (1 - a)), int(c.green() * a + 255 * (1 - a)), int(c.blue() * a + 255 * (1 - a)));
+            };
+            EXPECT_GT(pixelesDeColor(img, visto(azul)), minimo);
+            EXPECT_GT(pixelesDeColor(img, visto(rojo)), minimo);
         }
 }
 

@@ -22,7 +22,7 @@ class FrmPresupuestoTest : public BudgetTest {
 public:
     FrmPresupuestoTest() {
         addConcept("COMIDA", "GASTO", "Comida de casa");
-        addConcept("TRASPASO", "ESPECIAL");
+        addConcept("AJUSTE", "ESPECIAL");
         addConcept("NOMINA", "INGRESO");
         addConcept("LUZ", "GASTO");
     }

@@ -17,7 +17,7 @@ int filas(const char* concepto, int ejercicio) {
 TEST(FilasPresupuestoTest, OnlyIncomeAndExpenseConceptsCanBeBudgeted) {
     TestDatabase t;
     t.addConcept("NOMINA", "INGRESO");
-    t.addConcept("TRASPASO", "ESPECIAL");
+    t.addConcept("AJUSTE", "ESPECIAL");
     t.addConcept("RARO", "especial");
     t.addConcept("COMIDA", "GASTO");
     QStringList codigos;

@@ -89,11 +89,11 @@ TEST(ModGraficosTest, MonthsOfDifferentYearsStayApartAndSumExactly) {
 }
 
 TEST(ModGraficosTest, EmptyLabelsAreARowOfTheirOwn) {
-    // An entry without account: its empty label sorts first and gets its own row.
+    // Entries without account: their empty label sorts first and they share one row.
     const Rejilla r = rejilla({{"01/01/2024", "A", "5,00 €", "CAJA"}, {"02/01/2024", "A", "-3,00 €", ""}, {"03/01/2024", "A", "-1,00 €", ""}});
     DatosGrafico g;
     EXPECT_EQ(ModGraficos::LlenarClase(g, r.celdas(), 3), QString());
-    EXPECT_EQ(filasDe(g), QStringList({": 0/3", ": 0/1", "CAJA: 5/0"}));
+    EXPECT_EQ(filasDe(g), QStringList({": 0/4", "CAJA: 5/0"}));
 }
 
 TEST(ModGraficosTest, GridsThatCannotBeChartedGiveAMessageAndNoChart) {
