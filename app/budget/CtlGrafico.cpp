@@ -68,9 +68,17 @@ QChart* CtlGrafico::Construir(bool conSenales) const {
     c->setAnimationOptions(QChart::NoAnimation);
     const int filas = m_datos.RowCount(), columnas = m_datos.ColumnCount();
     QStringList categorias;
-    for (int r = 1; r <= filas; ++r) categorias << m_datos.RowLabel(r);
+    // The axis drops empty and repeated names: each row keeps a name of its own, blank if need be.
+    for (int r = 1; r <= filas; ++r) {
+        QString nombre = m_datos.RowLabel(r);
+        if (nombre.isEmpty()) nombre = QStringLiteral(" ");
+        while (categorias.contains(nombre)) nombre += QLatin1Char(' ');
+        categorias << nombre;
+    }
     auto* ejeX = new QBarCategoryAxis;
-    ejeX->append(categorias.isEmpty() ? QStringList{QString()} : categorias);
+    ejeX->append(categorias.isEmpty() ? QStringList{QStringLiteral(" ")} : categorias);
+    // Many categories: their names slant, so that they are read whole.
+    if (filas > 5) ejeX->setLabelsAngle(-60);
     auto* ejeY = new QValueAxis;
     c->addAxis(ejeX, Qt::AlignBottom);
     c->addAxis(ejeY, Qt::AlignLeft);

@@ -48,6 +48,8 @@ FrmGrafico::FrmGrafico(FrmSelect* seleccion, QWidget* owner) : QDialog(owner), m
     CmdCerrar->setObjectName(QStringLiteral("CmdCerrar"));
     CmdCerrar->setGeometry(twips(7920, 240, 1215, 615));
     for (QPushButton* b : {CmdActualizar, CmdCerrar}) b->setAutoDefault(false);
+    // The date boxes as wide as a whole date needs.
+    for (DatePicker* d : {FDesde, FHasta}) d->resize(std::max(d->width(), d->sizeHint().width()), d->height());
 
     Hojas = new HojasGrafico(this, QStringLiteral("FrmGrafico"), QRect(120, 960, 9015, 7215));
     Grafico = Hojas->Grafico;

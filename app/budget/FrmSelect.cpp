@@ -6,7 +6,9 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kTwips = FlexGrid::TwipsPerPixel;
@@ -19,19 +21,27 @@ FrmSelect::FrmSelect(QWidget* owner) : QDialog(owner) {
     Label1 = new QLabel(QStringLiteral("Seleccione los elementos deseados: (Control+Clic para selección multiple)"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    Label1->setGeometry(120 / kTwips, 120 / kTwips, 3135 / kTwips, 495 / kTwips);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List1->setGeometry(120 / kTwips, 600 / kTwips, 3135 / kTwips, 3180 / kTwips);
+    List1->setMinimumSize(3135 / kTwips, 3180 / kTwips);
     cmdSelTodos = new QPushButton(QStringLiteral("Seleccionar Todos"), this);
     cmdSelTodos->setObjectName(QStringLiteral("cmdSelTodos"));
-    cmdSelTodos->setGeometry(120 / kTwips, 3960 / kTwips, 1575 / kTwips, 375 / kTwips);
     cmdContinuar = new QPushButton(QStringLiteral("Continuar..."), this);
     cmdContinuar->setObjectName(QStringLiteral("cmdContinuar"));
-    cmdContinuar->setGeometry(2040 / kTwips, 3960 / kTwips, 1215 / kTwips, 375 / kTwips);
     for (QPushButton* b : {cmdSelTodos, cmdContinuar}) b->setAutoDefault(false);
-    setFixedSize(3405 / kTwips, 4440 / kTwips);
+    // Laid out as designed (label, list, the two buttons under it), as large as the texts need.
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cmdSelTodos);
+    botones->addStretch(1);
+    botones->addWidget(cmdContinuar);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(120 / kTwips, 120 / kTwips, 120 / kTwips, 120 / kTwips);
+    layout->addWidget(Label1);
+    layout->addWidget(List1, 1);
+    layout->addLayout(botones);
+    Label1->setFixedWidth(List1->minimumWidth());
+    setFixedSize(std::max(3405 / kTwips, sizeHint().width()), std::max(4440 / kTwips, sizeHint().height()));
     connect(cmdSelTodos, &QPushButton::clicked, this, [this] { Guarded("FrmSelect.cmdSelTodos_Click", [&] { cmdSelTodos_Click(); }); });
     connect(cmdContinuar, &QPushButton::clicked, this,
             [this] { Guarded("FrmSelect.cmdContinuar_Click", [&] { cmdContinuar_Click(); }); });

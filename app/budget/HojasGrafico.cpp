@@ -24,6 +24,7 @@ HojasGrafico::HojasGrafico(QWidget* ventana, const QString& nombre, const QRect&
     TabStrip1->addTab(QStringLiteral("Gráfico"));
     TabStrip1->addTab(QStringLiteral("Datos"));
     TabStrip1->setDrawBase(false);
+    TabStrip1->setExpanding(false);
     TabStrip1->setGeometry(r.x(), r.y(), r.width(), TabStrip1->sizeHint().height());
     m_marco->setGeometry(r.x(), r.y() + TabStrip1->height() - 1, r.width(), r.height() - TabStrip1->height() + 1);
     for (int i = 1; i <= 2; ++i) {

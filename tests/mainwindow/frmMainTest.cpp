@@ -246,6 +246,8 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
         {"mnuApuntesPeriodicos", "Apuntes Periódicos", ""},
         {"MnuIntroducirDatosPresupuestarios", "Introduciendo Presupuestos", "Presupuestos"},
         {"MnuVerDesviacionPresupuesto", "Presupuestos...", ""},
+        {"mnuGraficoIngresosConcepto", "Gráficos...", ""},
+        {"mnuGraficoGastosConcepto", "Gráficos...", ""},
         {"mnuMantenimientoUsuarios", "Mantenimiento de Usuarios", ""},
         {"mnuCompactar", "Compactar la base de datos", ""},
         {"mnuActualizacionOnLine", "Comprobando si hay nuevas versiones", "Comprobado Nuevas versiones"},
