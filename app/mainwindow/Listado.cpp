@@ -4,7 +4,6 @@
 #include "VbError.h"
 #include "widgets/DatePicker.h"
 #include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
 #include "data/Module1.h"
 #include "frmSelFechas.h"
 #include "widgets/StatusLine.h"
@@ -13,7 +12,6 @@
 namespace Listado {
 
 void Imprimir(const Listados::Definicion& d, QWidget* principal) {
-    ProcGuard guard(QStringLiteral("frmMain.") + d.menu + QStringLiteral("_Click"));
     StatusLine::Show(d.titulo);
 
     const bool periodico = d.familia == Listados::Familia::Periodicos;

@@ -1,5 +1,6 @@
 #include "VistaPrevia.h"
 
+#include "MenuIcons.h"
 #include "Prompter.h"
 #include "ReportPainter.h"
 #include "data/ErrorPolicy.h"
@@ -119,7 +120,7 @@ VistaPrevia::VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* own
 }
 
 QAction* VistaPrevia::accion(const QString& name, const QString& text, const QString& icon, int fallback) {
-    QAction* a = tbInforme->addAction(QIcon::fromTheme(icon, style()->standardIcon(QStyle::StandardPixmap(fallback))), text);
+    QAction* a = tbInforme->addAction(MenuIcons::Tema(icon, fallback), text);
     a->setObjectName(name);
     a->setToolTip(QString(text).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
     return a;

@@ -1,16 +1,19 @@
 // A listing run as its menu item runs it: the status line, the proposed range, the report.
 
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
 #include "widgets/DatePicker.h"
 #include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
 #include "data/Module1.h"
 #include "mainwindow/Listado.h"
 #include "mainwindow/frmSelFechas.h"
 #include "widgets/StatusLine.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,4 +75,38 @@ TEST(ListadoTest, JournalAndPeriodicListingsProposeTheirRangesAndShowTheReport) 
         EXPECT_EQ(visor.shown[0].Column("txtDescripcionAPU"), expected);
         EXPECT_TRUE(t.prompter.calls.isEmpty());
     }
+}
+
+TEST_F(MainWindowTest, EveryListingRunsFromItsMenuItemUnderItsHandlersName) {
+    db->addConcept("LUZ", "GASTO");
+    for (const char* table : {"APUNTES", "APUPER"}) {
+        const QString s = QString(table) == "APUNTES" ? "APU" : "APP";
+        for (const char* importe : {"-10", "-250", "40"})
+            Conexion().Execute(QString("INSERT INTO %1 (Fecha%2, Concepto%2, Descripcion%2, Importe%2, Ejercicio%2) "
+                                       "VALUES (?, 'LUZ', ?, ?, 2024)")
+                                   .arg(table, s),
+                               {QDate(2024, 9, 1), QString(importe), QVariant::fromValue(M(importe))});
+    }
+    frmMain& w = frmMain::instance();
+    Module1::EjercicioActivo = 2024;
+    ScriptedVisor visor;
+    for (const Listados::Definicion& d : Listados::Definiciones()) {
+        SCOPED_TRACE(d.menu.toStdString());
+        QStringList stack;
+        ModalDriver driver;
+        driver.then<frmSelFechas>([&](frmSelFechas* f) {
+            stack = ControlErrores().Stack();
+            f->FHasta->SetValue(QDate(2024, 12, 31));   // the journal proposes up to today, 15 June
+            QTest::mouseClick(f->CmdAceptar, Qt::LeftButton);
+        });
+        const qsizetype before = visor.shown.size();
+        w.findChild<QAction*>(d.menu)->trigger();
+        EXPECT_EQ(stack.count(QStringLiteral("frmMain.") + d.menu + QStringLiteral("_Click")), 1);
+        EXPECT_EQ(w.Estado(), d.titulo);
+        ASSERT_EQ(visor.shown.size(), before + 1);
+        EXPECT_EQ(visor.owners.last(), QStringLiteral("frmMain"));
+        const QStringList rows = visor.shown.last().Column(QStringLiteral("txtDescripcionAPU"));
+        EXPECT_EQ(rows.size(), d.signo == Listados::Signo::Todos ? 3 : d.signo == Listados::Signo::Gastos ? 2 : 1);
+    }
+    EXPECT_TRUE(db->prompter.calls.isEmpty());
 }
