@@ -129,6 +129,9 @@ frmTraspasos::frmTraspasos(const QString& nombre, const QString& titulo, QWidget
 }
 
 void frmTraspasos::Ajustar() {
+    // A derived dialog adds rows after this dialog fixed its size: the layout is measured anew.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(5655 / kTwips, 0)));
 }

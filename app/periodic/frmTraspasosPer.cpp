@@ -64,3 +64,8 @@ bool frmTraspasosPer::ValidarPagos() {
     m_pagos = *pagos;
     return true;
 }
+
+void frmTraspasosPer::showEvent(QShowEvent* event) {
+    Ajustar();
+    frmTraspasos::showEvent(event);
+}

@@ -32,6 +32,8 @@ public:
 
 protected:
     bool ValidarPagos() override;
+    // The added row is measured once the dialog is polished: the size is fixed again on showing.
+    void showEvent(QShowEvent* event) override;
 
 private:
     int m_pagos = 0;

@@ -174,6 +174,8 @@ TEST_F(PeriodicTest, TransferDialogAddsTheCountAndTheCadenceToTheOriginFrame) {
     EXPECT_EQ(d.TxtPagos->parentWidget(), d.FraDatosEnvio);
     EXPECT_EQ(d.CmbCadencia->parentWidget(), d.FraDatosEnvio);
     d.show();
+    // The added row is not squeezed out of the fixed size.
+    EXPECT_EQ(d.FraDatosEnvio->height(), d.FraDatosEnvio->minimumSizeHint().height());
     captura(&d, "frmTraspasosPer.png");
     // No first-payment date of its own: the series starts on the origin and destination dates.
     EXPECT_EQ(d.findChild<DatePicker*>("dtFecha"), nullptr);
