@@ -6,6 +6,7 @@
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "tools/Importar.h"
 
 #include "CommandToolbar.h"
 #include "HelpCallBack.h"
@@ -590,7 +591,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         // Archivo
         {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
          [] { Module1::ElegirEjercicio(); }},
-        {"mnuImportarDatosVMDB", "", "", "", {}},
+        {"mnuImportarDatosVMDB", "", "", "", [this] { mnuImportarDatosVMDB_Click(); }},
         {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", {}},
         {"mnuFileExit", proc("mnuFileExit"), "", "", [this] { mnuFileExit_Click(); }},
         // Ver
@@ -750,6 +751,17 @@ void frmMain::MnuVaciado_Click() {
     Module1::ElegirEjercicio();
     ModBD::CrearDatosPorDefecto();
     t.Commit();
+}
+
+// ---- Import of the first generation's database ------------------------------------------------
+
+void frmMain::mnuImportarDatosVMDB_Click() {
+    Importar::EleccionCuenta elector;
+    if (!ModBD::ImportarDatosVMDB([&](QString& cuenta) { return elector.ElegirCuenta(cuenta); })) return;
+    // Open windows showed the data that are gone, and the active year may no longer exist: the
+    // windows close (as after a restore) and the year is fixed again as at start-up.
+    CerrarOtrasVentanas();
+    Module1::FijarEjercicio();
 }
 
 // ---- Entering entries --------------------------------------------------------------------------
