@@ -1,14 +1,17 @@
 #include "frmMain.h"
 
 #include "frmAbout.h"
+#include "frmGracias.h"
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "tools/FrmImportar2.h"
 #include "tools/Importar.h"
 
 #include "CommandToolbar.h"
+#include "widgets/Ayuda.h"
 #include "HelpCallBack.h"
 #include "LoadPicture.h"
 #include "widgets/MenuIcons.h"
@@ -606,7 +609,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
         {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
-         "Fichero Bancario Importado", {}},
+         "Fichero Bancario Importado", VentanaModal<FrmImportar2>()},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", {}},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
@@ -632,9 +635,14 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuWebForos", "", "", "", {}},
         {"mnuWebFaq", "", "", "", {}},
         // Ayuda
-        {"mnuHelpContents", proc("mnuHelpContents"), "", "", {}},
-        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", {}},
-        {"mnuGracias", proc("mnuGracias"), "", "", {}},
+        // The help is our own pages, so searching opens the contents, where every topic is listed.
+        {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuGracias", proc("mnuGracias"), "Agradecimientos", "", [this] {
+             // A fresh thanks window each time, modal and owned by the main window.
+             frmGracias gracias(this);
+             gracias.exec();
+         }},
         {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
              // A fresh about window each time, modal and without owner.
              frmAbout about;

@@ -216,11 +216,11 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreGreyedUntilWired) {
     frmMain& w = frmMain::instance();
-    for (const char* name : {"mnuApuntesPeriodicos", "mnuOrdenadoPorFechas", "mnuGracias", "mnuPerdidasyGanancias",
-                             "mnuPyGDetallado"})
+    for (const char* name : {"mnuApuntesPeriodicos", "mnuOrdenadoPorFechas", "mnuPerdidasyGanancias", "mnuPyGDetallado"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit",
-                             "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia"})
+                             "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia",
+                             "mnuGracias", "mnuHelpContents", "mnuHelpSearchForHelpOn"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     EXPECT_FALSE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("compactar"))->isEnabled());
@@ -249,6 +249,10 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
         {"mnuMantenimientoUsuarios", "Mantenimiento de Usuarios", ""},
         {"mnuCompactar", "Compactar la base de datos", ""},
         {"mnuActualizacionOnLine", "Comprobando si hay nuevas versiones", "Comprobado Nuevas versiones"},
+        {"mnuHelpContents", "", ""},
+        {"mnuHelpSearchForHelpOn", "", ""},
+        {"mnuGracias", "Agradecimientos", ""},
+        {"mnuHelpAbout", "Acerca De...", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

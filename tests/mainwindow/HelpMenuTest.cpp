@@ -1,0 +1,109 @@
+// The main window's Ayuda menu and its toolbar buttons: the help contents and search open the help
+// contents in the browser (or say there is no help), and "Agradecimientos..." shows a fresh thanks
+// window, modal and owned by the main window, each time.
+
+#include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+#include "Ticker.h"
+#include "mainwindow/CommandToolbar.h"
+#include "mainwindow/frmGracias.h"
+#include "widgets/Ayuda.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+
+namespace {
+
+// Points the help at another folder for one test.
+struct OtraCarpeta {
+    explicit OtraCarpeta(const QString& carpeta) { Ayuda::SetCarpeta(carpeta); }
+    ~OtraCarpeta() { Ayuda::SetCarpeta(QString()); }
+};
+
+// The two help commands, from the menu and from their toolbar buttons.
+const struct {
+    const char* name;
+    std::function<void(frmMain&)> run;
+} kHelpCommands[] = {
+    {"mnuHelpContents", [](frmMain& w) { w.Click(QStringLiteral("mnuHelpContents")); }},
+    {"contenido button", [](frmMain& w) { w.TBMain->Button(QStringLiteral("contenido"))->trigger(); }},
+    {"mnuHelpSearchForHelpOn", [](frmMain& w) { w.Click(QStringLiteral("mnuHelpSearchForHelpOn")); }},
+    {"buscar button", [](frmMain& w) { w.TBMain->Button(QStringLiteral("buscar"))->trigger(); }},
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, HelpContentsAndSearchOpenTheContentsPage) {
+    TestEnvironment& env = *db;
+    frmMain& w = frmMain::instance();
+    for (const auto& c : kHelpCommands) {
+        SCOPED_TRACE(c.name);
+        env.launcher.pages.clear();
+        c.run(w);
+        EXPECT_EQ(env.launcher.pages, QStringList{Ayuda::Pagina(0)});
+    }
+    EXPECT_TRUE(env.prompter.calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, HelpCommandsWithoutTheHelpSayTheSameAndTheProgramGoesOn) {
+    TestEnvironment& env = *db;
+    frmMain& w = frmMain::instance();
+    w.setWindowTitle(QStringLiteral("Velmora - Ejercicio 2024"));
+    QTemporaryDir vacia;
+    OtraCarpeta carpeta(vacia.path());
+    for (const auto& c : kHelpCommands) {
+        SCOPED_TRACE(c.name);
+        env.prompter.clear();
+        c.run(w);
+        ASSERT_EQ(env.prompter.calls.size(), 1);
+        EXPECT_EQ(env.prompter.calls[0].prompt,
+                  QStringLiteral("No se puede mostrar el contenido de la Ayuda. No hay Ayuda asociada a este proyecto."));
+        EXPECT_EQ(env.prompter.calls[0].style, 64);
+        EXPECT_EQ(env.prompter.calls[0].title, w.windowTitle());
+    }
+    EXPECT_TRUE(env.launcher.pages.isEmpty());
+    EXPECT_TRUE(frmMain::isLoaded());
+}
+
+TEST_F(MainWindowTest, HelpThatTheBrowserCannotOpenIsToldWithoutAnErrorReport) {
+    TestEnvironment& env = *db;
+    frmMain& w = frmMain::instance();
+    env.launcher.succeed = false;
+    w.Click(QStringLiteral("mnuHelpContents"));
+    ASSERT_EQ(env.prompter.calls.size(), 1);
+    EXPECT_TRUE(env.prompter.calls[0].prompt.contains(Ayuda::Pagina(0)));
+    EXPECT_EQ(env.prompter.calls[0].style, 0);
+    EXPECT_TRUE(frmMain::isLoaded());
+}
+
+TEST_F(MainWindowTest, ThanksOpensAFreshModalWindowOwnedByTheMainWindowEachTime) {
+    TestEnvironment& env = *db;
+    frmMain& w = frmMain::instance();
+    ASSERT_TRUE(w.findChild<QAction*>(QStringLiteral("mnuGracias"))->isEnabled());
+    ModalDriver modals;
+    QList<QPointer<frmGracias>> shown;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        w.SetEstado(QStringLiteral("antes"));
+        modals.then<frmGracias>([&](frmGracias* g) {
+            shown << g;
+            EXPECT_EQ(g->parentWidget(), &w);
+            EXPECT_TRUE(g->isModal());
+            EXPECT_EQ(g->TckGracias->Items().Count(), 19);
+            EXPECT_EQ(g->lblTexto->text().count(QStringLiteral(" - A ")), 7);
+            EXPECT_EQ(w.Estado(), QStringLiteral("Agradecimientos"));
+            g->CmdCerrar->click();
+        });
+        w.Click(QStringLiteral("mnuGracias"));
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_EQ(w.Estado(), QStringLiteral("Agradecimientos"));   // no text after
+        EXPECT_TRUE(w.findChildren<frmGracias*>().isEmpty());      // let go of once closed
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].isNull() && shown[1].isNull());
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    EXPECT_TRUE(env.prompter.calls.isEmpty());
+}
