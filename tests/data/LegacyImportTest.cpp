@@ -387,7 +387,7 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
     struct Amount {
         int row;
         qint64 raw;
-    } amounts[] = {{0, 12345678}, {1, -1}, {2, std::numeric_limits<qint64>::min()}};
+    } amounts[] = {{0, 12345678}, {1, -1}, {2, -1234567890123456}};
     for (const Amount& a : amounts) {
         SCOPED_TRACE(a.row);
         ASSERT_EQ(all[a.row][4].metaType(), QMetaType::fromType<Currency>());
@@ -403,6 +403,9 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
     QStringList texts;
     while (concepts->Next()) texts << concepts->Values()[1].toString();
     EXPECT_EQ(texts, (QStringList{"Nómina mensual", "Recibo de la luz", "Cumpleaños — «regalos» €"}));
+    auto lines = source.Rows("CONCEPTOSLINEAS");
+    ASSERT_TRUE(lines->Next() && lines->Next());
+    EXPECT_EQ(lines->Values()[2].value<Currency>().raw(), std::numeric_limits<qint64>::min());
     auto budget = source.Rows("PRESUPUESTO");
     ASSERT_TRUE(budget->Next());
     EXPECT_EQ(budget->Values()[1], QVariant(150.25));
@@ -443,7 +446,7 @@ TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
     EXPECT_EQ(column("SELECT FechaAPU || '|' || ConceptoAPU || '|' || DescripcionAPU || '|' || ImporteAPU || '|' || CuentaAPU FROM APUNTES "
                      "ORDER BY CodigoAPU"),
               (QStringList{"2005-03-04|NOMINA|Nómina de marzo|12345678|CAJA", "2005-12-31|LUZ|Recibo|-1|CAJA",
-                           "1999-01-01|AÑOS| |-9223372036854775808|CAJA"}));
+                           "1999-01-01|AÑOS| |-1234567890123456|CAJA"}));
     EXPECT_EQ(column("SELECT count(*) FROM APUPER"), QStringList{"2"});
     EXPECT_EQ(column("SELECT ImportePRE FROM PRESUPUESTO ORDER BY FDesdePRE"), (QStringList{"1502500", "-5000"}));
     EXPECT_EQ(column("SELECT count(*) FROM CONCEPTOS"), QStringList{"4"});

@@ -37,13 +37,13 @@ D = datetime.datetime
 SAMPLE = {
     "CONCEPTOS": [("NOMINA", "Nómina mensual", "INGRESO", "Notas antiguas"), ("LUZ", "Recibo de la luz", "GASTO", None),
                   ("AÑOS", "Cumpleaños — «regalos» €", "ESPECIAL", "Con acentos: áéíóú ñ")],
-    "CONCEPTOSLINEAS": [(1, "LUZ", "12.3400")],
+    "CONCEPTOSLINEAS": [(1, "LUZ", "12.3400"), (2, "AÑOS", "-922337203685477.5808")],   # the whole money range
     "EJERCICIOS": [(2004,), (2005,)],
     "PRESUPUESTO": [("LUZ", 150.25, D(2005, 1, 1), 2005), ("NOMINA", -0.5, D(2005, 2, 1), 2005)],
     "USUARIOS": [("ana", "secreto")],
     "APUNTES": [(1, D(2005, 3, 4), "NOMINA", "Nómina de marzo", "1234.5678", 2005, "nota vieja"),
                 (2, D(2005, 12, 31, 23, 59, 59), "LUZ", "Recibo", "-0.0001", 2005, None),
-                (3, D(1999, 1, 1), "AÑOS", " ", "-922337203685477.5808", 1999, "x" * 300)],
+                (3, D(1999, 1, 1), "AÑOS", " ", "-123456789012.3456", 1999, "x" * 300)],
     "APPL": [(1, D(2006, 1, 15), "LUZ", "Luz de enero", "-45.1000", 2006, None),
              (2, D(2006, 2, 28), "NOMINA", "Nómina", "2000", 2006, "periódico")],
 }
