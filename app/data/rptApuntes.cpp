@@ -15,9 +15,12 @@ rptApuntes::rptApuntes() {
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta2"), 15, 60, 885, 240, QStringLiteral("Fecha:")), Heading()));
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta3"), 990, 60, 1605, 240, QStringLiteral("Concepto:")), Heading()));
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta1"), 2760, 60, 1605, 240, QStringLiteral("Descripción:")), Heading()));
+    // The amount headings are the grid's captions; one too wide for its column breaks onto a
+    // second line instead of running into its neighbour.
     int left = 6120;
     for (const char* name : {"ETIQ1", "ETIQ2", "ETIQ3", "ETIQ4"}) {
-        pagina.Add(WithFont(Label(QLatin1String(name), left, 60, 1050, 240, QString(), TextAlign::Right), Heading()));
+        pagina.Add(WithFont(Label(QLatin1String(name), left, 60, 1050, 240, QString(), TextAlign::Right), Heading()))
+            .CanGrow = true;
         left += 1050;
     }
 

@@ -11,8 +11,12 @@ rptApuntesG::rptApuntesG() {
 
     ReportSection& pagina = AddSection(SectionKind::PageHeader, QStringLiteral("Encabezado"), 375);
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta3"), 960, 60, 1605, 240, QStringLiteral("Grupo:")), Heading()));
-    pagina.Add(WithFont(Label(QStringLiteral("ETIQ1"), 6030, 60, 1710, 240, QString(), TextAlign::Right), Heading()));
-    pagina.Add(WithFont(Label(QStringLiteral("ETIQ3"), 7995, 60, 1500, 240, QString(), TextAlign::Right), Heading()));
+    for (ReportControl heading : {Label(QStringLiteral("ETIQ1"), 6030, 60, 1710, 240, QString(), TextAlign::Right),
+                                  Label(QStringLiteral("ETIQ3"), 7995, 60, 1500, 240, QString(), TextAlign::Right)}) {
+        heading.Font = Heading();
+        heading.CanGrow = true;   // a caption too wide for its column takes a second line
+        pagina.Add(heading);
+    }
 
     ReportSection& detalle = AddSection(SectionKind::Detail, QStringLiteral("Detalle"), 300);
     detalle.Add(TextBox(QStringLiteral("txtNumeroCUE"), 945, 30, 4245, 240, QStringLiteral("GrupoTMP")));

@@ -11,6 +11,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/Module1.h"
 #include "Module1Traspasos.h"
+#include "widgets/Module1Imprimir.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QAction>
@@ -205,13 +206,13 @@ void FrmApuntes::construirBandas() {
     AddToolButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), ImgCoolBar.value(QStringLiteral("buscar")));
     AddToolButton(QStringLiteral("BuscarMas"), QStringLiteral("Buscar el siguiente elemento"), ImgCoolBar.value(QStringLiteral("buscarmas")));
     TBMoveBt->addSeparator();
-    AddToolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), Icono(QStringLiteral("document-print"), QStyle::SP_DialogSaveButton));
+    AddToolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), Icono(QStringLiteral("document-print"), QStyle::SP_FileDialogListView));
     AddToolButton(QStringLiteral("Graficos"), QStringLiteral("Mostrar Gráficos"), Icono(QStringLiteral("x-office-presentation"), QStyle::SP_ComputerIcon));
     AddToolButton(QStringLiteral("calc"), QStringLiteral("Activar Calculadora"), ImgCoolBar.value(QStringLiteral("calc")));
     TBMoveBt->addSeparator();
     AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    // Find-next waits for a first find. Printing and charts are not part of this window yet.
-    for (const char* key : {"BuscarMas", "Imprimir", "Graficos"})
+    // Find-next waits for a first find. Charts are not part of this window yet.
+    for (const char* key : {"BuscarMas", "Graficos"})
         TBMoveBt->Button(QString::fromLatin1(key))->setEnabled(false);
 
     auto barraFiltro = [this](const char* nombre) {
@@ -549,8 +550,13 @@ bool FrmApuntes::ButtonClick(const QString& key) {
         subTraspasar();
         return true;
     }
-    // Printing and charts belong to later work; their buttons stay disabled.
-    return key == QLatin1String("Imprimir") || key == QLatin1String("Graficos");
+    if (key == QLatin1String("Imprimir")) {
+        // What is printed is what the grid shows: its filter, its order, its duplicates mode.
+        Module1::ImprimirGrid(grdDataGrid, QStringLiteral("Listado de Apuntes"));
+        return true;
+    }
+    // Charts belong to later work; their button stays disabled.
+    return key == QLatin1String("Graficos");
 }
 
 // ---- Commands that change entries ---------------------------------------------------------------

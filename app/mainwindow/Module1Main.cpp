@@ -11,6 +11,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/ModBD.h"
 #include "data/Module1.h"
+#include "data/Module1Actualizacion.h"
 #include "data/SettingText.h"
 #include "data/SingleInstance.h"
 #include "frmLogin.h"
@@ -92,7 +93,8 @@ bool Main() {
         frmSplash::Descargar();
         main.show();
         IntroducirApuntesPeriodicos();
-        // The reminder of a newer version joins here.
+        if (SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("Recordatorio"), QStringLiteral("0"))).value_or(0) == 0)
+            RecordatorioDeActualizacion();
         return true;
     } catch (const VbError& e) {
         TratarErrorArranque(e);

@@ -13,6 +13,7 @@
 #include "CommandToolbar.h"
 #include "widgets/Ayuda.h"
 #include "HelpCallBack.h"
+#include "Listado.h"
 #include "LoadPicture.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/StatusLine.h"
@@ -25,6 +26,7 @@
 #include "data/ErrorPolicy.h"
 #include "data/ModBD.h"
 #include "data/Module1.h"
+#include "data/Module1Actualizacion.h"
 #include "Module1Main.h"
 #include "journal/Module1Traspasos.h"
 #include "mCoolMenu.h"
@@ -631,7 +633,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
-         "Comprobado Nuevas versiones", {}},
+         "Comprobado Nuevas versiones", [] { Module1::ActualizarOnLine(); }},
         {"mnuWebForos", "", "", "", {}},
         {"mnuWebFaq", "", "", "", {}},
         // Ayuda
@@ -655,7 +657,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
                              "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
                              "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
                              "mnuApuPerGasImp"})
-        c.append({QLatin1String(item), proc(item), QString(), QString(), {}});
+        c.append({QLatin1String(item), proc(item), QString(), QString(),
+                  [this, d = Listados::Buscar(QLatin1String(item))] { Listado::Imprimir(*d, this); }});
     return c;
 }
 

@@ -4,6 +4,9 @@
 #include "data/ModConceptos.h"
 #include "Prompter.h"
 #include "data/ErrorPolicy.h"
+#include "data/DbConnection.h"
+#include "data/InformesMaestros.h"
+#include "widgets/VisorInformes.h"
 #include "widgets/StatusLine.h"
 
 #include <QApplication>
@@ -187,4 +190,9 @@ void FrmConceptos2::cmdBorrar() {
     }
     ModConceptos::Borrar(codigo);
     LlenarGrid();
+}
+
+void FrmConceptos2::ImprimirConceptos() {
+    ProcGuard guard(proc("ImprimirConceptos"));
+    VisorInformes::instance().Mostrar(InformesMaestros::Conceptos(Conexion(), Module1::UsuarioActual), this);
 }

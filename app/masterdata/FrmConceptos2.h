@@ -27,8 +27,11 @@ public:
     void cmdNuevo() override;
     void CmdEditar() override;
     void cmdBorrar() override;
+    // Every concept, whatever the grid shows, grouped by type and sorted by name.
+    void ImprimirConceptos();
 
 protected:
+    void Imprimir() override { ImprimirConceptos(); }
     QStringList TiposFiltro() const override;
     int ColumnaNotas() const override;
 

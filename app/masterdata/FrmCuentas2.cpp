@@ -5,6 +5,8 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "data/ErrorPolicy.h"
+#include "data/InformesMaestros.h"
+#include "widgets/VisorInformes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -178,4 +180,21 @@ void FrmCuentas2::cmdBorrar() {
     if (!ConfirmarBorrado()) return;
     ModCuentas::Borrar(nombre);
     LlenarGrid();
+}
+
+void FrmCuentas2::ImprimirCuentas() {
+    ProcGuard guard(proc("ImprimirCuentas"));
+    const FlexGrid* g = grdDataGrid;
+    QStringList cabeceras;
+    for (int c = kColTipo; c < g->Cols(); ++c) cabeceras << g->TextMatrix(0, c);
+    QVector<QStringList> filas;
+    for (int r = 1; r < g->Rows(); ++r) {
+        QStringList fila;
+        for (int c = kColTipo; c < g->Cols(); ++c) fila << g->TextMatrix(r, c);
+        filas << fila;
+    }
+    const Informe informe = InformesMaestros::Cuentas(cabeceras, filas, Module1::UsarMonedaAlternativa,
+                                                      Module1::FormatoDatosPrincipal().Format(),
+                                                      Module1::FormatoDatosAlternativo().Format(), Module1::UsuarioActual);
+    VisorInformes::instance().Mostrar(informe, this);
 }

@@ -29,8 +29,12 @@ public:
     void cmdNuevo() override;
     void CmdEditar() override;
     void cmdBorrar() override;
+    // The accounts as the grid shows them (its filter and order), with the alternative balance only
+    // while that currency is in use.
+    void ImprimirCuentas();
 
 protected:
+    void Imprimir() override { ImprimirCuentas(); }
     QStringList TiposFiltro() const override;
     int ColumnaNotas() const override;
     void AntesDeLlenar() override { MostrarMonedaAlternativa(); }

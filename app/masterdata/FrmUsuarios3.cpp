@@ -4,6 +4,8 @@
 #include "data/ModUsuarios.h"
 #include "Prompter.h"
 #include "data/ErrorPolicy.h"
+#include "data/InformesMaestros.h"
+#include "widgets/VisorInformes.h"
 #include "widgets/StatusLine.h"
 
 #include <QLineEdit>
@@ -135,4 +137,11 @@ void FrmUsuarios3::cmdBorrar() {
     if (!ConfirmarBorrado()) return;
     ModUsuarios::Borrar(nombre);
     LlenarGrid();
+}
+
+void FrmUsuarios3::ImprimirUsuarios() {
+    ProcGuard guard(proc("ImprimirUsuarios"));
+    const QStringList nombres = ModUsuarios::Nombres();
+    if (nombres.isEmpty()) return;
+    VisorInformes::instance().Mostrar(InformesMaestros::Usuarios(nombres, Module1::UsuarioActual), this);
 }

@@ -25,6 +25,11 @@ public:
     void cmdNuevo() override;
     void CmdEditar() override;
     void cmdBorrar() override;
+    // The users' names in the order they are stored; nothing at all when there is no user.
+    void ImprimirUsuarios();
+
+protected:
+    void Imprimir() override { ImprimirUsuarios(); }
 
 private:
     FrmUsuarios3();

@@ -78,8 +78,6 @@ MasterDataForm::MasterDataForm(const Perfil& perfil, bool conFiltro, QWidget* pa
         AddToolButton(QString::fromLatin1(b.key), QString::fromUtf8(b.toolTip), Icono(QString::fromLatin1(b.tema), b.alternativo));
     }
     TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
-    // Printing of these lists is not there yet.
-    TBMoveBt->Button(QStringLiteral("Imprimir"))->setEnabled(false);
     // Every button in view: the band is never narrower than the toolbar.
     cbTop->AddBand(QString(), TBMoveBt, 330, std::max(3060, (TBMoveBt->sizeHint().width() + 16) * kTwips));
 
@@ -168,8 +166,9 @@ void MasterDataForm::closeEvent(QCloseEvent* event) {
 }
 
 bool MasterDataForm::ButtonClick(const QString& key) {
-    // Printing comes later: the button stays disabled and does nothing.
-    return key == QLatin1String("Imprimir");
+    if (key != QLatin1String("Imprimir")) return false;
+    Imprimir();
+    return true;
 }
 
 // ---- Filling -----------------------------------------------------------------------------------

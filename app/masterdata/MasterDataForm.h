@@ -48,6 +48,8 @@ protected:
     virtual QStringList TiposFiltro() const { return {}; }
     // Between restoring the window state and the first fill.
     virtual void AntesDeLlenar() {}
+    // The toolbar's "Imprimir": the window's own list.
+    virtual void Imprimir() = 0;
     // The grid settings every window's FormatearGrid starts with: both scroll bars, scrolling while
     // the box is dragged, whole rows selected, one fixed row and column.
     void AjustesComunesGrid();

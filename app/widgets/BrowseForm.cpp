@@ -1,6 +1,7 @@
 #include "BrowseForm.h"
 
 #include "data/ErrorPolicy.h"
+#include "MenuIcons.h"
 #include "Mod_Movi.h"
 #include "frmBuscar.h"
 
@@ -132,7 +133,7 @@ QAction* BrowseForm::AddToolButton(const QString& key, const QString& toolTip, c
 void BrowseForm::AddBottomStrip(QWidget* strip) { m_layout->addWidget(strip); }
 
 QIcon BrowseForm::Icono(const QString& themeName, int standardPixmap) {
-    return QIcon::fromTheme(themeName, qApp->style()->standardIcon(QStyle::StandardPixmap(standardPixmap)));
+    return MenuIcons::Tema(themeName, standardPixmap);
 }
 
 // ---- Layout ------------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "MenuIcons.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <functional>
 
 namespace MenuIcons {
@@ -363,6 +365,12 @@ QIcon ProgramIcon() {
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+QIcon Tema(const QString& themeName, int standardPixmap) {
+    if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
+    if (themeName == QLatin1String("document-print")) return QIcon(Image(QStringLiteral("listados")));
+    return qApp->style()->standardIcon(QStyle::StandardPixmap(standardPixmap));
 }
 
 }  // namespace MenuIcons

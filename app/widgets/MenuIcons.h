@@ -11,4 +11,7 @@ namespace MenuIcons {
 // an unknown key.
 QPixmap Image(const QString& key);
 QIcon ProgramIcon();
+// The desktop theme's icon of that name; without one, the style's standard picture, except for
+// "document-print", which gets the printer of the "listados" image (the styles have no printer).
+QIcon Tema(const QString& themeName, int standardPixmap);
 }  // namespace MenuIcons

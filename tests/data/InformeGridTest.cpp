@@ -5,7 +5,7 @@
 #include "data/DbConnection.h"
 #include "data/InformeGrid.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST(InformeGridTest, CurrencyColumnsFollowWhatTheGridShows) {
         }
         EXPECT_EQ(printed, c.printed);
         // Headings are the grid's captions.
-        if (c.alternativa) EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ3"), "Importe (PTA)");
+        if (c.alternativa) EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ3").replace("\n", " "), "Importe (PTA)");
         if (c.saldo && c.alternativa) EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ4"), "Saldo (PTA)");
     }
 }
@@ -171,4 +171,16 @@ TEST(InformeGridTest, RowsWithoutAmountAreCopiedAndCountNothing) {
     const ReportModel m = print(InformeGrid::Detallado, columnas(true, false), total);
     EXPECT_EQ(m.Column("TXT1").at(1), "");
     EXPECT_EQ(m.Column("Texto2").at(1), "recibo");
+}
+
+TEST(InformeGridTest, AHeadingWiderThanItsColumnTakesASecondLine) {
+    TestDatabase t;
+    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
+    const ReportModel m = print(InformeGrid::Detallado, columnas(true, true), total);
+    const PlacedBand& encabezado = *m.Bands(SectionKind::PageHeader).at(0);
+    EXPECT_EQ(encabezado.Text("ETIQ1"), "Importe (€)");
+    EXPECT_EQ(encabezado.Text("ETIQ3"), "Importe\n(PTA)");
+    EXPECT_GT(encabezado.Height, 390);
+    // The rows start below the taller heading.
+    EXPECT_EQ(m.Bands(SectionKind::Detail).at(0)->Top, encabezado.Top + encabezado.Height);
 }

@@ -4,7 +4,7 @@
 #include "data/DbConnection.h"
 #include "data/InformesMaestros.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "data/Listados.h"
 
 #include <QSet>
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "data/RptLstApu.h"
 #include "data/rptApuntes.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

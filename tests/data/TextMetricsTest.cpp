@@ -2,7 +2,7 @@
 
 #include "data/TextMetrics.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -340,3 +340,44 @@ TEST(StartupTest, AMissingDatabaseIsAskedForUntilAnEmptyPathEndsTheProgram) {
     EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));   // a configured file is never replaced by a new one
     frmRuta::unload();
 }
+
+TEST(StartupTest, TheUpdateReminderComesLastUnlessSwitchedOff) {
+    struct Row {
+        const char* recordatorio;   // "" for not stored
+        bool reminded;
+    } rows[] = {{"", true}, {"0", true}, {"1", false}, {"uno", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.recordatorio);
+        Startup s;
+        if (*row.recordatorio) s.setUser("DESCONOCIDO", "Recordatorio", row.recordatorio);
+        s.setShared("FechaUltimoUpdate", "2024-04-01");
+        s.makeDatabase([](DbConnection& db) {
+            db.Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+                       "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+                       {QDate(2024, 3, 1), QVariant::fromValue(M("-500"))});
+        });
+        QList<bool> mainVisible;
+        s.prompter.onMessage = [&](const PromptCall&) {
+            mainVisible << (frmMain::isLoaded() && frmMain::instance().isVisible());
+            return 0;
+        };
+        s.prompter.answer(Vb::No);   // the periodic entry
+        s.prompter.answer(Vb::No);   // the reminder, when it comes
+        ASSERT_FALSE(s.runMain());
+        const QStringList messages = s.prompter.messages();
+        ASSERT_EQ(messages.size(), row.reminded ? 2 : 1);
+        if (row.reminded) {
+            EXPECT_TRUE(messages[1].startsWith("Hace mas de 30 días que no comprueba en Internet")) << messages[1].toStdString();
+            EXPECT_EQ(mainVisible, (QList<bool>{true, true}));
+        }
+        EXPECT_EQ(SettingsStore::GetSetting(kApp, "Settings", "FechaUltimoUpdate"), QStringLiteral("2024-04-01"));
+        EXPECT_TRUE(s.launcher.urls.isEmpty());
+    }
+}
+
+TEST(StartupTest, TheFirstStartOnlyStartsTheUpdateCount) {
+    Startup s;
+    ASSERT_FALSE(s.runMain());
+    EXPECT_EQ(s.prompter.messageCount(), 0);
+    EXPECT_EQ(SettingsStore::GetSetting(kApp, "Settings", "FechaUltimoUpdate"), QStringLiteral("2024-06-15"));
+}

@@ -216,11 +216,12 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreGreyedUntilWired) {
     frmMain& w = frmMain::instance();
-    for (const char* name : {"mnuApuntesPeriodicos", "mnuOrdenadoPorFechas", "mnuPerdidasyGanancias", "mnuPyGDetallado"})
+    for (const char* name : {"mnuApuntesPeriodicos", "mnuPerdidasyGanancias", "mnuPyGDetallado"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit",
                              "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia",
-                             "mnuGracias", "mnuHelpContents", "mnuHelpSearchForHelpOn"})
+                             "mnuGracias", "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuOrdenadoPorFechas",
+                             "mnuApuPerGasImp"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     EXPECT_FALSE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("compactar"))->isEnabled());

@@ -235,11 +235,11 @@ TEST(AccountsWindowTest, AnEmptyTableLeavesOneBlankRowAndEditAndDeleteDoNothing)
     EXPECT_EQ(w.grdDataGrid->Rows(), 2);
     EXPECT_EQ(w.lblNumElem->text(), QStringLiteral("0"));
     EXPECT_EQ(w.lblFiltrado->text(), QStringLiteral("(Sin Filtrar)"));
-    for (const char* key : {"Editar", "Borrar", "MoveNext", "MoveLast", "Imprimir"}) w.TBMoveBt_ButtonClick(QString::fromLatin1(key));
+    // (Printing the empty list: PrintListsTest.)
+    for (const char* key : {"Editar", "Borrar", "MoveNext", "MoveLast"}) w.TBMoveBt_ButtonClick(QString::fromLatin1(key));
     EXPECT_TRUE(t.prompter.calls.isEmpty());
     EXPECT_TRUE(t.modals.handled.isEmpty());
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
-    EXPECT_FALSE(w.TBMoveBt->Button("Imprimir")->isEnabled());
 }
 
 TEST(AccountsWindowTest, AddRenameAndDeleteWithTheirRules) {

@@ -4,6 +4,7 @@
 #include "fPedirClave.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+// With VELMORA_CAPTURAS naming a folder, a picture of the window is saved there to look at.
+void guardarCaptura(QWidget* w, const char* nombre) {
+    const QString carpeta = qEnvironmentVariable("VELMORA_CAPTURAS");
+    if (carpeta.isEmpty()) return;
+    QDir().mkpath(carpeta);
+    w->grab().save(carpeta + QLatin1Char('/') + QLatin1String(nombre));
+}
+
 QList<cUser> usuarios(const QStringList& nombres) {
     QList<cUser> out;
     for (const QString& n : nombres) {
@@ -205,6 +214,11 @@ TEST(PedirClaveTest, AnswersFromTheRealDialog) {
             ASSERT_NE(d, nullptr);
             caption = d->windowTitle();
             EXPECT_EQ(d->Combo1->currentText(), QStringLiteral("LUIS"));
+            if (row.modo == 0) {
+                d->TxtClave->setText("abc");   // set, not typed
+                guardarCaptura(d, "fPedirClave.png");
+                d->TxtClave->clear();
+            }
             row.user(d);
         });
         cClave clave;

@@ -1,0 +1,39 @@
+#pragma once
+// frmSelFechas: the small modal dialog in which the user chooses the first and the last day of a
+// listing, both inside the active fiscal year. Creating it runs its load step (the pickers' range
+// is the active year; the range proposed is 1 January to today, or to 31 December when today lies
+// outside the year); the caller may then write the pickers, shows it, and reads `FDesde` and
+// `FHasta` afterwards. There is no cancel: only "Aceptar" ends the display, and it refuses a start
+// date later than the end date.
+
+#include <QDialog>
+
+class DatePicker;
+class QLabel;
+class QPushButton;
+
+class frmSelFechas : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSelFechas(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    DatePicker* FDesde;
+    DatePicker* FHasta;
+    QPushButton* cmdHoy[2];
+    QPushButton* CmdAceptar;
+
+    // "Ir a hoy": index 0 sets FDesde, index 1 FHasta, to today; outside the active year the box
+    // keeps its date and the user is told.
+    void cmdHoy_Click(int index);
+    void CmdAceptar_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    bool m_aceptado = false;
+};

@@ -1,0 +1,75 @@
+#include "Module1Imprimir.h"
+
+#include "FrmSelTipoInforme.h"
+#include "Regional.h"
+#include "VisorInformes.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "widgets/FlexGrid.h"
+#include "data/Module1.h"
+
+namespace Module1 {
+
+namespace {
+
+enum Columna { ColFecha = 2, ColConcepto = 3, ColDescripcion = 4, ColImporte = 5, ColSaldo = 6, ColImporteAlt = 7,
+               ColSaldoAlt = 8, ColNotas = 10, ColCuenta = 11 };
+
+std::optional<Currency> importe(const FlexGrid* g, int row, int col) {
+    if (col >= g->Cols()) return std::nullopt;
+    if (g->HasSortKeys(col)) {
+        const qint64 key = g->SortKey(row, col);
+        if (key != FlexGrid::NoValue) return Currency::fromRaw(key);
+    }
+    return Regional::parseCurrency(g->TextMatrix(row, col));
+}
+
+QString texto(const FlexGrid* g, int row, int col) { return col < g->Cols() ? g->TextMatrix(row, col) : QString(); }
+
+}  // namespace
+
+QVector<InformeGrid::Fila> FilasDeGrid(const FlexGrid* g) {
+    QVector<InformeGrid::Fila> filas;
+    filas.reserve(g->Rows());
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        InformeGrid::Fila f;
+        f.fecha = Regional::parseDate(texto(g, r, ColFecha)).value_or(QDate());
+        f.concepto = texto(g, r, ColConcepto);
+        f.descripcion = texto(g, r, ColDescripcion);
+        f.importe = importe(g, r, ColImporte);
+        f.saldo = importe(g, r, ColSaldo);
+        // The notes column keeps a trailing blank for the notes panel; the report does not need it.
+        f.notas = texto(g, r, ColNotas);
+        if (f.notas.endsWith(QLatin1Char(' '))) f.notas.chop(1);
+        f.cuenta = texto(g, r, ColCuenta);
+        const bool blanca = !f.fecha.isValid() && f.concepto.isEmpty() && f.descripcion.isEmpty() && !f.importe &&
+                            f.notas.trimmed().isEmpty() && f.cuenta.isEmpty();
+        if (!blanca) filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+void ImprimirGrid(FlexGrid* grid, const QString& titulo) {
+    ProcGuard guard("Module1.ImprimirGrid");
+    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), FilasDeGrid(grid));
+
+    FrmSelTipoInforme selector;
+    selector.exec();
+    const InformeGrid::Tipo tipo = InformeGrid::TipoDe(selector.TipoSel());
+
+    InformeGrid::Columnas columnas;
+    columnas.importe = texto(grid, 0, ColImporte);
+    columnas.saldo = texto(grid, 0, ColSaldo);
+    columnas.importeAlt = texto(grid, 0, ColImporteAlt);
+    columnas.saldoAlt = texto(grid, 0, ColSaldoAlt);
+    columnas.saldoVisible = grid->Cols() > ColSaldo && grid->ColWidth(ColSaldo) > 0;
+    columnas.alternativaVisible = grid->Cols() > ColImporteAlt && grid->ColWidth(ColImporteAlt) > 0;
+    const InformeGrid::Monedas monedas{FormatoDatosPrincipal().Format(), FormatoDatosAlternativo().Format(),
+                                       FormatoMonedaPrincipal, FormatoMonedaAlternativa, FactorMonedaAlternativa};
+
+    const Informe informe =
+        InformeGrid::Preparar(Conexion(), tipo, columnas, monedas, total, titulo, UsuarioActual);
+    VisorInformes::instance().Mostrar(informe, grid->window());
+}
+
+}  // namespace Module1

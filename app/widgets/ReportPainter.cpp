@@ -1,0 +1,131 @@
+#include "ReportPainter.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Qt's PDF engine compresses every page through two fresh buffers of ten megabytes. The C library
+// would hand such blocks back to the system at every free and fault them in again for the next
+// page, which made a long listing spend most of its time there; once printing starts, freed blocks
+// of that size stay with the program for reuse.
+void keepPageBuffers() {
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+}  // namespace
+
+namespace ReportPainter {
+
+QFont FontFor(const ReportFont& f) {
+    QFont font;
+    const bool arial = f.name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 || f.name.isEmpty();
+    font.setFamilies({arial ? QStringLiteral("Liberation Sans") : f.name, QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    // One unit of the painter is one twip: the size in twips is the point size times twenty.
+    font.setPixelSize(qMax(1, qRound(f.size * TextMetrics::TwipsPerPoint)));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void PaintPage(QPainter& painter, const ReportModel& model, int page) {
+    if (page < 0 || page >= model.PageCount()) return;
+    painter.save();
+    painter.setPen(Qt::black);
+    // A page uses few fonts: each is built once and set only when it changes.
+    QList<QPair<ReportFont, QFont>> fonts;
+    const ReportFont* current = nullptr;
+    auto fontFor = [&fonts](const ReportFont& f) -> const QFont& {
+        for (const auto& known : fonts)
+            if (known.first == f) return known.second;
+        fonts.append({f, FontFor(f)});
+        return fonts.last().second;
+    };
+    for (const PlacedBand& band : model.Pages[page].Bands) {
+        for (const PlacedText& t : band.Texts) {
+            if (t.Lines.isEmpty()) continue;
+            if (!current || !(*current == t.Font)) {
+                painter.setFont(fontFor(t.Font));
+                current = &t.Font;
+            }
+            const double lineHeight = TextMetrics::LineHeight(t.Font);
+            const double ascent = TextMetrics::Ascent(t.Font);
+            for (int i = 0; i < t.Lines.size(); ++i) {
+                const QString& line = t.Lines[i];
+                if (line.isEmpty()) continue;
+                double x = t.Left;
+                if (t.Alignment != TextAlign::Left) {
+                    const double room = t.Width - TextMetrics::Width(line, t.Font);
+                    x += t.Alignment == TextAlign::Right ? room : room / 2;
+                }
+                painter.drawText(QPointF(x, t.Top + i * lineHeight + ascent), line);
+            }
+        }
+    }
+    painter.restore();
+}
+
+PageSetup PaperOf(const QPrinter& printer) {
+    const QSizeF points = printer.pageLayout().fullRectPoints().size();
+    PageSetup paper;
+    paper.Width = qRound(points.width() * TextMetrics::TwipsPerPoint);
+    paper.Height = qRound(points.height() * TextMetrics::TwipsPerPoint);
+    return paper;
+}
+
+bool Print(const ReportModel& model, QPrinter& printer) {
+    keepPageBuffers();
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Twips to the printer's dots, from the paper's top left corner.
+    const double scale = printer.resolution() / 1440.0;
+    for (int p = 0; p < model.PageCount(); ++p) {
+        if (p > 0 && !printer.newPage()) return false;
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        PaintPage(painter, model, p);
+    }
+    return painter.end();
+}
+
+bool WritePdf(const ReportModel& model, const QString& path, QString* error) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(model.Caption);
+    printer.setCreator(QStringLiteral("Velmora"));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(model.Paper.Width / TextMetrics::TwipsPerPoint, model.Paper.Height / TextMetrics::TwipsPerPoint),
+                  QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF()));
+    const bool ok = Print(model, printer);
+    // The PDF engine reports a file it could not open only through the painter; check the file too.
+    if (!ok || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+        if (error) *error = QStringLiteral("No se ha podido escribir el archivo ") + path + QLatin1Char('.');
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ReportPainter

@@ -1,0 +1,34 @@
+#pragma once
+// Draws a composed report (ReportModel) on paper: every line of every text where the model put it,
+// in the metric-compatible sans that prints for Arial, so that the lines the model broke are the
+// lines that fit. It reads no data and breaks no line of its own.
+
+#include "data/ReportModel.h"
+
+#include <QFont>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace ReportPainter {
+
+// The printing font for a report font: Arial becomes Liberation Sans (its widths), kerning off,
+// sized in twips for a painter that draws in twips.
+QFont FontFor(const ReportFont& font);
+
+// Paints one page (0-based) on a painter whose coordinates are twips from the paper's top left.
+void PaintPage(QPainter& painter, const ReportModel& model, int page);
+
+// The paper of a printer in twips, for composing the report to fit it.
+PageSetup PaperOf(const QPrinter& printer);
+
+// Paints every page on an open printer, a new page between pages. False when the printer cannot
+// be painted on.
+bool Print(const ReportModel& model, QPrinter& printer);
+
+// Writes the report to a PDF file of the model's paper size. False, with the reason in `error`,
+// when the file cannot be written.
+bool WritePdf(const ReportModel& model, const QString& path, QString* error = nullptr);
+
+}  // namespace ReportPainter

@@ -1,0 +1,44 @@
+#pragma once
+// The report window: a modal preview of a composed report, page by page, from which the user
+// prints it on any printer or saves it as a PDF file, or simply closes it. Its caption is the
+// report's caption. Printing composes the report again for the paper the user chose.
+
+#include "data/ReportModel.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QPrinter>
+
+class QAction;
+class QLabel;
+class QPrintPreviewWidget;
+class QToolBar;
+
+class VistaPrevia : public QDialog {
+    Q_OBJECT
+public:
+    VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* owner = nullptr);
+
+    const ReportModel& Modelo() const { return m_modelo; }
+    int PaginaActual() const;
+
+    // "Imprimir...": the printer dialog, then the report on the chosen printer and paper.
+    void Imprimir();
+    // "Guardar como PDF...": asks for a file name (".pdf" is added when it has no extension) and
+    // writes the report there; tells the user when the file cannot be written.
+    void GuardarPdf();
+    bool GuardarPdf(const QString& path);
+
+    QToolBar* tbInforme;
+    QPrintPreviewWidget* vista;
+    QLabel* lblPagina;
+
+private:
+    void actualizarPagina();
+    QAction* accion(const QString& name, const QString& text, const QString& icon, int fallback);
+
+    Informe m_informe;
+    QDateTime m_impreso;
+    ReportModel m_modelo;
+    QPrinter m_pantalla;
+};

@@ -1,0 +1,118 @@
+// "Imprimir" of the journal: what the grid shows becomes the report, here as a real PDF.
+
+#include "ModalDriver.h"
+#include "QtPrinters.h"
+#include "ScriptedVisor.h"
+#include "TestDatabase.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
+#include "journal/FrmApuntes.h"
+#include "widgets/FrmSelTipoInforme.h"
+#include "widgets/KeyToolBar.h"
+#include "widgets/Mod_Movi.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class JournalPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Module1::FormatoMonedaPrincipal = "Currency";
+        Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
+        Module1::FormatoDatosPrincipal().SetFormat("Currency");
+        Module1::UsarMonedaAlternativa = false;
+        Module1::EjercicioActivo = 2024;
+        Module1::UsuarioActual = "ANA";
+        Module1::SeccionEstado = "PRUEBA\\Estado";
+        Mod_Movi::SetBeepHandler([] {});
+        db.addAccount("CAJA");
+        db.addAccount("BANCO");
+        db.addConcept("LUZ", "GASTO");
+        db.addConcept("NOMINA", "INGRESO");
+    }
+    void TearDown() override {
+        FrmApuntes::unload();
+        Mod_Movi::SetBeepHandler({});
+    }
+    void choose(int tipo) {
+        modals.then<FrmSelTipoInforme>([tipo](FrmSelTipoInforme* d) {
+            QTest::mouseClick(d->Opt[tipo], Qt::LeftButton);
+            QTest::mouseClick(d->CmdAceptar, Qt::LeftButton);
+        });
+    }
+
+    TestDatabase db;
+    ModalDriver modals;
+};
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST_F(JournalPrintTest, TheJournalPrintsToAPdfWithTitleUserRowsAndTotal) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    db.addEntry(QDate(2024, 1, 31), "NOMINA", M("1500"), "BANCO", "nómina de enero");
+    db.addEntry(QDate(2024, 2, 3), "LUZ", M("-61.27"), "BANCO", "recibo de la luz", "bimestral");
+    db.addEntry(QDate(2024, 2, 5), "LUZ", M("-12.5"), "CAJA", "bombillas");
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    QTemporaryDir dir;
+    ScriptedVisor visor;
+    visor.pdfFolder = dir.path();
+    ASSERT_TRUE(w.TBMoveBt->Button("Imprimir")->isEnabled());
+    choose(0);
+    w.TBMoveBt->Button("Imprimir")->trigger();
+    ASSERT_EQ(visor.pdfs.size(), 1);
+    const QString text = pdfText(visor.pdfs[0]);
+    for (const char* expected : {"Listado de Apuntes", "Usuario: ANA", "31/01/2024", "NOMINA", "nómina de enero",
+                                 "recibo de la luz", "bimestral", "bombillas", "BANCO", "-61,27 €", "1.500,00 €", "TOTAL:",
+                                 "1.426,23 €"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(visor.owners, QStringList{w.objectName()});
+}
+
+TEST_F(JournalPrintTest, WhatIsPrintedIsWhatTheGridShows) {
+    db.addEntry(QDate(2024, 1, 31), "NOMINA", M("1500"), "BANCO", "enero");
+    db.addEntry(QDate(2024, 2, 3), "LUZ", M("-61.27"), "BANCO", "luz");
+    db.addEntry(QDate(2024, 2, 5), "LUZ", M("-12.5"), "CAJA", "bombillas");
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    // Filtered by the concept LUZ, grouped by account.
+    w.cmbConceptos->setCurrentIndex(w.cmbConceptos->findText("LUZ"));
+    w.tbFltConceptos->Button("AplicarFiltro")->trigger();
+    ASSERT_EQ(w.grdDataGrid->Rows(), 3);
+    ScriptedVisor visor;
+    choose(2);
+    w.TBMoveBt->Button("Imprimir")->trigger();
+    ASSERT_EQ(visor.shown.size(), 1);
+    EXPECT_EQ(visor.shown[0].Column("txtNumeroCUE"), QStringList({"BANCO", "CAJA"}));
+    EXPECT_EQ(visor.shown[0].Column("TXT1"), QStringList({"-61,27 €", "-12,50 €"}));
+    EXPECT_EQ(visor.shown[0].Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), "-73,77 €");
+}
+
+TEST_F(JournalPrintTest, AnEmptyJournalPrintsAnEmptyReport) {
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    ASSERT_TRUE(w.Vacio);
+    ScriptedVisor visor;
+    choose(0);
+    w.TBMoveBt->Button("Imprimir")->trigger();
+    ASSERT_EQ(visor.shown.size(), 1);
+    EXPECT_TRUE(visor.shown[0].Bands(SectionKind::Detail).isEmpty());
+    EXPECT_EQ(visor.shown[0].Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), "0,00 €");
+    EXPECT_TRUE(db.prompter.calls.isEmpty());
+}
