@@ -4,15 +4,9 @@
 // main and the alternative currency, filters by dates, account and concept, probable duplicates,
 // sort and find; and the commands that add, edit, delete and transfer entries.
 
-#include "widgets/BrowseForm.h"
-#include "data/Extracto.h"
+#include "widgets/BrowseApuntes.h"
 
-class DatePicker;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-
-class FrmApuntes : public BrowseForm {
+class FrmApuntes : public BrowseApuntes {
     Q_OBJECT
 public:
     // The one journal window, loaded (its opening run) on first use.
@@ -29,12 +23,7 @@ public:
     // True after an opening that found no account or no concept.
     bool CancelarCarga() const;
 
-    // The combined filter condition (empty while no filter is active).
-    Extracto::Condicion FiltroTotal() const;
-    Extracto::Condicion FiltroFechas, FiltroCuentas, FiltroConceptos;
-
     void CrearRegistros();
-    void FormatearGrid() override;
     void LlenarGrid() override;
 
     // The commands that change entries. New and edit take one entry in the entry dialog, delete
@@ -46,53 +35,9 @@ public:
     // A transfer between two accounts; the list is rebuilt once one has been posted.
     void subTraspasar();
 
-    void tbFltFechas_ButtonClick(const QString& key);
-    void tbFltCuentas_ButtonClick(const QString& key);
-    void tbFltConceptos_ButtonClick(const QString& key);
-    void DTDesde_Change();
-    void DTHasta_Change();
-    void CmbCuentas_Click();
-    void cmbConceptos_Click();
-
-    // Controls.
-    QWidget* PicElementos;
-    QLabel* lblNumElem;
-    QLabel* lblFiltrado;
-    QWidget* PicCuentas;
-    QComboBox* CmbCuentas;
-    KeyToolBar* tbFltCuentas;
-    QWidget* PicConceptos;
-    QComboBox* cmbConceptos;
-    KeyToolBar* tbFltConceptos;
-    QWidget* PicFechas;
-    DatePicker* DTDesde;
-    DatePicker* DTHasta;
-    KeyToolBar* tbFltFechas;
-    QWidget* PicTotales;
-    QGroupBox* FraIngresos;
-    QGroupBox* FraGastos;
-    QGroupBox* FraSaldos;
-    QLabel* lblIngresos;
-    QLabel* lblGastos;
-    QLabel* lblSaldos;
-    QLabel* lblIngresosMonAlt;
-    QLabel* lblGastosMonAlt;
-    QLabel* lblSaldosMonAlt;
-    QHash<QString, QIcon> ImgCoolBar;
-
-    void grdDataGrid_SelChange() override;
-    void grdDataGrid_MouseMove(int button, int shift, int x, int y) override;
-    void grdDataGrid_MouseUp(int button, int shift, int x, int y) override;
-
 protected:
     bool ButtonClick(const QString& key) override;
-    bool TeclaEnGrid(int keyCode) override;
-    int ColumnaNotas() const override;
-    int ColumnaCuenta() const override;
     int CicloOrden() const override;
-    bool OrdenarPorCabecera(int columna) override;
-    bool OrdenRechazado() override;
-    void DespuesDeOrdenar() override;
     void DespuesDeBuscar() override;
     void Form_Unload() override;
 
@@ -100,21 +45,9 @@ private:
     explicit FrmApuntes(QWidget* parent = nullptr);
     ~FrmApuntes() override;
     void Form_Load();
-    void construirBandas();
-    void construirTotales();
-
-    enum class Filtro { Fechas, Cuentas, Conceptos };
-    KeyToolBar* barraDe(Filtro f) const;
-    bool filtroActivo(Filtro f) const;
-    void aplicarFiltro(Filtro f);
-    void anularFiltro(Filtro f);
-    void aspectoFiltro(Filtro f, bool activo);
-    void filtroClick(Filtro f, const QString& key);
-    void reaplicar(Filtro f);
+    Extracto::Condicion CondicionDe(Filtro f) const override;
     bool duplicados() const;
 
-    // The entry code of a data row (the hidden code column's value); 0 for none.
-    qint64 codigoDeFila(int fila) const;
     bool esSaldoInicial(qint64 codigo);
     // Rebuilds the work table, refills the grid and makes current the row of `codigo` (and, when
     // given, `cuenta`); when it is not listed, row `filaSiFalta` or the last one, or with 0 the first.

@@ -138,7 +138,7 @@ void frmNuevoApunte::Form_Load() {
     ProcGuard guard(proc("Form_Load").constData());
     HelpContextID = 5;
     setProperty("HelpContextID", HelpContextID);
-    if (!CargarConceptos(true)) return;
+    if (!CargarConceptos(m_blancoTrasDescripcion)) return;
     if (!CargarCuentas()) return;
     LimitarFecha();
     m_cargado = true;
@@ -225,6 +225,21 @@ void frmNuevoApunte::SoloAceptar() {
     CmdSalir->setDefault(true);
 }
 
+void frmNuevoApunte::Rellenar(const QDate& fecha, const QString& concepto, const QString& descripcion, Currency importe,
+                              const QString& notas, const QString& cuenta) {
+    if (fecha.isValid()) {
+        if (fecha < dtFecha->MinDate() || fecha > dtFecha->MaxDate())
+            dtFecha->SetRange(std::min(fecha, dtFecha->MinDate()), std::max(fecha, dtFecha->MaxDate()));
+        dtFecha->SetValue(fecha);
+    }
+    if (!ElegirConcepto(concepto, true))
+        TxtTipoCon->setText(importe.isNegative() ? QStringLiteral("GASTO") : QStringLiteral("INGRESO"));
+    txtDescripcion->setText(descripcion);
+    txtImporte->setText(TextoImporte(importe));
+    txtNotas->setPlainText(notas);
+    ElegirCuenta(cuenta, true);
+}
+
 // ---- Concept change ----------------------------------------------------------------------------
 
 void frmNuevoApunte::CmbConceptos_Click() {
@@ -236,7 +251,7 @@ void frmNuevoApunte::CmbConceptos_Click() {
             QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo});
         for (; !rs.Eof(); rs.MoveNext()) {
             if (rs.Text(QStringLiteral("CodigoCON")) != codigo) continue;
-            txtDescripcion->setText(rs.Text(QStringLiteral("DescripcionCON")) + QLatin1Char(' '));
+            txtDescripcion->setText(rs.Text(QStringLiteral("DescripcionCON")) + (m_blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
             TxtTipoCon->setText(rs.Text(QStringLiteral("TipoCON")));
             break;
         }

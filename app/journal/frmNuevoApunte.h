@@ -51,6 +51,13 @@ public:
     // ("Aceptar y Otro" hidden, "Aceptar y Salir" captioned "Aceptar" and made the Enter button).
     void SoloAceptar();
 
+    // Shows a stored entry for editing: its date (the picker's range widens to reach it), concept,
+    // description, amount without its sign, notes and account. A concept or account no longer in
+    // the lists is shown as stored; the type of a concept that has gone is taken from the amount's
+    // own sign, so accepting keeps it.
+    void Rellenar(const QDate& fecha, const QString& concepto, const QString& descripcion, Currency importe,
+                  const QString& notas, const QString& cuenta);
+
     // Posts the accepted entry through BDreg as typed: the amount signed by the concept's type
     // (the special type asks). For the callers that write a new entry once Ok is set.
     void Contabilizar() const;
@@ -133,6 +140,8 @@ protected:
     bool m_otro = false;
     bool m_cancelarCarga = false;
     bool m_cargado = false;   // loading done: from now on a change of concept fills its fields
+    // A chosen concept's description is followed by one blank.
+    bool m_blancoTrasDescripcion = true;
 
 private:
     void construir(const QString& marco);

@@ -37,9 +37,12 @@ QComboBox* listaCuentas(const QString& nombre, QWidget* padre) {
 void aviso(const QString& texto) { Prompter::instance().MsgBox(texto, Vb::OKOnly | Vb::Exclamation); }
 }  // namespace
 
-frmTraspasos::frmTraspasos(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmTraspasos"));
-    setWindowTitle(QStringLiteral("Traspasos Entre Cuentas"));
+frmTraspasos::frmTraspasos(QWidget* parent)
+    : frmTraspasos(QStringLiteral("frmTraspasos"), QStringLiteral("Traspasos Entre Cuentas"), parent) {}
+
+frmTraspasos::frmTraspasos(const QString& nombre, const QString& titulo, QWidget* parent) : QDialog(parent) {
+    setObjectName(nombre);
+    setWindowTitle(titulo);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     FraDatosEnvio = new QGroupBox(QStringLiteral("Datos del Origen del Traspaso:"), this);
@@ -80,7 +83,7 @@ frmTraspasos::frmTraspasos(QWidget* parent) : QDialog(parent) {
     dtDestino->setObjectName(QStringLiteral("dtDestino"));
     cmbCuentaDestino = listaCuentas(QStringLiteral("cmbCuentaDestino"), FraDestino);
 
-    auto* origen = new QGridLayout(FraDatosEnvio);
+    auto* origen = m_origen = new QGridLayout(FraDatosEnvio);
     ControlesDialogo::Fila(origen, 0, lblLabels[0], dtOrigen, cmdHoy[0]);
     ControlesDialogo::Fila(origen, 1, lblLabels[1], txtDescripcion, nullptr, true);
     ControlesDialogo::Fila(origen, 2, lblLabels[2], txtImporte, cmdCalculadora);
@@ -122,14 +125,25 @@ frmTraspasos::frmTraspasos(QWidget* parent) : QDialog(parent) {
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
 
+    Ajustar();
+}
+
+void frmTraspasos::Ajustar() {
+    // A derived dialog adds rows after this dialog fixed its size: the layout is measured anew.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(5655 / kTwips, 0)));
+}
+
+QByteArray frmTraspasos::proc(const char* procedimiento) const {
+    return (objectName() + QLatin1Char('.') + QLatin1String(procedimiento)).toUtf8();
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
 
 void frmTraspasos::Form_Load() {
-    ProcGuard guard("frmTraspasos.Form_Load");
+    ProcGuard guard(proc("Form_Load").constData());
     setProperty("HelpContextID", HelpContextID);
     const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS"));
     if (rs.RecordCount() < 2) {
@@ -160,6 +174,7 @@ bool frmTraspasos::Validar() {
         aviso(QStringLiteral("El importe tiene que ser un Número"));
         return false;
     }
+    if (!ValidarPagos()) return false;
     if (dtOrigen->Value() > dtDestino->Value()) {
         aviso(QStringLiteral("La Fecha Origen no puede ser posterior a la fecha de Destino"));
         return false;
@@ -178,7 +193,7 @@ bool frmTraspasos::Validar() {
 }
 
 void frmTraspasos::CmdAceptar_Click() {
-    Guarded("frmTraspasos.CmdAceptar_Click", [&] {
+    Guarded(proc("CmdAceptar_Click").constData(), [&] {
         if (!Validar()) return;
         m_ok = true;
         hide();
@@ -186,7 +201,7 @@ void frmTraspasos::CmdAceptar_Click() {
 }
 
 void frmTraspasos::CmdCancelar_Click() {
-    Guarded("frmTraspasos.CmdCancelar_Click", [&] {
+    Guarded(proc("CmdCancelar_Click").constData(), [&] {
         m_ok = false;
         hide();
     });
@@ -200,7 +215,7 @@ void frmTraspasos::reject() {
 // ---- Picture buttons ---------------------------------------------------------------------------
 
 void frmTraspasos::cmdHoy_Click(int Index) {
-    Guarded("frmTraspasos.cmdHoy_Click", [&] {
+    Guarded(proc("cmdHoy_Click").constData(), [&] {
         if (Index != 0 && Index != 1) return;
         try {
             (Index == 0 ? dtOrigen : dtDestino)->SetValue(Clock::instance().today());
@@ -212,7 +227,7 @@ void frmTraspasos::cmdHoy_Click(int Index) {
 }
 
 void frmTraspasos::cmdCuenta_Click(int) {
-    Guarded("frmTraspasos.cmdCuenta_Click", [&] {
+    Guarded(proc("cmdCuenta_Click").constData(), [&] {
         FrmCuentas2::MostrarDesdeDialogo();
         // Accounts may have been added, changed or deleted: both lists start again, alphabetical.
         Module1::CargarCombo(cmbCuentaOrigen, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
@@ -221,5 +236,5 @@ void frmTraspasos::cmdCuenta_Click(int) {
 }
 
 void frmTraspasos::cmdCalculadora_Click() {
-    Guarded("frmTraspasos.cmdCalculadora_Click", [&] { Module1::ActivarCalculadora(); });
+    Guarded(proc("cmdCalculadora_Click").constData(), [&] { Module1::ActivarCalculadora(); });
 }

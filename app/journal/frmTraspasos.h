@@ -3,6 +3,9 @@
 // money between two of the household's accounts: the date and account it leaves, the date and
 // account it reaches, the amount, a description and notes. It only collects and checks; the
 // caller (Module1::Traspasar) writes the two entries. Enter does not accept: only the button does.
+//
+// The periodic transfer dialog is this dialog with a number of payments and a cadence added: it
+// derives from it, adds its rows to the origin frame and its check of the count.
 
 #include "Currency.h"
 
@@ -11,6 +14,7 @@
 
 class DatePicker;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,7 +29,7 @@ public:
 
     // Fills both account lists and limits both dates to the active fiscal year; with fewer than two
     // accounts it tells the user and sets CancelarCarga instead.
-    void Form_Load();
+    virtual void Form_Load();
 
     bool Ok() const { return m_ok; }
     bool CancelarCarga() const { return m_cancelarCarga; }
@@ -60,6 +64,17 @@ public:
     int HelpContextID = 6;
 
     void reject() override;   // Esc and the close box: as Cancelar
+
+protected:
+    // For a derived dialog: its own name (for its procedure names) and caption.
+    frmTraspasos(const QString& nombre, const QString& titulo, QWidget* parent);
+    QByteArray proc(const char* procedimiento) const;
+    // A derived dialog's own check, run right after the amount's; false when it told the user.
+    virtual bool ValidarPagos() { return true; }
+    // Fixes the dialog at the size its contents need.
+    void Ajustar();
+    // The rows of the origin frame (label, field, button).
+    QGridLayout* m_origen;
 
 private:
     bool Validar();

@@ -16,6 +16,14 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+// With VELMORA_CAPTURAS naming a folder, a picture of the window is saved there to look at.
+inline void captura(QWidget* w, const char* nombre) {
+    const QString carpeta = qEnvironmentVariable("VELMORA_CAPTURAS");
+    if (carpeta.isEmpty()) return;
+    QDir().mkpath(carpeta);
+    w->grab().save(carpeta + QLatin1Char('/') + QLatin1String(nombre));
+}
+
 class EntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,13 +54,7 @@ protected:
         return out;
     }
 
-    // With VELMORA_CAPTURAS naming a folder, a picture of the window is saved there to look at.
-    static void guardarCaptura(QWidget* w, const char* nombre) {
-        const QString carpeta = qEnvironmentVariable("VELMORA_CAPTURAS");
-        if (carpeta.isEmpty()) return;
-        QDir().mkpath(carpeta);
-        w->grab().save(carpeta + QLatin1Char('/') + QLatin1String(nombre));
-    }
+    static void guardarCaptura(QWidget* w, const char* nombre) { captura(w, nombre); }
 
     MaestrosTest db;
 };

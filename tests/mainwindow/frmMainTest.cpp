@@ -216,19 +216,20 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreGreyedUntilWired) {
     frmMain& w = frmMain::instance();
-    for (const char* name : {"mnuApuntesPeriodicos", "mnuPerdidasyGanancias", "mnuPyGDetallado"})
+    for (const char* name : {"MnuVerDesviacionPresupuesto", "mnuPerdidasyGanancias", "mnuPyGDetallado"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit",
                              "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia",
                              "mnuGracias", "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuOrdenadoPorFechas",
-                             "mnuApuPerGasImp"})
+                             "mnuApuPerGasImp", "mnuApuntesPeriodicos"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    EXPECT_FALSE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
+    EXPECT_FALSE(w.TBMain->Button(QStringLiteral("verdesv"))->isEnabled());
+    EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("compactar"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuntes"))->isEnabled());
-    w.SetAccion(QStringLiteral("mnuApuntesPeriodicos"), [] {});
-    EXPECT_TRUE(item("mnuApuntesPeriodicos")->isEnabled());
-    EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
+    w.SetAccion(QStringLiteral("MnuVerDesviacionPresupuesto"), [] {});
+    EXPECT_TRUE(item("MnuVerDesviacionPresupuesto")->isEnabled());
+    EXPECT_TRUE(w.TBMain->Button(QStringLiteral("verdesv"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {

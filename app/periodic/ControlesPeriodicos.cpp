@@ -1,0 +1,49 @@
+#include "ControlesPeriodicos.h"
+
+#include "Prompter.h"
+#include "Regional.h"
+#include "data/Cadencia.h"
+
+namespace ControlesPeriodicos {
+
+Controles Crear(QWidget* padre) {
+    Controles c;
+    c.Label1 = new QLabel(QStringLiteral("Nº de Pagos:"), padre);
+    c.Label1->setObjectName(QStringLiteral("Label1"));
+    c.TxtPagos = new QLineEdit(padre);
+    c.TxtPagos->setObjectName(QStringLiteral("TxtPagos"));
+    c.TxtPagos->setToolTip(QStringLiteral("Introduzca el número de pagos/cobros que se harán en este asiento Periódico"));
+    c.TxtPagos->setAlignment(Qt::AlignRight);
+    c.TxtPagos->setMaximumWidth(c.TxtPagos->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    c.Label1->setBuddy(c.TxtPagos);
+    c.Label2 = new QLabel(QStringLiteral("Periodicidad:"), padre);
+    c.Label2->setObjectName(QStringLiteral("Label2"));
+    c.CmbCadencia = new QComboBox(padre);
+    c.CmbCadencia->setObjectName(QStringLiteral("CmbCadencia"));
+    c.CmbCadencia->setEditable(false);
+    c.CmbCadencia->setToolTip(QStringLiteral("Seleccione el período entre cada pago/cobro"));
+    c.Label2->setBuddy(c.CmbCadencia);
+    return c;
+}
+
+void Cargar(QComboBox* CmbCadencia) {
+    CmbCadencia->clear();
+    CmbCadencia->addItems(Cadencia::Nombres());
+    CmbCadencia->setCurrentIndex(Cadencia::kPorDefecto);
+}
+
+std::optional<int> ValidarPagos(QLineEdit* TxtPagos) {
+    const QString texto = TxtPagos->text();
+    if (!Regional::isNumeric(texto)) {
+        Prompter::instance().MsgBox(QStringLiteral("El Nº de pagos tiene que ser un Número"), Vb::OKOnly);
+        return std::nullopt;
+    }
+    const std::optional<int> pagos = Cadencia::NumeroDePagos(texto);
+    if (!pagos)
+        Prompter::instance().MsgBox(QStringLiteral("El Nº de pagos tiene que ser un número entero entre 1 y ") +
+                                        QString::number(Cadencia::kMaximoPagos),
+                                    Vb::OKOnly);
+    return pagos;
+}
+
+}  // namespace ControlesPeriodicos

@@ -1,0 +1,29 @@
+#pragma once
+// The controls the two periodic dialogs add to the entry and transfer dialogs: the number of
+// payments with its label, the cadence list with its label, and the check of the number typed.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <optional>
+
+namespace ControlesPeriodicos {
+
+struct Controles {
+    QLabel* Label1;        // "Nº de Pagos:"
+    QLineEdit* TxtPagos;
+    QLabel* Label2;        // "Periodicidad:"
+    QComboBox* CmbCadencia;
+};
+
+// Creates the four controls in `padre`, the cadence list filled later (Cargar).
+Controles Crear(QWidget* padre);
+// Fills the cadence list, "Diaria" to "Anual", and chooses "Mensual".
+void Cargar(QComboBox* CmbCadencia);
+
+// The number of payments typed, once it passes the checks: a number, and a whole number from 1 to
+// the most a series holds. The first check that fails tells the user (OK button, no icon) and
+// gives no value.
+std::optional<int> ValidarPagos(QLineEdit* TxtPagos);
+
+}  // namespace ControlesPeriodicos

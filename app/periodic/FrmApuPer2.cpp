@@ -1,0 +1,245 @@
+#include "FrmApuPer2.h"
+
+#include "frmNuevoApuPer.h"
+#include "frmTraspasosPer.h"
+#include "journal/frmNuevoApunte.h"
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "VbError.h"
+#include "data/BDreg.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Module1Imprimir.h"
+#include "widgets/Module1Ventanas.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Module1;
+namespace AP = ApuntesPeriodicos;
+
+namespace {
+BrowseForm::Perfil perfilApuPer() {
+    BrowseForm::Perfil p;
+    p.nombre = QStringLiteral("FrmApuPer2");
+    p.titulo = QStringLiteral("Apuntes Periódicos");
+    p.altoMinimo = 7275;
+    p.anchoMinimo = 8350;
+    p.anchoDiseno = 9675;
+    p.altoDiseno = 8325;
+    p.contextoAyuda = 11;
+    p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
+    p.paneles = BrowseForm::Paneles::NotasYCuenta;
+    return p;
+}
+}  // namespace
+
+FrmApuPer2::FrmApuPer2(QWidget* parent) : BrowseApuntes(perfilApuPer(), false, parent) { Form_Load(); }
+
+// ---- Opening -----------------------------------------------------------------------------------
+
+void FrmApuPer2::Form_Load() {
+    ProcGuard guard(proc("Form_Load"));
+    HelpContextID = 11;
+    setProperty("HelpContextID", HelpContextID);
+    if (!LlenarListas(QStringLiteral("los apuntes periódicos."))) CancelarCarga = true;
+    FormatearGrid();
+    RecuperarEstado(this, grdDataGrid);
+    LlenarGrid();
+    if (!CancelarCarga) ElegirPrimeros();
+    const int y = EjercicioActivo;
+    PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));
+    AmpliarFechas();
+    // The earliest payment stays current, as the fill left it.
+}
+
+void FrmApuPer2::AmpliarFechas() {
+    const auto [primera, ultima] = AP::FechasExtremas(Conexion());
+    if (primera.isValid() && primera < DTDesde->MinDate()) {
+        DTDesde->SetMinDate(primera);
+        DTHasta->SetMinDate(primera);
+    }
+    if (ultima.isValid() && ultima > DTHasta->MaxDate()) DTHasta->SetMaxDate(ultima);
+}
+
+// ---- Grid and filters --------------------------------------------------------------------------
+
+void FrmApuPer2::LlenarGrid() {
+    ProcGuard guard(proc("LlenarGrid"));
+    const Extracto::Condicion condicion = FiltroTotal();
+    const Extracto::Condicion consulta = AP::ConsultaGrid(condicion);
+    MostrarFilas(Conexion().Query(consulta.sql, consulta.params), !condicion.isEmpty());
+}
+
+Extracto::Condicion FrmApuPer2::CondicionDe(Filtro f) const {
+    switch (f) {
+    case Filtro::Fechas: return AP::CondicionFechas(DTDesde->Value(), DTHasta->Value());
+    case Filtro::Cuentas: return AP::CondicionCuenta(CmbCuentas->currentText());
+    default: return AP::CondicionConcepto(cmbConceptos->currentText());
+    }
+}
+
+bool FrmApuPer2::ButtonClick(const QString& key) {
+    if (key == QLatin1String("Traspasar")) {
+        subTraspasar();
+        return true;
+    }
+    if (key == QLatin1String("Imprimir")) {
+        // What is printed is what the grid shows: its filters and its order.
+        ImprimirGrid(grdDataGrid, QStringLiteral("Listado de Apuntes Periódicos"));
+        return true;
+    }
+    // Charts belong to later work; their button stays disabled.
+    return key == QLatin1String("Graficos");
+}
+
+// ---- Series ------------------------------------------------------------------------------------
+
+bool FrmApuPer2::GrabarSerie(const std::function<QVector<AP::Pago>()>& filas) {
+    try {
+        AP::Grabar(Conexion(), filas());
+        return true;
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::ProviderError && e.number() != ErrNum::Overflow) throw;
+        // The series is written whole or not at all: nothing of it is stored.
+        Prompter::instance().MsgBox(QStringLiteral("No se ha podido grabar la serie de apuntes periódicos; no se ha grabado "
+                                                   "ninguno de sus pagos.") +
+                                        Vb::CrLf + e.description(),
+                                    Vb::Critical | Vb::OKOnly);
+        return false;
+    }
+}
+
+void FrmApuPer2::cmdNuevo() {
+    ProcGuard guard(proc("cmdNuevo"));
+    frmNuevoApuPer dialogo;
+    dialogo.Form_Load();
+    if (dialogo.CancelarCarga()) return;
+    frmNuevoApunte::PonerFecha(dialogo.dtFecha, Clock::instance().today());
+    // The account and concept this window is filtered by are the likely ones.
+    if (!FiltroConceptos.isEmpty()) dialogo.ElegirConcepto(cmbConceptos->currentText());
+    if (!FiltroCuentas.isEmpty()) dialogo.ElegirCuenta(CmbCuentas->currentText());
+    dialogo.exec();
+    if (!dialogo.Ok()) return;
+
+    const QString tipo = dialogo.TxtTipoCon->text();
+    // A special concept's sign is asked once: every payment of the series is alike.
+    const bool esGasto = AP::PreguntaSigno(tipo) && BDreg::EsGasto(Vb::Information);
+    AP::Serie serie;
+    serie.primerPago = dialogo.dtFecha->Value();
+    serie.concepto = dialogo.cmbConceptos->currentText();
+    serie.descripcion = dialogo.txtDescripcion->text();
+    serie.importe = AP::ImporteConSigno(tipo, frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), esGasto);
+    serie.notas = dialogo.txtNotas->toPlainText();
+    serie.cuenta = dialogo.CmbCuentas->currentText();
+    serie.periodicidad = dialogo.Periodicidad();
+    serie.pagos = dialogo.Pagos();
+    if (!GrabarSerie([&] { return AP::PagosDeSerie(serie); })) return;
+    Prompter::instance().MsgBox(QStringLiteral("Se han introducido los datos"), Vb::OKOnly | Vb::Information);
+    LlenarGrid();
+    AmpliarFechas();
+}
+
+void FrmApuPer2::subTraspasar() {
+    ProcGuard guard(proc("subTraspasar"));
+    frmTraspasosPer dialogo;
+    dialogo.Form_Load();
+    if (dialogo.CancelarCarga()) return;
+    // Yesterday, where the active fiscal year allows it; otherwise the pickers keep their dates.
+    const QDate ayer = Clock::instance().today().addDays(-1);
+    frmNuevoApunte::PonerFecha(dialogo.dtOrigen, ayer);
+    frmNuevoApunte::PonerFecha(dialogo.dtDestino, ayer);
+    dialogo.exec();
+    if (!dialogo.Ok()) return;
+
+    AP::SerieTraspaso serie;
+    serie.origen = dialogo.dtOrigen->Value();
+    serie.destino = dialogo.dtDestino->Value();
+    serie.cuentaOrigen = dialogo.cmbCuentaOrigen->currentText();
+    serie.cuentaDestino = dialogo.cmbCuentaDestino->currentText();
+    serie.importe = dialogo.Importe();
+    serie.descripcion = dialogo.txtDescripcion->text();
+    serie.notas = dialogo.txtNotas->toPlainText();
+    serie.periodicidad = dialogo.Periodicidad();
+    serie.pagos = dialogo.Pagos();
+    if (!GrabarSerie([&] { return AP::PagosDeTraspaso(serie); })) return;
+    LlenarGrid();
+    AmpliarFechas();
+}
+
+// ---- One payment -------------------------------------------------------------------------------
+
+void FrmApuPer2::pagoDesaparecido(int fila) {
+    Prompter::instance().MsgBox(QStringLiteral("El apunte periódico seleccionado ya no existe: se ha borrado desde otra ventana.") +
+                                    Vb::CrLf + QStringLiteral("La lista de apuntes periódicos se vuelve a cargar."),
+                                Vb::OKOnly | Vb::Exclamation);
+    LlenarGrid();
+    VolverA(0, QString(), fila);
+}
+
+void FrmApuPer2::CmdEditar() {
+    ProcGuard guard(proc("CmdEditar"));
+    if (Vacio) return;
+    frmNuevoApunte dialogo;
+    dialogo.Form_Load();
+    if (dialogo.CancelarCarga()) return;
+
+    const int fila = grdDataGrid->Row();
+    const qint64 codigo = codigoDeFila(fila);
+    if (codigo == 0) return;
+    const std::optional<AP::Pago> pago = AP::Leer(Conexion(), codigo);
+    if (!pago) {
+        pagoDesaparecido(fila);
+        return;
+    }
+
+    dialogo.setWindowTitle(QStringLiteral("Editar Apunte Periódico"));
+    dialogo.SoloAceptar();
+    // A payment of any year can be shown and moved; one dated outside these years widens the
+    // range further to reach it.
+    dialogo.dtFecha->SetRange(QDate(1950, 1, 1), QDate(2500, 12, 31));
+    dialogo.Rellenar(pago->fecha, pago->concepto, pago->descripcion, pago->importe, pago->notas, pago->cuenta);
+    dialogo.exec();
+    if (!dialogo.Ok()) return;
+
+    AP::Pago nuevo = *pago;
+    nuevo.fecha = dialogo.dtFecha->Value();
+    nuevo.concepto = dialogo.cmbConceptos->currentText();
+    nuevo.descripcion = dialogo.txtDescripcion->text();
+    // The sign follows the concept's type; for a special concept the payment's own sign is the
+    // answer offered, so accepting a transfer row unchanged keeps it.
+    nuevo.importe = frmNuevoApunte::ImporteConSigno(
+        dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), pago->importe.isNegative());
+    nuevo.notas = dialogo.txtNotas->toPlainText();
+    nuevo.cuenta = dialogo.CmbCuentas->currentText();
+    if (!AP::Actualizar(Conexion(), nuevo)) {
+        pagoDesaparecido(fila);
+        return;
+    }
+    LlenarGrid();
+    AmpliarFechas();
+    VolverA(codigo, QString(), fila);
+}
+
+void FrmApuPer2::cmdBorrar() {
+    ProcGuard guard(proc("cmdBorrar"));
+    if (Vacio) return;
+    if (Prompter::instance().MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) !=
+        Vb::Yes)
+        return;
+    const int fila = grdDataGrid->Row();
+    const qint64 codigo = codigoDeFila(fila);
+    if (codigo == 0) return;
+    const Lugar vecina = LugarTrasBorrar(fila);
+    if (!AP::Borrar(Conexion(), codigo)) {
+        pagoDesaparecido(fila);
+        return;
+    }
+    LlenarGrid();
+    VolverA(vecina.codigo, QString(), vecina.fila);
+}

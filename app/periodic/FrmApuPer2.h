@@ -1,0 +1,45 @@
+#pragma once
+// FrmApuPer2: the periodic entries window "Apuntes Periódicos". Every scheduled payment of
+// APUPER, of any year, in one grid by date and code with running balance and totals in the main
+// and the alternative currency; filters by dates, account and concept, sort and find; and the
+// commands that write a series of payments, a series of transfers, and edit or delete one
+// payment. Each request from the main menu opens a new window of its own.
+
+#include "data/ApuntesPeriodicos.h"
+#include "widgets/BrowseApuntes.h"
+
+#include <functional>
+
+class FrmApuPer2 : public BrowseApuntes {
+    Q_OBJECT
+public:
+    // Builds and loads the window. When the household has no account or no concept the user has
+    // been told and CancelarCarga is set: the window is then not to be shown.
+    explicit FrmApuPer2(QWidget* parent = nullptr);
+
+    bool CancelarCarga = false;
+
+    void LlenarGrid() override;
+
+    // A series of periodic entries, written whole once the dialog is accepted; a special concept
+    // asks its sign once for the series.
+    void cmdNuevo() override;
+    // A series of periodic transfers: two rows per payment, out of one account and into the other.
+    void subTraspasar();
+    // Edits or deletes the payment of the current row only; the grid keeps the user's place.
+    void CmdEditar() override;
+    void cmdBorrar() override;
+
+protected:
+    bool ButtonClick(const QString& key) override;
+
+private:
+    void Form_Load();
+    Extracto::Condicion CondicionDe(Filtro f) const override;
+    // The date filter reaches every payment's date as well as the active fiscal year.
+    void AmpliarFechas();
+    // Writes the rows of a series; a refusal of the database is told to the user and writes none.
+    bool GrabarSerie(const std::function<QVector<ApuntesPeriodicos::Pago>()>& filas);
+    // A payment removed from another window meanwhile: the user is told and the list refilled.
+    void pagoDesaparecido(int fila);
+};

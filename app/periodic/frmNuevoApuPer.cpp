@@ -1,0 +1,110 @@
+#include "frmNuevoApuPer.h"
+
+#include "ControlesPeriodicos.h"
+#include "widgets/ControlesDialogo.h"
+
+#include "data/ErrorPolicy.h"
+#include "data/Module1.h"
+#include "widgets/DatePicker.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+frmNuevoApuPer::frmNuevoApuPer(QWidget* parent)
+    : frmNuevoApunte(QStringLiteral("frmNuevoApuPer"), QStringLiteral("Introducción de Apuntes Periódicos"),
+                     QStringLiteral("Datos del Apunte Periódico:"), parent) {
+    // A chosen concept's description stands as it is, on loading as on every later choice, so
+    // that the suffix " (1 de 12)" follows it with one blank.
+    m_blancoTrasDescripcion = false;
+
+    lblLabels[0]->setText(QStringLiteral("1er Pago:"));
+    dtFecha->setToolTip(QStringLiteral("Seleccione la fecha del primer pago"));
+    cmdCalculadora->setToolTip(QStringLiteral("Mostrar la Calculadora"));
+    const ControlesPeriodicos::Controles c = ControlesPeriodicos::Crear(FraDatos);
+    Label1 = c.Label1;
+    TxtPagos = c.TxtPagos;
+    Label2 = c.Label2;
+    CmbCadencia = c.CmbCadencia;
+    TxtPagos->installEventFilter(this);
+
+    // The fields stand in the order of the tab keys: concept, description, first payment, number
+    // of payments with the cadence, amount, account, notes.
+    while (QLayoutItem* item = m_campos->takeAt(0)) delete item;
+    ControlesDialogo::Fila(m_campos, 0, lblLabels[1], cmbConceptos, cmdConceptos);
+    m_campos->addWidget(TxtTipoCon, 0, 3);
+    ControlesDialogo::Fila(m_campos, 1, lblLabels[2], txtDescripcion, nullptr, true);
+    ControlesDialogo::Fila(m_campos, 2, lblLabels[0], dtFecha, cmdHoy);
+    auto* pagos = new QHBoxLayout;
+    pagos->setSpacing(6);
+    pagos->addWidget(TxtPagos);
+    pagos->addSpacing(12);
+    pagos->addWidget(Label2);
+    pagos->addWidget(CmbCadencia, 1);
+    Label1->setBuddy(TxtPagos);
+    m_campos->addWidget(Label1, 3, 0);
+    m_campos->addLayout(pagos, 3, 1, 1, 3);
+    ControlesDialogo::Fila(m_campos, 4, lblLabels[3], txtImporte, cmdCalculadora);
+    ControlesDialogo::Fila(m_campos, 5, lblLabels[4], CmbCuentas, cmdCuentas);
+    ControlesDialogo::Fila(m_campos, 6, lblLabels[5], txtNotas, nullptr, true);
+
+    // One accept button, which Enter does not press.
+    delete CmdSalir;
+    CmdSalir = nullptr;
+    CmdAceptar->setText(QStringLiteral("Aceptar"));
+    CmdAceptar->setToolTip(QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"));
+    CmdAceptar->setDefault(false);
+
+    QWidget* orden[] = {cmbConceptos, cmdConceptos, txtDescripcion, dtFecha,    cmdHoy,   TxtPagos,    CmbCadencia,
+                        txtImporte,   cmdCalculadora, CmbCuentas,   cmdCuentas, txtNotas, CmdCancelar, CmdAceptar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    Ajustar(5535, 4455);
+}
+
+void frmNuevoApuPer::Form_Load() {
+    ProcGuard guard(proc("Form_Load").constData());
+    HelpContextID = 11;
+    setProperty("HelpContextID", HelpContextID);
+    m_cancelarCarga = false;
+    if (!CargarConceptos(m_blancoTrasDescripcion)) return;
+    if (!CargarCuentas()) return;
+    ControlesPeriodicos::Cargar(CmbCadencia);
+    LimitarFecha();
+    m_cargado = true;
+}
+
+int frmNuevoApuPer::Periodicidad() const { return CmbCadencia->currentIndex(); }
+
+bool frmNuevoApuPer::Validar() {
+    if (!frmNuevoApunte::Validar()) return false;
+    const std::optional<int> pagos = ControlesPeriodicos::ValidarPagos(TxtPagos);
+    if (!pagos) return false;
+    m_pagos = *pagos;
+    return true;
+}
+
+// A comma or a point typed into the number of payments never reaches it.
+void frmNuevoApuPer::TxtPagos_KeyPress(QKeyEvent* event, bool& descartar) {
+    descartar = event->text() == QLatin1String(",") || event->text() == QLatin1String(".");
+}
+
+bool frmNuevoApuPer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TxtPagos && event->type() == QEvent::KeyPress) {
+        bool descartar = false;
+        Guarded(proc("TxtPagos_KeyPress").constData(), [&] { TxtPagos_KeyPress(static_cast<QKeyEvent*>(event), descartar); });
+        return descartar;
+    }
+    return frmNuevoApunte::eventFilter(watched, event);
+}
+
+// The calculator opens beside the dialog; the focus stays where it was.
+void frmNuevoApuPer::cmdCalculadora_Click() {
+    Guarded(proc("cmdCalculadora_Click").constData(), [&] { Module1::ActivarCalculadora(); });
+}

@@ -1,0 +1,567 @@
+#include "BrowseApuntes.h"
+
+#include "Clock.h"
+#include "DatePicker.h"
+#include "Module1Ventanas.h"
+#include "Prompter.h"
+#include "Regional.h"
+#include "VbError.h"
+#include "data/DbConnection.h"
+#include "data/ErrorPolicy.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCollator>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <algorithm>
+
+using namespace Module1;
+
+namespace {
+constexpr int kTwips = FlexGrid::TwipsPerPixel;
+
+// Colours of the entries browsers (&HBBGGRR).
+const quint32 kAzul = 0xFF0000, kRojo = 0xFF, kMarron = 0x404080, kAmarilloClaro = 0xC0FFFF, kBlanco = 0xFFFFFF;
+
+QFont negrita(QFont f, bool bold) {
+    f.setBold(bold);
+    return f;
+}
+
+// "yyyy-MM-dd" as stored, shown dd/MM/yyyy; its sort key is the number yyyymmdd.
+QString fechaCorta(const QString& iso) {
+    if (iso.size() < 10) return iso;
+    return iso.mid(8, 2) + QLatin1Char('/') + iso.mid(5, 2) + QLatin1Char('/') + iso.left(4);
+}
+
+qint64 claveFecha(const QString& iso) {
+    if (iso.size() < 10) return 0;
+    return QStringView(iso).left(4).toInt() * 10000LL + QStringView(iso).mid(5, 2).toInt() * 100 +
+           QStringView(iso).mid(8, 2).toInt();
+}
+
+void ordenarEspanol(QStringList& lista) {
+    QCollator c{QLocale(QLocale::Spanish, QLocale::Spain)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(lista.begin(), lista.end(), [&](const QString& a, const QString& b) { return c.compare(a, b) < 0; });
+}
+}  // namespace
+
+BrowseApuntes::BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* parent) : BrowseForm(perfil, parent) {
+    construirBandas(duplicados);
+    construirTotales();
+}
+
+// ---- Where the entries browsers differ from the other browse windows ---------------------------
+
+int BrowseApuntes::ColumnaNotas() const { return ColNotas; }
+int BrowseApuntes::ColumnaCuenta() const { return ColCuenta; }
+
+bool BrowseApuntes::TeclaEnGrid(int keyCode) { return TeclasDeApuntes(keyCode); }
+
+// A drag selects several rows, whose amounts the sum box adds up.
+void BrowseApuntes::grdDataGrid_SelChange() {}
+
+void BrowseApuntes::grdDataGrid_MouseMove(int, int, int x, int y) { Module1::MostrarToolTip(grdDataGrid, txtToolTip, 5, x, y); }
+void BrowseApuntes::grdDataGrid_MouseUp(int, int, int, int) { txtToolTip->hide(); }
+
+bool BrowseApuntes::OrdenarPorCabecera(int columna) {
+    if (columna != ColFecha) return false;
+    LlenarGrid();
+    return true;
+}
+
+// The grid refused that setting: ask for the numeric one once, and stop there.
+bool BrowseApuntes::OrdenRechazado() {
+    EstadoOrden = EstadoOrden == 1 ? 3 : 4;
+    try {
+        grdDataGrid->SetSort(EstadoOrden);
+    } catch (const VbError& again) {
+        if (again.number() != ErrNum::InvalidPropertyValue) throw;
+    }
+    return true;
+}
+
+void BrowseApuntes::construirBandas(bool duplicados) {
+    if (duplicados) ImgCoolBar.insert(QStringLiteral("dupli"), Icono(QStringLiteral("edit-copy"), QStyle::SP_FileDialogListView));
+    ImgCoolBar.insert(QStringLiteral("buscar"), Icono(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
+    ImgCoolBar.insert(QStringLiteral("buscarmas"), Icono(QStringLiteral("go-next"), QStyle::SP_FileDialogInfoView));
+    ImgCoolBar.insert(QStringLiteral("calc"), Icono(QStringLiteral("accessories-calculator"), QStyle::SP_DesktopIcon));
+
+    // Band 1: the row count and the filter state.
+    PicElementos = new QWidget;
+    PicElementos->setObjectName(QStringLiteral("PicElementos"));
+    lblNumElem = new QLabel(QStringLiteral("0"), PicElementos);
+    lblNumElem->setObjectName(QStringLiteral("lblNumElem"));
+    lblNumElem->setFrameShape(QFrame::Panel);
+    lblNumElem->setFrameShadow(QFrame::Sunken);
+    lblNumElem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblNumElem->setMinimumWidth(lblNumElem->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 6);
+    lblNumElem->setAutoFillBackground(true);
+    lblFiltrado = new QLabel(QStringLiteral("(Sin Filtrar)"), PicElementos);
+    lblFiltrado->setObjectName(QStringLiteral("lblFiltrado"));
+    auto* elementos = new QHBoxLayout(PicElementos);
+    elementos->setContentsMargins(0, 0, 0, 0);
+    elementos->setSpacing(3);
+    elementos->addWidget(lblNumElem);
+    elementos->addWidget(lblFiltrado);
+    elementos->addStretch(1);
+
+    // Band 2: the commands.
+    AddToolButton(QStringLiteral("MoveFirst"), QStringLiteral("Ir al Primer Registro"), Icono(QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward));
+    AddToolButton(QStringLiteral("MovePrevious"), QStringLiteral("Ir al elemento anterior"), Icono(QStringLiteral("go-up"), QStyle::SP_ArrowUp));
+    AddToolButton(QStringLiteral("MoveNext"), QStringLiteral("Ir al siguiente elemento"), Icono(QStringLiteral("go-down"), QStyle::SP_ArrowDown));
+    AddToolButton(QStringLiteral("MoveLast"), QStringLiteral("Ir al último elemento"), Icono(QStringLiteral("go-last"), QStyle::SP_MediaSkipForward));
+    TBMoveBt->addSeparator();
+    AddToolButton(QStringLiteral("Nuevo"), QStringLiteral("Añadir un Elemento"), Icono(QStringLiteral("document-new"), QStyle::SP_FileIcon));
+    AddToolButton(QStringLiteral("Editar"), QStringLiteral("Editar el Elemento Seleccionado"), Icono(QStringLiteral("document-edit"), QStyle::SP_FileDialogDetailedView));
+    AddToolButton(QStringLiteral("Borrar"), QStringLiteral("Borrar el Elemento Seleccionado"), Icono(QStringLiteral("edit-delete"), QStyle::SP_TrashIcon));
+    AddToolButton(QStringLiteral("Traspasar"), QStringLiteral("Traspasar de una Cuenta a Otra"), Icono(QStringLiteral("go-jump"), QStyle::SP_BrowserReload));
+    TBMoveBt->addSeparator();
+    if (duplicados)
+        AddToolButton(QStringLiteral("duplicados"), QStringLiteral("Mostrar Duplicados"), ImgCoolBar.value(QStringLiteral("dupli")), true);
+    AddToolButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), ImgCoolBar.value(QStringLiteral("buscar")));
+    AddToolButton(QStringLiteral("BuscarMas"), QStringLiteral("Buscar el siguiente elemento"), ImgCoolBar.value(QStringLiteral("buscarmas")));
+    TBMoveBt->addSeparator();
+    AddToolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), Icono(QStringLiteral("document-print"), QStyle::SP_FileDialogListView));
+    AddToolButton(QStringLiteral("Graficos"), QStringLiteral("Mostrar Gráficos"), Icono(QStringLiteral("x-office-presentation"), QStyle::SP_ComputerIcon));
+    AddToolButton(QStringLiteral("calc"), QStringLiteral("Activar Calculadora"), ImgCoolBar.value(QStringLiteral("calc")));
+    TBMoveBt->addSeparator();
+    AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+    // Find-next waits for a first find. Charts are not part of these windows yet.
+    for (const char* key : {"BuscarMas", "Graficos"})
+        TBMoveBt->Button(QString::fromLatin1(key))->setEnabled(false);
+
+    auto barraFiltro = [this](const char* nombre) {
+        auto* bar = new KeyToolBar;
+        bar->setObjectName(QString::fromLatin1(nombre));
+        bar->AddButton(QStringLiteral("AplicarFiltro"), QStringLiteral("Aplica el Filtro a los registros"),
+                       Icono(QStringLiteral("view-filter"), QStyle::SP_DialogApplyButton));
+        bar->AddButton(QStringLiteral("AnularFiltro"), QStringLiteral("Anula el Filtro a los registros"),
+                       Icono(QStringLiteral("edit-clear"), QStyle::SP_DialogCancelButton));
+        bar->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
+        return bar;
+    };
+    auto fila = [](QWidget* host, std::initializer_list<QWidget*> hijos, QWidget* estirado) {
+        auto* l = new QHBoxLayout(host);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(4);
+        for (QWidget* w : hijos) l->addWidget(w, w == estirado ? 1 : 0);
+    };
+
+    // Bands 3 to 5: the three filters.
+    PicCuentas = new QWidget;
+    PicCuentas->setObjectName(QStringLiteral("PicCuentas"));
+    CmbCuentas = new QComboBox;
+    CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
+    tbFltCuentas = barraFiltro("tbFltCuentas");
+    fila(PicCuentas, {CmbCuentas, tbFltCuentas}, CmbCuentas);
+
+    PicConceptos = new QWidget;
+    PicConceptos->setObjectName(QStringLiteral("PicConceptos"));
+    cmbConceptos = new QComboBox;
+    cmbConceptos->setObjectName(QStringLiteral("cmbConceptos"));
+    tbFltConceptos = barraFiltro("tbFltConceptos");
+    fila(PicConceptos, {cmbConceptos, tbFltConceptos}, cmbConceptos);
+
+    PicFechas = new QWidget;
+    PicFechas->setObjectName(QStringLiteral("PicFechas"));
+    auto* lblDesde = new QLabel(QStringLiteral("Desde:"));
+    DTDesde = new DatePicker;
+    DTDesde->setObjectName(QStringLiteral("DTDesde"));
+    lblDesde->setBuddy(DTDesde);
+    auto* lblHasta = new QLabel(QStringLiteral("Hasta:"));
+    DTHasta = new DatePicker;
+    DTHasta->setObjectName(QStringLiteral("DTHasta"));
+    lblHasta->setBuddy(DTHasta);
+    tbFltFechas = barraFiltro("tbFltFechas");
+    fila(PicFechas, {lblDesde, DTDesde, lblHasta, DTHasta, tbFltFechas}, nullptr);
+    PicFechas->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding));
+
+    cbTop->AddBand(QStringLiteral("Nº de Reg.:"), PicElementos, 495, 3060, false, VbColor(0xFFFF00));
+    cbTop->AddBand(QString(), TBMoveBt, 330, 3060);
+    cbTop->AddBand(QStringLiteral("Cuenta:"), PicCuentas, 495, 4005, true);
+    cbTop->AddBand(QStringLiteral("Concepto:"), PicConceptos, 495, 5130);
+    cbTop->AddBand(QString(), PicFechas, 495, 5055, false, palette().color(QPalette::Window));
+
+    connect(tbFltFechas, &KeyToolBar::ButtonClick, this,
+            [this](const QString& k) { Evento("tbFltFechas_ButtonClick", [&] { tbFltFechas_ButtonClick(k); }); });
+    connect(tbFltCuentas, &KeyToolBar::ButtonClick, this,
+            [this](const QString& k) { Evento("tbFltCuentas_ButtonClick", [&] { tbFltCuentas_ButtonClick(k); }); });
+    connect(tbFltConceptos, &KeyToolBar::ButtonClick, this,
+            [this](const QString& k) { Evento("tbFltConceptos_ButtonClick", [&] { tbFltConceptos_ButtonClick(k); }); });
+    connect(CmbCuentas, &QComboBox::currentIndexChanged, this,
+            [this] { Evento("CmbCuentas_Click", [&] { CmbCuentas_Click(); }); });
+    connect(cmbConceptos, &QComboBox::currentIndexChanged, this,
+            [this] { Evento("cmbConceptos_Click", [&] { cmbConceptos_Click(); }); });
+    connect(DTDesde, &QDateEdit::dateChanged, this, [this] { Evento("DTDesde_Change", [&] { DTDesde_Change(); }); });
+    connect(DTHasta, &QDateEdit::dateChanged, this, [this] { Evento("DTHasta_Change", [&] { DTHasta_Change(); }); });
+}
+
+void BrowseApuntes::construirTotales() {
+    PicTotales = new QWidget(this);
+    PicTotales->setObjectName(QStringLiteral("PicTotales"));
+    PicTotales->setFixedHeight(1170 / kTwips);
+    QFont fuente = negrita(font(), true);
+    fuente.setPointSize(9);
+    auto marco = [&](const char* nombre, const char* titulo, int izquierda, QLabel*& principal, const char* nombrePrincipal,
+                     QLabel*& alternativa, const char* nombreAlternativa, quint32 color) {
+        auto* fra = new QGroupBox(QString::fromUtf8(titulo), PicTotales);
+        fra->setObjectName(QString::fromLatin1(nombre));
+        fra->setGeometry(izquierda / kTwips, 0, 2655 / kTwips, 1095 / kTwips);
+        for (auto [label, name, top] : {std::tuple{&principal, nombrePrincipal, 240}, std::tuple{&alternativa, nombreAlternativa, 600}}) {
+            *label = new QLabel(fra);
+            (*label)->setObjectName(QString::fromLatin1(name));
+            (*label)->setFont(fuente);
+            (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            (*label)->setGeometry(480 / kTwips, top / kTwips, 1995 / kTwips, 315 / kTwips);
+            QPalette p = (*label)->palette();
+            p.setColor(QPalette::WindowText, VbColor(color));
+            (*label)->setPalette(p);
+        }
+        return fra;
+    };
+    FraIngresos = marco("FraIngresos", "Ingresos:", 0, lblIngresos, "lblIngresos", lblIngresosMonAlt, "lblIngresosMonAlt", kAzul);
+    FraGastos = marco("FraGastos", "Gastos:", 2760, lblGastos, "lblGastos", lblGastosMonAlt, "lblGastosMonAlt", kRojo);
+    FraSaldos = marco("FraSaldos", "Saldos:", 5520, lblSaldos, "lblSaldos", lblSaldosMonAlt, "lblSaldosMonAlt", kAzul);
+    AddBottomStrip(PicTotales);
+}
+
+
+// ---- Grid --------------------------------------------------------------------------------------
+
+void BrowseApuntes::FormatearGrid() {
+    ProcGuard guard(proc("FormatearGrid"));
+    FlexGrid* g = grdDataGrid;
+    g->SetScrollBars(FlexGrid::flexScrollBarBoth);
+    g->SetScrollTrack(true);
+    g->SetSelectionMode(FlexGrid::flexSelectionByRow);
+    g->SetCols(NumColumnas);
+    g->SetFixedRows(1);
+    g->SetFixedCols(1);
+    const QString principal = QLatin1Char('(') + SimboloMonedaPrincipal + QLatin1Char(')');
+    const QString alternativa = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
+    const QString cabeceras[NumColumnas] = {QString(),
+                                            QStringLiteral("código"),
+                                            QStringLiteral("Fecha"),
+                                            QStringLiteral("Concepto"),
+                                            QStringLiteral("Descripción"),
+                                            QStringLiteral("Importe ") + principal,
+                                            QStringLiteral("Saldo ") + principal,
+                                            QStringLiteral("Importe ") + alternativa,
+                                            QStringLiteral("Saldo ") + alternativa,
+                                            QStringLiteral("EJERCICIO"),
+                                            QStringLiteral("notas"),
+                                            QStringLiteral("cuenta")};
+    const int anchos[NumColumnas] = {120, 0, 1170, 1245, 2385, 1230, 0, UsarMonedaAlternativa ? 1300 : 0, 0, 0, 0, 0};
+    for (int c = 0; c < NumColumnas; ++c) {
+        g->SetTextMatrix(0, c, cabeceras[c]);
+        g->SetColWidth(c, anchos[c]);
+    }
+    g->SetColAlignment(ColFecha, FlexGrid::flexAlignCenterCenter);
+    g->SetColAlignment(ColConcepto, FlexGrid::flexAlignLeftCenter);
+    g->SetColAlignment(ColDescripcion, FlexGrid::flexAlignLeftCenter);
+    for (int c = ColImporte; c <= ColSaldoAlt; ++c) g->SetColAlignment(c, FlexGrid::flexAlignRightCenter);
+    // Amounts and balances are kept as numbers and written out in the currency formats when a
+    // cell is drawn or read, so a fill of many rows does not format every one of them.
+    auto enPrincipal = [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), FormatoMonedaPrincipal); };
+    auto enAlternativa = [](qint64 clave) {
+        return Regional::format(Currency::fromRaw(clave).toDouble() * FactorMonedaAlternativa, FormatoMonedaAlternativa);
+    };
+    g->SetColFormatter(ColImporte, enPrincipal);
+    g->SetColFormatter(ColSaldo, enPrincipal);
+    g->SetColFormatter(ColImporteAlt, enAlternativa);
+    g->SetColFormatter(ColSaldoAlt, enAlternativa);
+
+    for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(UsarMonedaAlternativa);
+    const int top = (UsarMonedaAlternativa ? 240 : 440) / kTwips;
+    for (QLabel* l : {lblIngresos, lblGastos, lblSaldos}) l->move(l->x(), top);
+}
+
+// While sorted, the running balance follows the order shown.
+void BrowseApuntes::DespuesDeOrdenar() {
+    if (Vacio) return;
+    FlexGrid* g = grdDataGrid;
+    Currency saldo;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const qint64 importe = g->SortKey(r, ColImporte);
+        if (importe != FlexGrid::NoValue) saldo += Currency::fromRaw(importe);
+        g->SetSortKey(r, ColSaldo, saldo.raw());
+        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
+        const QColor color = VbColor(saldo.isNegative() ? kRojo : kAzul);
+        g->SetCellForeColorAt(r, ColSaldo, color);
+        g->SetCellForeColorAt(r, ColSaldoAlt, color);
+    }
+}
+
+qint64 BrowseApuntes::codigoDeFila(int fila) const {
+    if (Vacio || fila < 1 || fila >= grdDataGrid->Rows()) return 0;
+    const qint64 codigo = grdDataGrid->SortKey(fila, ColCodigo);
+    return codigo == FlexGrid::NoValue ? 0 : codigo;
+}
+
+// ---- Opening ------------------------------------------------------------------------------------
+
+bool BrowseApuntes::LlenarListas(const QString& acceder) {
+    bool completas = true;
+    // The two lists; an empty table is told to the user and refuses the opening.
+    auto llenarLista = [&](QComboBox* lista, const QString& sql, const QString& falta, const QString& donde) {
+        QStringList valores;
+        const Recordset rs = Conexion().Query(sql);
+        for (const auto& row : rs.Rows()) valores << Recordset::toText(row[0]);
+        if (valores.isEmpty()) {
+            Prompter::instance().MsgBox(falta + Vb::CrLf + donde + Vb::CrLf + QStringLiteral("para poder acceder a ") + acceder,
+                                        Vb::Critical | Vb::OKOnly);
+            completas = false;
+        }
+        ordenarEspanol(valores);
+        lista->addItems(valores);
+    };
+    llenarLista(CmbCuentas, QStringLiteral("SELECT NombreCUE FROM CUENTAS"), QStringLiteral("No hay ninguna cuenta dada de alta."),
+                QStringLiteral("Cree una cuenta en Mantenimientos --> Cuentas, "));
+    llenarLista(cmbConceptos, QStringLiteral("SELECT CodigoCON FROM CONCEPTOS ORDER BY CodigoCON"),
+                QStringLiteral("No hay ningún concepto dado de alta."),
+                QStringLiteral("Cree un concepto en Mantenimientos --> Conceptos, "));
+    return completas;
+}
+
+void BrowseApuntes::ElegirPrimeros() {
+    // An empty list has no first entry to select; the step is skipped.
+    if (CmbCuentas->count() > 0) CmbCuentas->setCurrentIndex(0);
+    if (cmbConceptos->count() > 0) cmbConceptos->setCurrentIndex(0);
+}
+
+void BrowseApuntes::PrepararFechas(const QDate& desde, const QDate& hasta) {
+    const int y = EjercicioActivo;
+    DTDesde->SetMinDate(desde);
+    DTHasta->SetMinDate(desde);
+    DTHasta->SetMaxDate(hasta);
+    DTDesde->SetValue(QDate(y, 1, 1));
+    try {
+        DTHasta->SetValue(Clock::instance().today());
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::DateOutOfRange) throw;
+        DTHasta->SetValue(QDate(y, 12, 31));   // today lies outside the range
+    }
+    DTDesde->SetMaxDate(DTHasta->Value());
+}
+
+// ---- Grid ---------------------------------------------------------------------------------------
+
+void BrowseApuntes::MostrarFilas(const Recordset& rs, bool filtrado) {
+    FlexGrid* g = grdDataGrid;
+    g->SetRedraw(false);
+    lblFiltrado->setText(filtrado ? QStringLiteral("(Filtrado)") : QStringLiteral("(Sin Filtrar)"));
+    lblFiltrado->setFont(negrita(lblFiltrado->font(), filtrado));
+    lblNumElem->setFont(negrita(lblNumElem->font(), filtrado));
+    {
+        QPalette p = lblNumElem->palette();
+        p.setColor(QPalette::Window, VbColor(filtrado ? kAmarilloClaro : kBlanco));
+        lblNumElem->setPalette(p);
+    }
+
+    // Every row the query returns is listed, however many there are.
+    const int n = rs.RecordCount();
+    lblNumElem->setText(QString::number(n));
+    g->ClearSortKeys();
+    g->SetRows(n + 1);
+
+    const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
+    const double factor = FactorMonedaAlternativa;
+    Currency ingresos, gastos, saldo;
+    const auto& filas = rs.Rows();
+    for (int i = 0; i < n; ++i) {
+        const QVector<QVariant>& v = filas[i];
+        const int r = i + 1;
+        const Currency importe = Recordset::toMoney(v[4]);
+        if (importe.isNegative()) gastos += importe;
+        else ingresos += importe;
+        saldo += importe;
+        const QString fecha = Recordset::toText(v[1]);
+        g->SetTextMatrix(r, ColFija, QString());
+        g->SetTextMatrix(r, ColCodigo, Recordset::toText(v[0]).trimmed());
+        g->SetSortKey(r, ColCodigo, v[0].toLongLong());
+        g->SetTextMatrix(r, ColFecha, fechaCorta(fecha));
+        g->SetSortKey(r, ColFecha, claveFecha(fecha));
+        g->SetTextMatrix(r, ColConcepto, Recordset::toText(v[2]));
+        g->SetTextMatrix(r, ColDescripcion, Recordset::toText(v[3]));
+        // The amount columns are drawn from their keys (see FormatearGrid).
+        const qint64 claveImporte = v[4].isNull() ? FlexGrid::NoValue : importe.raw();
+        g->SetSortKey(r, ColImporte, claveImporte);
+        g->SetSortKey(r, ColSaldo, saldo.raw());
+        g->SetSortKey(r, ColImporteAlt, claveImporte);
+        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
+        g->SetTextMatrix(r, ColEjercicio, Recordset::toText(v[5]));
+        g->SetSortKey(r, ColEjercicio, v[5].toLongLong());
+        g->SetTextMatrix(r, ColNotas, Recordset::toText(v[6]) + QLatin1Char(' '));
+        g->SetTextMatrix(r, ColCuenta, Recordset::toText(v[7]));
+        // Colours: blue, the date brown, negative amounts and balances red.
+        g->SetForeColorRange(r, ColCodigo, r, ColCuenta, VbColor(kAzul));
+        g->SetCellForeColorAt(r, ColFecha, VbColor(kMarron));
+        if (importe.isNegative()) {
+            g->SetCellForeColorAt(r, ColImporte, VbColor(kRojo));
+            g->SetCellForeColorAt(r, ColImporteAlt, VbColor(kRojo));
+        }
+        if (saldo.isNegative()) {
+            g->SetCellForeColorAt(r, ColSaldo, VbColor(kRojo));
+            g->SetCellForeColorAt(r, ColSaldoAlt, VbColor(kRojo));
+        }
+    }
+
+    const Currency total = ingresos + gastos;
+    lblIngresos->setText(Regional::format(ingresos, formato));
+    lblGastos->setText(Regional::format(gastos, formato));
+    lblSaldos->setText(Regional::format(total, formato));
+    lblIngresosMonAlt->setText(Regional::format(ingresos.toDouble() * factor, formatoAlt));
+    lblGastosMonAlt->setText(Regional::format(gastos.toDouble() * factor, formatoAlt));
+    lblSaldosMonAlt->setText(Regional::format(total.toDouble() * factor, formatoAlt));
+    for (QLabel* l : {lblSaldos, lblSaldosMonAlt}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, VbColor(total.isNegative() ? kRojo : kAzul));
+        l->setPalette(p);
+    }
+
+    if (g->Rows() < 2) {
+        g->SetRows(2);   // one blank data row
+        g->SetFixedCols(1);
+        g->SetFixedRows(1);
+        Vacio = true;
+    } else {
+        Vacio = false;
+    }
+    g->SetRow(1);
+    g->SetCol(1);
+    g->SetRowSel(1);
+    g->SetColSel(g->Cols() - 1);
+    g->SetRedraw(true);
+    grdDataGrid_RowColChange();
+}
+
+BrowseApuntes::Lugar BrowseApuntes::LugarTrasBorrar(int fila) const {
+    const int vecina = fila + 1 < grdDataGrid->Rows() ? fila + 1 : fila - 1;
+    return {codigoDeFila(vecina), vecina >= 1 ? grdDataGrid->TextMatrix(vecina, ColCuenta) : QString(), std::min(fila, std::max(vecina, 1))};
+}
+
+void BrowseApuntes::VolverA(qint64 codigo, const QString& cuenta, int filaSiFalta) {
+    FlexGrid* g = grdDataGrid;
+    if (Vacio) return;
+    int fila = 0;
+    for (int r = 1; r < g->Rows() && codigo != 0; ++r) {
+        if (g->SortKey(r, ColCodigo) == codigo && (cuenta.isNull() || g->TextMatrix(r, ColCuenta) == cuenta)) {
+            fila = r;
+            break;
+        }
+    }
+    if (fila == 0 && filaSiFalta > 0) fila = std::min(filaSiFalta, g->Rows() - 1);
+    if (fila == 0) return;   // the first row, as the fill left it
+    g->SetRow(fila);
+    g->SetCol(1);
+    g->SetRowSel(fila);
+    g->SetColSel(g->Cols() - 1);
+    CentrarGrid(g);
+    grdDataGrid_RowColChange();
+}
+
+// ---- Filters -----------------------------------------------------------------------------------
+
+Extracto::Condicion BrowseApuntes::FiltroTotal() const {
+    ProcGuard guard(proc("FiltroTotal"));
+    return Extracto::Combinar(FiltroFechas, FiltroCuentas, FiltroConceptos);
+}
+
+KeyToolBar* BrowseApuntes::barraDe(Filtro f) const {
+    switch (f) {
+    case Filtro::Fechas: return tbFltFechas;
+    case Filtro::Cuentas: return tbFltCuentas;
+    default: return tbFltConceptos;
+    }
+}
+
+bool BrowseApuntes::filtroActivo(Filtro f) const { return !barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->isEnabled(); }
+
+void BrowseApuntes::aplicarFiltro(Filtro f) {
+    barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(false);
+    barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(true);
+    switch (f) {
+    case Filtro::Fechas: FiltroFechas = CondicionDe(f); break;
+    case Filtro::Cuentas: FiltroCuentas = CondicionDe(f); break;
+    case Filtro::Conceptos: FiltroConceptos = CondicionDe(f); break;
+    }
+    LlenarGrid();
+    aspectoFiltro(f, true);
+    if (f == Filtro::Cuentas) {
+        // The running balance is one account's balance only under this filter.
+        grdDataGrid->SetColWidth(ColSaldo, 1300);
+        if (UsarMonedaAlternativa) grdDataGrid->SetColWidth(ColSaldoAlt, 1300);
+    }
+}
+
+void BrowseApuntes::anularFiltro(Filtro f) {
+    barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(true);
+    barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
+    switch (f) {
+    case Filtro::Fechas: FiltroFechas = {}; break;
+    case Filtro::Cuentas: FiltroCuentas = {}; break;
+    case Filtro::Conceptos: FiltroConceptos = {}; break;
+    }
+    LlenarGrid();
+    aspectoFiltro(f, false);
+    if (f == Filtro::Cuentas) {
+        grdDataGrid->SetColWidth(ColSaldo, 0);
+        grdDataGrid->SetColWidth(ColSaldoAlt, 0);
+    }
+}
+
+void BrowseApuntes::aspectoFiltro(Filtro f, bool activo) {
+    auto pintar = [activo](QWidget* w) {
+        if (activo) {
+            QPalette p = w->palette();
+            for (auto role : {QPalette::Base, QPalette::Button}) p.setColor(role, VbColor(kAmarilloClaro));
+            w->setPalette(p);
+        } else {
+            w->setPalette(QPalette());
+        }
+        w->setFont(negrita(w->font(), activo));
+    };
+    switch (f) {
+    case Filtro::Cuentas: pintar(CmbCuentas); break;
+    case Filtro::Conceptos: pintar(cmbConceptos); break;
+    case Filtro::Fechas:
+        for (DatePicker* d : {DTDesde, DTHasta}) {
+            d->setFont(negrita(d->font(), activo));
+            if (QWidget* calendario = d->calendarWidget()) pintar(calendario);
+        }
+        break;
+    }
+}
+
+void BrowseApuntes::filtroClick(Filtro f, const QString& key) {
+    if (key == QLatin1String("AplicarFiltro")) aplicarFiltro(f);
+    else if (key == QLatin1String("AnularFiltro")) anularFiltro(f);
+}
+
+void BrowseApuntes::tbFltFechas_ButtonClick(const QString& key) { filtroClick(Filtro::Fechas, key); }
+void BrowseApuntes::tbFltCuentas_ButtonClick(const QString& key) { filtroClick(Filtro::Cuentas, key); }
+void BrowseApuntes::tbFltConceptos_ButtonClick(const QString& key) { filtroClick(Filtro::Conceptos, key); }
+
+void BrowseApuntes::reaplicar(Filtro f) {
+    if (!filtroActivo(f)) return;
+    anularFiltro(f);
+    aplicarFiltro(f);
+}
+
+void BrowseApuntes::DTDesde_Change() { reaplicar(Filtro::Fechas); }
+
+void BrowseApuntes::DTHasta_Change() {
+    reaplicar(Filtro::Fechas);
+    // The from-date never passes the to-date: a later from-date moves back to it.
+    DTDesde->SetMaxDate(DTHasta->Value());
+}
+
+void BrowseApuntes::CmbCuentas_Click() { reaplicar(Filtro::Cuentas); }
+void BrowseApuntes::cmbConceptos_Click() { reaplicar(Filtro::Conceptos); }

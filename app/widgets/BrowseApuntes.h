@@ -1,0 +1,131 @@
+#pragma once
+// BrowseApuntes: what the two entries browsers share on top of the browse frame, the journal
+// ("Apuntes Contables") and the periodic entries ("Apuntes Periódicos"): the row count band, the
+// command toolbar, the three filters (dates, account, concept) with their toolbars and looks,
+// the twelve grid columns and their filling with running balance, colours and totals, the sum box
+// over the grid, and the Enter, Insert and Delete keys. Each window says how its filters read
+// (which table's fields), runs its own query and carries its own commands.
+
+#include "BrowseForm.h"
+#include "data/Extracto.h"
+
+#include <QHash>
+#include <QIcon>
+
+class DatePicker;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class Recordset;
+
+class BrowseApuntes : public BrowseForm {
+    Q_OBJECT
+public:
+    // Grid columns.
+    enum Columna {
+        ColFija = 0, ColCodigo, ColFecha, ColConcepto, ColDescripcion, ColImporte, ColSaldo, ColImporteAlt, ColSaldoAlt,
+        ColEjercicio, ColNotas, ColCuenta, NumColumnas
+    };
+
+    // The filter conditions, empty while that filter is off, and all of them joined.
+    Extracto::Condicion FiltroFechas, FiltroCuentas, FiltroConceptos;
+    Extracto::Condicion FiltroTotal() const;
+
+    void FormatearGrid() override;
+
+    void tbFltFechas_ButtonClick(const QString& key);
+    void tbFltCuentas_ButtonClick(const QString& key);
+    void tbFltConceptos_ButtonClick(const QString& key);
+    void DTDesde_Change();
+    void DTHasta_Change();
+    void CmbCuentas_Click();
+    void cmbConceptos_Click();
+
+    // Controls.
+    QWidget* PicElementos;
+    QLabel* lblNumElem;
+    QLabel* lblFiltrado;
+    QWidget* PicCuentas;
+    QComboBox* CmbCuentas;
+    KeyToolBar* tbFltCuentas;
+    QWidget* PicConceptos;
+    QComboBox* cmbConceptos;
+    KeyToolBar* tbFltConceptos;
+    QWidget* PicFechas;
+    DatePicker* DTDesde;
+    DatePicker* DTHasta;
+    KeyToolBar* tbFltFechas;
+    QWidget* PicTotales;
+    QGroupBox* FraIngresos;
+    QGroupBox* FraGastos;
+    QGroupBox* FraSaldos;
+    QLabel* lblIngresos;
+    QLabel* lblGastos;
+    QLabel* lblSaldos;
+    QLabel* lblIngresosMonAlt;
+    QLabel* lblGastosMonAlt;
+    QLabel* lblSaldosMonAlt;
+    QHash<QString, QIcon> ImgCoolBar;
+
+    void grdDataGrid_SelChange() override;
+    void grdDataGrid_MouseMove(int button, int shift, int x, int y) override;
+    void grdDataGrid_MouseUp(int button, int shift, int x, int y) override;
+
+protected:
+    // `duplicados`: the toolbar carries the journal's two-state "duplicados" button.
+    BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* parent = nullptr);
+
+    enum class Filtro { Fechas, Cuentas, Conceptos };
+    // The condition of a filter from its input controls now, on the window's own table.
+    virtual Extracto::Condicion CondicionDe(Filtro f) const = 0;
+    bool filtroActivo(Filtro f) const;
+
+    // Fills the account and the concept lists (names in Spanish order); a table without rows is
+    // told to the user, ending "para poder acceder a " + `acceder`. Returns false when one was
+    // empty.
+    bool LlenarListas(const QString& acceder);
+    // Selects the first entry of each list, where it has one.
+    void ElegirPrimeros();
+    // The date pickers of an opening: both reach from `desde` to `hasta`, the from-date shows
+    // 1 January of the active fiscal year and the to-date today (or, when today lies outside the
+    // range, 31 December of the active fiscal year); the from-date never passes the to-date.
+    void PrepararFechas(const QDate& desde, const QDate& hasta);
+
+    // Fills the grid with the rows of the query (the columns of the grid's code to account, in
+    // order): count and filter state, running balance, colours and totals; an empty result leaves
+    // one blank row and sets Vacio. Row 1 ends current.
+    void MostrarFilas(const Recordset& rs, bool filtrado);
+
+    // The code of a data row (the hidden code column's value); 0 for none.
+    qint64 codigoDeFila(int fila) const;
+    // After a refill: makes current the row of entry `codigo` (and, when given, of `cuenta`) with
+    // the whole row selected, in view; when it is not listed, row `filaSiFalta` or the last one,
+    // or with 0 the first row as the fill left it.
+    void VolverA(qint64 codigo, const QString& cuenta = QString(), int filaSiFalta = 0);
+    // The place to come back to once data row `fila` is deleted: the row that takes its place
+    // (the next one, or the previous one at the end).
+    struct Lugar {
+        qint64 codigo = 0;
+        QString cuenta;
+        int fila = 0;
+    };
+    Lugar LugarTrasBorrar(int fila) const;
+
+    bool TeclaEnGrid(int keyCode) override;
+    int ColumnaNotas() const override;
+    int ColumnaCuenta() const override;
+    // The date header refills the list in its natural order.
+    bool OrdenarPorCabecera(int columna) override;
+    bool OrdenRechazado() override;
+    void DespuesDeOrdenar() override;
+
+private:
+    void construirBandas(bool duplicados);
+    void construirTotales();
+    KeyToolBar* barraDe(Filtro f) const;
+    void aplicarFiltro(Filtro f);
+    void anularFiltro(Filtro f);
+    void aspectoFiltro(Filtro f, bool activo);
+    void filtroClick(Filtro f, const QString& key);
+    void reaplicar(Filtro f);
+};

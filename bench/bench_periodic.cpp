@@ -1,0 +1,76 @@
+// Creating a series of periodic payments (dates by cadence, descriptions with their suffix, signs,
+// one transaction) against the same rows inserted through the bare connection in one
+// transaction, in one run on one household database. Usage: bench_periodic [payments]
+
+#include "HouseholdGenerator.h"
+#include "data/ApuntesPeriodicos.h"
+#include "data/Cadencia.h"
+#include "data/DbConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace AP = ApuntesPeriodicos;
+
+namespace {
+// The best of `repeat` runs, in seconds: the figure least disturbed by other work on the machine.
+// `limpiar` runs before each timed run, outside the timing.
+double best(int repeat, const std::function<void()>& limpiar, const std::function<void()>& f) {
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        limpiar();
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(t.nsecsElapsed() / 1e9);
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int pagos = argc > 1 ? std::atoi(argv[1]) : Cadencia::kMaximoPagos;
+    HouseholdOptions o;
+    o.entries = 20000;
+    QTemporaryDir dir;
+    DbConnection db(QStringLiteral("bench"));
+    HouseholdGenerator::Create(db, dir.filePath(QStringLiteral("VMDB2.mdb")), o);
+
+    AP::Serie serie;
+    serie.primerPago = QDate(2024, 1, 31);
+    serie.concepto = HouseholdGenerator::ConceptName(0);
+    serie.descripcion = QStringLiteral("Alquiler");
+    serie.importe = AP::ImporteConSigno(QStringLiteral("GASTO"), Currency::fromRaw(6502500), false);
+    serie.notas = QStringLiteral("Contrato de 2024");
+    serie.cuenta = HouseholdGenerator::AccountName(0);
+    serie.periodicidad = Cadencia::Diaria;   // the cadence that reaches furthest into the calendar
+    serie.pagos = pagos;
+
+    const qint64 antes = db.Scalar(QStringLiteral("SELECT coalesce(max(CodigoAPP), 0) FROM APUPER")).toLongLong();
+    const auto limpiar = [&] { db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP > ?"), {antes}); };
+
+    const double nuestro = best(7, limpiar, [&] { AP::Grabar(db, AP::PagosDeSerie(serie)); });
+
+    // The same rows, computed beforehand, inserted with nothing around them but the transaction.
+    const QVector<AP::Pago> filas = AP::PagosDeSerie(serie);
+    const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
+                                       "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const double desnudo = best(7, limpiar, [&] {
+        DbTransaction t(db);
+        for (const AP::Pago& p : filas)
+            db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
+        t.Commit();
+    });
+    limpiar();
+
+    std::printf("series of %d payments (build + write):  %8.4f s\n", pagos, nuestro);
+    std::printf("same rows through the bare connection: %8.4f s\n", desnudo);
+    std::printf("ratio series / bare:                   %8.2f (aim: 1.5 or less)\n", nuestro / desnudo);
+    return 0;
+}
