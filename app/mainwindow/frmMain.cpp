@@ -586,6 +586,16 @@ void frmMain::PaintPicture(const QPixmap& picture, double left, double top, doub
 
 // ---- The command table -------------------------------------------------------------------------
 
+#ifndef VELMORA_WEB_URL
+#define VELMORA_WEB_URL "http://www.velmora.example/"
+#endif
+
+QString frmMain::PaginaWeb(const QString& pagina) {
+    QString sitio = QStringLiteral(VELMORA_WEB_URL);
+    if (!sitio.endsWith(QLatin1Char('/'))) sitio += QLatin1Char('/');
+    return sitio + pagina;
+}
+
 // Every menu command, and through its menu item every toolbar button, runs from this one table
 // through Click. An entry names the menu item, its procedure name on the error stack ("" pushes
 // none), the status texts before and after it ("" leaves the line as it is) and its action. A
@@ -635,8 +645,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
          "Comprobado Nuevas versiones", [] { Module1::ActualizarOnLine(); }},
-        {"mnuWebForos", "", "", "", {}},
-        {"mnuWebFaq", "", "", "", {}},
+        {"mnuWebForos", "", "", "", [] { Module1::AbrirEnWEB(PaginaWeb(QStringLiteral("foros.html"))); }},
+        {"mnuWebFaq", "", "", "", [] { Module1::AbrirEnWEB(PaginaWeb(QStringLiteral("preguntas.html"))); }},
         // Ayuda
         // The help is our own pages, so searching opens the contents, where every topic is listed.
         {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},

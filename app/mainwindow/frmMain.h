@@ -38,6 +38,10 @@ public:
     // Unloads the window (runs its unload steps) and destroys it.
     static void unload();
 
+    // The full address of a page of the maker's web site (the build setting VELMORA_WEB_URL), which
+    // the Web menu opens in the browser.
+    static QString PaginaWeb(const QString& pagina);
+
     // Panel 1 of the status bar: the program's one status line.
     void SetEstado(const QString& text);
     QString Estado() const;

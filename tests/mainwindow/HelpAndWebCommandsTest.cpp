@@ -1,6 +1,6 @@
-// The main window's Ayuda menu and its toolbar buttons: the help contents and search open the help
-// contents in the browser (or say there is no help), and "Agradecimientos..." shows a fresh thanks
-// window, modal and owned by the main window, each time.
+// The main window's Ayuda and Web menus: the help contents and search open the help contents in the
+// browser (or say there is no help), "Agradecimientos..." shows a fresh thanks window, modal and
+// owned by the main window, each time, and the two web pages open on the maker's site.
 
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
@@ -9,6 +9,8 @@
 #include "mainwindow/CommandToolbar.h"
 #include "mainwindow/frmGracias.h"
 #include "widgets/Ayuda.h"
+
+#include "Launcher.h"
 
 #include <QAction>
 #include <QLabel>
@@ -106,4 +108,33 @@ TEST_F(MainWindowTest, ThanksOpensAFreshModalWindowOwnedByTheMainWindowEachTime)
     EXPECT_TRUE(shown[0].isNull() && shown[1].isNull());
     EXPECT_TRUE(modals.unexpected.isEmpty());
     EXPECT_TRUE(env.prompter.calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheWebMenuOpensTheForumsAndQuestionsPagesOfTheMakersSite) {
+    TestEnvironment& env = *db;
+    frmMain& w = frmMain::instance();
+    const struct {
+        const char* item;
+        const char* page;
+    } cases[] = {
+        {"mnuWebForos", "foros.html"},
+        {"mnuWebFaq", "preguntas.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        env.launcher.urls.clear();
+        w.SetEstado(QStringLiteral("antes"));
+        ASSERT_TRUE(w.findChild<QAction*>(QLatin1String(c.item))->isEnabled());
+        w.Click(QLatin1String(c.item));
+        const QString address = frmMain::PaginaWeb(QLatin1String(c.page));
+        EXPECT_EQ(env.launcher.urls, QStringList{address});
+        EXPECT_TRUE(Launcher::isWebAddress(address)) << address.toStdString();
+        EXPECT_TRUE(address.endsWith(QLatin1Char('/') + QLatin1String(c.page))) << address.toStdString();
+        EXPECT_EQ(w.Estado(), QStringLiteral("antes"));   // no status text
+    }
+    // A browser that does not start is not looked at: no message, no report.
+    env.launcher.succeed = false;
+    w.Click(QStringLiteral("mnuWebFaq"));
+    EXPECT_TRUE(env.prompter.calls.isEmpty());
+    EXPECT_TRUE(frmMain::isLoaded());
 }
