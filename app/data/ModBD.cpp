@@ -51,6 +51,21 @@ void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concep
         db.Execute(meses + QStringLiteral(" WHERE CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
 }
 
+// ---- Emptying ------------------------------------------------------------------------------
+
+void Vaciar(const QList<int>& ejercicios) { Vaciar(Conexion(), ejercicios); }
+
+void Vaciar(DbConnection& db, const QList<int>& ejercicios) {
+    ProcGuard guard("ModBD.Vaciar");
+    DbTransaction t(db);
+    for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
+        db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+    // The years come before "TRASPASO", so neither gets budget rows.
+    for (int ejercicio : ejercicios) db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {ejercicio});
+    CrearDatosPorDefecto(db);
+    t.Commit();
+}
+
 // ---- Connection ----------------------------------------------------------------------------
 
 namespace {

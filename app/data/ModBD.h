@@ -2,6 +2,7 @@
 // ModBD: the database module: opening the connection, the schema version and its upgrades,
 // compaction, default data and the settings re-layout that goes with the upgrades.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,14 @@ void CrearDatosPorDefecto(DbConnection& db);
 // Twelve budget rows of amount 0, one per month of `ejercicio`, for one concept or (empty code)
 // for every concept.
 void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concepto = QString());
+
+// ---- Emptying ------------------------------------------------------------------------------
+// Deletes the household's data of every fiscal year (entries, periodic entries, concepts and their
+// lines, accounts, fiscal years, budgets) and puts back the fiscal years `ejercicios` (without
+// budget rows: no concept is left) and the system concept "TRASPASO", all in one transaction.
+// Users, the schema version and the work tables stay as they are.
+void Vaciar(const QList<int>& ejercicios);
+void Vaciar(DbConnection& db, const QList<int>& ejercicios);
 
 // ---- Connection ----------------------------------------------------------------------------
 // Opens (or reopens) the program's connection on the user's database file, asking for its path

@@ -33,4 +33,11 @@ bool Verify(const QString& stored, const QString& password) {
 
 bool IsHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
+// Characters as the user sees them: a letter outside the basic plane counts once.
+bool DemasiadoLarga(const QString& password) { return password.toUcs4().size() > LongitudMaxima; }
+
+QString AvisoDemasiadoLarga() {
+    return QStringLiteral("La Contraseña no puede tener más de %1 caracteres.").arg(LongitudMaxima);
+}
+
 }  // namespace PasswordHash

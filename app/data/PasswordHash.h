@@ -12,4 +12,11 @@ QString Hash(const QString& password);
 bool Verify(const QString& stored, const QString& password);
 // True when the stored text is one of our hashes (not a legacy clear or scrambled password).
 bool IsHash(const QString& stored);
+
+// Every password box takes passwords of at most this many characters. A longer one is refused
+// with a message, never cut: a cut password would not be the one its user goes on typing.
+inline constexpr int LongitudMaxima = 50;
+bool DemasiadoLarga(const QString& password);
+// The message that refuses a longer password.
+QString AvisoDemasiadoLarga();
 }  // namespace PasswordHash

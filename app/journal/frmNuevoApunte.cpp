@@ -61,10 +61,8 @@ void frmNuevoApunte::construir(const QString& marco) {
     dtFecha->setObjectName(QStringLiteral("dtFecha"));
     cmdHoy = ControlesDialogo::Imagen(QStringLiteral("cmdHoy"), QStringLiteral("ejercicio"), QStringLiteral("Ir a hoy"), FraDatos);
 
-    cmbConceptos = new QComboBox(FraDatos);
-    cmbConceptos->setObjectName(QStringLiteral("cmbConceptos"));
-    cmbConceptos->setEditable(false);
-    cmbConceptos->setToolTip(QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"));
+    cmbConceptos = ControlesDialogo::ListaNombres(QStringLiteral("cmbConceptos"),
+                                                  QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"), FraDatos);
     cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
     TxtTipoCon = new QLineEdit(FraDatos);
     TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
@@ -76,10 +74,8 @@ void frmNuevoApunte::construir(const QString& marco) {
     txtImporte = ControlesDialogo::Importe(FraDatos);
     cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
 
-    CmbCuentas = new QComboBox(FraDatos);
-    CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
-    CmbCuentas->setEditable(false);
-    CmbCuentas->setToolTip(QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"));
+    CmbCuentas = ControlesDialogo::ListaNombres(QStringLiteral("CmbCuentas"),
+                                                QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"), FraDatos);
     cmdCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
 
     txtNotas = ControlesDialogo::Notas(FraDatos);
@@ -141,6 +137,7 @@ void frmNuevoApunte::Form_Load() {
     if (!CargarConceptos(m_blancoTrasDescripcion)) return;
     if (!CargarCuentas()) return;
     LimitarFecha();
+    ControlesDialogo::Crecer(this);
     m_cargado = true;
 }
 
@@ -262,6 +259,10 @@ void frmNuevoApunte::CmbConceptos_Click() {
 
 std::optional<Currency> frmNuevoApunte::LeerImporte(const QString& texto) { return Currency::parse(texto); }
 
+QString frmNuevoApunte::AvisoImporteNoNumerico() {
+    return QStringLiteral("El importe tiene que ser un Número") + Vb::CrLf + QStringLiteral("Los decimales se escriben con coma: 12,50");
+}
+
 QString frmNuevoApunte::TextoImporte(Currency importe) {
     return importe.abs().toInvariantString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -286,7 +287,7 @@ void frmNuevoApunte::Aviso(const QString& texto) { Prompter::instance().MsgBox(t
 
 bool frmNuevoApunte::Validar() {
     if (!LeerImporte(txtImporte->text())) {
-        Aviso(QStringLiteral("El importe tiene que ser un Número"));
+        Aviso(AvisoImporteNoNumerico());
         return false;
     }
     // The lists are empty only when every concept or account was deleted from the dialog's own
@@ -364,6 +365,7 @@ void frmNuevoApunte::cmdConceptos_Click() {
         FrmConceptos2::MostrarDesdeDialogo();
         // Concepts may have been added, changed or deleted: the list starts again from the first.
         Module1::CargarCombo(cmbConceptos, QStringLiteral("Conceptos"), QStringLiteral("CodigoCON"));
+        ControlesDialogo::Crecer(this);
         CmbConceptos_Click();
     });
 }
@@ -372,5 +374,6 @@ void frmNuevoApunte::cmdCuentas_Click() {
     Guarded(proc("cmdCuentas_Click").constData(), [&] {
         FrmCuentas2::MostrarDesdeDialogo();
         Module1::CargarCombo(CmbCuentas, QStringLiteral("cuentas"), QStringLiteral("NombreCUE"));
+        ControlesDialogo::Crecer(this);
     });
 }

@@ -67,6 +67,9 @@ public:
 
     // The amount as the dialog accepts it: Spanish text ("1.234,56", "-12,5", "3 €"); nothing else.
     static std::optional<Currency> LeerImporte(const QString& texto);
+    // What refuses an amount that is not a number: a decimal point ("12.5") is the usual slip, so
+    // the second line shows the comma.
+    static QString AvisoImporteNoNumerico();
     // An amount as the amount box shows it for editing: without sign, grouping or symbol ("12,5").
     static QString TextoImporte(Currency importe);
     // The stored amount for a concept type: "GASTO" minus, "ESPECIAL" asks whether it is an

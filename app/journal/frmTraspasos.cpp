@@ -26,13 +26,7 @@ namespace {
 constexpr int kTwips = 15;
 const QString kAyudaCuenta = QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción");
 
-QComboBox* listaCuentas(const QString& nombre, QWidget* padre) {
-    auto* c = new QComboBox(padre);
-    c->setObjectName(nombre);
-    c->setEditable(false);
-    c->setToolTip(kAyudaCuenta);
-    return c;
-}
+QComboBox* listaCuentas(const QString& nombre, QWidget* padre) { return ControlesDialogo::ListaNombres(nombre, kAyudaCuenta, padre); }
 
 void aviso(const QString& texto) { Prompter::instance().MsgBox(texto, Vb::OKOnly | Vb::Exclamation); }
 }  // namespace
@@ -162,6 +156,7 @@ void frmTraspasos::Form_Load() {
     const QDate primero(Module1::EjercicioActivo, 1, 1), ultimo(Module1::EjercicioActivo, 12, 31);
     dtOrigen->SetRange(primero, ultimo);
     dtDestino->SetRange(primero, ultimo);
+    ControlesDialogo::Crecer(this);
 }
 
 // ---- Accepting and cancelling ------------------------------------------------------------------
@@ -171,7 +166,7 @@ Currency frmTraspasos::Importe() const { return frmNuevoApunte::LeerImporte(txtI
 // The checks, in order; the first that fails is the only one the user hears of.
 bool frmTraspasos::Validar() {
     if (!frmNuevoApunte::LeerImporte(txtImporte->text())) {
-        aviso(QStringLiteral("El importe tiene que ser un Número"));
+        aviso(frmNuevoApunte::AvisoImporteNoNumerico());
         return false;
     }
     if (!ValidarPagos()) return false;
@@ -232,6 +227,7 @@ void frmTraspasos::cmdCuenta_Click(int) {
         // Accounts may have been added, changed or deleted: both lists start again, alphabetical.
         Module1::CargarCombo(cmbCuentaOrigen, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
         Module1::CargarCombo(cmbCuentaDestino, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
+        ControlesDialogo::Crecer(this);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 FrmEjercicio::FrmEjercicio(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmEjercicio"));
@@ -80,9 +81,16 @@ void FrmEjercicio::cmdNuevo_Click() {
     nuevoEjercicio();
 }
 
+void FrmEjercicio::SoloAnotar() { m_soloAnotar = true; }
+
 void FrmEjercicio::nuevoEjercicio() {
     DbConnection& db = Conexion();
-    const QVariant highest = db.Scalar(QStringLiteral("SELECT max(EjercicioEJE) FROM EJERCICIOS"));
+    QVariant highest;
+    if (m_soloAnotar) {
+        if (!m_nuevos.isEmpty()) highest = *std::max_element(m_nuevos.cbegin(), m_nuevos.cend());
+    } else {
+        highest = db.Scalar(QStringLiteral("SELECT max(EjercicioEJE) FROM EJERCICIOS"));
+    }
     const bool none = highest.isNull() || !highest.isValid();
     const QString proposal = QString::number(none ? 1 : highest.toLongLong() + 1);
     auto ask = [&] {
@@ -104,8 +112,17 @@ void FrmEjercicio::nuevoEjercicio() {
         Prompter::instance().MsgBox(QStringLiteral("El ejercicio ha de ser un año entre 1900 y 3000"), Vb::OKOnly);
         return;
     }
-    if (db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {year}).toInt() > 0) {
+    const bool exists = m_soloAnotar ? m_nuevos.contains(year)
+                                     : db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {year}).toInt() > 0;
+    if (exists) {
         Prompter::instance().MsgBox(QStringLiteral("El Ejercicio ya Existe"), Vb::OKOnly);
+        return;
+    }
+
+    if (m_soloAnotar) {
+        m_nuevos.append(year);
+        CmbEjercicio->addItem(QString::number(year));
+        if (CmbEjercicio->currentIndex() < 0) CmbEjercicio->setCurrentIndex(0);
         return;
     }
 

@@ -27,7 +27,16 @@ public:
     void cmdNuevo_Click();
     void CmdAceptar_Click();
 
+    // From now on the years created are only noted, in the list and in EjerciciosNuevos(), and the
+    // stored years count for nothing: the caller writes the new years itself, with the rest of its
+    // work (emptying the database does so in one transaction).
+    void SoloAnotar();
+    const QList<int>& EjerciciosNuevos() const { return m_nuevos; }
+
 private:
     void Form_Load();
     void nuevoEjercicio();
+
+    bool m_soloAnotar = false;
+    QList<int> m_nuevos;
 };

@@ -70,6 +70,7 @@ bool Main() {
                             !SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty();
         if (logins) {
             frmLogin login;
+            frmSplash::Apartar(&login);
             login.exec();
             if (!login.Ok) terminar(0);
             UsuarioActual = login.txtUserName->text();
@@ -168,7 +169,25 @@ void ElegirEjercicio() {
     bool ok = false;
     const int year = chooser.CmbEjercicio->currentText().toInt(&ok);
     if (!ok) throw VbError(ErrNum::TypeMismatch);
-    EjercicioActivo = comoEjercicio(year);
+    ActivarEjercicio(year);
+}
+
+EjerciciosNuevos ElegirEjercicioNuevo() {
+    ProcGuard guard("Module1.ElegirEjercicioNuevo");
+    FrmEjercicio chooser;
+    chooser.SoloAnotar();
+    chooser.cmdNuevo_Click();
+    chooser.exec();
+    EjerciciosNuevos nuevos;
+    nuevos.creados = chooser.EjerciciosNuevos();
+    if (nuevos.creados.isEmpty()) return nuevos;
+    // Every year in the list is a new one; closing the dialog keeps the one it showed.
+    nuevos.elegido = chooser.CmbEjercicio->currentIndex() >= 0 ? chooser.CmbEjercicio->currentText().toInt() : nuevos.creados.first();
+    return nuevos;
+}
+
+void ActivarEjercicio(int ejercicio) {
+    EjercicioActivo = comoEjercicio(ejercicio);
     frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
 }
 

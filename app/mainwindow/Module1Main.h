@@ -25,6 +25,16 @@ void EjercicioPorDefecto();
 // The user chooses the active fiscal year in FrmEjercicio; closing it without accepting changes
 // nothing.
 void ElegirEjercicio();
+// The fiscal years of a database about to be emptied, asked in FrmEjercicio as if no year were
+// stored, and written by nobody yet: the years the user created and the one chosen among them
+// (the one selected when the dialog was closed otherwise). No year when none was created.
+struct EjerciciosNuevos {
+    QList<int> creados;
+    int elegido = 0;
+};
+EjerciciosNuevos ElegirEjercicioNuevo();
+// Makes `ejercicio` the active fiscal year, named in the main window's caption.
+void ActivarEjercicio(int ejercicio);
 
 // ---- Main window background ----------------------------------------------------------------
 // Paint the picture held by frmMain.PicFondo onto the main window's client area. PosicionarPicture

@@ -81,6 +81,11 @@ void frmLogin::Form_Load() {
 void frmLogin::cmdOK_Click() {
     Guarded("frmLogin.cmdOK_Click", [&] {
         const QString name = txtUserName->text().toUpper();
+        // No stored password is longer: say so rather than let the user try again and again.
+        if (PasswordHash::DemasiadoLarga(txtPassword->text())) {
+            Prompter::instance().MsgBox(PasswordHash::AvisoDemasiadoLarga(), Vb::OKOnly, QStringLiteral("Inicio de sesión"));
+            return;
+        }
         // With no user stored the answer is the same refusal, so the user learns that nobody gets in.
         for (const auto& [user, stored] : SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios"))) {
             if (user.toUpper() != name) continue;

@@ -762,17 +762,19 @@ void frmMain::MnuVaciado_Click() {
     if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
         Vb::Yes)
         return;
+    // The new fiscal year is asked for before anything is deleted, so that no transaction stays
+    // open while the user answers; the deletes, the new years and "TRASPASO" are then written in
+    // one transaction, and only a committed emptying is announced.
+    const Module1::EjerciciosNuevos nuevos = Module1::ElegirEjercicioNuevo();
+    if (nuevos.creados.isEmpty()) {
+        prompter.MsgBox(QStringLiteral("No se ha borrado nada: hace falta crear un Ejercicio nuevo."), Vb::Exclamation);
+        return;
+    }
     SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
-    // The deletes, the new fiscal year and the default concept happen whole or not at all.
-    DbTransaction t(Conexion());
-    for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
-        Conexion().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+    ModBD::Vaciar(nuevos.creados);
     prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
     SetEstado(QStringLiteral("Base de Datos Inicializada"));
-    // The year is created while CONCEPTOS is empty, so neither it nor "TRASPASO" gets budget rows.
-    Module1::ElegirEjercicio();
-    ModBD::CrearDatosPorDefecto();
-    t.Commit();
+    Module1::ActivarEjercicio(nuevos.elegido);
 }
 
 // ---- Import of the first generation's database ------------------------------------------------

@@ -67,6 +67,28 @@ void frmSplash::Descargar() {
     }
 }
 
+void frmSplash::Apartar(QWidget* ventana) {
+    frmSplash* splash = theWindow();
+    if (!splash || !splash->isVisible()) return;
+    const QScreen* screen = splash->screen() ? splash->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    ventana->adjustSize();
+    // The window's title bar and borders are not known before it is shown: room is left for them.
+    const QSize marco(16, 40);
+    const QSize s = splash->frameGeometry().size(), v = ventana->size() + marco;
+    constexpr int separacion = 12;
+    if (s.height() + separacion + v.height() <= area.height()) {
+        const int arriba = area.top() + (area.height() - s.height() - separacion - v.height()) / 2;
+        splash->move(area.center().x() - s.width() / 2, arriba);
+        ventana->move(area.center().x() - v.width() / 2, arriba + s.height() + separacion);
+    } else if (s.width() + separacion + v.width() <= area.width()) {
+        const int izquierda = area.left() + (area.width() - s.width() - separacion - v.width()) / 2;
+        splash->move(izquierda, area.center().y() - s.height() / 2);
+        ventana->move(izquierda + s.width() + separacion, area.center().y() - v.height() / 2);
+    }
+}
+
 // A plain borderless window rather than the window system's splash type, which some desktops keep
 // above everything: the login, the database questions and the year chooser must show over it.
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {

@@ -16,6 +16,10 @@ public:
     static void Mostrar();
     // Unloads it (nothing happens when it is not loaded).
     static void Descargar();
+    // Places a window that is about to show during start-up (the login) apart from the shown
+    // splash, so that neither covers the other's text: the two one above the other, centred on
+    // the screen, or side by side when the screen is too low for that.
+    static void Apartar(QWidget* ventana);
 
     QFrame* fraMainFrame;
     QLabel* Image;

@@ -69,6 +69,9 @@ void FichaDialog::PonerTipoEn(QComboBox* lista, const QString& tipo) {
 }
 
 void FichaDialog::Ajustar() {
+    // Free again first, so that a dialog fixed once can grow to controls shown later.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     adjustSize();
     setFixedSize(size());
 }

@@ -54,6 +54,7 @@ ModConceptos::Concepto leerDialogo(const FrmNuevoConcepto& dlg) {
 FrmConceptos2::FrmConceptos2() : MasterDataForm(perfilConceptos(), true) {}
 
 int FrmConceptos2::ColumnaNotas() const { return kColNotas; }
+int FrmConceptos2::ColumnaRelleno() const { return kColDescripcion; }
 
 FrmConceptos2* FrmConceptos2::AbrirDesdeMenu() {
     StatusLine::Show(QStringLiteral("Conceptos Contables"));

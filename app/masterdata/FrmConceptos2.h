@@ -34,6 +34,7 @@ protected:
     void Imprimir() override { ImprimirConceptos(); }
     QStringList TiposFiltro() const override;
     int ColumnaNotas() const override;
+    int ColumnaRelleno() const override;
 
 private:
     FrmConceptos2();

@@ -41,6 +41,7 @@ const QColor kNegro = VbColor(0);
 FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {}
 
 int FrmCuentas2::ColumnaNotas() const { return kColNotas; }
+int FrmCuentas2::ColumnaRelleno() const { return kColNombre; }
 
 QStringList FrmCuentas2::TiposFiltro() const { return ModCuentas::Tipos(); }
 
@@ -55,7 +56,15 @@ void FrmCuentas2::Descargar() { DescargarUnica(laVentana()); }
 
 void FrmCuentas2::AbrirDesdeMenu() { instance().Mostrar(); }
 
-void FrmCuentas2::MostrarDesdeDialogo() { instance().MostrarModal(); }
+void FrmCuentas2::MostrarDesdeDialogo() {
+    // The menu's window is open: it stays as it is, and goes when the user closes it. A fresh
+    // window, the shared one from now on, is shown modal.
+    if (FrmCuentas2* abierta = laVentana(); abierta && abierta->Cargado()) {
+        abierta->setAttribute(Qt::WA_DeleteOnClose);
+        laVentana() = nullptr;
+    }
+    instance().MostrarModal();
+}
 
 void FrmCuentas2::FormatearGrid() {
     ProcGuard guard(proc("FormatearGrid"));

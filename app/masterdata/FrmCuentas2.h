@@ -3,7 +3,8 @@
 // when it is in use, in the alternative one; filtered by type, added, edited and deleted. One
 // window serves the whole run: the main menu shows it modeless, the account buttons of the entry,
 // periodic-entry, transfer and import dialogs show it modal so that an account can be added in the
-// middle of an entry (the dialog then reloads its own list of accounts).
+// middle of an entry (the dialog then reloads its own list of accounts). When a dialog asks for it
+// while the menu's window is open, a fresh window takes its place as the shared one.
 
 #include "MasterDataForm.h"
 
@@ -20,6 +21,7 @@ public:
     // Main menu "Cuentas...": loads the window when needed and shows it, or brings it to the front.
     static void AbrirDesdeMenu();
     // Account button of a dialog: shows the window modal and returns when the user closes it.
+    // While the menu's window is open, a fresh window is shown instead and becomes the shared one.
     static void MostrarDesdeDialogo();
 
     void FormatearGrid() override;
@@ -37,6 +39,7 @@ protected:
     void Imprimir() override { ImprimirCuentas(); }
     QStringList TiposFiltro() const override;
     int ColumnaNotas() const override;
+    int ColumnaRelleno() const override;
     void AntesDeLlenar() override { MostrarMonedaAlternativa(); }
 
 private:

@@ -1,12 +1,14 @@
 #include "FrmNuevoUsuario.h"
 
 #include "data/ModUsuarios.h"
+#include "data/PasswordHash.h"
 #include "Prompter.h"
 #include "data/ErrorPolicy.h"
 #include "data/Module1.h"
 #include "widgets/Module1Ventanas.h"
 #include "widgets/FrmChkPass.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +33,12 @@ FrmNuevoUsuario::FrmNuevoUsuario(QWidget* parent)
     lblLabels_1 = Etiqueta(QStringLiteral("Contraseña:"), QStringLiteral("lblLabels_1"), Frame1);
     txtfields_1 = Caja(QStringLiteral("txtfields_1"), kAyudaNueva, Frame1);
     txtfields_1->setEchoMode(QLineEdit::Password);
+    // A longer password is refused on Aceptar rather than cut while it is typed or pasted.
+    txtfields_1->setMaxLength(32767);
+    chkSinContrasena = new QCheckBox(QStringLiteral("&Quitar la contraseña"), Frame1);
+    chkSinContrasena->setObjectName(QStringLiteral("chkSinContrasena"));
+    chkSinContrasena->setToolTip(QStringLiteral("El usuario entrará sin contraseña"));
+    chkSinContrasena->hide();
     lblLabels_0->setBuddy(txtfields_0);
     lblLabels_1->setBuddy(txtfields_1);
 
@@ -40,16 +48,22 @@ FrmNuevoUsuario::FrmNuevoUsuario(QWidget* parent)
     campos->addWidget(txtfields_0, 0, 1);
     campos->addWidget(lblLabels_1, 1, 0);
     campos->addWidget(txtfields_1, 1, 1);
+    campos->addWidget(chkSinContrasena, 2, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Frame1);
     layout->addLayout(FilaBotones());
     setTabOrder(txtfields_0, txtfields_1);
-    setTabOrder(txtfields_1, cmdCancelar);
+    setTabOrder(txtfields_1, chkSinContrasena);
+    setTabOrder(chkSinContrasena, cmdCancelar);
     setTabOrder(cmdCancelar, CmdAceptar);
 
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    connect(chkSinContrasena, &QCheckBox::toggled, this, [this](bool sin) {
+        if (sin) txtfields_1->clear();
+        txtfields_1->setEnabled(!sin);
+    });
     Form_Load();
 }
 
@@ -65,9 +79,13 @@ void FrmNuevoUsuario::PrepararEdicion(const QString& nombre) {
     txtfields_1->clear();
     txtfields_1->setPlaceholderText(QStringLiteral("(sin cambios)"));
     txtfields_1->setToolTip(kAyudaEdicion);
+    chkSinContrasena->show();
+    Ajustar();
 }
 
-bool FrmNuevoUsuario::CambiaContrasena() const { return !m_edicion || !txtfields_1->text().isEmpty(); }
+bool FrmNuevoUsuario::CambiaContrasena() const {
+    return !m_edicion || chkSinContrasena->isChecked() || !txtfields_1->text().isEmpty();
+}
 
 void FrmNuevoUsuario::CmdAceptar_Click() {
     Guarded("FrmNuevoUsuario.CmdAceptar_Click", [&] { aceptar(); });
@@ -89,7 +107,13 @@ void FrmNuevoUsuario::aceptar() {
         Module1::SeleccionaTodo(txtfields_0);
         return;
     }
-    if (CambiaContrasena()) {
+    if (PasswordHash::DemasiadoLarga(txtfields_1->text())) {
+        p.MsgBox(PasswordHash::AvisoDemasiadoLarga(), Vb::OKOnly, Validacion);
+        Module1::SeleccionaTodo(txtfields_1);
+        return;
+    }
+    // Taking the password away leaves nothing to confirm.
+    if (CambiaContrasena() && !chkSinContrasena->isChecked()) {
         FrmChkPass confirmacion(this);
         confirmacion.exec();
         if (confirmacion.Pass->text() != txtfields_1->text()) {

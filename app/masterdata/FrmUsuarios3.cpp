@@ -45,6 +45,8 @@ const QString FrmUsuarios3::Mascara = QStringLiteral("********");
 
 FrmUsuarios3::FrmUsuarios3() : MasterDataForm(perfilUsuarios(), false) {}
 
+int FrmUsuarios3::ColumnaRelleno() const { return kColNombre; }
+
 FrmUsuarios3& FrmUsuarios3::instance() {
     if (!laVentana()) laVentana() = new FrmUsuarios3();
     return *laVentana();

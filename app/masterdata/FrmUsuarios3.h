@@ -31,6 +31,9 @@ public:
 protected:
     void Imprimir() override { ImprimirUsuarios(); }
 
+protected:
+    int ColumnaRelleno() const override;
+
 private:
     FrmUsuarios3();
 };

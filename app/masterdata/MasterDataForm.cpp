@@ -92,9 +92,9 @@ MasterDataForm::MasterDataForm(const Perfil& perfil, bool conFiltro, QWidget* pa
         tbFltCuentas = new KeyToolBar(PicCuentas);
         tbFltCuentas->setObjectName(QStringLiteral("tbFltCuentas"));
         tbFltCuentas->addSeparator();
-        tbFltCuentas->AddButton(QStringLiteral("AplicarFiltro"), QStringLiteral("Aplicar el filtro"),
+        tbFltCuentas->AddButton(QStringLiteral("AplicarFiltro"), QStringLiteral("Aplica el Filtro a los registros"),
                                 Icono(QStringLiteral("view-filter"), QStyle::SP_DialogApplyButton));
-        tbFltCuentas->AddButton(QStringLiteral("AnularFiltro"), QStringLiteral("Quitar el filtro"),
+        tbFltCuentas->AddButton(QStringLiteral("AnularFiltro"), QStringLiteral("Anula el Filtro a los registros"),
                                 Icono(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
         tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
         auto* filtro = new QHBoxLayout(PicCuentas);

@@ -61,6 +61,7 @@ BrowseApuntes::BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* par
 
 int BrowseApuntes::ColumnaNotas() const { return ColNotas; }
 int BrowseApuntes::ColumnaCuenta() const { return ColCuenta; }
+int BrowseApuntes::ColumnaRelleno() const { return ColDescripcion; }
 
 bool BrowseApuntes::TeclaEnGrid(int keyCode) { return TeclasDeApuntes(keyCode); }
 
@@ -281,22 +282,6 @@ void BrowseApuntes::FormatearGrid() {
     for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(UsarMonedaAlternativa);
     const int top = (UsarMonedaAlternativa ? 240 : 440) / kTwips;
     for (QLabel* l : {lblIngresos, lblGastos, lblSaldos}) l->move(l->x(), top);
-}
-
-// While sorted, the running balance follows the order shown.
-void BrowseApuntes::DespuesDeOrdenar() {
-    if (Vacio) return;
-    FlexGrid* g = grdDataGrid;
-    Currency saldo;
-    for (int r = 1; r < g->Rows(); ++r) {
-        const qint64 importe = g->SortKey(r, ColImporte);
-        if (importe != FlexGrid::NoValue) saldo += Currency::fromRaw(importe);
-        g->SetSortKey(r, ColSaldo, saldo.raw());
-        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
-        const QColor color = VbColor(saldo.isNegative() ? kRojo : kAzul);
-        g->SetCellForeColorAt(r, ColSaldo, color);
-        g->SetCellForeColorAt(r, ColSaldoAlt, color);
-    }
 }
 
 qint64 BrowseApuntes::codigoDeFila(int fila) const {

@@ -114,10 +114,10 @@ protected:
     bool TeclaEnGrid(int keyCode) override;
     int ColumnaNotas() const override;
     int ColumnaCuenta() const override;
+    int ColumnaRelleno() const override;
     // The date header refills the list in its natural order.
     bool OrdenarPorCabecera(int columna) override;
     bool OrdenRechazado() override;
-    void DespuesDeOrdenar() override;
 
 private:
     void construirBandas(bool duplicados);

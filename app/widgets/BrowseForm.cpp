@@ -5,6 +5,9 @@
 #include "Mod_Movi.h"
 #include "frmBuscar.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -143,6 +146,11 @@ void BrowseForm::resizeEvent(QResizeEvent* event) {
     Evento("Form_Resize", [&] { Form_Resize(); });
 }
 
+void BrowseForm::showEvent(QShowEvent* event) {
+    grdDataGrid->SetFillCol(ColumnaRelleno());
+    QWidget::showEvent(event);
+}
+
 void BrowseForm::Form_Resize() {
     if (isMinimized()) return;
     const int minH = m_perfil.altoMinimo / kTwips, minW = m_perfil.anchoMinimo / kTwips;
@@ -226,6 +234,18 @@ bool BrowseForm::eventFilter(QObject* watched, QEvent* event) {
     return handled;
 }
 
+// A control that moves, edits or chooses with the arrow, page, Home and End keys: a date field, a
+// list, a text box, another grid or a slider. Buttons and toolbars do nothing with them.
+bool BrowseForm::UsaTeclasDeMovimiento(const QWidget* w) const {
+    for (; w && w != this; w = w->parentWidget()) {
+        if (w == grdDataGrid) return false;
+        if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+            qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w))
+            return true;
+    }
+    return false;
+}
+
 bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
     const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool soloCtrl = mods == Qt::ControlModifier;
@@ -241,6 +261,13 @@ bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
     case Qt::Key_Escape:
         CmdCerrar();
         return true;
+    default:
+        break;
+    }
+    // The moves belong to the grid too: a date field, a list or a text box with the focus keeps
+    // them for itself (a date is changed with the arrows, a list chosen from).
+    if (UsaTeclasDeMovimiento(focusWidget())) return false;
+    switch (keyCode) {
     case Qt::Key_End:
         cmdLast();
         return true;

@@ -120,6 +120,10 @@ protected:
     // (-1: none).
     virtual int ColumnaNotas() const { return -1; }
     virtual int ColumnaCuenta() const { return -1; }
+    // The widest text column (the description, or the name), which takes the width the other
+    // columns leave, so that no blank strip stands beside the grid when columns are hidden (-1:
+    // none).
+    virtual int ColumnaRelleno() const { return -1; }
     // Header double-clicks cycle the sort codes 1..CicloOrden().
     virtual int CicloOrden() const { return 2; }
     // A double-click on a header, before any sort; true when the window handled it (the journal
@@ -136,8 +140,12 @@ protected:
 
     // The entry windows' keys: Enter edits, Insert adds, Delete deletes; true for those three.
     bool TeclasDeApuntes(int keyCode);
+    // True when the control `w` (or the control it belongs to) uses the arrow, page, Home and End
+    // keys itself; the grid and anything that does not use them leave them to the window.
+    bool UsaTeclasDeMovimiento(const QWidget* w) const;
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,8 @@
 
 #include "widgets/MenuIcons.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +56,29 @@ inline QPlainTextEdit* Notas(QWidget* padre) {
     c->setTabChangesFocus(true);
     c->setFixedHeight(735 / 15);
     return c;
+}
+
+// A list of names (accounts, concepts) that shows every name whole: it is as wide as its longest
+// entry, whatever is loaded into it later.
+inline QComboBox* ListaNombres(const QString& nombre, const QString& ayuda, QWidget* padre) {
+    auto* c = new QComboBox(padre);
+    c->setObjectName(nombre);
+    c->setEditable(false);
+    c->setToolTip(ayuda);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c;
+}
+
+// A fixed dialog grows to what its contents need now (a list loaded with longer names); it never
+// shrinks below the size it has.
+inline void Crecer(QDialog* dialogo) {
+    // A list of names is never narrower than its longest name (the layout shares the width of the
+    // fields' columns by their least widths, and a list measures its least width only once).
+    for (QComboBox* lista : dialogo->findChildren<QComboBox*>())
+        if (lista->sizeAdjustPolicy() == QComboBox::AdjustToContents) lista->setMinimumWidth(lista->sizeHint().width());
+    // The layouts keep the sizes they measured before the lists were filled: measure again.
+    for (QWidget* w : dialogo->findChildren<QWidget*>()) w->updateGeometry();
+    dialogo->setFixedSize(dialogo->sizeHint().expandedTo(dialogo->size()));
 }
 
 // One row of a dialog's frame: the label (which names the field for its access key), the field,

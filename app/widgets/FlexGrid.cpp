@@ -96,6 +96,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         if (m_applyingWidths || col < 0 || col >= m_cols) return;
         // The user dragged a column border.
         if (!isColumnHidden(col)) m_widths[col] = size * TwipsPerPixel;
+        fitFillCol();
     });
     applyColumns();
 }
@@ -181,6 +182,47 @@ void FlexGrid::applyColumns() {
         if (px > 0) setColumnWidth(c, px);
     }
     m_applyingWidths = false;
+    fitFillCol();
+}
+
+void FlexGrid::SetFillCol(int col) {
+    if (col == m_fillCol) return;
+    const int old = m_fillCol;
+    m_fillCol = col;
+    // The column that filled before goes back to its own width.
+    if (old >= 0 && old < m_cols && !isColumnHidden(old)) {
+        m_applyingWidths = true;
+        setColumnWidth(old, int(std::lround(m_widths[old] / double(TwipsPerPixel))));
+        m_applyingWidths = false;
+    }
+    fitFillCol();
+}
+
+void FlexGrid::fitFillCol() {
+    if (m_fitting || m_fillCol < 0 || m_fillCol >= m_cols || isColumnHidden(m_fillCol)) return;
+    m_fitting = true;
+    int others = 0;
+    for (int c = 0; c < m_cols; ++c)
+        if (c != m_fillCol && !isColumnHidden(c)) others += columnWidth(c);
+    const int own = int(std::lround(m_widths[m_fillCol] / double(TwipsPerPixel)));
+    const int width = std::max(own, viewport()->width() - others);
+    if (columnWidth(m_fillCol) != width) {
+        m_applyingWidths = true;
+        setColumnWidth(m_fillCol, width);
+        m_applyingWidths = false;
+    }
+    m_fitting = false;
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitFillCol();
+}
+
+// Also when a scroll bar comes or goes and the viewport changes its width.
+void FlexGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    fitFillCol();
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const {
@@ -278,6 +320,7 @@ void FlexGrid::SetColWidth(int col, int twips) {
     setColumnHidden(col, px <= 0);
     if (px > 0) setColumnWidth(col, px);
     m_applyingWidths = false;
+    fitFillCol();
 }
 
 int FlexGrid::ColAlignment(int col) const {

@@ -102,6 +102,11 @@ public:
     void SetColWidth(int col, int twips);
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
+    // The column that takes the width the others leave, so that no blank strip stands beside the
+    // last column; it is never drawn narrower than its own width, which ColWidth keeps reporting
+    // (and the window state saves). -1: none.
+    int FillCol() const { return m_fillCol; }
+    void SetFillCol(int col);
 
     // ---- Current cell, selection and scrolling ----
     int Row() const { return m_row; }
@@ -155,6 +160,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     friend class FlexGridModel;
@@ -164,6 +171,7 @@ private:
     void checkCell(int row, int col) const;
     void resizeCells(int rows, int cols);
     void applyColumns();
+    void fitFillCol();
     void selectionChanged(int oldTop, int oldBottom);
     void cellAt(const QPoint& viewportPos, int& row, int& col) const;
     void userMoveTo(int row, bool extend);
@@ -188,5 +196,7 @@ private:
     bool m_dragging = false;
     bool m_userAction = false;
     bool m_applyingWidths = false;
+    int m_fillCol = -1;
+    bool m_fitting = false;
     int m_pendingTopRow = -1;   // asked for before the grid could scroll (not shown yet)
 };

@@ -21,7 +21,6 @@ FrmChkPass::FrmChkPass(QWidget* parent) : QDialog(parent) {
     Pass = new QLineEdit(Frame);
     Pass->setObjectName(QStringLiteral("Pass"));
     Pass->setEchoMode(QLineEdit::Password);
-    Pass->setMaxLength(50);
     Pass->setMinimumWidth(180);
     lblLabels->setBuddy(Pass);
     // Not the default button: Enter in the box does not close the dialog (Alt+A does).

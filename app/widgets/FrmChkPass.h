@@ -16,7 +16,7 @@ public:
 
     QGroupBox* Frame;
     QLabel* lblLabels;
-    QLineEdit* Pass;   // the password typed again, at most 50 characters
+    QLineEdit* Pass;   // the password typed again, never cut (a longer one simply does not match)
     QPushButton* CmdAceptar;
 
     void CmdAceptar_Click();

@@ -2,13 +2,16 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 const QString kSinConceptos = QString::fromUtf8("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes");
 const QString kSinCuentas = QString::fromUtf8("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes");
-const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número");
+// The second line shows the comma that Spanish amounts take, for the "12.5" typed by habit.
+const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50");
 }  // namespace
 
 TEST_F(EntryTest, LoadingRefusedWithoutConceptsOrAccounts) {
@@ -303,4 +306,51 @@ TEST_F(EntryTest, AConceptWithAnUnknownTypeIsRefusedBeforeAnythingIsStored) {
     ASSERT_EQ(db.prompter.messageCount(), 1);
     EXPECT_TRUE(db.prompter.messages()[0].startsWith(QString::fromUtf8("El Concepto Contable tiene un tipo no válido (OTRO)")));
     EXPECT_TRUE(apuntes().isEmpty());
+}
+
+// The account and concept lists show every name whole, also names longer than the dialog was laid
+// out for, and names added through the accounts window while the dialog is open.
+TEST_F(EntryTest, ListsShowWholeNames) {
+    db.addAccount(QString::fromUtf8("CUENTA NÓMINA"));
+    db.addAccount(QString::fromUtf8("CUENTA VIVIENDA DE LOS NIÑOS MAYORES"));
+    db.addConcept(QString::fromUtf8("SUMINISTROS DEL HOGAR Y REPARACIONES"), "GASTO");
+    // The part of the closed list that shows the chosen name is at least as wide as the name.
+    auto entero = [](QComboBox* lista, const QString& nombre) {
+        QStyleOptionComboBox opcion;
+        opcion.initFrom(lista);
+        const QRect texto = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, lista);
+        return texto.width() >= lista->fontMetrics().horizontalAdvance(nombre);
+    };
+    const QString larga = QString::fromUtf8("CUENTA VIVIENDA DE LOS NIÑOS MAYORES");
+    {
+        frmNuevoApunte d;
+        d.Form_Load();
+        d.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(entero(d.CmbCuentas, larga));
+        EXPECT_TRUE(entero(d.CmbCuentas, QString::fromUtf8("CUENTA NÓMINA")));
+        EXPECT_TRUE(entero(d.cmbConceptos, QString::fromUtf8("SUMINISTROS DEL HOGAR Y REPARACIONES")));
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());   // still a fixed dialog
+        guardarCaptura(&d, "lista-entera-apunte.png");
+
+        // An account with a longer name added meanwhile: the dialog grows to show it.
+        const QString otra = QString::fromUtf8("FONDO DE INVERSIÓN PARA LA JUBILACIÓN ANTICIPADA");
+        db.modals.then([&](QWidget* w) {
+            db.addAccount(otra);
+            w->close();
+        });
+        d.cmdCuentas->click();
+        QApplication::processEvents();
+        d.CmbCuentas->setCurrentText(otra);
+        EXPECT_EQ(d.CmbCuentas->currentText(), otra);
+        EXPECT_TRUE(entero(d.CmbCuentas, otra));
+    }
+    frmTraspasos t;
+    t.Form_Load();
+    t.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(entero(t.cmbCuentaOrigen, larga));
+    EXPECT_TRUE(entero(t.cmbCuentaDestino, larga));
+    guardarCaptura(&t, "lista-entera-traspaso.png");
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }

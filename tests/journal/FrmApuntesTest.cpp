@@ -347,14 +347,14 @@ TEST_F(JournalTest, SortCycleAndNaturalOrder) {
     dclick(3);
     EXPECT_EQ(w.EstadoOrden, 1);
     EXPECT_EQ(g->RowSel(), 4);   // all rows stay selected
-    // Amounts sort by value, and the running balance follows the order shown.
+    // Amounts sort by value; each row keeps the running balance of its date, with its colour.
     dclick(5);
     EXPECT_EQ(w.ColOrden, 5);
     EXPECT_EQ(w.EstadoOrden, 1);
     EXPECT_EQ(col(w, 5), (QStringList{money("-200,00"), money("-30,00"), money("5,00"), money("1.000,00")}));
-    EXPECT_EQ(col(w, 6), (QStringList{money("-200,00"), money("-230,00"), money("-225,00"), money("775,00")}));
-    EXPECT_EQ(g->CellForeColorAt(3, 6), QColor(255, 0, 0));
-    EXPECT_EQ(g->CellForeColorAt(4, 6), QColor(0, 0, 255));
+    EXPECT_EQ(col(w, 2), (QStringList{"07/01/2024", "09/01/2024", "08/01/2024", "05/01/2024"}));
+    EXPECT_EQ(col(w, 6), (QStringList{money("800,00"), money("775,00"), money("805,00"), money("1.000,00")}));
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(g->CellForeColorAt(r, 6), QColor(0, 0, 255)) << r;
     // The date header brings back the natural order and leaves the sort code alone.
     dclick(2);
     EXPECT_EQ(w.EstadoOrden, 1);
@@ -456,4 +456,26 @@ TEST_F(JournalTest, FailedRebuildIsReportedAndKeepsTheList) {
     EXPECT_EQ(db.prompter.calls[0].style, Vb::Critical | Vb::OKOnly);
     EXPECT_EQ(w.lblNumElem->text(), "2");   // no half-built list: the rows it had
     EXPECT_EQ(col(w, 3), (QStringList{"SALDO", "LUZ"}));
+}
+
+// The description takes the width the other columns leave: no blank strip beside the grid, whether
+// the balance columns are hidden (no account filter) or shown.
+TEST_F(JournalTest, TheDescriptionFillsTheWidthThatIsLeft) {
+    add({{QDate(2024, 1, 5), "NOMINA", "1000", "BANCO"}});
+    FrmApuntes& w = open();
+    w.resize(1500, 700);
+    FlexGrid* g = w.grdDataGrid;
+    auto usado = [&] {
+        int total = 0;
+        for (int c = 0; c < g->Cols(); ++c)
+            if (!g->isColumnHidden(c)) total += g->columnWidth(c);
+        return total;
+    };
+    for (bool filtrado : {false, true, false}) {
+        SCOPED_TRACE(filtrado);
+        click(w.tbFltCuentas, filtrado ? "AplicarFiltro" : "AnularFiltro");
+        QApplication::processEvents();
+        EXPECT_EQ(usado(), g->viewport()->width());
+        EXPECT_GT(g->columnWidth(4), g->ColWidth(4) / FlexGrid::TwipsPerPixel);
+    }
 }

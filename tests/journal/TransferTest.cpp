@@ -50,8 +50,8 @@ TEST_F(EntryTest, TransferChecksOneMessageAtATimeInOrder) {
         std::function<void()> arreglo;
         const char* mensaje;
     } pasos[] = {
-        {[] {}, "El importe tiene que ser un Número"},
-        {[&] { d.txtImporte->setText("12.5"); }, "El importe tiene que ser un Número"},   // not Spanish
+        {[] {}, "El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50"},
+        {[&] { d.txtImporte->setText("12.5"); }, "El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50"},   // not Spanish
         {[&] { d.txtImporte->setText("-50"); }, "La Fecha Origen no puede ser posterior a la fecha de Destino"},
         {[&] { d.dtDestino->SetValue(QDate(2024, 3, 5)); }, "Tiene que introducir una descripción"},   // same day passes
         {[&] { d.txtDescripcion->setText("Al banco"); }, "Las cuentas de origen y destino tienen que ser diferentes."},

@@ -150,7 +150,9 @@ TEST(PasswordCheckTest, TheSecondTypingIsHandedBackAsTyped) {
     FrmChkPass check;
     EXPECT_EQ(check.windowTitle(), QStringLiteral("Validación"));
     EXPECT_EQ(check.property("HelpContextID").toInt(), 20);
-    EXPECT_EQ(check.Pass->maxLength(), 50);
+    check.Pass->setText(QString(60, QLatin1Char('c')));   // never cut: a longer typing does not match
+    EXPECT_EQ(check.Pass->text().size(), 60);
+    check.Pass->clear();
     EXPECT_EQ(check.Pass->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(check.Pass->text().isEmpty());
     bool openAfterEnter = false;

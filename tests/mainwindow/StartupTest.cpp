@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -144,9 +145,13 @@ TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
     s.setShared("Usuarios", "1");
     s.addUser("Ana", "Secreto");
     s.setUser("ANA", "Ejercicios", "1");
-    bool splashUp = false;
+    bool splashUp = false, apart = false;
     s.modals.then<frmLogin>([&](frmLogin* login) {
         splashUp = frmSplash::isLoaded() && frmSplash::instance().isVisible();
+        // The login stands clear of the splash's text, both on the screen.
+        const QRect screen = login->screen()->availableGeometry();
+        apart = splashUp && !login->frameGeometry().intersects(frmSplash::instance().frameGeometry()) &&
+                screen.contains(login->frameGeometry()) && screen.contains(frmSplash::instance().frameGeometry());
         login->txtUserName->setText("ana");
         login->txtPassword->setText("secreto");
         login->cmdOK->click();
@@ -154,6 +159,7 @@ TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
     ASSERT_FALSE(s.runMain());
     EXPECT_EQ(s.modals.handled, QStringList{"frmLogin"});
     EXPECT_TRUE(splashUp);
+    EXPECT_TRUE(apart);
     EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("ana"));   // as typed
     EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("ANA\\Settings"));
     EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("ANA\\Estado"));

@@ -1,12 +1,23 @@
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
 
 #include "data/DbConnection.h"
 #include "data/ErrorPolicy.h"
+#include "mainwindow/FrmEjercicio.h"
+
+#include <QComboBox>
 
 namespace {
 
 qint64 count(const char* table) {
     return Conexion().Scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong();
+}
+
+QList<int> ejercicios() {
+    QList<int> out;
+    for (const auto& fila : Conexion().Query(QStringLiteral("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY 1")).Rows())
+        out << fila[0].toInt();
+    return out;
 }
 
 // One row or more in every table the command empties, and in those it must keep (the new
@@ -63,9 +74,79 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
         EXPECT_EQ(calls[i].style & 0x70, Vb::Critical);
         EXPECT_EQ(calls[i].style & 0x300, Vb::DefaultButton2) << "No must be the default";
     }
-    EXPECT_EQ(calls[3].prompt, QStringLiteral("Los Datos de la Base de Datos han sido Borrados."));
-    EXPECT_EQ(calls[3].style, Vb::Information);
-    EXPECT_EQ(calls[3].title, QStringLiteral("Velmora"));
+    EXPECT_EQ(calls[3].kind, PromptCall::Input);   // the new fiscal year, before anything is deleted
+    ASSERT_GE(calls.size(), 5);
+    EXPECT_EQ(calls[4].prompt, QStringLiteral("Los Datos de la Base de Datos han sido Borrados."));
+    EXPECT_EQ(calls[4].style, Vb::Information);
+    EXPECT_EQ(calls[4].title, QStringLiteral("Velmora"));
+    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+}
+
+// The fiscal year is chosen while every table still holds its rows and no transaction is open;
+// the deletes and the new years are written at once, and the message comes after the commit.
+TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
+    struct Caso {
+        const char* que;
+        QStringList respuestas;   // to the new-year questions
+        bool cierra;              // the chooser is closed instead of accepted
+        QList<int> ejercicios;    // stored afterwards (none: nothing was emptied)
+        int activo;
+    } casos[] = {
+        {"two years, the first chosen", {"2030", "2031"}, false, {2030, 2031}, 2030},
+        {"chooser closed", {"2030"}, true, {2030}, 2030},
+        {"no valid year", {"año"}, true, {}, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        db.reset();   // one database and prompter at a time
+        db = std::make_unique<TestDatabase>();
+        fill(*db);
+        Module1::EjercicioActivo = 2023;
+        const QList<int> antes = ejercicios();
+        frmMain& w = frmMain::instance();
+        ModalDriver modals;
+        for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
+        db->prompter.answerText(c.respuestas.first());
+        qint64 filasAlElegir = -1, filasAlAvisar = -1;
+        int transaccionAlElegir = -1, transaccionAlAvisar = -1;
+        modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
+            filasAlElegir = count("APUNTES");
+            transaccionAlElegir = Conexion().TransactionDepth();
+            for (const QString& otra : c.respuestas.mid(1)) {
+                db->prompter.answerText(otra);
+                d->CmdNuevo->click();
+            }
+            d->CmbEjercicio->setCurrentIndex(0);
+            if (c.cierra) d->close();
+            else d->CmdAceptar->click();
+        });
+        db->prompter.onMessage = [&](const PromptCall& call) {
+            if (call.prompt.startsWith(QStringLiteral("Los Datos"))) {
+                filasAlAvisar = count("APUNTES");
+                transaccionAlAvisar = Conexion().TransactionDepth();
+            }
+            return 0;
+        };
+        w.Click(QStringLiteral("MnuVaciado"));
+        EXPECT_TRUE(modals.unexpected.isEmpty());
+        EXPECT_EQ(filasAlElegir, 1);
+        EXPECT_EQ(transaccionAlElegir, 0);
+        if (c.ejercicios.isEmpty()) {
+            EXPECT_EQ(ejercicios(), antes);
+            EXPECT_EQ(count("APUNTES"), 1);
+            EXPECT_EQ(filasAlAvisar, -1);
+            EXPECT_TRUE(db->prompter.messages().contains(QStringLiteral("No se ha borrado nada: hace falta crear un Ejercicio nuevo.")));
+            EXPECT_EQ(Module1::EjercicioActivo, 2023);
+        } else {
+            EXPECT_EQ(ejercicios(), c.ejercicios);
+            EXPECT_EQ(filasAlAvisar, 0);
+            EXPECT_EQ(transaccionAlAvisar, 0);
+            EXPECT_EQ(count("PRESUPUESTO"), 0);
+            EXPECT_EQ(Module1::EjercicioActivo, c.activo);
+            EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(c.activo));
+        }
+        frmMain::unload();
+    }
 }
 
 TEST_F(MainWindowTest, NoAtAnyWarningOrTheDefaultAnswerChangesNothing) {
@@ -93,7 +174,9 @@ TEST_F(MainWindowTest, AFailedDeleteLeavesEveryTableAsItWas) {
     Conexion().Execute(QStringLiteral("CREATE TRIGGER no_borrar BEFORE DELETE ON CUENTAS BEGIN "
                                       "SELECT RAISE(ABORT, 'no se puede borrar'); END"));
     frmMain& w = frmMain::instance();
+    answerDialogs();
     for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
+    db->prompter.answerText(QStringLiteral("2024"));
     EXPECT_THROW(w.Click(QStringLiteral("MnuVaciado")), ProgramEnded);
     for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
     EXPECT_EQ(count("CONCEPTOS"), 2);

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -386,6 +387,7 @@ TEST(AccountsWindowTest, OneWindowModelessFromTheMenuAndModalFromADialog) {
     EXPECT_EQ(w.windowModality(), Qt::NonModal);
     FrmCuentas2::AbrirDesdeMenu();
     EXPECT_EQ(&FrmCuentas2::instance(), &w);
+    w.CmdCerrar();
 
     // A dialog's account button: the same window, now modal, in which an account is added; the
     // dialog's list read afterwards offers it.
@@ -408,6 +410,42 @@ TEST(AccountsWindowTest, OneWindowModelessFromTheMenuAndModalFromADialog) {
     // Closing saved the window state under its caption.
     EXPECT_FALSE(SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, "CuentasBancariasGridColWidth").isEmpty());
     EXPECT_EQ(frmMain::isLoaded(), false);   // opening the accounts says nothing in the status line
+}
+
+// The menu's window open modeless: a dialog's account button opens a fresh window modal, which is
+// the shared one from then on; the menu's window stays open as it was, and closing either leaves
+// the other alone.
+TEST(AccountsWindowTest, ADialogOpensAFreshWindowWhileTheMenusIsOpen) {
+    MaestrosTest t;
+    t.addAccount("CAJA", "Efectivo");
+    FrmCuentas2::AbrirDesdeMenu();
+    QPointer<FrmCuentas2> delMenu = &FrmCuentas2::instance();
+    delMenu->TBMoveBt_ButtonClick("MoveLast");
+    FrmCuentas2* nueva = nullptr;
+    bool menuIntacta = false;
+    t.modals.then([&](QWidget* v) {
+        nueva = qobject_cast<FrmCuentas2*>(v);
+        menuIntacta = delMenu && delMenu->isVisible() && delMenu->windowModality() == Qt::NonModal;
+        v->close();
+    });
+    FrmCuentas2::MostrarDesdeDialogo();
+    ASSERT_NE(nueva, nullptr);
+    EXPECT_NE(nueva, delMenu.data());
+    EXPECT_TRUE(menuIntacta);
+    ASSERT_TRUE(delMenu);
+    EXPECT_TRUE(delMenu->isVisible());
+    EXPECT_TRUE(delMenu->Cargado());
+    EXPECT_EQ(&FrmCuentas2::instance(), nueva);
+    EXPECT_FALSE(FrmCuentas2::isLoaded());
+
+    // The menu's window goes on working, and goes when it is closed.
+    t.addAccount("BANCO", "Efectivo");
+    delMenu->LlenarGrid();
+    EXPECT_EQ(delMenu->lblNumElem->text(), QStringLiteral("2"));
+    delMenu->CmdCerrar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(delMenu.isNull());
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
 }
 
 TEST(AccountsWindowTest, FindNextPassesOverHiddenColumns) {

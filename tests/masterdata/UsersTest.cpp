@@ -8,6 +8,9 @@
 #include "widgets/FrmChkPass.h"
 #include "masterdata/FrmNuevoUsuario.h"
 #include "data/ModUsuarios.h"
+#include "mainwindow/frmLogin.h"
+
+#include <QCheckBox>
 
 #include <QFile>
 #include <QLabel>
@@ -121,6 +124,98 @@ TEST(UserDialogTest, NamesThatCannotBeUsers) {
         EXPECT_EQ(d.txtfields_0->selectedText(), QString::fromLatin1(nombre));
     }
     EXPECT_TRUE(t.modals.handled.isEmpty());   // no confirmation was asked for
+}
+
+// The password that a user is given is the one it logs in with: every password box has one limit,
+// and a longer password is refused, never cut.
+TEST(UserDialogTest, APasswordOverTheLimitIsRefusedAndOneAtTheLimitLogsIn) {
+    const QString cincuenta = QString(49, QLatin1Char('x')) + QStringLiteral("ñ");
+    const QString emojis = QString::fromUtf8("\U0001F600").repeated(50);   // 50 characters, 100 UTF-16 units
+    struct Caso {
+        const char* que;
+        QString contrasena;
+        bool aceptada;
+    } casos[] = {
+        {"50", cincuenta, true},
+        {"50 emoji", emojis, true},
+        {"51", cincuenta + QStringLiteral("y"), false},
+        {"60", QString(60, QLatin1Char('z')), false},
+    };
+    const QString aviso = QStringLiteral("La Contraseña no puede tener más de 50 caracteres.");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        MaestrosTest t;
+        FrmUsuarios3& w = FrmUsuarios3::instance();
+        w.Mostrar();
+        bool siguioAbierto = false;
+        QString seleccion;
+        t.modals.then<FrmNuevoUsuario>([&](FrmNuevoUsuario* d) {
+            escribirUsuario(d, "largo", c.contrasena);
+            EXPECT_EQ(d->txtfields_1->text(), c.contrasena);   // nothing was cut while typing
+            siguioAbierto = d->isVisible();
+            seleccion = d->txtfields_1->selectedText();
+            if (siguioAbierto) d->cmdCancelar->click();
+        });
+        if (c.aceptada) t.modals.then<FrmChkPass>(confirmar(c.contrasena));
+        w.TBMoveBt_ButtonClick("Nuevo");
+        EXPECT_TRUE(t.modals.unexpected.isEmpty());
+        if (!c.aceptada) {
+            EXPECT_TRUE(siguioAbierto);
+            EXPECT_EQ(seleccion, c.contrasena);
+            EXPECT_EQ(t.prompter.messages(), QStringList{aviso});
+            EXPECT_EQ(t.prompter.calls.value(0).title, QStringLiteral("Validación"));
+            EXPECT_TRUE(ModUsuarios::Nombres().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(t.prompter.calls.isEmpty());
+        frmLogin login;
+        login.txtUserName->setText("largo");
+        login.txtPassword->setText(c.contrasena);
+        login.cmdOK->click();
+        EXPECT_TRUE(login.Ok);
+    }
+}
+
+TEST(LoginLimitTest, TheLoginRefusesAPasswordOverTheLimitAndSaysWhy) {
+    MaestrosTest t;
+    ASSERT_TRUE(ModUsuarios::Alta("ana", QString(50, QLatin1Char('a'))));
+    frmLogin login;
+    login.show();
+    login.txtUserName->setText("ana");
+    login.txtPassword->setText(QString(60, QLatin1Char('a')));
+    login.cmdOK->click();
+    EXPECT_FALSE(login.Ok);
+    EXPECT_EQ(login.txtPassword->text().size(), 60);
+    EXPECT_EQ(t.prompter.messages(), QStringList{"La Contraseña no puede tener más de 50 caracteres."});
+}
+
+// An edit can leave the user without a password: the Part allows an empty one, and the login then
+// takes an empty box.
+TEST(UsersWindowTest, EditingCanTakeThePasswordAway) {
+    MaestrosTest t;
+    ASSERT_TRUE(ModUsuarios::Alta("pepe", "uno"));
+    FrmUsuarios3& w = FrmUsuarios3::instance();
+    w.Mostrar();
+    bool ofrecido = false, cajaActiva = true;
+    t.modals.then<FrmNuevoUsuario>([&](FrmNuevoUsuario* d) {
+        ofrecido = d->chkSinContrasena->isVisibleTo(d);
+        d->txtfields_1->setText("algo");
+        d->chkSinContrasena->setChecked(true);
+        cajaActiva = d->txtfields_1->isEnabled();
+        EXPECT_TRUE(d->txtfields_1->text().isEmpty());
+        d->CmdAceptar->click();
+    });
+    w.TBMoveBt_ButtonClick("Editar");
+    EXPECT_TRUE(ofrecido);
+    EXPECT_FALSE(cajaActiva);
+    EXPECT_EQ(t.modals.handled, QStringList{"FrmNuevoUsuario"});   // nothing to confirm
+    EXPECT_TRUE(PasswordHash::Verify(guardado("PEPE"), ""));
+    EXPECT_FALSE(PasswordHash::Verify(guardado("PEPE"), "uno"));
+    // A new user is always given the password of its box: the choice is not offered.
+    FrmNuevoUsuario nuevo;
+    nuevo.show();
+    EXPECT_FALSE(nuevo.chkSinContrasena->isVisible());
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
 }
 
 TEST(UsersWindowTest, RenamingKeepsThePasswordAndTakesTheSettingsAlong) {

@@ -9,7 +9,8 @@
 #include <QToolButton>
 
 namespace {
-const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número");
+// The amount refusal carries its second line, the comma hint, in the periodic dialogs too.
+const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50");
 const QString kPagos = QString::fromUtf8("El Nº de pagos tiene que ser un Número");
 const QString kEntero = QString::fromUtf8("El Nº de pagos tiene que ser un número entero entre 1 y 1200");
 

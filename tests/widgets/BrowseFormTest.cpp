@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "widgets/Mod_Movi.h"
 #include "widgets/BrowseForm.h"
+#include "widgets/DatePicker.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QTest>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,14 +121,73 @@ TEST(BrowseFormTest, KeyTable) {
         QTest::keyClick(&lista, Qt::Key_Delete);
         QTest::keyClick(&lista, Qt::Key_Return);
         EXPECT_EQ(w.edits + w.news + w.deletes, apuntes ? 3 : 0);
-        // Arrows work wherever the focus is inside the window.
+        // An arrow in a list chooses in the list; the grid stays where it was.
         w.grdDataGrid->SetRow(1);
         QTest::keyClick(&lista, Qt::Key_Down);
-        EXPECT_EQ(w.grdDataGrid->Row(), 2);
-        EXPECT_EQ(lista.currentIndex(), 0);
+        EXPECT_EQ(w.grdDataGrid->Row(), 1);
+        EXPECT_EQ(lista.currentIndex(), 1);
         // Esc closes.
         QTest::keyClick(w.grdDataGrid, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
+    }
+    Mod_Movi::SetBeepHandler({});
+}
+
+// The moves reach the focused field when it uses them (a date is changed with the arrows, a list
+// chosen from, a text box walked through); the window moves the grid only when the grid, or a
+// control that does nothing with them, has the focus.
+TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PRUEBA\\Estado";
+    Mod_Movi::SetBeepHandler([] {});
+    VentanaPrueba w;
+    auto* fecha = new DatePicker;
+    fecha->SetRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    fecha->SetValue(QDate(2024, 6, 15));
+    w.cbTop->AddBand(QStringLiteral("Fechas:"), fecha, 495, 3000);
+    auto* lista = new QComboBox;
+    lista->addItems({"a", "b", "c"});
+    lista->setCurrentIndex(1);
+    w.cbTop->AddBand(QStringLiteral("Concepto:"), lista, 495, 3000);
+    auto* texto = new QLineEdit(QStringLiteral("abc"));
+    w.cbTop->AddBand(QStringLiteral("Texto:"), texto, 495, 3000);
+    // A button does nothing with the moves: they stay the window's.
+    auto* boton = new QPushButton(QStringLiteral("Aceptar"));
+    w.cbTop->AddBand(QString(), boton, 495, 1500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    struct Caso {
+        const char* foco;
+        QWidget* widget;
+        bool mueveRejilla;
+    } casos[] = {
+        {"rejilla", w.grdDataGrid, true}, {"fecha", fecha, false}, {"lista", lista, false},
+        {"texto", texto, false},          {"botón", boton, true},
+    };
+    const Qt::Key teclas[] = {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home};
+    for (const Caso& c : casos) {
+        c.widget->setFocus();
+        QWidget* foco = w.focusWidget();
+        ASSERT_TRUE(foco == c.widget || c.widget->isAncestorOf(foco)) << c.foco;
+        for (Qt::Key tecla : teclas) {
+            SCOPED_TRACE(std::string(c.foco) + " " + std::to_string(int(tecla)));
+            w.grdDataGrid->SetRow(2);
+            fecha->SetValue(QDate(2024, 6, 15));
+            lista->setCurrentIndex(1);
+            texto->setCursorPosition(1);
+            QTest::keyClick(foco, tecla);
+            const bool fechaIgual = fecha->Value() == QDate(2024, 6, 15);
+            const bool listaIgual = lista->currentIndex() == 1;
+            if (c.mueveRejilla) {
+                EXPECT_NE(w.grdDataGrid->Row(), 2);
+                EXPECT_TRUE(fechaIgual && listaIgual);
+            } else {
+                EXPECT_EQ(w.grdDataGrid->Row(), 2);
+            }
+            if (c.widget == fecha && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)) EXPECT_FALSE(fechaIgual);
+            if (c.widget == lista) EXPECT_FALSE(listaIgual);
+            if (c.widget == texto && tecla == Qt::Key_End) EXPECT_EQ(texto->cursorPosition(), 3);
+        }
     }
     Mod_Movi::SetBeepHandler({});
 }

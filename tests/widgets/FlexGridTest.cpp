@@ -1,6 +1,7 @@
 #include "VbError.h"
 #include "widgets/FlexGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -198,4 +199,51 @@ TEST(FlexGridTest, FormattedColumnsShowTheirKeys) {
     EXPECT_EQ(column(g, 3), (QStringList{"nada", "<-5>", "<30>"}));
     EXPECT_EQ(column(g, 1), (QStringList{"b", "c", "a"}));
     EXPECT_GT(calls, 0);
+}
+
+// The fill column takes the width the other columns leave, so the columns always reach the grid's
+// right edge; it never gets narrower than its own width, which ColWidth keeps reporting.
+TEST(FlexGridTest, TheFillColumnTakesTheWidthThatIsLeft) {
+    FlexGrid g;
+    fill(g, {{"CAJA", "01/01/2024", "10"}});
+    g.resize(600, 200);
+    g.show();
+    QApplication::processEvents();
+    auto usado = [&] {
+        int total = 0;
+        for (int c = 0; c < g.Cols(); ++c)
+            if (!g.isColumnHidden(c)) total += g.columnWidth(c);
+        return total;
+    };
+    const int propio = 1200 / FlexGrid::TwipsPerPixel;
+    EXPECT_LT(usado(), g.viewport()->width());   // a blank strip before
+
+    g.SetFillCol(1);
+    struct Paso {
+        const char* que;
+        std::function<void()> hacer;
+    } pasos[] = {
+        {"set", [] {}},
+        {"a column hidden", [&] { g.SetColWidth(3, 0); }},
+        {"wider grid", [&] { g.resize(900, 200); }},
+        {"a column shown again", [&] { g.SetColWidth(3, 1200); }},
+        {"a vertical scroll bar", [&] { g.SetRows(200); }},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.que);
+        p.hacer();
+        QApplication::processEvents();
+        EXPECT_EQ(usado(), g.viewport()->width());
+        EXPECT_GT(g.columnWidth(1), propio);
+        EXPECT_EQ(g.ColWidth(1), 1200);   // its own width, as the window state saves it
+    }
+    // Narrower than the columns need: the fill column keeps its own width and the grid scrolls.
+    g.resize(150, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(g.columnWidth(1), propio);
+    // No fill column any more: the column goes back to its own width.
+    g.resize(900, 200);
+    g.SetFillCol(-1);
+    QApplication::processEvents();
+    EXPECT_EQ(g.columnWidth(1), propio);
 }
