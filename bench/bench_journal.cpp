@@ -1,6 +1,8 @@
-// The journal window on a generated household database: opening (work table rebuild plus grid
-// fill), a refill under the account filter, the duplicates mode and a sort by amount, next to a
-// bare read of the same rows. Usage: bench_journal [entries]
+// The journal window on a generated household database of five years: opening (work table rebuild
+// plus grid fill), a refill under the account filter, the duplicates mode and a sort by amount,
+// next to a bare read of the same rows in the same run, the floor the opening is measured against.
+// Usage: bench_journal [entries...]; without arguments, 100,000 and 500,000 entries (a year of
+// about 20,000 and one of about 100,000).
 
 #include "HouseholdGenerator.h"
 #include "SettingsStore.h"
@@ -16,32 +18,44 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
-// Best of a few runs, in milliseconds.
-double best(int runs, const std::function<void()>& prepare, const std::function<void()>& f) {
-    std::vector<double> t;
+// CPU time of this thread: on a machine shared with other work it shows what the wall clock hides.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Best of a few runs, in milliseconds of wall clock; `cpu` gets the best run's CPU time.
+double best(int runs, const std::function<void()>& prepare, const std::function<void()>& f, double* cpu = nullptr) {
+    double wall = 1e300, used = 0;
     for (int i = 0; i < runs; ++i) {
         prepare();
         QElapsedTimer timer;
+        const double c0 = cpuMs();
         timer.start();
         f();
-        t.push_back(timer.nsecsElapsed() / 1e6);
+        const double w = timer.nsecsElapsed() / 1e6, c = cpuMs() - c0;
+        if (w < wall) {
+            wall = w;
+            used = c;
+        }
     }
-    return *std::min_element(t.begin(), t.end());
+    if (cpu) *cpu = used;
+    return wall;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+// One run on a fresh database of `entries` entries.
+void run(int entries) {
     QTemporaryDir dir;
     SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
     HouseholdOptions o;
-    if (argc > 1) o.entries = std::atoi(argv[1]);
+    o.entries = entries;
     HouseholdGenerator::Create(Conexion(), dir.path() + QStringLiteral("/VMDB2.mdb"), o);
 
     Module1::SeccionEstado = QStringLiteral("BENCH\\Estado");
@@ -60,22 +74,24 @@ int main(int argc, char** argv) {
         "SELECT CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU "
         "FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU");
     int rows = 0;
-    const double bare = best(5, [] {}, [&] { rows = Conexion().Query(scan, {year}).RecordCount(); });
+    double cBare, cOpen, cRebuild, cFill, cFilter, cDuplicates, cSort;
+    const double bare = best(5, [] {}, [&] { rows = Conexion().Query(scan, {year}).RecordCount(); }, &cBare);
 
-    const double open = best(5, [] { FrmApuntes::unload(); }, [] { FrmApuntes::VerApuntes(); });
+    const double open = best(5, [] { FrmApuntes::unload(); }, [] { FrmApuntes::VerApuntes(); }, &cOpen);
     FrmApuntes& w = FrmApuntes::instance();
     const int listed = w.lblNumElem->text().toInt();
-    const double rebuild = best(5, [] {}, [&] { w.CrearRegistros(); });
-    const double fill = best(5, [] {}, [&] { w.LlenarGrid(); });
+    const double rebuild = best(5, [] {}, [&] { w.CrearRegistros(); }, &cRebuild);
+    const double fill = best(5, [] {}, [&] { w.LlenarGrid(); }, &cFill);
 
     w.CmbCuentas->setCurrentIndex(1);
     const double filter = best(5, [&] { w.tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger(); },
-                               [&] { w.tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); });
+                               [&] { w.tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); }, &cFilter);
     const int filtered = w.lblNumElem->text().toInt();
     w.tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
 
     QAction* dup = w.TBMoveBt->Button(QStringLiteral("duplicados"));
-    const double duplicates = best(5, [&] { if (dup->isChecked()) dup->trigger(); }, [&] { dup->trigger(); });
+    const double duplicates =
+        best(5, [&] { if (dup->isChecked()) dup->trigger(); }, [&] { dup->trigger(); }, &cDuplicates);
     const int duplicated = w.lblNumElem->text().toInt();
     if (dup->isChecked()) dup->trigger();
 
@@ -83,16 +99,34 @@ int main(int argc, char** argv) {
         w.ColOrden = 5;
         w.EstadoOrden = 1;
         w.DoColumnSort();
-    });
+    }, &cSort);
 
-    std::printf("journal of %d on a database of %d entries\n", year, o.entries);
-    std::printf("bare read of the year's %d entries:       %8.1f ms\n", rows, bare);
-    std::printf("open the journal (%d rows listed):       %8.1f ms  (%.1f x the bare read)\n", listed, open, open / bare);
-    std::printf("  of which: rebuild of EXTRACTO           %8.1f ms\n", rebuild);
-    std::printf("            fill of the grid              %8.1f ms\n", fill);
-    std::printf("refill under the account filter (%d rows): %6.1f ms\n", filtered, filter);
-    std::printf("duplicates mode (%d rows):                %7.1f ms\n", duplicated, duplicates);
-    std::printf("sort by amount:                           %8.1f ms\n", sort);
+    std::printf("journal of %d on a database of %d entries (best of 5 runs; wall clock, and this thread's CPU)\n", year,
+                o.entries);
+    std::printf("bare read of the year's %6d entries:      %8.1f ms  (cpu %7.1f)\n", rows, bare, cBare);
+    std::printf("open the journal (%6d rows listed):      %8.1f ms  (cpu %7.1f)  %.2f x the bare read (cpu %.2f x)\n",
+                listed, open, cOpen, open / bare, cOpen / cBare);
+    std::printf("  of which: rebuild of EXTRACTO            %8.1f ms  (cpu %7.1f)\n", rebuild, cRebuild);
+    std::printf("            fill of the grid               %8.1f ms  (cpu %7.1f)\n", fill, cFill);
+    std::printf("refill under the account filter (%5d rows): %5.1f ms  (cpu %7.1f)\n", filtered, filter, cFilter);
+    std::printf("duplicates mode (%5d rows):               %8.1f ms  (cpu %7.1f)\n", duplicated, duplicates, cDuplicates);
+    std::printf("sort by amount:                            %8.1f ms  (cpu %7.1f)\n", sort, cSort);
+    std::printf("targets for a year of 100,000: open under 500 ms and within 3x the bare read; filter, duplicates\n"
+                "and sort each under 300 ms. Here: open %s, %s; filter %s, duplicates %s, sort %s.\n\n",
+                open < 500 ? "under 500 ms" : "OVER 500 ms", open <= 3 * bare ? "within 3x" : "OVER 3x",
+                filter < 300 ? "ok" : "OVER", duplicates < 300 ? "ok" : "OVER", sort < 300 ? "ok" : "OVER");
+    std::fflush(stdout);
     FrmApuntes::unload();
+    Conexion().Close();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {100000, 500000};
+    for (int entries : sizes) run(entries);
     return 0;
 }

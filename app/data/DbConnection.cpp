@@ -141,6 +141,8 @@ void DbConnection::openWith(const QString& path, bool create) {
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
         Execute(QStringLiteral("PRAGMA cache_size = -32000"));
+        // Work tables of the connection (the journal's) stay in memory: they never touch a file.
+        Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         if (!create) {
             // Probe: an empty file or one of another program is not our database.
             const QVariant tables =
@@ -286,6 +288,34 @@ Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
     }
     sqlite3_reset(st);
     return Recordset(std::move(fields), std::move(rows));
+}
+
+CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    const int count = sqlite3_column_count(st);
+    CompactRows rows(count);
+    while (step(st) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                rows.AddText(text, sqlite3_column_bytes(st, i));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+                rows.AddBlob(blob, sqlite3_column_bytes(st, i));
+                break;
+            }
+            default: rows.AddNull(); break;
+            }
+        }
+    }
+    sqlite3_reset(st);
+    return rows;
 }
 
 QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {

@@ -10,6 +10,7 @@
 // Parameters of type Currency are stored as ten-thousandths, QDate as "yyyy-MM-dd", bool as -1/0,
 // a null QString as "" and an invalid QVariant as NULL.
 
+#include "CompactRows.h"
 #include "Recordset.h"
 
 #include <QSqlDatabase>
@@ -40,6 +41,8 @@ public:
     // Runs several statements separated by ";" (fixed schema text only, no parameters).
     void ExecuteScript(const QString& sql);
     Recordset Query(const QString& sql, const QVariantList& params = {});
+    // The same rows in their stored form, for a grid that lists many (see CompactRows).
+    CompactRows QueryCompact(const QString& sql, const QVariantList& params = {});
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }

@@ -1,6 +1,7 @@
 #include "Extracto.h"
 
 #include "DbConnection.h"
+#include "Schema.h"
 
 namespace Extracto {
 
@@ -43,7 +44,9 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
     if (!duplicados) {
         q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM EXTRACTO");
         if (!condicion.isEmpty()) q.sql += QStringLiteral(" WHERE ") + condicion.sql;
-        q.sql += QStringLiteral(" ORDER BY EsSaldo, FechaAPU, CodigoAPU");
+        // The rebuild writes the table in this order (opening balances by code, then the entries by
+        // date and code), so the table's own order is the list's and no fill sorts the year.
+        q.sql += QStringLiteral(" ORDER BY rowid");
         q.params = condicion.params;
         return q;
     }
@@ -52,29 +55,46 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
     QString grupo = QStringLiteral("FechaAPU, ImporteAPU");
     if (!condicion.isEmpty() && porConcepto) grupo += QStringLiteral(", ConceptoAPU");
     if (!condicion.isEmpty() && porCuenta) grupo += QStringLiteral(", CuentaAPU");
-    q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM (SELECT ") + kColumnas +
-            QStringLiteral(", count(*) OVER (PARTITION BY ") + grupo +
-            QStringLiteral(") AS Repeticiones FROM EXTRACTO) WHERE Repeticiones > 1");
+    // The groups are counted over the row numbers alone, so the count sorts narrow records.
+    q.sql = QStringLiteral("SELECT ") + kColumnas +
+            QStringLiteral(" FROM EXTRACTO WHERE rowid IN (SELECT rowid FROM (SELECT rowid, count(*) OVER (PARTITION BY ") +
+            grupo + QStringLiteral(") AS Repeticiones FROM EXTRACTO) WHERE Repeticiones > 1)");
     if (!condicion.isEmpty()) q.sql += QStringLiteral(" AND (") + condicion.sql + QLatin1Char(')');
     q.sql += QStringLiteral(" ORDER BY FechaAPU, CodigoAPU");
     q.params = condicion.params;
     return q;
 }
 
+namespace {
+// The work table is the connection's own: a temporary EXTRACTO, kept in memory, that stands in for
+// the file's table of that name (which stays in the file as the schema has it, and unwritten). So
+// opening the journal never writes the household's file, and a stop part-way leaves nothing in it.
+void prepararTabla(DbConnection& db) {
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = 'EXTRACTO' COLLATE NOCASE"))
+            .toInt() > 0)
+        return;
+    db.ExecuteScript(QStringLiteral("CREATE TEMP TABLE EXTRACTO (") + Schema::ExtractoColumns() + QLatin1Char(')'));
+}
+}  // namespace
+
 void Reconstruir(DbConnection& db, int ejercicio) {
+    prepararTabla(db);
     DbTransaction t(db);
     db.Execute(QStringLiteral("DELETE FROM EXTRACTO"));
-    db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) SELECT ") + kColumnas +
-                   QStringLiteral(", 0 FROM APUNTES WHERE EjercicioAPU = ?"),
-               {ejercicio});
+    // The rows go in in the list's order, opening balances first (see ConsultaGrid).
     // One opening-balance row per account with a non-zero sum over earlier years. Their codes
     // follow the highest code of APUNTES, so none can be taken for an entry.
     db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) "
                "SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
                "?, 'SALDO', 'Saldo Inicial', SaldoAPU, ?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU, -1 "
                "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
-               "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0"),
+               "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
                {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
+    // The year's entries after them, by date and code.
+    db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) SELECT ") + kColumnas +
+                   QStringLiteral(", 0 FROM APUNTES WHERE EjercicioAPU = ? "
+                   "ORDER BY FechaAPU, CodigoAPU"),
+               {ejercicio});
     t.Commit();
 }
 

@@ -36,7 +36,9 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
 
 // Rebuilds EXTRACTO for a fiscal year in one transaction: the year's entries, and one
 // opening-balance row for every account whose entries of earlier years do not sum to zero.
-// A failure leaves the table as it was and raises the error.
+// A failure leaves the table as it was and raises the error. The table rebuilt is the
+// connection's own in-memory EXTRACTO, which every query of the connection reads instead of the
+// file's: the rebuild never writes the database file.
 void Reconstruir(DbConnection& db, int ejercicio);
 
 }  // namespace Extracto

@@ -102,6 +102,20 @@ void AvisarAccesoDatos() {
 // Asks the user for the database path; the path given, or "" when there is none.
 QString PedirRuta() { return DataDialogs::instance().AskDatabasePath(); }
 
+// A file of an earlier version may lack indexes the windows read through (the journal's opening
+// balances among them): each missing one is added, once, when the file is opened. An index is
+// only speed: one the file cannot take (a read-only file, a table an old layout lacks) is left out.
+void AsegurarIndices(DbConnection& db) {
+    for (const QString& sentencia : Schema::IndexDdl().split(QLatin1Char(';'))) {
+        const QString sql = sentencia.trimmed();
+        if (sql.isEmpty()) continue;
+        try {
+            db.Execute(sql);
+        } catch (const VbError&) {
+        }
+    }
+}
+
 }  // namespace
 
 QString RutaBaseDeDatos() {
@@ -138,7 +152,10 @@ void AbrirConexion() {
             ReportAndEnd(e);
         }
     }
-    if (db.IsOpen()) ComprobarVersionBD();
+    if (db.IsOpen()) {
+        ComprobarVersionBD();
+        AsegurarIndices(db);
+    }
 }
 
 // ---- Schema version and upgrades -----------------------------------------------------------

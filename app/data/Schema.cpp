@@ -7,6 +7,20 @@
 
 namespace Schema {
 
+QString ExtractoColumns() {
+    return QStringLiteral(R"SQL(
+  CodigoAPU INTEGER,
+  FechaAPU TEXT,
+  ConceptoAPU TEXT COLLATE NOCASE,
+  DescripcionAPU TEXT,
+  ImporteAPU INTEGER,
+  EjercicioAPU INTEGER,
+  NotasAPU TEXT,
+  CuentaAPU TEXT COLLATE NOCASE,
+  EsSaldo INTEGER NOT NULL DEFAULT 0
+)SQL");
+}
+
 QString CurrentDdl() {
     return QStringLiteral(R"SQL(
 CREATE TABLE CUENTAS (
@@ -69,17 +83,7 @@ CREATE TABLE USUARIOS (
 CREATE TABLE VERSIONES (
   VersionVER INTEGER
 );
-CREATE TABLE EXTRACTO (
-  CodigoAPU INTEGER,
-  FechaAPU TEXT,
-  ConceptoAPU TEXT COLLATE NOCASE,
-  DescripcionAPU TEXT,
-  ImporteAPU INTEGER,
-  EjercicioAPU INTEGER,
-  NotasAPU TEXT,
-  CuentaAPU TEXT COLLATE NOCASE,
-  EsSaldo INTEGER NOT NULL DEFAULT 0
-);
+CREATE TABLE EXTRACTO ()SQL") + ExtractoColumns() + QStringLiteral(R"SQL();
 CREATE TABLE TMPPRINT (
   FechaTMP TEXT,
   ConceptoTMP TEXT,
@@ -93,10 +97,12 @@ CREATE TABLE TMPPRINT (
 }
 
 QString IndexDdl() {
+    // IX_APUNTES_Saldo holds the amount beside account and year, so that the journal's opening
+    // balances are summed from the index alone.
     return QStringLiteral(R"SQL(
 CREATE INDEX IF NOT EXISTS IX_APUNTES_Ejercicio ON APUNTES (EjercicioAPU, FechaAPU);
-CREATE INDEX IF NOT EXISTS IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU);
 CREATE INDEX IF NOT EXISTS IX_APUNTES_Concepto ON APUNTES (ConceptoAPU, EjercicioAPU);
+CREATE INDEX IF NOT EXISTS IX_APUNTES_Saldo ON APUNTES (CuentaAPU, EjercicioAPU, ImporteAPU);
 CREATE INDEX IF NOT EXISTS IX_APUPER_Fecha ON APUPER (FechaAPP);
 CREATE INDEX IF NOT EXISTS IX_APUPER_Concepto ON APUPER (ConceptoAPP);
 CREATE INDEX IF NOT EXISTS IX_CONCEPTOSLINEAS_Cuenta ON CONCEPTOSLINEAS (CuentaCONL);

@@ -13,6 +13,8 @@ constexpr int CurrentVersion = 3;
 
 // The tables of a version-3 file, without any rows.
 QString CurrentDdl();
+// The column definitions of the journal's work table EXTRACTO (the text between its parentheses).
+QString ExtractoColumns();
 // The indexes that the journal, balances and budgets read through.
 QString IndexDdl();
 

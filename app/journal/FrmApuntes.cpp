@@ -138,7 +138,7 @@ void FrmApuntes::LlenarGrid() {
     const Extracto::Condicion condicion = FiltroTotal();
     const Extracto::Condicion consulta =
         Extracto::ConsultaGrid(condicion, duplicados(), !FiltroConceptos.isEmpty(), !FiltroCuentas.isEmpty());
-    MostrarFilas(Conexion().Query(consulta.sql, consulta.params), !condicion.isEmpty());
+    MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params), !condicion.isEmpty());
 }
 
 bool FrmApuntes::ButtonClick(const QString& key) {

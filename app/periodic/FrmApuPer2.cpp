@@ -73,7 +73,7 @@ void FrmApuPer2::LlenarGrid() {
     ProcGuard guard(proc("LlenarGrid"));
     const Extracto::Condicion condicion = FiltroTotal();
     const Extracto::Condicion consulta = AP::ConsultaGrid(condicion);
-    MostrarFilas(Conexion().Query(consulta.sql, consulta.params), !condicion.isEmpty());
+    MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params), !condicion.isEmpty());
 }
 
 Extracto::Condicion FrmApuPer2::CondicionDe(Filtro f) const {

@@ -45,6 +45,25 @@ qint64 claveFecha(const QString& iso) {
            QStringView(iso).mid(8, 2).toInt();
 }
 
+// The same key read from the stored bytes when they are the usual "yyyy-MM-dd", so that a fill
+// makes no string for it.
+qint64 claveFecha(const CompactRows& filas, int fila, int campo) {
+    const QByteArrayView b = filas.Utf8(fila, campo);
+    auto numero = [&b](int desde, int cifras) {
+        int n = 0;
+        for (int k = desde; k < desde + cifras; ++k) {
+            if (b[k] < '0' || b[k] > '9') return -1;
+            n = n * 10 + (b[k] - '0');
+        }
+        return n;
+    };
+    if (b.size() >= 10 && b[4] == '-' && b[7] == '-') {
+        const int y = numero(0, 4), m = numero(5, 2), d = numero(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0) return y * 10000LL + m * 100 + d;
+    }
+    return claveFecha(filas.Text(fila, campo));
+}
+
 void ordenarEspanol(QStringList& lista) {
     QCollator c{QLocale(QLocale::Spanish, QLocale::Spain)};
     c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -278,6 +297,22 @@ void BrowseApuntes::FormatearGrid() {
     g->SetColFormatter(ColSaldo, enPrincipal);
     g->SetColFormatter(ColImporteAlt, enAlternativa);
     g->SetColFormatter(ColSaldoAlt, enAlternativa);
+    // The other columns are drawn from the rows as read, through each row's RowData (its place in
+    // the read rows, which moves with the row when the grid sorts).
+    auto deLaFila = [this](int campo, QString (*forma)(const QString&)) {
+        return [this, campo, forma](qint64 fila) {
+            if (fila < 0 || fila >= m_filas.RowCount()) return QString();
+            return forma(m_filas.Text(int(fila), campo));
+        };
+    };
+    const auto tal = [](const QString& t) { return t; };
+    g->SetColSource(ColCodigo, deLaFila(0, [](const QString& t) { return t.trimmed(); }));
+    g->SetColSource(ColFecha, deLaFila(1, fechaCorta));
+    g->SetColSource(ColConcepto, deLaFila(2, tal));
+    g->SetColSource(ColDescripcion, deLaFila(3, tal));
+    g->SetColSource(ColEjercicio, deLaFila(5, tal));
+    g->SetColSource(ColNotas, deLaFila(6, [](const QString& t) { return t + QLatin1Char(' '); }));
+    g->SetColSource(ColCuenta, deLaFila(7, tal));
 
     for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(UsarMonedaAlternativa);
     const int top = (UsarMonedaAlternativa ? 240 : 440) / kTwips;
@@ -338,7 +373,8 @@ void BrowseApuntes::PrepararFechas(const QDate& desde, const QDate& hasta) {
 
 // ---- Grid ---------------------------------------------------------------------------------------
 
-void BrowseApuntes::MostrarFilas(const Recordset& rs, bool filtrado) {
+void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado) {
+    m_filas = std::move(filas);
     FlexGrid* g = grdDataGrid;
     g->SetRedraw(false);
     lblFiltrado->setText(filtrado ? QStringLiteral("(Filtrado)") : QStringLiteral("(Sin Filtrar)"));
@@ -351,7 +387,7 @@ void BrowseApuntes::MostrarFilas(const Recordset& rs, bool filtrado) {
     }
 
     // Every row the query returns is listed, however many there are.
-    const int n = rs.RecordCount();
+    const int n = m_filas.RowCount();
     lblNumElem->setText(QString::number(n));
     g->ClearSortKeys();
     g->SetRows(n + 1);
@@ -359,32 +395,23 @@ void BrowseApuntes::MostrarFilas(const Recordset& rs, bool filtrado) {
     const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
     const double factor = FactorMonedaAlternativa;
     Currency ingresos, gastos, saldo;
-    const auto& filas = rs.Rows();
     for (int i = 0; i < n; ++i) {
-        const QVector<QVariant>& v = filas[i];
         const int r = i + 1;
-        const Currency importe = Recordset::toMoney(v[4]);
+        const Currency importe = m_filas.Money(i, 4);
         if (importe.isNegative()) gastos += importe;
         else ingresos += importe;
         saldo += importe;
-        const QString fecha = Recordset::toText(v[1]);
+        g->SetRowData(r, i);
         g->SetTextMatrix(r, ColFija, QString());
-        g->SetTextMatrix(r, ColCodigo, Recordset::toText(v[0]).trimmed());
-        g->SetSortKey(r, ColCodigo, v[0].toLongLong());
-        g->SetTextMatrix(r, ColFecha, fechaCorta(fecha));
-        g->SetSortKey(r, ColFecha, claveFecha(fecha));
-        g->SetTextMatrix(r, ColConcepto, Recordset::toText(v[2]));
-        g->SetTextMatrix(r, ColDescripcion, Recordset::toText(v[3]));
+        g->SetSortKey(r, ColCodigo, m_filas.Int(i, 0));
+        g->SetSortKey(r, ColFecha, claveFecha(m_filas, i, 1));
         // The amount columns are drawn from their keys (see FormatearGrid).
-        const qint64 claveImporte = v[4].isNull() ? FlexGrid::NoValue : importe.raw();
+        const qint64 claveImporte = m_filas.IsNull(i, 4) ? FlexGrid::NoValue : importe.raw();
         g->SetSortKey(r, ColImporte, claveImporte);
         g->SetSortKey(r, ColSaldo, saldo.raw());
         g->SetSortKey(r, ColImporteAlt, claveImporte);
         g->SetSortKey(r, ColSaldoAlt, saldo.raw());
-        g->SetTextMatrix(r, ColEjercicio, Recordset::toText(v[5]));
-        g->SetSortKey(r, ColEjercicio, v[5].toLongLong());
-        g->SetTextMatrix(r, ColNotas, Recordset::toText(v[6]) + QLatin1Char(' '));
-        g->SetTextMatrix(r, ColCuenta, Recordset::toText(v[7]));
+        g->SetSortKey(r, ColEjercicio, m_filas.Int(i, 5));
         // Colours: blue, the date brown, negative amounts and balances red.
         g->SetForeColorRange(r, ColCodigo, r, ColCuenta, VbColor(kAzul));
         g->SetCellForeColorAt(r, ColFecha, VbColor(kMarron));

@@ -7,6 +7,7 @@
 // (which table's fields), runs its own query and carries its own commands.
 
 #include "BrowseForm.h"
+#include "data/CompactRows.h"
 #include "data/Extracto.h"
 
 #include <QHash>
@@ -16,7 +17,6 @@ class DatePicker;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class Recordset;
 
 class BrowseApuntes : public BrowseForm {
     Q_OBJECT
@@ -93,8 +93,9 @@ protected:
 
     // Fills the grid with the rows of the query (the columns of the grid's code to account, in
     // order): count and filter state, running balance, colours and totals; an empty result leaves
-    // one blank row and sets Vacio. Row 1 ends current.
-    void MostrarFilas(const Recordset& rs, bool filtrado);
+    // one blank row and sets Vacio. Row 1 ends current. The window keeps the rows: the grid's
+    // text columns are drawn from them.
+    void MostrarFilas(CompactRows filas, bool filtrado);
 
     // The code of a data row (the hidden code column's value); 0 for none.
     qint64 codigoDeFila(int fila) const;
@@ -128,4 +129,7 @@ private:
     void aspectoFiltro(Filtro f, bool activo);
     void filtroClick(Filtro f, const QString& key);
     void reaplicar(Filtro f);
+
+    // The rows of the last fill as read.
+    CompactRows m_filas;
 };

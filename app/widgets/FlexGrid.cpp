@@ -59,7 +59,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || m_grid->m_fixedRows == 0 || section < 0 || section >= m_grid->m_cols)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole) return m_grid->m_cells[section];
+    if (role == Qt::DisplayRole) return m_grid->rawText(0, section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -109,23 +109,24 @@ void FlexGrid::checkCell(int row, int col) const {
 
 void FlexGrid::resizeCells(int rows, int cols) {
     const int oldRows = m_rows, oldCols = m_cols;
+    m_row0.resize(cols);
+    if (rows == 0) m_row0.fill(QString());
+    m_texts.resize(cols);
+    for (auto& texts : m_texts)
+        if (!texts.isEmpty()) texts.resize(std::max(rows - 1, 0));
     if (cols == oldCols) {
-        m_cells.resize(qsizetype(rows) * cols);
         if (!m_colors.isEmpty()) m_colors.resize(qsizetype(rows) * cols);
     } else {
-        QVector<QString> cells(qsizetype(rows) * cols);
         QVector<quint32> colors(m_colors.isEmpty() ? 0 : qsizetype(rows) * cols);
-        for (int r = 0; r < std::min(rows, oldRows); ++r)
-            for (int c = 0; c < std::min(cols, oldCols); ++c) {
-                cells[qsizetype(r) * cols + c] = std::move(m_cells[qsizetype(r) * oldCols + c]);
-                if (!colors.isEmpty()) colors[qsizetype(r) * cols + c] = m_colors[qsizetype(r) * oldCols + c];
-            }
-        m_cells = std::move(cells);
+        for (int r = 0; r < std::min(rows, oldRows) && !colors.isEmpty(); ++r)
+            for (int c = 0; c < std::min(cols, oldCols); ++c) colors[qsizetype(r) * cols + c] = m_colors[qsizetype(r) * oldCols + c];
         m_colors = std::move(colors);
         for (auto it = m_keys.begin(); it != m_keys.end();)
             it = it.key() >= cols ? m_keys.erase(it) : std::next(it);
         for (auto it = m_formatters.begin(); it != m_formatters.end();)
             it = it.key() >= cols ? m_formatters.erase(it) : std::next(it);
+        for (auto it = m_sources.begin(); it != m_sources.end();)
+            it = it.key() >= cols ? m_sources.erase(it) : std::next(it);
     }
     const int knownCols = int(m_widths.size());
     m_widths.resize(cols, 0);
@@ -231,6 +232,10 @@ QString FlexGrid::TextMatrix(int row, int col) const {
 }
 
 QString FlexGrid::cellText(int row, int col) const {
+    if (row >= m_fixedRows && !m_sources.isEmpty()) {
+        const auto s = m_sources.constFind(col);
+        if (s != m_sources.constEnd()) return (*s)(m_rowData[row]);
+    }
     if (row >= m_fixedRows && !m_formatters.isEmpty()) {
         const auto f = m_formatters.constFind(col);
         if (f != m_formatters.constEnd()) {
@@ -238,7 +243,27 @@ QString FlexGrid::cellText(int row, int col) const {
             if (k != m_keys.constEnd() && (*k)[row] != NoValue) return (*f)((*k)[row]);
         }
     }
-    return m_cells[index(row, col)];
+    return rawText(row, col);
+}
+
+const QString& FlexGrid::rawText(int row, int col) const {
+    static const QString none;
+    if (row == 0) return m_row0[col];
+    const QVector<QString>& texts = m_texts[col];
+    return texts.isEmpty() ? none : texts[row - 1];
+}
+
+void FlexGrid::setRawText(int row, int col, QString text) {
+    if (row == 0) {
+        m_row0[col] = std::move(text);
+        return;
+    }
+    QVector<QString>& texts = m_texts[col];
+    if (texts.isEmpty()) {
+        if (text.isNull()) return;   // what the column shows already
+        texts.resize(m_rows - 1);
+    }
+    texts[row - 1] = std::move(text);
 }
 
 void FlexGrid::SetColFormatter(int col, CellFormatter formatter) {
@@ -248,9 +273,16 @@ void FlexGrid::SetColFormatter(int col, CellFormatter formatter) {
     if (m_redraw) m_model->cellsChanged(0, m_rows - 1, col, col);
 }
 
+void FlexGrid::SetColSource(int col, CellSource source) {
+    checkCell(0, col);
+    if (source) m_sources.insert(col, std::move(source));
+    else m_sources.remove(col);
+    if (m_redraw) m_model->cellsChanged(0, m_rows - 1, col, col);
+}
+
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     checkCell(row, col);
-    m_cells[index(row, col)] = text;
+    setRawText(row, col, text);
     if (!m_redraw) return;
     if (row < m_fixedRows) m_model->headerChanged();
     else m_model->cellsChanged(row, row, col, col);
@@ -271,7 +303,7 @@ void FlexGrid::SetForeColorRange(int row1, int col1, int row2, int col2, const Q
     checkCell(row2, col2);
     if (m_colors.isEmpty()) {
         if (!color.isValid()) return;
-        m_colors.resize(m_cells.size());
+        m_colors.resize(qsizetype(m_rows) * m_cols);
     }
     const quint32 value = color.isValid() ? (color.rgb() | 0xFF000000u) : 0u;
     for (int r = row1; r <= row2; ++r) std::fill_n(m_colors.begin() + index(r, col1), col2 - col1 + 1, value);
@@ -485,11 +517,11 @@ void FlexGrid::SetSort(int code) {
             k.values = m_keys[c].mid(top, count);
         } else if (numeric) {
             k.numbers.resize(count);
-            for (int i = 0; i < count; ++i) k.numbers[i] = numberIn(m_cells[index(top + i, c)]).value_or(std::nan(""));
+            for (int i = 0; i < count; ++i) k.numbers[i] = numberIn(cellText(top + i, c)).value_or(std::nan(""));
         } else {
             QVector<QCollatorSortKey> sortKeys;
             sortKeys.reserve(count);
-            for (int i = 0; i < count; ++i) sortKeys.push_back(collator.sortKey(m_cells[index(top + i, c)]));
+            for (int i = 0; i < count; ++i) sortKeys.push_back(collator.sortKey(cellText(top + i, c)));
             // Rank the rows by their collation key so that the sort compares integers.
             QVector<int> order(count);
             std::iota(order.begin(), order.end(), 0);
@@ -524,10 +556,12 @@ void FlexGrid::SetSort(int code) {
     });
 
     // Move whole rows: texts, colours, row data and sort keys.
-    QVector<QString> cells(qsizetype(count) * m_cols);
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < m_cols; ++c) cells[qsizetype(i) * m_cols + c] = std::move(m_cells[index(top + order[i], c)]);
-    std::move(cells.begin(), cells.end(), m_cells.begin() + index(top, 0));
+    for (int c = 0; c < m_cols; ++c) {
+        if (top > 0 && m_texts[c].isEmpty()) continue;   // no texts in the column's data rows
+        QVector<QString> moved(count);
+        for (int i = 0; i < count; ++i) moved[i] = rawText(top + order[i], c);
+        for (int i = 0; i < count; ++i) setRawText(top + i, c, std::move(moved[i]));
+    }
     if (!m_colors.isEmpty()) {
         QVector<quint32> colors(qsizetype(count) * m_cols);
         for (int i = 0; i < count; ++i)

@@ -5,8 +5,10 @@
 // &HBBGGRR values. The current cell (Row, Col) and the selection corner (RowSel, ColSel) are kept
 // here, not in Qt's selection model, because the program reads and writes them directly.
 //
-// The cells live in one flat vector of strings behind a lean model, so a grid of 100,000 rows costs
-// one string per cell and nothing more; colours and sort keys are kept only where they are set.
+// The cells live in a vector of strings per column behind a lean model; texts, colours and sort
+// keys are kept only where they are set. Columns may instead be drawn from sort keys or from the
+// window's own values (formatters and sources), so that a grid of 100,000 rows holds no text for
+// them.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -96,6 +98,12 @@ public:
     using CellFormatter = std::function<QString(qint64 key)>;
     static constexpr qint64 NoValue = std::numeric_limits<qint64>::min();
     void SetColFormatter(int col, CellFormatter formatter);
+    // A column whose data cells are drawn from values the window keeps apart: the text of such a
+    // cell is the source's text for its row's RowData, worked out only when the cell is read or
+    // drawn, so a fill of many rows makes no string for them. The column keeps no text of its own
+    // below the header; sorting and finding read the source's texts.
+    using CellSource = std::function<QString(qint64 rowData)>;
+    void SetColSource(int col, CellSource source);
 
     // ---- Columns ----
     int ColWidth(int col) const;            // twips; 0 means hidden
@@ -167,6 +175,8 @@ private:
     friend class FlexGridModel;
     int index(int row, int col) const { return row * m_cols + col; }
     QString cellText(int row, int col) const;
+    const QString& rawText(int row, int col) const;
+    void setRawText(int row, int col, QString text);
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
     void checkCell(int row, int col) const;
     void resizeCells(int rows, int cols);
@@ -181,11 +191,15 @@ private:
 
     FlexGridModel* m_model;
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1;
-    QVector<QString> m_cells;
+    // Texts by column: row 0 apart, and the data rows (1 to Rows() - 1) of each column in a vector
+    // made on the column's first text, so a column drawn from keys or a source costs no string.
+    QVector<QString> m_row0;
+    QVector<QVector<QString>> m_texts;
     QVector<quint32> m_colors;   // 0: not set; otherwise 0xFFrrggbb
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
     QHash<int, CellFormatter> m_formatters;
+    QHash<int, CellSource> m_sources;
     QVector<int> m_widths;       // twips
     QVector<int> m_alignments;
     int m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;

@@ -3,6 +3,7 @@
 #include "data/DbConnection.h"
 #include "data/Extracto.h"
 
+#include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -176,4 +177,40 @@ TEST(ExtractoTest, Duplicates) {
     EXPECT_EQ(all.mid(0, 2), openingCodes);
     EXPECT_EQ(all.size(), 10);
     EXPECT_EQ(codesOf(Extracto::ConsultaGrid(Extracto::Combinar({}, {}, obrien), false, true, false)), codes({d1, d2}));
+}
+
+// The work table is the connection's own: a rebuild, or one stopped part-way, leaves the database
+// file exactly as it was, and the file's EXTRACTO table keeps its place in the schema.
+TEST(ExtractoTest, RebuildLeavesTheFileUntouched) {
+    TestDatabase t;
+    entry(QDate(2023, 5, 1), "10", "CAJA", 2023);
+    entry(QDate(2024, 5, 1), "4", "CAJA", 2024);
+    auto bytes = [&t] {
+        QFile f(t.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    Extracto::Reconstruir(Conexion(), 2024);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);
+    // A rebuild that fails half-way (its opening row refused) leaves nothing behind either.
+    Conexion().Execute("CREATE TEMP TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(Extracto::Reconstruir(Conexion(), 2024), VbError);
+    Conexion().Execute("DROP TRIGGER NoSaldos");
+    Extracto::Reconstruir(Conexion(), 2024);
+
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(QFile::exists(t.dbPath() + "-journal"));
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM main.EXTRACTO").toInt(), 0);
+    EXPECT_EQ(Conexion().Columns("EXTRACTO"), (QStringList{"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU",
+                                                           "EjercicioAPU", "NotasAPU", "CuentaAPU", "EsSaldo"}));
+
+    // A connection opened afresh (the next start of the program) has its own table to rebuild.
+    Conexion().Close();
+    Conexion().Open(t.dbPath());
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 0);
+    Extracto::Reconstruir(Conexion(), 2024);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);
 }

@@ -201,6 +201,32 @@ TEST(FlexGridTest, FormattedColumnsShowTheirKeys) {
     EXPECT_GT(calls, 0);
 }
 
+TEST(FlexGridTest, SourcedColumnsFollowTheirRowsData) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}});
+    // The window's own values, found through each row's RowData.
+    const QStringList valores{"pera", "Árbol", "manzana"};
+    g.SetColSource(2, [&](qint64 i) { return i >= 0 && i < valores.size() ? valores[int(i)] : QString(); });
+    for (int r = 1; r <= 3; ++r) g.SetRowData(r, r - 1);
+    EXPECT_EQ(column(g, 2), valores);
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 2)).toString(), "Árbol");
+    EXPECT_EQ(g.TextMatrix(0, 2), "");   // the header keeps its own text
+    // Sorting by the sourced column compares its texts (collation order), and the rows' other
+    // cells move with them.
+    g.SetCol(2);
+    g.SetRow(1);
+    g.SetRowSel(3);
+    g.SetSort(FlexGrid::flexSortGenericAscending);
+    EXPECT_EQ(column(g, 2), (QStringList{"Árbol", "manzana", "pera"}));
+    EXPECT_EQ(column(g, 1), (QStringList{"b", "c", "a"}));
+    // A row whose RowData the source does not know shows what the source gives for it.
+    g.SetRowData(3, 99);
+    EXPECT_EQ(g.TextMatrix(3, 2), "");
+    // Without its source the column shows its own texts again.
+    g.SetColSource(2, {});
+    EXPECT_EQ(column(g, 2), (QStringList{"", "", ""}));
+}
+
 // The fill column takes the width the other columns leave, so the columns always reach the grid's
 // right edge; it never gets narrower than its own width, which ColWidth keeps reporting.
 TEST(FlexGridTest, TheFillColumnTakesTheWidthThatIsLeft) {
