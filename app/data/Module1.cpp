@@ -7,6 +7,7 @@
 #include "Launcher.h"
 #include "Prompter.h"
 #include "Regional.h"
+#include "FactorConversion.h"
 #include "SettingText.h"
 #include "VbError.h"
 #include "cLocalinfo.h"
@@ -71,7 +72,8 @@ void FormatosMonedas() {
     UsarMonedaAlternativa = SettingText::AsBoolean(ajuste(SeccionUsuario, QStringLiteral("MonedaAlternativa"), QStringLiteral("0"))).value_or(false);
     SimboloMonedaAlternativa = ajuste(SeccionUsuario, QStringLiteral("SimboloMonedaAlt"),
                                       ajuste(SeccionUsuario, QStringLiteral("SimboloMoneda"), QString()));
-    FactorMonedaAlternativa = SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"))).value_or(1.0);
+    // The factor as the options dialog accepts it: "166,386" or "166.386".
+    FactorMonedaAlternativa = FactorConversion::Leer(ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"))).value_or(1.0);
     // The alternative keys fall back to the older ones, and a value that does not convert to the
     // older one's value.
     const QString decimales = ajuste(SeccionUsuario, QStringLiteral("Decimales"), QStringLiteral("0"));

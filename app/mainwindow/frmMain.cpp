@@ -7,6 +7,8 @@
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "tools/frmSimulador.h"
+#include "DestinoOpcionesMain.h"
 #include "periodic/FrmApuPer2.h"
 #include "tools/FrmImportar2.h"
 #include "tools/Importar.h"
@@ -608,7 +610,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
          [] { Module1::ElegirEjercicio(); }},
         {"mnuImportarDatosVMDB", "", "", "", [this] { mnuImportarDatosVMDB_Click(); }},
-        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", {}},
+        {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", [] { AbrirOpciones(); }},
         {"mnuFileExit", proc("mnuFileExit"), "", "", [this] { mnuFileExit_Click(); }},
         // Ver
         {"mnuViewToolbar", proc("mnuViewToolbar"), "", "", [this] { mnuViewToolbar_Click(); }},
@@ -640,7 +642,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuVaciado", proc("MnuVaciado"), "", "", [this] { MnuVaciado_Click(); }},
         {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", [this] { mnuHacerCopia_Click(); }},
         {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", [this] { mnuRestaurarCopia_Click(); }},
-        {"mnuSimuladorDePrestamos", "", "", "", {}},
+        {"mnuSimuladorDePrestamos", "", "", "", [] { frmSimulador::Mostrar(); }},
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",

@@ -2,9 +2,9 @@
 
 #include "Prompter.h"
 #include "data/ErrorPolicy.h"
+#include "widgets/EleccionBaseDeDatos.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -80,19 +80,10 @@ frmRuta::frmRuta(QWidget* parent)
 
 void frmRuta::cmdExplorarBD_Click() {
     Guarded("frmRuta.cmdExplorarBD_Click", [&] {
-        const QString elegido = Prompter::instance().GetOpenFileName(
-            QString(), QStringLiteral("Archivos de Bases de Datos (*.mdb)|*.mdb|Todos los Archivos (*.*)|*.*"), m_ultimoArchivo);
-        if (elegido.isEmpty()) return;   // cancelled: the box keeps its text
-        m_ultimoArchivo = elegido;
-        if (QFileInfo(elegido).fileName().toUpper() != QLatin1String("VMDB2.MDB")) {
-            const int r = Prompter::instance().MsgBox(
-                QStringLiteral("La base de datos por defecto de Velmora, se llama VMDB2.MDB.") + Vb::CrLf +
-                    QStringLiteral("¿Esta seguro de querer indicar una base de datos diferente? (Esto podría afectar al "
-                                   "funcionamiento del programa)"),
-                Vb::YesNo | Vb::Information);
-            if (r != Vb::Yes) return;
-        }
-        txtBaseDeDatos->setText(elegido);
+        const EleccionBaseDeDatos e = ElegirBaseDeDatos(m_ultimoArchivo);
+        if (e.archivo.isEmpty()) return;   // cancelled: the box keeps its text
+        m_ultimoArchivo = e.archivo;
+        if (e.aceptada) txtBaseDeDatos->setText(e.archivo);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -29,9 +30,13 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     const int row = index.row() + g.m_fixedRows, col = index.column();
     if (!index.isValid() || !g.valid(row, col)) return {};
     const bool fixed = col < g.m_fixedCols;
+    const bool highlighted = !fixed && g.IsSelected(row, col) && g.showsSelection();
     switch (role) {
     case Qt::DisplayRole:
         return g.cellText(row, col);
+    case Qt::DecorationRole:
+        if (g.m_pictures.isEmpty()) return {};
+        return g.m_pictures.value(g.index(row, col));
     case Qt::TextAlignmentRole: {
         switch (g.m_alignments[col]) {
         case FlexGrid::flexAlignCenterCenter: return int(Qt::AlignCenter);
@@ -40,7 +45,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         }
     }
     case Qt::ForegroundRole: {
-        if (!fixed && g.IsSelected(row, col)) return g.palette().brush(QPalette::HighlightedText);
+        if (highlighted) return g.palette().brush(QPalette::HighlightedText);
         if (!g.m_colors.isEmpty()) {
             const quint32 c = g.m_colors[g.index(row, col)];
             if (c) return QColor::fromRgb(c);
@@ -49,7 +54,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::BackgroundRole:
         if (fixed) return g.palette().brush(QPalette::Button);
-        if (g.IsSelected(row, col)) return g.palette().brush(QPalette::Highlight);
+        if (highlighted) return g.palette().brush(QPalette::Highlight);
         return {};
     default:
         return {};
@@ -59,8 +64,22 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || m_grid->m_fixedRows == 0 || section < 0 || section >= m_grid->m_cols)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole) return m_grid->rawText(0, section);
-    return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole: {
+        // A header of two lines is written with CR LF; the header draws LF alone as the break.
+        QString text = m_grid->rawText(0, section);
+        if (text.contains(QLatin1Char('\r'))) text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return text;
+    }
+    case Qt::TextAlignmentRole:
+        switch (m_grid->m_fixedAlignments[section]) {
+        case FlexGrid::flexAlignCenterCenter: return int(Qt::AlignCenter);
+        case FlexGrid::flexAlignRightCenter: return int(Qt::AlignRight | Qt::AlignVCenter);
+        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
 }
 
 void FlexGridModel::cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) {
@@ -70,10 +89,37 @@ void FlexGridModel::cellsChanged(int firstRow, int lastRow, int firstCol, int la
     emit dataChanged(createIndex(firstRow, firstCol), createIndex(lastRow, lastCol));
 }
 
+// ---- Header row ----------------------------------------------------------------------------------
+
+namespace {
+// The header row draws a cell's picture at its own size in the cell's top left corner (an icon of
+// the style's size would shrink it).
+class FlexHeader : public QHeaderView {
+public:
+    explicit FlexHeader(FlexGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        if (logicalIndex < 0 || logicalIndex >= m_grid->Cols()) return;
+        const QPixmap picture = m_grid->CellPictureAt(0, logicalIndex);
+        if (picture.isNull()) return;
+        painter->save();
+        painter->setClipRect(rect);
+        painter->drawPixmap(rect.topLeft(), picture);
+        painter->restore();
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+}  // namespace
+
 // ---- Grid --------------------------------------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this)) {
     resizeCells(m_rows, m_cols);
+    setHorizontalHeader(new FlexHeader(this));
     setModel(m_model);
     QTableView::setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -131,6 +177,17 @@ void FlexGrid::resizeCells(int rows, int cols) {
     const int knownCols = int(m_widths.size());
     m_widths.resize(cols, 0);
     m_alignments.resize(cols, flexAlignGeneral);
+    m_fixedAlignments.resize(cols, flexAlignGeneral);
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        const qint64 r = it.key() / oldCols, c = it.key() % oldCols;
+        it = (r >= rows || c >= cols) ? m_pictures.erase(it) : std::next(it);
+    }
+    if (cols != oldCols && !m_pictures.isEmpty()) {
+        QHash<qint64, QPixmap> moved;
+        for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+            moved.insert((it.key() / oldCols) * cols + it.key() % oldCols, it.value());
+        m_pictures = std::move(moved);
+    }
     for (int c = knownCols; c < cols; ++c) m_widths[c] = 960;   // a new column's default width
     m_rowData.resize(rows, 0);
     for (auto& keys : m_keys) keys.resize(rows, 0);
@@ -355,6 +412,33 @@ void FlexGrid::SetColWidth(int col, int twips) {
     fitFillCol();
 }
 
+int FlexGrid::ColAlignmentFixed(int col) const {
+    checkCell(0, col);
+    return m_fixedAlignments[col];
+}
+
+void FlexGrid::SetColAlignmentFixed(int col, int alignment) {
+    checkCell(0, col);
+    m_fixedAlignments[col] = alignment;
+    if (m_redraw) m_model->headerChanged();
+}
+
+QPixmap FlexGrid::CellPicture() const { return m_pictures.value(index(m_row, m_col)); }
+
+QPixmap FlexGrid::CellPictureAt(int row, int col) const {
+    checkCell(row, col);
+    return m_pictures.value(index(row, col));
+}
+
+void FlexGrid::SetCellPicture(const QPixmap& picture) {
+    checkCell(m_row, m_col);
+    if (picture.isNull()) m_pictures.remove(index(m_row, m_col));
+    else m_pictures.insert(index(m_row, m_col), picture);
+    if (!m_redraw) return;
+    if (m_row < m_fixedRows) m_model->headerChanged();
+    else m_model->cellsChanged(m_row, m_row, m_col, m_col);
+}
+
 int FlexGrid::ColAlignment(int col) const {
     checkCell(0, col);
     return m_alignments[col];
@@ -464,6 +548,40 @@ int FlexGrid::RowHeight(int row) const {
     checkCell(row, 0);
     const int px = row < m_fixedRows ? horizontalHeader()->height() : verticalHeader()->defaultSectionSize();
     return px * TwipsPerPixel;
+}
+
+void FlexGrid::SetRowHeight(int row, int twips) {
+    checkCell(row, 0);
+    if (twips < 0) throw VbError(ErrNum::InvalidPropertyValue);
+    const int px = int(std::lround(twips / double(TwipsPerPixel)));
+    if (row < m_fixedRows) horizontalHeader()->setFixedHeight(px);
+    else verticalHeader()->resizeSection(dataRowToModel(row), px);
+}
+
+void FlexGrid::SetDataRowHeight(int twips) {
+    if (twips < 0) throw VbError(ErrNum::InvalidPropertyValue);
+    m_dataRowHeightSet = true;
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(std::max(1, int(std::lround(twips / double(TwipsPerPixel)))));
+}
+
+void FlexGrid::SetHighLight(int setting) {
+    m_highLight = setting;
+    if (m_redraw) m_model->cellsChanged(0, m_rows - 1, 0, m_cols - 1);
+}
+
+bool FlexGrid::showsSelection() const {
+    return m_highLight == flexHighlightAlways || (m_highLight == flexHighlightWithFocus && hasFocus());
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (m_highLight == flexHighlightWithFocus && m_redraw) m_model->cellsChanged(0, m_rows - 1, 0, m_cols - 1);
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    if (m_highLight == flexHighlightWithFocus && m_redraw) m_model->cellsChanged(0, m_rows - 1, 0, m_cols - 1);
 }
 
 void FlexGrid::SetRedraw(bool on) {
@@ -686,7 +804,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
 void FlexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     // Rows are as high as the grid's text needs.
-    if (event->type() == QEvent::FontChange) verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    if (event->type() == QEvent::FontChange && !m_dataRowHeightSet)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {

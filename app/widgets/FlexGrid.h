@@ -13,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QTableView>
 #include <QVector>
@@ -50,6 +51,7 @@ public:
                              flexScrollBarBoth = 3 };
     enum AlignmentSetting { flexAlignLeftCenter = 1, flexAlignCenterCenter = 4, flexAlignRightCenter = 7,
                             flexAlignGeneral = 9 };
+    enum HighLightSetting { flexHighlightNever = 0, flexHighlightAlways = 1, flexHighlightWithFocus = 2 };
     enum SortSetting { flexSortNone = 0, flexSortGenericAscending = 1, flexSortGenericDescending = 2,
                        flexSortNumericAscending = 3, flexSortNumericDescending = 4 };
     static constexpr int TwipsPerPixel = 15;
@@ -105,11 +107,20 @@ public:
     using CellSource = std::function<QString(qint64 rowData)>;
     void SetColSource(int col, CellSource source);
 
+    // The picture of the current cell (a null picture removes it). A header cell shows it beside
+    // its text; the texts of header cells may hold line breaks (CR LF), shown as two lines.
+    QPixmap CellPicture() const;
+    void SetCellPicture(const QPixmap& picture);
+    QPixmap CellPictureAt(int row, int col) const;
+
     // ---- Columns ----
     int ColWidth(int col) const;            // twips; 0 means hidden
     void SetColWidth(int col, int twips);
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
+    // Alignment of a column's header cell (row 0).
+    int ColAlignmentFixed(int col) const;
+    void SetColAlignmentFixed(int col, int alignment);
     // The column that takes the width the others leave, so that no blank strip stands beside the
     // last column; it is never drawn narrower than its own width, which ColWidth keeps reporting
     // (and the window state saves). -1: none.
@@ -135,6 +146,9 @@ public:
 
     // ---- Geometry in twips ----
     int RowHeight(int row) const;
+    // Row 0 is the header row; the data rows all share one height.
+    void SetRowHeight(int row, int twips);
+    void SetDataRowHeight(int twips);
     int Height() const { return height() * TwipsPerPixel; }
     int Width() const { return width() * TwipsPerPixel; }
     // The cell under the mouse at its last move or click (row 0 over the header).
@@ -144,6 +158,9 @@ public:
     bool UserSelecting() const { return m_userAction; }
 
     // ---- Drawing and sorting ----
+    // When the selection is drawn: never, always, or only while the grid has the focus.
+    int HighLight() const { return m_highLight; }
+    void SetHighLight(int setting);
     bool Redraw() const { return m_redraw; }
     void SetRedraw(bool on);
     // Sorts the rows from Row to RowSel by the columns Col to ColSel. Codes 1 to 4 (generic or
@@ -168,12 +185,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
 private:
     friend class FlexGridModel;
     int index(int row, int col) const { return row * m_cols + col; }
+    bool showsSelection() const;
     QString cellText(int row, int col) const;
     const QString& rawText(int row, int col) const;
     void setRawText(int row, int col, QString text);
@@ -202,6 +222,10 @@ private:
     QHash<int, CellSource> m_sources;
     QVector<int> m_widths;       // twips
     QVector<int> m_alignments;
+    QVector<int> m_fixedAlignments;
+    QHash<qint64, QPixmap> m_pictures;   // by index(row, col)
+    int m_highLight = flexHighlightAlways;
+    bool m_dataRowHeightSet = false;
     int m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;
     int m_fillStyle = flexFillSingle;
     int m_selectionMode = flexSelectionFree;

@@ -62,6 +62,9 @@ TEST(CurrencyPresentationTest, SettingsGiveTheCurrencyGlobals) {
          "#,##0.0 \\F\\F"},
         // Spanish notation of the factor is read too.
         {{{"FactorConversion", "166,386"}}, false, "", 166.386, "#,##0"},
+        // The options dialog's rule: one separator at most, no grouping, no exponent.
+        {{{"FactorConversion", "1.215,16"}}, false, "", 1.0, "#,##0"},
+        {{{"FactorConversion", "1e3"}}, false, "", 1.0, "#,##0"},
         // Values that do not convert are read as their defaults.
         {{{"MonedaAlternativa", "quizá"}, {"FactorConversion", "mucho"}, {"DecimalesAlt", "dos"}, {"Decimales", "2"},
           {"ColocarAlt", "detrás"}, {"SimboloMonedaAlt", "X"}},

@@ -3,7 +3,7 @@
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "mainwindow/frmAbout.h"
-#include "mainwindow/frmInfo.h"
+#include "tools/frmInfo.h"
 #include "mainwindow/frmInfoSistema.h"
 #include "mainwindow/frmSplash.h"
 

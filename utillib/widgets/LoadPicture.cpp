@@ -14,6 +14,9 @@ QPixmap LoadPicture(const QString& path) {
         throw VbError(ErrNum::FileNotFound);
     }
     QImageReader reader(path);
+    // A file can claim any size in its header: the decoder is not allowed to allocate more than
+    // a background picture reasonably needs (a file over the limit is not a valid picture).
+    reader.setAllocationLimit(LoadPictureAllocationLimitMB);
     const QImage image = file.isFile() ? reader.read() : QImage();
     if (image.isNull()) throw VbError(481, QStringLiteral("Imagen no válida"));
     return QPixmap::fromImage(image);

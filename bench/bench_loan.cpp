@@ -1,0 +1,98 @@
+// The loan simulator at its largest: a payment table of a million cells and a schedule of 1,200
+// months, each computed and shown in the simulator's grid, against the bare arithmetic of the same
+// figures in doubles. Prints the times and their ratio.
+
+#include "widgets/FlexGrid.h"
+#include "tools/frmSimulador.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QElapsedTimer>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+double segundos(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// The payments of the table without rounding, objects or text.
+double PagosDesnudos(double credito, double interesMin, double paso, int filas, int plazoMin, int columnas) {
+    double suma = 0;
+    for (int r = 0; r < filas; ++r) {
+        const double i = (interesMin + r * paso) / 100.0 / 12.0;
+        for (int c = 0; c < columnas; ++c) suma += i / (1.0 - 1.0 / std::pow(1.0 + i, plazoMin + c)) * credito;
+    }
+    return suma;
+}
+
+double AmortizacionDesnuda(double credito, double anual, int meses) {
+    const double i = anual / 100.0 / 12.0;
+    const double pago = i / (1.0 - 1.0 / std::pow(1.0 + i, meses)) * credito;
+    double pendiente = credito, intereses = 0;
+    for (int k = 0; k < meses; ++k) {
+        const double interes = pendiente * i;
+        intereses += interes;
+        pendiente -= pago - interes;
+    }
+    return pendiente + intereses;
+}
+
+void Poner(frmSimulador& w, int caja, const char* texto) {
+    w.Caja[size_t(caja)]->setText(QString::fromLatin1(texto));
+    if (!w.Calculo.Validar(caja, QString::fromLatin1(texto)).isEmpty()) std::fprintf(stderr, "dato rechazado: %s\n", texto);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    frmSimulador& w = frmSimulador::instance();
+    w.show();
+
+    // A million cells: rates 0,10 to 100,00 by 0,10 (1,000 rows) over 1 to 1,000 months.
+    Poner(w, Prestamo::CajaCredito, "250000");
+    Poner(w, Prestamo::CajaPeriodoMax, "1000");
+    Poner(w, Prestamo::CajaPeriodoMin, "1");
+    Poner(w, Prestamo::CajaInteresMax, "100");
+    Poner(w, Prestamo::CajaInteresMin, "0,1");
+    w.Inc->setCurrentIndex(0);
+    w.Inc_Click();
+
+    QElapsedTimer t;
+    t.start();
+    const double desnudo = PagosDesnudos(250000, 0.1, 0.1, 1000, 1, 1000);
+    const double tDesnudoTabla = segundos(t);
+    t.restart();
+    w.Calculo.CalculosPg();
+    const double tCalculo = segundos(t);
+    w.MostrarPagos();
+    QApplication::processEvents();
+    const double tTabla = segundos(t);
+    const long long celdas = (long long)(w.Cuadricula->Rows() - 1) * (w.Cuadricula->Cols() - 1);
+    std::printf("payment table, %lld cells: computed and shown %.3f s (computed %.3f s), bare arithmetic %.4f s, ratio %.1f "
+                "(checksum %.0f)\n",
+                celdas, tTabla, tCalculo, tDesnudoTabla, tTabla / tDesnudoTabla, desnudo);
+
+    // 1,200 months at 7 %: one payment, then its schedule.
+    Poner(w, Prestamo::CajaPeriodoMax, "1200");
+    Poner(w, Prestamo::CajaPeriodoMin, "1200");
+    Poner(w, Prestamo::CajaInteresMax, "7");
+    Poner(w, Prestamo::CajaInteresMin, "7");
+    w.CalculoPagos();
+    w.Cuadricula->SetRow(1);
+    w.Cuadricula->SetCol(1);
+    t.restart();
+    double desnuda = 0;
+    constexpr int vueltas = 1000;
+    for (int v = 0; v < vueltas; ++v) desnuda += AmortizacionDesnuda(250000 + v, 7, 1200);
+    const double tDesnudoAm = segundos(t) / vueltas;
+    t.restart();
+    w.CalculoAmort();
+    QApplication::processEvents();
+    const double tAm = segundos(t);
+    std::printf("schedule, %d months: computed and shown %.4f s, bare arithmetic %.6f s, ratio %.1f (checksum %.0f)\n",
+                w.Calculo.PlazoMeses, tAm, tDesnudoAm, tAm / tDesnudoAm, desnuda);
+    return 0;
+}

@@ -1,0 +1,136 @@
+// The options dialog applied to the running main window: menus, toolbar, background, currency
+// formats and the database connection change at once, without a restart.
+
+#include "MainWindowFixture.h"
+
+#include "Captura.h"
+#include "ModalDriver.h"
+#include "tools/frmSimulador.h"
+
+#include "data/DbConnection.h"
+#include "mainwindow/DestinoOpcionesMain.h"
+#include "data/Schema.h"
+#include "tools/frmOpciones.h"
+#include "mainwindow/CommandToolbar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+TEST_F(MainWindowTest, AppliedOptionsShowInTheMainWindowAtOnce) {
+    frmMain& main = frmMain::instance();
+    main.show();
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString fondo = db->path(QStringLiteral("fondo.png"));
+    ASSERT_TRUE(image.save(fondo));
+    const QString otra = db->path(QStringLiteral("otra.mdb"));
+    {
+        DbConnection nueva(QStringLiteral("OtraBase"));
+        Schema::CreateDatabase(nueva, otra);
+    }
+    ASSERT_TRUE(main.PicFondo->pixmap().isNull());
+    ASSERT_EQ(main.QrzMenu->ForeColor(&main), 0);
+
+    DestinoOpcionesMain destino;
+    frmOpciones dlg(destino, &main);
+    dlg.Form_Load();
+    dlg.show();
+    dlg.txtBaseDeDatos->setText(otra);
+    dlg.TxtMapaDeBits->setText(fondo);
+    dlg.cmbPosicion->setCurrentIndex(0);   // Mosaico
+    dlg.tbsOptions->setCurrentIndex(1);
+    dlg.optMRojo->click();
+    dlg.OptSVerde->click();
+    dlg.chkFullSelect->click();
+    dlg.chkRightToLeft->click();
+    dlg.OptBarFlat->click();
+    dlg.OptButFlat->click();
+    dlg.tbsOptions->setCurrentIndex(2);
+    dlg.chkMonedaAlt->click();
+    dlg.txtSimboloMonedaALT->setText(QStringLiteral("Pts"));
+    dlg.txtFactorConversion->setText(QStringLiteral("166,386"));
+    dlg.cmdApply->click();
+
+    EXPECT_TRUE(db->prompter.calls.isEmpty()) << db->prompter.messages().join(" | ").toStdString();
+    EXPECT_EQ(Conexion().Path(), QFileInfo(otra).absoluteFilePath());
+    EXPECT_EQ(main.PicFondo->pixmap().size(), QSize(40, 20));
+    EXPECT_EQ(Module1::PosicionFondo, QStringLiteral("Mosaico"));
+    EXPECT_FALSE(main.Picture().isNull());
+    EXPECT_EQ(main.QrzMenu->ForeColor(&main), 255);
+    EXPECT_EQ(main.QrzMenu->SelectColor(&main), 65280);
+    EXPECT_FALSE(main.QrzMenu->FullSelect(&main));
+    EXPECT_TRUE(main.QrzMenu->ComplexChecks(&main));
+    EXPECT_TRUE(main.QrzMenu->RightToLeft(&main));
+    EXPECT_EQ(main.TBMain->Appearance(), 0);
+    EXPECT_EQ(main.TBMain->BorderStyle(), 0);
+    EXPECT_EQ(main.TBMain->ButtonStyle(), 1);
+    EXPECT_TRUE(Module1::UsarMonedaAlternativa);
+    EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 166.386);
+    EXPECT_EQ(Module1::FormatoMonedaAlternativa, QStringLiteral("#,##0 \\P\\t\\s"));
+    // To look at: the main window with its tiled background, and its first menu in red.
+    GuardarCaptura(&main, "principal_opciones.png");
+    if (QMenu* archivo = main.findChild<QMenu*>(QStringLiteral("mnuFile"))) {
+        archivo->popup(main.mapToGlobal(QPoint(10, 10)));
+        QTest::qWait(100);
+        GuardarCaptura(archivo, "menu_opciones.png");
+        archivo->hide();
+    }
+
+    // An empty picture path takes the background away.
+    dlg.tbsOptions->setCurrentIndex(0);
+    dlg.TxtMapaDeBits->clear();
+    dlg.cmdApply->click();
+    EXPECT_TRUE(main.PicFondo->pixmap().isNull());
+    EXPECT_TRUE(main.Picture().isNull());
+}
+
+TEST_F(MainWindowTest, MenuOpensTheOptionsModalAndTheSimulatorOnce) {
+    frmMain& main = frmMain::instance();
+    main.show();
+    for (const char* item : {"MnuOpciones", "mnuSimuladorDePrestamos"}) {
+        auto* action = main.findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isEnabled()) << item;
+    }
+
+    // "Opciones...": a modal dialog owned by the main window; cancelled, the status still says
+    // the options were modified.
+    ModalDriver modals;
+    QString estadoDurante;
+    modals.then([&](QWidget* w) {
+        auto* dlg = qobject_cast<frmOpciones*>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->parentWidget(), &main);
+        EXPECT_TRUE(dlg->isModal());
+        estadoDurante = main.Estado();
+        dlg->cmdCancel->click();
+    });
+    main.Click(QStringLiteral("MnuOpciones"));
+    EXPECT_EQ(modals.handled, QStringList{QStringLiteral("frmOpciones")});
+    EXPECT_EQ(estadoDurante, QStringLiteral("Modificando Opciones"));
+    EXPECT_EQ(main.Estado(), QStringLiteral("Opciones Modificadas"));
+
+    // "Simulador de Préstamos": one modeless window, brought back by a second choice.
+    main.Click(QStringLiteral("mnuSimuladorDePrestamos"));
+    ASSERT_TRUE(frmSimulador::isLoaded());
+    frmSimulador* simulador = &frmSimulador::instance();
+    EXPECT_TRUE(simulador->isVisible());
+    EXPECT_FALSE(simulador->isModal());
+    EXPECT_EQ(simulador->parentWidget(), nullptr);
+    main.Click(QStringLiteral("mnuSimuladorDePrestamos"));
+    EXPECT_EQ(&frmSimulador::instance(), simulador);
+    // Closing the main window closes the simulator.
+    frmMain::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmSimulador::isLoaded());
+}
