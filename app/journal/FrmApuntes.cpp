@@ -11,6 +11,7 @@
 #include "data/Module1.h"
 #include "Module1Traspasos.h"
 #include "widgets/Module1Imprimir.h"
+#include "budget/ModGraficosVentanas.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QAction>
@@ -155,8 +156,11 @@ bool FrmApuntes::ButtonClick(const QString& key) {
         Module1::ImprimirGrid(grdDataGrid, QStringLiteral("Listado de Apuntes"));
         return true;
     }
-    // Charts belong to later work; their button stays disabled.
-    return key == QLatin1String("Graficos");
+    if (key == QLatin1String("Graficos")) {
+        ModGraficos::MostrarGraficos(grdDataGrid, this);
+        return true;
+    }
+    return false;
 }
 
 // ---- Commands that change entries ---------------------------------------------------------------

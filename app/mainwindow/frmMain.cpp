@@ -1,6 +1,9 @@
 #include "frmMain.h"
 
 #include "frmAbout.h"
+#include "budget/FrmGrafico.h"
+#include "budget/FrmPresup2.h"
+#include "budget/FrmPresupuesto.h"
 #include "frmGracias.h"
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
@@ -628,13 +631,15 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
-         "Presupuestos", {}},
-        {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", {}},
+         "Presupuestos", UnaVentana<FrmPresupuesto>(PruebaCarga::Si)},
+        {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", [] { FrmPresup2::Abrir(); }},
         // Informes (the two profit-and-loss items have no command and stay greyed)
         {"mnuPerdidasyGanancias", "", "", "", {}},
         {"mnuPyGDetallado", "", "", "", {}},
-        {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "", "", {}},
-        {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "", "", {}},
+        {"mnuGraficoIngresosConcepto", proc("mnuGraficoIngresosConcepto"), "Gráficos...", "",
+         [this] { FrmGrafico::GraficoPorConcepto(QStringLiteral("INGRESO"), this); }},
+        {"mnuGraficoGastosConcepto", proc("mnuGraficoGastosConcepto"), "Gráficos...", "",
+         [this] { FrmGrafico::GraficoPorConcepto(QStringLiteral("GASTO"), this); }},
         // Herramientas
         {"mnuMantenimientoUsuarios", proc("mnuMantenimientoUsuarios"), "Mantenimiento de Usuarios", "",
          [] { FrmUsuarios3::AbrirDesdeMenu(); }},

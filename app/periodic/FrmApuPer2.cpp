@@ -3,6 +3,7 @@
 #include "frmNuevoApuPer.h"
 #include "frmTraspasosPer.h"
 #include "journal/frmNuevoApunte.h"
+#include "budget/ModGraficosVentanas.h"
 
 #include "Clock.h"
 #include "Prompter.h"
@@ -94,8 +95,11 @@ bool FrmApuPer2::ButtonClick(const QString& key) {
         ImprimirGrid(grdDataGrid, QStringLiteral("Listado de Apuntes Periódicos"));
         return true;
     }
-    // Charts belong to later work; their button stays disabled.
-    return key == QLatin1String("Graficos");
+    if (key == QLatin1String("Graficos")) {
+        ModGraficos::MostrarGraficos(grdDataGrid, this);
+        return true;
+    }
+    return false;
 }
 
 // ---- Series ------------------------------------------------------------------------------------

@@ -153,8 +153,8 @@ void BrowseApuntes::construirBandas(bool duplicados) {
     AddToolButton(QStringLiteral("calc"), QStringLiteral("Activar Calculadora"), ImgCoolBar.value(QStringLiteral("calc")));
     TBMoveBt->addSeparator();
     AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    // Find-next waits for a first find. Charts are not part of these windows yet.
-    for (const char* key : {"BuscarMas", "Graficos"})
+    // Find-next waits for a first find.
+    for (const char* key : {"BuscarMas"})
         TBMoveBt->Button(QString::fromLatin1(key))->setEnabled(false);
 
     auto barraFiltro = [this](const char* nombre) {

@@ -216,17 +216,20 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreGreyedUntilWired) {
     frmMain& w = frmMain::instance();
-    for (const char* name : {"MnuVerDesviacionPresupuesto", "mnuPerdidasyGanancias", "mnuPyGDetallado"})
+    for (const char* name : {"mnuPerdidasyGanancias", "mnuPyGDetallado"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit",
                              "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia",
                              "mnuGracias", "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuOrdenadoPorFechas",
                              "mnuApuPerGasImp", "mnuApuntesPeriodicos"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    EXPECT_FALSE(w.TBMain->Button(QStringLiteral("verdesv"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("compactar"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuntes"))->isEnabled());
+    // Every toolbar button has its command now: one without an action greys item and button alike.
+    w.SetAccion(QStringLiteral("MnuVerDesviacionPresupuesto"), {});
+    EXPECT_FALSE(item("MnuVerDesviacionPresupuesto")->isEnabled());
+    EXPECT_FALSE(w.TBMain->Button(QStringLiteral("verdesv"))->isEnabled());
     w.SetAccion(QStringLiteral("MnuVerDesviacionPresupuesto"), [] {});
     EXPECT_TRUE(item("MnuVerDesviacionPresupuesto")->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("verdesv"))->isEnabled());
@@ -248,6 +251,8 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
         {"mnuApuntesPeriodicos", "Apuntes Periódicos", ""},
         {"MnuIntroducirDatosPresupuestarios", "Introduciendo Presupuestos", "Presupuestos"},
         {"MnuVerDesviacionPresupuesto", "Presupuestos...", ""},
+        {"mnuGraficoIngresosConcepto", "Gráficos...", ""},
+        {"mnuGraficoGastosConcepto", "Gráficos...", ""},
         {"mnuMantenimientoUsuarios", "Mantenimiento de Usuarios", ""},
         {"mnuCompactar", "Compactar la base de datos", ""},
         {"mnuActualizacionOnLine", "Comprobando si hay nuevas versiones", "Comprobado Nuevas versiones"},

@@ -1,0 +1,43 @@
+#pragma once
+// FrmGrafico2: the modal window "Gráficos" that shows a chart its caller filled (the grid charts
+// and the budget chart). It offers six chart types, the legend and stacking switches, the value of
+// a clicked point and printing after a question, and keeps its position and size per user.
+
+#include <QDialog>
+#include <functional>
+
+class CtlGrafico;
+class KeyToolBar;
+class QWidget;
+
+class FrmGrafico2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmGrafico2(QWidget* owner = nullptr);
+    ~FrmGrafico2() override;
+
+    KeyToolBar* TBMoveBt;
+    QWidget* picGrid;
+    CtlGrafico* chGrafico;
+
+    void TBMoveBt_ButtonClick(const QString& key);
+    void chGrafico_PointSelected(int serie, int punto);
+    void CmdCerrar();
+
+    // Prints a window's client area on the system's default printer; false when it could not.
+    // Tests put in their own.
+    static std::function<bool(QWidget*)>& ImprimirFormulario();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+    void picGrid_Resize();
+    void Form_Unload();
+    bool m_cargado = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// FrmGraficoAPU: the window "Gráfico" that sets each budgeted concept's budget for the whole active
+// fiscal year against what the concept actually moved in it, as a chart ("REAL" as an absolute
+// amount, "PRESUPUESTO" as stored) and as a table with the signed actual. It rebuilds the deviation's
+// scratch tables with the whole year's budget when it opens and drops them when closed with its
+// button. No menu opens it.
+
+#include <QDialog>
+
+class CtlGrafico;
+class HojasGrafico;
+class QPushButton;
+class QTableWidget;
+
+class FrmGraficoAPU : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmGraficoAPU(QWidget* owner = nullptr);
+
+    HojasGrafico* Hojas;
+    CtlGrafico* Grafico;
+    QTableWidget* DataGrid1;
+    QPushButton* CmdCerrar;
+
+    void CmdCerrar_Click();
+
+private:
+    void Form_Load();
+};

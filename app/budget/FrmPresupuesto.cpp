@@ -1,0 +1,350 @@
+#include "FrmPresupuesto.h"
+
+#include "Prompter.h"
+#include "Regional.h"
+#include "data/ErrorPolicy.h"
+#include "data/FilasPresupuesto.h"
+#include "data/Module1.h"
+#include "widgets/FlexGrid.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace {
+FrmPresupuesto*& laVentana() {
+    static FrmPresupuesto* w = nullptr;
+    return w;
+}
+
+const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:", "Abril:", "Mayo:", "Junio:", "Julio:", "Agosto:",
+                              "Septiembre:", "Octubre:", "Noviembre:", "Diciembre:"};
+
+Currency leer(const QLineEdit* caja) { return Regional::parseCurrency(caja->text().trimmed()).value_or(Currency()); }
+}  // namespace
+
+FrmPresupuesto& FrmPresupuesto::instance() {
+    if (!laVentana()) {
+        laVentana() = new FrmPresupuesto();
+        Guarded("FrmPresupuesto.Form_Load", [] { laVentana()->Form_Load(); });
+    }
+    return *laVentana();
+}
+
+bool FrmPresupuesto::loaded() { return laVentana() != nullptr; }
+
+void FrmPresupuesto::unload() {
+    FrmPresupuesto* w = laVentana();
+    laVentana() = nullptr;
+    if (!w) return;
+    w->hide();
+    delete w;
+}
+
+FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("FrmPresupuesto"));
+    setWindowTitle(QStringLiteral("Presupuesto por Conceptos Contables"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setProperty("HelpContextID", 12);
+
+    Frame4 = new QGroupBox(QStringLiteral("Conceptos Contables:"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    CmbConceptos = new QComboBox(Frame4);
+    CmbConceptos->setObjectName(QStringLiteral("CmbConceptos"));
+    CmbConceptos->setToolTip(QStringLiteral("Seleccione el Concepto Contable para definir su presupuesto"));
+    CmbConceptos->setMinimumWidth(150);
+    TxtTipoCon = new QLineEdit(Frame4);
+    TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
+    TxtTipoCon->setEnabled(false);
+    TxtTipoCon->setMaximumWidth(90);
+    TxtDescripcion = new QLineEdit(Frame4);
+    TxtDescripcion->setObjectName(QStringLiteral("TxtDescripcion"));
+    TxtDescripcion->setEnabled(false);
+    auto* conceptos = new QHBoxLayout(Frame4);
+    conceptos->addWidget(CmbConceptos);
+    conceptos->addWidget(TxtTipoCon);
+    conceptos->addWidget(TxtDescripcion, 1);
+
+    Frame3 = new QGroupBox(QStringLiteral("Distribución Presupuestaria:"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    OptAno = new QRadioButton(QStringLiteral("Distribuir la cantidad anual en partes iguales en cada mes"), Frame3);
+    OptAno->setObjectName(QStringLiteral("OptAno"));
+    OptAno->setToolTip(QStringLiteral("Con esta selección introducirá una cantidad en la casilla Total Anual que se repartirá a partes iguales entre los meses"));
+    OptMes = new QRadioButton(QStringLiteral("Distribuir Cantidades distintas en cada mes"), Frame3);
+    OptMes->setObjectName(QStringLiteral("OptMes"));
+    OptMes->setToolTip(QStringLiteral("Con esta selección introducirá una cantidad en las casillas de cada mes."));
+    OptAno->setChecked(true);
+    auto* modos = new QVBoxLayout(Frame3);
+    modos->addWidget(OptAno);
+    modos->addWidget(OptMes);
+
+    for (int i = 0; i <= 12; ++i) {
+        TxtMes[i] = new QLineEdit(QStringLiteral("0,00"));
+        TxtMes[i]->setObjectName(QStringLiteral("TxtMes_%1").arg(i));
+        TxtMes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        TxtMes[i]->setMinimumWidth(110);
+        TxtMes[i]->setToolTip(i == 0 ? QStringLiteral("Introduzca el Total Anual Presupuestado, que se repartirá mensualmente")
+                                     : QStringLiteral("Introduzca la cantidad presupuestada para este mes"));
+        TxtMes[i]->installEventFilter(this);
+    }
+
+    FmeDistAno = new QGroupBox(QStringLiteral("Distribución Anual:"), this);
+    FmeDistAno->setObjectName(QStringLiteral("FmeDistAno"));
+    LabelAno = new QLabel(QStringLiteral("Total Anual:"), FmeDistAno);
+    LabelAno->setObjectName(QStringLiteral("LabelAno"));
+    auto* anual = new QHBoxLayout(FmeDistAno);
+    anual->addWidget(LabelAno);
+    anual->addWidget(TxtMes[0]);
+    anual->addStretch(1);
+
+    FmeDistMes = new QGroupBox(QStringLiteral("Distribución Mensual:"), this);
+    FmeDistMes->setObjectName(QStringLiteral("FmeDistMes"));
+    auto* mensual = new QGridLayout(FmeDistMes);
+    for (int m = 1; m <= 12; ++m) {
+        LabelMes[m] = new QLabel(QString::fromLatin1(kMeses[m - 1]), FmeDistMes);
+        LabelMes[m]->setObjectName(QStringLiteral("LabelMes_%1").arg(m));
+        const int fila = (m - 1) % 6, columna = (m - 1) / 6 * 2;
+        mensual->addWidget(LabelMes[m], fila, columna);
+        mensual->addWidget(TxtMes[m], fila, columna + 1);
+    }
+    mensual->setColumnMinimumWidth(2, 90);
+    FmeDistMes->setEnabled(false);
+
+    CmdAplicar = new QPushButton(QStringLiteral("A&plicar"), this);
+    CmdAplicar->setObjectName(QStringLiteral("CmdAplicar"));
+    CmdAplicar->setToolTip(QStringLiteral("Guarda los cambios, y permite cambiar el Concepto Contable para introducir otro Presupuesto"));
+    CmdAplicar->setEnabled(false);
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar->setToolTip(QStringLiteral("Cancela y sale de esta ventana"));
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setToolTip(QStringLiteral("Acepta los cambios y sale de esta ventana"));
+    for (QPushButton* b : {CmdAplicar, CmdCancelar, CmdAceptar}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(90);
+    }
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(CmdAplicar);
+    botones->addWidget(CmdCancelar);
+    botones->addWidget(CmdAceptar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame4);
+    layout->addWidget(Frame3);
+    layout->addWidget(FmeDistAno);
+    layout->addWidget(FmeDistMes);
+    layout->addLayout(botones);
+
+    // Tab order: the list, the options, the annual box, the months, then the buttons.
+    QWidget* orden[] = {CmbConceptos, OptAno, OptMes, TxtMes[0], TxtMes[1], TxtMes[2], TxtMes[3], TxtMes[4], TxtMes[5],
+                        TxtMes[6], TxtMes[7], TxtMes[8], TxtMes[9], TxtMes[10], TxtMes[11], TxtMes[12], CmdAplicar, CmdCancelar, CmdAceptar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    connect(CmbConceptos, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded("FrmPresupuesto.CmbConceptos_Click", [&] { CmbConceptos_Click(); }); });
+    connect(OptAno, &QRadioButton::clicked, this, [this] { Guarded("FrmPresupuesto.OptAno_Click", [&] { OptAno_Click(); }); });
+    connect(OptMes, &QRadioButton::clicked, this, [this] { Guarded("FrmPresupuesto.OptMes_Click", [&] { OptMes_Click(); }); });
+    connect(CmdAplicar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdAplicar_Click", [&] { CmdAplicar_Click(); }); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdAceptar_Click", [&] { CmdAceptar_Click(); }); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdCancelar_Click", [&] { CmdCancelar_Click(); }); });
+    setFixedSize(sizeHint());
+}
+
+FrmPresupuesto::~FrmPresupuesto() {
+    if (laVentana() == this) laVentana() = nullptr;
+}
+
+void FrmPresupuesto::Form_Load() {
+    // The year is the one active now, for reading and for writing, as long as the window is open.
+    m_ejercicio = Module1::EjercicioActivo;
+    const QVector<FilasPresupuesto::Concepto> conceptos = FilasPresupuesto::Conceptos();
+    if (conceptos.isEmpty()) {
+        Prompter::instance().MsgBox(QStringLiteral("Primero tiene que introducir los Conceptos Contables"), Vb::OKOnly);
+        CancelarCarga = true;
+        return;
+    }
+    {
+        const QSignalBlocker quieto(CmbConceptos);
+        for (const auto& c : conceptos) {
+            CmbConceptos->addItem(c.codigo);
+            m_descripciones << c.descripcion;
+            m_tipos << c.tipo;
+        }
+        CmbConceptos->setCurrentIndex(0);
+    }
+    CmbConceptos_Click();
+    CmdAplicar->setEnabled(false);
+    CmbConceptos->setFocus();
+}
+
+void FrmPresupuesto::CmbConceptos_Click() {
+    ProcGuard guard("FrmPresupuesto.CmbConceptos_Click");
+    const int i = CmbConceptos->currentIndex();
+    if (m_cambiando || i < 0) return;
+    // Amounts not applied yet belong to the concept that was chosen before: they are offered for
+    // it before the boxes take the new concept's months.
+    if (CmdAplicar->isEnabled() && m_anterior >= 0 && m_anterior != i) {
+        if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
+                                        Vb::YesNo) == Vb::Yes) {
+            const int elegido = i;
+            m_cambiando = true;
+            CmbConceptos->setCurrentIndex(m_anterior);
+            Aplicar();
+            CmbConceptos->setCurrentIndex(elegido);
+            m_cambiando = false;
+        }
+        CmdAplicar->setEnabled(false);
+    }
+    m_anterior = i;
+    TxtDescripcion->setText(m_descripciones.value(i) + QLatin1Char(' '));
+    TxtTipoCon->setText(m_tipos.value(i));
+    RellenarDatos();
+}
+
+void FrmPresupuesto::PonerCero() {
+    for (QLineEdit* caja : TxtMes) caja->setText(Regional::formatCurrency(Currency()));
+}
+
+void FrmPresupuesto::RellenarDatos() {
+    ProcGuard guard("FrmPresupuesto.RellenarDatos");
+    const FilasPresupuesto::Meses meses = FilasPresupuesto::Leer(CmbConceptos->currentText(), m_ejercicio);
+    m_nuevo = !meses.presupuestado;
+    if (m_nuevo) {
+        PonerCero();
+        return;
+    }
+    Currency total;
+    for (int m = 1; m <= 12; ++m) {
+        const auto& importe = meses.importe[size_t(m - 1)];
+        TxtMes[m]->setText(importe ? Regional::formatCurrency(*importe) : QStringLiteral("0"));
+        total += leer(TxtMes[m]);
+    }
+    TxtMes[0]->setText(Regional::formatCurrency(total));
+}
+
+void FrmPresupuesto::OptAno_Click() {
+    FmeDistMes->setEnabled(false);
+    FmeDistAno->setEnabled(true);
+}
+
+void FrmPresupuesto::OptMes_Click() {
+    FmeDistMes->setEnabled(true);
+    FmeDistAno->setEnabled(false);
+}
+
+bool FrmPresupuesto::TxtMes_Validate(int index) {
+    ProcGuard guard("FrmPresupuesto.TxtMes_Validate");
+    QLineEdit* caja = TxtMes[index];
+    const std::optional<Currency> valor = Regional::parseCurrency(caja->text().trimmed());
+    if (!valor) {
+        Prompter::instance().MsgBox(QStringLiteral("Ha de introducir un numero"), Vb::OKOnly);
+        // The control the focus went to gives it back unchecked.
+        m_devolviendo = true;
+        caja->setFocus(Qt::OtherFocusReason);
+        m_devolviendo = false;
+        caja->selectAll();
+        return false;
+    }
+    caja->setText(Regional::formatCurrency(*valor));
+    return true;
+}
+
+void FrmPresupuesto::TxtMes_LostFocus(int index) {
+    ProcGuard guard("FrmPresupuesto.TxtMes_LostFocus");
+    CmdAplicar->setEnabled(true);
+    if (index == 0) {
+        const QString parte = Regional::formatCurrency(FilasPresupuesto::ParteMensual(leer(TxtMes[0])));
+        for (int m = 1; m <= 12; ++m) TxtMes[m]->setText(parte);
+    } else {
+        Currency suma;
+        for (int m = 1; m <= 12; ++m) suma += leer(TxtMes[m]);
+        TxtMes[0]->setText(Regional::formatCurrency(suma));
+    }
+}
+
+bool FrmPresupuesto::eventFilter(QObject* watched, QEvent* event) {
+    for (int i = 0; i <= 12; ++i) {
+        if (watched != TxtMes[i]) continue;
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, TxtMes[i], &QLineEdit::selectAll);
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto razon = static_cast<QFocusEvent*>(event)->reason();
+            // Checked only when the focus moves to another control of this window; leaving for the
+            // Cancelar button or another window checks nothing.
+            QWidget* destino = QApplication::focusWidget();
+            const bool dentro = !m_devolviendo && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && destino &&
+                                destino->window() == this && destino != CmdCancelar;
+            if (dentro) {
+                bool valido = false;
+                Guarded("FrmPresupuesto.TxtMes_Validate", [&] { valido = TxtMes_Validate(i); });
+                if (valido) Guarded("FrmPresupuesto.TxtMes_LostFocus", [&] { TxtMes_LostFocus(i); });
+            }
+        }
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmPresupuesto::Aplicar() {
+    std::array<Currency, 12> importes;
+    for (int m = 1; m <= 12; ++m) importes[size_t(m - 1)] = leer(TxtMes[m]);
+    // Whether the twelve rows are added or rewritten is decided in the database, in the same
+    // transaction, so a concept never gets a second set of twelve.
+    FilasPresupuesto::Grabar(CmbConceptos->currentText(), m_ejercicio, importes);
+    m_nuevo = false;
+    CmdAplicar->setEnabled(false);
+}
+
+// A box left holding something that is no amount keeps the focus (its check told the user), and
+// nothing is written.
+bool FrmPresupuesto::CajasValidas() {
+    for (QLineEdit* caja : TxtMes)
+        if (!Regional::parseCurrency(caja->text().trimmed())) {
+            caja->setFocus();
+            caja->selectAll();
+            return false;
+        }
+    return true;
+}
+
+void FrmPresupuesto::CmdAplicar_Click() {
+    if (!CajasValidas()) return;
+    ProcGuard guard(m_nuevo ? "FrmPresupuesto.GrabarNuevoPresupuesto" : "FrmPresupuesto.ModificarDatosPresupuesto");
+    Aplicar();
+}
+
+void FrmPresupuesto::CmdAceptar_Click() {
+    if (!CajasValidas()) return;
+    if (CmdAplicar->isEnabled()) CmdAplicar_Click();
+    close();
+}
+
+void FrmPresupuesto::CmdCancelar_Click() { close(); }
+
+void FrmPresupuesto::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        Guarded("FrmPresupuesto.CmdCancelar_Click", [&] { CmdCancelar_Click(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FrmPresupuesto::closeEvent(QCloseEvent* event) {
+    // Form_Unload: nothing is asked and nothing applied; the window goes.
+    event->accept();
+    if (laVentana() == this) laVentana() = nullptr;
+    deleteLater();
+}

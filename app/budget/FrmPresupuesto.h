@@ -1,0 +1,79 @@
+#pragma once
+// FrmPresupuesto: "Presupuesto por Conceptos Contables", where the user enters the twelve monthly
+// budget amounts of one income or expense concept at a time, as an annual total spread evenly or
+// month by month, and applies them. One window at a time: asking for it again brings it to the
+// front. It works on the fiscal year that was active when it opened.
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class FrmPresupuesto : public QWidget {
+    Q_OBJECT
+public:
+    // The one window, loaded on first use.
+    static FrmPresupuesto& instance();
+    // Lets the window go (closed first when it is shown).
+    static void unload();
+    static bool loaded();
+
+    // True when loading found no concept to budget: the user has been told and the window is not shown.
+    bool CancelarCarga = false;
+
+    QGroupBox* Frame4;
+    QComboBox* CmbConceptos;
+    QLineEdit* TxtTipoCon;
+    QLineEdit* TxtDescripcion;
+    QGroupBox* Frame3;
+    QRadioButton* OptAno;
+    QRadioButton* OptMes;
+    QGroupBox* FmeDistAno;
+    QLabel* LabelAno;
+    QGroupBox* FmeDistMes;
+    QLabel* LabelMes[13] = {};   // 1..12
+    QLineEdit* TxtMes[13];       // 0 the annual total, 1..12 the months
+    QPushButton* CmdAplicar;
+    QPushButton* CmdCancelar;
+    QPushButton* CmdAceptar;
+
+    int Ejercicio() const { return m_ejercicio; }
+    bool Nuevo() const { return m_nuevo; }
+
+    // Event handlers, reachable for tests.
+    void CmbConceptos_Click();
+    void OptAno_Click();
+    void OptMes_Click();
+    // False when the box's text is no amount: the user is told and the focus stays in the box.
+    bool TxtMes_Validate(int index);
+    void TxtMes_LostFocus(int index);
+    void CmdAplicar_Click();
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    FrmPresupuesto();
+    ~FrmPresupuesto() override;
+    void Form_Load();
+    void RellenarDatos();
+    void Aplicar();
+    void PonerCero();
+    bool CajasValidas();
+
+    int m_ejercicio = 0;
+    bool m_nuevo = false;
+    int m_anterior = -1;           // the concept whose amounts the boxes hold
+    bool m_cambiando = false;
+    bool m_devolviendo = false;
+    QStringList m_descripciones;
+    QStringList m_tipos;
+};

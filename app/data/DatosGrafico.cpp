@@ -1,0 +1,58 @@
+#include "DatosGrafico.h"
+
+#include "Regional.h"
+#include "VbError.h"
+
+void DatosGrafico::comprobar(int fila, int columna) const {
+    if (fila < 1 || fila > RowCount() || columna < 1 || columna > ColumnCount()) throw VbError(ErrNum::InvalidCall);
+}
+
+void DatosGrafico::SetRowCount(int filas) {
+    if (filas < 0) throw VbError(ErrNum::InvalidCall);
+    while (m_filas.size() > filas) m_filas.removeLast(), m_datos.removeLast();
+    while (m_filas.size() < filas) m_filas.append(QString()), m_datos.append(QStringList(QVector<QString>(ColumnCount())));
+}
+
+void DatosGrafico::SetColumnCount(int columnas) {
+    if (columnas < 0) throw VbError(ErrNum::InvalidCall);
+    while (m_columnas.size() > columnas) m_columnas.removeLast();
+    while (m_columnas.size() < columnas) m_columnas.append(QString());
+    for (QStringList& fila : m_datos) {
+        while (fila.size() > columnas) fila.removeLast();
+        while (fila.size() < columnas) fila.append(QString());
+    }
+}
+
+void DatosGrafico::SetRowLabel(int fila, const QString& texto) {
+    if (fila < 1 || fila > RowCount()) throw VbError(ErrNum::InvalidCall);
+    m_filas[fila - 1] = texto;
+}
+
+void DatosGrafico::SetColumnLabel(int columna, const QString& texto) {
+    if (columna < 1 || columna > ColumnCount()) throw VbError(ErrNum::InvalidCall);
+    m_columnas[columna - 1] = texto;
+}
+
+QString DatosGrafico::Data(int fila, int columna) const {
+    comprobar(fila, columna);
+    return m_datos[fila - 1][columna - 1];
+}
+
+void DatosGrafico::SetData(int fila, int columna, const QString& texto) {
+    comprobar(fila, columna);
+    m_datos[fila - 1][columna - 1] = texto;
+}
+
+double DatosGrafico::Valor(int fila, int columna) const {
+    const QString t = Data(fila, columna).trimmed();
+    if (const auto n = Regional::parseNumber(t)) return *n;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QString TextoNumero(Currency valor) {
+    QString t = valor.toInvariantString();
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A database with the program-wide names the budget and chart windows read, and a driver for
+// their modal dialogs. The budget window is let go at the end, so each test starts afresh.
+
+#include "ModalDriver.h"
+#include "TestDatabase.h"
+#include "budget/FrmGrafico2.h"
+#include "budget/FrmPresupuesto.h"
+#include "data/DbConnection.h"
+#include "data/Module1.h"
+#include "mainwindow/frmMain.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Mod_Movi.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <QStringList>
+
+class BudgetTest : public ::testing::Test, public TestDatabase {
+public:
+    BudgetTest() {
+        Module1::SeccionGeneral = QStringLiteral("Settings");
+        Module1::UsuarioActual = QStringLiteral("DESCONOCIDO");
+        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+        Module1::SeccionEstado = QStringLiteral("DESCONOCIDO\\Estado");
+        Module1::EjercicioActivo = 2024;
+        Module1::FormatosMonedas();
+        Mod_Movi::SetBeepHandler([] {});
+        m_impresion = FrmGrafico2::ImprimirFormulario();
+        FrmGrafico2::ImprimirFormulario() = [this](QWidget* w) {
+            impresos << w->objectName();
+            return true;
+        };
+    }
+    ~BudgetTest() {
+        FrmPresupuesto::unload();
+        frmMain::unload();
+        Mod_Movi::SetBeepHandler({});
+        FrmGrafico2::ImprimirFormulario() = m_impresion;
+        Module1::EjercicioActivo = 0;
+    }
+
+    int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
+
+    ModalDriver modals;
+    QStringList impresos;   // windows printed
+
+private:
+    std::function<bool(QWidget*)> m_impresion;
+};
+
+// How many pixels of the image are neither white nor nearly so.
+inline int pixelesDibujados(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 200) ++n;
+    return n;
+}
+
+// How many pixels have (nearly) the colour.
+inline int pixelesDeColor(const QImage& img, const QColor& c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) < 12 && std::abs(p.green() - c.green()) < 12 && std::abs(p.blue() - c.blue()) < 12) ++n;
+        }
+    return n;
+}

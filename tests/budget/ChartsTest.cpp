@@ -1,0 +1,286 @@
+// The chart windows: the grid charts with their chooser, the chart window's types, switches, point
+// value and print question, the concept selection and the concept totals chart, and the
+// budget-versus-actual window. Every chart kind is drawn offscreen to an image.
+
+#include "BudgetFixture.h"
+#include "budget/CtlGrafico.h"
+#include "budget/FrmGrafico.h"
+#include "budget/FrmGraficoAPU.h"
+#include "budget/FrmSelect.h"
+#include "budget/HojasGrafico.h"
+#include "budget/ModGraficosVentanas.h"
+#include "budget/frmTipoGrafico.h"
+#include "data/FilasPresupuesto.h"
+#include "widgets/DatePicker.h"
+#include "widgets/KeyToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChartsTest : public BudgetTest {
+public:
+    // A journal-like grid: date in 2, concept in 3, amount in 5, account in 11.
+    static void rejilla(FlexGrid& g, const QVector<QStringList>& filas) {
+        g.SetCols(12);
+        g.SetRows(int(filas.size()) + 1);
+        for (int r = 0; r < filas.size(); ++r) {
+            g.SetTextMatrix(r + 1, 2, filas[r][0]);
+            g.SetTextMatrix(r + 1, 3, filas[r][1]);
+            g.SetTextMatrix(r + 1, 5, filas[r][2]);
+            g.SetTextMatrix(r + 1, 11, filas[r][3]);
+        }
+    }
+    static QStringList texto(const QTableWidget* t) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList f;
+            for (int c = 0; c < t->columnCount(); ++c) f << (t->item(r, c) ? t->item(r, c)->text() : QString());
+            out << f.join('|');
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ChartsTest, GridChartAsksTheKindAndOpensTheChart) {
+    FlexGrid g;
+    rejilla(g, {{"05/03/2024", "COMIDA", QString::fromUtf8("10,00 €"), "CAJA"},
+                {"02/03/2024", "LUZ", QString::fromUtf8("-4,00 €"), "BANCO"}});
+    modals.then<frmTipoGrafico>([](frmTipoGrafico* d) {
+        EXPECT_TRUE(d->Tipo[0]->isChecked());
+        d->Tipo[3]->click();
+        d->CmdAceptar->click();
+    });
+    modals.then<FrmGrafico2>([](FrmGrafico2* w) {
+        const DatosGrafico& d = w->chGrafico->Datos();
+        EXPECT_EQ(d.RowCount(), 2);
+        EXPECT_EQ(d.RowLabel(1), "BANCO");
+        EXPECT_EQ(d.Data(1, 2), "4");
+        w->CmdCerrar();
+    });
+    ModGraficos::MostrarGraficos(&g);
+    EXPECT_EQ(modals.handled, QStringList({"frmTipoGrafico", "FrmGrafico2"}));
+}
+
+TEST_F(ChartsTest, NothingToChartOrACancelledChooserShowsNoChart) {
+    FlexGrid vacia;
+    rejilla(vacia, {});
+    ModGraficos::MostrarGraficos(&vacia);
+    FlexGrid enBlanco;
+    rejilla(enBlanco, {{"", "", "", ""}});   // the blank row of an empty browser
+    ModGraficos::MostrarGraficos(&enBlanco);
+    EXPECT_EQ(prompter.messages(), QStringList({"No hay datos.", "No hay datos."}));
+
+    FlexGrid g;
+    rejilla(g, {{"05/03/2024", "COMIDA", "ayer", "CAJA"}});
+    modals.then<frmTipoGrafico>([](frmTipoGrafico* d) { d->CmdCancelar->click(); });
+    modals.then<frmTipoGrafico>([](frmTipoGrafico* d) { d->reject(); });   // Esc or the close box
+    modals.then<frmTipoGrafico>([](frmTipoGrafico* d) { d->CmdAceptar->click(); });
+    for (int i = 0; i < 3; ++i) ModGraficos::MostrarGraficos(&g);
+    // The accepted one cannot read its amount: a message instead of a chart.
+    EXPECT_EQ(prompter.messageCount(), 3);
+    EXPECT_TRUE(prompter.messages().last().startsWith("El importe de la fila 1"));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+TEST_F(ChartsTest, ChartWindowTypesSwitchesPointValueAndPrintQuestion) {
+    FrmGrafico2 w;
+    DatosGrafico& d = w.chGrafico->Datos();
+    d.SetRowCount(2);
+    d.SetColumnLabel(1, "INGRESO");
+    d.SetColumnLabel(2, "GASTO");
+    d.SetRowLabel(1, "a");
+    d.SetRowLabel(2, "b");
+    d.SetData(1, 1, "10,5");
+    d.SetData(1, 2, "0");
+    d.SetData(2, 1, "3");
+    d.SetData(2, 2, "7");
+    w.show();
+    EXPECT_EQ(w.chGrafico->chartType(), 1);
+    EXPECT_TRUE(w.TBMoveBt->Button("GrafBar")->isChecked());
+    const struct {
+        const char* key;
+        int code;
+    } tipos[] = {{"GrafBar3d", 0}, {"Graflinea", 3}, {"GrafLinea3d", 2}, {"Area2d", 5}, {"Area3d", 4}, {"GrafBar", 1}};
+    for (const auto& t : tipos) {
+        SCOPED_TRACE(t.key);
+        w.TBMoveBt->Button(t.key)->trigger();
+        EXPECT_EQ(w.chGrafico->chartType(), t.code);
+        EXPECT_TRUE(w.TBMoveBt->Button(t.key)->isChecked());
+    }
+    for (const char* sw : {"Leyenda", "Apilar"}) {
+        SCOPED_TRACE(sw);
+        auto estado = [&] { return QString(sw) == "Leyenda" ? w.chGrafico->ShowLegend() : w.chGrafico->Stacking(); };
+        EXPECT_FALSE(estado());
+        w.TBMoveBt->Button(sw)->trigger();
+        EXPECT_TRUE(estado());
+        w.TBMoveBt->Button(sw)->trigger();
+        EXPECT_FALSE(estado());
+    }
+    emit w.chGrafico->PointSelected(1, 1);
+    EXPECT_EQ(prompter.messages().value(0), "Importe: 10,5");
+
+    prompter.clear();
+    prompter.answer(Vb::No);
+    w.TBMoveBt_ButtonClick("Imprimir");
+    EXPECT_TRUE(impresos.isEmpty());
+    prompter.answer(Vb::Yes);
+    w.TBMoveBt_ButtonClick("Imprimir");
+    EXPECT_EQ(impresos, QStringList({"FrmGrafico2"}));
+    ASSERT_EQ(prompter.calls.size(), 2);
+    EXPECT_EQ(prompter.calls[0].prompt, QString::fromUtf8("¿Desea Imprimir el Gráfico en la impresora por defecto del Sistema?"));
+    EXPECT_EQ(prompter.calls[0].style, Vb::YesNo | Vb::Question | Vb::DefaultButton2);
+}
+
+TEST_F(ChartsTest, EveryChartKindDrawsItsSeries) {
+    CtlGrafico c;
+    DatosGrafico& d = c.Datos();
+    d.SetRowCount(3);
+    d.SetColumnLabel(1, "INGRESO");
+    d.SetColumnLabel(2, "GASTO");
+    const char* valores[3][2] = {{"10", "4"}, {"2", "8"}, {"6", "6"}};
+    for (int r = 1; r <= 3; ++r) {
+        d.SetRowLabel(r, QString("fila %1").arg(r));
+        d.SetData(r, 1, valores[r - 1][0]);
+        d.SetData(r, 2, valores[r - 1][1]);
+    }
+    const QColor azul(0x3b, 0x6e, 0xc8), rojo(0xd0, 0x3c, 0x32);
+    QTemporaryDir dir;
+    for (int tipo = 0; tipo <= 5; ++tipo)
+        for (bool apilar : {false, true}) {
+            SCOPED_TRACE(std::to_string(tipo) + (apilar ? " apilado" : ""));
+            c.SetChartType(tipo);
+            c.SetStacking(apilar);
+            c.SetShowLegend(apilar);
+            const QImage img = c.Imagen(QSize(480, 320));
+            const QString png = dir.filePath(QString("grafico%1%2.png").arg(tipo).arg(apilar ? "a" : ""));
+            ASSERT_TRUE(img.save(png));
+            EXPECT_EQ(QImage(png).size(), QSize(480, 320));
+            // Bars and areas fill; lines are a few pixels wide.
+            const int minimo = (tipo == 2 || tipo == 3) ? 10 : 150;
+            // Areas that are not stacked are see-through over the white background.
+            auto visto = [&](const QColor& c) {
+                if (tipo < 4 || apilar) return c;
+                const double a = 170 / 255.0;
+                return QColor(int(c.red() * a + 255 * (1 - a)), int(c.green() * a + 255 * (1 - a)), int(c.blue() * a + 255 * (1 - a)));
+            };
+            EXPECT_GT(pixelesDeColor(img, visto(azul)), minimo);
+            EXPECT_GT(pixelesDeColor(img, visto(rojo)), minimo);
+        }
+}
+
+TEST_F(ChartsTest, ConceptSelectionListsTheTypeAndItsCancelShowsNoChart) {
+    addConcept("COMIDA", "GASTO");
+    addConcept("NOMINA", "INGRESO");
+    addConcept("LUZ", "GASTO");
+    modals.then<FrmSelect>([](FrmSelect* s) {
+        EXPECT_EQ(s->windowTitle(), QString::fromUtf8("Selección de Datos"));
+        ASSERT_EQ(s->List1->count(), 2);
+        EXPECT_EQ(s->Seleccionados(), QStringList({"COMIDA"}));
+        s->cmdSelTodos->click();
+        EXPECT_EQ(s->Seleccionados(), QStringList({"COMIDA", "LUZ"}));
+        s->reject();   // the close box or Esc
+    });
+    FrmGrafico::GraficoPorConcepto("GASTO", nullptr);
+    EXPECT_EQ(modals.handled, QStringList({"FrmSelect"}));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+
+    // A type without concepts: an empty list, and Continuar still goes on to the chart.
+    modals.then<FrmSelect>([](FrmSelect* s) {
+        EXPECT_EQ(s->List1->count(), 0);
+        s->cmdSelTodos->click();
+        s->cmdContinuar->click();
+    });
+    modals.then<FrmGrafico>([](FrmGrafico* g) { g->CmdCerrar->click(); });
+    FrmGrafico::GraficoPorConcepto("OTRO", nullptr);
+    EXPECT_EQ(modals.handled.size(), 3);
+}
+
+TEST_F(ChartsTest, ConceptTotalsChartAndTableFollowTheSelectionAndTheDates) {
+    addAccount("CAJA");
+    addConcept("COMIDA", "GASTO");
+    addConcept("LUZ", "GASTO");
+    addConcept("OCIO", "GASTO");
+    addEntry(QDate(2024, 1, 10), "COMIDA", M("-120.5"), "CAJA");
+    addEntry(QDate(2024, 5, 10), "LUZ", M("-60"), "CAJA");
+    addEntry(QDate(2024, 6, 20), "OCIO", M("-5"), "CAJA");   // after today (15 June)
+    FrmSelect sel;
+    sel.TipoCON = "GASTO";
+    sel.show();
+    sel.cmdSelTodos->click();
+    sel.List1->item(2)->setSelected(false);
+    sel.cmdContinuar->click();
+    FrmGrafico g(&sel);
+    g.SetTipoDeGrafico("GASTO");
+    g.show();
+    EXPECT_EQ(g.FDesde->Value(), QDate(2024, 1, 1));
+    EXPECT_EQ(g.FHasta->Value(), QDate(2024, 6, 15));
+    const DatosGrafico& d = g.Grafico->Datos();
+    ASSERT_EQ(d.ColumnCount(), 2);
+    EXPECT_EQ(d.RowCount(), 1);
+    EXPECT_EQ(d.ColumnLabel(1), "COMIDA");
+    EXPECT_EQ(d.Data(1, 1), "-120,5");
+    EXPECT_EQ(d.TitleText, "GASTO");
+    EXPECT_EQ(texto(g.DataGrid1), QStringList({QString::fromUtf8("COMIDA|-120,50 €"), QString::fromUtf8("LUZ|-60,00 €")}));
+
+    // Another range; nothing in it leaves the chart without series and the table without rows.
+    g.FDesde->SetValue(QDate(2024, 2, 1));
+    g.FHasta->SetValue(QDate(2024, 3, 1));
+    g.CmdActualizar->click();
+    EXPECT_EQ(d.ColumnCount(), 0);
+    EXPECT_EQ(g.DataGrid1->rowCount(), 0);
+    EXPECT_EQ(g.DataGrid1->horizontalHeaderItem(1)->text(), "Total Importe");
+
+    // Pages: the chart in view first; a click on "Datos" swaps them.
+    EXPECT_FALSE(g.Hojas->Frame1[1]->isHidden());
+    g.Hojas->TabStrip1->setCurrentIndex(1);
+    EXPECT_TRUE(g.Hojas->Frame1[1]->isHidden());
+    EXPECT_FALSE(g.Hojas->Frame1[2]->isHidden());
+    g.CmdCerrar->click();
+    EXPECT_FALSE(Conexion().TableExists("TablaTMP"));
+}
+
+TEST_F(ChartsTest, PastYearEndsTheRangeOnItsLastDay) {
+    Module1::EjercicioActivo = 2022;
+    FrmSelect sel;
+    FrmGrafico g(&sel);
+    g.SetTipoDeGrafico("INGRESO");
+    g.show();
+    EXPECT_EQ(g.FHasta->Value(), QDate(2022, 12, 31));
+}
+
+TEST_F(ChartsTest, BudgetAgainstActualForTheWholeYear) {
+    addAccount("CAJA");
+    addConcept("COMIDA", "GASTO");
+    addConcept("LUZ", "GASTO");
+    addConcept("OCIO", "GASTO");
+    std::array<Currency, 12> a;
+    a.fill(M("100"));
+    FilasPresupuesto::Grabar("COMIDA", 2024, a);
+    a.fill(M("-10"));
+    FilasPresupuesto::Grabar("LUZ", 2024, a);
+    addEntry(QDate(2024, 12, 1), "COMIDA", M("-300"), "CAJA");
+    addEntry(QDate(2024, 2, 1), "OCIO", M("-50"), "CAJA");
+    FrmGraficoAPU w;
+    const DatosGrafico& d = w.Grafico->Datos();
+    ASSERT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.ColumnLabel(1), "REAL");
+    EXPECT_EQ(d.ColumnLabel(2), "PRESUPUESTO");
+    EXPECT_EQ(QStringList({d.RowLabel(1), d.Data(1, 1), d.Data(1, 2)}), QStringList({"COMIDA", "300", "1200"}));
+    EXPECT_EQ(QStringList({d.RowLabel(2), d.Data(2, 1), d.Data(2, 2)}), QStringList({"LUZ", "0", "-120"}));
+    EXPECT_EQ(texto(w.DataGrid1), QStringList({QString::fromUtf8("COMIDA|1.200,00 €|-300,00 €"), QString::fromUtf8("LUZ|-120,00 €|")}));
+    w.CmdCerrar->click();
+    EXPECT_FALSE(Conexion().TableExists("TempAPU"));
+    EXPECT_FALSE(Conexion().TableExists("TempPRE"));
+}

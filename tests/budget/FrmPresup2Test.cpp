@@ -1,0 +1,182 @@
+// The budget deviation window: its rows and colours, the type filter, the keys, find, the chart of
+// its rows and closing with its state kept.
+
+#include "BudgetFixture.h"
+#include "budget/CtlGrafico.h"
+#include "budget/FrmPresup2.h"
+#include "data/FilasPresupuesto.h"
+#include "widgets/KeyToolBar.h"
+#include "ScriptedVisor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmPresup2Test : public BudgetTest {
+public:
+    // Today is 15 June 2024: the budget counts January to June.
+    FrmPresup2Test() {
+        addAccount("CAJA");
+        addConcept("COMIDA", "GASTO");
+        addConcept("NOMINA", "INGRESO");
+        addConcept("LUZ", "GASTO");
+        addConcept("OCIO", "GASTO");
+        std::array<Currency, 12> a;
+        a.fill(M("100"));
+        FilasPresupuesto::Grabar("COMIDA", 2024, a);   // 600 to date
+        FilasPresupuesto::Grabar("NOMINA", 2024, a);   // 600 to date
+        FilasPresupuesto::Grabar("LUZ", 2024, a);
+        addEntry(QDate(2024, 2, 1), "COMIDA", M("-450"), "CAJA");
+        addEntry(QDate(2024, 3, 1), "NOMINA", M("700"), "CAJA");
+        addEntry(QDate(2024, 3, 1), "OCIO", M("-50"), "CAJA");
+    }
+
+    static QStringList fila(const FlexGrid* g, int r) { return {g->TextMatrix(r, 1), g->TextMatrix(r, 2), g->TextMatrix(r, 3)}; }
+};
+
+const QColor kAzul(0, 0, 255), kRojo(255, 0, 0);
+
+}  // namespace
+
+TEST_F(FrmPresup2Test, ShowsEachBudgetedConceptColouredByWhetherItReachedItsBudget) {
+    FrmPresup2 w;
+    FlexGrid* g = w.grdDataGrid;
+    EXPECT_EQ(w.windowTitle(), "Presupuestos");
+    EXPECT_EQ(fila(g, 0), QStringList({"Concepto", "Real", "Presup."}));
+    ASSERT_EQ(g->Rows(), 4);
+    EXPECT_EQ(fila(g, 1), QStringList({"COMIDA", QString::fromUtf8("450,00 €"), QString::fromUtf8("600,00 €")}));
+    EXPECT_EQ(fila(g, 2), QStringList({"LUZ", QString::fromUtf8("0,00 €"), QString::fromUtf8("600,00 €")}));
+    EXPECT_EQ(fila(g, 3), QStringList({"NOMINA", QString::fromUtf8("700,00 €"), QString::fromUtf8("600,00 €")}));
+    EXPECT_EQ(w.lblNumElem->text(), "3");
+    EXPECT_EQ(w.lblFiltrado->text(), "(Sin Filtrar)");
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(g->CellForeColorAt(r, 1), kAzul) << r;
+    EXPECT_EQ(g->CellForeColorAt(1, 2), kAzul);
+    EXPECT_EQ(g->CellForeColorAt(1, 3), kAzul);
+    EXPECT_EQ(g->CellForeColorAt(3, 2), kRojo);   // income above its budget is red too
+    EXPECT_EQ(g->CellForeColorAt(3, 3), kRojo);
+    EXPECT_EQ(g->Row(), 1);
+}
+
+TEST_F(FrmPresup2Test, APastYearComparesTheWholeYearsBudget) {
+    clock.set(QDateTime(QDate(2025, 2, 1), QTime(9, 0)));
+    FrmPresup2 w;
+    EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 3), QString::fromUtf8("1.200,00 €"));
+}
+
+TEST_F(FrmPresup2Test, WithoutBudgetsOneBlankRowShows) {
+    Conexion().Execute("DELETE FROM PRESUPUESTO");
+    FrmPresup2 w;
+    EXPECT_EQ(w.grdDataGrid->Rows(), 2);
+    EXPECT_EQ(fila(w.grdDataGrid, 1), QStringList({"", "", ""}));
+    EXPECT_EQ(w.lblNumElem->text(), "0");
+    // Nothing to chart: the user is told, no chart window opens.
+    w.TBMoveBt_ButtonClick("graficos");
+    EXPECT_EQ(prompter.messages(), QStringList({"No hay datos."}));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+TEST_F(FrmPresup2Test, TypeFilterKeepsTheConceptsOfTheChosenType) {
+    FrmPresup2 w;
+    QAction* aplicar = w.tbFltCuentas->Button("AplicarFiltro");
+    QAction* anular = w.tbFltCuentas->Button("AnularFiltro");
+    QStringList tipos;
+    for (int i = 0; i < w.CmbTipoCON->count(); ++i) tipos << w.CmbTipoCON->itemText(i);
+    EXPECT_EQ(tipos, QStringList({"INGRESO", "GASTO"}));
+
+    w.CmbTipoCON->setCurrentIndex(0);
+    w.tbFltCuentas_ButtonClick("AplicarFiltro");
+    EXPECT_FALSE(aplicar->isEnabled());
+    EXPECT_TRUE(anular->isEnabled());
+    EXPECT_EQ(w.lblFiltrado->text(), "(Filtrado)");
+    EXPECT_EQ(w.grdDataGrid->Rows(), 2);
+    EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 1), "NOMINA");
+    // Another type while filtered: the filter follows it.
+    w.CmbTipoCON->setCurrentIndex(1);
+    EXPECT_EQ(w.grdDataGrid->Rows(), 3);
+    EXPECT_EQ(w.lblNumElem->text(), "2");
+
+    w.tbFltCuentas_ButtonClick("AnularFiltro");
+    EXPECT_TRUE(aplicar->isEnabled());
+    EXPECT_FALSE(anular->isEnabled());
+    EXPECT_EQ(w.lblFiltrado->text(), "(Sin Filtrar)");
+    EXPECT_EQ(w.grdDataGrid->Rows(), 4);
+}
+
+TEST_F(FrmPresup2Test, KeysMoveOneRowAndEscapeClosesKeepingTheWindowState) {
+    auto* w = new FrmPresup2;
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->grdDataGrid->setFocus();
+    QTest::keyClick(w->grdDataGrid, Qt::Key_Down);
+    EXPECT_EQ(w->grdDataGrid->Row(), 2);
+    QTest::keyClick(w->grdDataGrid, Qt::Key_End);
+    EXPECT_EQ(w->grdDataGrid->Row(), 3);
+    QTest::keyClick(w->grdDataGrid, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(w->grdDataGrid->Row(), 1);
+    w->resize(700, 400);
+    QTest::keyClick(w->grdDataGrid, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    delete w;
+    FrmPresup2 otra;
+    EXPECT_NEAR(otra.width(), 700, 2);
+}
+
+TEST_F(FrmPresup2Test, HeaderDoubleClicksSortByTheAmountsValue) {
+    FrmPresup2 w;
+    w.ColOrden = 2;
+    w.EstadoOrden = 1;
+    w.DoColumnSort();
+    EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 1), "LUZ");
+    EXPECT_EQ(w.grdDataGrid->TextMatrix(3, 1), "NOMINA");
+    w.EstadoOrden = 2;
+    w.DoColumnSort();
+    EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 1), "NOMINA");
+}
+
+TEST_F(FrmPresup2Test, ChartShowsActualAgainstBudgetRowByRow) {
+    FrmPresup2 w;
+    modals.then<FrmGrafico2>([](FrmGrafico2* g) {
+        const DatosGrafico& d = g->chGrafico->Datos();
+        EXPECT_EQ(d.RowCount(), 3);
+        EXPECT_EQ(d.ColumnLabel(1), "Real");
+        EXPECT_EQ(d.ColumnLabel(2), "Presupuesto");
+        EXPECT_EQ(d.RowLabel(1), "COMIDA");
+        EXPECT_EQ(d.Data(1, 1), "450");
+        EXPECT_EQ(d.Data(3, 2), "600");
+        g->CmdCerrar();
+    });
+    w.TBMoveBt_ButtonClick("graficos");
+    EXPECT_EQ(modals.handled, QStringList({"FrmGrafico2"}));
+}
+
+TEST_F(FrmPresup2Test, PrintsTheRowsAsTheGridShowsThem) {
+    ScriptedVisor visor;
+    FrmPresup2 w;
+    w.CmbTipoCON->setCurrentIndex(1);
+    w.tbFltCuentas_ButtonClick("AplicarFiltro");
+    w.TBMoveBt_ButtonClick("Imprimir");
+    ASSERT_EQ(visor.shown.size(), 1);
+    const ReportModel& r = visor.shown[0];
+    EXPECT_EQ(r.Caption, "Listado de Presupuestos");
+    EXPECT_EQ(r.Column("txtTipo"), QStringList({"COMIDA", "LUZ"}));
+    EXPECT_EQ(r.Column("TxtSaldo1"), QStringList({QString::fromUtf8("450,00 €"), QString::fromUtf8("0,00 €")}));
+    EXPECT_EQ(r.Column("TxtSaldo2"), QStringList({QString::fromUtf8("600,00 €"), QString::fromUtf8("600,00 €")}));
+    const QString texto = r.ToText();
+    EXPECT_TRUE(texto.contains("Listado de Presupuesto")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Usuario: DESCONOCIDO")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Presupuestado:")) << texto.toStdString();
+    EXPECT_EQ(visor.owners, QStringList({"FrmPresup2"}));
+
+    // Without budgets: one line of empty fields.
+    Conexion().Execute("DELETE FROM PRESUPUESTO");
+    w.tbFltCuentas_ButtonClick("AnularFiltro");
+    w.TBMoveBt_ButtonClick("Imprimir");
+    ASSERT_EQ(visor.shown.size(), 2);
+    EXPECT_EQ(visor.shown[1].Bands(SectionKind::Detail).size(), 1);
+    EXPECT_EQ(visor.shown[1].Column("TxtSaldo1"), QStringList({""}));
+}

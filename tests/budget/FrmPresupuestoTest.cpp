@@ -1,0 +1,207 @@
+// The budget entry window: loading, the annual spread and the month sums, the check of the boxes,
+// applying (twelve rows, never twenty-four), changing concept with amounts pending, closing, and
+// the one window of the menu command.
+
+#include "BudgetFixture.h"
+#include "budget/FrmPresupuesto.h"
+#include "data/FilasPresupuesto.h"
+#include "mainwindow/WindowLaunch.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmPresupuestoTest : public BudgetTest {
+public:
+    FrmPresupuestoTest() {
+        addConcept("COMIDA", "GASTO", "Comida de casa");
+        addConcept("AJUSTE", "ESPECIAL");
+        addConcept("NOMINA", "INGRESO");
+        addConcept("LUZ", "GASTO");
+    }
+
+    // Types into a box and leaves it for the next control, as the user does with Tab.
+    static void escribir(FrmPresupuesto& w, int caja, const QString& texto) {
+        QLineEdit* box = w.TxtMes[caja];
+        box->setFocus(Qt::TabFocusReason);
+        box->setText(texto);
+        QWidget* siguiente = caja >= 1 && caja < 12 ? static_cast<QWidget*>(w.TxtMes[caja + 1]) : w.OptAno;
+        siguiente->setFocus(Qt::TabFocusReason);
+    }
+
+    static FrmPresupuesto& abrir() {
+        FrmPresupuesto& w = FrmPresupuesto::instance();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        return w;
+    }
+
+    QStringList meses(const char* concepto, int ejercicio = 2024) {
+        QStringList out;
+        const Recordset rs = Conexion().Query(
+            "SELECT ImportePRE FROM PRESUPUESTO WHERE ConceptoPRE = ? AND EjercicioPRE = ? ORDER BY FDesdePRE", {concepto, ejercicio});
+        for (const auto& r : rs.Rows()) out << Recordset::toMoney(r[0]).toInvariantString();
+        return out;
+    }
+
+    static QStringList cajas(const FrmPresupuesto& w) {
+        QStringList out;
+        for (QLineEdit* b : w.TxtMes) out << b->text();
+        return out;
+    }
+};
+
+std::array<Currency, 12> cadaMes(const char* v) {
+    std::array<Currency, 12> a;
+    a.fill(M(v));
+    return a;
+}
+
+}  // namespace
+
+TEST_F(FrmPresupuestoTest, OpensOnTheFirstConceptWithNothingPending) {
+    FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("100"));
+    FrmPresupuesto& w = abrir();
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Presupuesto por Conceptos Contables"));
+    QStringList lista;
+    for (int i = 0; i < w.CmbConceptos->count(); ++i) lista << w.CmbConceptos->itemText(i);
+    EXPECT_EQ(lista, QStringList({"COMIDA", "NOMINA", "LUZ"}));   // no special concept
+    EXPECT_EQ(w.TxtTipoCon->text(), "GASTO");
+    EXPECT_EQ(w.TxtDescripcion->text(), "Comida de casa ");
+    EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("1.200,00 €"));
+    EXPECT_EQ(w.TxtMes[7]->text(), QString::fromUtf8("100,00 €"));
+    EXPECT_FALSE(w.CmdAplicar->isEnabled());
+    EXPECT_TRUE(w.OptAno->isChecked());
+    EXPECT_FALSE(w.FmeDistMes->isEnabled());
+    w.OptMes->click();
+    EXPECT_TRUE(w.FmeDistMes->isEnabled());
+    EXPECT_FALSE(w.FmeDistAno->isEnabled());
+    w.OptAno->click();
+    EXPECT_TRUE(w.TxtMes[0]->isEnabled());
+    EXPECT_FALSE(w.TxtMes[1]->isEnabled());
+}
+
+TEST_F(FrmPresupuestoTest, WithoutConceptsToBudgetTheMenuShowsNothing) {
+    Conexion().Execute("DELETE FROM CONCEPTOS WHERE TipoCON <> 'ESPECIAL'");
+    UnaVentana<FrmPresupuesto>(PruebaCarga::Si)();
+    EXPECT_EQ(prompter.messages(), QStringList({"Primero tiene que introducir los Conceptos Contables"}));
+    EXPECT_FALSE(FrmPresupuesto::loaded());
+}
+
+TEST_F(FrmPresupuestoTest, TheMenuKeepsOneWindow) {
+    UnaVentana<FrmPresupuesto>(PruebaCarga::Si)();
+    FrmPresupuesto* primera = &FrmPresupuesto::instance();
+    EXPECT_TRUE(primera->isVisible());
+    UnaVentana<FrmPresupuesto>(PruebaCarga::Si)();
+    EXPECT_EQ(&FrmPresupuesto::instance(), primera);
+}
+
+TEST_F(FrmPresupuestoTest, AnnualAmountIsSpreadAndAppliedOnceForTwelveRows) {
+    FrmPresupuesto& w = abrir();
+    EXPECT_TRUE(w.Nuevo());
+    escribir(w, 0, "100");
+    EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("100,00 €"));
+    for (int m = 1; m <= 12; ++m) EXPECT_EQ(w.TxtMes[m]->text(), QString::fromUtf8("8,33 €")) << m;
+    EXPECT_TRUE(w.CmdAplicar->isEnabled());
+    w.CmdAplicar->click();
+    EXPECT_FALSE(w.CmdAplicar->isEnabled());
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "8.33"));
+    // A second apply for the same concept rewrites its rows.
+    escribir(w, 0, "1200");
+    w.CmdAplicar->click();
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'COMIDA'"), 12);
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "100"));
+}
+
+TEST_F(FrmPresupuestoTest, MonthEditsUpdateTheAnnualTotal) {
+    FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("10"));
+    FrmPresupuesto& w = abrir();
+    w.OptMes->click();
+    escribir(w, 3, "-25,5");
+    EXPECT_EQ(w.TxtMes[3]->text(), QString::fromUtf8("-25,50 €"));
+    EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("84,50 €"));
+    w.CmdAceptar->click();   // applies without asking
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(meses("COMIDA")[2], "-25.5");
+}
+
+TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
+    FrmPresupuesto& w = abrir();
+    for (const char* texto : {"abc", "", "12x"}) {
+        SCOPED_TRACE(texto);
+        prompter.clear();
+        w.TxtMes[0]->setFocus(Qt::TabFocusReason);
+        w.TxtMes[0]->setText(QString::fromUtf8(texto));
+        w.TxtMes[1]->setFocus(Qt::TabFocusReason);
+        w.OptMes->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(prompter.messages().value(0), "Ha de introducir un numero");
+        EXPECT_EQ(QApplication::focusWidget(), w.TxtMes[0]);
+    }
+    // Nothing is written while a box holds no amount.
+    w.CmdAceptar->click();
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
+    EXPECT_TRUE(FrmPresupuesto::loaded());
+}
+
+TEST_F(FrmPresupuestoTest, ChangingConceptWithAmountsPendingAsksFirst) {
+    FilasPresupuesto::Grabar("NOMINA", 2024, cadaMes("2000"));
+    FrmPresupuesto& w = abrir();
+    escribir(w, 0, "120");
+
+    // Yes: the amounts go to the concept they were typed for, then the new one shows.
+    prompter.answer(Vb::Yes);
+    w.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(prompter.messages(), QStringList({QString::fromUtf8("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?")}));
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
+    EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("24.000,00 €"));
+    EXPECT_FALSE(w.CmdAplicar->isEnabled());
+
+    // No: the amounts are dropped; a concept without rows shows zeros.
+    escribir(w, 0, "600");
+    prompter.clear();
+    prompter.answer(Vb::No);
+    w.CmbConceptos->setCurrentIndex(2);
+    EXPECT_EQ(prompter.messageCount(), 1);
+    EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
+    EXPECT_EQ(cajas(w), QStringList(13, QString::fromUtf8("0,00 €")));
+    EXPECT_FALSE(w.CmdAplicar->isEnabled());
+    EXPECT_TRUE(w.Nuevo());
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'LUZ'"), 0);
+}
+
+TEST_F(FrmPresupuestoTest, MissingMonthShowsZeroAndIsNotCreated) {
+    FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("10"));
+    Conexion().Execute("DELETE FROM PRESUPUESTO WHERE FDesdePRE = '2024-02-01'");
+    FrmPresupuesto& w = abrir();
+    EXPECT_EQ(w.TxtMes[2]->text(), "0");
+    EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("110,00 €"));
+    escribir(w, 0, "1200");
+    w.CmdAplicar->click();
+    EXPECT_EQ(meses("COMIDA"), QStringList(11, "100"));
+}
+
+TEST_F(FrmPresupuestoTest, CancelDropsPendingAmountsWithoutAsking) {
+    FrmPresupuesto& w = abrir();
+    escribir(w, 0, "100");
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
+    EXPECT_FALSE(FrmPresupuesto::loaded());
+}
+
+TEST_F(FrmPresupuestoTest, TheYearIsTheOneActiveWhenTheWindowOpened) {
+    FrmPresupuesto& w = abrir();
+    Module1::EjercicioActivo = 2025;
+    escribir(w, 0, "12");
+    w.CmdAplicar->click();
+    EXPECT_EQ(meses("COMIDA", 2024), QStringList(12, "1"));
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE EjercicioPRE = 2025"), 0);
+}

@@ -1,0 +1,81 @@
+// The budget rows of a concept: twelve or none, amounts rounded as the boxes show them, the
+// monthly share of an annual amount.
+
+#include "TestDatabase.h"
+#include "data/DbConnection.h"
+#include "data/FilasPresupuesto.h"
+#include "QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+int filas(const char* concepto, int ejercicio) {
+    return Conexion().Scalar("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = ? AND EjercicioPRE = ?", {concepto, ejercicio}).toInt();
+}
+}  // namespace
+
+TEST(FilasPresupuestoTest, OnlyIncomeAndExpenseConceptsCanBeBudgeted) {
+    TestDatabase t;
+    t.addConcept("NOMINA", "INGRESO");
+    t.addConcept("AJUSTE", "ESPECIAL");
+    t.addConcept("RARO", "especial");
+    t.addConcept("COMIDA", "GASTO");
+    QStringList codigos;
+    for (const auto& c : FilasPresupuesto::Conceptos()) codigos << c.codigo;
+    EXPECT_EQ(codigos, QStringList({"NOMINA", "COMIDA"}));
+}
+
+TEST(FilasPresupuestoTest, FirstSaveAddsTwelveRowsAndLaterSavesUpdateThem) {
+    TestDatabase t;
+    t.addConcept("COMIDA", "GASTO");
+    std::array<Currency, 12> importes;
+    importes.fill(M("8.3333"));
+    EXPECT_FALSE(FilasPresupuesto::Leer("COMIDA", 2024).presupuestado);
+    EXPECT_TRUE(FilasPresupuesto::Grabar("COMIDA", 2024, importes));
+    importes[2] = M("-40.125");
+    EXPECT_FALSE(FilasPresupuesto::Grabar("COMIDA", 2024, importes));
+    EXPECT_EQ(filas("COMIDA", 2024), 12);
+    const auto meses = FilasPresupuesto::Leer("COMIDA", 2024);
+    EXPECT_TRUE(meses.presupuestado);
+    EXPECT_EQ(meses.importe[0], M("8.33"));
+    EXPECT_EQ(meses.importe[2], M("-40.13"));   // stored as the box shows it, sign kept
+    EXPECT_EQ(Conexion().Scalar("SELECT min(FDesdePRE) || ' ' || max(FDesdePRE) FROM PRESUPUESTO").toString(), "2024-01-01 2024-12-01");
+    // Another year is another set.
+    EXPECT_FALSE(FilasPresupuesto::Leer("COMIDA", 2025).presupuestado);
+}
+
+TEST(FilasPresupuestoTest, MissingMonthIsReadAsEmptyAndNeverCreated) {
+    TestDatabase t;
+    t.addConcept("COMIDA", "GASTO");
+    std::array<Currency, 12> importes;
+    importes.fill(M("10"));
+    FilasPresupuesto::Grabar("COMIDA", 2024, importes);
+    Conexion().Execute("DELETE FROM PRESUPUESTO WHERE FDesdePRE = '2024-05-01'");
+    Conexion().Execute("UPDATE PRESUPUESTO SET ImportePRE = NULL WHERE FDesdePRE = '2024-06-01'");
+    const auto meses = FilasPresupuesto::Leer("COMIDA", 2024);
+    EXPECT_FALSE(meses.importe[4].has_value());
+    EXPECT_FALSE(meses.importe[5].has_value());
+    EXPECT_EQ(meses.importe[6], M("10"));
+    importes.fill(M("20"));
+    EXPECT_FALSE(FilasPresupuesto::Grabar("COMIDA", 2024, importes));
+    EXPECT_EQ(filas("COMIDA", 2024), 11);
+}
+
+TEST(FilasPresupuestoTest, MonthlyShareOfAnAnnualAmount) {
+    struct Caso {
+        const char* anual;
+        const char* mes;
+        const char* guardado;
+    } casos[] = {
+        {"100", "8.3333", "8.33"},
+        {"1200", "100", "100"},
+        {"-100", "-8.3333", "-8.33"},
+        {"0.1", "0.0083", "0.01"},
+        {"0", "0", "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.anual);
+        EXPECT_EQ(FilasPresupuesto::ParteMensual(M(c.anual)), M(c.mes));
+        EXPECT_EQ(FilasPresupuesto::ImporteGuardado(FilasPresupuesto::ParteMensual(M(c.anual))), M(c.guardado));
+    }
+}
