@@ -566,7 +566,8 @@ double AjusteNumerico(const QString& seccion, const QString& clave, double porDe
     return n ? *n : porDefecto;
 }
 
-// The users of the old layout come from the table USUARIOS, with their passwords in clear. Each
+// The users of the old layout come from the table USUARIOS, with their passwords in clear (or,
+// when imported from the first generation, already hashed). Each
 // gets a hash of the password in the user list and the database in their own section; then the
 // clear passwords are removed from the table. A row whose password is gone has been moved
 // before, and its user's hash stays as it is.
@@ -578,7 +579,9 @@ void MigrarUsuarios(const QString& rutaBD) {
         const QString nombre = Recordset::toText(fila.value(0));
         const QVariant clave = fila.value(1);
         if (clave.isValid() && !clave.isNull()) {
-            const QString hash = PasswordHash::Hash(Recordset::toText(clave));
+            // Rows brought by the import of the first generation hold the hash already.
+            const QString texto = Recordset::toText(clave);
+            const QString hash = PasswordHash::IsHash(texto) ? texto : PasswordHash::Hash(texto);
             SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), nombre.toUpper(), hash); });
         }
         SaltarError5([&] { SettingsStore::SaveSetting(App::Title, nombre + QStringLiteral("\\Settings"), QStringLiteral("BaseDeDatos"), rutaBD); });

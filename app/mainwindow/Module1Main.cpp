@@ -89,13 +89,7 @@ bool Main() {
                        QString()};
         FormatosMonedas();
 
-        if (SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("Ejercicios"), QStringLiteral("1"))).value_or(1) == 1) {
-            EjercicioPorDefecto();
-        } else {
-            ElegirEjercicio();
-            // Closing the chooser without a choice still leaves a year to work in.
-            if (EjercicioActivo == 0) EjercicioPorDefecto();
-        }
+        FijarEjercicio();
 
         frmSplash::Descargar();
         main.show();
@@ -145,6 +139,16 @@ qint16 comoEjercicio(qint64 year) {
     return qint16(year);
 }
 }  // namespace
+
+void FijarEjercicio() {
+    if (SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("Ejercicios"), QStringLiteral("1"))).value_or(1) == 1) {
+        EjercicioPorDefecto();
+    } else {
+        ElegirEjercicio();
+        // Closing the chooser without a choice still leaves a year to work in.
+        if (EjercicioActivo == 0) EjercicioPorDefecto();
+    }
+}
 
 void EjercicioPorDefecto() {
     ProcGuard guard("Module1.EjercicioPorDefecto");

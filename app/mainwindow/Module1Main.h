@@ -17,6 +17,9 @@ bool Main();
 [[noreturn]] void TratarErrorArranque(const VbError& error);
 
 // ---- Fiscal year ---------------------------------------------------------------------------
+// Fixes the active fiscal year as the start-up does: by the user's setting Ejercicios, the
+// current calendar year (created when missing) or the user's choice.
+void FijarEjercicio();
 // The current calendar year becomes the active fiscal year (created when missing).
 void EjercicioPorDefecto();
 // The user chooses the active fiscal year in FrmEjercicio; closing it without accepting changes

@@ -14,6 +14,7 @@
 #include "DestinoOpcionesMain.h"
 #include "periodic/FrmApuPer2.h"
 #include "tools/FrmImportar2.h"
+#include "tools/Importar.h"
 
 #include "CommandToolbar.h"
 #include "widgets/Ayuda.h"
@@ -611,7 +612,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         // Archivo
         {"mnuCambiarEjercicioActivo", proc("mnuCambiarEjercicioActivo"), "Cambiando de Ejercicio", "Ejercicio Cambiado",
          [] { Module1::ElegirEjercicio(); }},
-        {"mnuImportarDatosVMDB", "", "", "", {}},
+        {"mnuImportarDatosVMDB", "", "", "", [this] { mnuImportarDatosVMDB_Click(); }},
         {"MnuOpciones", proc("MnuOpciones"), "Modificando Opciones", "Opciones Modificadas", [] { AbrirOpciones(); }},
         {"mnuFileExit", proc("mnuFileExit"), "", "", [this] { mnuFileExit_Click(); }},
         // Ver
@@ -781,6 +782,17 @@ void frmMain::MnuVaciado_Click() {
     prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
     SetEstado(QStringLiteral("Base de Datos Inicializada"));
     Module1::ActivarEjercicio(nuevos.elegido);
+}
+
+// ---- Import of the first generation's database ------------------------------------------------
+
+void frmMain::mnuImportarDatosVMDB_Click() {
+    Importar::EleccionCuenta elector;
+    if (!ModBD::ImportarDatosVMDB([&](QString& cuenta) { return elector.ElegirCuenta(cuenta); })) return;
+    // Open windows showed the data that are gone, and the active year may no longer exist: the
+    // windows close (as after a restore) and the year is fixed again as at start-up.
+    CerrarOtrasVentanas();
+    Module1::FijarEjercicio();
 }
 
 // ---- Entering entries --------------------------------------------------------------------------

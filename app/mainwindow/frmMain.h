@@ -108,6 +108,9 @@ private:
     // or restore that fails is reported and changes nothing.
     void mnuHacerCopia_Click();
     void mnuRestaurarCopia_Click();
+    // The data of the first generation's file replace the database's; the windows and the active
+    // fiscal year then follow the new data.
+    void mnuImportarDatosVMDB_Click();
     void ActualizarComandos();
     void ActualizarReloj();
     int ClientTop() const;

@@ -1,0 +1,34 @@
+#pragma once
+// A database of the program's first generation, read table by table: the names of a table's
+// columns and its rows as values. The import reads the old data only through this interface, so
+// it is the same whether the rows come from the old Jet file or from memory.
+//
+// Values come typed: QString for text, qint64 for whole numbers, Currency for money (exact, never
+// through a floating-point number), double for other numbers, QDateTime for dates (QDate for a
+// date without a time of day) and bool for yes/no; an invalid QVariant for an empty (null) value.
+// A table or a file that cannot be read raises a VbError whose description says why, in Spanish.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class LegacyCursor {
+public:
+    virtual ~LegacyCursor() = default;
+    // Moves to the next row; false after the last one.
+    virtual bool Next() = 0;
+    // The values of the current row, in the order of the table's columns.
+    virtual const QVariantList& Values() const = 0;
+};
+
+class LegacySource {
+public:
+    virtual ~LegacySource() = default;
+    virtual bool HasTable(const QString& table) = 0;
+    // Column names as the file stores them; raises when the table does not exist.
+    virtual QStringList Columns(const QString& table) = 0;
+    // The rows of the table in the order the file stores them; raises when it does not exist.
+    virtual std::unique_ptr<LegacyCursor> Rows(const QString& table) = 0;
+};

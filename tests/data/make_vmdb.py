@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Writes a small Jet 4 database file with the seven tables of Velmora 1.1 ("VMDB.mdb").
+
+No Jet writer is packaged for Debian, so the tests make their own old file, following the page
+layout notes that come with mdbtools (HACKING.md): a database page, one page of usage maps, the
+catalogue MSysObjects on page 2, then one table definition page per table and its data pages.
+No indexes, no long-value pages (memo texts are kept inside the row), plain UCS-2 text.
+
+    make_vmdb.py OUT [--entries N]
+
+Without --entries the file holds a few rows of every column type the import reads; with it,
+APUNTES holds N generated entries instead (for the benchmark).
+"""
+
+import datetime
+import struct
+import sys
+
+PAGE = 4096
+BOOL, BYTE, INT, LONG, MONEY, DOUBLE, DATE, TEXT, OLE, MEMO = 1, 2, 3, 4, 5, 7, 8, 10, 11, 12
+FIXED_SIZE = {BYTE: 1, INT: 2, LONG: 4, MONEY: 8, DOUBLE: 8, DATE: 8}
+
+# The tables of the first generation, in the order the import reads them.
+TABLES = [
+    ("CONCEPTOS", [("CodigoCON", TEXT, 50), ("DescripcionCON", TEXT, 100), ("TipoCON", TEXT, 20), ("NotasCON", MEMO, 0)]),
+    ("CONCEPTOSLINEAS", [("CodigoCONL", LONG, 0), ("ConceptoCONL", TEXT, 50), ("ImporteCONL", MONEY, 0)]),
+    ("EJERCICIOS", [("EjercicioEJE", INT, 0)]),
+    ("PRESUPUESTO", [("ConceptoPRE", TEXT, 50), ("ImportePRE", DOUBLE, 0), ("FDesdePRE", DATE, 0), ("EjercicioPRE", INT, 0)]),
+    ("USUARIOS", [("NombreUSU", TEXT, 50), ("PassUSU", TEXT, 50)]),
+    ("APUNTES", [("CodigoAPU", LONG, 0), ("FechaAPU", DATE, 0), ("ConceptoAPU", TEXT, 50), ("DescripcionAPU", TEXT, 100),
+                 ("ImporteAPU", MONEY, 0), ("EjercicioAPU", INT, 0), ("NotasAPU", MEMO, 0)]),
+    ("APPL", [("CodigoAPPL", LONG, 0), ("FechaAPPL", DATE, 0), ("ConceptoAPPL", TEXT, 50), ("DescripcionAPPL", TEXT, 100),
+              ("ImporteAPPL", MONEY, 0), ("EjercicioAPPL", INT, 0), ("NotasAPPL", MEMO, 0)]),
+]
+
+D = datetime.datetime
+SAMPLE = {
+    "CONCEPTOS": [("NOMINA", "Nómina mensual", "INGRESO", "Notas antiguas"), ("LUZ", "Recibo de la luz", "GASTO", None),
+                  ("AÑOS", "Cumpleaños — «regalos» €", "ESPECIAL", "Con acentos: áéíóú ñ")],
+    "CONCEPTOSLINEAS": [(1, "LUZ", "12.3400"), (2, "AÑOS", "-922337203685477.5808")],   # the whole money range
+    "EJERCICIOS": [(2004,), (2005,)],
+    "PRESUPUESTO": [("LUZ", 150.25, D(2005, 1, 1), 2005), ("NOMINA", -0.5, D(2005, 2, 1), 2005)],
+    "USUARIOS": [("ana", "secreto")],
+    "APUNTES": [(1, D(2005, 3, 4), "NOMINA", "Nómina de marzo", "1234.5678", 2005, "nota vieja"),
+                (2, D(2005, 12, 31, 23, 59, 59), "LUZ", "Recibo", "-0.0001", 2005, None),
+                (3, D(1999, 1, 1), "AÑOS", " ", "-123456789012.3456", 1999, "x" * 300)],
+    "APPL": [(1, D(2006, 1, 15), "LUZ", "Luz de enero", "-45.1000", 2006, None),
+             (2, D(2006, 2, 28), "NOMINA", "Nómina", "2000", 2006, "periódico")],
+}
+
+
+def ucs2(text):
+    return text.encode("utf-16-le")
+
+
+def money(text):
+    whole, _, frac = text.partition(".")
+    sign = -1 if whole.startswith("-") else 1
+    return sign * (abs(int(whole)) * 10000 + int((frac + "0000")[:4]))
+
+
+def jet_date(value):
+    delta = value - D(1899, 12, 30)
+    return delta.days + delta.seconds / 86400.0
+
+
+def encode(kind, value):
+    if kind == BYTE: return struct.pack("<B", value)
+    if kind == INT: return struct.pack("<h", value)
+    if kind == LONG: return struct.pack("<i", value)
+    if kind == MONEY: return struct.pack("<q", money(value))
+    if kind == DOUBLE: return struct.pack("<d", value)
+    if kind == DATE: return struct.pack("<d", jet_date(value))
+    if kind == TEXT: return ucs2(value)
+    if kind == MEMO:   # kept in the row: length with the "inline" flag, no long-value page
+        data = ucs2(value)
+        return struct.pack("<III", len(data) | 0x80000000, 0, 0) + data
+    raise ValueError(kind)
+
+
+class Table:
+    def __init__(self, name, columns, system=False):
+        self.name, self.columns, self.system = name, columns, system
+        self.fixed, self.var, offset = [], [], 0
+        for number, (cname, kind, size) in enumerate(columns):
+            if kind in FIXED_SIZE:
+                self.fixed.append((number, kind, offset))
+                offset += FIXED_SIZE[kind]
+            else:
+                self.var.append((number, kind))
+        self.fixed_len = offset
+        self.rows = []
+
+    def row(self, values):
+        present = [v is not None for v in values]
+        fixed = bytearray(self.fixed_len)
+        for number, kind, offset in self.fixed:
+            if values[number] is not None:
+                data = encode(kind, values[number])
+                fixed[offset:offset + len(data)] = data
+        body = bytearray(struct.pack("<H", len(self.columns))) + fixed
+        starts = []
+        for number, kind in self.var:
+            starts.append(len(body))
+            if values[number] is not None:
+                body += encode(kind, values[number])
+        mask = bytearray((len(self.columns) + 7) // 8)
+        for number, flag in enumerate(present):
+            if flag: mask[number // 8] |= 1 << (number % 8)
+        if self.var:   # end of the data, the start offsets in reverse, their count
+            tail = struct.pack("<H", len(body)) + b"".join(struct.pack("<H", s) for s in reversed(starts))
+            body += tail + struct.pack("<H", len(self.var))
+        return bytes(body + mask)
+
+    def definition(self, num_rows, usage_ptr, free_ptr):
+        head = bytearray(63)
+        head[0], head[1] = 2, 1
+        struct.pack_into("<I", head, 16, num_rows)
+        head[40] = 0x53 if self.system else 0x4E
+        struct.pack_into("<HHH", head, 41, len(self.columns), len(self.var), len(self.columns))
+        struct.pack_into("<IIII", head, 47, 0, 0, usage_ptr, free_ptr)
+        cols, names, var_index = b"", b"", {n: i for i, (n, _) in enumerate(self.var)}
+        fixed_at = {n: off for n, _, off in self.fixed}
+        for number, (cname, kind, size) in enumerate(self.columns):
+            entry = bytearray(25)
+            entry[0] = kind
+            struct.pack_into("<HHH", entry, 5, number, var_index.get(number, 0), number)
+            if kind in (TEXT, MEMO): struct.pack_into("<H", entry, 11, 0x409)
+            entry[15] = (0x01 if number in fixed_at else 0) | 0x02
+            struct.pack_into("<HH", entry, 21, fixed_at.get(number, 0), FIXED_SIZE.get(kind, size * 2))
+            cols += bytes(entry)
+            names += struct.pack("<H", len(ucs2(cname))) + ucs2(cname)
+        page = bytes(head) + cols + names + b"\xff\xff"
+        page = bytearray(page.ljust(PAGE, b"\0"))
+        struct.pack_into("<IH", page, 8, len(bytes(head) + cols + names) - 8, 0)
+        return bytes(page)
+
+
+def data_page(owner, rows):
+    page = bytearray(PAGE)
+    page[0], page[1] = 1, 1
+    struct.pack_into("<IIH", page, 4, owner, 0, len(rows))
+    end = PAGE
+    for i, row in enumerate(rows):
+        end -= len(row)
+        page[end:end + len(row)] = row
+        struct.pack_into("<H", page, 14 + 2 * i, end)
+    struct.pack_into("<H", page, 2, end - 14 - 2 * len(rows))
+    return bytes(page)
+
+
+def split(rows):
+    """Groups rows into pages, each with its header and offset table."""
+    pages, current, used = [], [], 14
+    for row in rows:
+        if current and used + len(row) + 2 > PAGE:
+            pages.append(current)
+            current, used = [], 14
+        current.append(row)
+        used += len(row) + 2
+    if current: pages.append(current)
+    return pages
+
+
+def database_page():
+    page = bytearray(PAGE)
+    page[0:4] = b"\x00\x01\x00\x00"
+    page[4:19] = b"Standard Jet DB"
+    struct.pack_into("<I", page, 0x14, 1)            # Jet 4
+    struct.pack_into("<I", page, 0x3E, 0x4EBC8AFB)   # the database key that means "not encrypted"
+    return bytes(page)
+
+
+def build(tables_rows):
+    catalog = Table("MSysObjects", [("Id", LONG, 0), ("Name", TEXT, 128), ("Type", INT, 0), ("Flags", LONG, 0),
+                                    ("LvProp", OLE, 0)], system=True)
+    user = [Table(name, cols) for name, cols in TABLES]
+    first_tdef = 3
+    catalog_rows = [catalog.row((first_tdef + i, t.name, 1, 0, None)) for i, t in enumerate(user)]
+    # Pages: 0 database, 1 usage maps, 2 catalogue definition, then the table definitions, the
+    # catalogue's data and each table's data.
+    owners = [(2, catalog, split(catalog_rows))]
+    for i, t in enumerate(user):
+        owners.append((first_tdef + i, t, split([t.row(v) for v in tables_rows.get(t.name, [])])))
+    next_page = first_tdef + len(user)
+    layout = []
+    for tdef, table, groups in owners:
+        numbers = list(range(next_page, next_page + len(groups)))
+        next_page += len(groups)
+        layout.append((tdef, table, groups, numbers))
+    maps, pages = [], {0: database_page()}
+    for tdef, table, groups, numbers in layout:
+        # A map starts at the table's first page: one bit per page from there.
+        first = numbers[0] if numbers else 0
+        bitmap = bytearray((len(numbers) + 7) // 8 or 1)
+        for n in numbers: bitmap[(n - first) // 8] |= 1 << ((n - first) % 8)
+        used = len(maps)
+        maps += [b"\x00" + struct.pack("<I", first) + bytes(bitmap), b"\x00" + struct.pack("<I", first) + b"\x00"]
+        num_rows = sum(len(g) for g in groups)
+        pages[tdef] = table.definition(num_rows, (1 << 8) | used, (1 << 8) | (used + 1))
+        for n, g in zip(numbers, groups): pages[n] = data_page(tdef, g)
+    assert len(split(maps)) == 1, "too many pages for one usage-map page"
+    pages[1] = data_page(0, maps)
+    return b"".join(pages[n] for n in range(next_page))
+
+
+def entries(count):
+    concepts = ["NOMINA", "LUZ", "AÑOS"]
+    start = D(2005, 1, 1)
+    return [(i + 1, start + datetime.timedelta(days=i % 365), concepts[i % 3], "Apunte %d" % (i + 1),
+             "%d.%04d" % ((i % 5000) - 2500, i % 10000), 2005, None if i % 2 else "nota %d" % i) for i in range(count)]
+
+
+def main(argv):
+    rows = dict(SAMPLE)
+    if len(argv) == 4 and argv[2] == "--entries":
+        rows["APUNTES"] = entries(int(argv[3]))
+    elif len(argv) != 2:
+        sys.exit(__doc__)
+    with open(argv[1], "wb") as out:
+        out.write(build(rows))
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,75 @@
+// The main menu's import of the first generation's database, with a Jet file written by the tests'
+// generator, the real account chooser and the journal opened afterwards.
+
+#include "MainWindowFixture.h"
+
+#include "data/DbConnection.h"
+#include "journal/FrmApuntes.h"
+#include "widgets/FlexGrid.h"
+
+#include <QAction>
+#include <QProcess>
+
+namespace {
+
+qint64 count(const QString& sql) { return Conexion().Scalar(QStringLiteral("SELECT count(*) FROM ") + sql).toLongLong(); }
+
+void makeOldFile(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/../data/make_vmdb.py"), path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
+    db->addAccount(QStringLiteral("CAJA"));
+    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
+    db->addYear(2024);
+    db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+    makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
+    setSetting("Ejercicios", QStringLiteral("0"));   // the year is chosen: the chooser offers the newest imported one
+    Module1::EjercicioActivo = 2024;
+    frmMain& w = frmMain::instance();
+    auto* item = w.findChild<QAction*>(QStringLiteral("mnuImportarDatosVMDB"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text(), QStringLiteral("Importar Datos de Velmora 1.1"));
+
+    answerDialogs();   // accepts the account chooser (CAJA, the only account) and the year chooser
+    db->prompter.answer(Vb::Yes);
+    item->trigger();
+
+    EXPECT_EQ(count(QStringLiteral("APUNTES")), 3);
+    EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
+    EXPECT_EQ(count(QStringLiteral("APUNTES WHERE ConceptoAPU = 'ACTUAL'")), 0);
+    EXPECT_EQ(count(QStringLiteral("APUPER")), 2);
+    EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'TRASPASO'")), 1);
+    ASSERT_EQ(db->prompter.messageCount(), 3);
+    EXPECT_TRUE(db->prompter.messages()[2].startsWith(QStringLiteral("Se han importado los datos")));
+    // The active year is one the database holds, and the journal lists the imported entries.
+    EXPECT_EQ(Module1::EjercicioActivo, 2005);
+    EXPECT_EQ(count(QStringLiteral("EJERCICIOS WHERE EjercicioEJE = 2005")), 1);
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FlexGrid* grid = FrmApuntes::instance().grdDataGrid;
+    QStringList descriptions;
+    for (int r = 1; r < grid->Rows(); ++r) descriptions << grid->TextMatrix(r, 4);
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("Nómina de marzo"))) << descriptions.join('|').toStdString();
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("Recibo")));
+    FrmApuntes::unload();
+}
+
+TEST_F(MainWindowTest, WithoutAccountsTheChooserSaysSoAndNothingIsImported) {
+    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
+    makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
+    frmMain& w = frmMain::instance();
+    answerDialogs();
+    db->prompter.answer(Vb::Yes);
+    w.Click(QStringLiteral("mnuImportarDatosVMDB"));
+    EXPECT_EQ(db->prompter.messages().last(),
+              QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."));
+    EXPECT_EQ(db->prompter.messageCount(), 3);
+    EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'ACTUAL'")), 1);
+    EXPECT_EQ(count(QStringLiteral("APUPER")), 0);
+}
