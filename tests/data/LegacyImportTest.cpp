@@ -115,7 +115,7 @@ class RecordingDialogs : public DataDialogs {
 public:
     RecordingDialogs() { DataDialogs::setInstance(this); }
     ~RecordingDialogs() override { DataDialogs::setInstance(nullptr); }
-    QString AskDatabasePath() override { return {}; }
+    QString AskDatabasePath(const QString&) override { return {}; }
     std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<RecordingProgress>(steps, text); }
     ProgressWindow& SharedProgressWindow() override { return m_shared; }
     QList<int> steps;
