@@ -63,7 +63,7 @@ public:
     void ConvertLFToCRLF(bool value) { m_options.fLF_CRLF = value ? 1 : 0; }
 
     void ClearFileSpecs() { m_specs.clear(); }
-    // Appends a specification; always 0.
+    // Appends a file pattern to archive; always 0.
     qint32 AddFileSpec(const QString& sSpec);
     qint32 FileSpecCount() const { return qint32(m_specs.size()); }
     // One-based; outside the list raises error 9.

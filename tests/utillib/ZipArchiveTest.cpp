@@ -145,7 +145,7 @@ TEST_F(ZipArchive, FoldersPatternsAndHiddenFiles) {
     WriteWholeFile(at("raro/1x.txt"), "matched by the pattern");
     const struct {
         const char* name;
-        QString spec;
+        QString pattern;
         std::function<void(cZip&)> options;
         QStringList expected;
     } cases[] = {
@@ -164,7 +164,7 @@ TEST_F(ZipArchive, FoldersPatternsAndHiddenFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        zipFiles(QStringLiteral("copia.zip"), {c.spec}, [&](cZip& z) {
+        zipFiles(QStringLiteral("copia.zip"), {c.pattern}, [&](cZip& z) {
             z.BasePath(dir.path());
             if (c.options) c.options(z);
         });
