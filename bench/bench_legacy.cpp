@@ -5,6 +5,7 @@
 
 #include "data/DbConnection.h"
 #include "data/ModBD.h"
+#include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/legacy/MdbSource.h"
 
@@ -64,8 +65,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "imported %lld entries, expected %d\n", copied, entries);
         return 1;
     }
+    // For scale: reading the old rows alone, and the one password hash of the old user.
+    const double read = best(3, [&] {
+        MdbSource source(old);
+        for (const char* table : {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}) {
+            auto rows = source.Rows(QLatin1String(table));
+            while (rows->Next()) {
+            }
+        }
+    });
+    const double hash = best(3, [] { PasswordHash::Hash(QStringLiteral("clave")); });
     const double exportTime = best(3, [&] { runOrDie(QStringLiteral("mdb-export"), {old, QStringLiteral("APUNTES")}, true); });
     std::printf("import (7 tables, one transaction): %7.3f s\n", import);
+    std::printf("  for scale, reading the old tables: %7.3f s\n", read);
+    std::printf("  for scale, one password hash:      %7.3f s (made on a thread of its own during the copy)\n", hash);
     std::printf("mdb-export of APUNTES:               %7.3f s\n", exportTime);
     std::printf("ratio import / mdb-export:           %7.2f (aim: 2 or less)\n", import / exportTime);
     return 0;

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <future>
+
 namespace ModBD {
 
 namespace {
@@ -197,7 +199,51 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
     return columnas;
 }
 
-void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const QString& cuenta, QSet<QString>& conceptos) {
+void Insertar(DbConnection& db, const QString& sql, const QVariantList& valores, const Copia& c, int fila) {
+    try {
+        db.Execute(sql, valores);
+    } catch (const VbError& e) {
+        throw VbError(e.number(), Fila(c, fila) + QStringLiteral(" no se puede importar: ") + MotivoRechazo(e) + QLatin1Char('.'));
+    }
+}
+
+// The old users kept their passwords in clear; only a hash of each is stored. A hash is slow on
+// purpose: made on a thread of its own while the entries are copied, it adds nothing to the
+// import's time. The users' rows wait for their hashes and are written last, in the same
+// transaction, so nothing can tell them from rows written in order.
+struct UsuariosPendientes {
+    QString sql;
+    const Copia* copia = nullptr;
+    int columnaClave = -1;                      // position of the password among the values
+    QList<std::pair<int, QVariantList>> filas;  // number of the old row, its values
+    std::future<QList<std::optional<QString>>> claves;
+
+    void Empezar() {
+        if (columnaClave < 0) return;
+        QStringList enClaro;
+        for (const auto& f : filas) enClaro << f.second.value(columnaClave).toString();
+        claves = std::async(std::launch::async, [enClaro] {
+            QList<std::optional<QString>> hechas;
+            for (const QString& clave : enClaro) hechas.append(PasswordHash::TryHash(clave));
+            return hechas;
+        });
+    }
+
+    void Escribir(DbConnection& db) {
+        const QList<std::optional<QString>> hechas = claves.valid() ? claves.get() : QList<std::optional<QString>>();
+        for (int i = 0; i < filas.size(); ++i) {
+            QVariantList& valores = filas[i].second;
+            if (columnaClave >= 0 && !valores.value(columnaClave).isNull()) {
+                if (!hechas.value(i)) throw VbError(ErrNum::OutOfMemory);
+                valores[columnaClave] = *hechas.value(i);
+            }
+            Insertar(db, sql, valores, *copia, filas[i].first);
+        }
+    }
+};
+
+void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const QString& cuenta, QSet<QString>& conceptos,
+                 UsuariosPendientes& usuarios) {
     const QList<Columna> columnas = Columnas(db, origen, c, cuenta);
     if (columnas.isEmpty()) return;
     QStringList nombres, marcas;
@@ -212,6 +258,14 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
     const bool esPeriodicos = destino == QLatin1String("APUPER");
     const bool esUsuarios = destino == QLatin1String("USUARIOS");
     std::unique_ptr<LegacyCursor> filas = origen.Rows(QLatin1String(c.origen));
+    // An index built once over the copied rows costs a fraction of keeping it up to date row by
+    // row. Unique ones stay, so that a repeated code is still refused at its own row; all of it is
+    // inside the import's transaction, so a refusal brings the indexes back with the rows.
+    const Recordset indices = db.Query(QStringLiteral("SELECT m.name, m.sql FROM pragma_index_list(?) AS l "
+                                                      "JOIN sqlite_master AS m ON m.type = 'index' AND m.name = l.name "
+                                                      "WHERE l.\"unique\" = 0 AND m.sql IS NOT NULL"),
+                                       {destino});
+    for (const auto& indice : indices.Rows()) db.ExecuteScript(QStringLiteral("DROP INDEX ") + Citado(indice[0].toString()));
     QVariantList valores;
     valores.reserve(columnas.size());
     int fila = 0;
@@ -230,9 +284,6 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
                 throw VbError(ErrNum::TypeMismatch, Fila(c, fila) + QStringLiteral(" no se puede importar: el valor «") + ComoTexto(viejo) +
                                                         QStringLiteral("» de la columna ") + col.destino + QStringLiteral(" no es ") +
                                                         QueSeEsperaba(col.clase) + QLatin1Char('.'));
-            // Passwords of the old users were kept in clear: only their hash is stored.
-            if (esUsuarios && col.destino.compare(QLatin1String("PassUSU"), Qt::CaseInsensitive) == 0 && !nuevo->isNull())
-                nuevo = QVariant(PasswordHash::Hash(nuevo->toString()));
             if (esConceptos && col.destino == QLatin1String("CodigoCON")) conceptos.insert(nuevo->toString().toUpper());
             // A periodic entry must name one of the imported concepts: said plainly, before the
             // engine refuses it.
@@ -243,12 +294,19 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
                                                          QStringLiteral("» no está entre los conceptos del archivo."));
             valores.append(*nuevo);
         }
-        try {
-            db.Execute(sql, valores);
-        } catch (const VbError& e) {
-            throw VbError(e.number(), Fila(c, fila) + QStringLiteral(" no se puede importar: ") + MotivoRechazo(e) + QLatin1Char('.'));
-        }
+        if (esUsuarios)
+            usuarios.filas.append({fila, valores});
+        else
+            Insertar(db, sql, valores, c, fila);
     }
+    if (esUsuarios) {
+        usuarios.sql = sql;
+        usuarios.copia = &c;
+        for (int i = 0; i < columnas.size(); ++i)
+            if (columnas[i].destino.compare(QLatin1String("PassUSU"), Qt::CaseInsensitive) == 0) usuarios.columnaClave = i;
+        usuarios.Empezar();
+    }
+    for (const auto& indice : indices.Rows()) db.ExecuteScript(indice[1].toString());
 }
 
 std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta) { return std::make_unique<MdbSource>(ruta); }
@@ -260,14 +318,16 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
         if (paso) paso(k);
     };
     QSet<QString> conceptos;
+    UsuariosPendientes usuarios;
     DbTransaction t(db);
     int k = 1;
     for (const Copia& c : Copias()) {
         avisar(k++);
         db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(c.destino));
         avisar(k++);
-        CopiarTabla(db, origen, c, cuenta, conceptos);
+        CopiarTabla(db, origen, c, cuenta, conceptos, usuarios);
     }
+    usuarios.Escribir(db);
     avisar(15);
     // With the copy, so that a refused default row cannot leave the import half done; a
     // TRASPASO brought by the old file is kept as it is.

@@ -15,11 +15,19 @@ void init() {
 
 QString Hash(const QString& password) {
     init();
+    const std::optional<QString> hash = TryHash(password);
+    if (!hash) throw VbError(ErrNum::OutOfMemory);
+    return *hash;
+}
+
+std::optional<QString> TryHash(const QString& password) {
+    // sodium_init may be called from any thread, as often as wanted.
+    if (sodium_init() < 0) return std::nullopt;
     const QByteArray pw = password.toUpper().toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw VbError(ErrNum::OutOfMemory);
+        return std::nullopt;
     return QString::fromLatin1(out);
 }
 

@@ -5,9 +5,13 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace PasswordHash {
 // A new salted hash of the password (folded to upper case).
 QString Hash(const QString& password);
+// The same without raising: empty when the hash cannot be made. Safe on any thread.
+std::optional<QString> TryHash(const QString& password);
 // True when `password` (folded to upper case) matches the stored hash.
 bool Verify(const QString& stored, const QString& password);
 // True when the stored text is one of our hashes (not a legacy clear or scrambled password).

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 const QString kNota = QStringLiteral("Importado de la Versión 1.1 de Velmora");
@@ -79,7 +81,7 @@ MemorySource oldData() {
     s.tables["EJERCICIOS"] = {{"EjercicioEJE"}, {{qint64(2004)}, {qint64(2005)}}};
     s.tables["PRESUPUESTO"] = {{"ConceptoPRE", "ImportePRE", "FDesdePRE", "EjercicioPRE"},
                                {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
-    s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}}};
+    s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}, {"luis", QVariant()}, {"eva", "otra"}}};
     const QStringList apu = {"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"};
     s.tables["APUNTES"] = {apu,
                            {{qint64(1), QDate(2005, 3, 4), "NOMINA", "Marzo", money("1234.5678"), qint64(2005), "vieja"},
@@ -127,9 +129,17 @@ private:
     RecordingProgress m_shared{m_dummySteps, m_dummyText};
 };
 
-// Every row of the eight tables the import reads or must leave alone, as text.
-QStringList snapshot() {
+// The definitions of the tables and their indexes, as the engine keeps them.
+QStringList schema() {
     QStringList out;
+    const Recordset rs = Conexion().Query(QStringLiteral("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master ORDER BY name"));
+    for (const auto& row : rs.Rows()) out << row[0].toString();
+    return out;
+}
+
+// Every row of the eight tables the import reads or must leave alone, as text, and the schema.
+QStringList snapshot() {
+    QStringList out = schema();
     for (const char* t : kTablas) {
         const Recordset rs = Conexion().Query(QStringLiteral("SELECT * FROM ") + QLatin1String(t));
         for (const auto& row : rs.Rows()) {
@@ -235,7 +245,10 @@ TEST_F(LegacyImportTest, TheOldDataReplaceTheSevenTablesBookedToTheChosenAccount
     t.prompter.answer(Vb::Yes);
     MemorySource source = oldData();
     const QStringList cuentas = column("SELECT NombreCUE FROM CUENTAS ORDER BY 1");
+    const QStringList indices = schema();
     ASSERT_TRUE(importar(source));
+    // The indexes set aside for the copy are all back, as they were.
+    EXPECT_EQ(schema(), indices);
     EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, kHecho}));
     EXPECT_EQ(t.prompter.calls[1].style, Vb::OKOnly | Vb::Information);
     EXPECT_EQ(t.prompter.calls[2].style, Vb::OKOnly | Vb::Information);
@@ -262,11 +275,17 @@ TEST_F(LegacyImportTest, TheOldDataReplaceTheSevenTablesBookedToTheChosenAccount
     EXPECT_EQ(column("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY 1"), (QStringList{"2004", "2005"}));
     EXPECT_EQ(column("SELECT ConceptoPRE || '|' || ImportePRE || '|' || FDesdePRE || '|' || EjercicioPRE FROM PRESUPUESTO"),
               QStringList{"LUZ|1502500|2005-01-01|2005"});
-    // The old clear password is kept only as its hash.
-    const QStringList pass = column("SELECT PassUSU FROM USUARIOS WHERE NombreUSU = 'ana'");
-    ASSERT_EQ(pass.size(), 1);
-    EXPECT_TRUE(PasswordHash::IsHash(pass[0]));
-    EXPECT_TRUE(PasswordHash::Verify(pass[0], "secreto"));
+    // The old clear passwords are kept only as their hashes, each with its own user; no password
+    // stays none.
+    EXPECT_EQ(column("SELECT NombreUSU || '|' || ifnull(PassUSU, '<null>') FROM USUARIOS WHERE PassUSU IS NULL"),
+              QStringList{"luis|<null>"});
+    for (const auto& [user, password] : {std::pair{"ana", "secreto"}, std::pair{"eva", "otra"}}) {
+        SCOPED_TRACE(user);
+        const QStringList pass = column(QStringLiteral("SELECT PassUSU FROM USUARIOS WHERE NombreUSU = '%1'").arg(QLatin1String(user)));
+        ASSERT_EQ(pass.size(), 1);
+        EXPECT_TRUE(PasswordHash::IsHash(pass[0]));
+        EXPECT_TRUE(PasswordHash::Verify(pass[0], QLatin1String(password)));
+    }
     EXPECT_EQ(column("SELECT NombreCUE FROM CUENTAS ORDER BY 1"), cuentas);
 }
 
@@ -416,6 +435,42 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), ErrNum::TableNotFound);
     }
+}
+
+// Dates do not go through the local time zone. In São Paulo the clocks went from midnight to one
+// on 2005-10-16: a midnight that never happened there must still read as that day.
+TEST(MdbSourceTest, EveryDayOfAYearReadsAsMdbtoolsPrintsItWhateverTheLocalTimeZone) {
+    TestEnvironment env;
+    const QString file = env.path("VMDB.mdb");
+    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/make_vmdb.py"), file, "--entries", "365"});
+    QStringList expected;
+    for (const QString& line : run("mdb-export", {"-H", "-T", "%Y-%m-%d %H:%M:%S", file, "APUNTES"}).split('\n', Qt::SkipEmptyParts))
+        expected << line.section(QLatin1Char(','), 1, 1).remove(QLatin1Char('"'));
+    ASSERT_EQ(expected.size(), 365);
+    ASSERT_TRUE(expected.contains(QStringLiteral("2005-10-16 00:00:00")));
+
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    QStringList read;
+    try {
+        MdbSource source(file);
+        auto rows = source.Rows("APUNTES");
+        while (rows->Next()) {
+            const QVariant date = rows->Values()[1];
+            EXPECT_EQ(date.typeId(), QMetaType::QDate) << date.toString().toStdString();
+            read << date.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+        }
+    } catch (const VbError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(read, expected);
 }
 
 TEST(MdbSourceTest, AFileThatIsNoJetDatabaseIsRefusedWithAReason) {

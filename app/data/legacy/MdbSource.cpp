@@ -5,8 +5,9 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QtEndian>
+#include <bit>
 #include <clocale>
-#include <limits>
 #include <locale.h>
 #include <vector>
 
@@ -16,71 +17,63 @@
 
 namespace {
 
-// Room for one value of any column: a memo of the first generation's dialogs fits with margin.
+// Room for one text or memo value: a memo of the first generation's dialogs fits with margin.
 constexpr size_t kBindSize = 256 * 1024;
 
 MdbHandle* handle(void* p) { return static_cast<MdbHandle*>(p); }
 
 VbError fileError(const QString& description) { return VbError(ErrNum::ProviderError, description); }
 
-// Exact money text ("-1234.5678"): whole ten-thousandths, no floating point on the way.
-std::optional<Currency> moneyFromText(const char* s, int len) {
-    int i = 0;
-    const bool negative = len > 0 && s[0] == '-';
-    if (negative) ++i;
-    quint64 whole = 0;
-    int digits = 0;
-    for (; i < len && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) {
-        if (whole > (std::numeric_limits<quint64>::max() - 9) / 10) return std::nullopt;
-        whole = whole * 10 + quint64(s[i] - '0');
-    }
-    quint64 fraction = 0;
-    int decimals = 0;
-    if (i < len && s[i] == '.') {
-        for (++i; i < len && s[i] >= '0' && s[i] <= '9'; ++i, ++decimals) {
-            if (decimals >= 4) {
-                if (s[i] != '0') return std::nullopt;   // more than four decimals is no currency value
-                continue;
-            }
-            fraction = fraction * 10 + quint64(s[i] - '0');
-        }
-    }
-    if (i != len || digits == 0) return std::nullopt;
-    for (int d = decimals; d < 4; ++d) fraction *= 10;
-    if (whole > quint64(std::numeric_limits<qint64>::max()) / Currency::Scale + 1) return std::nullopt;
-    const quint64 magnitude = whole * quint64(Currency::Scale) + fraction;
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit) return std::nullopt;
-    return Currency::fromRaw(negative ? qint64(quint64(0) - magnitude) : qint64(magnitude));
+// A Jet date (days since 1899-12-30, the time of day as the fraction) as a date, or a date and
+// time. Taken apart by libmdb's own arithmetic: no text, no time zone on the way (a date written
+// as text goes through strftime, which looks the zone file up again for every value).
+QVariant dateValue(double serial) {
+    struct tm t = {};
+    mdb_date_to_tm(serial, &t);
+    const QDate date(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    if (!date.isValid()) return QVariant(QString::number(serial, 'g', 17));
+    if (t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0) return QVariant(date);
+    return QVariant(QDateTime(date, QTime(t.tm_hour, t.tm_min, t.tm_sec)));
 }
 
-QVariant typedValue(int type, const char* text, int len) {
+// The bytes a fixed-size value of this type takes in a row; 0 for the types read as text.
+int fixedSize(int type) {
+    switch (type) {
+    case MDB_BYTE: return 1;
+    case MDB_INT: return 2;
+    case MDB_LONGINT: return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME: return 8;
+    default: return 0;
+    }
+}
+
+// A fixed-size value straight from the row's little-endian bytes: money as the stored whole
+// ten-thousandths (exact by construction), numbers without a trip through printf.
+QVariant fixedValue(int type, const unsigned char* p) {
+    switch (type) {
+    case MDB_BYTE: return QVariant(qint64(p[0]));
+    case MDB_INT: return QVariant(qint64(qFromLittleEndian<qint16>(p)));
+    case MDB_LONGINT: return QVariant(qint64(qFromLittleEndian<qint32>(p)));
+    case MDB_MONEY: return QVariant::fromValue(Currency::fromRaw(qFromLittleEndian<qint64>(p)));
+    case MDB_DOUBLE: return QVariant(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
+    default: return QVariant(dateValue(std::bit_cast<double>(qFromLittleEndian<quint64>(p))));
+    }
+}
+
+// The other types as libmdb writes them: yes/no as 1/0, other numbers in the "C" locale, text as
+// UTF-8.
+QVariant textValue(int type, const char* text, int len) {
     const QByteArray bytes = QByteArray::fromRawData(text, len);
     switch (type) {
     case MDB_BOOL:
         return QVariant(len == 1 && text[0] == '1');
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT: {
-        bool ok = false;
-        const qint64 v = bytes.toLongLong(&ok);
-        return ok ? QVariant(v) : QVariant(QString::fromUtf8(bytes));
-    }
-    case MDB_MONEY: {
-        const auto v = moneyFromText(text, len);
-        return v ? QVariant::fromValue(*v) : QVariant(QString::fromUtf8(bytes));
-    }
     case MDB_FLOAT:
-    case MDB_DOUBLE:
     case MDB_NUMERIC: {
         bool ok = false;
         const double v = bytes.toDouble(&ok);
         return ok ? QVariant(v) : QVariant(QString::fromUtf8(bytes));
-    }
-    case MDB_DATETIME: {
-        const QDateTime v = QDateTime::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!v.isValid()) return QVariant(QString::fromUtf8(bytes));
-        return v.time() == QTime(0, 0) ? QVariant(v.date()) : QVariant(v);
     }
     default:
         return QVariant(QString::fromUtf8(bytes));
@@ -89,17 +82,20 @@ QVariant typedValue(int type, const char* text, int len) {
 
 class MdbCursor : public LegacyCursor {
 public:
-    explicit MdbCursor(MdbTableDef* table) : m_table(table), m_cLocale(newlocale(LC_ALL_MASK, "C", locale_t(0))) {
+    MdbCursor(MdbTableDef* table, const QString& name)
+        : m_table(table), m_name(name), m_cLocale(newlocale(LC_ALL_MASK, "C", locale_t(0))) {
         const int n = int(table->num_cols);
-        m_buffers.resize(size_t(n));
-        m_lengths.assign(size_t(n), 0);
-        m_types.resize(size_t(n));
+        m_columns.resize(size_t(n));
         m_values.resize(n);
         for (int i = 0; i < n; ++i) {
-            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, guint(i)));
-            m_types[size_t(i)] = col->col_type;
-            m_buffers[size_t(i)].assign(kBindSize, '\0');
-            mdb_bind_column(table, i + 1, m_buffers[size_t(i)].data(), &m_lengths[size_t(i)]);
+            Column& c = m_columns[size_t(i)];
+            c.mdb = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, guint(i)));
+            c.type = c.mdb->col_type;
+            c.size = fixedSize(c.type);
+            // Fixed-size values are read from the row after the fetch: no text for them.
+            if (c.size > 0) continue;
+            c.buffer.assign(kBindSize, '\0');
+            mdb_bind_column(table, i + 1, c.buffer.data(), &c.length);
         }
         mdb_rewind_table(table);
     }
@@ -116,22 +112,47 @@ public:
         const bool found = mdb_fetch_row(m_table) != 0;
         if (m_cLocale) uselocale(previous);
         if (!found) return false;
-        for (size_t i = 0; i < m_buffers.size(); ++i) {
+        ++m_row;
+        // libmdb leaves the fetched row in its page buffer and notes where each value lies.
+        const unsigned char* page = m_table->entry->mdb->pg_buf;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            QVariant& value = m_values[qsizetype(i)];
+            if (c.size > 0) {
+                const int start = c.mdb->cur_value_start;
+                const int len = c.mdb->cur_value_len;
+                if (len == 0) {
+                    value = QVariant();
+                } else if (len != c.size || start < 0 || start + len > MDB_PGSIZE) {
+                    throw fileError(QStringLiteral("La fila ") + QString::number(m_row) + QStringLiteral(" de la tabla ") + m_name +
+                                    QStringLiteral(" está dañada: la columna ") + QString::fromUtf8(c.mdb->name) +
+                                    QStringLiteral(" no tiene el tamaño de su tipo."));
+                } else {
+                    value = fixedValue(c.type, page + start);
+                }
+                continue;
+            }
             // An empty value is stored as null: the old program kept no empty texts apart.
-            const int len = m_lengths[i];
-            m_values[qsizetype(i)] = len <= 0 ? QVariant() : typedValue(m_types[i], m_buffers[i].data(), len);
+            value = c.length <= 0 ? QVariant() : textValue(c.type, c.buffer.data(), c.length);
         }
         return true;
     }
     const QVariantList& Values() const override { return m_values; }
 
 private:
+    struct Column {
+        MdbColumn* mdb = nullptr;
+        int type = 0;
+        int size = 0;   // bytes of a fixed-size value; 0 for a value bound as text
+        std::vector<char> buffer;
+        int length = 0;
+    };
     MdbTableDef* m_table;
+    QString m_name;
     locale_t m_cLocale;
-    std::vector<std::vector<char>> m_buffers;
-    std::vector<int> m_lengths;
-    std::vector<int> m_types;
+    std::vector<Column> m_columns;
     QVariantList m_values;
+    int m_row = 0;
 };
 
 MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name) {
@@ -151,7 +172,6 @@ MdbSource::MdbSource(const QString& path) : m_path(path) {
     MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb) throw fileError(QStringLiteral("El archivo ") + path + QStringLiteral(" no es una base de datos de Access legible."));
     m_mdb = mdb;
-    mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_boolean_fmt_numbers(mdb);
     mdb_set_bind_size(mdb, kBindSize);
     if (!mdb_read_catalog(mdb, MDB_TABLE)) {
@@ -203,5 +223,5 @@ QStringList MdbSource::Columns(const QString& table) {
 }
 
 std::unique_ptr<LegacyCursor> MdbSource::Rows(const QString& table) {
-    return std::make_unique<MdbCursor>(openTable(handle(m_mdb), table, m_path));
+    return std::make_unique<MdbCursor>(openTable(handle(m_mdb), table, m_path), table);
 }
