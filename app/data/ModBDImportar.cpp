@@ -1,6 +1,7 @@
 // ModBD: the import of the first-generation database ("VMDB.mdb").
 
 #include "DataDialogs.h"
+#include "DataRules.h"
 #include "DbConnection.h"
 #include "ErrorPolicy.h"
 #include "ModBD.h"
@@ -29,6 +30,8 @@ struct Copia {
     QList<std::pair<const char*, const char*>> columnas;
     const char* notas = nullptr;
     const char* cuenta = nullptr;
+    // Entries, which the journal sums: their amounts keep the limit every other writer keeps.
+    bool limitaImportes = false;
 };
 
 const QList<Copia>& Copias() {
@@ -41,11 +44,11 @@ const QList<Copia>& Copias() {
         {"APUNTES", "APUNTES",
          {{"FechaAPU", "FechaAPU"}, {"ConceptoAPU", "ConceptoAPU"}, {"DescripcionAPU", "DescripcionAPU"}, {"ImporteAPU", "ImporteAPU"},
           {"EjercicioAPU", "EjercicioAPU"}},
-         "NotasAPU", "CuentaAPU"},
+         "NotasAPU", "CuentaAPU", true},
         {"APUPER", "APPL",
          {{"FechaAPPL", "FechaAPP"}, {"ConceptoAPPL", "ConceptoAPP"}, {"DescripcionAPPL", "DescripcionAPP"}, {"ImporteAPPL", "ImporteAPP"},
           {"EjercicioAPPL", "EjercicioAPP"}},
-         "NotasAPP", "CuentaAPP"},
+         "NotasAPP", "CuentaAPP", true},
     };
     return copias;
 }
@@ -284,6 +287,11 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
                 throw VbError(ErrNum::TypeMismatch, Fila(c, fila) + QStringLiteral(" no se puede importar: el valor «") + ComoTexto(viejo) +
                                                         QStringLiteral("» de la columna ") + col.destino + QStringLiteral(" no es ") +
                                                         QueSeEsperaba(col.clase) + QLatin1Char('.'));
+            if (c.limitaImportes && col.clase == Clase::Importe && !nuevo->isNull() &&
+                !DataRules::ImporteAdmitido(nuevo->value<Currency>()))
+                throw VbError(ErrNum::Overflow, Fila(c, fila) + QStringLiteral(" no se puede importar: el importe «") + ComoTexto(viejo) +
+                                                    QStringLiteral("» de la columna ") + col.destino +
+                                                    QStringLiteral(" pasa de 999.999.999.999,99."));
             if (esConceptos && col.destino == QLatin1String("CodigoCON")) conceptos.insert(nuevo->toString().toUpper());
             // A periodic entry must name one of the imported concepts: said plainly, before the
             // engine refuses it.

@@ -325,6 +325,10 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
          [](MemorySource& s) { s.tables["APPL"].rows[1][2] = QStringLiteral("BORRADO"); },
          "La fila 2 de la tabla APPL del archivo antiguo no se puede importar: su concepto «BORRADO» no está entre los conceptos del "
          "archivo."},
+        {"an entry beyond the amount every writer keeps to",
+         [](MemorySource& s) { s.tables["APUNTES"].rows[1][4] = money("-1000000000000"); },
+         "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: el importe «-1000000000000» de la columna ImporteAPU "
+         "pasa de 999.999.999.999,99."},
         {"a date that is no date", [](MemorySource& s) { s.tables["APUNTES"].rows[0][1] = QStringLiteral("ayer"); },
          "La fila 1 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «ayer» de la columna FechaAPU no es una fecha."},
         {"two concepts with one code", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QStringLiteral("nomina"); },
