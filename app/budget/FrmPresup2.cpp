@@ -19,17 +19,8 @@
 #include <QStyle>
 
 namespace {
-constexpr int kTwips = FlexGrid::TwipsPerPixel;
 const QColor kAzul = VbColor(0xFF0000);
 const QColor kRojo = VbColor(0x0000FF);
-const QColor kAmarilloFiltro = VbColor(0xC0FFFF);
-const QColor kBlanco = VbColor(0xFFFFFF);
-
-void ponerNegrita(QWidget* w, bool negrita) {
-    QFont f = w->font();
-    f.setBold(negrita);
-    w->setFont(f);
-}
 
 BrowseForm::Perfil perfilPresupuestos() {
     BrowseForm::Perfil p;
@@ -52,78 +43,26 @@ FrmPresup2::FrmPresup2() : BrowseForm(perfilPresupuestos()) {
     // The notes band is there, hidden: this window has no notes.
     CBNotas->hide();
 
-    PicElementos = new QWidget;
-    PicElementos->setObjectName(QStringLiteral("PicElementos"));
-    lblNumElem = new QLabel(QStringLiteral("0"), PicElementos);
-    lblNumElem->setObjectName(QStringLiteral("lblNumElem"));
-    lblNumElem->setAlignment(Qt::AlignCenter);
-    lblNumElem->setMinimumWidth(495 / kTwips);
-    lblNumElem->setAutoFillBackground(true);
-    lblFiltrado = new QLabel(QStringLiteral("(Sin Filtrar)"), PicElementos);
-    lblFiltrado->setObjectName(QStringLiteral("lblFiltrado"));
-    {
-        QFont negrita = lblFiltrado->font();
-        negrita.setBold(true);
-        lblFiltrado->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(QStringLiteral("(Sin Filtrar)")) + 8);
-    }
-    auto* elementos = new QHBoxLayout(PicElementos);
-    elementos->setContentsMargins(0, 0, 0, 0);
-    elementos->setSpacing(4);
-    elementos->addWidget(lblNumElem);
-    elementos->addWidget(lblFiltrado, 1);
-    const QString tituloElementos = QStringLiteral("Nº de Registros:");
-    const int anchoElementos = fontMetrics().horizontalAdvance(tituloElementos) + PicElementos->sizeHint().width() + 24;
-    cbTop->AddBand(tituloElementos, PicElementos, 495, std::max(3060, anchoElementos * kTwips), false, VbColor(0xFFFF00));
-
-    struct Boton {
-        const char* key;
-        const char* toolTip;
-        const char* tema;
-        QStyle::StandardPixmap alternativo;
-    };
-    const Boton botones[] = {
+    AddCountBand(PicElementos, lblNumElem, lblFiltrado);
+    AddToolButtons({
         {"MoveFirst", "Ir al Primer Registro", "go-first", QStyle::SP_MediaSkipBackward},
         {"MovePrevious", "Ir al elemento anterior", "go-previous", QStyle::SP_MediaSeekBackward},
         {"MoveNext", "Ir al siguiente elemento", "go-next", QStyle::SP_MediaSeekForward},
         {"MoveLast", "Ir al último elemento", "go-last", QStyle::SP_MediaSkipForward},
-        {nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
+        {nullptr, nullptr, nullptr, 0},
         {"Buscar", "Buscar", "edit-find", QStyle::SP_FileDialogContentsView},
         {"BuscarMas", "Buscar el siguiente elemento", "go-down-search", QStyle::SP_ArrowDown},
-        {nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
+        {nullptr, nullptr, nullptr, 0},
         {"Imprimir", "Imprimir", "document-print", QStyle::SP_DialogSaveButton},
         {"graficos", "Mostrar Gráficos", "x-office-presentation", QStyle::SP_ComputerIcon},
         {"calc", "Calculadora", "accessories-calculator", QStyle::SP_DesktopIcon},
-        {nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
+        {nullptr, nullptr, nullptr, 0},
         {"Cerrar", "Cerrar esta ventana", "window-close", QStyle::SP_DialogCloseButton},
-    };
-    for (const Boton& b : botones) {
-        if (!b.key) {
-            TBMoveBt->addSeparator();
-            continue;
-        }
-        AddToolButton(QString::fromLatin1(b.key), QString::fromUtf8(b.toolTip), Icono(QString::fromLatin1(b.tema), b.alternativo));
-    }
+    });
     TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
-    cbTop->AddBand(QString(), TBMoveBt, 330, std::max(3060, (TBMoveBt->sizeHint().width() + 16) * kTwips));
 
-    PicCuentas = new QWidget;
-    PicCuentas->setObjectName(QStringLiteral("PicCuentas"));
-    CmbTipoCON = new QComboBox(PicCuentas);
-    CmbTipoCON->setObjectName(QStringLiteral("CmbTipoCON"));
+    AddTypeFilterBand(PicCuentas, CmbTipoCON, tbFltCuentas, QString(), QString(), false);
     CmbTipoCON->addItems({QStringLiteral("INGRESO"), QStringLiteral("GASTO")});
-    CmbTipoCON->setMinimumWidth(2100 / kTwips);
-    tbFltCuentas = new KeyToolBar(PicCuentas);
-    tbFltCuentas->setObjectName(QStringLiteral("tbFltCuentas"));
-    tbFltCuentas->AddButton(QStringLiteral("AplicarFiltro"), QString(), Icono(QStringLiteral("view-filter"), QStyle::SP_DialogApplyButton));
-    tbFltCuentas->AddButton(QStringLiteral("AnularFiltro"), QString(), Icono(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
-    tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
-    auto* filtro = new QHBoxLayout(PicCuentas);
-    filtro->setContentsMargins(0, 0, 0, 0);
-    filtro->setSpacing(4);
-    filtro->addWidget(CmbTipoCON);
-    filtro->addWidget(tbFltCuentas);
-    filtro->addStretch(1);
-    cbTop->AddBand(QStringLiteral("Tipo:"), PicCuentas, 495, 4005, true);
     connect(tbFltCuentas, &KeyToolBar::ButtonClick, this,
             [this](const QString& key) { Evento("tbFltCuentas_ButtonClick", [&] { tbFltCuentas_ButtonClick(key); }); });
     connect(CmbTipoCON, &QComboBox::currentIndexChanged, this, [this] { Evento("CmbCuentas_Click", [&] { CmbCuentas_Click(); }); });
@@ -173,15 +112,8 @@ void FrmPresup2::LlenarGrid() {
     g->SetRedraw(false);
     const QVector<DesviacionPresupuesto::Fila> filas =
         DesviacionPresupuesto::Calcular(Module1::EjercicioActivo, Clock::instance().today(), Filtro);
-    const bool filtrado = !Filtro.isEmpty();
-    lblFiltrado->setText(filtrado ? QStringLiteral("(Filtrado)") : QStringLiteral("(Sin Filtrar)"));
-    ponerNegrita(lblFiltrado, filtrado);
-    ponerNegrita(lblNumElem, filtrado);
-    QPalette p = lblNumElem->palette();
-    p.setColor(QPalette::Window, filtrado ? kAmarilloFiltro : kBlanco);
-    lblNumElem->setPalette(p);
     const int n = int(filas.size());
-    lblNumElem->setText(QString::number(n));
+    PintarCuenta(lblNumElem, lblFiltrado, n, !Filtro.isEmpty());
     g->ClearSortKeys();
     g->SetRows(std::max(n, 1) + 1);
     g->SetForeColorRange(1, 0, g->Rows() - 1, g->Cols() - 1, QColor());
@@ -253,13 +185,4 @@ void FrmPresup2::CmbCuentas_Click() {
     tbFltCuentas_ButtonClick(QStringLiteral("AplicarFiltro"));
 }
 
-void FrmPresup2::PintarFiltro() {
-    const bool filtrado = !Filtro.isEmpty();
-    tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->setEnabled(!filtrado);
-    tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->setEnabled(filtrado);
-    QPalette p = CmbTipoCON->palette();
-    p.setColor(QPalette::Base, filtrado ? kAmarilloFiltro : palette().color(QPalette::Base));
-    p.setColor(QPalette::Button, filtrado ? kAmarilloFiltro : palette().color(QPalette::Button));
-    CmbTipoCON->setPalette(p);
-    ponerNegrita(CmbTipoCON, filtrado);
-}
+void FrmPresup2::PintarFiltro() { PintarFiltroTipo(CmbTipoCON, tbFltCuentas, !Filtro.isEmpty()); }

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,14 @@
 
 namespace {
 constexpr int kTwips = FlexGrid::TwipsPerPixel;
+// A filtered count and an active filter stand out in pale yellow.
+const QColor kAmarilloFiltro = VbColor(0xC0FFFF);
+
+void ponerNegrita(QWidget* w, bool negrita) {
+    QFont f = w->font();
+    f.setBold(negrita);
+    w->setFont(f);
+}
 
 // The panels of the lower strip show their label over the whole panel.
 class Panel : public QWidget {
@@ -137,6 +146,86 @@ void BrowseForm::AddBottomStrip(QWidget* strip) { m_layout->addWidget(strip); }
 
 QIcon BrowseForm::Icono(const QString& themeName, int standardPixmap) {
     return MenuIcons::Tema(themeName, standardPixmap);
+}
+
+void BrowseForm::AddToolButtons(std::initializer_list<BotonBarra> botones) {
+    for (const BotonBarra& b : botones) {
+        if (!b.key) {
+            TBMoveBt->addSeparator();
+            continue;
+        }
+        AddToolButton(QString::fromLatin1(b.key), QString::fromUtf8(b.toolTip), Icono(QString::fromLatin1(b.tema), b.alternativo));
+    }
+    // Every button in view: the band is never narrower than the toolbar.
+    cbTop->AddBand(QString(), TBMoveBt, 330, std::max(3060, (TBMoveBt->sizeHint().width() + 16) * kTwips));
+}
+
+void BrowseForm::AddCountBand(QWidget*& banda, QLabel*& numero, QLabel*& filtrado) {
+    banda = new QWidget;
+    banda->setObjectName(QStringLiteral("PicElementos"));
+    numero = new QLabel(QStringLiteral("0"), banda);
+    numero->setObjectName(QStringLiteral("lblNumElem"));
+    numero->setAlignment(Qt::AlignCenter);
+    numero->setMinimumWidth(495 / kTwips);
+    numero->setAutoFillBackground(true);
+    filtrado = new QLabel(QStringLiteral("(Sin Filtrar)"), banda);
+    filtrado->setObjectName(QStringLiteral("lblFiltrado"));
+    // Wide enough for its designed width and for its text in bold, as it is shown while filtered.
+    QFont negrita = filtrado->font();
+    negrita.setBold(true);
+    filtrado->setMinimumWidth(std::max(1215 / kTwips, QFontMetrics(negrita).horizontalAdvance(QStringLiteral("(Sin Filtrar)")) + 8));
+    auto* fila = new QHBoxLayout(banda);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(4);
+    fila->addWidget(numero);
+    fila->addWidget(filtrado, 1);
+    // The band is as wide as its caption and both labels need, at least its designed width.
+    const QString titulo = QStringLiteral("Nº de Registros:");
+    const int ancho = fontMetrics().horizontalAdvance(titulo) + banda->sizeHint().width() + 24;
+    cbTop->AddBand(titulo, banda, 495, std::max(3060, ancho * kTwips), false, VbColor(0xFFFF00));
+}
+
+void BrowseForm::PintarCuenta(QLabel* numero, QLabel* filtrado, int n, bool conFiltro) {
+    filtrado->setText(conFiltro ? QStringLiteral("(Filtrado)") : QStringLiteral("(Sin Filtrar)"));
+    ponerNegrita(filtrado, conFiltro);
+    ponerNegrita(numero, conFiltro);
+    QPalette p = numero->palette();
+    p.setColor(QPalette::Window, conFiltro ? kAmarilloFiltro : VbColor(0xFFFFFF));
+    numero->setPalette(p);
+    numero->setText(QString::number(n));
+}
+
+void BrowseForm::AddTypeFilterBand(QWidget*& banda, QComboBox*& tipos, KeyToolBar*& botones, const QString& ayudaAplicar,
+                                   const QString& ayudaAnular, bool separador) {
+    banda = new QWidget;
+    banda->setObjectName(QStringLiteral("PicCuentas"));
+    tipos = new QComboBox(banda);
+    tipos->setObjectName(QStringLiteral("CmbTipoCON"));
+    tipos->setEditable(false);
+    tipos->setMinimumWidth(2100 / kTwips);
+    botones = new KeyToolBar(banda);
+    botones->setObjectName(QStringLiteral("tbFltCuentas"));
+    if (separador) botones->addSeparator();
+    botones->AddButton(QStringLiteral("AplicarFiltro"), ayudaAplicar, Icono(QStringLiteral("view-filter"), QStyle::SP_DialogApplyButton));
+    botones->AddButton(QStringLiteral("AnularFiltro"), ayudaAnular, Icono(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
+    botones->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
+    auto* fila = new QHBoxLayout(banda);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(4);
+    fila->addWidget(tipos);
+    fila->addWidget(botones);
+    fila->addStretch(1);
+    cbTop->AddBand(QStringLiteral("Tipo:"), banda, 495, 4005, true);
+}
+
+void BrowseForm::PintarFiltroTipo(QComboBox* tipos, KeyToolBar* botones, bool conFiltro) {
+    botones->Button(QStringLiteral("AplicarFiltro"))->setEnabled(!conFiltro);
+    botones->Button(QStringLiteral("AnularFiltro"))->setEnabled(conFiltro);
+    QPalette p = tipos->palette();
+    p.setColor(QPalette::Base, conFiltro ? kAmarilloFiltro : palette().color(QPalette::Base));
+    p.setColor(QPalette::Button, conFiltro ? kAmarilloFiltro : palette().color(QPalette::Button));
+    tipos->setPalette(p);
+    ponerNegrita(tipos, conFiltro);
 }
 
 // ---- Layout ------------------------------------------------------------------------------------

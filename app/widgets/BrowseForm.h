@@ -17,8 +17,10 @@
 #include "Module1Ventanas.h"
 
 #include <QWidget>
+#include <initializer_list>
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -109,6 +111,25 @@ protected:
     // A strip fixed to the bottom edge, under the lower band strip (the journal's totals).
     void AddBottomStrip(QWidget* strip);
     static QIcon Icono(const QString& themeName, int standardPixmap);
+    // One button of a toolbar table; an entry without a key stands for a separator.
+    struct BotonBarra {
+        const char* key;
+        const char* toolTip;
+        const char* tema;           // the icon theme's name
+        int alternativo;            // the style's icon where the theme has none
+    };
+    // The toolbar's buttons in the table's order, in a band as wide as they need.
+    void AddToolButtons(std::initializer_list<BotonBarra> botones);
+    // The yellow band "Nº de Registros:": the number of rows shown and whether they are filtered.
+    void AddCountBand(QWidget*& banda, QLabel*& numero, QLabel*& filtrado);
+    // The count band after a fill of `n` rows: bold, and the number on yellow, while filtered.
+    static void PintarCuenta(QLabel* numero, QLabel* filtrado, int n, bool conFiltro);
+    // The band "Tipo:" that filters the rows by type: the type list and the buttons that apply and
+    // cancel the filter (with these tool tips; a separator before them when asked).
+    void AddTypeFilterBand(QWidget*& banda, QComboBox*& tipos, KeyToolBar*& botones, const QString& ayudaAplicar,
+                           const QString& ayudaAnular, bool separador);
+    // The type filter's list and buttons while a filter is in force, or not.
+    void PintarFiltroTipo(QComboBox* tipos, KeyToolBar* botones, bool conFiltro);
 
     // ---- Where a window differs: each with the frame's default --------------------------------
     // Keys of this window's toolbar only; true when handled.

@@ -2,6 +2,7 @@
 // its rows and closing with its state kept.
 
 #include "BudgetFixture.h"
+#include "Captura.h"
 #include "budget/CtlGrafico.h"
 #include "budget/FrmPresup2.h"
 #include "data/FilasPresupuesto.h"
@@ -94,6 +95,7 @@ TEST_F(FrmPresup2Test, TypeFilterKeepsTheConceptsOfTheChosenType) {
     EXPECT_TRUE(anular->isEnabled());
     EXPECT_EQ(w.lblFiltrado->text(), "(Filtrado)");
     EXPECT_EQ(w.grdDataGrid->Rows(), 2);
+    GuardarCaptura(&w, "presupuestos-filtrado.png");
     EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 1), "NOMINA");
     // Another type while filtered: the filter follows it.
     w.CmbTipoCON->setCurrentIndex(1);
