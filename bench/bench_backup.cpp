@@ -2,35 +2,19 @@
 // program's backup takes a snapshot of the open database and compresses it; `zip` only compresses
 // the file. Also the restore of that backup (checks included). Usage: bench_backup [entries]
 
+#include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "data/CopiaSeguridad.h"
 #include "data/DbConnection.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
-
-namespace {
-// The best of `repeat` runs, in seconds: the figure least disturbed by other work on the machine.
-double best(int repeat, const std::function<void()>& f) {
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1e9);
-    }
-    return *std::min_element(times.begin(), times.end());
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -43,9 +27,9 @@ int main(int argc, char** argv) {
     std::printf("database of %d entries: %.1f MB\n", o.entries, QFileInfo(path).size() / 1e6);
 
     const QString ours = dir.filePath(QStringLiteral("copia.bak"));
-    const double backup = best(5, [&] { CopiaSeguridad::Crear(db, ours, QStringLiteral("VMDB2.mdb")); });
+    const double backup = BenchTiming::Best(5, [&] { CopiaSeguridad::Crear(db, ours, QStringLiteral("VMDB2.mdb")); });
     const QString theirs = dir.filePath(QStringLiteral("zip.bak"));
-    const double zip = best(5, [&] {
+    const double zip = BenchTiming::Best(5, [&] {
         QFile::remove(theirs);
         QProcess p;
         p.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), theirs, path});
@@ -61,7 +45,7 @@ int main(int argc, char** argv) {
     db.Close();
     const QString restored = dir.filePath(QStringLiteral("restaurada/VMDB2.mdb"));
     QDir().mkpath(QFileInfo(restored).path());
-    const double restore = best(5, [&] {
+    const double restore = BenchTiming::Best(5, [&] {
         CopiaSeguridad::Restauracion r(ours, restored);
         r.Sustituir();
     });

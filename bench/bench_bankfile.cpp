@@ -2,6 +2,7 @@
 // each with its text record, read by cFicheroBancario next to `wc -l` of the same file.
 // Usage: bench_bankfile [movements]
 
+#include "BenchTiming.h"
 #include "SettingsStore.h"
 #include "Prompter.h"
 #include "data/DbConnection.h"
@@ -9,14 +10,11 @@
 #include "data/cFicheroBancario.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 // Says yes to the account confirmation; nothing else is asked.
@@ -55,16 +53,6 @@ void generate(const QString& path, int movements) {
     f.write(record("88999999999999999999"));
 }
 
-double best(int runs, const std::function<void()>& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return *std::min_element(t.begin(), t.end());
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,13 +72,13 @@ int main(int argc, char** argv) {
     const double megabytes = QFile(path).size() / 1048576.0;
 
     int read = 0;
-    const double readMs = best(3, [&] {
+    const double readMs = 1e3 * BenchTiming::Best(3, [&] {
         cFicheroBancario reader(elector);
         reader.CargarFichero(path);
         read = reader.Movs().Count();
     });
     QByteArray wcOut;
-    const double wcMs = best(3, [&] {
+    const double wcMs = 1e3 * BenchTiming::Best(3, [&] {
         QProcess wc;
         wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
         wc.waitForFinished(-1);

@@ -2,23 +2,21 @@
 // concepts, twelve budget rows per concept and year) against the bare grouped sums of the same
 // rows, in one run. Usage: bench_budget [entries]
 
+#include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "data/DbConnection.h"
 #include "data/DesviacionPresupuesto.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
 namespace {
+// The mean of `repeat` runs after one that warms the page cache, in seconds.
 double timeIt(int repeat, const std::function<void()>& f) {
-    f();   // warm the page cache
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < repeat; ++i) f();
-    return t.nsecsElapsed() / 1e9 / repeat;
+    f();
+    return BenchTiming::Mean(repeat, f);
 }
 }  // namespace
 

@@ -1,23 +1,19 @@
 // Posting speed and the reads that balances and budgets rely on, on a generated household
 // database. Usage: bench_database [entries] [file]
 
+#include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "data/DbConnection.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
 namespace {
-double timeIt(int repeat, const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < repeat; ++i) f();
-    return t.nsecsElapsed() / 1e6 / repeat;
-}
+// The mean of `repeat` runs, in milliseconds.
+double timeIt(int repeat, const std::function<void()>& f) { return 1e3 * BenchTiming::Mean(repeat, f); }
 
 void plan(DbConnection& db, const char* label, const QString& sql, const QVariantList& params) {
     const Recordset rs = db.Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);

@@ -3,6 +3,7 @@
 // the new database in one transaction; mdb-export only reads APUNTES and prints it.
 // Usage: bench_legacy [entries]
 
+#include "BenchTiming.h"
 #include "data/DbConnection.h"
 #include "data/ModBD.h"
 #include "data/PasswordHash.h"
@@ -10,28 +11,14 @@
 #include "data/legacy/MdbSource.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
-// The best of `repeat` runs, in seconds: the figure least disturbed by other work on the machine.
-double best(int repeat, const std::function<void()>& f) {
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1e9);
-    }
-    return *std::min_element(times.begin(), times.end());
-}
 
 void runOrDie(const QString& program, const QStringList& args, bool discardOutput = false) {
     QProcess p;
@@ -56,7 +43,7 @@ int main(int argc, char** argv) {
     const QString path = dir.filePath(QStringLiteral("VMDB2.mdb"));
     DbConnection db(QStringLiteral("bench"));
     Schema::CreateDatabase(db, path);
-    const double import = best(3, [&] {
+    const double import = BenchTiming::Best(3, [&] {
         MdbSource source(old);
         ModBD::CopiarTablas(db, source, QStringLiteral("CAJA"));
     });
@@ -66,7 +53,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // For scale: reading the old rows alone, and the one password hash of the old user.
-    const double read = best(3, [&] {
+    const double read = BenchTiming::Best(3, [&] {
         MdbSource source(old);
         for (const char* table : {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}) {
             auto rows = source.Rows(QLatin1String(table));
@@ -74,8 +61,8 @@ int main(int argc, char** argv) {
             }
         }
     });
-    const double hash = best(3, [] { PasswordHash::Hash(QStringLiteral("clave")); });
-    const double exportTime = best(3, [&] { runOrDie(QStringLiteral("mdb-export"), {old, QStringLiteral("APUNTES")}, true); });
+    const double hash = BenchTiming::Best(3, [] { PasswordHash::Hash(QStringLiteral("clave")); });
+    const double exportTime = BenchTiming::Best(3, [&] { runOrDie(QStringLiteral("mdb-export"), {old, QStringLiteral("APUNTES")}, true); });
     std::printf("import (7 tables, one transaction): %7.3f s\n", import);
     std::printf("  for scale, reading the old tables: %7.3f s\n", read);
     std::printf("  for scale, one password hash:      %7.3f s (made on a thread of its own during the copy)\n", hash);

@@ -2,36 +2,17 @@
 // one transaction) against the same rows inserted through the bare connection in one
 // transaction, in one run on one household database. Usage: bench_periodic [payments]
 
+#include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "data/ApuntesPeriodicos.h"
 #include "data/Cadencia.h"
 #include "data/DbConnection.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace AP = ApuntesPeriodicos;
-
-namespace {
-// The best of `repeat` runs, in seconds: the figure least disturbed by other work on the machine.
-// `limpiar` runs before each timed run, outside the timing.
-double best(int repeat, const std::function<void()>& limpiar, const std::function<void()>& f) {
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        limpiar();
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1e9);
-    }
-    return *std::min_element(times.begin(), times.end());
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -55,18 +36,21 @@ int main(int argc, char** argv) {
     const qint64 antes = db.Scalar(QStringLiteral("SELECT coalesce(max(CodigoAPP), 0) FROM APUPER")).toLongLong();
     const auto limpiar = [&] { db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP > ?"), {antes}); };
 
-    const double nuestro = best(7, limpiar, [&] { AP::Grabar(db, AP::PagosDeSerie(serie)); });
+    const double nuestro = BenchTiming::Best(7, [&] { AP::Grabar(db, AP::PagosDeSerie(serie)); }, limpiar);
 
     // The same rows, computed beforehand, inserted with nothing around them but the transaction.
     const QVector<AP::Pago> filas = AP::PagosDeSerie(serie);
     const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
                                        "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    const double desnudo = best(7, limpiar, [&] {
-        DbTransaction t(db);
-        for (const AP::Pago& p : filas)
-            db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
-        t.Commit();
-    });
+    const double desnudo = BenchTiming::Best(
+        7,
+        [&] {
+            DbTransaction t(db);
+            for (const AP::Pago& p : filas)
+                db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
+            t.Commit();
+        },
+        limpiar);
     limpiar();
 
     std::printf("series of %d payments (build + write):  %8.4f s\n", pagos, nuestro);
