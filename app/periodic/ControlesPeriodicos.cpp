@@ -4,6 +4,8 @@
 #include "Regional.h"
 #include "data/Cadencia.h"
 
+#include <QHBoxLayout>
+
 namespace ControlesPeriodicos {
 
 Controles Crear(QWidget* padre) {
@@ -24,6 +26,17 @@ Controles Crear(QWidget* padre) {
     c.CmbCadencia->setToolTip(QStringLiteral("Seleccione el período entre cada pago/cobro"));
     c.Label2->setBuddy(c.CmbCadencia);
     return c;
+}
+
+void Fila(QGridLayout* grid, int fila, const Controles& c) {
+    auto* pagos = new QHBoxLayout;
+    pagos->setSpacing(6);
+    pagos->addWidget(c.TxtPagos);
+    pagos->addSpacing(12);
+    pagos->addWidget(c.Label2);
+    pagos->addWidget(c.CmbCadencia, 1);
+    grid->addWidget(c.Label1, fila, 0);
+    grid->addLayout(pagos, fila, 1, 1, 3);
 }
 
 void Cargar(QComboBox* CmbCadencia) {

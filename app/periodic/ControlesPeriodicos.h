@@ -3,6 +3,7 @@
 // payments with its label, the cadence list with its label, and the check of the number typed.
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <optional>
@@ -18,6 +19,8 @@ struct Controles {
 
 // Creates the four controls in `padre`, the cadence list filled later (Cargar).
 Controles Crear(QWidget* padre);
+// Puts "Nº de Pagos:" in row `fila` of the dialog's grid, the number and the cadence beside it.
+void Fila(QGridLayout* grid, int fila, const Controles& c);
 // Fills the cadence list, "Diaria" to "Anual", and chooses "Mensual".
 void Cargar(QComboBox* CmbCadencia);
 

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,15 +41,7 @@ frmNuevoApuPer::frmNuevoApuPer(QWidget* parent)
     m_campos->addWidget(TxtTipoCon, 0, 3);
     ControlesDialogo::Fila(m_campos, 1, lblLabels[2], txtDescripcion, nullptr, true);
     ControlesDialogo::Fila(m_campos, 2, lblLabels[0], dtFecha, cmdHoy);
-    auto* pagos = new QHBoxLayout;
-    pagos->setSpacing(6);
-    pagos->addWidget(TxtPagos);
-    pagos->addSpacing(12);
-    pagos->addWidget(Label2);
-    pagos->addWidget(CmbCadencia, 1);
-    Label1->setBuddy(TxtPagos);
-    m_campos->addWidget(Label1, 3, 0);
-    m_campos->addLayout(pagos, 3, 1, 1, 3);
+    ControlesPeriodicos::Fila(m_campos, 3, c);
     ControlesDialogo::Fila(m_campos, 4, lblLabels[3], txtImporte, cmdCalculadora);
     ControlesDialogo::Fila(m_campos, 5, lblLabels[4], CmbCuentas, cmdCuentas);
     ControlesDialogo::Fila(m_campos, 6, lblLabels[5], txtNotas, nullptr, true);

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,14 +28,7 @@ frmTraspasosPer::frmTraspasosPer(QWidget* parent)
     ControlesDialogo::Fila(m_origen, 0, lblLabels[0], dtOrigen, cmdHoy[0]);
     ControlesDialogo::Fila(m_origen, 1, lblLabels[1], txtDescripcion, nullptr, true);
     ControlesDialogo::Fila(m_origen, 2, lblLabels[2], txtImporte, cmdCalculadora);
-    auto* pagos = new QHBoxLayout;
-    pagos->setSpacing(6);
-    pagos->addWidget(TxtPagos);
-    pagos->addSpacing(12);
-    pagos->addWidget(Label2);
-    pagos->addWidget(CmbCadencia, 1);
-    m_origen->addWidget(Label1, 3, 0);
-    m_origen->addLayout(pagos, 3, 1, 1, 3);
+    ControlesPeriodicos::Fila(m_origen, 3, c);
     ControlesDialogo::Fila(m_origen, 4, lblLabels[3], cmbCuentaOrigen, cmdCuenta[0]);
     ControlesDialogo::Fila(m_origen, 5, lblLabels[4], txtNotas, nullptr, true);
     // Both frames' fields start at the same distance from the left.

@@ -1,6 +1,7 @@
 // The periodic entry dialog and the periodic transfer dialog: what they add to the entry and
 // transfer dialogs, their loading, the number of payments and their checks.
 
+#include "Captura.h"
 #include "PeriodicFixture.h"
 
 #include <QGroupBox>
@@ -26,6 +27,7 @@ TEST_F(PeriodicTest, EntryDialogOpensOnMonthlyWithTheConceptsDescriptionAsItIs) 
     frmNuevoApuPer d;
     d.Form_Load();
     ASSERT_FALSE(d.CancelarCarga());
+    GuardarCaptura(&d, "apunte-periodico.png");
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Introducción de Apuntes Periódicos"));
     EXPECT_EQ(d.FraDatos->title(), QString::fromUtf8("Datos del Apunte Periódico:"));
     EXPECT_EQ(d.HelpContextID, 11);
@@ -166,6 +168,7 @@ TEST_F(PeriodicTest, TransferDialogAddsTheCountAndTheCadenceToTheOriginFrame) {
     frmTraspasosPer d;
     d.Form_Load();
     ASSERT_FALSE(d.CancelarCarga());
+    GuardarCaptura(&d, "traspaso-periodico.png");
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Traspasos Periódicos Entre Cuentas"));
     EXPECT_EQ(d.HelpContextID, 6);
     EXPECT_EQ(entradasDe(d.CmbCadencia), kCadencias);
