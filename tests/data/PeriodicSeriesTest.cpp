@@ -22,19 +22,6 @@ QList<QDate> fechas(const QDate& primera, int periodicidad, int pagos) {
     return out;
 }
 
-// The rows of APUPER as "yyyy-MM-dd|concept|description|amount|year|notes|account", by code.
-QStringList apuper() {
-    QStringList out;
-    const Recordset rs = Conexion().Query(
-        "SELECT FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP FROM APUPER ORDER BY CodigoAPP");
-    for (const auto& f : rs.Rows())
-        out << QStringList{Recordset::toText(f[0]), Recordset::toText(f[1]), Recordset::toText(f[2]),
-                           Recordset::toMoney(f[3]).toInvariantString(), Recordset::toText(f[4]), Recordset::toText(f[5]),
-                           Recordset::toText(f[6])}
-                   .join('|');
-    return out;
-}
-
 int filas() { return Conexion().Scalar("SELECT count(*) FROM APUPER").toInt(); }
 
 class SeriesTest : public ::testing::Test {
@@ -220,7 +207,7 @@ TEST(PeriodicSeriesTest, TransferPairsGoOutOfTheOriginAndIntoTheDestinationEachI
 TEST_F(SeriesTest, ASeriesIsStoredWhole) {
     Serie s{D(2024, 1, 31), "ALQUILER", "Alquiler", M("-500"), "piso", "BANCO", Cadencia::Mensual, 3};
     Grabar(Conexion(), PagosDeSerie(s));
-    EXPECT_EQ(apuper(), (QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 3)|-500|2024|piso|BANCO",
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 3)|-500|2024|piso|BANCO",
                                      "2024-02-29|ALQUILER|Alquiler (2 de 3)|-500|2024|piso|BANCO",
                                      "2024-03-31|ALQUILER|Alquiler (3 de 3)|-500|2024|piso|BANCO"}));
 }
@@ -232,7 +219,7 @@ TEST_F(SeriesTest, NamesAreStoredUpperCasedAndNotesCutAtWholeCharacters) {
     const QString emoji = QString::fromUtf8("😀");
     Grabar(Conexion(), PagosDeSerie({D(2024, 1, 31), "alquiler", "Alquiler", M("-500"), QString(254, 'n') + emoji + "x",
                                      QString::fromUtf8("caña"), Cadencia::Mensual, 1}));
-    EXPECT_EQ(apuper(), QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 1)|-500|2024|" + QString(254, 'n') + emoji +
+    EXPECT_EQ(FilasApuper(), QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 1)|-500|2024|" + QString(254, 'n') + emoji +
                                     QString::fromUtf8("|CAÑA")});
     const qint64 codigo = Conexion().Scalar("SELECT CodigoAPP FROM APUPER").toLongLong();
     std::optional<Pago> p = Leer(Conexion(), codigo);
@@ -241,7 +228,7 @@ TEST_F(SeriesTest, NamesAreStoredUpperCasedAndNotesCutAtWholeCharacters) {
     p->cuenta = "caja";
     p->notas = QString(255, 'm') + emoji;
     EXPECT_TRUE(Actualizar(Conexion(), *p));
-    EXPECT_EQ(apuper(), QStringList{"2024-01-31|NOMINA|Alquiler (1 de 1)|-500|2024|" + QString(255, 'm') + "|CAJA"});
+    EXPECT_EQ(FilasApuper(), QStringList{"2024-01-31|NOMINA|Alquiler (1 de 1)|-500|2024|" + QString(255, 'm') + "|CAJA"});
 }
 
 TEST_F(SeriesTest, AFailureInTheMiddleOfASeriesLeavesNoRow) {
@@ -251,7 +238,7 @@ TEST_F(SeriesTest, AFailureInTheMiddleOfASeriesLeavesNoRow) {
                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     Serie s{D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 12};
     EXPECT_THROW(Grabar(Conexion(), PagosDeSerie(s)), VbError);
-    EXPECT_EQ(apuper(), QStringList{"2024-05-01|NOMINA|Antes (1 de 1)|10|2024||CAJA"});
+    EXPECT_EQ(FilasApuper(), QStringList{"2024-05-01|NOMINA|Antes (1 de 1)|10|2024||CAJA"});
 }
 
 TEST_F(SeriesTest, ATransferSeriesWithoutItsConceptLeavesNoRow) {
@@ -313,7 +300,7 @@ TEST_F(SeriesTest, EditingOnePaymentChangesThatRowOnlyAndItsYearFollowsItsDate) 
     p->notas = QString(300, QLatin1Char('z'));
     p->cuenta = "CAJA";
     EXPECT_TRUE(Actualizar(Conexion(), *p));
-    EXPECT_EQ(apuper(), (QStringList{"2024-01-10|ALQUILER|Alquiler (1 de 3)|-500|2024||BANCO",
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|ALQUILER|Alquiler (1 de 3)|-500|2024||BANCO",
                                      "2025-01-05|ALQUILER| |42|2025|" + QString(255, QLatin1Char('z')) + "|CAJA",
                                      "2024-03-10|ALQUILER|Alquiler (3 de 3)|-500|2024||BANCO"}));
 

@@ -22,10 +22,7 @@ public:
                                 QStringLiteral("Tarjeta de Crédito"), QStringLiteral("Fondo de Inversión"),
                                 QStringLiteral("Plan de Pensiones"),  QStringLiteral("Cuenta Vivienda"),
                                 QString()};
-        Module1::SeccionGeneral = QStringLiteral("Settings");
-        Module1::UsuarioActual = QStringLiteral("DESCONOCIDO");
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
-        Module1::SeccionEstado = QStringLiteral("DESCONOCIDO\\Estado");
+        // The anonymous user's sections are set by the test environment.
         Module1::EjercicioActivo = 2024;
         Module1::FormatosMonedas();
         Mod_Movi::SetBeepHandler([] {});

@@ -50,7 +50,7 @@ TEST_F(PeriodicTest, NewSeriesTakesTheFiltersAndWritesEveryPayment) {
     db.prompter.answer(Vb::OK);
     boton(w, "Nuevo");
     const QString n(255, QLatin1Char('n'));
-    EXPECT_EQ(apuper(), (QStringList{"2024-01-31|LUZ|Luz (1 de 4)|-12.34|2024|" + n + "|BANCO",
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-31|LUZ|Luz (1 de 4)|-12.34|2024|" + n + "|BANCO",
                                      "2024-02-29|LUZ|Luz (2 de 4)|-12.34|2024|" + n + "|BANCO",
                                      "2024-03-31|LUZ|Luz (3 de 4)|-12.34|2024|" + n + "|BANCO",
                                      "2024-04-30|LUZ|Luz (4 de 4)|-12.34|2024|" + n + "|BANCO"}));
@@ -141,7 +141,7 @@ TEST_F(PeriodicTest, TransferSeriesWritesPairsFromTheDialogsDates) {
         d->CmdAceptar->click();
     });
     boton(w, "Traspasar");
-    EXPECT_EQ(apuper(), (QStringList{"2024-12-25|TRASPASO|Ahorro (1 de 2)|-12.34|2024|hucha|CAJA",
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-12-25|TRASPASO|Ahorro (1 de 2)|-12.34|2024|hucha|CAJA",
                                      "2024-12-31|TRASPASO|Ahorro (1 de 2)|12.34|2024|hucha|BANCO",
                                      "2024-12-26|TRASPASO|Ahorro (2 de 2)|-12.34|2024|hucha|CAJA",
                                      "2025-01-01|TRASPASO|Ahorro (2 de 2)|12.34|2025|hucha|BANCO"}));
@@ -206,7 +206,7 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndKeepsThePlace) {
     });
     boton(w, "Editar");
     // Moved into another year: its fiscal year follows; stored negative again; the others untouched.
-    EXPECT_EQ(apuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-02-10|LUZ|Luz (2 de 3)|-30|2024|nota|CAJA",
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-02-10|LUZ|Luz (2 de 3)|-30|2024|nota|CAJA",
                                      "2023-12-01|LUZ|Luz (3 de 3)|-30|2023|" + QString(255, QLatin1Char('z')) + "|CAJA"}));
     // The edited payment stays current, now first in date order.
     EXPECT_EQ(codigoActual(w), tres);
@@ -219,7 +219,7 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndKeepsThePlace) {
         d->CmdCancelar->click();
     });
     boton(w, "Editar");
-    EXPECT_EQ(apuper()[0], "2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA");
+    EXPECT_EQ(FilasApuper()[0], "2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA");
     EXPECT_EQ(codigoActual(w), uno);
     (void)dos;
 }
@@ -236,7 +236,7 @@ TEST_F(PeriodicTest, EditingATransferRowOffersItsOwnSign) {
         ASSERT_EQ(db.prompter.messages(), QStringList{kEsGasto});
         EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information | boton1);
     }
-    EXPECT_EQ(apuper(), (QStringList{"2024-07-01|TRASPASO|Ahorro (1 de 1)|-40|2024||CAJA",
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-07-01|TRASPASO|Ahorro (1 de 1)|-40|2024||CAJA",
                                      "2024-07-01|TRASPASO|Ahorro (1 de 1)|40|2024||BANCO"}));
 }
 
@@ -255,7 +255,7 @@ TEST_F(PeriodicTest, DeletingAsksFirstRemovesThatRowOnlyAndKeepsThePlace) {
 
     db.prompter.answer(Vb::Yes);
     boton(w, "Borrar");
-    EXPECT_EQ(apuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-03-10|LUZ|Luz (3 de 3)|-30|2024||CAJA"}));
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-03-10|LUZ|Luz (3 de 3)|-30|2024||CAJA"}));
     // The next payment takes the deleted one's place.
     EXPECT_EQ(codigoActual(w), tres);
     EXPECT_EQ(w.grdDataGrid->Row(), 2);

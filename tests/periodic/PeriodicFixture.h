@@ -34,18 +34,6 @@ protected:
         return Conexion().LastInsertId();
     }
 
-    // The rows of APUPER as "yyyy-MM-dd|concept|description|amount|year|notes|account", by code.
-    static QStringList apuper() {
-        QStringList out;
-        const Recordset rs = Conexion().Query(
-            "SELECT FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP FROM APUPER ORDER BY CodigoAPP");
-        for (const auto& f : rs.Rows())
-            out << QStringList{Recordset::toText(f[0]), Recordset::toText(f[1]), Recordset::toText(f[2]),
-                               Recordset::toMoney(f[3]).toInvariantString(), Recordset::toText(f[4]), Recordset::toText(f[5]),
-                               Recordset::toText(f[6])}
-                       .join('|');
-        return out;
-    }
     static int pagos() { return Conexion().Scalar("SELECT count(*) FROM APUPER").toInt(); }
 
     static void boton(BrowseForm& w, const char* key) { w.TBMoveBt->Button(QString::fromLatin1(key))->trigger(); }

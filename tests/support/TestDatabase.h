@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class TestDatabase : public TestEnvironment {
 public:
@@ -22,6 +23,9 @@ public:
                     const QString& description = QStringLiteral("x"), const QString& notes = QString());
     void addYear(int year);
 };
+
+// The rows of APUPER as "yyyy-MM-dd|concept|description|amount|year|notes|account", by code.
+QStringList FilasApuper();
 
 // Amount from invariant text: M("12.5").
 Currency M(const char* text);
