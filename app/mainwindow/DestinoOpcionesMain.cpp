@@ -14,9 +14,14 @@ void AbrirOpciones() {
     frmOpciones dialogo(destino, &frmMain::instance());
     dialogo.Form_Load();
     dialogo.exec();
+    // Windows left open behind the dialog hold the rows of the database used before.
+    if (destino.ConexionReabierta()) frmMain::instance().DatosSustituidos();
 }
 
-void DestinoOpcionesMain::AbrirConexion() { ModBD::AbrirConexion(); }
+void DestinoOpcionesMain::AbrirConexion() {
+    ModBD::AbrirConexion();
+    m_reabierta = true;
+}
 
 void DestinoOpcionesMain::CargarFondo(const QPixmap& picture) {
     QLabel* fondo = frmMain::instance().PicFondo;

@@ -21,4 +21,10 @@ public:
     void MenuRightToLeft(bool on) override;
     void BarraHerramientas(int appearance, int buttonStyle) override;
     void FormatosMonedas() override;
+
+    // True once the connection was reopened, perhaps on another file.
+    bool ConexionReabierta() const { return m_reabierta; }
+
+private:
+    bool m_reabierta = false;
 };

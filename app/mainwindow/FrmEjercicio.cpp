@@ -100,7 +100,9 @@ void FrmEjercicio::nuevoEjercicio() {
 
     QString answer = ask();
     while (answer.isEmpty()) {
-        if (!none) return;   // years exist: an empty answer leaves things as they are
+        // Years exist, or nothing has been written yet (the year before emptying): an empty answer
+        // leaves things as they are.
+        if (!none || m_soloAnotar) return;
         Prompter::instance().MsgBox(QStringLiteral("No hay ningún Ejercicio. Tiene que crear uno nuevo"), Vb::OKOnly);
         answer = ask();
     }

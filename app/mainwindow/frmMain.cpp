@@ -791,6 +791,10 @@ void frmMain::mnuImportarDatosVMDB_Click() {
     if (!ModBD::ImportarDatosVMDB([&](QString& cuenta) { return elector.ElegirCuenta(cuenta); })) return;
     // Open windows showed the data that are gone, and the active year may no longer exist: the
     // windows close (as after a restore) and the year is fixed again as at start-up.
+    DatosSustituidos();
+}
+
+void frmMain::DatosSustituidos() {
     CerrarOtrasVentanas();
     Module1::FijarEjercicio();
 }
@@ -895,6 +899,8 @@ void frmMain::mnuRestaurarCopia_Click() {
         return;
     }
     ModBD::AbrirConexion();
+    // The copy may not hold the year that was active.
+    Module1::FijarEjercicio();
     prompter.MsgBox(QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo +
                         QLatin1Char(')'),
                     Vb::OKOnly + Vb::Information);

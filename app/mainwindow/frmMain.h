@@ -88,6 +88,10 @@ public:
     QString UltimaCuentaApunte;
     QString UltimoConceptoApunte;
 
+    // Another database took the place of the open one (another file, imported data): the other
+    // windows, which hold the old rows, close, and the active fiscal year is fixed again.
+    void DatosSustituidos();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -127,6 +127,9 @@ TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDa
     hacerCopia(w, copia("copia.bak"));
     Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
     db->addAccount(QStringLiteral("NUEVA"));
+    // A year made after the copy: the copy does not have it.
+    db->addYear(2031);
+    Module1::EjercicioActivo = 2031;
     FrmCuentas2::AbrirDesdeMenu();
     ASSERT_TRUE(FrmCuentas2::isLoaded());
 
@@ -151,6 +154,9 @@ TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDa
     EXPECT_FALSE(FrmCuentas2::isLoaded()) << "browse windows are closed before the swap";
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(cuentas(), QStringList{"BANCO"});
+    // The active year is one the restored data have.
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {Module1::EjercicioActivo}).toInt(),
+              1);
     EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
 }
 

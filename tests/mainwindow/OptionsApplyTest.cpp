@@ -8,6 +8,7 @@
 #include "tools/frmSimulador.h"
 
 #include "data/DbConnection.h"
+#include "journal/FrmApuntes.h"
 #include "mainwindow/DestinoOpcionesMain.h"
 #include "data/Schema.h"
 #include "tools/frmOpciones.h"
@@ -92,6 +93,39 @@ TEST_F(MainWindowTest, AppliedOptionsShowInTheMainWindowAtOnce) {
     dlg.cmdApply->click();
     EXPECT_TRUE(main.PicFondo->pixmap().isNull());
     EXPECT_TRUE(main.Picture().isNull());
+}
+
+// Another database chosen in the options: the windows that hold the old file's rows close, and
+// the active year is one the new file has.
+TEST_F(MainWindowTest, AnotherDatabaseClosesTheOldDatasWindowsAndFixesTheYear) {
+    frmMain& main = frmMain::instance();
+    main.show();
+    const QString otra = db->path(QStringLiteral("otra.mdb"));
+    {
+        DbConnection nueva(QStringLiteral("OtraBase"));
+        Schema::CreateDatabase(nueva, otra);
+    }
+    db->addYear(2019);
+    db->addAccount(QStringLiteral("CAJA"));
+    db->addConcept(QStringLiteral("LUZ"), QStringLiteral("GASTO"));
+    db->addEntry(QDate(2019, 3, 1), QStringLiteral("LUZ"), M("-20"), QStringLiteral("CAJA"));
+    Module1::EjercicioActivo = 2019;
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    ASSERT_TRUE(FrmApuntes::isLoaded());
+
+    ModalDriver modals;
+    modals.then<frmOpciones>([&](frmOpciones* dlg) {
+        dlg->txtBaseDeDatos->setText(otra);
+        dlg->cmdOK->click();
+    });
+    main.Click(QStringLiteral("MnuOpciones"));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    EXPECT_EQ(Conexion().Path(), QFileInfo(otra).absoluteFilePath());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FrmApuntes::isLoaded());
+    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024")).toInt(), 1);
+    EXPECT_EQ(main.windowTitle(), Module1::TituloEjercicio(2024));
 }
 
 TEST_F(MainWindowTest, MenuOpensTheOptionsModalAndTheSimulatorOnce) {

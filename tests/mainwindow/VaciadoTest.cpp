@@ -95,6 +95,7 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         {"two years, the first chosen", {"2030", "2031"}, false, {2030, 2031}, 2030},
         {"chooser closed", {"2030"}, true, {2030}, 2030},
         {"no valid year", {"año"}, true, {}, 0},
+        {"the year question cancelled", {""}, true, {}, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
