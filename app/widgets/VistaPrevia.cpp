@@ -151,7 +151,14 @@ void VistaPrevia::GuardarPdf() {
     QString path = Prompter::instance().GetSaveFileName(QStringLiteral("Guardar como PDF"),
                                                         QStringLiteral("Documentos PDF (*.pdf)"), QString());
     if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+        // The save dialog asked about the name as typed, not about this one.
+        if (QFileInfo::exists(path) &&
+            Prompter::instance().MsgBox(QStringLiteral("El archivo ") + path + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
+                                        Vb::YesNo | Vb::Exclamation) != Vb::Yes)
+            return;
+    }
     GuardarPdf(path);
 }
 

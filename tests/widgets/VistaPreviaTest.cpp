@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,13 +64,17 @@ TEST(VistaPreviaTest, ShowsTheReportPageByPage) {
 TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
     TestEnvironment env;
     QTemporaryDir dir;
+    const QString reemplazar = QStringLiteral("El archivo ") + dir.filePath("listado.pdf") + QStringLiteral(" ya existe. ¿Desea reemplazarlo?");
     struct Case {
         const char* name;
         QString answer;
         QString written;   // empty: nothing written
         QStringList messages;
+        int reply = 0;     // to the question about an existing file
     } cases[] = {
         {"extension added", dir.filePath("listado"), dir.filePath("listado.pdf"), {}},
+        {"extension added onto an existing file, kept", dir.filePath("listado"), "", {reemplazar}, Vb::No},
+        {"extension added onto an existing file, replaced", dir.filePath("listado"), dir.filePath("listado.pdf"), {reemplazar}, Vb::Yes},
         {"extension kept", dir.filePath("otro.PDF"), dir.filePath("otro.PDF"), {}},
         {"cancelled", "", "", {}},
         {"unwritable folder", "/nonexistent-folder/x.pdf", "",
@@ -79,10 +84,18 @@ TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
         SCOPED_TRACE(c.name);
         env.prompter.clear();
         env.prompter.answerText(c.answer);
+        if (c.reply) {
+            env.prompter.answer(c.reply);
+            QFile previo(dir.filePath("listado.pdf"));
+            ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
+            previo.write("x");
+        }
         VistaPrevia v(listing(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
         if (!c.written.isEmpty()) {
             EXPECT_TRUE(QFileInfo(c.written).size() > 1000);
+        } else if (c.reply) {
+            EXPECT_EQ(QFileInfo(dir.filePath("listado.pdf")).size(), 1);
         }
         EXPECT_EQ(env.prompter.messages(), c.messages);
         ASSERT_FALSE(env.prompter.calls.isEmpty());
