@@ -669,14 +669,10 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
              about.exec();
          }},
     };
-    // The eighteen listings.
-    for (const char* item : {"mnuOrdenadoPorFechas", "mnuOrdenadoPorConceptos", "mnuOrdenadoPorImportes", "mnuIngOrdFech",
-                             "mnuIngOrdCon", "mnuIngOrdImp", "mnuGasOrdFech", "mnuGasOrdCon", "mnuGasOrdImp",
-                             "MnuApuPerFechas", "mnuApuPerConceptos", "mnuApuPerImportes", "mnuApuPerIngFechas",
-                             "mnuApuPerIngConceptos", "mnuApuPerIngImportes", "mnuApuPerGasFech", "mnuApuPerGasCon",
-                             "mnuApuPerGasImp"})
-        c.append({QLatin1String(item), proc(item), QString(), QString(),
-                  [this, d = Listados::Buscar(QLatin1String(item))] { Listado::Imprimir(*d, this); }});
+    // The eighteen listings, one command each.
+    for (const Listados::Definicion& d : Listados::Definiciones())
+        c.append({d.menu, QStringLiteral("frmMain.") + d.menu + QStringLiteral("_Click"), QString(), QString(),
+                  [this, &d] { Listado::Imprimir(d, this); }});
     return c;
 }
 

@@ -26,7 +26,7 @@ namespace {
 constexpr int kTwips = FlexGrid::TwipsPerPixel;
 
 // Colours of the entries browsers (&HBBGGRR).
-const quint32 kAzul = 0xFF0000, kRojo = 0xFF, kMarron = 0x404080, kAmarilloClaro = 0xC0FFFF, kBlanco = 0xFFFFFF;
+const quint32 kAzul = 0xFF0000, kRojo = 0xFF, kMarron = 0x404080, kAmarilloClaro = 0xC0FFFF;
 
 QFont negrita(QFont f, bool bold) {
     f.setBold(bold);
@@ -154,8 +154,7 @@ void BrowseApuntes::construirBandas(bool duplicados) {
     TBMoveBt->addSeparator();
     AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
     // Find-next waits for a first find.
-    for (const char* key : {"BuscarMas"})
-        TBMoveBt->Button(QString::fromLatin1(key))->setEnabled(false);
+    TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
 
     auto barraFiltro = [this](const char* nombre) {
         auto* bar = new KeyToolBar;
@@ -377,18 +376,9 @@ void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado) {
     m_filas = std::move(filas);
     FlexGrid* g = grdDataGrid;
     g->SetRedraw(false);
-    lblFiltrado->setText(filtrado ? QStringLiteral("(Filtrado)") : QStringLiteral("(Sin Filtrar)"));
-    lblFiltrado->setFont(negrita(lblFiltrado->font(), filtrado));
-    lblNumElem->setFont(negrita(lblNumElem->font(), filtrado));
-    {
-        QPalette p = lblNumElem->palette();
-        p.setColor(QPalette::Window, VbColor(filtrado ? kAmarilloClaro : kBlanco));
-        lblNumElem->setPalette(p);
-    }
-
     // Every row the query returns is listed, however many there are.
     const int n = m_filas.RowCount();
-    lblNumElem->setText(QString::number(n));
+    PintarCuenta(lblNumElem, lblFiltrado, n, filtrado);
     g->ClearSortKeys();
     g->SetRows(n + 1);
 

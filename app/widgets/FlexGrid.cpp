@@ -30,7 +30,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     const int row = index.row() + g.m_fixedRows, col = index.column();
     if (!index.isValid() || !g.valid(row, col)) return {};
     const bool fixed = col < g.m_fixedCols;
-    const bool highlighted = !fixed && g.IsSelected(row, col) && g.showsSelection();
+    // Asked only for the colours: the view asks every role of every cell at each paint.
+    auto highlighted = [&] { return !fixed && g.IsSelected(row, col) && g.showsSelection(); };
     switch (role) {
     case Qt::DisplayRole:
         return g.cellText(row, col);
@@ -45,7 +46,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         }
     }
     case Qt::ForegroundRole: {
-        if (highlighted) return g.palette().brush(QPalette::HighlightedText);
+        if (highlighted()) return g.palette().brush(QPalette::HighlightedText);
         if (!g.m_colors.isEmpty()) {
             const quint32 c = g.m_colors[g.index(row, col)];
             if (c) return QColor::fromRgb(c);
@@ -54,7 +55,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::BackgroundRole:
         if (fixed) return g.palette().brush(QPalette::Button);
-        if (highlighted) return g.palette().brush(QPalette::Highlight);
+        if (highlighted()) return g.palette().brush(QPalette::Highlight);
         return {};
     default:
         return {};

@@ -1,5 +1,6 @@
 #include "Module1Imprimir.h"
 
+#include "BrowseApuntes.h"
 #include "FrmSelTipoInforme.h"
 #include "Regional.h"
 #include "VisorInformes.h"
@@ -12,8 +13,8 @@ namespace Module1 {
 
 namespace {
 
-enum Columna { ColFecha = 2, ColConcepto = 3, ColDescripcion = 4, ColImporte = 5, ColSaldo = 6, ColImporteAlt = 7,
-               ColSaldoAlt = 8, ColNotas = 10, ColCuenta = 11 };
+// The columns of the entries browsers, whose grids are the ones printed here.
+using enum BrowseApuntes::Columna;
 
 std::optional<Currency> importe(const FlexGrid* g, int row, int col) {
     if (col >= g->Cols()) return std::nullopt;
