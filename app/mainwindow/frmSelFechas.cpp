@@ -112,13 +112,7 @@ void frmSelFechas::cmdHoy_Click(int index) {
 
 void frmSelFechas::CmdAceptar_Click() {
     Guarded("frmSelFechas.CmdAceptar_Click", [&] {
-        // A range that ends before it starts would list nothing: the user corrects it here.
-        if (FDesde->Value() > FHasta->Value()) {
-            Prompter::instance().MsgBox(
-                QStringLiteral("La fecha desde no puede ser posterior a la fecha hasta."), Vb::Exclamation | Vb::OKOnly);
-            FDesde->setFocus();
-            return;
-        }
+        // The dates go to the listing as they are: a start after the end lists nothing.
         m_aceptado = true;
         accept();
     });

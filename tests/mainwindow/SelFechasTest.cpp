@@ -63,7 +63,7 @@ TEST(SelFechasTest, GoToTodayInsideOrOutsideTheYear) {
     }
 }
 
-TEST(SelFechasTest, AStartAfterTheEndIsRefusedUntilCorrected) {
+TEST(SelFechasTest, OnlyAceptarEndsItAndTheDatesGoAsTheyAreEvenAStartAfterTheEnd) {
     TestEnvironment env(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
     Module1::EjercicioActivo = 2024;
     ModalDriver driver;
@@ -71,20 +71,18 @@ TEST(SelFechasTest, AStartAfterTheEndIsRefusedUntilCorrected) {
     driver.then<frmSelFechas>([&](frmSelFechas* d) {
         d->FDesde->SetValue(QDate(2024, 5, 2));
         d->FHasta->SetValue(QDate(2024, 5, 1));
-        QTest::mouseClick(d->CmdAceptar, Qt::LeftButton);
-        // Neither Escape nor a close ends it either.
+        // Neither Escape nor a close ends it.
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(d, &esc);
         d->close();
         stayedOpen = d->isVisible();
-        d->FHasta->SetValue(QDate(2024, 5, 2));   // one day is a range
         QTest::mouseClick(d->CmdAceptar, Qt::LeftButton);
     });
     frmSelFechas d;
     d.exec();
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(env.prompter.messages(), QStringList{"La fecha desde no puede ser posterior a la fecha hasta."});
+    EXPECT_TRUE(env.prompter.messages().isEmpty());
     EXPECT_EQ(d.FDesde->Value(), QDate(2024, 5, 2));
-    EXPECT_EQ(d.FHasta->Value(), QDate(2024, 5, 2));
+    EXPECT_EQ(d.FHasta->Value(), QDate(2024, 5, 1));
     EXPECT_TRUE(driver.unexpected.isEmpty());
 }
