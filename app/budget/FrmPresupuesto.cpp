@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 #include "Regional.h"
+#include "data/DataRules.h"
 #include "data/ErrorPolicy.h"
 #include "data/FilasPresupuesto.h"
 #include "data/Module1.h"
@@ -252,8 +253,12 @@ bool FrmPresupuesto::TxtMes_Validate(int index) {
     ProcGuard guard("FrmPresupuesto.TxtMes_Validate");
     QLineEdit* caja = TxtMes[index];
     const std::optional<Currency> valor = Regional::parseCurrency(caja->text().trimmed());
-    if (!valor) {
-        Prompter::instance().MsgBox(QStringLiteral("Ha de introducir un numero"), Vb::OKOnly);
+    // Amounts beyond the program's limit are refused too: twelve admitted months always add up.
+    const QString aviso = !valor                                  ? QStringLiteral("Ha de introducir un numero")
+                          : !DataRules::ImporteAdmitido(*valor) ? DataRules::TextoImporteMaximo()
+                                                                  : QString();
+    if (!aviso.isEmpty()) {
+        Prompter::instance().MsgBox(aviso, Vb::OKOnly);
         // The control the focus went to gives it back unchecked.
         m_devolviendo = true;
         caja->setFocus(Qt::OtherFocusReason);
@@ -311,11 +316,11 @@ void FrmPresupuesto::Aplicar(const QString& codigo) {
     CmdAplicar->setEnabled(false);
 }
 
-// A box left holding something that is no amount keeps the focus (its check told the user), and
-// nothing is written.
+// A box left holding something that is no amount, or one beyond the limit, keeps the focus (its
+// check told the user), and nothing is written.
 bool FrmPresupuesto::CajasValidas() {
     for (QLineEdit* caja : TxtMes)
-        if (!Regional::parseCurrency(caja->text().trimmed())) {
+        if (const auto valor = Regional::parseCurrency(caja->text().trimmed()); !valor || !DataRules::ImporteAdmitido(*valor)) {
             caja->setFocus();
             caja->selectAll();
             return false;

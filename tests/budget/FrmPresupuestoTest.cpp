@@ -6,6 +6,7 @@
 #include "Captura.h"
 #include "SecondConnection.h"
 #include "budget/FrmPresupuesto.h"
+#include "data/DataRules.h"
 #include "data/FilasPresupuesto.h"
 #include "mainwindow/WindowLaunch.h"
 
@@ -136,17 +137,24 @@ TEST_F(FrmPresupuestoTest, MonthEditsUpdateTheAnnualTotal) {
 
 TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
     FrmPresupuesto& w = abrir();
-    for (const char* texto : {"abc", "", "12x"}) {
-        SCOPED_TRACE(texto);
+    struct Caso {
+        const char* texto;
+        QString aviso;
+    };
+    for (const Caso& c : {Caso{"abc", "Ha de introducir un numero"}, Caso{"", "Ha de introducir un numero"},
+                          Caso{"12x", "Ha de introducir un numero"}, Caso{"1.000.000.000.000", DataRules::TextoImporteMaximo()},
+                          Caso{"-1.000.000.000.000", DataRules::TextoImporteMaximo()}}) {
+        SCOPED_TRACE(c.texto);
         prompter.clear();
         w.TxtMes[0]->setFocus(Qt::TabFocusReason);
-        w.TxtMes[0]->setText(QString::fromUtf8(texto));
+        w.TxtMes[0]->setText(QString::fromUtf8(c.texto));
         w.TxtMes[1]->setFocus(Qt::TabFocusReason);
         w.OptMes->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(prompter.messages().value(0), "Ha de introducir un numero");
+        EXPECT_EQ(prompter.messages().value(0), c.aviso);
         EXPECT_EQ(QApplication::focusWidget(), w.TxtMes[0]);
     }
-    // Nothing is written while a box holds no amount.
+    GuardarCaptura(&w, "presupuesto-importe-rechazado.png");
+    // Nothing is written while a box holds no amount, or one beyond the limit.
     w.CmdAceptar->click();
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
     EXPECT_TRUE(FrmPresupuesto::loaded());
