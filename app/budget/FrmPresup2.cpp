@@ -178,10 +178,9 @@ void FrmPresup2::tbFltCuentas_ButtonClick(const QString& key) {
     PintarFiltro();
 }
 
-// While a filter is in force, another type takes its place at once.
+// While a filter is in force, another type takes its place at once, with one fill of the rows.
 void FrmPresup2::CmbCuentas_Click() {
     if (Filtro.isEmpty()) return;
-    tbFltCuentas_ButtonClick(QStringLiteral("AnularFiltro"));
     tbFltCuentas_ButtonClick(QStringLiteral("AplicarFiltro"));
 }
 

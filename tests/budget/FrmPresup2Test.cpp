@@ -99,8 +99,13 @@ TEST_F(FrmPresup2Test, TypeFilterKeepsTheConceptsOfTheChosenType) {
     EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 1), "NOMINA");
     // Another type while filtered: the filter follows it.
     w.CmbTipoCON->setCurrentIndex(1);
+    EXPECT_EQ(w.Filtro, "GASTO");
     EXPECT_EQ(w.grdDataGrid->Rows(), 3);
     EXPECT_EQ(w.lblNumElem->text(), "2");
+    EXPECT_EQ(w.lblFiltrado->text(), "(Filtrado)");
+    EXPECT_FALSE(aplicar->isEnabled());
+    EXPECT_TRUE(anular->isEnabled());
+    GuardarCaptura(&w, "presupuestos-otro-tipo.png");
 
     w.tbFltCuentas_ButtonClick("AnularFiltro");
     EXPECT_TRUE(aplicar->isEnabled());
