@@ -25,16 +25,19 @@ CtlGrafico::CtlGrafico(QWidget* parent) : QChartView(parent) {
 }
 
 void CtlGrafico::SetChartType(int tipo) {
+    if (tipo == m_tipo) return;
     m_tipo = tipo;
     Refrescar();
 }
 
 void CtlGrafico::SetShowLegend(bool on) {
+    if (on == m_leyenda) return;
     m_leyenda = on;
     Refrescar();
 }
 
 void CtlGrafico::SetStacking(bool on) {
+    if (on == m_apilar) return;
     m_apilar = on;
     Refrescar();
 }

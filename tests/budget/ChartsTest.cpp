@@ -180,6 +180,23 @@ TEST_F(ChartsTest, EveryChartKindDrawsItsSeries) {
         }
 }
 
+// A chart is rebuilt whole on each change, so a setting given its current value (a window
+// opening on bars, a type button pressed again) keeps the chart that is drawn.
+TEST_F(ChartsTest, ASettingLeftAsItWasKeepsTheDrawnChart) {
+    CtlGrafico c;
+    c.Datos().SetRowCount(1);
+    c.Datos().SetData(1, 1, "5");
+    c.Refrescar();
+    QChart* dibujado = c.chart();
+    c.SetChartType(c.chartType());
+    c.SetShowLegend(c.ShowLegend());
+    c.SetStacking(c.Stacking());
+    EXPECT_EQ(c.chart(), dibujado);
+    c.SetShowLegend(true);
+    EXPECT_NE(c.chart(), dibujado);
+    EXPECT_TRUE(c.chart()->legend()->isVisible());
+}
+
 TEST_F(ChartsTest, ConceptSelectionListsTheTypeAndItsCancelShowsNoChart) {
     addConcept("COMIDA", "GASTO");
     addConcept("NOMINA", "INGRESO");

@@ -155,6 +155,9 @@ TEST_F(FrmPresup2Test, ChartShowsActualAgainstBudgetRowByRow) {
         EXPECT_EQ(d.RowLabel(1), "COMIDA");
         EXPECT_EQ(d.Data(1, 1), "450");
         EXPECT_EQ(d.Data(3, 2), "600");
+        // The bars are drawn as the window opens (the first series in blue).
+        EXPECT_GT(pixelesDeColor(g->chGrafico->grab().toImage(), QColor(0x3b, 0x6e, 0xc8)), 100);
+        GuardarCaptura(g, "presupuestos-grafico.png");
         g->CmdCerrar();
     });
     w.TBMoveBt_ButtonClick("graficos");
