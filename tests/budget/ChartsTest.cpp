@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
@@ -195,6 +196,20 @@ TEST_F(ChartsTest, ASettingLeftAsItWasKeepsTheDrawnChart) {
     c.SetShowLegend(true);
     EXPECT_NE(c.chart(), dibujado);
     EXPECT_TRUE(c.chart()->legend()->isVisible());
+}
+
+// The axis drops empty and repeated names: every row keeps a name of its own.
+TEST_F(ChartsTest, EveryRowKeepsACategoryOfItsOwn) {
+    CtlGrafico c;
+    const QStringList nombres = {"a", "a", "", "", "a ", "b", "a"};
+    c.Datos().SetRowCount(int(nombres.size()));
+    for (int r = 1; r <= nombres.size(); ++r) c.Datos().SetRowLabel(r, nombres[r - 1]);
+    c.Refrescar();
+    const auto ejes = c.chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(ejes.size(), 1);
+    auto* eje = qobject_cast<QBarCategoryAxis*>(ejes[0]);
+    ASSERT_NE(eje, nullptr);
+    EXPECT_EQ(eje->categories(), QStringList({"a", "a ", " ", "  ", "a  ", "b", "a   "}));
 }
 
 TEST_F(ChartsTest, ConceptSelectionListsTheTypeAndItsCancelShowsNoChart) {
