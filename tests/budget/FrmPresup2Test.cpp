@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,23 @@ TEST_F(FrmPresup2Test, TypeFilterKeepsTheConceptsOfTheChosenType) {
     EXPECT_FALSE(anular->isEnabled());
     EXPECT_EQ(w.lblFiltrado->text(), "(Sin Filtrar)");
     EXPECT_EQ(w.grdDataGrid->Rows(), 4);
+}
+
+// The menu command: a fresh window, modal, and the command returns once it is closed and gone.
+TEST_F(FrmPresup2Test, TheMenuCommandWaitsForTheModalWindowAndLetsItGo) {
+    QPointer<FrmPresup2> abierta;
+    bool modal = false;
+    modals.then([&](QWidget* v) {
+        abierta = qobject_cast<FrmPresup2*>(v);
+        modal = abierta && v->windowModality() == Qt::ApplicationModal && abierta->grdDataGrid->Rows() == 4;
+        GuardarCaptura(v, "presupuestos-modal.png");
+        QTest::keyClick(abierta->grdDataGrid, Qt::Key_Escape);
+    });
+    FrmPresup2::Abrir();
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(abierta.isNull());
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    EXPECT_EQ(modals.handled, QStringList({"FrmPresup2"}));
 }
 
 TEST_F(FrmPresup2Test, KeysMoveOneRowAndEscapeClosesKeepingTheWindowState) {
