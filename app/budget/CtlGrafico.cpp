@@ -5,8 +5,10 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QLineSeries>
 #include <QPainter>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <cmath>
@@ -25,16 +27,19 @@ CtlGrafico::CtlGrafico(QWidget* parent) : QChartView(parent) {
 }
 
 void CtlGrafico::SetChartType(int tipo) {
+    if (tipo == m_tipo) return;
     m_tipo = tipo;
     Refrescar();
 }
 
 void CtlGrafico::SetShowLegend(bool on) {
+    if (on == m_leyenda) return;
     m_leyenda = on;
     Refrescar();
 }
 
 void CtlGrafico::SetStacking(bool on) {
+    if (on == m_apilar) return;
     m_apilar = on;
     Refrescar();
 }
@@ -68,11 +73,18 @@ QChart* CtlGrafico::Construir(bool conSenales) const {
     c->setAnimationOptions(QChart::NoAnimation);
     const int filas = m_datos.RowCount(), columnas = m_datos.ColumnCount();
     QStringList categorias;
-    // The axis drops empty and repeated names: each row keeps a name of its own, blank if need be.
+    // The axis drops empty and repeated names: each row keeps a name of its own, blank if need be,
+    // its name followed by as few spaces as make it unused. For each name, the spaces its last row
+    // took: fewer are all taken already, so many rows of one name are not tried over and over.
+    QSet<QString> usadas;
+    QHash<QString, int> espacios;
     for (int r = 1; r <= filas; ++r) {
-        QString nombre = m_datos.RowLabel(r);
-        if (nombre.isEmpty()) nombre = QStringLiteral(" ");
-        while (categorias.contains(nombre)) nombre += QLatin1Char(' ');
+        QString base = m_datos.RowLabel(r);
+        if (base.isEmpty()) base = QStringLiteral(" ");
+        int& n = espacios[base];
+        QString nombre = base + QString(n, QLatin1Char(' '));
+        while (usadas.contains(nombre)) nombre = base + QString(++n, QLatin1Char(' '));
+        usadas.insert(nombre);
         categorias << nombre;
     }
     auto* ejeX = new QBarCategoryAxis;

@@ -18,6 +18,7 @@ public:
     DatosGrafico& Datos() { return m_datos; }
     const DatosGrafico& Datos() const { return m_datos; }
 
+    // The settings: a change draws the chart again; setting what is already set draws nothing.
     int chartType() const { return m_tipo; }
     void SetChartType(int tipo);
     bool ShowLegend() const { return m_leyenda; }

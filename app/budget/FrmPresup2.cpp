@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -71,13 +70,9 @@ FrmPresup2::FrmPresup2() : BrowseForm(perfilPresupuestos()) {
 }
 
 void FrmPresup2::Abrir() {
-    auto* w = new FrmPresup2();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    QEventLoop bucle;
-    connect(w, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    w->show();
-    bucle.exec(QEventLoop::DialogExec);
+    QPointer<FrmPresup2> w = new FrmPresup2();
+    w->EjecutarModal([&] { w->show(); });
+    delete w;   // closed (its state saved on closing), unless something else let it go first
 }
 
 void FrmPresup2::Form_Load() {
@@ -178,10 +173,9 @@ void FrmPresup2::tbFltCuentas_ButtonClick(const QString& key) {
     PintarFiltro();
 }
 
-// While a filter is in force, another type takes its place at once.
+// While a filter is in force, another type takes its place at once, with one fill of the rows.
 void FrmPresup2::CmbCuentas_Click() {
     if (Filtro.isEmpty()) return;
-    tbFltCuentas_ButtonClick(QStringLiteral("AnularFiltro"));
     tbFltCuentas_ButtonClick(QStringLiteral("AplicarFiltro"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 #include "Regional.h"
+#include "data/DataRules.h"
 #include "data/ErrorPolicy.h"
 #include "data/FilasPresupuesto.h"
 #include "data/Module1.h"
@@ -193,18 +194,21 @@ void FrmPresupuesto::Form_Load() {
 void FrmPresupuesto::CmbConceptos_Click() {
     ProcGuard guard("FrmPresupuesto.CmbConceptos_Click");
     const int i = CmbConceptos->currentIndex();
-    if (m_cambiando || i < 0) return;
+    if (i < 0) return;
     // Amounts not applied yet belong to the concept that was chosen before: they are offered for
     // it before the boxes take the new concept's months.
     if (CmdAplicar->isEnabled() && m_anterior >= 0 && m_anterior != i) {
         if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
                                         Vb::YesNo) == Vb::Yes) {
-            const int elegido = i;
-            m_cambiando = true;
-            CmbConceptos->setCurrentIndex(m_anterior);
-            Aplicar();
-            CmbConceptos->setCurrentIndex(elegido);
-            m_cambiando = false;
+            try {
+                Aplicar(CmbConceptos->itemText(m_anterior));
+            } catch (...) {
+                // Nothing was written: the list goes back to the concept the boxes still hold,
+                // with its amounts pending.
+                const QSignalBlocker quieto(CmbConceptos);
+                CmbConceptos->setCurrentIndex(m_anterior);
+                throw;
+            }
         }
         CmdAplicar->setEnabled(false);
     }
@@ -249,8 +253,12 @@ bool FrmPresupuesto::TxtMes_Validate(int index) {
     ProcGuard guard("FrmPresupuesto.TxtMes_Validate");
     QLineEdit* caja = TxtMes[index];
     const std::optional<Currency> valor = Regional::parseCurrency(caja->text().trimmed());
-    if (!valor) {
-        Prompter::instance().MsgBox(QStringLiteral("Ha de introducir un numero"), Vb::OKOnly);
+    // Amounts beyond the program's limit are refused too: twelve admitted months always add up.
+    const QString aviso = !valor                                  ? QStringLiteral("Ha de introducir un numero")
+                          : !DataRules::ImporteAdmitido(*valor) ? DataRules::TextoImporteMaximo()
+                                                                  : QString();
+    if (!aviso.isEmpty()) {
+        Prompter::instance().MsgBox(aviso, Vb::OKOnly);
         // The control the focus went to gives it back unchecked.
         m_devolviendo = true;
         caja->setFocus(Qt::OtherFocusReason);
@@ -298,21 +306,21 @@ bool FrmPresupuesto::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmPresupuesto::Aplicar() {
+void FrmPresupuesto::Aplicar(const QString& codigo) {
     std::array<Currency, 12> importes;
     for (int m = 1; m <= 12; ++m) importes[size_t(m - 1)] = leer(TxtMes[m]);
     // Whether the twelve rows are added or rewritten is decided in the database, in the same
     // transaction, so a concept never gets a second set of twelve.
-    FilasPresupuesto::Grabar(CmbConceptos->currentText(), m_ejercicio, importes);
+    FilasPresupuesto::Grabar(codigo, m_ejercicio, importes);
     m_nuevo = false;
     CmdAplicar->setEnabled(false);
 }
 
-// A box left holding something that is no amount keeps the focus (its check told the user), and
-// nothing is written.
+// A box left holding something that is no amount, or one beyond the limit, keeps the focus (its
+// check told the user), and nothing is written.
 bool FrmPresupuesto::CajasValidas() {
     for (QLineEdit* caja : TxtMes)
-        if (!Regional::parseCurrency(caja->text().trimmed())) {
+        if (const auto valor = Regional::parseCurrency(caja->text().trimmed()); !valor || !DataRules::ImporteAdmitido(*valor)) {
             caja->setFocus();
             caja->selectAll();
             return false;
@@ -323,7 +331,7 @@ bool FrmPresupuesto::CajasValidas() {
 void FrmPresupuesto::CmdAplicar_Click() {
     if (!CajasValidas()) return;
     ProcGuard guard(m_nuevo ? "FrmPresupuesto.GrabarNuevoPresupuesto" : "FrmPresupuesto.ModificarDatosPresupuesto");
-    Aplicar();
+    Aplicar(CmbConceptos->currentText());
 }
 
 void FrmPresupuesto::CmdAceptar_Click() {

@@ -65,14 +65,14 @@ private:
     ~FrmPresupuesto() override;
     void Form_Load();
     void RellenarDatos();
-    void Aplicar();
+    // Writes the boxes' twelve months as the budget of the concept `codigo`.
+    void Aplicar(const QString& codigo);
     void PonerCero();
     bool CajasValidas();
 
     int m_ejercicio = 0;
     bool m_nuevo = false;
     int m_anterior = -1;           // the concept whose amounts the boxes hold
-    bool m_cambiando = false;
     bool m_devolviendo = false;
     QStringList m_descripciones;
     QStringList m_tipos;

@@ -1,5 +1,6 @@
 #include "FilasPresupuesto.h"
 
+#include "DataRules.h"
 #include "DbConnection.h"
 #include "ErrorPolicy.h"
 #include "Regional.h"
@@ -40,6 +41,8 @@ Meses Leer(const QString& concepto, int ejercicio) {
 
 bool Grabar(const QString& concepto, int ejercicio, const std::array<Currency, 12>& importes) {
     ProcGuard guard("FilasPresupuesto.Grabar");
+    for (const Currency& importe : importes)
+        if (!DataRules::ImporteAdmitido(ImporteGuardado(importe))) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
     DbConnection& db = Conexion();
     DbTransaction t(db);
     const bool nuevo =

@@ -34,7 +34,8 @@ Meses Leer(const QString& concepto, int ejercicio);
 // Writes the twelve monthly amounts of a concept, each rounded to the currency's decimals, in one
 // transaction. A concept without rows in the year gets its twelve rows; otherwise the months that
 // exist are rewritten and a missing month is not created, so a concept never gets a second set of
-// twelve. True when the twelve rows were added.
+// twelve. True when the twelve rows were added. An amount beyond the program's limit is refused
+// (Overflow, with the limit's text) before anything is written.
 bool Grabar(const QString& concepto, int ejercicio, const std::array<Currency, 12>& importes);
 
 // One month's share of an annual amount: the amount divided by twelve, to four decimals. The

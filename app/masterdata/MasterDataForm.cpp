@@ -6,10 +6,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QStyle>
 
 MasterDataForm::MasterDataForm(const Perfil& perfil, bool conFiltro, QWidget* parent) : BrowseForm(perfil, parent) {
@@ -80,24 +78,11 @@ void MasterDataForm::Mostrar() {
     activateWindow();
 }
 
-void MasterDataForm::MostrarModal() {
-    if (isVisible()) hide();
-    setWindowModality(Qt::ApplicationModal);
-    QPointer<MasterDataForm> vivo(this);
-    QEventLoop bucle;
-    connect(this, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    Mostrar();
-    m_bucleModal = &bucle;
-    if (isVisible()) bucle.exec(QEventLoop::DialogExec);
-    if (!vivo) return;
-    m_bucleModal = nullptr;
-    setWindowModality(Qt::NonModal);
-}
+void MasterDataForm::MostrarModal() { EjecutarModal([this] { Mostrar(); }); }
 
 void MasterDataForm::closeEvent(QCloseEvent* event) {
     BrowseForm::closeEvent(event);
     m_cargado = false;
-    if (m_bucleModal) m_bucleModal->quit();
 }
 
 bool MasterDataForm::ButtonClick(const QString& key) {

@@ -12,7 +12,6 @@
 #include <QStringList>
 
 class QComboBox;
-class QEventLoop;
 class QLabel;
 
 class MasterDataForm : public BrowseForm {
@@ -82,5 +81,4 @@ private:
     void PintarFiltro();
 
     bool m_cargado = false;
-    QEventLoop* m_bucleModal = nullptr;
 };

@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -503,6 +505,23 @@ void BrowseForm::SubBuscarMas() {
 void BrowseForm::closeEvent(QCloseEvent* event) {
     Evento("Form_Unload", [&] { Form_Unload(); });
     event->accept();
+    if (m_bucleModal) m_bucleModal->quit();
+}
+
+void BrowseForm::EjecutarModal(const std::function<void()>& mostrar) {
+    // The modality of a window can only change while it is hidden.
+    if (isVisible()) hide();
+    setWindowModality(Qt::ApplicationModal);
+    QPointer<BrowseForm> vivo(this);
+    QEventLoop bucle;
+    connect(this, &QObject::destroyed, &bucle, &QEventLoop::quit);
+    mostrar();
+    if (!vivo) return;
+    m_bucleModal = &bucle;
+    if (isVisible()) bucle.exec(QEventLoop::DialogExec);
+    if (!vivo) return;
+    m_bucleModal = nullptr;
+    setWindowModality(Qt::NonModal);
 }
 
 void BrowseForm::Form_Unload() { Module1::GuardarEstado(this, grdDataGrid); }

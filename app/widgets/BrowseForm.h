@@ -17,10 +17,12 @@
 #include "Module1Ventanas.h"
 
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
 class QComboBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -159,6 +161,10 @@ protected:
     virtual void DespuesDeBuscar() {}
     virtual void Form_Unload();
 
+    // Shows the window application-modal (`mostrar` shows it) and returns once it is closed or
+    // destroyed; a window open modeless becomes modal, and one still there is modeless again.
+    void EjecutarModal(const std::function<void()>& mostrar);
+
     // The entry windows' keys: Enter edits, Insert adds, Delete deletes; true for those three.
     bool TeclasDeApuntes(int keyCode);
     // True when the control `w` (or the control it belongs to) uses the arrow, page, Home and End
@@ -182,4 +188,5 @@ private:
     Perfil m_perfil;
     QVBoxLayout* m_layout;
     std::optional<Module1::CriterioBusqueda> m_criterio;
+    QEventLoop* m_bucleModal = nullptr;   // while EjecutarModal waits
 };

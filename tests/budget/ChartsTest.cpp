@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
@@ -178,6 +179,37 @@ TEST_F(ChartsTest, EveryChartKindDrawsItsSeries) {
             EXPECT_GT(pixelesDeColor(img, visto(azul)), minimo);
             EXPECT_GT(pixelesDeColor(img, visto(rojo)), minimo);
         }
+}
+
+// A chart is rebuilt whole on each change, so a setting given its current value (a window
+// opening on bars, a type button pressed again) keeps the chart that is drawn.
+TEST_F(ChartsTest, ASettingLeftAsItWasKeepsTheDrawnChart) {
+    CtlGrafico c;
+    c.Datos().SetRowCount(1);
+    c.Datos().SetData(1, 1, "5");
+    c.Refrescar();
+    QChart* dibujado = c.chart();
+    c.SetChartType(c.chartType());
+    c.SetShowLegend(c.ShowLegend());
+    c.SetStacking(c.Stacking());
+    EXPECT_EQ(c.chart(), dibujado);
+    c.SetShowLegend(true);
+    EXPECT_NE(c.chart(), dibujado);
+    EXPECT_TRUE(c.chart()->legend()->isVisible());
+}
+
+// The axis drops empty and repeated names: every row keeps a name of its own.
+TEST_F(ChartsTest, EveryRowKeepsACategoryOfItsOwn) {
+    CtlGrafico c;
+    const QStringList nombres = {"a", "a", "", "", "a ", "b", "a"};
+    c.Datos().SetRowCount(int(nombres.size()));
+    for (int r = 1; r <= nombres.size(); ++r) c.Datos().SetRowLabel(r, nombres[r - 1]);
+    c.Refrescar();
+    const auto ejes = c.chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(ejes.size(), 1);
+    auto* eje = qobject_cast<QBarCategoryAxis*>(ejes[0]);
+    ASSERT_NE(eje, nullptr);
+    EXPECT_EQ(eje->categories(), QStringList({"a", "a ", " ", "  ", "a  ", "b", "a   "}));
 }
 
 TEST_F(ChartsTest, ConceptSelectionListsTheTypeAndItsCancelShowsNoChart) {

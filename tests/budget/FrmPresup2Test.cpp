@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -99,14 +100,36 @@ TEST_F(FrmPresup2Test, TypeFilterKeepsTheConceptsOfTheChosenType) {
     EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 1), "NOMINA");
     // Another type while filtered: the filter follows it.
     w.CmbTipoCON->setCurrentIndex(1);
+    EXPECT_EQ(w.Filtro, "GASTO");
     EXPECT_EQ(w.grdDataGrid->Rows(), 3);
     EXPECT_EQ(w.lblNumElem->text(), "2");
+    EXPECT_EQ(w.lblFiltrado->text(), "(Filtrado)");
+    EXPECT_FALSE(aplicar->isEnabled());
+    EXPECT_TRUE(anular->isEnabled());
+    GuardarCaptura(&w, "presupuestos-otro-tipo.png");
 
     w.tbFltCuentas_ButtonClick("AnularFiltro");
     EXPECT_TRUE(aplicar->isEnabled());
     EXPECT_FALSE(anular->isEnabled());
     EXPECT_EQ(w.lblFiltrado->text(), "(Sin Filtrar)");
     EXPECT_EQ(w.grdDataGrid->Rows(), 4);
+}
+
+// The menu command: a fresh window, modal, and the command returns once it is closed and gone.
+TEST_F(FrmPresup2Test, TheMenuCommandWaitsForTheModalWindowAndLetsItGo) {
+    QPointer<FrmPresup2> abierta;
+    bool modal = false;
+    modals.then([&](QWidget* v) {
+        abierta = qobject_cast<FrmPresup2*>(v);
+        modal = abierta && v->windowModality() == Qt::ApplicationModal && abierta->grdDataGrid->Rows() == 4;
+        GuardarCaptura(v, "presupuestos-modal.png");
+        QTest::keyClick(abierta->grdDataGrid, Qt::Key_Escape);
+    });
+    FrmPresup2::Abrir();
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(abierta.isNull());
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    EXPECT_EQ(modals.handled, QStringList({"FrmPresup2"}));
 }
 
 TEST_F(FrmPresup2Test, KeysMoveOneRowAndEscapeClosesKeepingTheWindowState) {
@@ -150,6 +173,9 @@ TEST_F(FrmPresup2Test, ChartShowsActualAgainstBudgetRowByRow) {
         EXPECT_EQ(d.RowLabel(1), "COMIDA");
         EXPECT_EQ(d.Data(1, 1), "450");
         EXPECT_EQ(d.Data(3, 2), "600");
+        // The bars are drawn as the window opens (the first series in blue).
+        EXPECT_GT(pixelesDeColor(g->chGrafico->grab().toImage(), QColor(0x3b, 0x6e, 0xc8)), 100);
+        GuardarCaptura(g, "presupuestos-grafico.png");
         g->CmdCerrar();
     });
     w.TBMoveBt_ButtonClick("graficos");

@@ -3,7 +3,10 @@
 // the one window of the menu command.
 
 #include "BudgetFixture.h"
+#include "Captura.h"
+#include "SecondConnection.h"
 #include "budget/FrmPresupuesto.h"
+#include "data/DataRules.h"
 #include "data/FilasPresupuesto.h"
 #include "mainwindow/WindowLaunch.h"
 
@@ -134,17 +137,24 @@ TEST_F(FrmPresupuestoTest, MonthEditsUpdateTheAnnualTotal) {
 
 TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
     FrmPresupuesto& w = abrir();
-    for (const char* texto : {"abc", "", "12x"}) {
-        SCOPED_TRACE(texto);
+    struct Caso {
+        const char* texto;
+        QString aviso;
+    };
+    for (const Caso& c : {Caso{"abc", "Ha de introducir un numero"}, Caso{"", "Ha de introducir un numero"},
+                          Caso{"12x", "Ha de introducir un numero"}, Caso{"1.000.000.000.000", DataRules::TextoImporteMaximo()},
+                          Caso{"-1.000.000.000.000", DataRules::TextoImporteMaximo()}}) {
+        SCOPED_TRACE(c.texto);
         prompter.clear();
         w.TxtMes[0]->setFocus(Qt::TabFocusReason);
-        w.TxtMes[0]->setText(QString::fromUtf8(texto));
+        w.TxtMes[0]->setText(QString::fromUtf8(c.texto));
         w.TxtMes[1]->setFocus(Qt::TabFocusReason);
         w.OptMes->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(prompter.messages().value(0), "Ha de introducir un numero");
+        EXPECT_EQ(prompter.messages().value(0), c.aviso);
         EXPECT_EQ(QApplication::focusWidget(), w.TxtMes[0]);
     }
-    // Nothing is written while a box holds no amount.
+    GuardarCaptura(&w, "presupuesto-importe-rechazado.png");
+    // Nothing is written while a box holds no amount, or one beyond the limit.
     w.CmdAceptar->click();
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
     EXPECT_TRUE(FrmPresupuesto::loaded());
@@ -174,6 +184,63 @@ TEST_F(FrmPresupuestoTest, ChangingConceptWithAmountsPendingAsksFirst) {
     EXPECT_FALSE(w.CmdAplicar->isEnabled());
     EXPECT_TRUE(w.Nuevo());
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'LUZ'"), 0);
+}
+
+// Another program holds the database when the pending amounts are to be applied, and the user
+// gives up: nothing is written, the list goes back to the concept the boxes hold, and the window
+// goes on with each concept's own months.
+TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcept) {
+    FilasPresupuesto::Grabar("NOMINA", 2024, cadaMes("2000"));
+    FilasPresupuesto::Grabar("LUZ", 2024, cadaMes("30"));
+    // The program waits only a moment for the lock (the connection is opened again with that wait).
+    struct EsperaCorta {
+        const int antes = DbConnection::BusyTimeout();
+        explicit EsperaCorta(const QString& ruta) {
+            DbConnection::SetBusyTimeout(50);
+            Conexion().Close();
+            Conexion().Open(ruta);
+        }
+        ~EsperaCorta() { DbConnection::SetBusyTimeout(antes); }
+    } espera(dbPath());
+    FrmPresupuesto& w = abrir();
+    escribir(w, 0, "120");
+
+    {
+        SecondConnection other(dbPath());
+        other.holdExclusiveLock();
+        prompter.answer(Vb::Yes);
+        prompter.answer(Vb::Cancel);
+        w.CmbConceptos->setCurrentIndex(1);
+        EXPECT_EQ(prompter.messages(), QStringList({QString::fromUtf8("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
+                                                    DbConnection::TextoBloqueada(dbPath())}));
+        EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+        EXPECT_EQ(w.TxtTipoCon->text(), "GASTO");
+        EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("120,00 €"));
+        EXPECT_EQ(w.TxtMes[5]->text(), QString::fromUtf8("10,00 €"));
+        EXPECT_TRUE(w.CmdAplicar->isEnabled());
+        GuardarCaptura(&w, "presupuesto-grabacion-abandonada.png");
+        other.commit();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'COMIDA'"), 0);
+    EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
+
+    // Once the file is free, choosing another concept offers the amounts for COMIDA again.
+    prompter.clear();
+    prompter.answer(Vb::Yes);
+    w.CmbConceptos->setCurrentIndex(2);
+    EXPECT_EQ(prompter.messageCount(), 1);
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
+    EXPECT_EQ(w.CmbConceptos->currentText(), "LUZ");
+    EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("360,00 €"));
+    EXPECT_EQ(w.TxtMes[12]->text(), QString::fromUtf8("30,00 €"));
+    EXPECT_FALSE(w.CmdAplicar->isEnabled());
+
+    // Applying now writes LUZ's months and leaves the other concepts' rows alone.
+    escribir(w, 0, "600");
+    w.CmdAplicar->click();
+    EXPECT_EQ(meses("LUZ"), QStringList(12, "50"));
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
+    EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
 }
 
 TEST_F(FrmPresupuestoTest, MissingMonthShowsZeroAndIsNotCreated) {

@@ -2,6 +2,8 @@
 // monthly share of an annual amount.
 
 #include "TestDatabase.h"
+#include "VbError.h"
+#include "data/DataRules.h"
 #include "data/DbConnection.h"
 #include "data/FilasPresupuesto.h"
 #include "QtPrinting.h"
@@ -59,6 +61,33 @@ TEST(FilasPresupuestoTest, MissingMonthIsReadAsEmptyAndNeverCreated) {
     importes.fill(M("20"));
     EXPECT_FALSE(FilasPresupuesto::Grabar("COMIDA", 2024, importes));
     EXPECT_EQ(filas("COMIDA", 2024), 11);
+}
+
+TEST(FilasPresupuestoTest, AnAmountBeyondTheLimitWritesNothing) {
+    TestDatabase t;
+    t.addConcept("COMIDA", "GASTO");
+    t.addConcept("LUZ", "GASTO");
+    std::array<Currency, 12> importes;
+    importes.fill(M("10"));
+    FilasPresupuesto::Grabar("COMIDA", 2024, importes);
+    importes.fill(M("20"));
+    importes[11] = DataRules::ImporteMaximo;   // the limit itself is admitted...
+    importes[10] = -DataRules::ImporteMaximo - M("0.01");   // ...one cent beyond it is not
+    for (const char* concepto : {"COMIDA", "LUZ"}) {   // rows to rewrite, rows to add
+        SCOPED_TRACE(concepto);
+        try {
+            FilasPresupuesto::Grabar(concepto, 2024, importes);
+            ADD_FAILURE() << "written";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::Overflow);
+            EXPECT_EQ(e.description(), DataRules::TextoImporteMaximo());
+        }
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    }
+    for (const auto& mes : FilasPresupuesto::Leer("COMIDA", 2024).importe) EXPECT_EQ(mes, M("10"));
+    EXPECT_EQ(filas("LUZ", 2024), 0);
+    importes[10] = M("20");
+    EXPECT_TRUE(FilasPresupuesto::Grabar("LUZ", 2024, importes));
 }
 
 TEST(FilasPresupuestoTest, MonthlyShareOfAnAnnualAmount) {
