@@ -425,6 +425,7 @@ QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
 
 void DbConnection::openWith(const QString& path, bool create) {
     Close();
+    m_versionNueva = 0;
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     if (!create && !fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
@@ -494,8 +495,10 @@ void DbConnection::checkFile() {
         throw VbError(ErrNum::ProviderError, TextoDanada(path));
     if (TableExists(QStringLiteral("VERSIONES"))) {
         const QVariant version = Scalar(QStringLiteral("SELECT max(VersionVER) FROM VERSIONES"));
-        if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion)
-            throw VbError(ErrNum::ProviderError, TextoVersionNueva(path, version.toLongLong()));
+        if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion) {
+            m_versionNueva = version.toLongLong();
+            throw VbError(ErrNum::ProviderError, TextoVersionNueva(path, m_versionNueva));
+        }
     }
 }
 

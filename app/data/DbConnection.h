@@ -49,6 +49,9 @@ public:
     void Open(const QString& path);
     void Close();
     bool IsOpen() const;
+    // The schema version of the file the last Open refused for being of a newer version than
+    // this program knows; 0 when the last Open did not refuse it for that.
+    qint64 VersionNuevaRechazada() const { return m_versionNueva; }
     QString Path() const { return m_path; }
 
     // Runs a statement; returns the rows it changed.
@@ -112,6 +115,7 @@ private:
     QString m_name;
     QString m_path;
     QString m_opening;   // the file being opened, before m_path is set
+    qint64 m_versionNueva = 0;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     struct Cache;
