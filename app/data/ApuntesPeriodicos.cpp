@@ -17,6 +17,11 @@ void comprobarPagos(int pagos) {
                                                QString::number(Cadencia::kMaximoPagos) + QLatin1Char('.'));
 }
 
+// Amounts above the maximum would saturate every sum of the browser and the reports.
+void comprobarImporte(Currency importe) {
+    if (!DataRules::ImporteAdmitido(importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
+}
+
 QDate fechaDePago(const QDate& primera, int periodicidad, int i) {
     const QDate fecha = Cadencia::FechaDePago(primera, periodicidad, i);
     if (!fecha.isValid())
@@ -70,6 +75,7 @@ QVector<Pago> PagosDeTraspaso(const SerieTraspaso& s) {
 }
 
 void Grabar(DbConnection& db, const QVector<Pago>& pagos) {
+    for (const Pago& p : pagos) comprobarImporte(p.importe);
     DbTransaction t(db);
     const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
                                        "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -115,6 +121,7 @@ std::optional<Pago> Leer(DbConnection& db, qint64 codigo) {
 }
 
 bool Actualizar(DbConnection& db, const Pago& p) {
+    comprobarImporte(p.importe);
     return db.Execute(QStringLiteral("UPDATE APUPER SET FechaAPP = ?, ConceptoAPP = ?, DescripcionAPP = ?, ImporteAPP = ?, "
                                      "EjercicioAPP = ?, NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
                       {p.fecha, DataRules::NombreClave(p.concepto), p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion,

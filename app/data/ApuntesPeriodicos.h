@@ -78,6 +78,7 @@ QVector<Pago> PagosDeSerie(const Serie& serie);
 QVector<Pago> PagosDeTraspaso(const SerieTraspaso& serie);
 
 // Writes the rows in one transaction: all of them or, on a failure, none (the error is raised).
+// An amount above DataRules::ImporteMaximo, either sign, raises error 6 before anything is written.
 void Grabar(DbConnection& db, const QVector<Pago>& pagos);
 
 // ---- The browser --------------------------------------------------------------------------
@@ -95,7 +96,8 @@ std::pair<QDate, QDate> FechasExtremas(DbConnection& db);
 // ---- One payment --------------------------------------------------------------------------
 std::optional<Pago> Leer(DbConnection& db, qint64 codigo);
 // Writes date, concept, description (" " for none), amount, notes (cut to 255) and account of
-// the payment `pago.codigo`; its fiscal year follows the new date. False when it is gone.
+// the payment `pago.codigo`; its fiscal year follows the new date. False when it is gone. An
+// amount above the maximum raises error 6 and changes nothing.
 bool Actualizar(DbConnection& db, const Pago& pago);
 // Deletes that payment only; false when it was gone already.
 bool Borrar(DbConnection& db, qint64 codigo);
