@@ -38,14 +38,6 @@ Pago pago(const QDate& fecha, const QString& concepto, const QString& descripcio
 }
 }  // namespace
 
-Currency ImporteConSigno(const QString& tipo, Currency importe, bool esGasto) {
-    const QString t = tipo.trimmed().toUpper();
-    if (t == QLatin1String("GASTO") || (t == QLatin1String("ESPECIAL") && esGasto)) return -importe.abs();
-    return importe.abs();
-}
-
-bool PreguntaSigno(const QString& tipo) { return tipo.trimmed().toUpper() == QLatin1String("ESPECIAL"); }
-
 QString DescripcionDePago(const QString& descripcion, int ordinal, int pagos) {
     return descripcion + QStringLiteral(" (") + QString::number(ordinal) + QStringLiteral(" de ") + QString::number(pagos) +
            QLatin1Char(')');

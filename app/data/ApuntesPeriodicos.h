@@ -9,6 +9,7 @@
 // the answer.
 
 #include "Currency.h"
+#include "DataRules.h"
 #include "Extracto.h"
 
 #include <QDate>
@@ -62,11 +63,9 @@ struct SerieTraspaso {
 // The concept of transfer rows.
 inline const QString kTraspaso = QStringLiteral("TRASPASO");
 
-// The stored amount for a concept type: "GASTO" minus the magnitude, "ESPECIAL" minus it when the
-// user said it is an expense, any other type plus it. Types compare without regard to case.
-Currency ImporteConSigno(const QString& tipo, Currency importe, bool esGasto);
-// Whether a concept type needs the user to say whether it is an expense.
-bool PreguntaSigno(const QString& tipo);
+// The sign of a series' amount follows its concept's type, as every writer signs it.
+using DataRules::ImporteConSigno;
+using DataRules::PreguntaSigno;
 
 // The description of payment `ordinal` (from 1) of `pagos`: "Alquiler (3 de 12)".
 QString DescripcionDePago(const QString& descripcion, int ordinal, int pagos);
