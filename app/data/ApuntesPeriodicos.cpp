@@ -13,8 +13,7 @@ const QString kColumnas =
 
 void comprobarPagos(int pagos) {
     if (pagos < 1 || pagos > Cadencia::kMaximoPagos)
-        throw VbError(ErrNum::InvalidCall, QStringLiteral("El Nº de pagos ha de ser un número entero entre 1 y ") +
-                                               QString::number(Cadencia::kMaximoPagos) + QLatin1Char('.'));
+        throw VbError(ErrNum::InvalidCall, Cadencia::TextoPagos());
 }
 
 // Amounts above the maximum would saturate every sum of the browser and the reports.
