@@ -548,6 +548,9 @@ void CompactarDB() {
         // nothing like a second database is ever left behind.
         DbConnection db(QStringLiteral("Compactar"));
         db.Open(ruta);
+        // Connections keep their work tables in memory; this one's copy of the whole file goes
+        // to the disk instead.
+        db.Execute(QStringLiteral("PRAGMA temp_store = FILE"));
         db.Execute(QStringLiteral("VACUUM"));
     } catch (const VbError& e) {
         // The database is as it was: it is opened again and the program goes on. An operation
