@@ -13,8 +13,12 @@ const QString kColumnas =
 
 void comprobarPagos(int pagos) {
     if (pagos < 1 || pagos > Cadencia::kMaximoPagos)
-        throw VbError(ErrNum::InvalidCall, QStringLiteral("El Nº de pagos ha de ser un número entero entre 1 y ") +
-                                               QString::number(Cadencia::kMaximoPagos) + QLatin1Char('.'));
+        throw VbError(ErrNum::InvalidCall, Cadencia::TextoPagos());
+}
+
+// Amounts above the maximum would saturate every sum of the browser and the reports.
+void comprobarImporte(Currency importe) {
+    if (!DataRules::ImporteAdmitido(importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
 }
 
 QDate fechaDePago(const QDate& primera, int periodicidad, int i) {
@@ -32,14 +36,6 @@ Pago pago(const QDate& fecha, const QString& concepto, const QString& descripcio
             DataRules::NombreClave(cuenta)};
 }
 }  // namespace
-
-Currency ImporteConSigno(const QString& tipo, Currency importe, bool esGasto) {
-    const QString t = tipo.trimmed().toUpper();
-    if (t == QLatin1String("GASTO") || (t == QLatin1String("ESPECIAL") && esGasto)) return -importe.abs();
-    return importe.abs();
-}
-
-bool PreguntaSigno(const QString& tipo) { return tipo.trimmed().toUpper() == QLatin1String("ESPECIAL"); }
 
 QString DescripcionDePago(const QString& descripcion, int ordinal, int pagos) {
     return descripcion + QStringLiteral(" (") + QString::number(ordinal) + QStringLiteral(" de ") + QString::number(pagos) +
@@ -70,6 +66,7 @@ QVector<Pago> PagosDeTraspaso(const SerieTraspaso& s) {
 }
 
 void Grabar(DbConnection& db, const QVector<Pago>& pagos) {
+    for (const Pago& p : pagos) comprobarImporte(p.importe);
     DbTransaction t(db);
     const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
                                        "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -115,6 +112,7 @@ std::optional<Pago> Leer(DbConnection& db, qint64 codigo) {
 }
 
 bool Actualizar(DbConnection& db, const Pago& p) {
+    comprobarImporte(p.importe);
     return db.Execute(QStringLiteral("UPDATE APUPER SET FechaAPP = ?, ConceptoAPP = ?, DescripcionAPP = ?, ImporteAPP = ?, "
                                      "EjercicioAPP = ?, NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
                       {p.fecha, DataRules::NombreClave(p.concepto), p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion,

@@ -9,6 +9,7 @@
 // the answer.
 
 #include "Currency.h"
+#include "DataRules.h"
 #include "Extracto.h"
 
 #include <QDate>
@@ -62,11 +63,9 @@ struct SerieTraspaso {
 // The concept of transfer rows.
 inline const QString kTraspaso = QStringLiteral("TRASPASO");
 
-// The stored amount for a concept type: "GASTO" minus the magnitude, "ESPECIAL" minus it when the
-// user said it is an expense, any other type plus it. Types compare without regard to case.
-Currency ImporteConSigno(const QString& tipo, Currency importe, bool esGasto);
-// Whether a concept type needs the user to say whether it is an expense.
-bool PreguntaSigno(const QString& tipo);
+// The sign of a series' amount follows its concept's type, as every writer signs it.
+using DataRules::ImporteConSigno;
+using DataRules::PreguntaSigno;
 
 // The description of payment `ordinal` (from 1) of `pagos`: "Alquiler (3 de 12)".
 QString DescripcionDePago(const QString& descripcion, int ordinal, int pagos);
@@ -78,6 +77,7 @@ QVector<Pago> PagosDeSerie(const Serie& serie);
 QVector<Pago> PagosDeTraspaso(const SerieTraspaso& serie);
 
 // Writes the rows in one transaction: all of them or, on a failure, none (the error is raised).
+// An amount above DataRules::ImporteMaximo, either sign, raises error 6 before anything is written.
 void Grabar(DbConnection& db, const QVector<Pago>& pagos);
 
 // ---- The browser --------------------------------------------------------------------------
@@ -95,7 +95,8 @@ std::pair<QDate, QDate> FechasExtremas(DbConnection& db);
 // ---- One payment --------------------------------------------------------------------------
 std::optional<Pago> Leer(DbConnection& db, qint64 codigo);
 // Writes date, concept, description (" " for none), amount, notes (cut to 255) and account of
-// the payment `pago.codigo`; its fiscal year follows the new date. False when it is gone.
+// the payment `pago.codigo`; its fiscal year follows the new date. False when it is gone. An
+// amount above the maximum raises error 6 and changes nothing.
 bool Actualizar(DbConnection& db, const Pago& pago);
 // Deletes that payment only; false when it was gone already.
 bool Borrar(DbConnection& db, qint64 codigo);

@@ -12,10 +12,9 @@ Currency BDreg::ImporteConSigno(const QString& TipoConcepto, Currency Importe) {
     // Types compare without regard to case: an old file may hold "gasto", and an entry must never
     // be stored without its amount.
     const QString tipo = TipoConcepto.trimmed().toUpper();
-    if (tipo == QLatin1String("GASTO")) return -Importe.abs();
-    if (tipo == QLatin1String("INGRESO")) return Importe.abs();
     if (tipo == QLatin1String("TRASPASO")) return Importe;
-    if (tipo == QLatin1String("ESPECIAL")) return EsGasto(Vb::Question) ? -Importe.abs() : Importe.abs();
+    if (tipo == QLatin1String("GASTO") || tipo == QLatin1String("INGRESO") || tipo == QLatin1String("ESPECIAL"))
+        return DataRules::ImporteConSigno(tipo, Importe, DataRules::PreguntaSigno(tipo) && EsGasto(Vb::Question));
     throw VbError(ErrNum::InvalidCall, QStringLiteral("El tipo de concepto \"") + TipoConcepto +
                                            QStringLiteral("\" no es válido: ha de ser INGRESO, GASTO o ESPECIAL."));
 }

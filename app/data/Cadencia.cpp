@@ -39,4 +39,8 @@ std::optional<int> NumeroDePagos(const QString& texto) {
     return int(*n);
 }
 
+QString TextoPagos() {
+    return QStringLiteral("El Nº de pagos tiene que ser un número entero entre 1 y ") + QString::number(kMaximoPagos);
+}
+
 }  // namespace Cadencia

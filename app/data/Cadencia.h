@@ -32,5 +32,7 @@ constexpr int kMaximoPagos = 1200;
 // The number of payments typed in a dialog's count box (Spanish notation): a whole number from 1
 // to kMaximoPagos; anything else gives no value.
 std::optional<int> NumeroDePagos(const QString& texto);
+// What refuses any other count: "El Nº de pagos tiene que ser un número entero entre 1 y 1200".
+QString TextoPagos();
 
 }  // namespace Cadencia

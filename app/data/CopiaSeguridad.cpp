@@ -26,6 +26,10 @@ VbError NoEsCopia(const QString& archivo, const QString& motivo) {
                    QStringLiteral("El archivo '") + archivo + QStringLiteral("' no es una copia de seguridad válida: ") + motivo);
 }
 
+QString versionNueva(qint64 version) {
+    return QStringLiteral("su base de datos es de una versión de Velmora más moderna que ésta (versión %1).").arg(version);
+}
+
 QString ErrorDelSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Writes a file's or a folder's data to the disk before anything depends on it.
@@ -140,12 +144,12 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
             m_version = valor.isNull() ? 0 : valor.toInt(&numero);
             if (!numero || m_version < 0)
                 throw NoEsCopia(archivo, QStringLiteral("la versión de su base de datos no se entiende."));
-            if (m_version > Schema::CurrentVersion)
-                throw NoEsCopia(archivo, QStringLiteral("su base de datos es de una versión de Velmora más moderna que ésta (versión %1).")
-                                             .arg(m_version));
+            if (m_version > Schema::CurrentVersion) throw NoEsCopia(archivo, versionNueva(m_version));
         }
     } catch (const VbError& e) {
         if (e.number() == ErrNum::InvalidFileFormat) throw;
+        // Open's own words would name the hidden extraction folder.
+        if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
         throw NoEsCopia(archivo, danada + QStringLiteral(": ") + e.description());
     }
 }

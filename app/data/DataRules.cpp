@@ -59,6 +59,14 @@ QString LimitarNotas(const QString& anterior, const QString& nuevo, int* cursor)
 
 bool ImporteAdmitido(Currency importe) { return importe <= ImporteMaximo && importe >= -ImporteMaximo; }
 
+Currency ImporteConSigno(const QString& tipo, Currency importe, bool esGasto) {
+    const QString t = tipo.trimmed().toUpper();
+    if (t == QLatin1String("GASTO") || (t == QLatin1String("ESPECIAL") && esGasto)) return -importe.abs();
+    return importe.abs();
+}
+
+bool PreguntaSigno(const QString& tipo) { return tipo.trimmed().toUpper() == QLatin1String("ESPECIAL"); }
+
 QString TextoImporteMaximo() { return QStringLiteral("El importe no puede pasar de 999.999.999.999,99."); }
 
 }  // namespace DataRules

@@ -34,4 +34,11 @@ bool ImporteAdmitido(Currency importe);
 // "El importe no puede pasar de 999.999.999.999,99."
 QString TextoImporteMaximo();
 
+// The stored amount for a concept type: "GASTO" minus the magnitude, "ESPECIAL" minus it when the
+// user said it is an expense, any other type plus it. Types compare trimmed and without regard to
+// case (an old file may hold "gasto").
+Currency ImporteConSigno(const QString& tipo, Currency importe, bool esGasto);
+// Whether a concept type needs the user to say whether it is an expense ("ESPECIAL").
+bool PreguntaSigno(const QString& tipo);
+
 }  // namespace DataRules

@@ -417,6 +417,12 @@ QString DbConnection::TextoDanada(const QString& path) {
                           "(Archivo, Restaurar Copia de Seguridad) o indique otra base de datos.");
 }
 
+QString DbConnection::TextoSoloLectura(const QString& path) {
+    return QStringLiteral("La base de datos ") + nativa(path) +
+           QStringLiteral(" es de solo lectura, y este programa tiene que poner al día sus índices antes de usarla. Dé permiso de "
+                          "escritura al archivo y a su carpeta, o indique otra base de datos.");
+}
+
 QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
     return QStringLiteral("La base de datos ") + nativa(path) + QStringLiteral(" es de una versión de Velmora más reciente que esta (versión ") +
            QString::number(version) + QStringLiteral(" de la base de datos; este programa conoce hasta la ") +
@@ -425,6 +431,7 @@ QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
 
 void DbConnection::openWith(const QString& path, bool create) {
     Close();
+    m_versionNueva = 0;
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     if (!create && !fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
@@ -461,8 +468,14 @@ void DbConnection::openWith(const QString& path, bool create) {
         if (create) {
             Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
         } else {
-            rebuildNameIndexes();
-            clearStaleJournal();
+            try {
+                rebuildNameIndexes();
+                clearStaleJournal();
+            } catch (const VbError&) {
+                // A file the program cannot write is not used in the state it found it in.
+                if (sqlite3_db_readonly(m_cache->handle, "main") == 1) throw VbError(ErrNum::ProviderError, TextoSoloLectura(path));
+                throw;
+            }
         }
     } catch (const VbError& e) {
         Close();
@@ -494,8 +507,10 @@ void DbConnection::checkFile() {
         throw VbError(ErrNum::ProviderError, TextoDanada(path));
     if (TableExists(QStringLiteral("VERSIONES"))) {
         const QVariant version = Scalar(QStringLiteral("SELECT max(VersionVER) FROM VERSIONES"));
-        if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion)
-            throw VbError(ErrNum::ProviderError, TextoVersionNueva(path, version.toLongLong()));
+        if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion) {
+            m_versionNueva = version.toLongLong();
+            throw VbError(ErrNum::ProviderError, TextoVersionNueva(path, m_versionNueva));
+        }
     }
 }
 

@@ -45,10 +45,14 @@ public:
     // a Velmora database, one with damaged pages (every page is checked), one of a newer schema
     // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
     // the reason, leave the connection closed and have written nothing into the file. A file of
-    // an earlier build has its indexes on names rebuilt once, in SQLite's own order.
+    // an earlier build has its indexes on names rebuilt once, in SQLite's own order; when it
+    // cannot be written it is refused the same way (TextoSoloLectura).
     void Open(const QString& path);
     void Close();
     bool IsOpen() const;
+    // The schema version of the file the last Open refused for being of a newer version than
+    // this program knows; 0 when the last Open did not refuse it for that.
+    qint64 VersionNuevaRechazada() const { return m_versionNueva; }
     QString Path() const { return m_path; }
 
     // Runs a statement; returns the rows it changed.
@@ -90,6 +94,8 @@ public:
     static QString TextoDanada(const QString& path);
     static QString TextoVersionNueva(const QString& path, qint64 version);
     static QString TextoBloqueada(const QString& path);
+    // A file of an earlier build that must be reindexed, yet cannot be written.
+    static QString TextoSoloLectura(const QString& path);
 
     // The header's user_version of a file whose name indexes follow SQLite's own NOCASE.
     static constexpr int FormatoNombres = 1;
@@ -112,6 +118,7 @@ private:
     QString m_name;
     QString m_path;
     QString m_opening;   // the file being opened, before m_path is set
+    qint64 m_versionNueva = 0;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     struct Cache;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -103,17 +104,37 @@ void AvisarAccesoDatos() {
 // "" when there is none.
 QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDatabasePath(motivo); }
 
+bool HayIndice(DbConnection& db, const QString& nombre) {
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"), {nombre})
+               .toInt() > 0;
+}
+
 // A file of an earlier version may lack indexes the windows read through (the journal's opening
-// balances among them): each missing one is added, once, when the file is opened. An index is
-// only speed: one the file cannot take (a read-only file, a table an old layout lacks) is left out.
+// balances among them): each missing one is added, once, when the file is opened, and the index
+// IX_APUNTES_Saldo took the place of goes, since every posting would keep both. An index is only
+// speed: one the file cannot take (a read-only file, a table an old layout lacks) is left out.
+// The pass is one write, made only when there is something to do: another program's lock is
+// asked about once, and Cancelar leaves it all.
 void AsegurarIndices(DbConnection& db) {
-    for (const QString& sentencia : Schema::IndexDdl().split(QLatin1Char(';'))) {
-        const QString sql = sentencia.trimmed();
-        if (sql.isEmpty()) continue;
-        try {
-            db.Execute(sql);
-        } catch (const VbError&) {
+    const QString sustituido = QStringLiteral("IX_APUNTES_Cuenta");
+    try {
+        static const QRegularExpression creado(QStringLiteral("CREATE INDEX IF NOT EXISTS (\\w+)"));
+        bool pendiente = HayIndice(db, sustituido);
+        for (auto it = creado.globalMatch(Schema::IndexDdl()); !pendiente && it.hasNext();) pendiente = !HayIndice(db, it.next().captured(1));
+        if (!pendiente) return;
+        DbTransaction t(db);
+        const QString sentencias = QStringLiteral("DROP INDEX IF EXISTS ") + sustituido + QLatin1Char(';') + Schema::IndexDdl();
+        for (const QString& sentencia : sentencias.split(QLatin1Char(';'))) {
+            const QString sql = sentencia.trimmed();
+            if (sql.isEmpty()) continue;
+            try {
+                db.Execute(sql);
+            } catch (const VbError& e) {
+                if (e.number() == ErrNum::DatabaseLocked) throw;
+            }
         }
+        t.Commit();
+    } catch (const VbError&) {
     }
 }
 
@@ -527,6 +548,9 @@ void CompactarDB() {
         // nothing like a second database is ever left behind.
         DbConnection db(QStringLiteral("Compactar"));
         db.Open(ruta);
+        // Connections keep their work tables in memory; this one's copy of the whole file goes
+        // to the disk instead.
+        db.Execute(QStringLiteral("PRAGMA temp_store = FILE"));
         db.Execute(QStringLiteral("VACUUM"));
     } catch (const VbError& e) {
         // The database is as it was: it is opened again and the program goes on. An operation

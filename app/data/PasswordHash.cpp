@@ -1,5 +1,7 @@
 #include "PasswordHash.h"
 
+#include "DataRules.h"
+
 #include "VbError.h"
 
 #include <sodium.h>
@@ -42,7 +44,7 @@ bool Verify(const QString& stored, const QString& password) {
 bool IsHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
 // Characters as the user sees them: a letter outside the basic plane counts once.
-bool DemasiadoLarga(const QString& password) { return password.toUcs4().size() > LongitudMaxima; }
+bool DemasiadoLarga(const QString& password) { return DataRules::Caracteres(password) > LongitudMaxima; }
 
 QString AvisoDemasiadoLarga() {
     return QStringLiteral("La Contraseña no puede tener más de %1 caracteres.").arg(LongitudMaxima);

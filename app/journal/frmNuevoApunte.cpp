@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "data/BDreg.h"
+#include "data/DataRules.h"
 #include "widgets/DatePicker.h"
 #include "data/DbConnection.h"
 #include "data/ErrorPolicy.h"
@@ -268,14 +269,11 @@ QString frmNuevoApunte::TextoImporte(Currency importe) {
 }
 
 Currency frmNuevoApunte::ImporteConSigno(const QString& tipo, Currency importe, bool gastoPorDefecto) {
-    // Types compare as the posting of new entries compares them, so an old file's "gasto" is
-    // still an expense.
-    const QString t = tipo.trimmed().toUpper();
-    if (t == QLatin1String("ESPECIAL"))
-        return BDreg::EsGasto(Vb::Information | (gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2)) ? -importe.abs()
-                                                                                                         : importe.abs();
-    if (t == QLatin1String("GASTO")) return -importe.abs();
-    return importe.abs();
+    // The sign is the data layer's rule, the one every writer keeps; only the question, with its
+    // default button, is this dialog's.
+    const bool esGasto =
+        DataRules::PreguntaSigno(tipo) && BDreg::EsGasto(Vb::Information | (gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2));
+    return DataRules::ImporteConSigno(tipo, importe, esGasto);
 }
 
 void frmNuevoApunte::Contabilizar() const {

@@ -712,10 +712,13 @@ void frmMain::Click(const QString& item) {
         Guarded(c.proc.toUtf8().constData(), body);
         return;
     }
+    // As Guarded does: an operation abandoned at another program's lock has been told already,
+    // and must not reach the event loop.
     try {
         body();
+    } catch (const OperacionAbandonada&) {
     } catch (const VbError& e) {
-        ReportAndEnd(e);
+        if (e.number() != ErrNum::DatabaseLocked) ReportAndEnd(e);
     } catch (const std::exception& e) {
         ReportAndEnd(e);
     }

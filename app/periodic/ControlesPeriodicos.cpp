@@ -53,9 +53,7 @@ std::optional<int> ValidarPagos(QLineEdit* TxtPagos) {
     }
     const std::optional<int> pagos = Cadencia::NumeroDePagos(texto);
     if (!pagos)
-        Prompter::instance().MsgBox(QStringLiteral("El Nº de pagos tiene que ser un número entero entre 1 y ") +
-                                        QString::number(Cadencia::kMaximoPagos),
-                                    Vb::OKOnly);
+        Prompter::instance().MsgBox(Cadencia::TextoPagos(), Vb::OKOnly);
     return pagos;
 }
 

@@ -132,6 +132,7 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
         QList<CraftedEntry> entries;   // empty with `raw` set: the archive file is `raw` itself
         QByteArray raw;
         qint32 number;
+        const char* reason = nullptr;   // what the description says, when it matters
     } cases[] = {
         {"entry in the parent folder", {{"../VMDB2.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"entry with an absolute path", {{absoluta, baseBuena}}, {}, ErrNum::InvalidFileFormat},
@@ -141,7 +142,7 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
         {"symbolic link named like the database", {{"VMDB2.mdb", "/etc/passwd", CraftedEntry::Link}}, {}, ErrNum::InvalidFileFormat},
         {"another file name", {{"OTRA.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"foreign SQLite file", {{"VMDB2.mdb", ajena}}, {}, ErrNum::InvalidFileFormat},
-        {"database of a newer version", {{"VMDB2.mdb", futura}}, {}, ErrNum::InvalidFileFormat},
+        {"database of a newer version", {{"VMDB2.mdb", futura}}, {}, ErrNum::InvalidFileFormat, "más moderna"},
         {"damaged database", {{"VMDB2.mdb", rota}}, {}, ErrNum::InvalidFileFormat},
         {"text named like the database", {{"VMDB2.mdb", "no soy una base de datos"}}, {}, ErrNum::InvalidFileFormat},
         {"truncated archive", {}, buena.left(buena.size() * 2 / 3), ErrNum::InvalidFileFormat},
@@ -160,6 +161,10 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
         QString description;
         EXPECT_EQ(errorOf([&] { CopiaSeguridad::Restauracion r(copia("mala.bak"), db.dbPath()); }, &description), c.number);
         EXPECT_TRUE(description.contains(copia("mala.bak"))) << description.toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(description.contains(QString::fromUtf8(c.reason))) << description.toStdString();
+            EXPECT_FALSE(description.contains(QStringLiteral(".velmora-restaurar"))) << description.toStdString();
+        }
         EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
         EXPECT_EQ(FilesBelow(db.programFolder()), carpetaBase);
         EXPECT_EQ(ReadWholeFile(copia("mala.bak")), archivoAntes);

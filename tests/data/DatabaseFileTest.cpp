@@ -207,6 +207,24 @@ TEST(RefusedFileTest, AFileOfANewerVersionIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(SqliteTool::Run(path, "SELECT VersionVER FROM VERSIONES;"), QStringLiteral("4"));
 }
 
+// A file of an earlier build must be reindexed before it is used: one that cannot be written is
+// refused with the reason in Spanish, and left as it was.
+TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    Conexion().Close();
+    const QString path = t.dbPath();
+    EXPECT_EQ(SqliteTool::Run(path, "PRAGMA user_version = 0; SELECT 'hecho';"), QStringLiteral("hecho"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (QFile(path).open(QIODevice::ReadWrite)) GTEST_SKIP() << "this user writes read-only files (root)";
+    const QByteArray before = fingerprint(path);
+
+    const VbError e = openError(path);
+    EXPECT_EQ(e.number(), ErrNum::ProviderError);
+    EXPECT_EQ(e.description(), DbConnection::TextoSoloLectura(path));
+    EXPECT_EQ(fingerprint(path), before);
+}
+
 // The path dialog of start-up always says why the file was refused; a path that opens ends the
 // questions.
 TEST(RefusedFileTest, ThePathDialogSaysWhyEachFileWasRefused) {

@@ -129,3 +129,41 @@ TEST_F(DatabaseLockTest, AtStartUpTheLockIsNamedAndThePathDialogSaysTheFileIsInU
     EXPECT_TRUE(none.reasons.isEmpty());
     EXPECT_EQ(count("SELECT count(*) FROM CUENTAS"), 1);
 }
+
+// A file of an earlier build opened while another program reads it: the indexes start-up adds,
+// and the replaced account index it drops, are one write, so the lock is asked about once and
+// Cancelar leaves the file as it was; the next start does the whole pass.
+TEST_F(DatabaseLockTest, TheStartUpIndexPassAsksOnceAndDropsTheReplacedAccountIndex) {
+    Conexion().ExecuteScript("DROP INDEX IX_APUNTES_Saldo; DROP INDEX IX_APUPER_Fecha;"
+                             "CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)");
+    Conexion().Close();
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
+    const auto indexes = [this] {
+        return QStringList{QStringLiteral("Cuenta=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Cuenta'")),
+                           QStringLiteral("Saldo=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Saldo'")),
+                           QStringLiteral("Fecha=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUPER_Fecha'"))};
+    };
+    {
+        SecondConnection other(t.dbPath());
+        other.holdReadLock();
+        t.prompter.answer(Vb::Cancel);
+        ModBD::AbrirConexion();
+        EXPECT_TRUE(Conexion().IsOpen());
+        EXPECT_EQ(lockQuestions(), 1);
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        EXPECT_EQ(indexes(), QStringList({"Cuenta=1", "Saldo=0", "Fecha=0"}));
+        other.commit();
+    }
+    t.prompter.clear();
+    ModBD::AbrirConexion();
+    EXPECT_EQ(lockQuestions(), 0);
+    EXPECT_EQ(indexes(), QStringList({"Cuenta=0", "Saldo=1", "Fecha=1"}));
+
+    // With nothing to do, start-up does not wait for another program that is writing.
+    SecondConnection writer(t.dbPath());
+    writer.exec("BEGIN IMMEDIATE");
+    ModBD::AbrirConexion();
+    EXPECT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(lockQuestions(), 0);
+    writer.commit();
+}

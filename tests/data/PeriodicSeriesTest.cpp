@@ -6,6 +6,7 @@
 #include "VbError.h"
 #include "data/ApuntesPeriodicos.h"
 #include "data/Cadencia.h"
+#include "data/DataRules.h"
 #include "data/DbConnection.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,42 @@ TEST_F(SeriesTest, AFailureInTheMiddleOfASeriesLeavesNoRow) {
     Serie s{D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 12};
     EXPECT_THROW(Grabar(Conexion(), PagosDeSerie(s)), VbError);
     EXPECT_EQ(FilasApuper(), QStringList{"2024-05-01|NOMINA|Antes (1 de 1)|10|2024||CAJA"});
+}
+
+// Amounts above the maximum would saturate the sums of the browser and the reports.
+TEST_F(SeriesTest, ASeriesWithAnAmountAboveTheMaximumIsRefusedWhole) {
+    const Currency demasiado = DataRules::ImporteMaximo + M("0.01");
+    QVector<Pago> pagos = PagosDeSerie({D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 3});
+    pagos[2].importe = -demasiado;
+    try {
+        Grabar(Conexion(), pagos);
+        ADD_FAILURE() << "an amount above the maximum was stored";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::Overflow);
+        EXPECT_EQ(e.description(), DataRules::TextoImporteMaximo());
+    }
+    EXPECT_EQ(filas(), 0);
+    // The maximum itself is an amount like any other.
+    pagos[2].importe = -DataRules::ImporteMaximo;
+    Grabar(Conexion(), pagos);
+    EXPECT_EQ(filas(), 3);
+}
+
+TEST_F(SeriesTest, EditingAPaymentToAnAmountAboveTheMaximumChangesNothing) {
+    Grabar(Conexion(), PagosDeSerie({D(2024, 1, 10), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 1}));
+    const QStringList antes = FilasApuper();
+    std::optional<Pago> p = Leer(Conexion(), Conexion().Scalar("SELECT CodigoAPP FROM APUPER").toLongLong());
+    ASSERT_TRUE(p);
+    p->importe = DataRules::ImporteMaximo + M("0.01");
+    p->descripcion = "Cambiada";
+    try {
+        Actualizar(Conexion(), *p);
+        ADD_FAILURE() << "an amount above the maximum was stored";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::Overflow);
+        EXPECT_EQ(e.description(), DataRules::TextoImporteMaximo());
+    }
+    EXPECT_EQ(FilasApuper(), antes);
 }
 
 TEST_F(SeriesTest, ATransferSeriesWithoutItsConceptLeavesNoRow) {
