@@ -249,14 +249,18 @@ void FrmPresupuesto::OptMes_Click() {
     FmeDistAno->setEnabled(false);
 }
 
+// Amounts beyond the program's limit are refused too: twelve admitted months always add up.
+QString FrmPresupuesto::AvisoCaja(const QLineEdit* caja) {
+    const std::optional<Currency> valor = Regional::parseCurrency(caja->text().trimmed());
+    if (!valor) return QStringLiteral("Ha de introducir un numero");
+    if (!DataRules::ImporteAdmitido(*valor)) return DataRules::TextoImporteMaximo();
+    return QString();
+}
+
 bool FrmPresupuesto::TxtMes_Validate(int index) {
     ProcGuard guard("FrmPresupuesto.TxtMes_Validate");
     QLineEdit* caja = TxtMes[index];
-    const std::optional<Currency> valor = Regional::parseCurrency(caja->text().trimmed());
-    // Amounts beyond the program's limit are refused too: twelve admitted months always add up.
-    const QString aviso = !valor                                  ? QStringLiteral("Ha de introducir un numero")
-                          : !DataRules::ImporteAdmitido(*valor) ? DataRules::TextoImporteMaximo()
-                                                                  : QString();
+    const QString aviso = AvisoCaja(caja);
     if (!aviso.isEmpty()) {
         Prompter::instance().MsgBox(aviso, Vb::OKOnly);
         // The control the focus went to gives it back unchecked.
@@ -266,7 +270,7 @@ bool FrmPresupuesto::TxtMes_Validate(int index) {
         caja->selectAll();
         return false;
     }
-    caja->setText(Regional::formatCurrency(*valor));
+    caja->setText(Regional::formatCurrency(*Regional::parseCurrency(caja->text().trimmed())));
     return true;
 }
 
@@ -320,8 +324,12 @@ void FrmPresupuesto::Aplicar(const QString& codigo) {
 // check told the user), and nothing is written.
 bool FrmPresupuesto::CajasValidas() {
     for (QLineEdit* caja : TxtMes)
-        if (const auto valor = Regional::parseCurrency(caja->text().trimmed()); !valor || !DataRules::ImporteAdmitido(*valor)) {
-            caja->setFocus();
+        if (const QString aviso = AvisoCaja(caja); !aviso.isEmpty()) {
+            // A box left for Cancelar was never checked: it says why nothing is written.
+            Prompter::instance().MsgBox(aviso, Vb::OKOnly);
+            m_devolviendo = true;
+            caja->setFocus(Qt::OtherFocusReason);
+            m_devolviendo = false;
             caja->selectAll();
             return false;
         }

@@ -61,6 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What is wrong with a box's text, in the user's words; empty when it holds an amount to keep.
+    static QString AvisoCaja(const QLineEdit* caja);
     FrmPresupuesto();
     ~FrmPresupuesto() override;
     void Form_Load();

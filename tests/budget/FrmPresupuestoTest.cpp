@@ -154,8 +154,10 @@ TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
         EXPECT_EQ(QApplication::focusWidget(), w.TxtMes[0]);
     }
     GuardarCaptura(&w, "presupuesto-importe-rechazado.png");
-    // Nothing is written while a box holds no amount, or one beyond the limit.
+    // Nothing is written while a box holds no amount, or one beyond the limit, and the user is told.
+    prompter.clear();
     w.CmdAceptar->click();
+    EXPECT_EQ(prompter.messages(), QStringList{DataRules::TextoImporteMaximo()});
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
     EXPECT_TRUE(FrmPresupuesto::loaded());
 }
