@@ -1,6 +1,6 @@
 // Velmora: starts the application object and hands over to the start-up procedure.
 
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "mainwindow/Module1Main.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "HouseholdGenerator.h"
 
-#include "data/BDreg.h"
-#include "data/DbConnection.h"
-#include "data/Schema.h"
+#include "data/ledger/BDreg.h"
+#include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
-#include "data/CopiaSeguridad.h"
-#include "data/DbConnection.h"
+#include "data/backup/CopiaSeguridad.h"
+#include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QFile>

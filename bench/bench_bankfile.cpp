@@ -5,9 +5,9 @@
 #include "BenchTiming.h"
 #include "SettingsStore.h"
 #include "Prompter.h"
-#include "data/DbConnection.h"
-#include "data/Schema.h"
-#include "data/cFicheroBancario.h"
+#include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
+#include "data/statements/cFicheroBancario.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
-#include "data/DbConnection.h"
-#include "data/DesviacionPresupuesto.h"
+#include "data/db/DbConnection.h"
+#include "data/budget/DesviacionPresupuesto.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

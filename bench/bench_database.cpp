@@ -3,7 +3,7 @@
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

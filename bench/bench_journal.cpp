@@ -6,9 +6,9 @@
 
 #include "HouseholdGenerator.h"
 #include "SettingsStore.h"
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 
 #include <QAction>

@@ -4,10 +4,10 @@
 // Usage: bench_legacy [entries]
 
 #include "BenchTiming.h"
-#include "data/DbConnection.h"
-#include "data/ModBD.h"
-#include "data/PasswordHash.h"
-#include "data/Schema.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/ledger/PasswordHash.h"
+#include "data/db/Schema.h"
 #include "data/legacy/MdbSource.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString old = dir.filePath(QStringLiteral("VMDB.mdb"));
-    runOrDie(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/make_vmdb.py"), old,
+    runOrDie(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/legacy/make_vmdb.py"), old,
                                                   QStringLiteral("--entries"), QString::number(entries)});
     std::printf("old database of %d entries: %.1f MB\n", entries, QFileInfo(old).size() / 1e6);
 

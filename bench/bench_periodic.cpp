@@ -4,9 +4,9 @@
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
-#include "data/ApuntesPeriodicos.h"
-#include "data/Cadencia.h"
-#include "data/DbConnection.h"
+#include "data/periodic/ApuntesPeriodicos.h"
+#include "data/periodic/Cadencia.h"
+#include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "HouseholdGenerator.h"
 #include "Regional.h"
 #include "SettingsStore.h"
-#include "data/DbConnection.h"
-#include "data/Listados.h"
+#include "data/db/DbConnection.h"
+#include "data/reports/Listados.h"
 #include "widgets/ReportPainter.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 // program stores: 0 3-D bars, 1 bars, 2 3-D lines, 3 lines, 4 3-D areas, 5 areas; the 3-D kinds
 // are drawn as their flat kinds and keep their own code.
 
-#include "data/DatosGrafico.h"
+#include "data/charts/DatosGrafico.h"
 
 #include <QChartView>
 #include <QImage>

@@ -5,9 +5,9 @@
 #include "FrmSelect.h"
 #include "HojasGrafico.h"
 #include "Regional.h"
-#include "data/ErrorPolicy.h"
-#include "data/ModGraficos.h"
-#include "data/Module1.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/charts/ModGraficos.h"
+#include "data/program/Module1.h"
 #include "widgets/DatePicker.h"
 #include "widgets/FlexGrid.h"
 

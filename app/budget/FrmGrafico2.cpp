@@ -2,8 +2,8 @@
 
 #include "CtlGrafico.h"
 #include "Prompter.h"
-#include "data/AppInfo.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/KeyToolBar.h"
 #include "widgets/Module1Ventanas.h"

@@ -3,9 +3,9 @@
 #include "CtlGrafico.h"
 #include "HojasGrafico.h"
 #include "Regional.h"
-#include "data/DesviacionPresupuesto.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/budget/DesviacionPresupuesto.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "widgets/FlexGrid.h"
 
 #include <QPushButton>

@@ -4,10 +4,10 @@
 #include "FrmGrafico2.h"
 #include "ModGraficosVentanas.h"
 #include "Clock.h"
-#include "data/DesviacionPresupuesto.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
-#include "data/rptPre.h"
+#include "data/budget/DesviacionPresupuesto.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "data/reports/rptPre.h"
 #include "widgets/VisorInformes.h"
 
 #include <QAction>

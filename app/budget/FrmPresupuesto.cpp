@@ -2,10 +2,10 @@
 
 #include "Prompter.h"
 #include "Regional.h"
-#include "data/DataRules.h"
-#include "data/ErrorPolicy.h"
-#include "data/FilasPresupuesto.h"
-#include "data/Module1.h"
+#include "data/db/DataRules.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/budget/FilasPresupuesto.h"
+#include "data/program/Module1.h"
 #include "widgets/FlexGrid.h"
 
 #include <QApplication>

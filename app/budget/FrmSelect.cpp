@@ -1,7 +1,7 @@
 #include "FrmSelect.h"
 
-#include "data/ErrorPolicy.h"
-#include "data/ModGraficos.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/charts/ModGraficos.h"
 #include "widgets/FlexGrid.h"
 
 #include <QLabel>

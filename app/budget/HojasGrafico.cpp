@@ -1,7 +1,7 @@
 #include "HojasGrafico.h"
 
 #include "CtlGrafico.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"
 
 #include <QFrame>

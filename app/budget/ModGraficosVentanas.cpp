@@ -3,7 +3,7 @@
 #include "CtlGrafico.h"
 #include "FrmGrafico2.h"
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 #include "frmTipoGrafico.h"
 #include "widgets/FlexGrid.h"
 

@@ -3,7 +3,7 @@
 // browsers charts the rows their grid shows. The user picks the kind in frmTipoGrafico; the chart
 // opens modal in a fresh FrmGrafico2. What the chart holds is worked out in data/ModGraficos.h.
 
-#include "data/ModGraficos.h"
+#include "data/charts/ModGraficos.h"
 
 class CtlGrafico;
 class FlexGrid;

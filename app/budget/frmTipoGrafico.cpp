@@ -1,6 +1,6 @@
 #include "frmTipoGrafico.h"
 
-#include "data/ModGraficos.h"
+#include "data/charts/ModGraficos.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

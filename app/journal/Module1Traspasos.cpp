@@ -1,9 +1,9 @@
 #include "Module1Traspasos.h"
 
 #include "Clock.h"
-#include "data/BDreg.h"
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
+#include "data/ledger/BDreg.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
 #include "frmNuevoApunte.h"
 #include "frmTraspasos.h"
 #include "widgets/DatePicker.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Module1's transfer between two accounts, shared by the main menu and the journal window.
 
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 
 namespace Module1 {
 

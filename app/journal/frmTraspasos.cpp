@@ -7,9 +7,9 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "widgets/DatePicker.h"
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
 #include "masterdata/FrmCuentas2.h"
 

@@ -2,8 +2,8 @@
 
 #include "CommandToolbar.h"
 #include "Module1Main.h"
-#include "data/ModBD.h"
-#include "data/Module1.h"
+#include "data/db/ModBD.h"
+#include "data/program/Module1.h"
 #include "frmMain.h"
 #include "tools/frmOpciones.h"
 

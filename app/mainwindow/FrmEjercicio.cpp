@@ -1,9 +1,9 @@
 #include "FrmEjercicio.h"
 
 #include "Prompter.h"
-#include "data/DbConnection.h"
-#include "data/ModBD.h"
-#include "data/ErrorPolicy.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QComboBox>
 #include <QGridLayout>

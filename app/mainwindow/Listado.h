@@ -6,7 +6,7 @@
 // outside the active year) to 31 December, and its dialog has no owner. The menu's command puts
 // the handler's name on the error stack.
 
-#include "data/Listados.h"
+#include "data/reports/Listados.h"
 
 class QWidget;
 

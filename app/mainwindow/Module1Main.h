@@ -2,7 +2,7 @@
 // Module1's start-up, the choice of the fiscal year and the main window's background: the
 // procedures of the module that open or paint the program's top-level windows.
 
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 
 namespace Module1 {
 

@@ -2,7 +2,7 @@
 // The program's windows for what the data layer asks and shows: the path dialog frmRuta and the
 // "please wait" window FrmCargando. Loading the application library makes them the default.
 
-#include "data/DataDialogs.h"
+#include "data/program/DataDialogs.h"
 
 class QtDataDialogs : public DataDialogs {
 public:

@@ -3,8 +3,8 @@
 #include "IconoPrograma.h"
 #include "Launcher.h"
 #include "Prompter.h"
-#include "data/AppInfo.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
 #include "frmInfoSistema.h"
 
 #include <QApplication>

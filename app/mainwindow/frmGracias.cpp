@@ -1,7 +1,7 @@
 #include "frmGracias.h"
 
 #include "Ticker.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

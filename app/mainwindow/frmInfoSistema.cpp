@@ -1,9 +1,9 @@
 #include "frmInfoSistema.h"
 
 #include "SettingsStore.h"
-#include "data/AppInfo.h"
-#include "data/DbConnection.h"
-#include "data/Module1.h"
+#include "data/program/AppInfo.h"
+#include "data/db/DbConnection.h"
+#include "data/program/Module1.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

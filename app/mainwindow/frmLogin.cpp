@@ -2,9 +2,9 @@
 
 #include "Prompter.h"
 #include "SettingsStore.h"
-#include "data/AppInfo.h"
-#include "data/ErrorPolicy.h"
-#include "data/PasswordHash.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/ledger/PasswordHash.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "frmRuta.h"
 
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/EleccionBaseDeDatos.h"
 
 #include <QCloseEvent>

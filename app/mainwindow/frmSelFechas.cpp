@@ -4,8 +4,8 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "widgets/DatePicker.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "frmSplash.h"
 
 #include "IconoPrograma.h"
-#include "data/AppInfo.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "FrmConceptos2.h"
 
 #include "FrmNuevoConcepto.h"
-#include "data/ModConceptos.h"
+#include "data/ledger/ModConceptos.h"
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
-#include "data/DbConnection.h"
-#include "data/InformesMaestros.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/db/DbConnection.h"
+#include "data/reports/InformesMaestros.h"
 #include "widgets/VisorInformes.h"
 #include "widgets/StatusLine.h"
 

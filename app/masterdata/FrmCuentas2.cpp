@@ -1,11 +1,11 @@
 #include "FrmCuentas2.h"
 
 #include "FrmNuevaCuenta.h"
-#include "data/ModCuentas.h"
+#include "data/ledger/ModCuentas.h"
 #include "Prompter.h"
 #include "Regional.h"
-#include "data/ErrorPolicy.h"
-#include "data/InformesMaestros.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/reports/InformesMaestros.h"
 #include "widgets/VisorInformes.h"
 
 #include <QComboBox>

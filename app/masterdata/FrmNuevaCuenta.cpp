@@ -1,9 +1,9 @@
 #include "FrmNuevaCuenta.h"
 
-#include "data/ModCuentas.h"
+#include "data/ledger/ModCuentas.h"
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>

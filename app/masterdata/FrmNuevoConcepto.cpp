@@ -1,7 +1,7 @@
 #include "FrmNuevoConcepto.h"
 
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QComboBox>
 #include <QGridLayout>

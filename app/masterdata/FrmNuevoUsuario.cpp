@@ -1,10 +1,10 @@
 #include "FrmNuevoUsuario.h"
 
-#include "data/ModUsuarios.h"
-#include "data/PasswordHash.h"
+#include "data/ledger/ModUsuarios.h"
+#include "data/ledger/PasswordHash.h"
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
 #include "widgets/FrmChkPass.h"
 

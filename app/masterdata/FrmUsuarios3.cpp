@@ -1,10 +1,10 @@
 #include "FrmUsuarios3.h"
 
 #include "FrmNuevoUsuario.h"
-#include "data/ModUsuarios.h"
+#include "data/ledger/ModUsuarios.h"
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
-#include "data/InformesMaestros.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/reports/InformesMaestros.h"
 #include "widgets/VisorInformes.h"
 #include "widgets/StatusLine.h"
 

@@ -1,7 +1,7 @@
 #include "MasterDataForm.h"
 
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QAction>
 #include <QCloseEvent>

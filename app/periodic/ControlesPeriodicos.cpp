@@ -2,7 +2,7 @@
 
 #include "Prompter.h"
 #include "Regional.h"
-#include "data/Cadencia.h"
+#include "data/periodic/Cadencia.h"
 
 #include <QHBoxLayout>
 

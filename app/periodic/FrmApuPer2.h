@@ -5,7 +5,7 @@
 // commands that write a series of payments, a series of transfers, and edit or delete one
 // payment. Each request from the main menu opens a new window of its own.
 
-#include "data/ApuntesPeriodicos.h"
+#include "data/periodic/ApuntesPeriodicos.h"
 #include "widgets/BrowseApuntes.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 #include "ControlesPeriodicos.h"
 #include "widgets/ControlesDialogo.h"
 
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "widgets/DatePicker.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "Importar.h"
 #include "Prompter.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -10,7 +10,7 @@
 // The concept list of each direction is read once per import, and again after the user has been
 // in the concepts window.
 
-#include "data/cFicheroBancario.h"
+#include "data/statements/cFicheroBancario.h"
 
 #include <QDialog>
 #include <QHash>

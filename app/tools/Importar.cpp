@@ -1,8 +1,8 @@
 #include "Importar.h"
 
 #include "FrmMsgImportar.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "widgets/frmSelCuenta.h"
 
 #include <QComboBox>

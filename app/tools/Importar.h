@@ -4,7 +4,7 @@
 // account, and the movement dialog (FrmMsgImportar), created for the first movement of the active
 // year and reused for the rest of the run.
 
-#include "data/cFicheroBancario.h"
+#include "data/statements/cFicheroBancario.h"
 
 #include <memory>
 

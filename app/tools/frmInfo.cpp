@@ -1,6 +1,6 @@
 #include "frmInfo.h"
 
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "frmSimulador.h"
 
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/KeyToolBar.h"
 #include "Prompter.h"

@@ -9,7 +9,7 @@
 // it, so that the next use starts afresh with the defaults. It stores nothing.
 
 #include "ImageList.h"
-#include "data/Prestamo.h"
+#include "data/loans/Prestamo.h"
 
 #include <QMainWindow>
 #include <QPixmap>

@@ -6,8 +6,8 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "VbError.h"
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QAction>
 #include <QCalendarWidget>

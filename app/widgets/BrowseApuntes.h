@@ -7,8 +7,8 @@
 // (which table's fields), runs its own query and carries its own commands.
 
 #include "BrowseForm.h"
-#include "data/CompactRows.h"
-#include "data/Extracto.h"
+#include "data/db/CompactRows.h"
+#include "data/ledger/Extracto.h"
 
 #include <QHash>
 #include <QIcon>

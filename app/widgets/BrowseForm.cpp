@@ -1,6 +1,6 @@
 #include "BrowseForm.h"
 
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 #include "MenuIcons.h"
 #include "Mod_Movi.h"
 #include "frmBuscar.h"

@@ -13,7 +13,7 @@
 #include "CoolBar.h"
 #include "FlexGrid.h"
 #include "KeyToolBar.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "Module1Ventanas.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 // bottom row (none of which Enter presses unless a dialog makes it its default), the description,
 // amount and notes boxes, and the rows of label, field and button they stand in.
 
-#include "data/DataRules.h"
+#include "data/db/DataRules.h"
 #include "widgets/MenuIcons.h"
 
 #include <QComboBox>

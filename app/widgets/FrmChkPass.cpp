@@ -1,6 +1,6 @@
 #include "FrmChkPass.h"
 
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "FrmSelTipoInforme.h"
 
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

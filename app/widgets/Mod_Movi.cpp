@@ -1,8 +1,8 @@
 #include "Mod_Movi.h"
 
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 #include "FlexGrid.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "Module1Ventanas.h"
 
 #include <QApplication>

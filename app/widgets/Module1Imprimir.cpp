@@ -4,10 +4,10 @@
 #include "FrmSelTipoInforme.h"
 #include "Regional.h"
 #include "VisorInformes.h"
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 
 namespace Module1 {
 

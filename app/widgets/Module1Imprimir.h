@@ -8,7 +8,7 @@
 // text the cell shows; a column without keys is read from its text. The blank row that an empty
 // browser shows is not a movement: an empty grid prints an empty report.
 
-#include "data/InformeGrid.h"
+#include "data/reports/InformeGrid.h"
 
 #include <QString>
 #include <QVector>

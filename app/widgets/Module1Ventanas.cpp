@@ -4,10 +4,10 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "SettingsStore.h"
-#include "data/AppInfo.h"
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/program/AppInfo.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "frmBuscar.h"
 
 #include <QCheckBox>

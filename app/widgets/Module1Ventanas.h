@@ -2,7 +2,7 @@
 // Module1's shared services for windows of every subsystem: searching, centring and summing in a
 // grid, saving and restoring a window's place and its grid's column widths, and filling a combo box.
 
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 
 #include <QString>
 

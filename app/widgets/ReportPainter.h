@@ -3,7 +3,7 @@
 // in the metric-compatible sans that prints for Arial, so that the lines the model broke are the
 // lines that fit. It reads no data and breaks no line of its own.
 
-#include "data/ReportModel.h"
+#include "data/reports/ReportModel.h"
 
 #include <QFont>
 #include <QString>

@@ -3,7 +3,7 @@
 // owner, composed at the clock's present moment; tests put in a viewer that only records what
 // would have been shown.
 
-#include "data/ReportModel.h"
+#include "data/reports/ReportModel.h"
 
 class QWidget;
 

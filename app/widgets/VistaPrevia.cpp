@@ -3,7 +3,7 @@
 #include "MenuIcons.h"
 #include "Prompter.h"
 #include "ReportPainter.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -3,7 +3,7 @@
 // prints it on any printer or saves it as a PDF file, or simply closes it. Its caption is the
 // report's caption. Printing composes the report again for the paper the user chose.
 
-#include "data/ReportModel.h"
+#include "data/reports/ReportModel.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "frmBuscar.h"
 
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QCheckBox>
 #include <QComboBox>

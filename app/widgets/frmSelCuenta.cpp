@@ -1,7 +1,7 @@
 #include "frmSelCuenta.h"
 
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
 #include "Prompter.h"
 
 #include <QComboBox>

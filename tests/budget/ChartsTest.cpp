@@ -10,7 +10,7 @@
 #include "budget/HojasGrafico.h"
 #include "budget/ModGraficosVentanas.h"
 #include "budget/frmTipoGrafico.h"
-#include "data/FilasPresupuesto.h"
+#include "data/budget/FilasPresupuesto.h"
 #include "widgets/DatePicker.h"
 #include "widgets/KeyToolBar.h"
 

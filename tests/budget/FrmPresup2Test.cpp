@@ -5,7 +5,7 @@
 #include "Captura.h"
 #include "budget/CtlGrafico.h"
 #include "budget/FrmPresup2.h"
-#include "data/FilasPresupuesto.h"
+#include "data/budget/FilasPresupuesto.h"
 #include "widgets/KeyToolBar.h"
 #include "ScriptedVisor.h"
 

@@ -6,8 +6,8 @@
 #include "Captura.h"
 #include "SecondConnection.h"
 #include "budget/FrmPresupuesto.h"
-#include "data/DataRules.h"
-#include "data/FilasPresupuesto.h"
+#include "data/db/DataRules.h"
+#include "data/budget/FilasPresupuesto.h"
 #include "mainwindow/WindowLaunch.h"
 
 #include <QApplication>

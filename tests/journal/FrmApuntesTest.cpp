@@ -3,9 +3,9 @@
 #include "Regional.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
-#include "data/AppInfo.h"
+#include "data/program/AppInfo.h"
 #include "widgets/DatePicker.h"
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "widgets/Mod_Movi.h"
 #include "journal/FrmApuntes.h"
 

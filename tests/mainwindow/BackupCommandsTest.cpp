@@ -3,8 +3,8 @@
 
 #include "CraftedArchive.h"
 #include "MainWindowFixture.h"
-#include "data/AppInfo.h"
-#include "data/DbConnection.h"
+#include "data/program/AppInfo.h"
+#include "data/db/DbConnection.h"
 #include "masterdata/FrmCuentas2.h"
 #include "SettingsStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "ModalDriver.h"
 #include "widgets/DatePicker.h"
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "journal/frmNuevoApunte.h"
 #include "journal/frmTraspasos.h"
 

@@ -3,8 +3,8 @@
 
 #include "ModalDriver.h"
 #include "TestDatabase.h"
-#include "data/DbConnection.h"
-#include "data/Module1.h"
+#include "data/db/DbConnection.h"
+#include "data/program/Module1.h"
 #include "mainwindow/Module1Main.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/frmMain.h"

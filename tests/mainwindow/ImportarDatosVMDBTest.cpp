@@ -3,7 +3,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
 
@@ -16,7 +16,7 @@ qint64 count(const QString& sql) { return Conexion().Scalar(QStringLiteral("SELE
 
 void makeOldFile(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/../data/make_vmdb.py"), path});
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/../data/legacy/make_vmdb.py"), path});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }

@@ -4,7 +4,7 @@
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "SettingsStore.h"
-#include "data/PasswordHash.h"
+#include "data/ledger/PasswordHash.h"
 #include "widgets/FrmChkPass.h"
 #include "mainwindow/frmLogin.h"
 

@@ -3,7 +3,7 @@
 // again after each test.
 
 #include "TestDatabase.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>

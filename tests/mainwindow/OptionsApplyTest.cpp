@@ -7,10 +7,10 @@
 #include "ModalDriver.h"
 #include "tools/frmSimulador.h"
 
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "journal/FrmApuntes.h"
 #include "mainwindow/DestinoOpcionesMain.h"
-#include "data/Schema.h"
+#include "data/db/Schema.h"
 #include "tools/frmOpciones.h"
 #include "mainwindow/CommandToolbar.h"
 

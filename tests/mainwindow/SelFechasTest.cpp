@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "widgets/DatePicker.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "mainwindow/frmSelFechas.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 
-#include "data/DbConnection.h"
-#include "data/ErrorPolicy.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
 #include "mainwindow/FrmEjercicio.h"
 
 #include <QComboBox>

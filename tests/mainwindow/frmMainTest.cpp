@@ -6,7 +6,7 @@
 #include "ImageList.h"
 #include "widgets/MenuIcons.h"
 #include "cMenuIco.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 #include "journal/FrmApuntes.h"
 
 #include <QAction>

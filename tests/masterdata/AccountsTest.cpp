@@ -5,11 +5,11 @@
 #include "MasterDataFixture.h"
 #include "Regional.h"
 #include "SettingsStore.h"
-#include "data/AppInfo.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/frmBuscar.h"
 #include "masterdata/FrmNuevaCuenta.h"
-#include "data/ModCuentas.h"
+#include "data/ledger/ModCuentas.h"
 
 #include <QAction>
 #include <QCheckBox>

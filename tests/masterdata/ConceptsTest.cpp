@@ -5,7 +5,7 @@
 #include "MasterDataFixture.h"
 #include "VbError.h"
 #include "masterdata/FrmNuevoConcepto.h"
-#include "data/ModConceptos.h"
+#include "data/ledger/ModConceptos.h"
 
 #include <QApplication>
 #include <QComboBox>

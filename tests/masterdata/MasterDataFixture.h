@@ -4,10 +4,10 @@
 
 #include "ModalDriver.h"
 #include "TestDatabase.h"
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "mainwindow/frmMain.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"

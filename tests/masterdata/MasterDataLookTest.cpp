@@ -4,8 +4,8 @@
 
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
-#include "data/AppInfo.h"
-#include "data/ModUsuarios.h"
+#include "data/program/AppInfo.h"
+#include "data/ledger/ModUsuarios.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "MasterDataFixture.h"
 #include "QtPrinters.h"
 #include "ScriptedVisor.h"
-#include "data/ModUsuarios.h"
+#include "data/ledger/ModUsuarios.h"
 
 #include <QComboBox>
 #include <QToolButton>

@@ -3,11 +3,11 @@
 
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
-#include "data/AppInfo.h"
-#include "data/PasswordHash.h"
+#include "data/program/AppInfo.h"
+#include "data/ledger/PasswordHash.h"
 #include "widgets/FrmChkPass.h"
 #include "masterdata/FrmNuevoUsuario.h"
-#include "data/ModUsuarios.h"
+#include "data/ledger/ModUsuarios.h"
 #include "mainwindow/frmLogin.h"
 
 #include <QCheckBox>

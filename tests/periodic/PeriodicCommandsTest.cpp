@@ -4,7 +4,7 @@
 
 #include "PeriodicFixture.h"
 
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 #include "OldDatabases.h"
 
 #include "Currency.h"
-#include "data/DbConnection.h"
-#include "data/Schema.h"
+#include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
 
 #include <QDate>
 #include <QRegularExpression>

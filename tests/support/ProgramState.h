@@ -3,8 +3,8 @@
 // user and the program folder of a test environment, with the connection closed.
 
 #include "TestEnvironment.h"
-#include "data/DbConnection.h"
-#include "data/Module1.h"
+#include "data/db/DbConnection.h"
+#include "data/program/Module1.h"
 
 inline void StartAsAnonymousUser(const TestEnvironment& env) {
     Conexion().Close();

@@ -3,7 +3,7 @@
 // was given and answers with the next scripted path ("" when none is left); progress goes nowhere.
 // Installed while it lives.
 
-#include "data/DataDialogs.h"
+#include "data/program/DataDialogs.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "data/DbConnection.h"
-#include "data/Schema.h"
+#include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
 
 TestDatabase::TestDatabase(const QDateTime& now) : TestEnvironment(now) {
     Conexion().Close();

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "data/ErrorPolicy.h"
-#include "data/Module1.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 #include "SqliteTool.h"

@@ -2,7 +2,7 @@
 
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
-#include "data/ErrorPolicy.h"
+#include "data/program/ErrorPolicy.h"
 
 #include <QFile>
 

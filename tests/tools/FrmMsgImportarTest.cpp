@@ -2,11 +2,11 @@
 // the transfer row, the account warning, the buttons and the refusal of a bad amount.
 
 #include "ModalDriver.h"
-#include "../data/QtPrinting.h"
+#include "../data/reports/QtPrinting.h"
 #include "TestDatabase.h"
 #include "widgets/DatePicker.h"
-#include "data/DbConnection.h"
-#include "data/Module1.h"
+#include "data/db/DbConnection.h"
+#include "data/program/Module1.h"
 #include "masterdata/FrmConceptos2.h"
 #include "tools/FrmMsgImportar.h"
 

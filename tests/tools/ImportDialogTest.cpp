@@ -1,12 +1,12 @@
 // The statement import from its first dialog: choosing the file, the messages when there is none,
 // and a whole Norma 43 file of forty movements taken through the real dialogs into the journal.
 
-#include "../data/StatementFixtures.h"
+#include "../data/statements/StatementFixtures.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 #include "widgets/DatePicker.h"
-#include "data/DbConnection.h"
-#include "data/Module1.h"
+#include "data/db/DbConnection.h"
+#include "data/program/Module1.h"
 #include "widgets/frmSelCuenta.h"
 #include "journal/FrmApuntes.h"
 #include "tools/FrmImportar2.h"

@@ -2,9 +2,9 @@
 // writes and in which order it reaches the running program (recorded instead of the main window).
 
 #include "Captura.h"
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "tools/DestinoOpciones.h"
-#include "data/Schema.h"
+#include "data/db/Schema.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "tools/frmOpciones.h"

@@ -1,9 +1,9 @@
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
-#include "data/AppInfo.h"
+#include "data/program/AppInfo.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
 #include "widgets/frmBuscar.h"
 

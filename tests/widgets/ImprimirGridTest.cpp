@@ -4,9 +4,9 @@
 #include "ModalDriver.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "widgets/FlexGrid.h"
-#include "data/Module1.h"
+#include "data/program/Module1.h"
 #include "widgets/FrmSelTipoInforme.h"
 #include "widgets/Module1Imprimir.h"
 

@@ -1,9 +1,9 @@
 // Reports painted into real PDF files, read back with poppler's pdftotext and pdftoppm.
 
 #include "TestDatabase.h"
-#include "data/DbConnection.h"
-#include "data/Listados.h"
-#include "data/RptLstApu.h"
+#include "data/db/DbConnection.h"
+#include "data/reports/Listados.h"
+#include "data/reports/RptLstApu.h"
 #include "widgets/ReportPainter.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "TestDatabase.h"
 #include "VbError.h"
-#include "data/DbConnection.h"
+#include "data/db/DbConnection.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
-#include "data/RptLstApu.h"
+#include "data/reports/RptLstApu.h"
 #include "widgets/VisorInformes.h"
 #include "widgets/VistaPrevia.h"
 

@@ -1,0 +1,90 @@
+#include "DesviacionPresupuesto.h"
+
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "Regional.h"
+
+namespace DesviacionPresupuesto {
+
+namespace {
+
+// Rebuilds TempAPU and TempPRE (budget rows up to `limite`, or all of them) in one transaction and
+// reads their join.
+QVector<Fila> Construir(int ejercicio, const std::optional<QDate>& limite, const QString& tipo) {
+    DbConnection& db = Conexion();
+    DbTransaction t(db);
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempAPU"));
+    db.Execute(QStringLiteral("CREATE TABLE TempAPU AS SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM APUNTES "
+                              "WHERE EjercicioAPU = ? GROUP BY ConceptoAPU"),
+               {ejercicio});
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempPRE"));
+    if (limite)
+        db.Execute(QStringLiteral("CREATE TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
+                                  "WHERE EjercicioPRE = ? AND FDesdePRE <= ? GROUP BY ConceptoPRE"),
+                   {ejercicio, *limite});
+    else
+        db.Execute(QStringLiteral("CREATE TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
+                                  "WHERE EjercicioPRE = ? GROUP BY ConceptoPRE"),
+                   {ejercicio});
+    // The budget rows' concepts, each with its actual when it has one. The scratch tables carry
+    // no collation of their own, so the codes are matched without regard to case as everywhere.
+    const QString union_ = QStringLiteral(
+        "SELECT TempPRE.ConceptoPRE, TempPRE.SumaImportePRE, TempAPU.SumaImporteAPU FROM TempPRE "
+        "LEFT OUTER JOIN TempAPU ON TempAPU.ConceptoAPU = TempPRE.ConceptoPRE COLLATE NOCASE");
+    const Recordset rs = tipo.isEmpty()
+                             ? db.Query(union_ + QStringLiteral(" ORDER BY TempPRE.rowid"))
+                             : db.Query(union_ + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM CONCEPTOS WHERE CodigoCON = "
+                                                                "TempPRE.ConceptoPRE AND TipoCON = ? COLLATE NOCASE) ORDER BY TempPRE.rowid"),
+                                        {tipo});
+    t.Commit();
+    QVector<Fila> filas;
+    filas.reserve(rs.RecordCount());
+    for (const QVector<QVariant>& r : rs.Rows()) {
+        Fila f;
+        f.concepto = Recordset::toText(r[0]);
+        if (!r[1].isNull()) f.presupuesto = Recordset::toMoney(r[1]);
+        if (!r[2].isNull()) f.real = Recordset::toMoney(r[2]);
+        filas.append(f);
+    }
+    return filas;
+}
+
+}  // namespace
+
+QDate LimitePresupuesto(int ejercicio, const QDate& hoy) {
+    if (ejercicio < hoy.year()) return QDate(ejercicio, 12, 1);
+    return QDate(ejercicio, hoy.month(), 1);
+}
+
+QVector<Fila> Calcular(int ejercicio, const QDate& hoy, const QString& tipo) {
+    ProcGuard guard("DesviacionPresupuesto.Calcular");
+    return Construir(ejercicio, LimitePresupuesto(ejercicio, hoy), tipo);
+}
+
+QVector<Fila> AnoCompleto(int ejercicio) {
+    ProcGuard guard("DesviacionPresupuesto.AnoCompleto");
+    return Construir(ejercicio, std::nullopt, QString());
+}
+
+void BorrarTemporales() {
+    ProcGuard guard("DesviacionPresupuesto.BorrarTemporales");
+    DbConnection& db = Conexion();
+    DbTransaction t(db);
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempAPU"));
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempPRE"));
+    t.Commit();
+}
+
+Mostrada Mostrar(const Fila& fila) {
+    Mostrada m;
+    m.concepto = fila.concepto;
+    // Amounts compare as the cells show them, rounded to the currency's decimals.
+    m.valorReal = fila.real.value_or(Currency()).abs().rounded(Regional::currencyDecimals);
+    m.valorPresupuesto = fila.presupuesto.value_or(Currency()).abs().rounded(Regional::currencyDecimals);
+    m.real = Regional::formatCurrency(m.valorReal);
+    m.presupuesto = fila.presupuesto ? Regional::formatCurrency(m.valorPresupuesto) : QString();
+    m.alcanzado = !(m.valorReal < m.valorPresupuesto);
+    return m;
+}
+
+}  // namespace DesviacionPresupuesto

@@ -1,0 +1,70 @@
+#include "FilasPresupuesto.h"
+
+#include "data/db/DataRules.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "Regional.h"
+
+#include <QDate>
+
+namespace FilasPresupuesto {
+
+QVector<Concepto> Conceptos() {
+    ProcGuard guard("FilasPresupuesto.Conceptos");
+    Recordset rs = Conexion().Query(
+        QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE NOT TipoCON = ? COLLATE NOCASE ORDER BY rowid"),
+        {QStringLiteral("ESPECIAL")});
+    QVector<Concepto> lista;
+    lista.reserve(rs.RecordCount());
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        lista.append({rs.Text(QStringLiteral("CodigoCON")), rs.Text(QStringLiteral("DescripcionCON")), rs.Text(QStringLiteral("TipoCON"))});
+    return lista;
+}
+
+Meses Leer(const QString& concepto, int ejercicio) {
+    ProcGuard guard("FilasPresupuesto.Leer");
+    Recordset rs = Conexion().Query(QStringLiteral("SELECT ImportePRE, FDesdePRE FROM PRESUPUESTO WHERE EjercicioPRE = ? AND "
+                                                   "ConceptoPRE = ? ORDER BY FDesdePRE, rowid"),
+                                    {ejercicio, concepto});
+    Meses meses;
+    meses.presupuestado = rs.RecordCount() > 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const QDate fecha = rs.Date(QStringLiteral("FDesdePRE"));
+        if (!fecha.isValid() || fecha.year() != ejercicio || fecha.day() != 1) continue;
+        auto& mes = meses.importe[size_t(fecha.month() - 1)];
+        // A duplicated month (written by another program) counts once, as the first row found.
+        if (mes || rs.IsNull(QStringLiteral("ImportePRE"))) continue;
+        mes = rs.Money(QStringLiteral("ImportePRE"));
+    }
+    return meses;
+}
+
+bool Grabar(const QString& concepto, int ejercicio, const std::array<Currency, 12>& importes) {
+    ProcGuard guard("FilasPresupuesto.Grabar");
+    for (const Currency& importe : importes)
+        if (!DataRules::ImporteAdmitido(ImporteGuardado(importe))) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
+    DbConnection& db = Conexion();
+    DbTransaction t(db);
+    const bool nuevo =
+        !db.Scalar(QStringLiteral("SELECT 1 FROM PRESUPUESTO WHERE EjercicioPRE = ? AND ConceptoPRE = ? LIMIT 1"), {ejercicio, concepto})
+             .isValid();
+    for (int m = 1; m <= 12; ++m) {
+        const QVariant importe = QVariant::fromValue(ImporteGuardado(importes[size_t(m - 1)]));
+        const QDate fecha(ejercicio, m, 1);
+        if (nuevo)
+            db.Execute(QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, ?, ?, ?)"),
+                       {concepto, importe, fecha, ejercicio});
+        else
+            db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ?, ImportePRE = ?, FDesdePRE = ?, EjercicioPRE = ? "
+                                      "WHERE EjercicioPRE = ? AND ConceptoPRE = ? AND FDesdePRE = ?"),
+                       {concepto, importe, fecha, ejercicio, ejercicio, concepto, fecha});
+    }
+    t.Commit();
+    return nuevo;
+}
+
+Currency ParteMensual(Currency anual) { return Currency::fromDouble(anual.toDouble() / 12.0); }
+
+Currency ImporteGuardado(Currency importe) { return importe.rounded(Regional::currencyDecimals); }
+
+}  // namespace FilasPresupuesto

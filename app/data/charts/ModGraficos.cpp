@@ -1,0 +1,188 @@
+#include "ModGraficos.h"
+
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "Regional.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace ModGraficos {
+
+namespace {
+
+struct Entrada {
+    QDate fecha;
+    QString texto;
+    Currency importe;
+};
+
+// The rows of the grid with their label and amount; a message instead when a cell cannot be read.
+QString Copiar(const Celdas& grid, int columnaEtiqueta, int columnaImporte, bool fechas, QVector<Entrada>& salida) {
+    salida.reserve(std::max(grid.Rows - 1, 0));
+    for (int i = 1; i < grid.Rows; ++i) {
+        Entrada e;
+        const QString etiqueta = grid.TextMatrix(i, columnaEtiqueta);
+        if (fechas) {
+            const std::optional<QDate> f = Regional::parseDate(etiqueta.trimmed());
+            if (!f)
+                return QStringLiteral("La fecha de la fila %1 (\"%2\") no es una fecha válida; no se puede mostrar el gráfico.")
+                    .arg(i)
+                    .arg(etiqueta);
+            e.fecha = *f;
+        } else {
+            e.texto = etiqueta;
+        }
+        const QString importe = grid.TextMatrix(i, columnaImporte);
+        const std::optional<Currency> a = Regional::parseCurrency(importe.trimmed());
+        if (!a)
+            return QStringLiteral("El importe de la fila %1 (\"%2\") no es un número; no se puede mostrar el gráfico.").arg(i).arg(importe);
+        e.importe = *a;
+        salida.append(e);
+    }
+    return QString();
+}
+
+// Groups of equal label text become one chart row each, in sorted order; each adds its entries'
+// absolute amounts to "INGRESO" (amount >= 0) or "GASTO".
+void Acumular(DatosGrafico& chart, const QVector<Entrada>& entradas, const std::function<QString(const Entrada&)>& textoDe) {
+    chart.SetColumnCount(std::max(chart.ColumnCount(), 2));
+    chart.SetColumnLabel(1, QStringLiteral("INGRESO"));
+    chart.SetColumnLabel(2, QStringLiteral("GASTO"));
+    chart.SetRowCount(0);
+    std::optional<QString> anterior;   // the label of the row being summed, if any
+    Currency ingreso, gasto;
+    auto escribir = [&] {
+        const int k = chart.RowCount();
+        chart.SetData(k, 1, TextoNumero(ingreso));
+        chart.SetData(k, 2, TextoNumero(gasto));
+    };
+    for (const Entrada& e : entradas) {
+        const QString t = textoDe(e);
+        // Equal label texts share a row, an empty label too.
+        if (!anterior || t != *anterior) {
+            if (anterior) escribir();
+            chart.SetRowCount(chart.RowCount() + 1);
+            chart.SetRowLabel(chart.RowCount(), t);
+            anterior = t;
+            ingreso = gasto = Currency();
+        }
+        (e.importe.isNegative() ? gasto : ingreso) += e.importe.abs();
+    }
+    if (chart.RowCount() > 0) escribir();
+}
+
+}  // namespace
+
+const Clase& ClaseGrafico(int indice) {
+    static const Clase clases[NumeroClases] = {
+        {"Gráfico por Fechas", ColFecha, true, false},
+        {"Gráfico por Meses", ColFecha, true, true},
+        {"Gráfico por Conceptos Contables", ColConcepto, false, false},
+        {"Gráfico por Cuentas Bancarias", ColCuenta, false, false},
+    };
+    return clases[std::clamp(indice, 0, NumeroClases - 1)];
+}
+
+bool SinDatos(const Celdas& grid) {
+    for (int i = 1; i < grid.Rows; ++i)
+        for (int c = 1; c < grid.Cols; ++c)
+            if (!grid.TextMatrix(i, c).trimmed().isEmpty()) return false;
+    return true;
+}
+
+QString LlenarGrafico(DatosGrafico& chart, const Celdas& grid, int columnaEtiqueta, int columnaImporte, bool fechas) {
+    ProcGuard guard("ModGraficos.LlenarGrafico");
+    if (SinDatos(grid)) return NoHayDatos;
+    QVector<Entrada> entradas;
+    if (QString error = Copiar(grid, columnaEtiqueta, columnaImporte, fechas, entradas); !error.isEmpty()) return error;
+    // Equal labels keep their grid order.
+    if (fechas)
+        std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.fecha < b.fecha; });
+    else
+        std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.texto < b.texto; });
+    Acumular(chart, entradas, [fechas](const Entrada& e) { return fechas ? Regional::formatDate(e.fecha) : e.texto; });
+    return QString();
+}
+
+QString LlenarGraficoMeses(DatosGrafico& chart, const Celdas& grid, int columnaFecha, int columnaImporte) {
+    ProcGuard guard("ModGraficos.LlenarGraficoMeses");
+    if (SinDatos(grid)) return NoHayDatos;
+    QVector<Entrada> entradas;
+    if (QString error = Copiar(grid, columnaFecha, columnaImporte, true, entradas); !error.isEmpty()) return error;
+    std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.fecha < b.fecha; });
+    Acumular(chart, entradas, [](const Entrada& e) { return Regional::formatDate(QDate(e.fecha.year(), e.fecha.month(), 1), QStringLiteral("mmm-yyyy")); });
+    return QString();
+}
+
+QString LlenarGraficoPpto(DatosGrafico& chart, const Celdas& grid, int columnaEtiqueta) {
+    ProcGuard guard("ModGraficos.LlenarGraficoPpto");
+    if (SinDatos(grid)) return NoHayDatos;
+    chart.SetColumnCount(std::max(chart.ColumnCount(), 2));
+    chart.SetColumnLabel(1, QStringLiteral("Real"));
+    chart.SetColumnLabel(2, QStringLiteral("Presupuesto"));
+    chart.SetRowCount(0);
+    for (int i = 1; i < grid.Rows; ++i) {
+        Currency valores[2];
+        for (int c = 0; c < 2; ++c) {
+            const QString texto = grid.TextMatrix(i, 2 + c);
+            const std::optional<Currency> v = Regional::parseCurrency(texto.trimmed());
+            if (!v && !texto.trimmed().isEmpty())
+                return QStringLiteral("El importe de la fila %1 (\"%2\") no es un número; no se puede mostrar el gráfico.").arg(i).arg(texto);
+            // An empty budget cell (budget rows without amounts) is charted as 0.
+            valores[c] = v.value_or(Currency());
+        }
+        chart.SetRowCount(i);
+        chart.SetRowLabel(i, grid.TextMatrix(i, columnaEtiqueta));
+        chart.SetData(i, 1, TextoNumero(valores[0]));
+        chart.SetData(i, 2, TextoNumero(valores[1]));
+    }
+    return QString();
+}
+
+QString LlenarClase(DatosGrafico& chart, const Celdas& grid, int indice) {
+    const Clase& clase = ClaseGrafico(indice);
+    if (clase.meses) return LlenarGraficoMeses(chart, grid, clase.columnaEtiqueta, ColImporte);
+    return LlenarGrafico(chart, grid, clase.columnaEtiqueta, ColImporte, clase.fechas);
+}
+
+// ---- Concept totals ---------------------------------------------------------------------------
+
+QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, const QDate& desde, const QDate& hasta,
+                                          const QStringList& seleccion) {
+    ProcGuard guard("ModGraficos.TotalesPorConcepto");
+    DbConnection& db = Conexion();
+    DbTransaction t(db);
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TablaTMP"));
+    db.Execute(QStringLiteral("CREATE TABLE TablaTMP AS SELECT CONCEPTOS.TipoCON, APUNTES.ConceptoAPU, APUNTES.ImporteAPU, "
+                              "APUNTES.FechaAPU, APUNTES.EjercicioAPU FROM APUNTES, CONCEPTOS WHERE APUNTES.ConceptoAPU = "
+                              "CONCEPTOS.CodigoCON AND CONCEPTOS.TipoCON = ? COLLATE NOCASE AND APUNTES.EjercicioAPU = ? AND "
+                              "APUNTES.FechaAPU BETWEEN ? AND ?"),
+               {tipo, ejercicio, desde, hasta});
+    const Recordset rs = db.Query(QStringLiteral(
+        "SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM TablaTMP GROUP BY ConceptoAPU COLLATE NOCASE"));
+    t.Commit();
+    QVector<TotalConcepto> totales;
+    for (const QVector<QVariant>& r : rs.Rows()) {
+        const QString codigo = Recordset::toText(r[0]);
+        if (!seleccion.isEmpty() && !seleccion.contains(codigo, Qt::CaseInsensitive)) continue;
+        totales.append({codigo, Recordset::toMoney(r[1])});
+    }
+    return totales;
+}
+
+void BorrarTablaTMP() {
+    ProcGuard guard("ModGraficos.BorrarTablaTMP");
+    Conexion().Execute(QStringLiteral("DROP TABLE IF EXISTS TablaTMP"));
+}
+
+QStringList CodigosDeTipo(const QString& tipo) {
+    ProcGuard guard("ModGraficos.CodigosDeTipo");
+    const Recordset rs =
+        Conexion().Query(QStringLiteral("SELECT CodigoCON FROM CONCEPTOS WHERE TipoCON = ? COLLATE NOCASE ORDER BY rowid"), {tipo});
+    QStringList codigos;
+    for (const QVector<QVariant>& r : rs.Rows()) codigos.append(Recordset::toText(r[0]));
+    return codigos;
+}
+
+}  // namespace ModGraficos

@@ -1,0 +1,611 @@
+#include "DbConnection.h"
+
+#include "data/program/AppInfo.h"
+#include "Prompter.h"
+#include "Schema.h"
+#include "VbError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <sqlite3.h>
+
+struct DbConnection::Cache {
+    sqlite3* handle = nullptr;
+    QHash<QString, sqlite3_stmt*> statements;
+
+    void clear() {
+        for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
+        statements.clear();
+    }
+};
+
+namespace {
+
+// Sums of amounts (ten-thousandths in 64-bit integers) must never end the program: SQLite's own
+// sum() fails on an integer overflow. This one, put in its place on each connection of the
+// program, adds whole numbers exactly in 128 bits and holds a result beyond the 64-bit range at
+// its limit; anything else it adds as the built-in one does, in floating point. It only changes
+// what a query of this program computes, nothing in the file.
+struct Suma {
+    __int128 entera = 0;
+    double real = 0;
+    qint64 valores = 0;   // non-null values taken
+    bool aproximada = false;
+};
+
+void sumaPaso(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    switch (sqlite3_value_numeric_type(argv[0])) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: s->entera += sqlite3_value_int64(argv[0]); break;
+    default:
+        s->aproximada = true;
+        s->real += sqlite3_value_double(argv[0]);
+        break;
+    }
+    ++s->valores;
+}
+
+void sumaInversa(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    switch (sqlite3_value_numeric_type(argv[0])) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: s->entera -= sqlite3_value_int64(argv[0]); break;
+    default: s->real -= sqlite3_value_double(argv[0]); break;
+    }
+    --s->valores;
+}
+
+void sumaResultado(sqlite3_context* ctx, bool final) {
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, final ? 0 : int(sizeof(Suma))));
+    if (!s || s->valores == 0) return sqlite3_result_null(ctx);
+    if (s->aproximada) return sqlite3_result_double(ctx, s->real + static_cast<double>(s->entera));
+    // Held symmetrically at ±(2^63 - 1), so that the program can still negate and show it.
+    constexpr __int128 maximo = std::numeric_limits<qint64>::max(), minimo = -maximo;
+    sqlite3_result_int64(ctx, static_cast<qint64>(std::clamp(s->entera, minimo, maximo)));
+}
+
+QVariant storedForm(const QVariant& v) {
+    if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());   // NULL
+    if (v.metaType() == QMetaType::fromType<Currency>()) return QVariant(v.value<Currency>().raw());
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+    }
+    case QMetaType::QDateTime: {
+        const QDate d = v.toDateTime().date();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+    }
+    case QMetaType::Bool: return QVariant(v.toBool() ? -1 : 0);
+    case QMetaType::QString: return v.toString().isNull() ? QVariant(QString(QLatin1String(""))) : v;
+    default: return v;
+    }
+}
+
+}  // namespace
+
+VbError DbConnection::mapError(const QSqlError& error) {
+    return mapMessage(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+VbError DbConnection::mapMessage(const QString& text) {
+    const QString lower = text.toLower();
+    const QString description = QStringLiteral("Error de la base de datos: ") + text;
+    if (lower.contains(QLatin1String("no such table"))) return VbError(ErrNum::TableNotFound, description);
+    if (lower.contains(QLatin1String("duplicate column name"))) return VbError(ErrNum::ColumnExists, description);
+    if (lower.contains(QLatin1String("already exists")) && lower.contains(QLatin1String("table")))
+        return VbError(ErrNum::TableExists, description);
+    return VbError(ErrNum::ProviderError, description);
+}
+
+namespace {
+
+int s_busyTimeout = 5000;
+
+// Raised inside the connection when the engine could not get the lock it needed within the busy
+// timeout; the public operations turn it into the user's choice (see esperarBloqueo).
+struct Bloqueada {};
+
+bool esBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+bool esDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
+
+QString nativa(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+void DbConnection::SetBusyTimeout(int milliseconds) { s_busyTimeout = milliseconds; }
+int DbConnection::BusyTimeout() { return s_busyTimeout; }
+
+QString DbConnection::TextoBloqueada(const QString& path) {
+    return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf + nativa(path) + Vb::CrLf + Vb::CrLf +
+           QStringLiteral("Ciérrelo, o espere a que termine, y pulse Reintentar. Si pulsa Cancelar, la operación se abandona "
+                          "sin guardar nada de ella.");
+}
+
+void DbConnection::checked(int rc) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    if (esBloqueo(rc)) throw Bloqueada{};
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
+    if (esDanada(rc))
+        throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message +
+                                                 QLatin1Char(')'));
+    throw mapMessage(message);
+}
+
+// The lock was not free within the busy timeout: the user is told that another program is using
+// the database, and chooses. Reintentar runs the statement again (nothing of it was done);
+// Cancelar abandons the operation: the error unwinds it, and its transaction rolls back.
+void DbConnection::esperarBloqueo() {
+    const QString path = m_path.isEmpty() ? m_opening : m_path;
+    if (Prompter::instance().MsgBox(TextoBloqueada(path), Vb::RetryCancel | Vb::Exclamation) == Vb::Retry) return;
+    throw VbError(ErrNum::DatabaseLocked, TextoBloqueada(path));
+}
+
+template <typename F>
+auto DbConnection::conEspera(sqlite3_stmt* st, F&& body) -> decltype(body()) {
+    for (;;) {
+        try {
+            return body();
+        } catch (const Bloqueada&) {
+            if (st) sqlite3_reset(st);
+        }
+        esperarBloqueo();
+    }
+}
+
+sqlite3_stmt* DbConnection::prepared(const QString& sql) {
+    if (!m_cache->handle) throw VbError(ErrNum::ObjectClosed);
+    if (sqlite3_stmt* st = m_cache->statements.value(sql)) return st;
+    const QByteArray text = sql.toUtf8();
+    // Preparing reads the schema, which may have to wait for another program's lock.
+    sqlite3_stmt* st = conEspera(nullptr, [&] {
+        sqlite3_stmt* nuevo = nullptr;
+        const int rc = sqlite3_prepare_v2(m_cache->handle, text.constData(), int(text.size()), &nuevo, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(nuevo);
+            checked(rc);
+        }
+        return nuevo;
+    });
+    // Kept for the next call with the same text (postings in a loop).
+    if (m_cache->statements.size() > 200) m_cache->clear();
+    m_cache->statements.insert(sql, st);
+    return st;
+}
+
+void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& p = params[i];
+        const int n = i + 1;
+        int rc;
+        // The common forms go straight to the engine; the rest through their stored form.
+        if (p.metaType() == QMetaType::fromType<Currency>()) {
+            rc = sqlite3_bind_int64(st, n, p.value<Currency>().raw());
+        } else if (p.typeId() == QMetaType::QDate && p.toDate().isValid()) {
+            const QDate d = p.toDate();
+            checkDate(d);
+            char buf[16];
+            const int len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            rc = sqlite3_bind_text(st, n, buf, len, SQLITE_TRANSIENT);
+        } else {
+            if (p.typeId() == QMetaType::QDateTime && p.toDateTime().isValid()) checkDate(p.toDateTime().date());
+            const QVariant v = storedForm(p);
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(st, n);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::ULong:
+                case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, n, v.toLongLong()); break;
+                case QMetaType::Double:
+                case QMetaType::Float: rc = sqlite3_bind_double(st, n, v.toDouble()); break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+        }
+        if (rc != SQLITE_OK) throw mapMessage(QString::fromUtf8(sqlite3_errmsg(m_cache->handle)));
+    }
+}
+
+void DbConnection::checkDate(const QDate& d) {
+    // Stored as "yyyy-MM-dd", which orders and reads back only with four-digit years.
+    if (d.year() < 1 || d.year() > 9999)
+        throw VbError(ErrNum::DateOutOfRange, QStringLiteral("La fecha del año ") + QString::number(d.year()) +
+                                                  QStringLiteral(" está fuera de las que admite la base de datos (del año 1 al 9999)."));
+}
+
+namespace {
+QVariant columnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default: return QVariant();
+    }
+}
+}  // namespace
+
+int DbConnection::step(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        if (esBloqueo(rc)) throw Bloqueada{};   // the caller resets the statement and waits
+        sqlite3_reset(st);
+        checked(rc);
+    }
+    return rc;
+}
+
+int DbConnection::Execute(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    conEspera(st, [&] {
+        while (step(st) == SQLITE_ROW) {
+        }
+    });
+    sqlite3_reset(st);
+    m_lastInsertId = sqlite3_last_insert_rowid(m_cache->handle);
+    return sqlite3_changes(m_cache->handle);
+}
+
+void DbConnection::ExecuteScript(const QString& sql) {
+    if (!m_cache->handle) throw VbError(ErrNum::ObjectClosed);
+    // Schema statements change what cached statements refer to.
+    m_cache->clear();
+    // One statement after the other, so that a statement that must wait for a lock is the only
+    // one run again.
+    const QByteArray text = sql.toUtf8();
+    const char* resto = text.constData();
+    const char* fin = resto + text.size();
+    while (resto < fin) {
+        sqlite3_stmt* st = nullptr;
+        const char* siguiente = resto;
+        conEspera(nullptr, [&] {
+            const int rc = sqlite3_prepare_v2(m_cache->handle, resto, int(fin - resto), &st, &siguiente);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(st);
+                st = nullptr;
+                checked(rc);
+            }
+        });
+        resto = siguiente;
+        if (!st) continue;   // blanks or a comment
+        try {
+            conEspera(st, [&] {
+                while (step(st) == SQLITE_ROW) {
+                }
+            });
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        sqlite3_finalize(st);
+    }
+}
+
+Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    const int count = sqlite3_column_count(st);
+    QStringList fields;
+    for (int i = 0; i < count; ++i) fields << QString::fromUtf8(sqlite3_column_name(st, i));
+    QVector<QVector<QVariant>> rows;
+    conEspera(st, [&] {
+        rows.clear();
+        while (step(st) == SQLITE_ROW) {
+            QVector<QVariant> row(count);
+            for (int i = 0; i < count; ++i) row[i] = columnValue(st, i);
+            rows.append(std::move(row));
+        }
+    });
+    sqlite3_reset(st);
+    return Recordset(std::move(fields), std::move(rows));
+}
+
+CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    const int count = sqlite3_column_count(st);
+    CompactRows rows(count);
+    conEspera(st, [&] {
+        rows = CompactRows(count);
+        while (step(st) == SQLITE_ROW) {
+            for (int i = 0; i < count; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
+                case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
+                case SQLITE_TEXT: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    rows.AddText(text, sqlite3_column_bytes(st, i));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+                    rows.AddBlob(blob, sqlite3_column_bytes(st, i));
+                    break;
+                }
+                default: rows.AddNull(); break;
+                }
+            }
+        }
+    });
+    sqlite3_reset(st);
+    return rows;
+}
+
+QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    QVariant v = conEspera(st, [&] {
+        QVariant valor;
+        if (step(st) == SQLITE_ROW && sqlite3_column_count(st) > 0) valor = columnValue(st, 0);
+        return valor;
+    });
+    sqlite3_reset(st);
+    return v;
+}
+
+DbConnection::DbConnection(QString name) : m_name(std::move(name)), m_cache(std::make_unique<Cache>()) {}
+
+DbConnection::~DbConnection() { Close(); }
+
+bool DbConnection::IsOpen() const {
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void DbConnection::Close() {
+    m_cache->clear();
+    m_cache->handle = nullptr;
+    m_depth = 0;
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_path.clear();
+}
+
+void DbConnection::Open(const QString& path) { openWith(path, false); }
+
+void DbConnection::CreateAndOpen(const QString& path) {
+    if (QFileInfo::exists(path)) throw VbError(ErrNum::FileExists);
+    openWith(path, true);
+}
+
+QString DbConnection::TextoFalta(const QString& path) {
+    return QStringLiteral("No se encuentra el archivo de la base de datos ") + nativa(path) + QLatin1Char('.');
+}
+
+QString DbConnection::TextoNoVelmora(const QString& path) {
+    return QStringLiteral("El archivo ") + nativa(path) + QStringLiteral(" no es una base de datos de Velmora.");
+}
+
+QString DbConnection::TextoDanada(const QString& path) {
+    return QStringLiteral("La base de datos ") + nativa(path) +
+           QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad "
+                          "(Archivo, Restaurar Copia de Seguridad) o indique otra base de datos.");
+}
+
+QString DbConnection::TextoSoloLectura(const QString& path) {
+    return QStringLiteral("La base de datos ") + nativa(path) +
+           QStringLiteral(" es de solo lectura, y este programa tiene que poner al día sus índices antes de usarla. Dé permiso de "
+                          "escritura al archivo y a su carpeta, o indique otra base de datos.");
+}
+
+QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
+    return QStringLiteral("La base de datos ") + nativa(path) + QStringLiteral(" es de una versión de Velmora más reciente que esta (versión ") +
+           QString::number(version) + QStringLiteral(" de la base de datos; este programa conoce hasta la ") +
+           QString::number(Schema::CurrentVersion) + QStringLiteral("). Ábrala con esa versión de Velmora.");
+}
+
+void DbConnection::openWith(const QString& path, bool create) {
+    Close();
+    m_versionNueva = 0;
+    const QFileInfo fi(path);
+    if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
+    if (!create && !fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
+    if (!create && !fi.isFile()) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(m_name);
+            throw VbError(ErrNum::ProviderMissing);
+        }
+        // An URI so that a missing file is never created behind the user's back.
+        QUrl uri = QUrl::fromLocalFile(fi.absoluteFilePath());
+        uri.setQuery(create ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!db.open()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw VbError(ErrNum::ProviderError, QStringLiteral("No se puede abrir el archivo ") + nativa(path) + QLatin1Char('.'));
+        }
+    }
+    m_opening = fi.absoluteFilePath();
+    try {
+        prepareHandle();
+        Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Nothing is written into a file before it is known to be ours, sound and of a version
+        // this program knows.
+        if (!create) checkFile();
+        Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
+        Execute(QStringLiteral("PRAGMA cache_size = -32000"));
+        // Work tables of the connection (the journal's) stay in memory: they never touch a file.
+        Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        if (create) {
+            Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
+        } else {
+            try {
+                rebuildNameIndexes();
+                clearStaleJournal();
+            } catch (const VbError&) {
+                // A file the program cannot write is not used in the state it found it in.
+                if (sqlite3_db_readonly(m_cache->handle, "main") == 1) throw VbError(ErrNum::ProviderError, TextoSoloLectura(path));
+                throw;
+            }
+        }
+    } catch (const VbError& e) {
+        Close();
+        m_opening.clear();
+        if (e.number() == ErrNum::ProviderError || e.number() == ErrNum::ProviderMissing) throw;
+        if (e.number() == ErrNum::DatabaseLocked) throw VbError(ErrNum::ProviderError, TextoBloqueada(path));
+        throw VbError(ErrNum::ProviderError, TextoNoVelmora(path) + QStringLiteral(" (") + e.description() + QLatin1Char(')'));
+    }
+    m_path = m_opening;
+    m_opening.clear();
+}
+
+void DbConnection::checkFile() {
+    const QString path = m_opening;
+    QVariant apuntes;
+    try {
+        apuntes = Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='APUNTES' COLLATE NOCASE"));
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked) throw;
+        // An empty file or one of another program is not our database; a damaged header says so
+        // itself.
+        if (e.description().startsWith(TextoDanada(path))) throw;
+        throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
+    }
+    if (apuntes.toInt() == 0) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
+    // Every page is read once: a file with damaged pages is refused before anything is written.
+    const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
+    if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
+        throw VbError(ErrNum::ProviderError, TextoDanada(path));
+    if (TableExists(QStringLiteral("VERSIONES"))) {
+        const QVariant version = Scalar(QStringLiteral("SELECT max(VersionVER) FROM VERSIONES"));
+        if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion) {
+            m_versionNueva = version.toLongLong();
+            throw VbError(ErrNum::ProviderError, TextoVersionNueva(path, m_versionNueva));
+        }
+    }
+}
+
+// Files of earlier builds of the program were indexed under a case-blind order of their own that
+// other SQLite tools do not share; their indexes on names are made again, once, in SQLite's own.
+void DbConnection::rebuildNameIndexes() {
+    if (Scalar(QStringLiteral("PRAGMA user_version")).toLongLong() >= FormatoNombres) return;
+    DbTransaction t(*this);
+    Execute(QStringLiteral("REINDEX NOCASE"));
+    Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
+    t.Commit();
+}
+
+// A process killed while it wrote (a compaction included) may leave a journal that the engine
+// found not to be needed: it never reached the database, yet it can hold a good part of its
+// pages. One write transaction, once every other writer is done, takes it away, as the engine
+// does with the journal of each transaction.
+void DbConnection::clearStaleJournal() {
+    if (!QFileInfo::exists(m_opening + QStringLiteral("-journal"))) return;
+    DbTransaction t(*this);
+    Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(Scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
+    t.Commit();
+}
+
+void DbConnection::prepareHandle() {
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) throw VbError(ErrNum::ProviderMissing);
+    m_cache->handle = *static_cast<sqlite3* const*>(handle.data());
+    if (!m_cache->handle) throw VbError(ErrNum::ProviderMissing);
+    sqlite3_extended_result_codes(m_cache->handle, 1);
+    sqlite3_busy_timeout(m_cache->handle, s_busyTimeout);
+    sqlite3_create_window_function(m_cache->handle, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumaPaso,
+                                   [](sqlite3_context* ctx) { sumaResultado(ctx, true); },
+                                   [](sqlite3_context* ctx) { sumaResultado(ctx, false); }, sumaInversa, nullptr);
+}
+
+void DbConnection::BeginTrans() {
+    if (m_depth == 0) Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else Execute(QStringLiteral("SAVEPOINT sp") + QString::number(m_depth));
+    ++m_depth;
+}
+
+void DbConnection::CommitTrans() {
+    if (m_depth <= 0) throw VbError(ErrNum::ProviderError, QStringLiteral("No hay ninguna transacción activa."));
+    // Counted as ended only once it has: a commit refused (another program reading, and the user
+    // cancelled) leaves the transaction open for its rollback.
+    if (m_depth == 1) Execute(QStringLiteral("COMMIT"));
+    else Execute(QStringLiteral("RELEASE sp") + QString::number(m_depth - 1));
+    --m_depth;
+}
+
+void DbConnection::RollbackTrans() {
+    if (m_depth <= 0) return;
+    --m_depth;
+    if (m_depth == 0) {
+        Execute(QStringLiteral("ROLLBACK"));
+    } else {
+        Execute(QStringLiteral("ROLLBACK TO sp") + QString::number(m_depth));
+        Execute(QStringLiteral("RELEASE sp") + QString::number(m_depth));
+    }
+}
+
+bool DbConnection::TableExists(const QString& table) {
+    return Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {table}).toInt() > 0;
+}
+
+QStringList DbConnection::Columns(const QString& table) {
+    const Recordset rs = Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    QStringList out;
+    for (const auto& row : rs.Rows()) out << row[0].toString();
+    return out;
+}
+
+void DbConnection::SetForeignKeys(bool on) {
+    Execute(on ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+DbTransaction::DbTransaction(DbConnection& db) : m_db(db) { m_db.BeginTrans(); }
+
+DbTransaction::~DbTransaction() {
+    if (!m_done) {
+        try {
+            m_db.RollbackTrans();
+        } catch (...) {
+        }
+    }
+}
+
+void DbTransaction::Commit() {
+    m_db.CommitTrans();
+    m_done = true;
+}
+
+DbConnection& Conexion() {
+    static DbConnection* c = new DbConnection();   // lives until the process ends
+    return *c;
+}

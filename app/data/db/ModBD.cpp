@@ -1,0 +1,663 @@
+#include "ModBD.h"
+
+#include "data/program/AppInfo.h"
+#include "Clock.h"
+#include "DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/DataDialogs.h"
+#include "Launcher.h"
+#include "data/program/Module1.h"
+#include "data/ledger/PasswordHash.h"
+#include "Prompter.h"
+#include "Regional.h"
+#include "Schema.h"
+#include "SettingsStore.h"
+#include "VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+
+namespace ModBD {
+
+// ---- Default data --------------------------------------------------------------------------
+
+void CrearDatosPorDefecto() { CrearDatosPorDefecto(Conexion()); }
+
+void CrearDatosPorDefecto(DbConnection& db) {
+    ProcGuard guard("ModBD.CrearDatosPorDefecto");
+    // Written so that a second call finds the row and leaves it as it is.
+    db.Execute(QStringLiteral("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) "
+                              "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM CONCEPTOS WHERE CodigoCON = ?)"),
+               {QStringLiteral("TRASPASO"), QStringLiteral("Traspaso entre cuentas"), QStringLiteral("ESPECIAL"),
+                QStringLiteral("Concepto de sistema para el traspaso entre cuentas bancarias, sirve para disposiciones del cajero..."),
+                QStringLiteral("TRASPASO")});
+}
+
+void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concepto) {
+    const QString meses = QStringLiteral(
+        "WITH RECURSIVE Meses(Mes) AS (SELECT 1 UNION ALL SELECT Mes + 1 FROM Meses WHERE Mes < 12) "
+        "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) "
+        "SELECT CodigoCON, 0, printf('%04d-%02d-01', ?1, Mes), ?1 FROM CONCEPTOS, Meses");
+    if (concepto.isEmpty())
+        db.Execute(meses + QStringLiteral(" ORDER BY CodigoCON, Mes"), {ejercicio});
+    else
+        db.Execute(meses + QStringLiteral(" WHERE CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
+}
+
+// ---- Emptying ------------------------------------------------------------------------------
+
+void Vaciar(const QList<int>& ejercicios) { Vaciar(Conexion(), ejercicios); }
+
+void Vaciar(DbConnection& db, const QList<int>& ejercicios) {
+    ProcGuard guard("ModBD.Vaciar");
+    DbTransaction t(db);
+    for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO"})
+        db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+    // The years come before "TRASPASO", so neither gets budget rows.
+    for (int ejercicio : ejercicios) db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {ejercicio});
+    CrearDatosPorDefecto(db);
+    t.Commit();
+}
+
+// ---- Connection ----------------------------------------------------------------------------
+
+namespace {
+
+QString RutaPorDefecto() { return Module1::RutaAplicacion + QStringLiteral("VMDB2.mdb"); }
+
+// True when the key has a value of its own in the section (its default does not count).
+bool TieneAjuste(const QString& seccion, const QString& clave) {
+    const auto valores = SettingsStore::GetAllSettings(App::Title, seccion);
+    return std::any_of(valores.cbegin(), valores.cend(),
+                       [&](const auto& kv) { return kv.first.compare(clave, Qt::CaseInsensitive) == 0; });
+}
+
+bool FaltaAccesoDatos(qint32 numero) { return numero == ErrNum::ComponentMissing || numero == ErrNum::ProviderMissing; }
+
+// The database driver of Qt for SQLite is missing: the user is told which package brings it, and
+// its page is opened.
+void AvisarAccesoDatos() {
+    const QStringList lineas = {
+        QStringLiteral("Su sistema no tiene instalado el acceso a datos que necesita Velmora."),
+        QStringLiteral("Velmora intentará abrir el explorador de internet para mostrarle"),
+        QStringLiteral("el paquete de Debian libqt6sql6-sqlite (controlador SQLite de Qt). Si no lo lograse"),
+        QStringLiteral("o no esta conectado a internet, instálelo usted mismo"),
+        QStringLiteral("en otro momento; su descripción está en la página:"),
+        QString(),
+        PaginaAccesoDatos,
+        QString(),
+        QStringLiteral("Instálelo con el gestor de paquetes del sistema "),
+        QStringLiteral("(apt-get install libqt6sql6-sqlite) y vuelva a iniciar Velmora.")};
+    Prompter::instance().MsgBox(lineas.join(Vb::CrLf), Vb::OKOnly | Vb::Critical);
+    Launcher::instance().openUrl(PaginaAccesoDatos);
+}
+
+// Asks the user for the database path, saying why the last one was refused; the path given, or
+// "" when there is none.
+QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDatabasePath(motivo); }
+
+bool HayIndice(DbConnection& db, const QString& nombre) {
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"), {nombre})
+               .toInt() > 0;
+}
+
+// A file of an earlier version may lack indexes the windows read through (the journal's opening
+// balances among them): each missing one is added, once, when the file is opened, and the index
+// IX_APUNTES_Saldo took the place of goes, since every posting would keep both. An index is only
+// speed: one the file cannot take (a read-only file, a table an old layout lacks) is left out.
+// The pass is one write, made only when there is something to do: another program's lock is
+// asked about once, and Cancelar leaves it all.
+void AsegurarIndices(DbConnection& db) {
+    const QString sustituido = QStringLiteral("IX_APUNTES_Cuenta");
+    try {
+        static const QRegularExpression creado(QStringLiteral("CREATE INDEX IF NOT EXISTS (\\w+)"));
+        bool pendiente = HayIndice(db, sustituido);
+        for (auto it = creado.globalMatch(Schema::IndexDdl()); !pendiente && it.hasNext();) pendiente = !HayIndice(db, it.next().captured(1));
+        if (!pendiente) return;
+        DbTransaction t(db);
+        const QString sentencias = QStringLiteral("DROP INDEX IF EXISTS ") + sustituido + QLatin1Char(';') + Schema::IndexDdl();
+        for (const QString& sentencia : sentencias.split(QLatin1Char(';'))) {
+            const QString sql = sentencia.trimmed();
+            if (sql.isEmpty()) continue;
+            try {
+                db.Execute(sql);
+            } catch (const VbError& e) {
+                if (e.number() == ErrNum::DatabaseLocked) throw;
+            }
+        }
+        t.Commit();
+    } catch (const VbError&) {
+    }
+}
+
+}  // namespace
+
+QString RutaBaseDeDatos() {
+    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
+}
+
+void AbrirConexion() {
+    ProcGuard guard("ModBD.AbrirConexion");
+    DbConnection& db = Conexion();
+    for (;;) {
+        try {
+            db.Close();
+            const QString porDefecto = RutaPorDefecto();
+            if (!TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto)) {
+                // First start: the default database is made where it is looked for.
+                Schema::CreateDatabase(db, porDefecto);
+            } else {
+                db.Open(RutaBaseDeDatos());
+            }
+            break;
+        } catch (const VbError& e) {
+            if (e.number() == ErrNum::ProviderError) {
+                const QString ruta = PedirRuta(e.description());
+                if (ruta.isEmpty()) {
+                    Prompter::instance().MsgBox(QStringLiteral("No se ha introducido una base de datos apropiada.") + Vb::CrLf +
+                                                    QStringLiteral("Esto es un error fatal y se sale del programa."),
+                                                Vb::OKOnly | Vb::Critical);
+                    EndProgram(1);
+                }
+                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), ruta);
+                continue;   // a new, complete attempt with the path given
+            }
+            if (FaltaAccesoDatos(e.number())) AvisarAccesoDatos();
+            ReportAndEnd(e);
+        }
+    }
+    if (db.IsOpen()) {
+        ComprobarVersionBD();
+        AsegurarIndices(db);
+    }
+}
+
+// ---- Schema version and upgrades -----------------------------------------------------------
+
+namespace {
+
+QString Citado(const QString& nombre) {
+    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+bool TieneColumna(DbConnection& db, const QString& tabla, const QString& columna) {
+    return db.Columns(tabla).contains(columna, Qt::CaseInsensitive);
+}
+
+void AnadirColumna(DbConnection& db, const QString& tabla, const QString& columna, const QString& definicion) {
+    if (!TieneColumna(db, tabla, columna))
+        db.ExecuteScript(QStringLiteral("ALTER TABLE ") + Citado(tabla) + QStringLiteral(" ADD COLUMN ") + Citado(columna) +
+                         QLatin1Char(' ') + definicion);
+}
+
+void QuitarColumna(DbConnection& db, const QString& tabla, const QString& columna) {
+    if (TieneColumna(db, tabla, columna))
+        db.ExecuteScript(QStringLiteral("ALTER TABLE ") + Citado(tabla) + QStringLiteral(" DROP COLUMN ") + Citado(columna));
+}
+
+bool TieneRelacion(DbConnection& db, const QString& tabla, const QString& columna, const QString& tablaPadre) {
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list(?) "
+                                    "WHERE \"from\" = ? COLLATE NOCASE AND \"table\" = ? COLLATE NOCASE"),
+                     {tabla, columna, tablaPadre})
+               .toInt() > 0;
+}
+
+// SQLite cannot add a relation to an existing table: the table is made again with it, and its
+// rows, autonumber, indexes and triggers are carried over. Runs inside the upgrade's transaction
+// with the foreign keys switched off, and checks the kept rows against the new relation.
+void AnadirRelacion(DbConnection& db, const QString& tabla, const QString& columna, const QString& tablaPadre,
+                    const QString& restriccion) {
+    if (TieneRelacion(db, tabla, columna, tablaPadre)) return;
+    const Recordset def =
+        db.Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {tabla});
+    if (def.RecordCount() == 0) throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + tabla + QLatin1Char('.'));
+    const QString nombre = def.Text(QStringLiteral("name"));
+    const QString sql = def.Text(QStringLiteral("sql"));
+    const qsizetype abre = sql.indexOf(QLatin1Char('('));
+    const qsizetype cierra = sql.lastIndexOf(QLatin1Char(')'));
+    if (abre < 0 || cierra < abre)
+        throw VbError(ErrNum::ProviderError, QStringLiteral("No se entiende la definición de la tabla ") + nombre + QLatin1Char('.'));
+    const QString nueva = nombre + QStringLiteral("_nueva");
+    const QString crear = QStringLiteral("CREATE TABLE ") + Citado(nueva) + QLatin1Char(' ') + sql.mid(abre, cierra - abre) +
+                          QStringLiteral(",\n  ") + restriccion + QLatin1Char('\n') + sql.mid(cierra);
+    const Recordset anexos = db.Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                                     "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                                      {nombre});
+    QVariant secuencia;
+    if (db.TableExists(QStringLiteral("sqlite_sequence")))
+        secuencia = db.Scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {nombre});
+    QStringList columnas;
+    for (const QString& c : db.Columns(nombre)) columnas << Citado(c);
+    const QString lista = columnas.join(QStringLiteral(", "));
+
+    db.ExecuteScript(crear);
+    db.Execute(QStringLiteral("INSERT INTO ") + Citado(nueva) + QStringLiteral(" (") + lista + QStringLiteral(") SELECT ") + lista +
+               QStringLiteral(" FROM ") + Citado(nombre));
+    db.ExecuteScript(QStringLiteral("DROP TABLE ") + Citado(nombre));
+    db.ExecuteScript(QStringLiteral("ALTER TABLE ") + Citado(nueva) + QStringLiteral(" RENAME TO ") + Citado(nombre));
+    for (const auto& fila : anexos.Rows()) db.ExecuteScript(fila[0].toString());
+    // Numbers given once are never given again, also those of rows deleted at the end.
+    if (secuencia.isValid() && !secuencia.isNull()) {
+        if (db.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {secuencia, nombre}) == 0)
+            db.Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {nombre, secuencia});
+    }
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check(?)"), {nombre}).toInt() > 0)
+        throw VbError(ErrNum::ProviderError,
+                      QStringLiteral("Hay registros de la tabla ") + nombre + QStringLiteral(" que no cumplen la nueva relación."));
+}
+
+void GrabarVersion(DbConnection& db, int version) {
+    db.Execute(QStringLiteral("DELETE FROM VERSIONES"));
+    db.Execute(QStringLiteral("INSERT INTO VERSIONES (VersionVER) VALUES (?)"), {version});
+}
+
+// Foreign keys are off while tables are rebuilt; the switch cannot change inside a transaction,
+// so it goes round the whole of it.
+class SinClavesAjenas {
+public:
+    explicit SinClavesAjenas(DbConnection& db) : m_db(db) { m_db.SetForeignKeys(false); }
+    ~SinClavesAjenas() {
+        try {
+            if (m_db.IsOpen()) m_db.SetForeignKeys(true);
+        } catch (...) {
+        }
+    }
+    SinClavesAjenas(const SinClavesAjenas&) = delete;
+    SinClavesAjenas& operator=(const SinClavesAjenas&) = delete;
+
+private:
+    DbConnection& m_db;
+};
+
+struct Paso {
+    QString rotulo;
+    std::function<void(DbConnection&)> trabajo;
+};
+
+// What the three upgrades share: a progress window of their own with one bar position per step,
+// every step in one transaction, and the closing message only when all of it is in the file. A
+// step whose work is there already does nothing; any failure rolls the whole upgrade back, so the
+// file keeps its old version and rows, and is reported.
+// `alConfirmar` runs once the upgrade's transaction has committed, before the closing message;
+// `alDeshacer` when it has been rolled back, before the report ends the program.
+void Actualizar(const char* procedimiento, int version, const QList<Paso>& pasos, const std::function<void()>& alConfirmar = {},
+                const std::function<void()>& alDeshacer = {}) {
+    ProcGuard guard(procedimiento);
+    const std::unique_ptr<ProgressWindow> ventana = DataDialogs::instance().NewProgressWindow();
+    ventana->SetText(pasos.first().rotulo);
+    ventana->SetStep(1, int(pasos.size()));
+    ventana->Show();
+    ventana->Refresh();
+    DbConnection& db = Conexion();
+    try {
+        SinClavesAjenas claves(db);
+        DbTransaction t(db);
+        for (int k = 0; k < pasos.size(); ++k) {
+            if (k > 0) {
+                ventana->SetText(pasos[k].rotulo);
+                ventana->SetStep(k + 1, int(pasos.size()));
+                ventana->Refresh();
+            }
+            pasos[k].trabajo(db);
+        }
+        t.Commit();
+    } catch (const VbError& e) {
+        if (alDeshacer) alDeshacer();
+        ReportAndEnd(e);
+    }
+    ventana->Hide();
+    if (alConfirmar) {
+        try {
+            alConfirmar();
+        } catch (const VbError& e) {
+            ReportAndEnd(e);
+        }
+    }
+    Prompter::instance().MsgBox(QStringLiteral("La Base de Datos ha sido Actualizada con Exito a la versión ") + QString::number(version),
+                                Vb::OKOnly | Vb::Information, QStringLiteral("Mensaje del Sistema"));
+}
+
+// Periodic entries whose concept does not exist. Names compare without regard to case, as they
+// do everywhere else; a periodic entry without a concept is no orphan.
+const QString kHuerfanos = QStringLiteral("FROM APUPER WHERE ConceptoAPP COLLATE NOCASE NOT IN (SELECT CodigoCON FROM CONCEPTOS)");
+
+// A value as the program shows it in text: dates short, amounts in plain digits with the decimal
+// comma, nothing for a null.
+QString TextoDeValor(const QVariant& valor, bool esFecha, bool esImporte) {
+    if (!valor.isValid() || valor.isNull()) return QString();
+    if (esFecha) {
+        const QDate d = Recordset::toDate(valor);
+        if (d.isValid()) return Regional::formatDate(d);
+    }
+    if (esImporte) return Recordset::toMoney(valor).toInvariantString().replace(QLatin1Char('.'), Regional::decimalSeparator());
+    if (valor.typeId() == QMetaType::Double)
+        return QString::number(valor.toDouble(), 'g', 15).replace(QLatin1Char('.'), Regional::decimalSeparator());
+    return valor.toString();
+}
+
+}  // namespace
+
+void ComprobarVersionBD() {
+    ProcGuard guard("ModBD.ComprobarVersionBD");
+    try {
+        DbConnection& db = Conexion();
+        const QString consulta = QStringLiteral("SELECT VersionVER FROM VERSIONES");
+        Recordset rs;
+        bool hayTabla = true;
+        try {
+            rs = db.Query(consulta);
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::TableNotFound) throw;
+            hayTabla = false;
+        }
+        if (!hayTabla) {
+            // A file of before the version table gets the first upgrade without a question.
+            ActualizarDBa1();
+            rs = db.Query(consulta);
+        }
+        // A table without rows, or without a value, says nothing of the file: it is taken as the
+        // oldest version, so the upgrades are offered instead of failing at every start.
+        const qint64 version = (rs.RecordCount() == 0 || rs.IsNull(QStringLiteral("VersionVER"))) ? 0 : rs.Int(QStringLiteral("VersionVER"));
+        if (version >= Schema::CurrentVersion) return;
+        if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) != Vb::Yes)
+            return;
+        if (version < 1) ActualizarDBa1();
+        if (version < 2) {
+            ActualizarDBa2();
+            RehacerRegistro();
+        }
+        ActualizarDBa3();
+    } catch (const VbError& e) {
+        if (FaltaAccesoDatos(e.number())) AvisarAccesoDatos();
+        ReportAndEnd(e);
+    }
+}
+
+void ActualizarDBa1() {
+    const QString tabla = QStringLiteral("CONCEPTOSLINEAS");
+    Actualizar("ModBD.ActualizarDBa1", 1,
+               {{QStringLiteral("Borrando Datos No Válidos..."), [&](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM CONCEPTOSLINEAS")); }},
+                {QStringLiteral("Creando Columna Descripción..."),
+                 [&](DbConnection& db) {
+                     AnadirColumna(db, tabla, QStringLiteral("DescripcionCONL"), QStringLiteral("TEXT CHECK (length(DescripcionCONL) <= 100)"));
+                 }},
+                {QStringLiteral("Creando Columna Notas..."),
+                 [&](DbConnection& db) {
+                     AnadirColumna(db, tabla, QStringLiteral("NotasCONL"), QStringLiteral("TEXT CHECK (length(NotasCONL) <= 255)"));
+                 }},
+                {QStringLiteral("Creando Columna Cuenta..."),
+                 [&](DbConnection& db) {
+                     AnadirColumna(db, tabla, QStringLiteral("CuentaCONL"),
+                                   QStringLiteral("TEXT COLLATE NOCASE CHECK (length(CuentaCONL) <= 50)"));
+                 }},
+                {QStringLiteral("Creando Relaciones entre Tablas..."),
+                 [&](DbConnection& db) {
+                     AnadirRelacion(db, tabla, QStringLiteral("CuentaCONL"), QStringLiteral("CUENTAS"),
+                                    QStringLiteral("CONSTRAINT ConceptosLineas_Cuentas FOREIGN KEY (CuentaCONL) REFERENCES CUENTAS "
+                                                   "(NombreCUE) ON UPDATE CASCADE ON DELETE CASCADE"));
+                 }},
+                {QStringLiteral("Creando Nueva Tabla Versiones..."),
+                 [](DbConnection& db) { db.ExecuteScript(QStringLiteral("CREATE TABLE IF NOT EXISTS VERSIONES (VersionVER INTEGER)")); }},
+                {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 1); }}});
+}
+
+void ActualizarDBa2() {
+    // The orphans are written to a file of their own before anything is deleted; the day's dump
+    // log names them only once their deletion has committed, so a rolled-back upgrade never
+    // claims to have deleted rows that are still there.
+    VolcadoPendiente volcado;
+    Actualizar("ModBD.ActualizarDBa2", 2,
+               {{QStringLiteral("Comprobando Valores de la Relación..."),
+                 [&](DbConnection& db) {
+                     Recordset huerfanos = db.Query(QStringLiteral("SELECT * ") + kHuerfanos);
+                     volcado.Preparar(huerfanos, {QStringLiteral("FechaAPP")}, {QStringLiteral("ImporteAPP")});
+                 }},
+                {QStringLiteral("Borrando Valores No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE ") + kHuerfanos); }},
+                {QStringLiteral("Creando la Nueva Relación..."),
+                 [](DbConnection& db) {
+                     AnadirRelacion(db, QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), QStringLiteral("CONCEPTOS"),
+                                    QStringLiteral("CONSTRAINT Conceptos_Apuper FOREIGN KEY (ConceptoAPP) REFERENCES CONCEPTOS "
+                                                   "(CodigoCON) ON UPDATE CASCADE ON DELETE CASCADE"));
+                 }},
+                {QStringLiteral("Actualizando Dato de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 2); }}},
+               [&] { volcado.Confirmar(); }, [&] { volcado.Descartar(); });
+}
+
+void ActualizarDBa3() {
+    const QString tabla = QStringLiteral("TMPPRINT");
+    auto quitar = [&](const char* columna) {
+        return [&tabla, columna](DbConnection& db) { QuitarColumna(db, tabla, QString::fromLatin1(columna)); };
+    };
+    Actualizar("ModBD.ActualizarDBa3", 3,
+               {{QStringLiteral("Borrando Datos No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM TMPPRINT")); }},
+                {QStringLiteral("Borrando Columna ImpAltTMP..."), quitar("ImpAltTMP")},
+                {QStringLiteral("Borrando Columna SdoAltTMP..."), quitar("SdoAltTMP")},
+                {QStringLiteral("Borrando Columna SaldoTMP..."), quitar("SaldoTMP")},
+                {QStringLiteral("Borrando Columna ImporteTMP..."), quitar("ImporteTMP")},
+                {QStringLiteral("Insertando Columnas con Tipos Correctos..."),
+                 [&](DbConnection& db) {
+                     // Amounts, as every amount column: whole ten-thousandths.
+                     AnadirColumna(db, tabla, QStringLiteral("ImporteTMP"), QStringLiteral("INTEGER"));
+                     AnadirColumna(db, tabla, QStringLiteral("SaldoTMP"), QStringLiteral("INTEGER"));
+                 }},
+                {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 3); }}});
+}
+
+VolcadoPendiente::~VolcadoPendiente() { Descartar(); }
+
+void VolcadoPendiente::Descartar() {
+    if (!m_temporal.isEmpty()) QFile::remove(m_temporal);
+    m_temporal.clear();
+}
+
+void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columnasFecha, const QStringList& columnasImporte) {
+    if (Registros.RecordCount() == 0) return;
+    Registros.MoveFirst();
+    m_ruta = Module1::RutaAplicacion + QStringLiteral("Volcado") + Clock::instance().today().toString(QStringLiteral("yyMMdd")) +
+             QStringLiteral(".log");
+    auto fallo = [this](qint32 numero, const QString& ruta, const QFileDevice& f) {
+        return VbError(numero, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + f.errorString());
+    };
+    // A second dump on the same day goes after the first, so that neither list is lost: the
+    // earlier lines are copied into the new file.
+    QByteArray contenido;
+    {
+        QFile anterior(m_ruta);
+        if (anterior.exists()) {
+            if (!anterior.open(QIODevice::ReadOnly)) throw fallo(ErrNum::PathFileAccess, m_ruta, anterior);
+            contenido = anterior.readAll();
+        }
+    }
+    QList<bool> esFecha, esImporte;
+    for (int i = 0; i < Registros.FieldCount(); ++i) {
+        esFecha << columnasFecha.contains(Registros.FieldName(i), Qt::CaseInsensitive);
+        esImporte << columnasImporte.contains(Registros.FieldName(i), Qt::CaseInsensitive);
+    }
+    while (!Registros.Eof()) {
+        QStringList valores;
+        for (int i = 0; i < Registros.FieldCount(); ++i) valores << TextoDeValor(Registros.Value(i), esFecha[i], esImporte[i]);
+        contenido += (QLatin1Char('"') + valores.join(QStringLiteral(", ")) + QLatin1Char('"') + Vb::CrLf).toUtf8();
+        Registros.MoveNext();
+    }
+    const QString temporal = m_ruta + QStringLiteral(".nuevo");
+    QFile archivo(temporal);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
+    m_temporal = temporal;
+    if (archivo.write(contenido) != contenido.size() || !archivo.flush() || ::fsync(archivo.handle()) != 0)
+        throw fallo(ErrNum::DiskFull, m_ruta, archivo);
+    archivo.close();
+}
+
+void VolcadoPendiente::Confirmar() {
+    if (m_temporal.isEmpty()) return;
+    if (::rename(QFile::encodeName(m_temporal).constData(), QFile::encodeName(m_ruta).constData()) != 0)
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir el archivo ") + m_ruta + QStringLiteral(": ") +
+                                                  QString::fromLocal8Bit(std::strerror(errno)));
+    m_temporal.clear();
+    Prompter::instance().MsgBox(
+        QStringList{QStringLiteral("Existían registros en la tabla que se estaba modificando que no cumplen con las nuevas relaciones."),
+                    QStringLiteral("Esos Registros serán borrados de la tabla."),
+                    QStringLiteral("Para conocer cuales son los registros borrados se han grabado en:"), QDir::toNativeSeparators(m_ruta)}
+            .join(Vb::CrLf),
+        Vb::OKOnly | Vb::Information);
+}
+
+void VolcarALog(Recordset& Registros, const QStringList& columnasFecha, const QStringList& columnasImporte) {
+    ProcGuard guard("ModBD.VolcarALog");
+    try {
+        VolcadoPendiente volcado;
+        volcado.Preparar(Registros, columnasFecha, columnasImporte);
+        volcado.Confirmar();
+    } catch (const VbError& e) {
+        ReportAndEnd(e);
+    }
+}
+
+// ---- Compaction ----------------------------------------------------------------------------
+
+void CompactarDB() {
+    ProcGuard guard("ModBD.CompactarDB");
+    const QStringList pregunta = {
+        QStringLiteral("Va a dar comienzo el proceso de Compactación de la Base de Datos. Este proceso durará mas o menos tiempo "
+                       "dependiendo de la cantidad de información que contengan las tablas."),
+        QStringLiteral("En todo caso, es un proceso que se recomienda que se haga periódicamente, en mayor o menor medida, dependiendo "
+                       "del uso que se le de al programa."),
+        QStringLiteral("¿Desea Continuar?")};
+    if (Prompter::instance().MsgBox(pregunta.join(Vb::CrLf), Vb::YesNo | Vb::Question) != Vb::Yes) return;
+
+    ProgressWindow& ventana = DataDialogs::instance().SharedProgressWindow();
+    ventana.SetText(QStringLiteral("Compactando las Tablas..."));
+    ventana.Show();
+    ventana.Refresh();
+
+    Conexion().Close();
+    const QString ruta = QFileInfo(RutaBaseDeDatos()).absoluteFilePath();
+    try {
+        // SQLite's VACUUM rewrites the file in place, under its own journal and an exclusive lock:
+        // another program's writes wait for it (or the user is asked), no transaction that
+        // committed can be lost, and a crash leaves the original, which the journal restores at
+        // the next open. The engine's working copy is a temporary file that no folder shows, so
+        // nothing like a second database is ever left behind.
+        DbConnection db(QStringLiteral("Compactar"));
+        db.Open(ruta);
+        // Connections keep their work tables in memory; this one's copy of the whole file goes
+        // to the disk instead.
+        db.Execute(QStringLiteral("PRAGMA temp_store = FILE"));
+        db.Execute(QStringLiteral("VACUUM"));
+    } catch (const VbError& e) {
+        // The database is as it was: it is opened again and the program goes on. An operation
+        // abandoned at another program's lock has been told already.
+        ventana.Hide();
+        if (e.number() != ErrNum::DatabaseLocked)
+            Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + QString::number(e.number()) +
+                                            QLatin1Char(' ') + e.description(),
+                                        Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
+        AbrirConexion();
+        return;
+    }
+    AbrirConexion();
+    ventana.Hide();
+    Prompter::instance().MsgBox(QStringLiteral("Base de Datos Correctamente Compactada"), Vb::OKOnly);
+}
+
+// ---- Settings re-layout --------------------------------------------------------------------
+
+namespace {
+
+const QString kSeccionAnonima = QStringLiteral("DESCONOCIDO\\Settings");
+
+// The settings store refuses a key or a missing key with error 5: that statement is skipped.
+template <typename F>
+void SaltarError5(F&& f) {
+    try {
+        f();
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::InvalidCall) throw;
+    }
+}
+
+// A setting taken as a number: text that is no number counts as the default.
+double AjusteNumerico(const QString& seccion, const QString& clave, double porDefecto) {
+    const auto n = Regional::parseNumber(SettingsStore::GetSetting(App::Title, seccion, clave, QString::number(porDefecto)));
+    return n ? *n : porDefecto;
+}
+
+// The users of the old layout come from the table USUARIOS, with their passwords in clear (or,
+// when imported from the first generation, already hashed). Each
+// gets a hash of the password in the user list and the database in their own section; then the
+// clear passwords are removed from the table. A row whose password is gone has been moved
+// before, and its user's hash stays as it is.
+void MigrarUsuarios(const QString& rutaBD) {
+    DbConnection& db = Conexion();
+    if (!db.TableExists(QStringLiteral("USUARIOS"))) return;   // no users of the old kind
+    const Recordset rs = db.Query(QStringLiteral("SELECT * FROM USUARIOS"));
+    for (const auto& fila : rs.Rows()) {
+        const QString nombre = Recordset::toText(fila.value(0));
+        const QVariant clave = fila.value(1);
+        if (clave.isValid() && !clave.isNull()) {
+            // Rows brought by the import of the first generation hold the hash already.
+            const QString texto = Recordset::toText(clave);
+            const QString hash = PasswordHash::IsHash(texto) ? texto : PasswordHash::Hash(texto);
+            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), nombre.toUpper(), hash); });
+        }
+        SaltarError5([&] { SettingsStore::SaveSetting(App::Title, nombre + QStringLiteral("\\Settings"), QStringLiteral("BaseDeDatos"), rutaBD); });
+    }
+    if (rs.RecordCount() > 0 && rs.FieldCount() > 1) {
+        DbTransaction t(db);
+        db.Execute(QStringLiteral("UPDATE USUARIOS SET ") + Citado(rs.FieldName(1)) + QStringLiteral(" = NULL"));
+        t.Commit();
+    }
+}
+
+}  // namespace
+
+void ActualizarRegistroA1() {
+    ProcGuard guard("ModBD.ActualizarRegistroA1");
+    try {
+        const QString compartida = SettingsStore::GetSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos"), QString());
+        const QString ruta = compartida.isEmpty() ? RutaPorDefecto() : compartida;
+        if (AjusteNumerico(Module1::SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1) {
+            // The connection reads the old shared path while the users are moved.
+            Module1::SeccionUsuario = Module1::SeccionGeneral;
+            AbrirConexion();
+            MigrarUsuarios(ruta);
+        } else if (!compartida.isEmpty()) {
+            // A new installation has no path to move: writing the default here would make the
+            // first start ask for a database instead of creating it.
+            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, kSeccionAnonima, QStringLiteral("BaseDeDatos"), ruta); });
+        }
+        SaltarError5([&] { SettingsStore::DeleteSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos")); });
+        SaltarError5([&] { SettingsStore::SaveSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("1")); });
+    } catch (const VbError& e) {
+        ReportAndEnd(e);
+    }
+}
+
+void RehacerRegistro() {
+    ProcGuard guard("ModBD.RehacerRegistro");
+    const QString general = QStringLiteral("Settings");
+    try {
+        for (const auto& [clave, valor] : SettingsStore::GetAllSettings(App::Title, general)) {
+            // The layout marker, the reminder's date, the user switch and the database path are
+            // read from the shared section only: moving them would run the settings migration
+            // again at the next start and overwrite the user's database path.
+            if (clave == QLatin1String("BaseDeDatos") || clave == QLatin1String("Usuarios") || clave == QLatin1String("RegVer") ||
+                clave == QLatin1String("FechaUltimoUpdate"))
+                continue;
+            if (clave != QLatin1String("Iniciado")) SettingsStore::SaveSetting(App::Title, kSeccionAnonima, clave, valor);
+            SettingsStore::DeleteSetting(App::Title, general, clave);
+        }
+    } catch (const VbError& e) {
+        ReportAndEnd(e);
+    }
+}
+
+}  // namespace ModBD

@@ -1,0 +1,41 @@
+#include "BDreg.h"
+
+#include "data/db/DataRules.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "Prompter.h"
+
+BDreg::BDreg(DbConnection& db) : m_db(db) {}
+BDreg::BDreg() : m_db(Conexion()) {}
+
+Currency BDreg::ImporteConSigno(const QString& TipoConcepto, Currency Importe) {
+    // Types compare without regard to case: an old file may hold "gasto", and an entry must never
+    // be stored without its amount.
+    const QString tipo = TipoConcepto.trimmed().toUpper();
+    if (tipo == QLatin1String("TRASPASO")) return Importe;
+    if (tipo == QLatin1String("GASTO") || tipo == QLatin1String("INGRESO") || tipo == QLatin1String("ESPECIAL"))
+        return DataRules::ImporteConSigno(tipo, Importe, DataRules::PreguntaSigno(tipo) && EsGasto(Vb::Question));
+    throw VbError(ErrNum::InvalidCall, QStringLiteral("El tipo de concepto \"") + TipoConcepto +
+                                           QStringLiteral("\" no es válido: ha de ser INGRESO, GASTO o ESPECIAL."));
+}
+
+bool BDreg::EsGasto(int estilo) {
+    return Prompter::instance().MsgBox(
+               QStringLiteral("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,") + Vb::CrLf +
+                   QStringLiteral("para ser contabilizado con signo positivo o negativo.") + Vb::CrLf + QStringLiteral("¿Es un Gasto?"),
+               Vb::YesNo | estilo) == Vb::Yes;
+}
+
+void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, const QString& TipoConcepto,
+                         Currency Importe, const QString& Notas, const QString& Cuenta) {
+    ProcGuard guard("BDreg.AñadirApunte");
+    if (!Fecha.isValid()) throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha del apunte no es válida."));
+    if (!DataRules::ImporteAdmitido(Importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
+    const Currency importe = ImporteConSigno(TipoConcepto, Importe);
+    // Concept and account are stored as every name is, upper-cased, so that case-blind lookups
+    // find them in this program and in any SQLite tool.
+    m_db.Execute(QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {Fecha, DataRules::NombreClave(Concepto), Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion,
+                  QVariant::fromValue(importe), Fecha.year(), DataRules::CortarNotas(Notas), DataRules::NombreClave(Cuenta)});
+}

@@ -1,0 +1,101 @@
+#include "Extracto.h"
+
+#include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
+
+namespace Extracto {
+
+namespace {
+const QString kColumnas = QStringLiteral(
+    "CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU");
+}
+
+Condicion CondicionFechas(const QDate& desde, const QDate& hasta) {
+    return {QStringLiteral("FechaAPU >= ? AND FechaAPU <= ?"), {desde, hasta}};
+}
+
+Condicion CondicionCuenta(const QString& cuenta) { return {QStringLiteral("CuentaAPU = ?"), {cuenta}}; }
+
+Condicion CondicionConcepto(const QString& concepto) { return {QStringLiteral("ConceptoAPU = ?"), {concepto}}; }
+
+Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos) {
+    Condicion total;
+    auto unir = [&](const Condicion& parte) {
+        if (parte.isEmpty()) return;
+        if (!total.isEmpty()) total.sql += QStringLiteral(" AND ");
+        total.sql += parte.sql;
+        total.params += parte.params;
+    };
+    unir(cuentas);
+    unir(conceptos);
+    if (!fechas.isEmpty()) {
+        if (total.isEmpty()) {
+            total = fechas;
+        } else {
+            total.sql += QStringLiteral(" AND (") + fechas.sql + QLatin1Char(')');
+            total.params += fechas.params;
+        }
+    }
+    return total;
+}
+
+Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConcepto, bool porCuenta) {
+    Condicion q;
+    if (!duplicados) {
+        q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM EXTRACTO");
+        if (!condicion.isEmpty()) q.sql += QStringLiteral(" WHERE ") + condicion.sql;
+        // The rebuild writes the table in this order (opening balances by code, then the entries by
+        // date and code), so the table's own order is the list's and no fill sorts the year.
+        q.sql += QStringLiteral(" ORDER BY rowid");
+        q.params = condicion.params;
+        return q;
+    }
+    // Each row is counted within its own group, so a row alone in its account is not listed
+    // because another account has two alike on that day.
+    QString grupo = QStringLiteral("FechaAPU, ImporteAPU");
+    if (!condicion.isEmpty() && porConcepto) grupo += QStringLiteral(", ConceptoAPU");
+    if (!condicion.isEmpty() && porCuenta) grupo += QStringLiteral(", CuentaAPU");
+    // The groups are counted over the row numbers alone, so the count sorts narrow records.
+    q.sql = QStringLiteral("SELECT ") + kColumnas +
+            QStringLiteral(" FROM EXTRACTO WHERE rowid IN (SELECT rowid FROM (SELECT rowid, count(*) OVER (PARTITION BY ") +
+            grupo + QStringLiteral(") AS Repeticiones FROM EXTRACTO) WHERE Repeticiones > 1)");
+    if (!condicion.isEmpty()) q.sql += QStringLiteral(" AND (") + condicion.sql + QLatin1Char(')');
+    q.sql += QStringLiteral(" ORDER BY FechaAPU, CodigoAPU");
+    q.params = condicion.params;
+    return q;
+}
+
+namespace {
+// The work table is the connection's own: a temporary EXTRACTO, kept in memory, that stands in for
+// the file's table of that name (which stays in the file as the schema has it, and unwritten). So
+// opening the journal never writes the household's file, and a stop part-way leaves nothing in it.
+void prepararTabla(DbConnection& db) {
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = 'EXTRACTO' COLLATE NOCASE"))
+            .toInt() > 0)
+        return;
+    db.ExecuteScript(QStringLiteral("CREATE TEMP TABLE EXTRACTO (") + Schema::ExtractoColumns() + QLatin1Char(')'));
+}
+}  // namespace
+
+void Reconstruir(DbConnection& db, int ejercicio) {
+    prepararTabla(db);
+    DbTransaction t(db);
+    db.Execute(QStringLiteral("DELETE FROM EXTRACTO"));
+    // The rows go in in the list's order, opening balances first (see ConsultaGrid).
+    // One opening-balance row per account with a non-zero sum over earlier years. Their codes
+    // follow the highest code of APUNTES, so none can be taken for an entry.
+    db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) "
+               "SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
+               "?, 'SALDO', 'Saldo Inicial', SaldoAPU, ?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU, -1 "
+               "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
+               "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
+               {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
+    // The year's entries after them, by date and code.
+    db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) SELECT ") + kColumnas +
+                   QStringLiteral(", 0 FROM APUNTES WHERE EjercicioAPU = ? "
+                   "ORDER BY FechaAPU, CodigoAPU"),
+               {ejercicio});
+    t.Commit();
+}
+
+}  // namespace Extracto

@@ -1,0 +1,95 @@
+#include "ModConceptos.h"
+
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/program/ErrorPolicy.h"
+
+#include <QDate>
+
+namespace ModConceptos {
+
+namespace {
+const QString kLista = QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON, NotasCON FROM CONCEPTOS");
+
+Concepto deFila(const QVector<QVariant>& row) {
+    return Concepto{Recordset::toText(row[0]), Recordset::toText(row[1]), Recordset::toText(row[2]), Recordset::toText(row[3])};
+}
+
+bool codigoOcupado(DbConnection& db, const QString& codigo, const QString& salvo) {
+    if (salvo.isNull())
+        return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo}).toInt() > 0;
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ? AND CodigoCON <> ?"), {codigo, salvo})
+               .toInt() > 0;
+}
+}  // namespace
+
+QVector<Concepto> Lista(const QString& tipo) {
+    ProcGuard guard("ModConceptos.Lista");
+    const Recordset rs = tipo.isEmpty()
+                             ? Conexion().Query(kLista + QStringLiteral(" ORDER BY rowid"))
+                             : Conexion().Query(kLista + QStringLiteral(" WHERE TipoCON = ? COLLATE NOCASE ORDER BY rowid"), {tipo});
+    QVector<Concepto> out;
+    out.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows()) out.append(deFila(row));
+    return out;
+}
+
+std::optional<Concepto> Leer(const QString& codigo) {
+    ProcGuard guard("ModConceptos.Leer");
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE CodigoCON = ?"), {codigo});
+    if (rs.RecordCount() == 0) return std::nullopt;
+    return deFila(rs.Rows().first());
+}
+
+bool Alta(const Concepto& concepto, int ejercicio) {
+    ProcGuard guard("ModConceptos.Alta");
+    DbConnection& db = Conexion();
+    const QString codigo = concepto.codigo.toUpper();
+    DbTransaction t(db);
+    if (codigoOcupado(db, codigo, QString())) return false;
+    db.Execute(QStringLiteral("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES (?, ?, ?, ?)"),
+               {codigo, concepto.descripcion, concepto.tipo, concepto.notas});
+    ModBD::CrearPresupuestoCero(db, ejercicio, codigo);
+    t.Commit();
+    return true;
+}
+
+bool Modificar(const QString& anterior, const Concepto& concepto) {
+    ProcGuard guard("ModConceptos.Modificar");
+    DbConnection& db = Conexion();
+    const QString codigo = concepto.codigo.toUpper();
+    DbTransaction t(db);
+    if (codigoOcupado(db, codigo, anterior)) return false;
+    // The concept row first: the periodic entries' key follows it by itself, and would refuse a
+    // code that the concepts table does not hold yet.
+    db.Execute(QStringLiteral("UPDATE CONCEPTOS SET CodigoCON = ?, DescripcionCON = ?, TipoCON = ?, NotasCON = ? WHERE CodigoCON = ?"),
+               {codigo, concepto.descripcion, concepto.tipo, concepto.notas, anterior});
+    // Entries and budget rows have no such key: they are renamed here, so that they keep counting
+    // for the concept.
+    db.Execute(QStringLiteral("UPDATE APUNTES SET ConceptoAPU = ? WHERE ConceptoAPU = ?"), {codigo, anterior});
+    db.Execute(QStringLiteral("UPDATE APUPER SET ConceptoAPP = ? WHERE ConceptoAPP = ?"), {codigo, anterior});
+    db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ? WHERE ConceptoPRE = ?"), {codigo, anterior});
+    t.Commit();
+    return true;
+}
+
+bool TieneApuntes(const QString& codigo) {
+    ProcGuard guard("ModConceptos.TieneApuntes");
+    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE ConceptoAPU = ?)"), {codigo}).toInt() > 0;
+}
+
+bool TieneApuntesPeriodicos(const QString& codigo) {
+    ProcGuard guard("ModConceptos.TieneApuntesPeriodicos");
+    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE ConceptoAPP = ?)"), {codigo}).toInt() > 0;
+}
+
+void Borrar(const QString& codigo) {
+    ProcGuard guard("ModConceptos.Borrar");
+    DbConnection& db = Conexion();
+    DbTransaction t(db);
+    db.Execute(QStringLiteral("DELETE FROM PRESUPUESTO WHERE ConceptoPRE = ?"), {codigo});
+    db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo});
+    t.Commit();
+}
+
+}  // namespace ModConceptos

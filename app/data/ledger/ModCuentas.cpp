@@ -1,0 +1,115 @@
+#include "ModCuentas.h"
+
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "ccc.h"
+
+#include <QRegularExpression>
+
+namespace ModCuentas {
+
+namespace {
+Cuenta deFila(const QVector<QVariant>& row) {
+    Cuenta c;
+    c.nombre = Recordset::toText(row[0]);
+    c.numero = Recordset::toText(row[1]);
+    c.tipo = Recordset::toText(row[2]);
+    c.notas = Recordset::toText(row[3]);
+    c.saldo = Recordset::toMoney(row[4]);
+    return c;
+}
+
+// Each account's balance is summed once for all accounts, not asked for account by account.
+const QString kLista = QStringLiteral(
+    "SELECT c.NombreCUE, c.NumeroCUE, c.TipoCUE, c.NotasCUE, s.Saldo FROM CUENTAS c "
+    "LEFT JOIN (SELECT CuentaAPU, sum(ImporteAPU) AS Saldo FROM APUNTES GROUP BY CuentaAPU) s "
+    "ON s.CuentaAPU = c.NombreCUE COLLATE NOCASE");
+
+bool nombreOcupado(DbConnection& db, const QString& nombre, const QString& salvo) {
+    if (salvo.isNull())
+        return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {nombre}).toInt() > 0;
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ? AND NombreCUE <> ?"), {nombre, salvo})
+               .toInt() > 0;
+}
+}  // namespace
+
+QVector<Cuenta> Lista(const QString& tipo) {
+    ProcGuard guard("ModCuentas.Lista");
+    const Recordset rs =
+        tipo.isEmpty() ? Conexion().Query(kLista + QStringLiteral(" ORDER BY c.rowid"))
+                       : Conexion().Query(kLista + QStringLiteral(" WHERE c.TipoCUE = ? COLLATE NOCASE ORDER BY c.rowid"), {tipo});
+    QVector<Cuenta> out;
+    out.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows()) out.append(deFila(row));
+    return out;
+}
+
+std::optional<Cuenta> Leer(const QString& nombre) {
+    ProcGuard guard("ModCuentas.Leer");
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE c.NombreCUE = ?"), {nombre});
+    if (rs.RecordCount() == 0) return std::nullopt;
+    return deFila(rs.Rows().first());
+}
+
+bool Alta(const Cuenta& cuenta) {
+    ProcGuard guard("ModCuentas.Alta");
+    DbConnection& db = Conexion();
+    const QString nombre = cuenta.nombre.toUpper();
+    DbTransaction t(db);
+    if (nombreOcupado(db, nombre, QString())) return false;
+    db.Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE, NumeroCUE, TipoCUE, NotasCUE) VALUES (?, ?, ?, ?)"),
+               {nombre, cuenta.numero, cuenta.tipo, cuenta.notas});
+    t.Commit();
+    return true;
+}
+
+bool Modificar(const QString& anterior, const Cuenta& cuenta) {
+    ProcGuard guard("ModCuentas.Modificar");
+    DbConnection& db = Conexion();
+    const QString nombre = cuenta.nombre.toUpper();
+    DbTransaction t(db);
+    if (nombreOcupado(db, nombre, anterior)) return false;
+    db.Execute(QStringLiteral("UPDATE CUENTAS SET NombreCUE = ?, NumeroCUE = ?, TipoCUE = ?, NotasCUE = ? WHERE NombreCUE = ?"),
+               {nombre, cuenta.numero, cuenta.tipo, cuenta.notas, anterior});
+    // The entries follow the account, so that its balance and its history stay with it.
+    db.Execute(QStringLiteral("UPDATE APUNTES SET CuentaAPU = ? WHERE CuentaAPU = ?"), {nombre, anterior});
+    db.Execute(QStringLiteral("UPDATE APUPER SET CuentaAPP = ? WHERE CuentaAPP = ?"), {nombre, anterior});
+    t.Commit();
+    return true;
+}
+
+bool TieneApuntes(const QString& nombre) {
+    ProcGuard guard("ModCuentas.TieneApuntes");
+    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE CuentaAPU = ?)"), {nombre})
+               .toInt() > 0;
+}
+
+bool TieneApuntesPeriodicos(const QString& nombre) {
+    ProcGuard guard("ModCuentas.TieneApuntesPeriodicos");
+    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE CuentaAPP = ?)"), {nombre})
+               .toInt() > 0;
+}
+
+void Borrar(const QString& nombre) {
+    ProcGuard guard("ModCuentas.Borrar");
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS WHERE NombreCUE = ?"), {nombre});
+}
+
+QStringList Tipos() {
+    const QStringList& todos = Module1::TiposCuenta;
+    return todos.isEmpty() ? QStringList() : todos.mid(0, todos.size() - 1);
+}
+
+bool FormatoValido(const QString& numero) {
+    static const QRegularExpression layout(QStringLiteral("^[0-9]{4}-[0-9]{4}-[0-9]{2}-[0-9]{10}$"));
+    return layout.match(numero).hasMatch();
+}
+
+QString DigitosCorrectos(const QString& numero) {
+    ProcGuard guard("ModCuentas.DigitosCorrectos");
+    QString entidad = numero.mid(0, 4), oficina = numero.mid(5, 4), cuenta = numero.right(10);
+    return ccc::CalculaCCC(entidad, oficina, cuenta);
+}
+
+}  // namespace ModCuentas

@@ -1,0 +1,107 @@
+#include "ModUsuarios.h"
+
+#include "Regional.h"
+#include "SettingsStore.h"
+#include "VbError.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "PasswordHash.h"
+
+namespace ModUsuarios {
+
+namespace {
+QString ajustes(const QString& usuario) { return usuario + QStringLiteral("\\Settings"); }
+QString estado(const QString& usuario) { return usuario + QStringLiteral("\\Estado"); }
+
+// Copies every value of one section into another; the copied values win over those there.
+void copiarSeccion(const QString& de, const QString& a) {
+    for (const auto& [clave, valor] : SettingsStore::GetAllSettings(App::Title, de))
+        SettingsStore::SaveSetting(App::Title, a, clave, valor);
+}
+
+// One step of a deletion: what is already gone is passed over.
+template <typename F>
+void sinFaltantes(F&& paso) {
+    try {
+        paso();
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::InvalidCall) throw;
+    }
+}
+}  // namespace
+
+QStringList Nombres() {
+    ProcGuard guard("ModUsuarios.Nombres");
+    QStringList out;
+    for (const auto& par : SettingsStore::GetAllSettings(App::Title, Seccion)) out << par.first;
+    return out;
+}
+
+bool Existe(const QString& nombre) {
+    const QString buscado = nombre.toUpper();
+    for (const QString& n : Nombres())
+        if (n.toUpper() == buscado) return true;
+    return false;
+}
+
+bool AccesoActivo() {
+    ProcGuard guard("ModUsuarios.AccesoActivo");
+    const QString valor = SettingsStore::GetSetting(App::Title, QStringLiteral("Settings"), QStringLiteral("Usuarios"), QStringLiteral("0"));
+    return Regional::parseNumber(valor.trimmed()).value_or(0) == 1;
+}
+
+bool NombreAdmisible(const QString& nombre) {
+    const QString n = nombre.trimmed();
+    return !nombre.contains(QLatin1Char('\\')) && n.compare(QLatin1String("Settings"), Qt::CaseInsensitive) != 0 &&
+           n.compare(Seccion, Qt::CaseInsensitive) != 0;
+}
+
+bool Alta(const QString& nombre, const QString& contrasena) {
+    ProcGuard guard("ModUsuarios.Alta");
+    if (Existe(nombre)) return false;
+    SettingsStore::SaveSetting(App::Title, Seccion, nombre.toUpper(), PasswordHash::Hash(contrasena));
+    return true;
+}
+
+bool Modificar(const QString& anterior, const QString& nombre, const std::optional<QString>& contrasena) {
+    ProcGuard guard("ModUsuarios.Modificar");
+    const QString viejo = anterior.toUpper(), nuevo = nombre.toUpper();
+    const bool renombra = viejo != nuevo;
+    if (renombra && Existe(nuevo)) return false;
+    const QString hash = contrasena ? PasswordHash::Hash(*contrasena) : SettingsStore::GetSetting(App::Title, Seccion, viejo);
+    // The new entry is written before the old one goes, so that no moment leaves the user out.
+    SettingsStore::SaveSetting(App::Title, Seccion, nuevo, hash);
+    if (!renombra) return true;
+    sinFaltantes([&] { SettingsStore::DeleteSetting(App::Title, Seccion, viejo); });
+    copiarSeccion(ajustes(viejo), ajustes(nuevo));
+    copiarSeccion(estado(viejo), estado(nuevo));
+    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, viejo); });
+    // A user renamed while logged in goes on with its sections under the new name.
+    if (Module1::UsuarioActual.toUpper() == viejo) {
+        Module1::UsuarioActual = nombre;
+        Module1::SeccionUsuario = ajustes(nuevo);
+        Module1::SeccionEstado = estado(nuevo);
+    }
+    return true;
+}
+
+bool PuedeBorrarse(const QString& nombre) {
+    ProcGuard guard("ModUsuarios.PuedeBorrarse");
+    if (!AccesoActivo()) return true;
+    const QString n = nombre.toUpper();
+    for (const QString& otro : Nombres())
+        if (otro.toUpper() != n) return true;
+    return false;
+}
+
+void Borrar(const QString& nombre) {
+    ProcGuard guard("ModUsuarios.Borrar");
+    const QString n = nombre.toUpper();
+    sinFaltantes([&] { SettingsStore::DeleteSetting(App::Title, Seccion, n); });
+    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, ajustes(n)); });
+    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, estado(n)); });
+    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, n); });
+}
+
+}  // namespace ModUsuarios

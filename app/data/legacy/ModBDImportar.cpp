@@ -1,0 +1,411 @@
+// ModBD: the import of the first-generation database ("VMDB.mdb").
+
+#include "data/program/DataDialogs.h"
+#include "data/db/DataRules.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/db/ModBD.h"
+#include "data/program/Module1.h"
+#include "data/ledger/PasswordHash.h"
+#include "Prompter.h"
+#include "VbError.h"
+#include "MdbSource.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+
+#include <future>
+
+namespace ModBD {
+
+namespace {
+
+// What one table of the new database receives. `columnas` pairs old and new names; empty means
+// every column the old and the new table share, by name (what the new one has besides keeps its
+// default). Tables whose entries are booked to an account get the note and the account.
+struct Copia {
+    const char* destino;
+    const char* origen;
+    QList<std::pair<const char*, const char*>> columnas;
+    const char* notas = nullptr;
+    const char* cuenta = nullptr;
+    // Entries, which the journal sums: their amounts keep the limit every other writer keeps.
+    bool limitaImportes = false;
+};
+
+const QList<Copia>& Copias() {
+    static const QList<Copia> copias = {
+        {"CONCEPTOS", "CONCEPTOS", {{"CodigoCON", "CodigoCON"}, {"DescripcionCON", "DescripcionCON"}, {"TipoCON", "TipoCON"}}, "NotasCON"},
+        {"CONCEPTOSLINEAS", "CONCEPTOSLINEAS", {}},
+        {"EJERCICIOS", "EJERCICIOS", {{"EjercicioEJE", "EjercicioEJE"}}},
+        {"PRESUPUESTO", "PRESUPUESTO", {}},
+        {"USUARIOS", "USUARIOS", {}},
+        {"APUNTES", "APUNTES",
+         {{"FechaAPU", "FechaAPU"}, {"ConceptoAPU", "ConceptoAPU"}, {"DescripcionAPU", "DescripcionAPU"}, {"ImporteAPU", "ImporteAPU"},
+          {"EjercicioAPU", "EjercicioAPU"}},
+         "NotasAPU", "CuentaAPU", true},
+        {"APUPER", "APPL",
+         {{"FechaAPPL", "FechaAPP"}, {"ConceptoAPPL", "ConceptoAPP"}, {"DescripcionAPPL", "DescripcionAPP"}, {"ImporteAPPL", "ImporteAPP"},
+          {"EjercicioAPPL", "EjercicioAPP"}},
+         "NotasAPP", "CuentaAPP", true},
+    };
+    return copias;
+}
+
+// How a column of the new database stores its values.
+enum class Clase { Texto, Entero, Importe, Fecha };
+
+// Amounts are ten-thousandths and dates "yyyy-MM-dd" text (see Schema); the schema names them so.
+Clase ClaseDe(const QString& columna, const QString& tipoDeclarado) {
+    if (columna.startsWith(QLatin1String("Importe"), Qt::CaseInsensitive)) return Clase::Importe;
+    if (columna.startsWith(QLatin1String("Fecha"), Qt::CaseInsensitive) || columna.startsWith(QLatin1String("FDesde"), Qt::CaseInsensitive))
+        return Clase::Fecha;
+    if (tipoDeclarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) return Clase::Entero;
+    return Clase::Texto;
+}
+
+QString Citado(const QString& nombre) {
+    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString ComoTexto(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toInvariantString();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.metaType().id() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// The value as the new column stores it; nullopt when it does not convert.
+std::optional<QVariant> Convertir(const QVariant& v, Clase clase) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    const int id = v.metaType().id();
+    const bool esImporte = v.metaType() == QMetaType::fromType<Currency>();
+    switch (clase) {
+    case Clase::Texto:
+        return QVariant(ComoTexto(v));
+    case Clase::Importe:
+        try {
+            if (esImporte) return v;
+            if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant::fromValue(Currency::fromUnits(v.toLongLong()));
+            if (id == QMetaType::Double) return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
+            if (id == QMetaType::QString) {
+                auto c = Currency::parseInvariant(v.toString());
+                if (!c) c = Currency::parse(v.toString());
+                if (c) return QVariant::fromValue(*c);
+            }
+        } catch (const VbError&) {   // out of the currency range
+        }
+        return std::nullopt;
+    case Clase::Entero: {
+        if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant(v.toLongLong());
+        if (id == QMetaType::Bool) return QVariant(qint64(v.toBool() ? -1 : 0));
+        if (id == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (d == double(qint64(d))) return QVariant(qint64(d));
+            return std::nullopt;
+        }
+        if (esImporte) {
+            const Currency c = v.value<Currency>();
+            if (c.raw() % Currency::Scale == 0) return QVariant(c.raw() / Currency::Scale);
+            return std::nullopt;
+        }
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok) return QVariant(n);
+        return std::nullopt;
+    }
+    case Clase::Fecha: {
+        if (id == QMetaType::QDate) return v;
+        if (id == QMetaType::QDateTime) return QVariant(v.toDateTime().date());
+        if (id == QMetaType::QString) {
+            for (const char* formato : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy"}) {
+                const QDateTime d = QDateTime::fromString(v.toString().trimmed(), QLatin1String(formato));
+                if (d.isValid()) return QVariant(d.date());
+            }
+        }
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+QString QueSeEsperaba(Clase clase) {
+    switch (clase) {
+    case Clase::Importe: return QStringLiteral("un importe");
+    case Clase::Entero: return QStringLiteral("un número entero");
+    case Clase::Fecha: return QStringLiteral("una fecha");
+    case Clase::Texto: break;
+    }
+    return QStringLiteral("un texto");
+}
+
+// The engine's refusal in words a user can act on.
+QString MotivoRechazo(const VbError& e) {
+    const QString t = e.description();
+    if (t.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive))
+        return QStringLiteral("repite un código que ya tiene otra fila de la misma tabla");
+    if (t.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+        return QStringLiteral("nombra un concepto o una cuenta que no existe");
+    if (t.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive)) return QStringLiteral("tiene vacío un dato obligatorio");
+    if (t.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
+        return QStringLiteral("tiene un texto más largo de lo que admite esta versión");
+    return t;
+}
+
+QString Fila(const Copia& c, int fila) {
+    return QStringLiteral("La fila ") + QString::number(fila) + QStringLiteral(" de la tabla ") + QLatin1String(c.origen) +
+           QStringLiteral(" del archivo antiguo");
+}
+
+struct Columna {
+    int origen;        // position in the old row; -1 for a fixed value
+    QString destino;
+    Clase clase;
+    QVariant fijo;
+};
+
+QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, const QString& cuenta) {
+    const QStringList viejas = origen.Columns(QLatin1String(c.origen));
+    QHash<QString, QString> tipos;   // new column, upper-cased -> declared type
+    QHash<QString, QString> nombres;
+    const Recordset info = db.Query(QStringLiteral("PRAGMA table_info(") + Citado(QLatin1String(c.destino)) + QLatin1Char(')'));
+    for (const auto& f : info.Rows()) {
+        tipos.insert(f.value(1).toString().toUpper(), f.value(2).toString());
+        nombres.insert(f.value(1).toString().toUpper(), f.value(1).toString());
+    }
+    auto posicion = [&](const QString& nombre) {
+        for (int i = 0; i < viejas.size(); ++i)
+            if (viejas[i].compare(nombre, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    QList<Columna> columnas;
+    if (c.columnas.isEmpty()) {
+        for (int i = 0; i < viejas.size(); ++i) {
+            const QString clave = viejas[i].toUpper();
+            if (nombres.contains(clave)) columnas.append({i, nombres.value(clave), ClaseDe(viejas[i], tipos.value(clave)), {}});
+        }
+    } else {
+        for (const auto& [vieja, nueva] : c.columnas) {
+            const int i = posicion(QLatin1String(vieja));
+            if (i < 0)
+                throw VbError(ErrNum::ProviderError, QStringLiteral("La tabla ") + QLatin1String(c.origen) +
+                                                         QStringLiteral(" del archivo antiguo no tiene la columna ") +
+                                                         QLatin1String(vieja) + QLatin1Char('.'));
+            const QString n = QLatin1String(nueva);
+            columnas.append({i, n, ClaseDe(n, tipos.value(n.toUpper())), {}});
+        }
+    }
+    if (c.notas) columnas.append({-1, QLatin1String(c.notas), Clase::Texto, NotaImportacion});
+    if (c.cuenta) columnas.append({-1, QLatin1String(c.cuenta), Clase::Texto, cuenta});
+    return columnas;
+}
+
+void Insertar(DbConnection& db, const QString& sql, const QVariantList& valores, const Copia& c, int fila) {
+    try {
+        db.Execute(sql, valores);
+    } catch (const VbError& e) {
+        throw VbError(e.number(), Fila(c, fila) + QStringLiteral(" no se puede importar: ") + MotivoRechazo(e) + QLatin1Char('.'));
+    }
+}
+
+// The old users kept their passwords in clear; only a hash of each is stored. A hash is slow on
+// purpose: made on a thread of its own while the entries are copied, it adds nothing to the
+// import's time. The users' rows wait for their hashes and are written last, in the same
+// transaction, so nothing can tell them from rows written in order.
+struct UsuariosPendientes {
+    QString sql;
+    const Copia* copia = nullptr;
+    int columnaClave = -1;                      // position of the password among the values
+    QList<std::pair<int, QVariantList>> filas;  // number of the old row, its values
+    std::future<QList<std::optional<QString>>> claves;
+
+    void Empezar() {
+        if (columnaClave < 0) return;
+        QStringList enClaro;
+        for (const auto& f : filas) enClaro << f.second.value(columnaClave).toString();
+        claves = std::async(std::launch::async, [enClaro] {
+            QList<std::optional<QString>> hechas;
+            for (const QString& clave : enClaro) hechas.append(PasswordHash::TryHash(clave));
+            return hechas;
+        });
+    }
+
+    void Escribir(DbConnection& db) {
+        const QList<std::optional<QString>> hechas = claves.valid() ? claves.get() : QList<std::optional<QString>>();
+        for (int i = 0; i < filas.size(); ++i) {
+            QVariantList& valores = filas[i].second;
+            if (columnaClave >= 0 && !valores.value(columnaClave).isNull()) {
+                if (!hechas.value(i)) throw VbError(ErrNum::OutOfMemory);
+                valores[columnaClave] = *hechas.value(i);
+            }
+            Insertar(db, sql, valores, *copia, filas[i].first);
+        }
+    }
+};
+
+void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const QString& cuenta, QSet<QString>& conceptos,
+                 UsuariosPendientes& usuarios) {
+    const QList<Columna> columnas = Columnas(db, origen, c, cuenta);
+    if (columnas.isEmpty()) return;
+    QStringList nombres, marcas;
+    for (const Columna& col : columnas) {
+        nombres << Citado(col.destino);
+        marcas << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO ") + QLatin1String(c.destino) + QStringLiteral(" (") + nombres.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString destino = QLatin1String(c.destino);
+    const bool esConceptos = destino == QLatin1String("CONCEPTOS");
+    const bool esPeriodicos = destino == QLatin1String("APUPER");
+    const bool esUsuarios = destino == QLatin1String("USUARIOS");
+    std::unique_ptr<LegacyCursor> filas = origen.Rows(QLatin1String(c.origen));
+    // An index built once over the copied rows costs a fraction of keeping it up to date row by
+    // row. Unique ones stay, so that a repeated code is still refused at its own row; all of it is
+    // inside the import's transaction, so a refusal brings the indexes back with the rows.
+    const Recordset indices = db.Query(QStringLiteral("SELECT m.name, m.sql FROM pragma_index_list(?) AS l "
+                                                      "JOIN sqlite_master AS m ON m.type = 'index' AND m.name = l.name "
+                                                      "WHERE l.\"unique\" = 0 AND m.sql IS NOT NULL"),
+                                       {destino});
+    for (const auto& indice : indices.Rows()) db.ExecuteScript(QStringLiteral("DROP INDEX ") + Citado(indice[0].toString()));
+    QVariantList valores;
+    valores.reserve(columnas.size());
+    int fila = 0;
+    while (filas->Next()) {
+        ++fila;
+        const QVariantList& viejos = filas->Values();
+        valores.clear();
+        for (const Columna& col : columnas) {
+            if (col.origen < 0) {
+                valores.append(col.fijo);
+                continue;
+            }
+            const QVariant viejo = viejos.value(col.origen);
+            std::optional<QVariant> nuevo = Convertir(viejo, col.clase);
+            if (!nuevo)
+                throw VbError(ErrNum::TypeMismatch, Fila(c, fila) + QStringLiteral(" no se puede importar: el valor «") + ComoTexto(viejo) +
+                                                        QStringLiteral("» de la columna ") + col.destino + QStringLiteral(" no es ") +
+                                                        QueSeEsperaba(col.clase) + QLatin1Char('.'));
+            if (c.limitaImportes && col.clase == Clase::Importe && !nuevo->isNull() &&
+                !DataRules::ImporteAdmitido(nuevo->value<Currency>()))
+                throw VbError(ErrNum::Overflow, Fila(c, fila) + QStringLiteral(" no se puede importar: el importe «") + ComoTexto(viejo) +
+                                                    QStringLiteral("» de la columna ") + col.destino +
+                                                    QStringLiteral(" pasa de 999.999.999.999,99."));
+            if (esConceptos && col.destino == QLatin1String("CodigoCON")) conceptos.insert(nuevo->toString().toUpper());
+            // A periodic entry must name one of the imported concepts: said plainly, before the
+            // engine refuses it.
+            if (esPeriodicos && col.destino == QLatin1String("ConceptoAPP") && !nuevo->isNull() &&
+                !conceptos.contains(nuevo->toString().toUpper()))
+                throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: su concepto «") +
+                                                         nuevo->toString() +
+                                                         QStringLiteral("» no está entre los conceptos del archivo."));
+            valores.append(*nuevo);
+        }
+        if (esUsuarios)
+            usuarios.filas.append({fila, valores});
+        else
+            Insertar(db, sql, valores, c, fila);
+    }
+    if (esUsuarios) {
+        usuarios.sql = sql;
+        usuarios.copia = &c;
+        for (int i = 0; i < columnas.size(); ++i)
+            if (columnas[i].destino.compare(QLatin1String("PassUSU"), Qt::CaseInsensitive) == 0) usuarios.columnaClave = i;
+        usuarios.Empezar();
+    }
+    for (const auto& indice : indices.Rows()) db.ExecuteScript(indice[1].toString());
+}
+
+std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta) { return std::make_unique<MdbSource>(ruta); }
+
+}  // namespace
+
+void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso) {
+    auto avisar = [&](int k) {
+        if (paso) paso(k);
+    };
+    QSet<QString> conceptos;
+    UsuariosPendientes usuarios;
+    DbTransaction t(db);
+    int k = 1;
+    for (const Copia& c : Copias()) {
+        avisar(k++);
+        db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(c.destino));
+        avisar(k++);
+        CopiarTabla(db, origen, c, cuenta, conceptos, usuarios);
+    }
+    usuarios.Escribir(db);
+    avisar(15);
+    // With the copy, so that a refused default row cannot leave the import half done; a
+    // TRASPASO brought by the old file is kept as it is.
+    CrearDatosPorDefecto(db);
+    t.Commit();
+}
+
+bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
+    ProcGuard guard("ModBD.ImportarTablas");
+    Prompter& prompter = Prompter::instance();
+    prompter.MsgBox(QStringLiteral("En esta nueva versión de Velmora, todos los apuntes y apuntes periódicos, tienen asignada una cuenta. "
+                                   "Seleccione en la siguiente ventana, la cuenta en la que desea importar los apuntes y apuntes "
+                                   "periódicos de la versión anterior. Posteriormente podrá editar los apuntes uno a uno para "
+                                   "asignarles otras cuentas si asi lo desea."),
+                    Vb::OKOnly | Vb::Information);
+    QString cuenta;
+    if (!elegir || !elegir(cuenta)) return false;
+    std::unique_ptr<ProgressWindow> ventana = DataDialogs::instance().NewProgressWindow();
+    ventana->SetStep(1, 15);
+    ventana->SetText(QStringLiteral("Importando base de datos..."));
+    ventana->Show();
+    ventana->Refresh();
+    try {
+        std::unique_ptr<LegacySource> origen = abrir ? abrir(ruta) : AbrirMdb(ruta);
+        CopiarTablas(Conexion(), *origen, cuenta, [&](int k) {
+            ventana->SetStep(k, 15);
+            ventana->Refresh();
+        });
+    } catch (const VbError& e) {
+        // Refused: nothing of the import stays, and the program goes on with its data.
+        ventana->Hide();
+        prompter.MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.") + Vb::CrLf + Vb::CrLf +
+                            e.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("Sus datos actuales no han cambiado."),
+                        Vb::OKOnly | Vb::Critical);
+        return false;
+    }
+    ventana->Hide();
+    return true;
+}
+
+bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
+    ProcGuard guard("ModBD.ImportarDatosVMDB");
+    Prompter& prompter = Prompter::instance();
+    QString ruta = Module1::RutaAplicacion + QStringLiteral("VMDB.mdb");
+    // A folder of that name is no database; hidden or read-only files count.
+    if (!QFileInfo(ruta).isFile()) {
+        prompter.MsgBox(QStringLiteral("No se ha encontrado el Archivo de Base de datos (VMDB.mdb), de la versión 1.1 de Velmora.") +
+                            Vb::CrLf +
+                            QStringLiteral("Si tiene la versión 1.1 de Velmora en un subdirectorio distinto a dónde tiene la versión "
+                                           "2.0 de Velmora, copie el fichero VMDB.mdb desde el subdirectorio de la versión 1.1 de "
+                                           "Velmora, al subdirectorio de la versión 2.0 de Velmora, y vuelva a intentar la "
+                                           "importación."),
+                        Vb::OKOnly | Vb::Exclamation);
+        // The old file may be anywhere: the user can point at it instead of copying it.
+        ruta = prompter.GetOpenFileName(QStringLiteral("Buscar la Base de Datos de la versión 1.1 de Velmora (VMDB.mdb)"),
+                                        QStringLiteral("Base de Datos de Velmora 1.1 (*.mdb)|*.mdb|Todos los Ficheros (*.*)|*.*"),
+                                        Module1::RutaAplicacion);
+        if (ruta.isEmpty()) return false;
+    }
+    if (prompter.MsgBox(QStringLiteral("Atención: Se dispone a importar los datos de una versión anterior de Velmora. Por cuestiones de "
+                                       "integridad, esto supondrá perder los datos actuales en esta versión de Velmora. ¿Desea "
+                                       "continuar?"),
+                        Vb::YesNo | Vb::Exclamation) != Vb::Yes)
+        return false;
+    if (!ImportarTablas(ruta, elegir, abrir)) return false;
+    prompter.MsgBox(QStringLiteral("Se han importado los datos de la versión anterior de Velmora. ") + Vb::CrLf +
+                        QStringLiteral("Se recomienda SALIR y VOLVER A ENTRAR en el programa") + Vb::CrLf +
+                        QStringLiteral("para inicializar las variables y evitar posibles errores."),
+                    Vb::OKOnly | Vb::Information);
+    return true;
+}
+
+}  // namespace ModBD

@@ -1,0 +1,127 @@
+#include "ApuntesPeriodicos.h"
+
+#include "Cadencia.h"
+#include "data/db/DataRules.h"
+#include "data/db/DbConnection.h"
+#include "VbError.h"
+
+namespace ApuntesPeriodicos {
+
+namespace {
+const QString kColumnas =
+    QStringLiteral("CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP");
+
+void comprobarPagos(int pagos) {
+    if (pagos < 1 || pagos > Cadencia::kMaximoPagos)
+        throw VbError(ErrNum::InvalidCall, Cadencia::TextoPagos());
+}
+
+// Amounts above the maximum would saturate every sum of the browser and the reports.
+void comprobarImporte(Currency importe) {
+    if (!DataRules::ImporteAdmitido(importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
+}
+
+QDate fechaDePago(const QDate& primera, int periodicidad, int i) {
+    const QDate fecha = Cadencia::FechaDePago(primera, periodicidad, i);
+    if (!fecha.isValid())
+        throw VbError(ErrNum::Overflow, QStringLiteral("El pago ") + QString::number(i + 1) +
+                                            QStringLiteral(" de la serie caería después del 31/12/9999."));
+    return fecha;
+}
+
+Pago pago(const QDate& fecha, const QString& concepto, const QString& descripcion, Currency importe, const QString& notas,
+          const QString& cuenta) {
+    // Names as every writer stores them, notes cut at whole characters.
+    return {0, fecha, DataRules::NombreClave(concepto), descripcion, importe, fecha.year(), DataRules::CortarNotas(notas),
+            DataRules::NombreClave(cuenta)};
+}
+}  // namespace
+
+QString DescripcionDePago(const QString& descripcion, int ordinal, int pagos) {
+    return descripcion + QStringLiteral(" (") + QString::number(ordinal) + QStringLiteral(" de ") + QString::number(pagos) +
+           QLatin1Char(')');
+}
+
+QVector<Pago> PagosDeSerie(const Serie& s) {
+    comprobarPagos(s.pagos);
+    QVector<Pago> filas;
+    filas.reserve(s.pagos);
+    for (int i = 0; i < s.pagos; ++i)
+        filas << pago(fechaDePago(s.primerPago, s.periodicidad, i), s.concepto, DescripcionDePago(s.descripcion, i + 1, s.pagos),
+                      s.importe, s.notas, s.cuenta);
+    return filas;
+}
+
+QVector<Pago> PagosDeTraspaso(const SerieTraspaso& s) {
+    comprobarPagos(s.pagos);
+    QVector<Pago> filas;
+    filas.reserve(2 * s.pagos);
+    const Currency importe = s.importe.abs();
+    for (int i = 0; i < s.pagos; ++i) {
+        const QString descripcion = DescripcionDePago(s.descripcion, i + 1, s.pagos);
+        filas << pago(fechaDePago(s.origen, s.periodicidad, i), kTraspaso, descripcion, -importe, s.notas, s.cuentaOrigen);
+        filas << pago(fechaDePago(s.destino, s.periodicidad, i), kTraspaso, descripcion, importe, s.notas, s.cuentaDestino);
+    }
+    return filas;
+}
+
+void Grabar(DbConnection& db, const QVector<Pago>& pagos) {
+    for (const Pago& p : pagos) comprobarImporte(p.importe);
+    DbTransaction t(db);
+    const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
+                                       "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const Pago& p : pagos)
+        db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
+    t.Commit();
+}
+
+// ---- The browser --------------------------------------------------------------------------
+
+Extracto::Condicion CondicionFechas(const QDate& desde, const QDate& hasta) {
+    return {QStringLiteral("FechaAPP >= ? AND FechaAPP <= ?"), {desde, hasta}};
+}
+
+Extracto::Condicion CondicionCuenta(const QString& cuenta) { return {QStringLiteral("CuentaAPP = ?"), {cuenta}}; }
+
+Extracto::Condicion CondicionConcepto(const QString& concepto) { return {QStringLiteral("ConceptoAPP = ?"), {concepto}}; }
+
+Extracto::Condicion ConsultaGrid(const Extracto::Condicion& condicion) {
+    Extracto::Condicion q;
+    q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUPER");
+    if (!condicion.isEmpty()) q.sql += QStringLiteral(" WHERE ") + condicion.sql;
+    q.sql += QStringLiteral(" ORDER BY FechaAPP, CodigoAPP");
+    q.params = condicion.params;
+    return q;
+}
+
+std::pair<QDate, QDate> FechasExtremas(DbConnection& db) {
+    const Recordset rs = db.Query(QStringLiteral("SELECT min(FechaAPP), max(FechaAPP) FROM APUPER"));
+    if (rs.Eof()) return {};
+    return {Recordset::toDate(rs.Value(0)), Recordset::toDate(rs.Value(1))};
+}
+
+// ---- One payment --------------------------------------------------------------------------
+
+std::optional<Pago> Leer(DbConnection& db, qint64 codigo) {
+    const Recordset rs = db.Query(QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUPER WHERE CodigoAPP = ?"), {codigo});
+    if (rs.Eof()) return std::nullopt;
+    return Pago{rs.Int(QStringLiteral("CodigoAPP")),        rs.Date(QStringLiteral("FechaAPP")),
+                rs.Text(QStringLiteral("ConceptoAPP")),      rs.Text(QStringLiteral("DescripcionAPP")),
+                rs.Money(QStringLiteral("ImporteAPP")),      int(rs.Int(QStringLiteral("EjercicioAPP"))),
+                rs.Text(QStringLiteral("NotasAPP")),         rs.Text(QStringLiteral("CuentaAPP"))};
+}
+
+bool Actualizar(DbConnection& db, const Pago& p) {
+    comprobarImporte(p.importe);
+    return db.Execute(QStringLiteral("UPDATE APUPER SET FechaAPP = ?, ConceptoAPP = ?, DescripcionAPP = ?, ImporteAPP = ?, "
+                                     "EjercicioAPP = ?, NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
+                      {p.fecha, DataRules::NombreClave(p.concepto), p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion,
+                       QVariant::fromValue(p.importe), p.fecha.year(), DataRules::CortarNotas(p.notas), DataRules::NombreClave(p.cuenta),
+                       p.codigo}) > 0;
+}
+
+bool Borrar(DbConnection& db, qint64 codigo) {
+    return db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {codigo}) > 0;
+}
+
+}  // namespace ApuntesPeriodicos

@@ -1,0 +1,97 @@
+#include "Norma43Reader.h"
+
+#include "Prompter.h"
+#include "VbError.h"
+#include "data/program/Module1.h"
+#include "data/ledger/ccc.h"
+
+namespace Norma43Reader {
+
+namespace {
+// Vertical tabs left at the start of a record by some export tools are not part of it.
+QString record(const QString& line) {
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == QLatin1Char('\v')) ++i;
+    return i ? line.mid(i) : line;
+}
+
+QString shortRecord(const QString& rec, int needed) {
+    return QStringLiteral("El registro \"") + rec.left(2) + QStringLiteral("\" tiene ") + QString::number(rec.size()) +
+           QStringLiteral(" caracteres y necesita al menos ") + QString::number(needed) + QStringLiteral(".");
+}
+
+bool allDigits(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() < '0' || c.unicode() > '9') return false;
+    return !s.isEmpty();
+}
+
+// The amount field: the debit/credit key (1 a charge, any other digit a credit) and fourteen
+// digits of hundredths. Only digits are taken: letters in an amount are bad data, not a zero.
+// For a field of digits this is the bank-file amount rule (Module1::DevolverImporte), worked
+// out in whole numbers.
+Currency amountOf(const QString& field) {
+    if (!allDigits(field))
+        throw VbError(ErrNum::TypeMismatch, QStringLiteral("El importe \"") + field + QStringLiteral("\" no es un número."));
+    qint64 hundredths = 0;
+    for (qsizetype i = 1; i < field.size(); ++i) hundredths = hundredths * 10 + (field[i].unicode() - '0');
+    const Currency amount = Currency::fromRaw(hundredths * (Currency::Scale / 100));
+    return field[0] == QLatin1Char('1') ? -amount : amount;
+}
+}  // namespace
+
+bool canRead(const QString& firstLine) { return record(firstLine).startsWith(QLatin1String("11")); }
+
+BankStatement read(const QVector<StatementLines::Line>& lines) {
+    BankStatement statement;
+    statement.steps.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = lines[i].number;
+        const QString rec = record(lines[i].text);
+        const QStringView code = QStringView(rec).left(2);
+        try {
+            if (code == QLatin1String("11")) {
+                if (rec.size() < 32) {
+                    statement.problem(number, shortRecord(rec, 32));
+                    break;
+                }
+                QString bank = rec.mid(2, 4), branch = rec.mid(6, 4), account = rec.mid(10, 10);
+                const QString digits = ccc::CalculaCCC(bank, branch, account);
+                const QDate from = Module1::CambiarFecha(rec.mid(20, 6));
+                const QDate to = Module1::CambiarFecha(rec.mid(26, 6));
+                statement.account(number, bank + QLatin1Char('-') + branch + QLatin1Char('-') + digits + QLatin1Char('-') + account,
+                                  from, to);
+            } else if (code == QLatin1String("22")) {
+                if (rec.size() < 42) {
+                    statement.problem(number, shortRecord(rec, 42));
+                    break;
+                }
+                const QDate date = Module1::CambiarFecha(rec.mid(10, 6));
+                const Currency amount = amountOf(rec.mid(27, 15));
+                QString notes = rec.mid(52, 28).trimmed();
+                // The bank's text follows in a "23" record; any other record is read for itself.
+                if (i + 1 < lines.size()) {
+                    const QString next = record(lines[i + 1].text);
+                    if (next.startsWith(QLatin1String("23"))) {
+                        notes += Vb::CrLf + next.mid(4, 76).trimmed();
+                        ++i;
+                    }
+                }
+                statement.movement(number, date, notes, amount);
+            } else if (code == QLatin1String("33")) {
+                if (rec.size() < 20) {
+                    statement.problem(number, shortRecord(rec, 20));
+                    break;
+                }
+                statement.notice(number, QStringLiteral("Leidos los datos de la cuenta: ") + rec.mid(2, 4) + QLatin1Char('-') +
+                                             rec.mid(6, 4) + QStringLiteral("-DC-") + rec.mid(10, 10));
+            }
+        } catch (const VbError& e) {
+            statement.problem(number, e.description());
+            break;
+        }
+    }
+    return statement;
+}
+
+}  // namespace Norma43Reader

@@ -1,0 +1,196 @@
+#include "cFicheroBancario.h"
+
+#include "BankTextReader.h"
+#include "Clock.h"
+#include "Norma43Reader.h"
+#include "OfcReader.h"
+#include "Prompter.h"
+#include "Regional.h"
+#include "data/ledger/BDreg.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+int avisar(const QString& texto, int estilo) { return Prompter::instance().MsgBox(texto, estilo); }
+
+QString fechaCorta(const QDate& fecha) { return fecha.isValid() ? Regional::formatDate(fecha) : QString(); }
+}  // namespace
+
+cFicheroBancario::cFicheroBancario(Elector& elector) : cFicheroBancario(elector, Conexion()) {}
+cFicheroBancario::cFicheroBancario(Elector& elector, DbConnection& db) : m_elector(elector), m_db(db) {}
+
+QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QString& tipoConceptos) {
+    return ConceptosPara(tipoConceptos, Conexion());
+}
+
+QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QString& tipoConceptos, DbConnection& db) {
+    const Recordset rs = db.Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE TipoCON = ? OR TipoCON = ?"),
+                                  {tipoConceptos, QStringLiteral("ESPECIAL")});
+    QVector<Concepto> conceptos;
+    conceptos.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows())
+        conceptos.append({Recordset::toText(row[0]), Recordset::toText(row[1]), Recordset::toText(row[2])});
+    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
+    std::stable_sort(conceptos.begin(), conceptos.end(),
+                     [&](const Concepto& a, const Concepto& b) { return spanish.compare(a.codigo, b.codigo) < 0; });
+    return conceptos;
+}
+
+void cFicheroBancario::CargarFichero(const QString& ruta) {
+    ProcGuard guard("cFicheroBancario.CargarFichero");
+    const QFileInfo info(ruta);
+    if (ruta.isEmpty() || !info.isFile()) {
+        avisar(QStringLiteral("No ha indicado el Archivo o el Archivo indicado no se ha podido encontrar."), Vb::OKOnly);
+        return;
+    }
+    const QString extension = ruta.right(3).toUpper();
+    if (extension != QLatin1String("OFC") && extension != QLatin1String("N43") && extension != QLatin1String("FTX")) {
+        avisar(QStringLiteral("Formato No Reconocido. La extensión del fichero tiene que ser .ofc, .n43 o .ftx"), Vb::Exclamation);
+        return;
+    }
+    m_rutaFichero = ruta;
+
+    // The whole file is checked before anything is asked: a file too large, a line too long or a
+    // file that cannot be read is refused at once.
+    QByteArray bytes;
+    QFile file(ruta);
+    const auto status = file.open(QIODevice::ReadOnly) ? StatementLines::readAll(file, bytes) : StatementLines::ReadStatus::Failed;
+    if (status == StatementLines::ReadStatus::TooLarge) {
+        avisar(QStringLiteral("El fichero ") + QFileInfo(ruta).fileName() + QStringLiteral(" ocupa más de ") +
+                   QString::number(StatementLines::MaxFileBytes / (1024 * 1024)) +
+                   QStringLiteral(" MB y no puede ser un extracto bancario. No se ha leído."),
+               Vb::Exclamation);
+        return;
+    }
+    if (status == StatementLines::ReadStatus::Failed) {
+        avisar(QStringLiteral("No se ha podido leer el fichero ") + ruta + QStringLiteral(": ") + file.errorString(), Vb::Exclamation);
+        return;
+    }
+    file.close();
+    const StatementLines::Result texto = StatementLines::split(bytes);
+    bytes = QByteArray();
+    if (texto.tooLongLine) {
+        avisar(QStringLiteral("La línea ") + QString::number(texto.tooLongLine) + QStringLiteral(" del fichero tiene más de ") +
+                   QString::number(StatementLines::MaxLineLength) +
+                   QStringLiteral(" caracteres y no puede ser de un extracto bancario. No se ha leído el fichero."),
+               Vb::Exclamation);
+        return;
+    }
+    const QString primera = texto.lines.isEmpty() ? QString() : texto.lines.first().text;
+
+    if (extension == QLatin1String("OFC")) {
+        if (OfcReader::canRead(primera))
+            CargarFichOFC(texto.lines);
+        else
+            avisar(QStringLiteral("Formato Defectuoso. Se esperaba un fichero de Microsoft Money y el fichero no tiene el formato esperado."),
+                   Vb::Exclamation);
+    } else if (extension == QLatin1String("N43")) {
+        if (Norma43Reader::canRead(primera))
+            CargarFichN43(texto.lines);
+        else
+            avisar(QStringLiteral("Formato Defectuoso. Se esperaba un fichero Norma 43 y el fichero no tiene el formato esperado."),
+                   Vb::Exclamation);
+    } else {
+        CargarFichTexto(texto.lines);
+    }
+}
+
+void cFicheroBancario::CargarFichN43(const QVector<StatementLines::Line>& lines) {
+    ProcGuard guard("cFicheroBancario.CargarFichN43");
+    Recorrer(Norma43Reader::read(lines));
+}
+
+void cFicheroBancario::CargarFichOFC(const QVector<StatementLines::Line>& lines) {
+    ProcGuard guard("cFicheroBancario.CargarFichOFC");
+    Recorrer(OfcReader::read(lines));
+}
+
+void cFicheroBancario::CargarFichTexto(const QVector<StatementLines::Line>& lines) {
+    ProcGuard guard("cFicheroBancario.CargarFichTexto");
+    Recorrer(BankTextReader::read(lines));
+}
+
+void cFicheroBancario::Recorrer(const BankStatement& statement) {
+    m_movs.reserve(m_movs.Count() + statement.count(StatementStep::Movement));
+    for (const StatementStep& paso : statement.steps) {
+        switch (paso.kind) {
+        case StatementStep::Account:
+            if (!ResolverCuenta(paso.text, paso.date, paso.endDate)) return;
+            break;
+        case StatementStep::ChooseAccount: {
+            QString cuenta;
+            if (!m_elector.ElegirCuenta(cuenta)) return;
+            m_cuentaActual = cuenta;
+            break;
+        }
+        case StatementStep::Movement:
+            // A movement with no account to go to cannot be posted.
+            if (!m_cuentaActual.isEmpty()) m_movs.Add(paso.date, paso.text, paso.amount, m_cuentaActual);
+            break;
+        case StatementStep::Notice:
+            avisar(paso.text, Vb::Information);
+            break;
+        case StatementStep::Problem:
+            avisar(QStringLiteral("Datos incorrectos en la línea ") + QString::number(paso.line) + QStringLiteral(" del fichero:") +
+                       Vb::CrLf + paso.text + Vb::CrLf + Vb::CrLf +
+                       QStringLiteral("Se ha detenido la lectura del fichero. Los movimientos leídos hasta esa línea se conservan."),
+                   Vb::Exclamation);
+            return;
+        }
+    }
+}
+
+bool cFicheroBancario::ResolverCuenta(const QString& numero, const QDate& desde, const QDate& hasta) {
+    ProcGuard guard("cFicheroBancario.ResolverCuenta");
+    const QVariant nombre = m_db.Scalar(QStringLiteral("SELECT NombreCUE FROM CUENTAS WHERE NumeroCUE = ?"), {numero});
+    if (!nombre.isValid()) {
+        if (avisar(QStringLiteral("La Cuenta: ") + numero +
+                       QStringLiteral(" No existe. ¿Desea seleccionar una cuenta existente para importar en ella los apuntes?"),
+                   Vb::YesNo) != Vb::Yes)
+            return false;
+        QString cuenta;
+        if (!m_elector.ElegirCuenta(cuenta)) return false;
+        m_cuentaActual = cuenta;
+        return true;
+    }
+    const QString cuenta = Recordset::toText(nombre);
+    if (avisar(QStringLiteral("Se van ha importar los datos de la cuenta: ") + Vb::CrLf + numero + QLatin1Char('(') + cuenta +
+                   QLatin1Char(')') + Vb::CrLf + QStringLiteral("Desde Fecha: ") + fechaCorta(desde) + QStringLiteral(" Hasta Fecha: ") +
+                   fechaCorta(hasta) + Vb::CrLf + Vb::CrLf + QStringLiteral("¿Esta Seguro?"),
+               Vb::YesNo | Vb::Information) != Vb::Yes)
+        return false;
+    m_cuentaActual = cuenta;
+    return true;
+}
+
+void cFicheroBancario::Importar(Decisor& decisor, int ejercicioActivo) {
+    ProcGuard guard("cFicheroBancario.Importar");
+    BDreg registro(m_db);
+    qint32 importados = 0;
+    bool otroEjercicio = false;
+    for (const Mov& mov : m_movs) {
+        if (mov.Fecha().year() != ejercicioActivo) {
+            otroEjercicio = true;
+            continue;
+        }
+        const QString tipoConceptos = mov.Importe() < Currency() ? QStringLiteral("GASTO") : QStringLiteral("INGRESO");
+        const Decision d = decisor.Decidir(mov, tipoConceptos);
+        if (d.accion == Decision::Detener) break;
+        if (d.accion != Decision::Aceptar) continue;
+        registro.AnadirApunte(d.fecha, d.concepto, d.descripcion, d.tipo, d.importe,
+                              d.notas + Vb::CrLf + QStringLiteral("(Apunte Importado de Fichero Bancario)-") +
+                                  Regional::formatDate(Clock::instance().today()),
+                              mov.CuentaDestino());
+        ++importados;
+    }
+    if (otroEjercicio)
+        avisar(QStringLiteral("Durante la importación ha habido apuntes que no pertenecían") + Vb::CrLf +
+                   QStringLiteral("al ejercicio activo y se han saltado sin importarlos."),
+               Vb::Information);
+    avisar(QStringLiteral("Se han Importado ") + QString::number(importados) + QStringLiteral(" Registros en la Base de Datos de Apuntes."),
+           Vb::Information);
+}

@@ -1,0 +1,174 @@
+// Charts of a browse grid, worked out from the texts the grid shows: the four kinds, the budget
+// chart, and the grids that cannot be charted. Also the concept totals of the concept chart.
+
+#include "TestDatabase.h"
+#include "data/db/DbConnection.h"
+#include "data/charts/ModGraficos.h"
+#include "QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid with the journal's columns: date in 2, concept in 3, amount in 5, account in 11.
+struct Apunte {
+    const char* fecha;
+    const char* concepto;
+    const char* importe;
+    const char* cuenta;
+};
+
+struct Rejilla {
+    QVector<QStringList> filas;   // row 0 is the header
+    ModGraficos::Celdas celdas() const {
+        return {int(filas.size()), 12, [this](int f, int c) { return filas[f].value(c); }};
+    }
+};
+
+Rejilla rejilla(std::initializer_list<Apunte> apuntes) {
+    Rejilla r;
+    r.filas.append(QStringList(12, QStringLiteral("cabecera")));
+    for (const Apunte& a : apuntes) {
+        QStringList fila(12);
+        fila[2] = QString::fromUtf8(a.fecha);
+        fila[3] = QString::fromUtf8(a.concepto);
+        fila[5] = QString::fromUtf8(a.importe);
+        fila[11] = QString::fromUtf8(a.cuenta);
+        r.filas.append(fila);
+    }
+    return r;
+}
+
+// The chart as "label: INGRESO/GASTO" lines.
+QStringList filasDe(const DatosGrafico& g) {
+    QStringList out;
+    for (int k = 1; k <= g.RowCount(); ++k) out << g.RowLabel(k) + ": " + g.Data(k, 1) + "/" + g.Data(k, 2);
+    return out;
+}
+
+}  // namespace
+
+TEST(ModGraficosTest, KindsGroupTheRowsTheGridShows) {
+    const Rejilla hogar = rejilla({
+        {"05/03/2024", "COMIDA", "10,00 €", "CAJA"},
+        {"02/03/2024", "comida", "-4,00 €", "BANCO"},
+        {"05/03/2024", "COMIDA", "-6,00 €", "CAJA"},
+        {"31/01/2024", "NOMINA", "1.500,50 €", "BANCO"},
+        {"01/02/2023", "LUZ", "0,00 €", "CAJA"},   // last row, earliest date; 0 counts as income
+    });
+    struct Caso {
+        int indice;
+        QStringList esperado;
+    } casos[] = {
+        {0, {"01/02/2023: 0/0", "31/01/2024: 1500,5/0", "02/03/2024: 0/4", "05/03/2024: 10/6"}},
+        {1, {"feb-2023: 0/0", "ene-2024: 1500,5/0", "mar-2024: 10/10"}},
+        // Text labels compare by character codes, so letter case keeps rows apart.
+        {2, {"COMIDA: 10/6", "LUZ: 0/0", "NOMINA: 1500,5/0", "comida: 0/4"}},
+        {3, {"BANCO: 1500,5/4", "CAJA: 10/6"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(ModGraficos::ClaseGrafico(c.indice).titulo);
+        DatosGrafico g;
+        EXPECT_EQ(ModGraficos::LlenarClase(g, hogar.celdas(), c.indice), QString());
+        EXPECT_EQ(g.ColumnLabel(1), "INGRESO");
+        EXPECT_EQ(g.ColumnLabel(2), "GASTO");
+        EXPECT_EQ(filasDe(g), c.esperado);
+    }
+}
+
+TEST(ModGraficosTest, MonthsOfDifferentYearsStayApartAndSumExactly) {
+    const Rejilla r = rejilla({
+        {"15/03/2023", "A", "-0,10 €", "C"},
+        {"15/03/2024", "A", "-0,10 €", "C"},
+        {"16/03/2024", "A", "-0,20 €", "C"},
+        {"17/03/2024", "A", "0,30 €", "C"},
+    });
+    DatosGrafico g;
+    EXPECT_EQ(ModGraficos::LlenarClase(g, r.celdas(), 1), QString());
+    EXPECT_EQ(filasDe(g), QStringList({"mar-2023: 0/0,1", "mar-2024: 0,3/0,3"}));
+}
+
+TEST(ModGraficosTest, EmptyLabelsAreARowOfTheirOwn) {
+    // Entries without account: their empty label sorts first and they share one row.
+    const Rejilla r = rejilla({{"01/01/2024", "A", "5,00 €", "CAJA"}, {"02/01/2024", "A", "-3,00 €", ""}, {"03/01/2024", "A", "-1,00 €", ""}});
+    DatosGrafico g;
+    EXPECT_EQ(ModGraficos::LlenarClase(g, r.celdas(), 3), QString());
+    EXPECT_EQ(filasDe(g), QStringList({": 0/4", "CAJA: 5/0"}));
+}
+
+TEST(ModGraficosTest, GridsThatCannotBeChartedGiveAMessageAndNoChart) {
+    struct Caso {
+        const char* nombre;
+        Rejilla grid;
+        int indice;
+        QString mensaje;
+    } casos[] = {
+        {"solo la cabecera", rejilla({}), 0, "No hay datos."},
+        {"una fila en blanco", rejilla({{"", "", "", ""}}), 1, "No hay datos."},
+        {"fecha ilegible", rejilla({{"ayer", "A", "1,00 €", "C"}}), 0,
+         QString::fromUtf8("La fecha de la fila 1 (\"ayer\") no es una fecha válida; no se puede mostrar el gráfico.")},
+        {"importe ilegible", rejilla({{"01/01/2024", "A", "1,00 €", "C"}, {"01/01/2024", "A", "mucho", "C"}}), 2,
+         QString::fromUtf8("El importe de la fila 2 (\"mucho\") no es un número; no se puede mostrar el gráfico.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        DatosGrafico g;
+        EXPECT_EQ(ModGraficos::LlenarClase(g, c.grid.celdas(), c.indice), c.mensaje);
+        EXPECT_EQ(g.RowCount(), 0);
+    }
+}
+
+TEST(ModGraficosTest, OneRowIsCharted) {
+    DatosGrafico g;
+    EXPECT_EQ(ModGraficos::LlenarClase(g, rejilla({{"01/01/2024", "A", "-2,50 €", "C"}}).celdas(), 0), QString());
+    EXPECT_EQ(filasDe(g), QStringList({"01/01/2024: 0/2,5"}));
+}
+
+TEST(ModGraficosTest, BudgetChartIsTheDeviationGridRowByRow) {
+    Rejilla r;
+    r.filas = {{"", "Concepto", "Real", "Presup."},
+               {"", "NOMINA", "2.400,00 €", "2.000,00 €"},
+               {"", "COMIDA", "150,00 €", "200,00 €"},
+               {"", "AGUA", "0,00 €", ""}};
+    DatosGrafico g;
+    EXPECT_EQ(ModGraficos::LlenarGraficoPpto(g, {4, 4, [&](int f, int c) { return r.filas[f].value(c); }}, 1), QString());
+    EXPECT_EQ(g.ColumnLabel(1), "Real");
+    EXPECT_EQ(g.ColumnLabel(2), "Presupuesto");
+    EXPECT_EQ(filasDe(g), QStringList({"NOMINA: 2400/2000", "COMIDA: 150/200", "AGUA: 0/0"}));
+    // The deviation grid's blank row: nothing to chart.
+    Rejilla vacia;
+    vacia.filas = {{"", "Concepto", "Real", "Presup."}, {"", "", "", ""}};
+    EXPECT_EQ(ModGraficos::LlenarGraficoPpto(g, {2, 4, [&](int f, int c) { return vacia.filas[f].value(c); }}, 1), "No hay datos.");
+}
+
+TEST(ModGraficosTest, ConceptTotalsOfATypeInADateRange) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    t.addConcept("COMIDA", "GASTO");
+    t.addConcept("LUZ", "GASTO");
+    t.addConcept("O'HARA", "GASTO");
+    t.addConcept("NOMINA", "INGRESO");
+    t.addEntry(QDate(2024, 1, 1), "COMIDA", M("-100"), "CAJA");
+    t.addEntry(QDate(2024, 3, 31), "COMIDA", M("-20.5"), "CAJA");
+    t.addEntry(QDate(2024, 4, 1), "COMIDA", M("-999"), "CAJA");    // after the range
+    t.addEntry(QDate(2024, 2, 1), "LUZ", M("-60"), "CAJA");
+    t.addEntry(QDate(2024, 2, 1), "O'HARA", M("-7"), "CAJA");
+    t.addEntry(QDate(2024, 2, 1), "NOMINA", M("1500"), "CAJA");   // another type
+    auto texto = [](const QVector<ModGraficos::TotalConcepto>& tt) {
+        QStringList s;
+        for (const auto& x : tt) s << x.concepto + "=" + x.suma.toInvariantString();
+        return s;
+    };
+    const QDate desde(2024, 1, 1), hasta(2024, 3, 31);
+    EXPECT_EQ(texto(ModGraficos::TotalesPorConcepto("GASTO", 2024, desde, hasta, {})),
+              QStringList({"COMIDA=-120.5", "LUZ=-60", "O'HARA=-7"}));
+    // A code with a quote is matched like any other.
+    EXPECT_EQ(texto(ModGraficos::TotalesPorConcepto("GASTO", 2024, desde, hasta, {"O'HARA", "comida"})),
+              QStringList({"COMIDA=-120.5", "O'HARA=-7"}));
+    EXPECT_TRUE(ModGraficos::TotalesPorConcepto("GASTO", 2024, hasta, desde, {}).isEmpty());
+    EXPECT_TRUE(Conexion().TableExists("TablaTMP"));
+    ModGraficos::BorrarTablaTMP();
+    ModGraficos::BorrarTablaTMP();
+    EXPECT_FALSE(Conexion().TableExists("TablaTMP"));
+    EXPECT_EQ(ModGraficos::CodigosDeTipo("GASTO"), QStringList({"COMIDA", "LUZ", "O'HARA"}));
+}

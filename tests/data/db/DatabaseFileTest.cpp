@@ -1,0 +1,276 @@
+// The database file as other SQLite programs see it, and the files the program refuses to open:
+// names compare case-blind in SQLite's own order, so the sqlite3 tool finds every file sound and
+// the program finds what the tool wrote; damaged files and files of a newer version are refused
+// before anything is written into them, with the reason the user is shown.
+
+#include "ScriptedDataDialogs.h"
+#include "SecondConnection.h"
+#include "SqliteTool.h"
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/ledger/BDreg.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/db/ModBD.h"
+#include "data/ledger/ModConceptos.h"
+#include "data/ledger/ModCuentas.h"
+#include "data/program/Module1.h"
+#include "data/db/Schema.h"
+#include "data/program/AppInfo.h"
+#include "SettingsStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fingerprint(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<no file>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+VbError openError(const QString& path) {
+    DbConnection db(QStringLiteral("probe"));
+    try {
+        db.Open(path);
+    } catch (const VbError& e) {
+        EXPECT_FALSE(db.IsOpen());
+        return e;
+    }
+    return VbError(0, QStringLiteral("<opened>"));
+}
+
+// A household of a few thousand entries, so that its tables span many pages.
+void fill(int entries) {
+    DbTransaction t(Conexion());
+    for (int i = 0; i < entries; ++i)
+        Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                           "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
+                           {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -1000 * (i + 1), QString(120, QChar('n'))});
+    t.Commit();
+}
+
+}  // namespace
+
+// Names of accounts and concepts are stored upper-cased by every writer of the data layer, and
+// the names written straight by the program's connection are indexed in SQLite's own order: the
+// sqlite3 tool finds the file sound, and a lookup through an index counts what a whole-table
+// comparison counts.
+TEST(CaseBlindNamesTest, AFileWithAccentedMixedCaseNamesIsSoundForTheSqliteTool) {
+    TestDatabase t;
+    Module1::EjercicioActivo = 2024;
+    ASSERT_TRUE(ModCuentas::Alta({QStringLiteral("Caña Ñandú"), QString(), QStringLiteral("Efectivo"), QString()}));
+    ASSERT_TRUE(ModCuentas::Alta({QStringLiteral("árbol"), QString(), QStringLiteral("Efectivo"), QString()}));
+    ASSERT_TRUE(ModConceptos::Alta({QStringLiteral("Ocio y Diversión"), QStringLiteral("d"), QStringLiteral("GASTO"), QString()}, 2024));
+    EXPECT_FALSE(ModCuentas::Alta({QStringLiteral("CAÑA ñandú"), QString(), QStringLiteral("Efectivo"), QString()}));
+    EXPECT_FALSE(ModConceptos::Alta({QStringLiteral("ocio y diversión"), QString(), QStringLiteral("GASTO"), QString()}, 2024));
+    // Entries name them as typed; the posting stores them as the names are stored.
+    for (const char* concepto : {"ocio y diversión", "OCIO Y DIVERSIÓN", "Ocio y Diversión"})
+        BDreg().AnadirApunte(QDate(2024, 3, 1), QString::fromUtf8(concepto), "x", "GASTO", M("10"), QString(), "caña ñandú");
+    BDreg().AnadirApunte(QDate(2024, 3, 2), "Ocio y Diversión", "x", "GASTO", M("5"), QString(), "ÁRBOL");
+    // Rows written straight, in any case, by the program's own connection.
+    for (const char* n : {"árbol", "ÁRBOL", "ÁRBOLES", "Árbol", "éxito", "ÉXITO", "Zeta", "zeta", "ÑU", "ñu"})
+        t.addEntry(QDate(2024, 4, 1), QString::fromUtf8(n), M("1"), QString::fromUtf8(n));
+    Conexion().Close();
+
+    EXPECT_EQ(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
+
+    Conexion().Open(t.dbPath());
+    for (const char* n : {"OCIO Y DIVERSIÓN", "ÁRBOL", "árbol", "éxito", "ZETA", "ñu", "CAÑA ÑANDÚ"}) {
+        SCOPED_TRACE(n);
+        const QString name = QString::fromUtf8(n);
+        // "+" keeps the engine from the index: both must count the same rows.
+        const int viaIndex = Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE ConceptoAPU = ?", {name}).toInt();
+        const int wholeTable = Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE +ConceptoAPU = ? COLLATE NOCASE", {name}).toInt();
+        EXPECT_EQ(viaIndex, wholeTable);
+    }
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE ConceptoAPU = ?", {QStringLiteral("OCIO Y DIVERSIÓN")}).toInt(), 4);
+    const auto cuenta = ModCuentas::Leer(QStringLiteral("CAÑA ÑANDÚ"));
+    ASSERT_TRUE(cuenta.has_value());
+    EXPECT_EQ(cuenta->saldo, M("-30"));
+}
+
+// Rows another SQLite program wrote, with names upper-cased as the program stores them, are
+// found by the program, and count as taken names.
+TEST(CaseBlindNamesTest, RowsTheSqliteToolWroteAreFoundByTheProgram) {
+    TestDatabase t;
+    Module1::EjercicioActivo = 2024;
+    Conexion().Close();
+    const QString out = SqliteTool::Run(t.dbPath(), QStringLiteral(
+        "INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('ÁRBOL', 'Efectivo'), ('CAJA', 'Efectivo'), ('CAÑA', 'Efectivo');"
+        "INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('CAFÉ', 'GASTO');"
+        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+        "('2024-01-05', 'CAFÉ', 'uno', -15000, 2024, 'ÁRBOL'), ('2024-01-06', 'CAFÉ', 'dos', -25000, 2024, 'ÁRBOL'),"
+        "('2024-01-07', 'CAFÉ', 'tres', 100000, 2024, 'caja');"));
+    EXPECT_EQ(out, QString());
+    Conexion().Open(t.dbPath());
+
+    EXPECT_EQ(Module1::SaldoActual(QStringLiteral("ÁRBOL")), M("-4"));
+    EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CAJA")), M("10"));   // ASCII names compare case-blind in any tool
+    EXPECT_FALSE(ModCuentas::Alta({QStringLiteral("árbol"), QString(), QStringLiteral("Efectivo"), QString()}));
+    EXPECT_FALSE(ModCuentas::Alta({QStringLiteral("caña"), QString(), QStringLiteral("Efectivo"), QString()}));
+    EXPECT_FALSE(ModConceptos::Alta({QStringLiteral("café"), QString(), QStringLiteral("GASTO"), QString()}, 2024));
+    EXPECT_TRUE(ModConceptos::TieneApuntes(QStringLiteral("CAFÉ")));
+    QStringList saldos;
+    for (const auto& c : ModCuentas::Lista()) saldos << c.nombre + "=" + c.saldo.toInvariantString();
+    EXPECT_EQ(saldos, QStringList({"ÁRBOL=-4", "CAJA=10", "CAÑA=0"}));
+}
+
+// A file whose name indexes were ordered by a case-blind comparison of an earlier build (here: any
+// order SQLite's own does not share) is reindexed once, the first time the program opens it.
+TEST(CaseBlindNamesTest, AFileOfAnEarlierBuildIsReindexedOnceWhenFirstOpened) {
+    TestDatabase t;
+    Conexion().Close();
+    {
+        SecondConnection old(t.dbPath());
+        // The earlier build's own "NOCASE": here simply the reverse of the built-in order.
+        sqlite3_create_collation(old.handle(), "NOCASE", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            const int c = QString::fromUtf8(static_cast<const char*>(a), n1).compare(QString::fromUtf8(static_cast<const char*>(b), n2),
+                                                                                      Qt::CaseInsensitive);
+            return c < 0 ? 1 : (c > 0 ? -1 : 0);
+        });
+        old.exec("INSERT INTO CUENTAS (NombreCUE) VALUES ('ALFA'), ('BETA'), ('GAMMA'), ('DELTA'), ('ÉPSILON');"
+                 "PRAGMA user_version = 0;");
+    }
+    ASSERT_NE(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
+
+    Conexion().Open(t.dbPath());
+    EXPECT_EQ(Conexion().Scalar("PRAGMA user_version").toInt(), DbConnection::FormatoNombres);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'GAMMA'").toInt(), 1);
+    Conexion().Close();
+    EXPECT_EQ(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
+    EXPECT_EQ(SqliteTool::Run(t.dbPath(), "PRAGMA user_version;"), QString::number(DbConnection::FormatoNombres));
+}
+
+// Damaged pages anywhere in the file: the program says so, suggests restoring a backup, and
+// writes nothing into the file.
+TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
+    TestDatabase t;
+    fill(3000);
+    Conexion().Close();
+    const QString path = t.dbPath();
+    const int pageSize = SqliteTool::Run(path, "PRAGMA page_size;").toInt();
+    const int pages = SqliteTool::Run(path, "PRAGMA page_count;").toInt();
+    ASSERT_GT(pages, 20);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        // A page in the middle of the journal's table loses its header.
+        ASSERT_TRUE(f.seek(qint64(pages / 2) * pageSize));
+        f.write(QByteArray(64, char(0xA5)));
+    }
+    t.expectDamaged(path);
+    const QByteArray before = fingerprint(path);
+
+    const VbError e = openError(path);
+    EXPECT_EQ(e.number(), ErrNum::ProviderError);
+    // The engine's own words may follow, in brackets.
+    EXPECT_TRUE(e.description().startsWith(DbConnection::TextoDanada(path))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains("copia de seguridad"));
+    EXPECT_EQ(fingerprint(path), before);
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+
+    // At start-up the path dialog says why; without another path the program ends.
+    ScriptedDataDialogs dialogs;
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
+    EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
+    ASSERT_EQ(dialogs.reasons.size(), 1);
+    EXPECT_TRUE(dialogs.reasons[0].startsWith(DbConnection::TextoDanada(path)));
+    EXPECT_EQ(fingerprint(path), before);
+}
+
+TEST(RefusedFileTest, AFileOfANewerVersionIsRefusedAndLeftAsItIs) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    Conexion().Close();
+    const QString path = t.dbPath();
+    // Written by a later program: a version this one does not know, in a file it would otherwise
+    // reindex on opening.
+    EXPECT_EQ(SqliteTool::Run(path, "UPDATE VERSIONES SET VersionVER = 4; PRAGMA user_version = 0; SELECT 'hecho';"),
+              QStringLiteral("hecho"));
+    const QByteArray before = fingerprint(path);
+
+    const VbError e = openError(path);
+    EXPECT_EQ(e.number(), ErrNum::ProviderError);
+    EXPECT_EQ(e.description(), DbConnection::TextoVersionNueva(path, 4));
+    EXPECT_TRUE(e.description().contains("más reciente"));
+    EXPECT_EQ(fingerprint(path), before);
+
+    ScriptedDataDialogs dialogs;
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
+    EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
+    EXPECT_EQ(dialogs.reasons, QStringList({DbConnection::TextoVersionNueva(path, 4)}));
+    EXPECT_EQ(fingerprint(path), before);
+    EXPECT_EQ(SqliteTool::Run(path, "SELECT VersionVER FROM VERSIONES;"), QStringLiteral("4"));
+}
+
+// A file of an earlier build must be reindexed before it is used: one that cannot be written is
+// refused with the reason in Spanish, and left as it was.
+TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    Conexion().Close();
+    const QString path = t.dbPath();
+    EXPECT_EQ(SqliteTool::Run(path, "PRAGMA user_version = 0; SELECT 'hecho';"), QStringLiteral("hecho"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (QFile(path).open(QIODevice::ReadWrite)) GTEST_SKIP() << "this user writes read-only files (root)";
+    const QByteArray before = fingerprint(path);
+
+    const VbError e = openError(path);
+    EXPECT_EQ(e.number(), ErrNum::ProviderError);
+    EXPECT_EQ(e.description(), DbConnection::TextoSoloLectura(path));
+    EXPECT_EQ(fingerprint(path), before);
+}
+
+// The path dialog of start-up always says why the file was refused; a path that opens ends the
+// questions.
+TEST(RefusedFileTest, ThePathDialogSaysWhyEachFileWasRefused) {
+    TestEnvironment env;
+    const QString good = env.path("buena/VMDB2.mdb");
+    QDir().mkpath(env.path("buena"));
+    {
+        DbConnection maker(QStringLiteral("maker"));
+        Schema::CreateDatabase(maker, good);
+    }
+    const QString missing = env.path("perdida.mdb");
+    const QString foreign = env.path("ajena.mdb");
+    SqliteTool::Run(foreign, "CREATE TABLE OTRA (x INTEGER);");
+    const QString text = env.path("texto.mdb");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ScriptedDataDialogs dialogs;
+    for (const QString& p : {foreign, text, env.programFolder(), good}) dialogs.answerPath(p);
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", missing);
+    ModBD::AbrirConexion();
+    EXPECT_EQ(dialogs.reasons, QStringList({DbConnection::TextoFalta(missing), DbConnection::TextoNoVelmora(foreign),
+                                            DbConnection::TextoNoVelmora(text), DbConnection::TextoNoVelmora(env.programFolder())}));
+    EXPECT_EQ(Conexion().Path(), good);
+    Conexion().Close();
+}
+
+// Dates are stored as "yyyy-MM-dd": a year outside 1 to 9999 would neither sort nor read back.
+TEST(RefusedValueTest, DatesOutsideTheYears1To9999AreRefused) {
+    TestDatabase t;
+    for (const QDate& d : {QDate(10000, 1, 1), QDate(-5, 6, 1), QDate(-1, 12, 31)}) {
+        SCOPED_TRACE(d.year());
+        try {
+            BDreg().AnadirApunte(d, "LUZ", "x", "GASTO", M("1"), QString(), "CAJA");
+            ADD_FAILURE() << "stored";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::DateOutOfRange);
+            EXPECT_TRUE(e.description().contains(QString::number(d.year()))) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
+    for (const QDate& d : {QDate(1, 1, 1), QDate(9999, 12, 31)}) BDreg().AnadirApunte(d, "LUZ", "x", "GASTO", M("1"), QString(), "CAJA");
+    const Recordset rs = Conexion().Query("SELECT FechaAPU FROM APUNTES ORDER BY FechaAPU");
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.Rows()[0][0].toString(), QStringLiteral("0001-01-01"));
+    EXPECT_EQ(rs.Rows()[1][0].toString(), QStringLiteral("9999-12-31"));
+}

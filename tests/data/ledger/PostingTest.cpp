@@ -1,0 +1,128 @@
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/ledger/BDreg.h"
+#include "data/db/DbConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Recordset lastEntry() { return Conexion().Query("SELECT * FROM APUNTES ORDER BY CodigoAPU DESC LIMIT 1"); }
+}  // namespace
+
+TEST(PostingTest, SignFollowsTheConceptType) {
+    TestDatabase t;
+    struct Case { const char* type; const char* amount; int answer; const char* stored; } cases[] = {
+        {"GASTO", "25.5", 0, "-25.5"},     {"GASTO", "-25.5", 0, "-25.5"},
+        {"INGRESO", "25.5", 0, "25.5"},    {"INGRESO", "-25.5", 0, "25.5"},
+        {"TRASPASO", "-100", 0, "-100"},   {"TRASPASO", "100", 0, "100"},
+        {"ESPECIAL", "40", Vb::Yes, "-40"}, {"ESPECIAL", "-40", Vb::No, "40"},
+        {"gasto", "7", 0, "-7"},           // an old file's lower-case type
+        {"Ingreso", "-7", 0, "7"},
+    };
+    BDreg reg;
+    for (const Case& c : cases) {
+        t.prompter.clear();
+        if (c.answer) t.prompter.answer(c.answer);
+        reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", c.type, M(c.amount), "", "A");
+        EXPECT_EQ(lastEntry().Money("ImporteAPU"), M(c.stored)) << c.type << " " << c.amount;
+        EXPECT_EQ(t.prompter.messageCount(), c.answer ? 1 : 0) << c.type;
+    }
+}
+
+TEST(PostingTest, SpecialTypeAsksOnEveryCall) {
+    TestDatabase t;
+    t.prompter.answer(Vb::Yes);
+    t.prompter.answer(Vb::Yes);
+    BDreg reg;
+    reg.AnadirApunte(QDate(2024, 2, 1), "E", "", "ESPECIAL", M("1"), "", "A");
+    reg.AnadirApunte(QDate(2024, 2, 1), "E", "", "ESPECIAL", M("1"), "", "A");
+    ASSERT_EQ(t.prompter.calls.size(), 2);
+    EXPECT_EQ(t.prompter.calls[0].prompt,
+              QString::fromUtf8("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,\r\n"
+                                "para ser contabilizado con signo positivo o negativo.\r\n¿Es un Gasto?"));
+    EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Question);
+    EXPECT_EQ(t.prompter.calls[0].title, QStringLiteral("Velmora"));
+}
+
+TEST(PostingTest, StoredFields) {
+    TestDatabase t(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
+    BDreg reg;
+    reg.AnadirApunte(QDate(2023, 12, 31), "NO EXISTE", "", "GASTO", M("3"), QString(300, 'n'), "NINGUNA");
+    Recordset rs = lastEntry();
+    EXPECT_EQ(rs.Text("DescripcionAPU"), QStringLiteral(" "));
+    EXPECT_EQ(rs.Text("NotasAPU").size(), 255);
+    EXPECT_EQ(rs.Int("EjercicioAPU"), 2023);   // the entry's own year
+    EXPECT_EQ(rs.Date("FechaAPU"), QDate(2023, 12, 31));
+    EXPECT_EQ(rs.Text("ConceptoAPU"), QStringLiteral("NO EXISTE"));
+    EXPECT_EQ(rs.Text("CuentaAPU"), QStringLiteral("NINGUNA"));
+
+    reg.AnadirApunte(QDate(2024, 3, 1), "C", "   ", "INGRESO", M("3"), QString(255, 'm'), "A");
+    rs = lastEntry();
+    EXPECT_EQ(rs.Text("DescripcionAPU"), QStringLiteral("   "));
+    EXPECT_EQ(rs.Text("NotasAPU").size(), 255);
+    EXPECT_GT(rs.Int("CodigoAPU"), 0);
+}
+
+TEST(PostingTest, UnknownTypeStoresNothing) {
+    TestDatabase t;
+    BDreg reg;
+    for (const char* type : {"", "GASTOS", "OTRO"}) {
+        try {
+            reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", type, M("1"), "", "A");
+            ADD_FAILURE() << type;
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::InvalidCall);
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+    }
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
+}
+
+// Notes are cut at 255 characters as SQLite counts them, never through a character: an emoji
+// or an accented letter at the limit stays whole or goes whole, and what is stored reads back
+// exactly.
+TEST(PostingTest, NotesAreCutWithoutSplittingACharacter) {
+    TestDatabase t;
+    const QString emoji = QString::fromUtf8("😀");           // two UTF-16 units, one character
+    const QString accent = QStringLiteral("e") + QChar(0x0301);   // é written as two characters
+    struct Case {
+        const char* name;
+        QString notes;
+        QString stored;
+    };
+    const QList<Case> cases = {
+        {"an emoji as the 255th character", QString(254, 'a') + emoji + "zz", QString(254, 'a') + emoji},
+        {"an emoji just past the limit", QString(255, 'a') + emoji, QString(255, 'a')},
+        {"emojis only", emoji.repeated(300), emoji.repeated(255)},
+        {"an accent that would be cut off its letter", QString(254, 'a') + accent + "x", QString(254, 'a')},
+        {"an accented letter that fits", QString(253, 'a') + accent + "x", QString(253, 'a') + accent},
+        {"exactly 255", QString(255, 'b'), QString(255, 'b')},
+    };
+    BDreg reg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "GASTO", M("1"), c.notes, "A");
+        EXPECT_EQ(lastEntry().Text("NotasAPU"), c.stored);
+        EXPECT_FALSE(lastEntry().Text("NotasAPU").contains(QChar(0xFFFD)));
+        EXPECT_LE(Conexion().Scalar("SELECT length(NotasAPU) FROM APUNTES ORDER BY CodigoAPU DESC LIMIT 1").toInt(), 255);
+    }
+}
+
+// The largest amount a user may type, 999.999.999.999,99: beyond it nothing is stored.
+TEST(PostingTest, AmountsBeyondTheMaximumAreRefused) {
+    TestDatabase t;
+    BDreg reg;
+    reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "GASTO", M("999999999999.99"), "", "A");
+    reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "INGRESO", M("-999999999999.99"), "", "A");
+    for (const char* amount : {"1000000000000", "-999999999999.9901", "922337203685477.5807"}) {
+        SCOPED_TRACE(amount);
+        try {
+            reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "INGRESO", M(amount), "", "A");
+            ADD_FAILURE() << "stored";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::Overflow);
+            EXPECT_EQ(e.description(), QStringLiteral("El importe no puede pasar de 999.999.999.999,99."));
+        }
+    }
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 2);
+}

@@ -1,0 +1,531 @@
+// The import of the first generation's database: where the file is looked for, the questions, the
+// copy of the seven tables (from memory and from a real Jet file written by make_vmdb.py) and a
+// refused copy that leaves every table as it was.
+
+#include "QtPrinters.h"
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/program/DataDialogs.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/ledger/PasswordHash.h"
+#include "data/legacy/MdbSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+const QString kNota = QStringLiteral("Importado de la Versión 1.1 de Velmora");
+const QString kNoEncontrado =
+    QStringLiteral("No se ha encontrado el Archivo de Base de datos (VMDB.mdb), de la versión 1.1 de Velmora.\r\nSi tiene la versión 1.1 "
+                   "de Velmora en un subdirectorio distinto a dónde tiene la versión 2.0 de Velmora, copie el fichero VMDB.mdb desde "
+                   "el subdirectorio de la versión 1.1 de Velmora, al subdirectorio de la versión 2.0 de Velmora, y vuelva a intentar "
+                   "la importación.");
+const QString kPregunta = QStringLiteral("Atención: Se dispone a importar los datos de una versión anterior de Velmora. Por cuestiones "
+                                         "de integridad, esto supondrá perder los datos actuales en esta versión de Velmora. ¿Desea "
+                                         "continuar?");
+const QString kCuentas = QStringLiteral(
+    "En esta nueva versión de Velmora, todos los apuntes y apuntes periódicos, tienen asignada una cuenta. Seleccione en la siguiente "
+    "ventana, la cuenta en la que desea importar los apuntes y apuntes periódicos de la versión anterior. Posteriormente podrá editar "
+    "los apuntes uno a uno para asignarles otras cuentas si asi lo desea.");
+const QString kHecho = QStringLiteral(
+    "Se han importado los datos de la versión anterior de Velmora. \r\nSe recomienda SALIR y VOLVER A ENTRAR en el programa\r\npara "
+    "inicializar las variables y evitar posibles errores.");
+const char* const kTablas[] = {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APUPER", "CUENTAS"};
+
+// ---- An old database in memory ----
+
+struct MemoryTable {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+class MemoryCursor : public LegacyCursor {
+public:
+    explicit MemoryCursor(const MemoryTable& t) : m_table(t) {}
+    bool Next() override { return ++m_row < m_table.rows.size(); }
+    const QVariantList& Values() const override { return m_table.rows[m_row]; }
+
+private:
+    const MemoryTable& m_table;
+    qsizetype m_row = -1;
+};
+
+class MemorySource : public LegacySource {
+public:
+    QMap<QString, MemoryTable> tables;
+    bool HasTable(const QString& t) override { return tables.contains(t); }
+    QStringList Columns(const QString& t) override { return table(t).columns; }
+    std::unique_ptr<LegacyCursor> Rows(const QString& t) override { return std::make_unique<MemoryCursor>(table(t)); }
+
+private:
+    const MemoryTable& table(const QString& t) {
+        if (!tables.contains(t)) throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + t);
+        return tables[t];
+    }
+};
+
+QVariant money(const char* text) { return QVariant::fromValue(M(text)); }
+
+// The first generation's seven tables: 3 entries and 2 periodic entries, as its file holds them.
+MemorySource oldData() {
+    MemorySource s;
+    s.tables["CONCEPTOS"] = {{"CodigoCON", "DescripcionCON", "TipoCON", "NotasCON"},
+                             {{"NOMINA", "Nómina", "INGRESO", "nota vieja"}, {"LUZ", "Recibo de la luz", "GASTO", QVariant()}}};
+    s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL", "SoloEnLaVieja"}, {{qint64(7), "LUZ", money("1.5"), "x"}}};
+    s.tables["EJERCICIOS"] = {{"EjercicioEJE"}, {{qint64(2004)}, {qint64(2005)}}};
+    s.tables["PRESUPUESTO"] = {{"ConceptoPRE", "ImportePRE", "FDesdePRE", "EjercicioPRE"},
+                               {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
+    s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}, {"luis", QVariant()}, {"eva", "otra"}}};
+    const QStringList apu = {"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"};
+    s.tables["APUNTES"] = {apu,
+                           {{qint64(1), QDate(2005, 3, 4), "NOMINA", "Marzo", money("1234.5678"), qint64(2005), "vieja"},
+                            {qint64(2), QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59)), "LUZ", "Luz", money("-0.0001"), qint64(2005), QVariant()},
+                            {qint64(3), QDate(2004, 1, 1), "LUZ", "Luz", money("-45.1"), qint64(2004), QVariant()}}};
+    QStringList appl = apu;
+    for (QString& c : appl) c.replace(QStringLiteral("APU"), QStringLiteral("APPL"));
+    s.tables["APPL"] = {appl,
+                        {{qint64(1), QDate(2006, 1, 15), "LUZ", "Luz enero", money("-45.1"), qint64(2006), QVariant()},
+                         {qint64(2), QDate(2006, 2, 28), "NOMINA", "Nómina", money("2000"), qint64(2006), "x"}}};
+    return s;
+}
+
+// The progress window as the import drives it.
+class RecordingProgress : public ProgressWindow {
+public:
+    explicit RecordingProgress(QList<int>& steps, QString& text) : m_steps(steps), m_text(text) {}
+    void SetText(const QString& t) override { m_text = t; }
+    void SetStep(int step, int steps) override {
+        EXPECT_EQ(steps, 15);
+        m_steps << step;
+    }
+    void Show() override {}
+    void Hide() override {}
+    void Refresh() override {}
+
+private:
+    QList<int>& m_steps;
+    QString& m_text;
+};
+
+class RecordingDialogs : public DataDialogs {
+public:
+    RecordingDialogs() { DataDialogs::setInstance(this); }
+    ~RecordingDialogs() override { DataDialogs::setInstance(nullptr); }
+    QString AskDatabasePath(const QString&) override { return {}; }
+    std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<RecordingProgress>(steps, text); }
+    ProgressWindow& SharedProgressWindow() override { return m_shared; }
+    QList<int> steps;
+    QString text;
+
+private:
+    QList<int> m_dummySteps;
+    QString m_dummyText;
+    RecordingProgress m_shared{m_dummySteps, m_dummyText};
+};
+
+// The definitions of the tables and their indexes, as the engine keeps them.
+QStringList schema() {
+    QStringList out;
+    const Recordset rs = Conexion().Query(QStringLiteral("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master ORDER BY name"));
+    for (const auto& row : rs.Rows()) out << row[0].toString();
+    return out;
+}
+
+// Every row of the eight tables the import reads or must leave alone, as text, and the schema.
+QStringList snapshot() {
+    QStringList out = schema();
+    for (const char* t : kTablas) {
+        const Recordset rs = Conexion().Query(QStringLiteral("SELECT * FROM ") + QLatin1String(t));
+        for (const auto& row : rs.Rows()) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            out << QLatin1String(t) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+class LegacyImportTest : public ::testing::Test {
+protected:
+    LegacyImportTest() {
+        t.addAccount("CAJA");
+        t.addAccount("D'OR");
+        t.addConcept("ACTUAL", "GASTO");
+        t.addYear(2024);
+        t.addEntry(QDate(2024, 5, 1), "ACTUAL", M("-10"), "CAJA");
+        Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, CuentaAPP) "
+                           "VALUES ('2024-07-01', 'ACTUAL', 'p', -100000, 2024, 'CAJA')");
+    }
+    // Imports `source` through the whole procedure with `cuenta` chosen ("" : no account).
+    bool importar(MemorySource& source, const QString& cuenta = QStringLiteral("CAJA")) {
+        return ModBD::ImportarDatosVMDB(
+            [&](QString& c) {
+                ++choices;
+                c = cuenta;
+                return !cuenta.isEmpty();
+            },
+            [&](const QString& ruta) {
+                opened << ruta;
+                return std::unique_ptr<LegacySource>(new ProxySource(source));
+            });
+    }
+    void putOldFile() {
+        QFile f(t.path("VMDB.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList column(const QString& sql) {
+        QStringList out;
+        const Recordset rs = Conexion().Query(sql);
+        for (const auto& row : rs.Rows()) out << (row[0].isNull() ? QStringLiteral("<null>") : row[0].toString());
+        return out;
+    }
+
+    // Hands the test's source to the import without giving it away.
+    class ProxySource : public LegacySource {
+    public:
+        explicit ProxySource(LegacySource& s) : m_s(s) {}
+        bool HasTable(const QString& t) override { return m_s.HasTable(t); }
+        QStringList Columns(const QString& t) override { return m_s.Columns(t); }
+        std::unique_ptr<LegacyCursor> Rows(const QString& t) override { return m_s.Rows(t); }
+
+    private:
+        LegacySource& m_s;
+    };
+
+    TestDatabase t;
+    RecordingDialogs dialogs;
+    int choices = 0;
+    QStringList opened;
+};
+
+TEST_F(LegacyImportTest, WithoutTheFileOnlyTheMessageAndTheChooserAppearAndNothingChanges) {
+    struct Case {
+        const char* name;
+        bool folder;
+    } cases[] = {{"no file at all", false}, {"a folder named VMDB.mdb", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder) {
+            ASSERT_TRUE(QDir(t.programFolder()).mkdir("VMDB.mdb"));
+        }
+        t.prompter.clear();
+        MemorySource source = oldData();
+        const QStringList before = snapshot();
+        EXPECT_FALSE(importar(source));
+        EXPECT_EQ(t.prompter.messages(), QStringList{kNoEncontrado});
+        EXPECT_EQ(t.prompter.calls.first().style, Vb::OKOnly | Vb::Exclamation);
+        ASSERT_EQ(t.prompter.calls.size(), 2);
+        EXPECT_EQ(t.prompter.calls[1].kind, PromptCall::OpenFile);   // cancelled
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(LegacyImportTest, AnswerNoChangesNothingAndShowsNothingElse) {
+    putOldFile();
+    QFile(t.path("VMDB.mdb")).setPermissions(QFileDevice::ReadOwner);   // read-only counts as found
+    t.prompter.answer(Vb::No);
+    MemorySource source = oldData();
+    const QStringList before = snapshot();
+    EXPECT_FALSE(importar(source));
+    EXPECT_EQ(t.prompter.messages(), QStringList{kPregunta});
+    EXPECT_EQ(t.prompter.calls.first().style, Vb::YesNo | Vb::Exclamation);
+    EXPECT_EQ(choices, 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LegacyImportTest, TheOldDataReplaceTheSevenTablesBookedToTheChosenAccount) {
+    putOldFile();
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    const QStringList cuentas = column("SELECT NombreCUE FROM CUENTAS ORDER BY 1");
+    const QStringList indices = schema();
+    ASSERT_TRUE(importar(source));
+    // The indexes set aside for the copy are all back, as they were.
+    EXPECT_EQ(schema(), indices);
+    EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, kHecho}));
+    EXPECT_EQ(t.prompter.calls[1].style, Vb::OKOnly | Vb::Information);
+    EXPECT_EQ(t.prompter.calls[2].style, Vb::OKOnly | Vb::Information);
+    EXPECT_EQ(opened, QStringList{t.path("VMDB.mdb")});
+    EXPECT_EQ(dialogs.text, QStringLiteral("Importando base de datos..."));
+    EXPECT_EQ(dialogs.steps, (QList<int>{1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+
+    EXPECT_EQ(column("SELECT DescripcionAPU || '|' || ImporteAPU || '|' || FechaAPU || '|' || EjercicioAPU || '|' || CuentaAPU || '|' || "
+                     "NotasAPU FROM APUNTES ORDER BY CodigoAPU"),
+              (QStringList{"Marzo|12345678|2005-03-04|2005|CAJA|" + kNota, "Luz|-1|2005-12-31|2005|CAJA|" + kNota,
+                           "Luz|-451000|2004-01-01|2004|CAJA|" + kNota}));
+    EXPECT_EQ(column("SELECT DescripcionAPP || '|' || ConceptoAPP || '|' || ImporteAPP || '|' || FechaAPP || '|' || CuentaAPP || '|' || "
+                     "NotasAPP FROM APUPER ORDER BY CodigoAPP"),
+              (QStringList{"Luz enero|LUZ|-451000|2006-01-15|CAJA|" + kNota, "Nómina|NOMINA|20000000|2006-02-28|CAJA|" + kNota}));
+    // Old concepts keep code, description and type, and lose their notes; TRASPASO is added.
+    EXPECT_EQ(column("SELECT CodigoCON || '|' || DescripcionCON || '|' || TipoCON || '|' || NotasCON FROM CONCEPTOS ORDER BY 1"),
+              (QStringList{"LUZ|Recibo de la luz|GASTO|" + kNota, "NOMINA|Nómina|INGRESO|" + kNota,
+                           "TRASPASO|Traspaso entre cuentas|ESPECIAL|Concepto de sistema para el traspaso entre cuentas bancarias, "
+                           "sirve para disposiciones del cajero..."}));
+    // Copied by name: the old-only column is left out, the new-only ones keep their default.
+    EXPECT_EQ(column("SELECT CodigoCONL || '|' || ConceptoCONL || '|' || ImporteCONL || '|' || ifnull(DescripcionCONL, '<null>') FROM "
+                     "CONCEPTOSLINEAS"),
+              QStringList{"7|LUZ|15000|<null>"});
+    EXPECT_EQ(column("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY 1"), (QStringList{"2004", "2005"}));
+    EXPECT_EQ(column("SELECT ConceptoPRE || '|' || ImportePRE || '|' || FDesdePRE || '|' || EjercicioPRE FROM PRESUPUESTO"),
+              QStringList{"LUZ|1502500|2005-01-01|2005"});
+    // The old clear passwords are kept only as their hashes, each with its own user; no password
+    // stays none.
+    EXPECT_EQ(column("SELECT NombreUSU || '|' || ifnull(PassUSU, '<null>') FROM USUARIOS WHERE PassUSU IS NULL"),
+              QStringList{"luis|<null>"});
+    for (const auto& [user, password] : {std::pair{"ana", "secreto"}, std::pair{"eva", "otra"}}) {
+        SCOPED_TRACE(user);
+        const QStringList pass = column(QStringLiteral("SELECT PassUSU FROM USUARIOS WHERE NombreUSU = '%1'").arg(QLatin1String(user)));
+        ASSERT_EQ(pass.size(), 1);
+        EXPECT_TRUE(PasswordHash::IsHash(pass[0]));
+        EXPECT_TRUE(PasswordHash::Verify(pass[0], QLatin1String(password)));
+    }
+    EXPECT_EQ(column("SELECT NombreCUE FROM CUENTAS ORDER BY 1"), cuentas);
+}
+
+TEST_F(LegacyImportTest, NoAccountChosenCopiesNothing) {
+    putOldFile();
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    const QStringList before = snapshot();
+    EXPECT_FALSE(importar(source, QString()));
+    EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas}));
+    EXPECT_EQ(choices, 1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LegacyImportTest, TheUserCanPointAtTheOldFileElsewhere) {
+    const QString elsewhere = t.path("otra carpeta/VMDB.mdb");
+    t.prompter.answerText(elsewhere);
+    t.prompter.answer(Vb::OK);
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    EXPECT_TRUE(importar(source));
+    EXPECT_EQ(opened, QStringList{elsewhere});
+    EXPECT_EQ(t.prompter.messages(), (QStringList{kNoEncontrado, kPregunta, kCuentas, kHecho}));
+}
+
+TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(MemorySource&)> spoil;
+        const char* said;
+    } cases[] = {
+        {"an amount that is no amount, in the sixth table",
+         [](MemorySource& s) { s.tables["APUNTES"].rows[2][4] = QStringLiteral("doce"); },
+         "La fila 3 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «doce» de la columna ImporteAPU no es un importe."},
+        {"a periodic entry of a concept that is not imported",
+         [](MemorySource& s) { s.tables["APPL"].rows[1][2] = QStringLiteral("BORRADO"); },
+         "La fila 2 de la tabla APPL del archivo antiguo no se puede importar: su concepto «BORRADO» no está entre los conceptos del "
+         "archivo."},
+        {"an entry beyond the amount every writer keeps to",
+         [](MemorySource& s) { s.tables["APUNTES"].rows[1][4] = money("-1000000000000"); },
+         "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: el importe «-1000000000000» de la columna ImporteAPU "
+         "pasa de 999.999.999.999,99."},
+        {"a date that is no date", [](MemorySource& s) { s.tables["APUNTES"].rows[0][1] = QStringLiteral("ayer"); },
+         "La fila 1 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «ayer» de la columna FechaAPU no es una fecha."},
+        {"two concepts with one code", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QStringLiteral("nomina"); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: repite un código que ya tiene otra fila de la misma "
+         "tabla."},
+        {"an old table without a column the copy names",
+         [](MemorySource& s) { s.tables["APUNTES"].columns[4] = QStringLiteral("Cantidad"); },
+         "La tabla APUNTES del archivo antiguo no tiene la columna ImporteAPU."},
+        {"a missing old table", [](MemorySource& s) { s.tables.remove("APPL"); }, "No existe la tabla APPL"},
+    };
+    putOldFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        MemorySource source = oldData();
+        c.spoil(source);
+        const QStringList before = snapshot();
+        EXPECT_FALSE(importar(source));
+        ASSERT_EQ(t.prompter.messageCount(), 3);
+        EXPECT_EQ(t.prompter.messages()[2], QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.\r\n\r\n") +
+                                                QString::fromUtf8(c.said) + QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."));
+        EXPECT_EQ(t.prompter.calls.last().style, Vb::OKOnly | Vb::Critical);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    }
+}
+
+TEST_F(LegacyImportTest, AQuotedAccountAndAnOldTransferConceptImport) {
+    MemorySource source = oldData();
+    source.tables["CONCEPTOS"].rows.append({"TRASPASO", "Traspaso antiguo", "ESPECIAL", QVariant()});
+    ModBD::CopiarTablas(Conexion(), source, QStringLiteral("D'OR"));
+    EXPECT_EQ(column("SELECT DISTINCT CuentaAPU FROM APUNTES"), QStringList{"D'OR"});
+    EXPECT_EQ(column("SELECT DISTINCT CuentaAPP FROM APUPER"), QStringList{"D'OR"});
+    EXPECT_EQ(column("SELECT DescripcionCON FROM CONCEPTOS WHERE CodigoCON = 'TRASPASO'"), QStringList{"Traspaso antiguo"});
+    // The import can be repeated: each run replaces the tables again.
+    ModBD::CopiarTablas(Conexion(), source, QStringLiteral("CAJA"));
+    EXPECT_EQ(column("SELECT CuentaAPU FROM APUNTES"), (QStringList{"CAJA", "CAJA", "CAJA"}));
+}
+
+// ---- The real Jet file ----
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString makeOldFile(const QString& path) {
+    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), path});
+    return path;
+}
+
+TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheSameValues) {
+    TestEnvironment env;
+    const QString file = makeOldFile(env.path("VMDB.mdb"));
+    // mdbtools' own commands are the oracle for the file.
+    EXPECT_EQ(run("mdb-ver", {file}).trimmed(), QStringLiteral("JET4"));
+    EXPECT_EQ(run("mdb-tables", {"-1", file}).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}));
+    const QStringList exported = run("mdb-export", {"-T", "%Y-%m-%d %H:%M:%S", file, "APUNTES"}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(exported.size(), 4);
+    EXPECT_EQ(exported[1], QStringLiteral("1,\"2005-03-04 00:00:00\",\"NOMINA\",\"Nómina de marzo\",1234.5678,2005,\"nota vieja\""));
+
+    MdbSource source(file);
+    EXPECT_EQ(source.Version(), QStringLiteral("JET4"));
+    EXPECT_TRUE(source.HasTable("appl"));
+    EXPECT_FALSE(source.HasTable("CUENTAS"));
+    EXPECT_EQ(source.Columns("APUNTES"),
+              (QStringList{"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"}));
+    auto rows = source.Rows("APUNTES");
+    QList<QVariantList> all;
+    while (rows->Next()) all << rows->Values();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0][1], QVariant(QDate(2005, 3, 4)));
+    EXPECT_EQ(all[1][1], QVariant(QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59))));
+    struct Amount {
+        int row;
+        qint64 raw;
+    } amounts[] = {{0, 12345678}, {1, -1}, {2, -1234567890123456}};
+    for (const Amount& a : amounts) {
+        SCOPED_TRACE(a.row);
+        ASSERT_EQ(all[a.row][4].metaType(), QMetaType::fromType<Currency>());
+        EXPECT_EQ(all[a.row][4].value<Currency>().raw(), a.raw);
+    }
+    EXPECT_EQ(all[0][0], QVariant(qint64(1)));
+    EXPECT_EQ(all[0][5], QVariant(qint64(2005)));
+    EXPECT_EQ(all[0][3], QVariant(QStringLiteral("Nómina de marzo")));
+    EXPECT_FALSE(all[1][6].isValid());   // an empty memo
+    EXPECT_EQ(all[2][6].toString().size(), 300);
+
+    auto concepts = source.Rows("CONCEPTOS");
+    QStringList texts;
+    while (concepts->Next()) texts << concepts->Values()[1].toString();
+    EXPECT_EQ(texts, (QStringList{"Nómina mensual", "Recibo de la luz", "Cumpleaños — «regalos» €"}));
+    auto lines = source.Rows("CONCEPTOSLINEAS");
+    ASSERT_TRUE(lines->Next() && lines->Next());
+    EXPECT_EQ(lines->Values()[2].value<Currency>().raw(), std::numeric_limits<qint64>::min());
+    auto budget = source.Rows("PRESUPUESTO");
+    ASSERT_TRUE(budget->Next());
+    EXPECT_EQ(budget->Values()[1], QVariant(150.25));
+
+    try {
+        source.Rows("CUENTAS");
+        ADD_FAILURE() << "a missing table was read";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::TableNotFound);
+    }
+}
+
+// Dates do not go through the local time zone. In São Paulo the clocks went from midnight to one
+// on 2005-10-16: a midnight that never happened there must still read as that day.
+TEST(MdbSourceTest, EveryDayOfAYearReadsAsMdbtoolsPrintsItWhateverTheLocalTimeZone) {
+    TestEnvironment env;
+    const QString file = env.path("VMDB.mdb");
+    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), file, "--entries", "365"});
+    QStringList expected;
+    for (const QString& line : run("mdb-export", {"-H", "-T", "%Y-%m-%d %H:%M:%S", file, "APUNTES"}).split('\n', Qt::SkipEmptyParts))
+        expected << line.section(QLatin1Char(','), 1, 1).remove(QLatin1Char('"'));
+    ASSERT_EQ(expected.size(), 365);
+    ASSERT_TRUE(expected.contains(QStringLiteral("2005-10-16 00:00:00")));
+
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    QStringList read;
+    try {
+        MdbSource source(file);
+        auto rows = source.Rows("APUNTES");
+        while (rows->Next()) {
+            const QVariant date = rows->Values()[1];
+            EXPECT_EQ(date.typeId(), QMetaType::QDate) << date.toString().toStdString();
+            read << date.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+        }
+    } catch (const VbError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(read, expected);
+}
+
+TEST(MdbSourceTest, AFileThatIsNoJetDatabaseIsRefusedWithAReason) {
+    TestEnvironment env;
+    QFile f(env.path("VMDB.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    for (const QString& path : {env.path("VMDB.mdb"), env.path("falta.mdb")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            MdbSource source(path);
+            ADD_FAILURE() << "opened";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::ProviderError);
+            EXPECT_TRUE(e.description().contains(path));
+        }
+    }
+}
+
+TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
+    makeOldFile(t.path("VMDB.mdb"));
+    t.prompter.answer(Vb::Yes);
+    ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& c) {
+        c = QStringLiteral("CAJA");
+        return true;
+    }));
+    EXPECT_EQ(column("SELECT FechaAPU || '|' || ConceptoAPU || '|' || DescripcionAPU || '|' || ImporteAPU || '|' || CuentaAPU FROM APUNTES "
+                     "ORDER BY CodigoAPU"),
+              (QStringList{"2005-03-04|NOMINA|Nómina de marzo|12345678|CAJA", "2005-12-31|LUZ|Recibo|-1|CAJA",
+                           "1999-01-01|AÑOS| |-1234567890123456|CAJA"}));
+    EXPECT_EQ(column("SELECT count(*) FROM APUPER"), QStringList{"2"});
+    EXPECT_EQ(column("SELECT ImportePRE FROM PRESUPUESTO ORDER BY FDesdePRE"), (QStringList{"1502500", "-5000"}));
+    EXPECT_EQ(column("SELECT count(*) FROM CONCEPTOS"), QStringList{"4"});
+
+    // A damaged file: the reason, and nothing changes.
+    QFile::remove(t.path("VMDB.mdb"));
+    QFile f(t.path("VMDB.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\0') + QByteArray(4096, 'x'));
+    f.close();
+    t.prompter.clear();
+    t.prompter.answer(Vb::Yes);
+    const QStringList before = snapshot();
+    EXPECT_FALSE(ModBD::ImportarDatosVMDB([](QString& c) {
+        c = QStringLiteral("CAJA");
+        return true;
+    }));
+    EXPECT_EQ(t.prompter.messageCount(), 3);
+    EXPECT_TRUE(t.prompter.messages().last().startsWith("No se han podido importar"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace

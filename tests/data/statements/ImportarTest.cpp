@@ -1,0 +1,138 @@
+// Posting the movements read: only those of the active year are offered, each in its direction;
+// accepted ones become entries one by one; Detener ends the run; the closing messages count.
+
+#include "StatementScripts.h"
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using D = cFicheroBancario::Decision;
+const QString kOtherYear = QStringLiteral("Durante la importación ha habido apuntes que no pertenecían\r\nal ejercicio activo y se han saltado sin importarlos.");
+QString counted(int n) { return QStringLiteral("Se han Importado %1 Registros en la Base de Datos de Apuntes.").arg(n); }
+const QString kMark = QStringLiteral("\r\n(Apunte Importado de Fichero Bancario)-15/06/2024");
+
+class ImportarTest : public ::testing::Test {
+protected:
+    ImportarTest() : reader(elector) {
+        t.addAccount("BANCO");
+        t.addConcept("LUZ", "GASTO");
+        t.addConcept("NOMINA", "INGRESO");
+    }
+    void add(const QDate& date, const char* amount, const QString& notes) {
+        Movs movs = reader.Movs();
+        movs.Add(date, notes, M(amount), QStringLiteral("BANCO"));
+        reader.setMovs(movs);
+    }
+    QStringList rows() const {
+        QStringList out;
+        Recordset rs = Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU "
+                                        "FROM APUNTES ORDER BY CodigoAPU");
+        for (; !rs.Eof(); rs.MoveNext())
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(rs.Date("FechaAPU").toString(Qt::ISODate), rs.Text("ConceptoAPU"), rs.Text("DescripcionAPU"),
+                            rs.Money("ImporteAPU").toInvariantString(), rs.Text("EjercicioAPU"), rs.Text("NotasAPU"), rs.Text("CuentaAPU"));
+        return out;
+    }
+
+    TestDatabase t;
+    ScriptedElector elector;
+    cFicheroBancario reader;
+};
+}  // namespace
+
+TEST_F(ImportarTest, AllOfAnotherYear) {
+    add(QDate(2023, 12, 31), "-5", "VIEJO");
+    add(QDate(2025, 1, 1), "5", "NUEVO");
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int) { return accept(m, "LUZ", "GASTO"); });
+    reader.Importar(decisor, 2024);
+    EXPECT_TRUE(decisor.offered.isEmpty());
+    EXPECT_EQ(t.prompter.messages(), (QStringList{kOtherYear, counted(0)}));
+    EXPECT_EQ(t.prompter.calls[0].style, Vb::Information);
+    EXPECT_EQ(t.prompter.calls[1].style, Vb::Information);
+}
+
+TEST_F(ImportarTest, NothingReadReportsZero) {
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int) { return accept(m, "LUZ", "GASTO"); });
+    reader.Importar(decisor, 2024);
+    EXPECT_EQ(t.prompter.messages(), QStringList{counted(0)});
+}
+
+TEST_F(ImportarTest, DetenerOnTheThirdAfterAcceptingTwo) {
+    add(QDate(2023, 5, 1), "-1", "OTRO AÑO");
+    add(QDate(2024, 1, 10), "-20.5", "PRIMERO");
+    add(QDate(2024, 1, 11), "1000", "SEGUNDO");
+    add(QDate(2024, 1, 12), "-3", "TERCERO");
+    add(QDate(2024, 1, 13), "-4", "CUARTO");
+    ScriptedDecisor decisor([](const Mov& m, const QString& dir, int n) {
+        if (n == 3) return answer(D::Detener);
+        return accept(m, dir == "GASTO" ? "LUZ" : "NOMINA", dir);
+    });
+    reader.Importar(decisor, 2024);
+    EXPECT_EQ(decisor.offered, (QStringList{"PRIMERO/GASTO", "SEGUNDO/INGRESO", "TERCERO/GASTO"}));
+    EXPECT_EQ(rows(), (QStringList{"2024-01-10|LUZ|LUZ|-20.5|2024|PRIMERO" + kMark + "|BANCO",
+                                   "2024-01-11|NOMINA|NOMINA|1000|2024|SEGUNDO" + kMark + "|BANCO"}));
+    EXPECT_EQ(t.prompter.messages(), (QStringList{kOtherYear, counted(2)}));
+}
+
+TEST_F(ImportarTest, DirectionAndWhatTheUserChanged) {
+    add(QDate(2024, 3, 1), "0", "CERO");
+    add(QDate(2024, 3, 2), "-7", "GASTO");
+    add(QDate(2024, 3, 3), "7", "NO");
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int n) {
+        if (n == 3) return answer(D::NoImportar);
+        D d = accept(m, "LUZ", "GASTO");
+        if (n == 1) {
+            // The user moved the date to another year, typed a description and a new amount.
+            d.fecha = QDate(2023, 12, 30);
+            d.descripcion = QString();
+            d.importe = M("12.34");
+            d.notas = QString(300, QLatin1Char('n'));
+        }
+        return d;
+    });
+    reader.Importar(decisor, 2024);
+    EXPECT_EQ(decisor.offered, (QStringList{"CERO/INGRESO", "GASTO/GASTO", "NO/INGRESO"}));
+    const QStringList r = rows();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0], "2023-12-30|LUZ| |-12.34|2023|" + QString(255, QLatin1Char('n')) + "|BANCO");
+    EXPECT_EQ(r[1], "2024-03-02|LUZ|LUZ|-7|2024|GASTO" + kMark + "|BANCO");
+    EXPECT_EQ(t.prompter.messages(), QStringList{counted(2)});
+}
+
+TEST_F(ImportarTest, NotesEndInsideTheMarkWhenLong) {
+    add(QDate(2024, 3, 1), "-1", QString(240, QLatin1Char('x')));
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int) { return accept(m, "LUZ", "GASTO"); });
+    reader.Importar(decisor, 2024);
+    const QString notes = Conexion().Scalar("SELECT NotasAPU FROM APUNTES").toString();
+    EXPECT_EQ(notes, (QString(240, QLatin1Char('x')) + kMark).left(255));
+}
+
+TEST_F(ImportarTest, SpecialConceptAsksForTheSign) {
+    add(QDate(2024, 3, 1), "50", "TRASPASO A AHORRO");
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int) { return accept(m, "TRASPASO", "ESPECIAL"); });
+    t.prompter.answer(Vb::Yes);
+    reader.Importar(decisor, 2024);
+    EXPECT_EQ(Conexion().Scalar("SELECT ImporteAPU FROM APUNTES").toLongLong(), -500000);
+    EXPECT_TRUE(t.prompter.messages().first().endsWith(QStringLiteral("¿Es un Gasto?")));
+}
+
+TEST_F(ImportarTest, ImportingTwicePostsTwice) {
+    add(QDate(2024, 3, 1), "-1", "UNO");
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int) { return accept(m, "LUZ", "GASTO"); });
+    reader.Importar(decisor, 2024);
+    reader.Importar(decisor, 2024);
+    EXPECT_EQ(rows().size(), 2);
+}
+
+TEST_F(ImportarTest, EntriesPostedBeforeAFailureStay) {
+    add(QDate(2024, 3, 1), "-1", "UNO");
+    add(QDate(2024, 3, 2), "-2", "DOS");
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int n) { return accept(m, "LUZ", n == 2 ? "RARO" : "GASTO"); });
+    EXPECT_THROW(reader.Importar(decisor, 2024), VbError);
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_TRUE(ControlErrores().Stack().isEmpty());
+}

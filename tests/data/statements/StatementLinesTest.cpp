@@ -1,0 +1,100 @@
+// Statement text: line ends of every kind, blank lines, the Windows-1252 code page, and the limits
+// that keep a file that is not a statement from being read.
+
+#include "data/statements/StatementLines.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+using StatementLines::Line;
+
+QString show(const QVector<Line>& lines) {
+    QStringList out;
+    for (const Line& l : lines) out << QString::number(l.number) + QLatin1Char(':') + l.text;
+    return out.join(QLatin1Char('|'));
+}
+
+// A device that gives its first bytes and then fails.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(qint64 good) : m_good(good) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (m_given >= m_good) return -1;
+        const qint64 n = std::min(max, m_good - m_given);
+        memset(data, 'x', size_t(n));
+        m_given += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 m_good, m_given = 0;
+};
+}  // namespace
+
+TEST(StatementLinesTest, LineEndsAndBlankLines) {
+    struct Case { const char* name; QByteArray bytes; const char* expected; } cases[] = {
+        {"crlf", "a\r\nb\r\n", "1:a|2:b"},
+        {"cr only", "a\rb\r", "1:a|2:b"},
+        {"lf only", "a\nb\n", "1:a|2:b"},
+        {"no final line end", "a\r\nb", "1:a|2:b"},
+        {"mixed ends", "a\r\nb\nc\rd", "1:a|2:b|3:c|4:d"},
+        {"blank lines keep the count", "a\r\n\r\n\nb", "1:a|4:b"},
+        {"lf cr is two ends", "a\n\rb", "1:a|3:b"},
+        {"cr cr lf", "a\r\r\nb", "1:a|3:b"},
+        {"whitespace-only line is blank", "a\n \t\v\f\nb", "1:a|3:b"},
+        {"leading stray lf", "\n\x0b" "22x", "2:\x0b" "22x"},
+        {"spaces inside a line stay", " a b \n", "1: a b "},
+        {"empty file", "", ""},
+        {"only line ends", "\r\n\n\r", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = StatementLines::split(c.bytes);
+        EXPECT_EQ(show(r.lines), QString::fromLatin1(c.expected));
+        EXPECT_EQ(r.tooLongLine, 0);
+    }
+}
+
+TEST(StatementLinesTest, Windows1252CodePage) {
+    struct Case { QByteArray bytes; QString text; } cases[] = {
+        {"\x80", QStringLiteral("€")},
+        {"\xd1" "ANDU", QStringLiteral("ÑANDU")},
+        {"caf\xe9", QStringLiteral("café")},
+        {"\x93" "hola\x94", QStringLiteral("“hola”")},
+        {"\x8a\x9a\x9f", QStringLiteral("ŠšŸ")},
+        {"\xa0\xbf\xff", QStringLiteral("\u00a0¿ÿ")},
+        {"\x81\x8d\x8f\x90\x9d", QStringLiteral("\u0081\u008d\u008f\u0090\u009d")},   // undefined: kept as controls
+        {"plain", QStringLiteral("plain")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().constData());
+        EXPECT_EQ(StatementLines::fromWindows1252(c.bytes), c.text);
+    }
+}
+
+TEST(StatementLinesTest, TooLongLineIsNamed) {
+    const QByteArray bytes = "short\r\n" + QByteArray(81, 'x') + "\r\nlater\r\n";
+    EXPECT_EQ(StatementLines::split(bytes, 80).tooLongLine, 2);
+    EXPECT_EQ(StatementLines::split(bytes, 81).tooLongLine, 0);
+}
+
+TEST(StatementLinesTest, ReadingRefusesLargeOrFailingDevices) {
+    QByteArray data(1000, 'a'), out;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(StatementLines::readAll(buffer, out, 1000), StatementLines::ReadStatus::Ok);
+    EXPECT_EQ(out, data);
+    buffer.seek(0);
+    EXPECT_EQ(StatementLines::readAll(buffer, out, 999), StatementLines::ReadStatus::TooLarge);
+
+    FailingDevice failing(100000);
+    EXPECT_EQ(StatementLines::readAll(failing, out, 1 << 20), StatementLines::ReadStatus::Failed);
+    FailingDevice endless(10 << 20);   // a sequential device that turns out too large
+    EXPECT_EQ(StatementLines::readAll(endless, out, 1 << 20), StatementLines::ReadStatus::TooLarge);
+    EXPECT_TRUE(out.isEmpty());
+}

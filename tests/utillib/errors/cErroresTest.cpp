@@ -1,0 +1,203 @@
+#include "data/program/ErrorPolicy.h"
+#include "ProgramFolder.h"
+#include "TestEnvironment.h"
+#include "cErrores.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString expectedReport(const QString& app, const QString& number, const QString& description,
+                       const QStringList& stack, int entryPoint, const QString& when) {
+    const QString stars(60, QLatin1Char('*'));
+    QString r = stars + kCrLf + QStringLiteral("* UtilQRZ.dll Versión: 1.0.79") + kCrLf + stars + kCrLf +
+                QStringLiteral("* Aplicación con error: ") + app + kCrLf + QStringLiteral("* Error Numero: ") + number + kCrLf +
+                QStringLiteral("* Descripción:") + description + kCrLf +
+                QStringLiteral("* Historial de Pila de llamadas a Procedimientos: ") + kCrLf;
+    for (const QString& s : stack) r += QStringLiteral("*    - ") + s + kCrLf;
+    r += QStringLiteral("* Punto de Entrada: ") + QString::number(entryPoint) + kCrLf + QStringLiteral("* Fecha y Hora: ") + when +
+         kCrLf + QStringLiteral("*") + kCrLf + stars + kCrLf;
+    return r;
+}
+
+struct Mail {
+    QString to, subject, body, attachment, attachmentText;
+};
+}  // namespace
+
+class ErroresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cErrores::setMailer([this](const QString& to, const QString& subject, const QString& body, const QString& att) {
+            mails.append({to, subject, body, att, att.isEmpty() ? QString() : readFile(att)});
+        });
+    }
+    void TearDown() override { cErrores::setMailer({}); }
+    TestEnvironment env{QDateTime(QDate(2024, 3, 9), QTime(17, 4, 5))};
+    QList<Mail> mails;
+};
+
+TEST_F(ErroresTest, ReportOfAnUnexpectedErrorWithTheDefaults) {
+    cErrores errors;
+    errors.Stack_Add("Module1.Main");
+    errors.Stack_Add("ModBD.AbrirConexion");
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::Yes);
+    errors.Tratar(VbError(13, "No coinciden los tipos"), "Velmora");
+
+    const QString report = expectedReport(QStringLiteral("Velmora (Versión: No Definida)"), QStringLiteral("13"),
+                                          QStringLiteral("No coinciden los tipos"),
+                                          {"Module1.Main", "ModBD.AbrirConexion", "cErrores.Tratar"}, 0,
+                                          QStringLiteral("09/03/2024 17:04:05"));
+    EXPECT_EQ(readFile(env.path("ErrLog_20240309.txt")), report + kCrLf);
+
+    ASSERT_EQ(env.prompter.calls.size(), 2);
+    EXPECT_EQ(env.prompter.calls[0].prompt,
+              QStringLiteral("Error Número: 13\r\n\r\nNo coinciden los tipos\r\n\r\nPrograma Detenido."));
+    EXPECT_EQ(env.prompter.calls[0].style, Vb::Critical);
+    EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Clase Control de Errores"));
+    EXPECT_EQ(env.prompter.calls[1].title, QString::fromUtf8("¿Envíar Email?"));
+    EXPECT_EQ(env.prompter.calls[1].style, Vb::YesNo);
+    EXPECT_TRUE(env.prompter.calls[1].prompt.endsWith(QStringLiteral("(Es necesario estar conectado a internet).")));
+
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].to, cErrores::defaultReportAddress());
+    EXPECT_EQ(mails[0].subject, QString::fromUtf8("Depuración de Error: Velmora (Versión: No Definida)"));
+    EXPECT_EQ(mails[0].body, report);
+    EXPECT_TRUE(mails[0].attachment.endsWith(QStringLiteral("ErrLog_20240309.txt")));
+    EXPECT_EQ(mails[0].attachmentText, report + kCrLf);
+    // The stack is popped: "cErrores.Tratar" is gone again.
+    EXPECT_EQ(errors.Stack(), (QStringList{"Module1.Main", "ModBD.AbrirConexion"}));
+}
+
+TEST_F(ErroresTest, ReportsGoIntoOneLogPerDayAndTheMailCarriesOnlyItsOwn) {
+    cErrores errors;
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::No);
+    errors.Tratar(VbError(5, ""), "Velmora", 7, true, "a@b.example", "2.1.13");
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::Yes);
+    errors.Tratar(VbError(ErrNum::ProviderError, "Error no especificado"), "Velmora", 0, true, "a@b.example", "2.1.13");
+
+    const QString first = expectedReport(QStringLiteral("Velmora (Versión: 2.1.13)"), QStringLiteral("5"), QString(),
+                                         {"cErrores.Tratar"}, 7, QStringLiteral("09/03/2024 17:04:05"));
+    const QString second = expectedReport(QStringLiteral("Velmora (Versión: 2.1.13)"), QStringLiteral("-2147467259"),
+                                          QStringLiteral("Error no especificado"), {"cErrores.Tratar"}, 0,
+                                          QStringLiteral("09/03/2024 17:04:05"));
+    EXPECT_TRUE(first.contains(QStringLiteral("* Descripción:\r\n")));
+    EXPECT_EQ(readFile(env.path("ErrLog_20240309.txt")), first + kCrLf + second + kCrLf);
+    ASSERT_EQ(mails.size(), 1);   // No on the first question: nothing sent
+    EXPECT_EQ(mails[0].to, QStringLiteral("a@b.example"));
+    EXPECT_EQ(mails[0].attachmentText, second + kCrLf);
+    EXPECT_TRUE(errors.Stack().isEmpty());
+}
+
+TEST_F(ErroresTest, WithoutLogNoFileIsTouchedAndNothingIsAttached) {
+    cErrores errors;
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::Yes);
+    errors.Tratar(VbError(9), "Velmora", 0, false);
+    EXPECT_FALSE(QFile::exists(env.path("ErrLog_20240309.txt")));
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].attachment.isEmpty());
+}
+
+TEST_F(ErroresTest, AnUnwritableLogStillShowsAndReportsTheError) {
+    // The log's name is taken by a folder: the file cannot be opened.
+    QDir().mkpath(env.path("ErrLog_20240309.txt"));
+    cErrores errors;
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::Yes);
+    errors.Tratar(VbError(13), "Velmora");
+    ASSERT_EQ(env.prompter.calls.size(), 2);
+    EXPECT_TRUE(env.prompter.calls[0].prompt.startsWith(QStringLiteral("Error Número: 13")));
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].body.contains(QStringLiteral("* Error Numero: 13")));
+}
+
+TEST_F(ErroresTest, AFailureInsideTheServiceShowsItsOwnMessage) {
+    cErrores::setMailer([](const QString&, const QString&, const QString&, const QString&) { throw VbError(91); });
+    cErrores errors;
+    errors.Stack_Add("frmMain.Form_Load");
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::Yes);
+    errors.Tratar(VbError(13), "Velmora");
+    ASSERT_EQ(env.prompter.calls.size(), 3);
+    EXPECT_EQ(env.prompter.calls[2].prompt,
+              QStringLiteral("Error inesperado en la Clase cErrores.Tratar\r\nfrmMain.Form_Load\r\ncErrores.Tratar\r\n"));
+    EXPECT_EQ(env.prompter.calls[2].style, Vb::Critical);
+    EXPECT_EQ(errors.Stack().last(), QStringLiteral("cErrores.Tratar"));
+}
+
+TEST_F(ErroresTest, PopOnAnEmptyStackFails) {
+    cErrores errors;
+    EXPECT_THROW(errors.Stack_DelLast(), VbError);
+    errors.Stack_Add("a");
+    errors.Stack_DelLast();
+    EXPECT_TRUE(errors.Stack().isEmpty());
+}
+
+// The program's convention: an unexpected error is reported with the chain of procedures that
+// was running when it was raised, and the program ends.
+namespace {
+void Inner() {
+    ProcGuard g("ModBD.Inner");
+    throw VbError(ErrNum::TypeMismatch);
+}
+void Answered() {
+    ProcGuard g("ModBD.Answered");
+    try {
+        Inner();
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::TypeMismatch) throw;
+    }
+}
+}  // namespace
+
+TEST_F(ErroresTest, GuardedReportsTheFailingChainAndEndsTheProgram) {
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::No);
+    bool ended = false;
+    try {
+        Guarded("frmMain.mnuPrueba_Click", [] {
+            Answered();   // an answered error leaves nothing behind on the stack
+            ProcGuard g("Module1.Outer");
+            Inner();
+        });
+    } catch (const ProgramEnded& e) {
+        ended = true;
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_TRUE(ended);
+    const QString log = readFile(env.path("ErrLog_20240309.txt"));
+    EXPECT_TRUE(log.contains(QStringLiteral("*    - frmMain.mnuPrueba_Click\r\n*    - Module1.Outer\r\n*    - ModBD.Inner\r\n*    - cErrores.Tratar\r\n")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("ModBD.Answered")));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Velmora (Versión: 2.1.13)")));
+}
+
+TEST_F(ErroresTest, GuardsPopOnEveryWayOut) {
+    {
+        ProcGuard a("A");
+        {
+            ProcGuard b("B");
+            EXPECT_EQ(ControlErrores().Stack(), (QStringList{"A", "B"}));
+        }
+        EXPECT_EQ(ControlErrores().Stack(), QStringList{"A"});
+        try {
+            ProcGuard c("C");
+            throw VbError(5);
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.stack(), (QStringList{"A", "C"}));
+        }
+        EXPECT_EQ(ControlErrores().Stack(), QStringList{"A"});
+    }
+    EXPECT_TRUE(ControlErrores().Stack().isEmpty());
+}

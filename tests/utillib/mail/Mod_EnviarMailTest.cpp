@@ -1,0 +1,203 @@
+// The report sender: who the mail comes from, what the user is told, and the whole way from an
+// error raised in the program to a message stored by a real SMTP server found through a real MX
+// answer.
+
+#include "FakeMailServer.h"
+#include "MailPeers.h"
+#include "Mod_EnviarMail.h"
+#include "MailPrinters.h"
+#include "SettingsStore.h"
+#include "TestEnvironment.h"
+#include "cErrores.h"
+#include "data/program/ErrorPolicy.h"
+#include "modMXQuery.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+void mailSetting(const QString& key, const QString& value) {
+    SettingsStore::SaveSetting(QStringLiteral("CorreoSMTP"), QStringLiteral("Settings"), key, value);
+}
+
+// Keeps the EMAIL variable of the environment as it was.
+class EmailVariable {
+public:
+    EmailVariable() : m_had(qEnvironmentVariableIsSet("EMAIL")), m_value(qgetenv("EMAIL")) { qunsetenv("EMAIL"); }
+    ~EmailVariable() {
+        if (m_had) qputenv("EMAIL", m_value);
+        else qunsetenv("EMAIL");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_value;
+};
+
+}  // namespace
+
+class EnviarMailTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        cErrores::setMailer({});
+        modMXQuery::Reset();
+    }
+    // The mail client's settings aimed at a smarthost.
+    void smarthost(quint16 port) {
+        mailSetting(QStringLiteral("PersistentSettings"), QStringLiteral("-1"));
+        mailSetting(QStringLiteral("RemoteHost"), QStringLiteral("127.0.0.1"));
+        mailSetting(QStringLiteral("RemotePort"), QString::number(port));
+        mailSetting(QStringLiteral("ConnectTimeout"), QStringLiteral("3"));
+        mailSetting(QStringLiteral("MessageTimeout"), QStringLiteral("3"));
+        mailSetting(QStringLiteral("ConnectRetry"), QStringLiteral("1"));
+    }
+    EmailVariable email;
+    TestEnvironment env{QDateTime(QDate(2024, 3, 9), QTime(17, 4, 5), QTimeZone(3600))};
+};
+
+TEST_F(EnviarMailTest, TheSender) {
+    struct Row {
+        const char* name;
+        QString from, displayName;   // settings ("" = not set)
+        QByteArray emailVariable;    // "" = not set
+        QString address, senderName;
+    } rows[] = {
+        {"nothing set: the placeholder", "", "", "", Mod_EnviarMail::PlaceholderAddress(), "Sin Mail"},
+        {"the mail settings", "ana@ejemplo.es", "Ana Ruiz", "luis@ejemplo.com", "ana@ejemplo.es", "Ana Ruiz"},
+        {"an address without a name", "ana@ejemplo.es", "", "", "ana@ejemplo.es", "Sin Mail"},
+        {"EMAIL with a name", "", "", "\"Luis Gil\" <luis@ejemplo.com>", "luis@ejemplo.com", "Luis Gil"},
+        {"EMAIL as a bare address", "", "", "luis@ejemplo.com", "luis@ejemplo.com", "Sin Mail"},
+        {"a name from the settings wins over EMAIL's", "", "Ana", "Luis <luis@ejemplo.com>", "luis@ejemplo.com", "Ana"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        mailSetting(QStringLiteral("From"), r.from);
+        mailSetting(QStringLiteral("FromDisplayName"), r.displayName);
+        if (r.emailVariable.isEmpty()) qunsetenv("EMAIL");
+        else qputenv("EMAIL", r.emailVariable);
+        const Mod_EnviarMail::Sender s = Mod_EnviarMail::Remitente();
+        EXPECT_EQ(s.address, r.address);
+        EXPECT_EQ(s.name, r.senderName);
+    }
+}
+
+TEST_F(EnviarMailTest, TheUserIsToldWhatReallyHappened) {
+    struct Row {
+        const char* name;
+        QByteArray rcptReply;
+        QString recipient;
+        QString message;   // its start
+        QString detail;    // a part of it
+    } rows[] = {
+        {"accepted", "250 OK\r\n", "informes@velmora.es", "Mensaje Enviado", QString()},
+        {"refused by the server", "550 5.1.1 No such user\r\n", "informes@velmora.es", "No se ha podido enviar el mensaje.",
+         "550 5.1.1 No such user"},
+        {"an invalid recipient", "250 OK\r\n", "informes@velmora", "No se ha podido enviar el mensaje.",
+         "Missing or Invalid Recipient E-mail Address"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeMailServer server;
+        server.rcptReply = r.rcptReply;
+        smarthost(server.port());
+        mailSetting(QStringLiteral("From"), QStringLiteral("ana@ejemplo.es"));
+        env.prompter.clear();
+        Mod_EnviarMail::EnviarMail(r.recipient, QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
+        ASSERT_EQ(env.prompter.messageCount(), 1);
+        const PromptCall& call = env.prompter.calls[0];
+        EXPECT_TRUE(call.prompt.startsWith(r.message)) << call.prompt.toStdString();
+        EXPECT_TRUE(call.prompt.contains(r.detail)) << call.prompt.toStdString();
+        EXPECT_EQ(call.title, QStringLiteral("Aviso"));
+        EXPECT_EQ(server.messages.size(), r.message == QLatin1String("Mensaje Enviado") ? 1 : 0);
+        EXPECT_EQ(Mod_EnviarMail::LastClient(), nullptr);
+    }
+}
+
+TEST_F(EnviarMailTest, NoHostAndNoExchangerIsReported) {
+    QTemporaryDir dir;
+    QFile conf(dir.filePath(QStringLiteral("resolv.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("nameserver 127.0.0.1\n");
+    conf.close();
+    modMXQuery::SetResolverConfiguration(conf.fileName());
+    DnsmasqPeer dns({"mx-host=otro.es,mx.otro.es,10"});
+    ASSERT_TRUE(dns.running()) << dns.log().toStdString();
+    modMXQuery::SetPort(dns.port());
+    mailSetting(QStringLiteral("From"), QStringLiteral("ana@ejemplo.es"));
+    Mod_EnviarMail::EnviarMail(QStringLiteral("informes@velmora.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
+    ASSERT_EQ(env.prompter.messageCount(), 1);
+    EXPECT_TRUE(env.prompter.calls[0].prompt.contains(QStringLiteral("Invalid or Missing SMTP Host Name")))
+        << env.prompter.calls[0].prompt.toStdString();
+}
+
+// An unexpected error in the program, "Yes" to the question, and the report with its log attached
+// reaches a real SMTP server (over STARTTLS) found as the exchanger of the report address's domain.
+TEST_F(EnviarMailTest, AnErrorReportTravelsToTheMaintainers) {
+    const QString domain = cErrores::defaultReportAddress().section(QLatin1Char('@'), 1);
+    DnsmasqPeer dns({QStringLiteral("mx-host=%1,mx.%1,10").arg(domain), QStringLiteral("host-record=mx.%1,127.0.0.1").arg(domain)});
+    ASSERT_TRUE(dns.running()) << dns.log().toStdString();
+    SmtpPeer smtp(true);
+    ASSERT_TRUE(smtp.running()) << smtp.log().toStdString();
+    QTemporaryDir dir;
+    QFile conf(dir.filePath(QStringLiteral("resolv.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("nameserver 127.0.0.1\n");
+    conf.close();
+    modMXQuery::SetResolverConfiguration(conf.fileName());
+    modMXQuery::SetPort(dns.port());
+    // The user's mail settings: the port of the exchanger, and the built-in report address taken
+    // as it is (it lies under a reserved domain).
+    mailSetting(QStringLiteral("PersistentSettings"), QStringLiteral("-1"));
+    mailSetting(QStringLiteral("RemotePort"), QString::number(smtp.port()));
+    mailSetting(QStringLiteral("EmailValidation"), QStringLiteral("0"));
+    mailSetting(QStringLiteral("ConnectTimeout"), QStringLiteral("5"));
+    mailSetting(QStringLiteral("MessageTimeout"), QStringLiteral("5"));
+
+    cErrores::setMailer(&Mod_EnviarMail::EnviarMail);
+    env.prompter.answer(Vb::OK);
+    env.prompter.answer(Vb::Yes);
+    env.prompter.answer(Vb::OK);
+    bool ended = false;
+    try {
+        Guarded("frmMain.mnuPrueba_Click", [] {
+            ProcGuard g("ModBD.AbrirConexion");
+            throw VbError(ErrNum::TypeMismatch);
+        });
+    } catch (const ProgramEnded&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(env.prompter.messageCount(), 3);
+    EXPECT_EQ(env.prompter.calls[2].prompt, QStringLiteral("Mensaje Enviado")) << env.prompter.calls[2].prompt.toStdString();
+
+    const QList<QByteArray> messages = smtp.messages();
+    ASSERT_EQ(messages.size(), 1) << smtp.log().toStdString();
+    const QJsonObject m = smtp.parse(messages[0]);
+    EXPECT_EQ(m.value("subject").toString(), QString::fromUtf8("Depuración de Error: Velmora (Versión: 2.1.13)"));
+    EXPECT_EQ(m.value("from").toString(), QStringLiteral("Sin Mail <") + Mod_EnviarMail::PlaceholderAddress() + QLatin1Char('>'));
+    EXPECT_TRUE(m.value("to").toString().contains(QLatin1Char('<') + cErrores::defaultReportAddress() + QLatin1Char('>')));
+    EXPECT_EQ(m.value("content_type").toString(), QStringLiteral("multipart/mixed"));
+
+    QFile log(env.path("ErrLog_20240309.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logBytes = log.readAll();
+    QString report = QString::fromUtf8(logBytes);
+    report.chop(2);   // the log adds a line end after the report
+    QString body = m.value("body").toString();
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString expected = report;
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(body.trimmed(), expected.trimmed());
+    EXPECT_TRUE(body.contains(QStringLiteral("*    - ModBD.AbrirConexion\n*    - cErrores.Tratar\n")));
+
+    const QJsonArray attachments = m.value("attachments").toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    const QJsonObject a = attachments[0].toObject();
+    EXPECT_EQ(a.value("filename").toString(), QStringLiteral("ErrLog_20240309.txt"));
+    EXPECT_EQ(a.value("content_type").toString(), QStringLiteral("text/plain"));
+    EXPECT_TRUE(QByteArray::fromBase64(a.value("base64").toString().toLatin1()) == logBytes);
+}
