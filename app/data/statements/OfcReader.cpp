@@ -98,6 +98,8 @@ BankStatement read(const QVector<StatementLines::Line>& lines) {
                 statement.problem(line, QStringLiteral("El importe \"") + t.value.trimmed() + QStringLiteral("\" no es un número."));
                 break;
             }
+        } else if (t.tag == QLatin1String("<STMTTRN>")) {
+            notes.clear();   // a transaction's notes are its own
         } else if (t.tag == QLatin1String("<NAME>")) {
             notes = t.value;
         } else if (t.tag == QLatin1String("<MEMO>")) {
@@ -109,8 +111,10 @@ BankStatement read(const QVector<StatementLines::Line>& lines) {
                 statement.problem(line, QStringLiteral("El movimiento no tiene importe (<TRNAMT>)."));
                 break;
             }
-            notes = notes.trimmed() + Vb::CrLf + t.value.trimmed();
-            statement.movement(line, date, notes, *amount);
+            // Banks that send only MEMO get the memo alone, not below an empty line.
+            const QString name = notes.trimmed(), memo = t.value.trimmed();
+            statement.movement(line, date, name.isEmpty() ? memo : name + Vb::CrLf + memo, *amount);
+            notes.clear();
         } else if (t.tag == QLatin1String("</OFC>")) {
             statement.notice(line, QStringLiteral("Se han importado los datos de la cuenta: ") + number);
         }

@@ -2,8 +2,9 @@
 // OfcReader: the statement format of Microsoft Money (".ofc"), one tag per line in the SGML manner
 // ("<TRNAMT>-12.50"). The bank, branch and account ids make the account number as the program
 // keeps it, "####-####-##-##########"; "<DTEND>" settles the account; each "<MEMO>" completes a
-// movement with the date, amount and name read since the last one (values carry over: a
-// transaction without "<NAME>" extends the notes of the one before).
+// movement with the date, amount and name read before it. The notes are the movement's own name
+// and memo (the memo alone without a name); date and amount carry over to a transaction that
+// lacks them.
 //
 // Tags may be indented and a value may be followed by its closing tag ("<BANKID>0049</BANKID>").
 // Dates are YYMMDD or YYYYMMDD, told apart by their length, and may be followed by a time.

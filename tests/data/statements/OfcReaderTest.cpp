@@ -1,5 +1,5 @@
-// The OFC reader on its own: tag and value reading, the date and amount rules, and how values
-// carry from one transaction to the next.
+// The OFC reader on its own: tag and value reading, the date and amount rules, and what carries
+// from one transaction to the next.
 
 #include "StatementFixtures.h"
 #include "TestEnvironment.h"
@@ -91,22 +91,53 @@ TEST(OfcReaderTest, IndentedTagsAndClosingTags) {
     EXPECT_EQ(s.steps[1].date, QDate(2005, 1, 3));
 }
 
-TEST(OfcReaderTest, ValuesCarryOverBetweenTransactions) {
+TEST(OfcReaderTest, DateAndAmountCarryOverButNotTheNotes) {
     TestEnvironment env;
     const auto lines = ofcStatement("0049", "1500", "050510012345", "050101", "050131") +
                        ofcTransaction("050103", "-1.00", "PRIMERO", "MEMO1") +
                        ofcTransaction("050104", "-2.00", "SIN MEMO", nullptr) +      // adds nothing
-                       ofcTransaction("050105", "-3.00", nullptr, "MEMO3") + ofcEnd();   // extends the notes before
+                       ofcTransaction("050105", "-3.00", nullptr, "MEMO3") +         // its own memo, no earlier name
+                       QList<QByteArray>{"<STMTTRN>", "<MEMO>MEMO4", "</STMTTRN>"} + ofcEnd();   // date and amount of the one before
     const BankStatement s = readLines(lines);
-    ASSERT_EQ(s.count(StatementStep::Movement), 2);
+    ASSERT_EQ(s.count(StatementStep::Movement), 3);
     EXPECT_EQ(s.steps[1].text, QStringLiteral("PRIMERO\r\nMEMO1"));
-    EXPECT_EQ(s.steps[2].text, QStringLiteral("SIN MEMO\r\nMEMO3"));
+    EXPECT_EQ(s.steps[2].text, QStringLiteral("MEMO3"));
     EXPECT_EQ(s.steps[2].date, QDate(2005, 1, 5));
     EXPECT_EQ(s.steps[2].amount.toInvariantString(), QStringLiteral("-3"));
+    EXPECT_EQ(s.steps[3].text, QStringLiteral("MEMO4"));
+    EXPECT_EQ(s.steps[3].date, QDate(2005, 1, 5));
+    EXPECT_EQ(s.steps[3].amount.toInvariantString(), QStringLiteral("-3"));
+}
 
-    // Without any name at all the notes start with the line break.
-    const auto bare = ofcStatement("0049", "1500", "050510012345", "050101", "050131") + ofcTransaction("050103", "-1", nullptr, "SOLO") + ofcEnd();
-    EXPECT_EQ(readLines(bare).steps[1].text, QStringLiteral("\r\nSOLO"));
+// Some banks write every transaction with MEMO and no NAME. Each movement keeps its own memo: no
+// earlier memo gathers in front of it, however long the statement.
+TEST(OfcReaderTest, MemoWithoutNameIsTheMovementsOwn) {
+    TestEnvironment env;
+    const QByteArray head =
+        "<OFC>\r\n<DTSERVER>20050201\r\n<LANGUAGE>SPA\r\n<ACCTSTMT>\r\n<ACCTFROM>\r\n<BANKID>2100\r\n<BRANCHID>0418\r\n"
+        "<ACCTID>450200051332\r\n<ACCTTYPE>0\r\n</ACCTFROM>\r\n<STMTRS>\r\n<CURDEF>EUR\r\n<BANKTRANLIST>\r\n"
+        "<DTSTART>20050101\r\n<DTEND>20050131\r\n";
+    const char* memos[] = {"RECIBO AGUAS DE LA VILLA", "TRANSFERENCIA DE JUAN PEREZ", "COMPRA TARJ. SUPERMERCADO",
+                           "COMISION MANTENIMIENTO", "RECIBO LUZ", "REINTEGRO CAJERO", "NOMINA EMPRESA"};
+    QByteArray file = head;
+    for (int round = 0; round < 6; ++round) {   // 42 movements: far beyond the 255-character cut if memos gathered
+        for (int i = 0; i < 7; ++i) {
+            file += "<STMTTRN>\r\n<TRNTYPE>1\r\n<DTPOSTED>200501" + QByteArray::number(10 + i) + "\r\n<TRNAMT>-" +
+                    QByteArray::number(i + 1) + ",50\r\n<FITID>" + QByteArray::number(round * 7 + i) + "\r\n<MEMO>" + memos[i] +
+                    "\r\n</STMTTRN>\r\n";
+        }
+    }
+    file += "</BANKTRANLIST>\r\n</STMTRS>\r\n</ACCTSTMT>\r\n</OFC>\r\n";
+    const BankStatement s = OfcReader::read(StatementLines::split(file).lines);
+    ASSERT_EQ(s.count(StatementStep::Movement), 42);
+    int n = 0;
+    for (const StatementStep& step : s.steps) {
+        if (step.kind != StatementStep::Movement) continue;
+        SCOPED_TRACE(n);
+        EXPECT_EQ(step.text, QString::fromLatin1(memos[n % 7]));
+        EXPECT_EQ(step.date, QDate(2005, 1, 10 + n % 7));
+        ++n;
+    }
 }
 
 TEST(OfcReaderTest, SecondStatementStartsAfresh) {
