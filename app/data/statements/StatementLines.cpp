@@ -11,6 +11,40 @@ constexpr char16_t kHigh[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// True when the bytes hold at least one multi-byte sequence and every sequence is well-formed
+// UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool isMultiByteUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    bool multi = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 2;
+        unsigned char lo = 0x80, hi = 0xBF;   // the range of the second byte
+        if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;   // no overlong form
+            if (c == 0xED) hi = 0x9F;   // no surrogate
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
+        } else if (c < 0xC2 || c > 0xDF) {
+            return false;
+        }
+        if (n - i < len || p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (int k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += len;
+        multi = true;
+    }
+    return multi;
+}
+
 bool isBlank(QByteArrayView line) {
     for (char c : line)
         if (c != ' ' && c != '\t' && c != '\v' && c != '\f') return false;
@@ -33,7 +67,8 @@ Result split(QByteArrayView bytes, int maxLength) {
     result.lines.reserve(bytes.size() / 64 + 1);   // statement lines run to about 80 bytes
     const char* data = bytes.data();
     const qsizetype size = bytes.size();
-    qsizetype start = 0;
+    const bool utf8 = isMultiByteUtf8(bytes);
+    qsizetype start = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;   // a UTF-8 byte order mark is no text
     int number = 1;
     while (start < size) {
         qsizetype end = start;
@@ -43,7 +78,7 @@ Result split(QByteArrayView bytes, int maxLength) {
             result.tooLongLine = number;
             return result;
         }
-        if (!isBlank(line)) result.lines.append(Line{number, fromWindows1252(line)});
+        if (!isBlank(line)) result.lines.append(Line{number, utf8 ? QString::fromUtf8(line) : fromWindows1252(line)});
         // CR LF is one line end; a lone CR or a lone LF is one too.
         if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
         start = end + 1;

@@ -1,6 +1,8 @@
 #pragma once
 // StatementLines: the text of a bank statement file as numbered lines. Statement files are
-// single-byte text in the Windows-1252 code page; they come with CR LF, CR or LF line ends
+// single-byte text in the Windows-1252 code page, unless the whole file is valid UTF-8 holding
+// multi-byte sequences (as banks' web exports now often are): that file is read as UTF-8, without
+// its byte order mark. They come with CR LF, CR or LF line ends
 // (a file saved on Linux uses LF), so a line ends at any of the three. Blank lines are left out,
 // but every line keeps the number it has in the file, so messages can name it.
 
@@ -32,8 +34,8 @@ struct Result {
     int tooLongLine = 0;   // number of the first line longer than the limit (0: none)
 };
 
-// Splits the bytes at CR LF, CR or LF and decodes each line. A line made only of blanks, tabs,
-// vertical tabs or form feeds is blank. Stops at the first line longer than `maxLength` bytes.
+// Splits the bytes at CR LF, CR or LF and decodes each line (UTF-8 or Windows-1252, above). A
+// line made only of blanks, tabs, vertical tabs or form feeds is blank. Stops at the first line longer than `maxLength` bytes.
 Result split(QByteArrayView bytes, int maxLength = MaxLineLength);
 
 enum class ReadStatus { Ok, TooLarge, Failed };

@@ -1,5 +1,5 @@
-// Statement text: line ends of every kind, blank lines, the Windows-1252 code page, and the limits
-// that keep a file that is not a statement from being read.
+// Statement text: line ends of every kind, blank lines, the Windows-1252 code page or UTF-8, and
+// the limits that keep a file that is not a statement from being read.
 
 #include "data/statements/StatementLines.h"
 
@@ -74,6 +74,30 @@ TEST(StatementLinesTest, Windows1252CodePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().constData());
         EXPECT_EQ(StatementLines::fromWindows1252(c.bytes), c.text);
+    }
+}
+
+TEST(StatementLinesTest, Utf8FileOrWindows1252File) {
+    // The same words come out whole whether the bank wrote the file in UTF-8 or in Windows-1252.
+    const QString text = QStringLiteral("COMISIÓN MANTENIMIENTO\r\nCobrança 12,50 €\r\nÑANDÚ “cuota”");
+    const QString expected = QStringLiteral("1:COMISIÓN MANTENIMIENTO|2:Cobrança 12,50 €|3:ÑANDÚ “cuota”");
+    const QByteArray windows1252("COMISI\xd3N MANTENIMIENTO\r\nCobran\xe7" "a 12,50 \x80\r\n\xd1" "AND\xda \x93" "cuota\x94");
+    EXPECT_EQ(show(StatementLines::split(text.toUtf8()).lines), expected);
+    EXPECT_EQ(show(StatementLines::split(windows1252).lines), expected);
+    EXPECT_EQ(show(StatementLines::split("\xef\xbb\xbf" + text.toUtf8()).lines), expected);   // byte order mark dropped
+
+    // Anything that is not well-formed UTF-8 throughout is read as Windows-1252, as a whole.
+    struct Case { const char* name; QByteArray bytes; QString text; } cases[] = {
+        {"plain ASCII", "COMISION", QStringLiteral("COMISION")},
+        {"one stray code page byte after UTF-8", "COMISI\xc3\x93N Cobran\xe7" "a", QStringLiteral("COMISIÃ\u201cN Cobrança")},
+        {"a lead byte cut at the end", "Cobran\xc3", QStringLiteral("CobranÃ")},
+        {"an overlong form", "\xc0\xaf" "x", QStringLiteral("À¯x")},
+        {"an encoded surrogate", "\xed\xa0\x80", QStringLiteral("í\u00a0\u20ac")},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", QStringLiteral("ô\u0090\u20ac\u20ac")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(show(StatementLines::split(c.bytes).lines), QStringLiteral("1:") + c.text);
     }
 }
 

@@ -115,6 +115,31 @@ TEST_F(StatementFileTest, AccountFoundAndConfirmed) {
     EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM APUNTES").toInt(), 0);   // reading writes nothing
 }
 
+TEST_F(StatementFileTest, Utf8AndWindows1252FilesGiveTheSameNotes) {
+    t.addAccount("MONEY", "Cuenta Corriente", "0049-1500-05-0510012345");
+    // "#" stands for the letter that each form writes in its own bytes.
+    auto text = [](const QByteArray& bytes) {
+        return QString::fromLatin1(bytes).replace(QStringLiteral("COMISI#N"), QStringLiteral("COMISIÓN"))
+            .replace(QStringLiteral("Cobran#a"), QStringLiteral("Cobrança"));
+    };
+    const QString n43 = text(join({kHeader, mov("050131", '1', "00000000012345", "COMISI#N"), n43Text("Cobran#a"), kEnd}));
+    const QString ofc = text(join(ofcStatement("0049", "1500", "050510012345", "050101", "050131") +
+                                  ofcTransaction("050103", "-1.00", "COMISI#N", "Cobran#a") + ofcEnd()));
+    struct Case { const char* name; QByteArray n43, ofc; } cases[] = {
+        {"Windows-1252", n43.toLatin1(), ofc.toLatin1()},
+        {"UTF-8", n43.toUtf8(), ofc.toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load("cuenta.n43", c.n43);
+        ASSERT_EQ(reader->Movs().Count(), 1);
+        EXPECT_EQ(reader->Movs().Item(1).Notas(), QStringLiteral("COMISIÓN\r\nCobrança"));
+        load("cuenta.ofc", c.ofc);
+        ASSERT_EQ(reader->Movs().Count(), 1);
+        EXPECT_EQ(reader->Movs().Item(1).Notas(), QStringLiteral("COMISIÓN\r\nCobrança"));
+    }
+}
+
 TEST_F(StatementFileTest, DecliningTheConfirmationReadsNothing) {
     t.prompter.answer(Vb::No);
     load("cuenta.n43", join({kHeader, mov("050131", '1', "00000000012345", "RECIBO"), kEnd}));
