@@ -1,7 +1,6 @@
 #include "MailComposition.h"
 
 #include <QMimeDatabase>
-#include <QSet>
 
 namespace MailComposition {
 
@@ -10,24 +9,13 @@ namespace {
 const QByteArray kCrLf("\r\n");
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
 
-// The seven generic top-level domains, then the country codes delegated around the year 2000, in
-// the order of the English country names, the United Kingdom last.
-const char kTopLevelDomains[] =
-    "COM ORG NET EDU GOV MIL INT AF AL DZ AS AD AO AI AQ AG AR AM AW AC AU AT AZ BS BH BD BB BY BE BZ BJ BM BT "
-    "BO BA BW BV BR IO BN BG BF BI KH CM CA CV KY CF TD CL CN CX CC CO KM CG CD CK CR CI HR CU CY CZ DK DJ DM "
-    "DO TP EC EG SV GQ ER EE ET FK FO FJ FI FR GF PF TF GA GM GE DE GH GI GB GR GL GD GP GU GT GG GN GW GY HT "
-    "HM VA HN HK HU IS IN ID IR IQ IE IM IL IT JM JP JE JO KZ KE KI KP KR KW KG LA LV LB LS LR LY LI LT LU MO "
-    "MK MG MW MY MV ML MT MH MQ MR MU YT MX FM MD MC MN MS MA MZ MM NA NR NP NL AN NC NZ NI NE NG NU NF MP NO "
-    "OM PK PW PS PA PG PY PE PH PN PL PT PR QA RE RO RU RW SH KN LC PM VC WS SM ST SA SN SC SL SG SK SI SB SO "
-    "ZA GS ES LK SD SR SJ SZ SE CH SY TW TJ TZ TH TG TK TO TT TN TR TM TC TV UG UA AE US UM UY UZ VU VE VN VG "
-    "VI WF YE YU ZR ZM ZW UK";
-
-const QSet<QString>& topLevelDomains() {
-    static const QSet<QString> set = [] {
-        const QStringList names = QString::fromLatin1(kTopLevelDomains).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        return QSet<QString>(names.begin(), names.end());
-    }();
-    return set;
+// A label of a host name: 1 to 63 letters, digits and hyphens, not starting or ending with a hyphen.
+bool isHostLabel(const QString& label) {
+    if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+        return false;
+    for (QChar c : label)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-')))) return false;
+    return true;
 }
 
 // A value in double quotes, with the quote and the backslash escaped.
@@ -264,10 +252,19 @@ bool IsDottedAddress(const QString& text) {
 }
 
 bool IsValidDomain(const QString& domain) {
-    const QString d = domain.trimmed().toUpper();
+    const QString d = domain.trimmed();
     if (IsDottedAddress(d)) return true;
+    // Checked by the form of its labels, not against a list: new top-level domains (".eu", ".cat",
+    // ".info" and many more) keep appearing.
     const QStringList labels = d.split(QLatin1Char('.'));
-    return labels.size() >= 2 && topLevelDomains().contains(labels.last());
+    if (labels.size() < 2 || d.size() > 253) return false;
+    for (const QString& label : labels)
+        if (!isHostLabel(label)) return false;
+    const QString& top = labels.last();
+    if (top.size() < 2) return false;
+    for (QChar c : top)
+        if (!c.isLetter()) return false;
+    return true;
 }
 
 bool IsSafeAddress(const QString& address) {

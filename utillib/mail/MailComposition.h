@@ -68,8 +68,9 @@ bool HasEightBit(const QByteArray& bytes);
 // Exactly one "@", no control character, no blank, "<" or ">", and a domain that passes
 // IsValidDomain. The part before the "@" is not examined further.
 bool IsValidEmailAddress(const QString& address);
-// A dotted address, or at least two labels whose last one is one of the known top-level domains
-// (whole names; case does not matter; blanks around the text are ignored).
+// A dotted address, or at least two labels separated by "." (each of letters, digits and inner
+// hyphens, at most 63 characters), the last of two or more letters. Case does not matter; blanks
+// around the text are ignored.
 bool IsValidDomain(const QString& domain);
 // Four numeric parts separated by "."; the first below 239, the others below 255.
 bool IsDottedAddress(const QString& text);

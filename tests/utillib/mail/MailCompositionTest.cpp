@@ -157,7 +157,20 @@ TEST(MailComposition, AddressesAndDomains) {
         {"ana@240.1.1.1", false},        // first part of a dotted address below 239
         {"ana@ejemplo.o", false},        // a letter of "COM" is no top-level domain
         {"ana@ejemplo.om", true},        // Oman
-        {"ana@ejemplo.example", false},
+        {"ana@ejemplo.eu", true},        // top-level domains of every age, checked by their form
+        {"ana@ajuntament.cat", true},
+        {"ana@ejemplo.info", true},
+        {"ana@correo.ejemplo.madrid", true},
+        {"ana@mi-casa2.es", true},
+        {"ana@ejemplo.example", true},
+        {"ana@ejemplo.c0m", false},      // the top-level label is letters only
+        {"ana@ejemplo.123", false},
+        {"ana@-ejemplo.es", false},      // hyphens only inside a label
+        {"ana@ejemplo-.es", false},
+        {"ana@ejemplo..es", false},
+        {"ana@ejemplo.es.", false},
+        {"ana@mi_casa.es", false},
+        {"ana@peña.es", false},
         {"ana@localhost", false},
         {"ana@@ejemplo.com", false},
         {"ana@b@ejemplo.com", false},
@@ -168,10 +181,12 @@ TEST(MailComposition, AddressesAndDomains) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.address);
-        EXPECT_EQ(IsValidEmailAddress(QString::fromLatin1(r.address)), r.valid);
+        EXPECT_EQ(IsValidEmailAddress(QString::fromUtf8(r.address)), r.valid);
     }
     EXPECT_TRUE(IsValidDomain(QStringLiteral("  velmora.es ")));
     EXPECT_FALSE(IsValidDomain(QStringLiteral("es")));
+    EXPECT_TRUE(IsValidDomain(QString(63, QLatin1Char('a')) + QStringLiteral(".es")));
+    EXPECT_FALSE(IsValidDomain(QString(64, QLatin1Char('a')) + QStringLiteral(".es")));
     EXPECT_TRUE(IsDottedAddress(QStringLiteral("10.0.0.254")));
     EXPECT_FALSE(IsDottedAddress(QStringLiteral("10.0.0.255")));
     EXPECT_FALSE(IsDottedAddress(QStringLiteral("10.0.0")));

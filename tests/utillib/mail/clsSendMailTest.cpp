@@ -102,7 +102,7 @@ TEST_F(SendMailTest, PropertyRules) {
     mail.setSMTPHost(QString());
     EXPECT_TRUE(mail.Errors().isEmpty());
     mail.setSMTPHostValidation(1);
-    mail.setSMTPHost(QStringLiteral("smtp.ejemplo.zz"));
+    mail.setSMTPHost(QStringLiteral("smtp.ejemplo.z"));
     EXPECT_TRUE(mail.Errors().contains(QStringLiteral("Invalid or Missing SMTP Host Name")));
     EXPECT_TRUE(mail.SMTPHost().isEmpty());
     mail.setSMTPHost(QStringLiteral("smtp.ejemplo.es"));
