@@ -32,6 +32,11 @@ clsSendMail* LastClient() { return client().get(); }
 
 Sender Remitente() {
     Sender s{setting(QStringLiteral("From")).trimmed(), setting(QStringLiteral("FromDisplayName")).trimmed()};
+    // Earlier builds stored the placeholder sender after a send; the user never set it.
+    if (s.address.compare(PlaceholderAddress(), Qt::CaseInsensitive) == 0) {
+        s.address.clear();
+        if (s.name == QLatin1String("Sin Mail")) s.name.clear();
+    }
     if (s.address.isEmpty()) {
         // EMAIL as mail programs read it: "Name <address>" or the bare address.
         const QString email = qEnvironmentVariable("EMAIL").trimmed();
@@ -58,8 +63,7 @@ void EnviarMail(const QString& To, const QString& Subject, const QString& Body, 
         client() = std::make_unique<clsSendMail>();
         clsSendMail& mail = *client();
         const Sender sender = Remitente();
-        mail.setFrom(sender.address);
-        mail.setFromDisplayName(sender.name);
+        mail.UseSender(sender.address, sender.name);   // chosen for this mail, never stored
         mail.setRecipient(To);
         mail.setRecipientDisplayName(To);
         mail.setSubject(Subject);

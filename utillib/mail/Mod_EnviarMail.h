@@ -6,8 +6,10 @@
 //
 // The sender is the mail client's own setting "From" (and "FromDisplayName"), else the address of
 // the EMAIL environment variable ("Nombre <dirección>" or a bare address), else the maker's
-// placeholder address with the name "Sin Mail". Without a smarthost in the mail client's settings
-// the message goes to the mail exchanger of the recipient's domain.
+// placeholder address with the name "Sin Mail". The sender chosen serves that mail only: it is never
+// written to the mail settings, and a stored placeholder (left by earlier builds) counts as none.
+// Without a smarthost in the mail client's settings the message goes to the mail exchanger of the
+// recipient's domain.
 
 #include <QString>
 

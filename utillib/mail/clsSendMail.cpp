@@ -244,6 +244,14 @@ void clsSendMail::setFromDisplayName(const QString& value) {
     save(QStringLiteral("FromDisplayName"), m_fromDisplayName);
 }
 
+void clsSendMail::UseSender(const QString& address, const QString& displayName) {
+    const bool persistent = m_persistent;
+    m_persistent = false;
+    setFrom(address);
+    setFromDisplayName(displayName);
+    m_persistent = persistent;
+}
+
 QString clsSendMail::Message() const { return m_message; }
 
 void clsSendMail::setMessage(const QString& value) {

@@ -63,6 +63,9 @@ public:
     void setFrom(const QString& value);
     QString FromDisplayName() const { return m_fromDisplayName; }
     void setFromDisplayName(const QString& value);
+    // The sender of this object's messages only: the rules of from and FromDisplayName apply, but
+    // nothing is stored, so a sender the caller made up never becomes the user's setting.
+    void UseSender(const QString& address, const QString& displayName);
     QString Message() const;
     void setMessage(const QString& value);
     qint32 MessageTimeout() const { return m_messageTimeout; }

@@ -117,6 +117,47 @@ TEST_F(EnviarMailTest, TheUserIsToldWhatReallyHappened) {
     }
 }
 
+// With persistent settings on, the sender EnviarMail falls back to (EMAIL's, or the placeholder)
+// serves that mail only: a failed send leaves no sender in the settings to win over EMAIL later.
+TEST_F(EnviarMailTest, TheChosenSenderIsNeverStored) {
+    auto stored = [](const char* key) {
+        return SettingsStore::GetSetting(QStringLiteral("CorreoSMTP"), QStringLiteral("Settings"), QString::fromLatin1(key),
+                                         QStringLiteral("(nada)"));
+    };
+    FakeMailServer server;
+    server.rcptReply = "550 5.1.1 No such user\r\n";
+    smarthost(server.port());
+    mailSetting(QStringLiteral("From"), QString());
+    mailSetting(QStringLiteral("FromDisplayName"), QString());
+    for (const QByteArray& emailVariable : {QByteArray(), QByteArray("Luis Gil <luis@ejemplo.com>")}) {
+        SCOPED_TRACE(emailVariable.constData());
+        if (emailVariable.isEmpty()) qunsetenv("EMAIL");
+        else qputenv("EMAIL", emailVariable);
+        env.prompter.clear();
+        Mod_EnviarMail::EnviarMail(QStringLiteral("informes@velmora.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
+        ASSERT_EQ(env.prompter.messageCount(), 1);
+        EXPECT_TRUE(env.prompter.calls[0].prompt.startsWith(QStringLiteral("No se ha podido enviar el mensaje.")));
+        EXPECT_EQ(stored("From"), QString());
+        EXPECT_EQ(stored("FromDisplayName"), QString());
+    }
+    EXPECT_EQ(Mod_EnviarMail::Remitente().address, QStringLiteral("luis@ejemplo.com"));
+
+    // A placeholder that an earlier build stored counts as no sender: EMAIL still wins.
+    mailSetting(QStringLiteral("From"), Mod_EnviarMail::PlaceholderAddress());
+    mailSetting(QStringLiteral("FromDisplayName"), QStringLiteral("Sin Mail"));
+    const Mod_EnviarMail::Sender s = Mod_EnviarMail::Remitente();
+    EXPECT_EQ(s.address, QStringLiteral("luis@ejemplo.com"));
+    EXPECT_EQ(s.name, QStringLiteral("Luis Gil"));
+
+    // What the user did set is still stored and used.
+    mailSetting(QStringLiteral("From"), QStringLiteral("ana@ejemplo.es"));
+    mailSetting(QStringLiteral("FromDisplayName"), QStringLiteral("Ana Ruiz"));
+    Mod_EnviarMail::EnviarMail(QStringLiteral("informes@velmora.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
+    EXPECT_EQ(stored("From"), QStringLiteral("ana@ejemplo.es"));
+    EXPECT_EQ(stored("FromDisplayName"), QStringLiteral("Ana Ruiz"));
+    EXPECT_EQ(Mod_EnviarMail::Remitente().address, QStringLiteral("ana@ejemplo.es"));
+}
+
 TEST_F(EnviarMailTest, NoHostAndNoExchangerIsReported) {
     QTemporaryDir dir;
     QFile conf(dir.filePath(QStringLiteral("resolv.conf")));
