@@ -176,15 +176,13 @@ void clsSendMail::setAttachment(const QString& value) {
     m_embedded.clear();
     m_attachmentBytes = 0;
     removeError(kNoFile);
+    // Every path keeps its name and flag, missing or not: the three lists stay the same length.
     for (const QString& path : m_attachments) {
-        const QFileInfo info(path);
-        if (!info.isFile()) {
-            addError(kNoFile);
-            break;
-        }
         m_attachmentNames.append(path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1));
         m_embedded.append(false);
-        m_attachmentBytes += info.size();
+        const QFileInfo info(path);
+        if (info.isFile()) m_attachmentBytes += info.size();
+        else addError(kNoFile);
     }
 }
 
@@ -919,6 +917,10 @@ void clsSendMail::Send() {
     try {
         const bool multipart = m_encodeType == 0 && !m_attachments.isEmpty();
         if (m_from.isEmpty()) addError(kBadFrom);
+        // Checked at every send: a failure report empties the error list, and a file may go
+        // between sends.
+        for (const QString& path : m_attachments)
+            if (!QFileInfo(path).isFile()) addError(kNoFile);
         if (m_asHtml && m_encodeType == 1) addError(kHtmlNeedsMime);
         const qsizetype count = m_to.size() + m_cc.size() + m_bcc.size();
         if (count == 0) addError(kNoRecipient);

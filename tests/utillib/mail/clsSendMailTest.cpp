@@ -545,3 +545,38 @@ TEST_F(SendMailTest, POP3LoginBeforeSending) {
     }
     TrustTestCertificate(false);
 }
+
+// A missing file among the attachments: every send refuses it (the first failure report empties the
+// error list, the second send must not go on), and once the file is there the same object sends
+// every attachment under its own name.
+TEST_F(SendMailTest, AMissingAttachmentIsRefusedAtEverySend) {
+    const QString present = env.path("presente.txt"), missing = env.path("falta.txt");
+    QFile f(present);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("presente");
+    f.close();
+    FakeMailServer server;
+    clsSendMail mail;
+    aim(mail, server);
+    mail.setAttachment(missing + QLatin1Char(';') + present);
+    EXPECT_EQ(mail.AttachmentNames(), (QStringList{"falta.txt", "presente.txt"}));
+    Outcome o;
+    record(mail, o);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        mail.Send();
+        ASSERT_EQ(o.failures.size(), attempt);
+        EXPECT_TRUE(o.failures.last().contains(QStringLiteral("The file you tried to attach does not exist")));
+    }
+    EXPECT_EQ(server.connections, 0);
+
+    QFile later(missing);
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.write("ahora sí");
+    later.close();
+    mail.Send();
+    ASSERT_EQ(o.successes, 1) << o.failures.join(QString()).toStdString();
+    const QByteArray data = server.messages.value(0);
+    EXPECT_TRUE(data.contains("filename=\"falta.txt\"")) << data.constData();
+    EXPECT_TRUE(data.contains("filename=\"presente.txt\"")) << data.constData();
+}
