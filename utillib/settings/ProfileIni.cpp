@@ -5,6 +5,12 @@
 
 QString ProfileIni::GetPrivateProfileString(const QString& section, const QString& key,
                                             const QString& defaultValue) const {
+    return find(section, key).value_or(defaultValue);
+}
+
+bool ProfileIni::HasKey(const QString& section, const QString& key) const { return find(section, key).has_value(); }
+
+std::optional<QString> ProfileIni::find(const QString& section, const QString& key) const {
     const QString wantedSection = section.trimmed();
     const QString wantedKey = key.trimmed();
     bool inSection = false;
@@ -27,5 +33,5 @@ QString ProfileIni::GetPrivateProfileString(const QString& section, const QStrin
         if (line.left(eq).trimmed().compare(wantedKey, Qt::CaseInsensitive) != 0) continue;
         return line.mid(eq + 1).trimmed().left(kMaxValue).toString();
     }
-    return defaultValue;
+    return std::nullopt;
 }

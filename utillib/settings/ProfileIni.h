@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class ProfileIni {
 public:
     static constexpr int kMaxValue = 254;
@@ -13,7 +15,11 @@ public:
     explicit ProfileIni(const QString& text) : m_text(text) {}
 
     QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // True when the section holds the key (with any value, an empty one included).
+    bool HasKey(const QString& section, const QString& key) const;
 
 private:
+    std::optional<QString> find(const QString& section, const QString& key) const;
+
     QString m_text;
 };

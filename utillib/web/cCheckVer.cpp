@@ -14,6 +14,7 @@
 
 namespace {
 constexpr qint32 kSinConexion = 1001;
+constexpr qint32 kSinVersiones = 1002;
 constexpr int kTiempoNormal = 15000;
 
 QString& direccionBase() {
@@ -69,6 +70,12 @@ ProfileIni cCheckVer::leerVersiones(const QString& aplicacion) {
     const QByteArray cuerpo = inet.OpenURL(DireccionVersiones());
     if (cuerpo.isEmpty()) throw VbError(kSinConexion, QStringLiteral("No hay conexión a Internet"));
     ProfileIni ini(Ansi::decode(cuerpo));
+    // Without the program's section or its Major the answer is not the versions file (a web page
+    // served in its place, a file of other programs): a failed check, not version 0.
+    if (!ini.HasKey(aplicacion, QStringLiteral("Major")))
+        throw VbError(kSinVersiones, QStringLiteral("El servidor de actualizaciones no ha enviado los datos de versión de ") +
+                                         aplicacion + QStringLiteral(" (falta la sección [") + aplicacion +
+                                         QStringLiteral("] o su clave Major)."));
     const QString cero = QStringLiteral("0");
     m_newMajor = comoEntero(ini.GetPrivateProfileString(aplicacion, QStringLiteral("Major"), cero));
     m_newMinor = comoEntero(ini.GetPrivateProfileString(aplicacion, QStringLiteral("Minor"), cero));

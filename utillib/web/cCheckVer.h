@@ -4,9 +4,10 @@
 // section gives the published Major, Minor and Revision and the download address of each level.
 // The file is read in memory (no temporary file).
 //
-// Every failure (no answer, an empty answer, an HTTP error, a number that does not read) is shown
-// to the user in a message titled "Error" and answered as "no new version" (HayNuevaVer) or
-// qr_error (CheckVer); no error leaves the class. A published version that is not newer than the
+// Every failure (no answer, an empty answer, an HTTP error, an answer without the application's
+// section or its Major key, a number that does not read) is shown to the user in a message titled
+// "Error" and answered as "no new version" (HayNuevaVer) or qr_error (CheckVer); no error leaves
+// the class. Minor and Revision may be missing (they count as 0). A published version that is not newer than the
 // given one is simply "nothing newer". A download path is kept only when it is an http or https
 // address; anything else counts as no download path.
 

@@ -154,6 +154,26 @@ TEST_F(ActualizacionTest, ReminderAnsweredYesRunsTheCheck) {
     }
 }
 
+// A web page served in place of the versions file (a portal's "page not found" with status 200):
+// the check failed, the user is told so, and the reminder comes again at the next start.
+TEST_F(ActualizacionTest, AWebPageInPlaceOfTheVersionsIsAFailedCheck) {
+    QFile f(carpeta->path() + QStringLiteral("/soft/versiones.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<html><head><title>Velmora</title></head><body>La p\xe1gina no existe</body></html>\r\n");
+    f.close();
+    guardarFecha("2024-05-01");
+    env.prompter.answer(Vb::Yes);
+    Module1::RecordatorioDeActualizacion();
+    QStringList messages = env.prompter.messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.takeFirst(), recordatorio());
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("El servidor de actualizaciones no ha enviado los datos de versión de Velmora")))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages[1], QStringLiteral("No se ha podido comprobar si existen nuevas versiones"));
+    EXPECT_EQ(fechaGuardada(), QStringLiteral("2024-05-01"));
+    EXPECT_TRUE(env.launcher.urls.isEmpty());
+}
+
 TEST_F(ActualizacionTest, TheOnlineCheckTellsWhatIsPublished) {
     struct Row {
         const char* name;

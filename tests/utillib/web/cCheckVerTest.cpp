@@ -136,17 +136,41 @@ TEST_F(CheckVerTest, PublishedVersionAgainstTheRunningOne) {
     }
 }
 
-TEST_F(CheckVerTest, MissingSectionOrKeysCountAsZero) {
-    publicar(QStringLiteral("[Otro]\r\nMajor=5\r\n"));
-    cCheckVer check;
-    EXPECT_EQ(check.CheckVer("Velmora", 1, 0, 0), qr_None);
-    EXPECT_EQ(check.NewMajor(), 0);
-    EXPECT_EQ(check.DownloadPath(), QString());
+TEST_F(CheckVerTest, MissingMinorOrRevisionCountAsZero) {
     publicar(QStringLiteral("[velmora]\r\nMajor=3\r\n"));
+    cCheckVer check;
     EXPECT_EQ(check.CheckVer("Velmora", 2, 9, 9), qr_Major);
     EXPECT_EQ(check.NewMinor(), 0);
+    EXPECT_EQ(check.NewRevision(), 0);
     EXPECT_EQ(check.DownloadPath(), QString());   // no DownloadMajorPath published
     EXPECT_EQ(env.prompter.messageCount(), 0);
+}
+
+// An answer without the program's section or its Major (a web page served in the file's place, a
+// file of other programs) is a failed check, never "version 0, nothing newer".
+TEST_F(CheckVerTest, AnAnswerWithoutTheProgramsVersionIsAFailure) {
+    const QString message = QStringLiteral("El servidor de actualizaciones no ha enviado los datos de versión de Velmora "
+                                           "(falta la sección [Velmora] o su clave Major).");
+    struct Row { const char* name; QByteArray body; } rows[] = {
+        {"a web page", "<!DOCTYPE html>\r\n<html><head><title>Velmora</title></head>\r\n<body>P\xe1gina en obras</body></html>\r\n"},
+        {"other programs only", "[Otro]\r\nMajor=5\r\n"},
+        {"the section without Major", "[Velmora]\r\nMinor=4\r\nRevision=1\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        env.prompter.clear();
+        publicar(row.body);
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_EQ(check.NewMajor(), 0);
+        EXPECT_FALSE(check.HayNuevaVer("Velmora", 2, 1, 13));
+        ASSERT_EQ(env.prompter.calls.size(), 2);
+        for (const PromptCall& call : env.prompter.calls) {
+            EXPECT_EQ(call.prompt, message);
+            EXPECT_EQ(call.title, QStringLiteral("Error"));
+            EXPECT_EQ(call.style, Vb::OKOnly);
+        }
+    }
 }
 
 TEST_F(CheckVerTest, OnlyAWebAddressIsKeptAsTheDownloadPath) {
