@@ -110,9 +110,8 @@ void LimpiarCarpeta(const QString& carpeta, const QString& prefijo) {
             if (prefijo == kInstantanea) {
                 QFile destino(dir.filePath(nombre + QLatin1Char('/') + kDestino));
                 if (destino.open(QIODevice::ReadOnly)) {
-                    const QFileInfo archivo(QString::fromUtf8(destino.readAll()));
-                    if (archivo.fileName().startsWith(kArchivoAMedias) && archivo.absolutePath() != dir.absolutePath())
-                        LimpiarCarpeta(archivo.absolutePath(), kArchivoAMedias);
+                    const QString carpetaDestino = QString::fromUtf8(destino.readAll());
+                    if (QFileInfo(carpetaDestino).isAbsolute()) LimpiarCarpeta(carpetaDestino, kArchivoAMedias);
                 }
             }
             QDir(resto.filePath()).removeRecursively();
@@ -187,10 +186,14 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     QTemporaryDir carpeta(QDir::tempPath() + QLatin1Char('/') + DeEsteProceso(kInstantanea));
     if (!carpeta.isValid())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede crear una carpeta temporal: ") + carpeta.errorString());
-    const QString instantanea = carpeta.filePath(nombreEntrada);
-    Instantanea(db.Path(), instantanea);
     // The archive is made under a name of the program's own beside its target and renamed over
     // it once whole; the snapshot folder says where, so that what a kill leaves can be found.
+    QFile destinoTemporal(carpeta.filePath(kDestino));
+    if (!destinoTemporal.open(QIODevice::WriteOnly) || destinoTemporal.write(carpetaDestino.toUtf8()) < 0 || !destinoTemporal.flush())
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta temporal: ") + destinoTemporal.errorString());
+    destinoTemporal.close();
+    const QString instantanea = carpeta.filePath(nombreEntrada);
+    Instantanea(db.Path(), instantanea);
     const QString noSePuede = QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo + QStringLiteral("': ");
     QString temporal;
     {
@@ -199,13 +202,6 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
         if (!QFileInfo(carpetaDestino).isDir() || !f.open()) throw VbError(ErrNum::PathFileAccess, noSePuede + f.errorString());
         temporal = f.fileName();
     }
-    QFile destinoTemporal(carpeta.filePath(kDestino));
-    if (!destinoTemporal.open(QIODevice::WriteOnly) || destinoTemporal.write(QFileInfo(temporal).absoluteFilePath().toUtf8()) < 0 ||
-        !destinoTemporal.flush()) {
-        QFile::remove(temporal);
-        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta temporal: ") + destinoTemporal.errorString());
-    }
-    destinoTemporal.close();
     if (destino.exists()) QFile::setPermissions(temporal, QFile::permissions(archivo));
     try {
         cZip zip;

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
@@ -400,7 +401,18 @@ void DbConnection::Open(const QString& path) { openWith(path, false); }
 
 void DbConnection::CreateAndOpen(const QString& path) {
     if (QFileInfo::exists(path)) throw VbError(ErrNum::FileExists);
-    openWith(path, true);
+    // The database holds the users' password hashes: made readable by its owner only (SQLite
+    // gives its journal the same mode).
+    {
+        QFile nuevo(path);
+        if (nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) nuevo.close();
+    }
+    try {
+        openWith(path, true);
+    } catch (...) {
+        if (QFileInfo(path).size() == 0) QFile::remove(path);
+        throw;
+    }
 }
 
 QString DbConnection::TextoFalta(const QString& path) {

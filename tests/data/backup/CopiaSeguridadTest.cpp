@@ -317,6 +317,76 @@ TEST_F(CopiaSeguridadTest, ARestoreMadeWhereNoDatabaseWasLeavesOneOnlyItsOwnerRe
 
 namespace {
 const char* const ChildVariable = "VELMORA_RESTAURAR_SIN_FIN";
+const char* const BackupChildVariable = "VELMORA_COPIAR_SIN_FIN";
+}
+
+// The body of the child process of the backup's kill test: backs the database up over one
+// archive until it is killed.
+TEST(CopiaSeguridadHijo, BacksUpWithoutEnd) {
+    const QStringList args = qEnvironmentVariable(BackupChildVariable).split(QLatin1Char('|'));
+    if (args.size() != 2) GTEST_SKIP() << "only run as the child of the kill test";
+    DbConnection c(QStringLiteral("Hijo"));
+    c.Open(args.at(0));
+    for (qint64 n = 0;; ++n) {
+        CopiaSeguridad::Crear(c, args.at(1), QStringLiteral("VMDB2.mdb"));
+        std::printf("hecha %lld\n", static_cast<long long>(n));
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfABackupTheArchiveIsWholeAndTheNextStartLeavesNothingOfIt) {
+    db.addAccount(QStringLiteral("CAJA"));
+    {
+        DbTransaction t(Conexion());
+        for (int i = 0; i < 20000; ++i)
+            db.addEntry(QDate(2024, 1, 1).addDays(i % 365), QStringLiteral("TRASPASO"), M("1"), "CAJA", QString::number(i * 7919));
+        t.Commit();
+    }
+    QDir().mkpath(copia("destino"));
+    QDir().mkpath(copia("tmp"));
+    // The child's temporary folder is a private one, so that what it leaves there can be told.
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    const auto conTmpPrivado = [&](const std::function<void()>& f) {
+        qputenv("TMPDIR", copia("tmp").toUtf8());
+        f();
+        if (tmpAntes.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", tmpAntes);
+    };
+    QRandomGenerator random(20241214);
+    int madeInAll = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(BackupChildVariable), db.dbPath() + '|' + copia("destino/copia.bak"));
+        env.insert(QStringLiteral("TMPDIR"), copia("tmp"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CopiaSeguridadHijo.BacksUpWithoutEnd")});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray output;
+        while (!output.contains("hecha")) {
+            ASSERT_TRUE(child.waitForReadyRead(30000)) << output.toStdString();
+            output += child.readAllStandardOutput();
+        }
+        QThread::msleep(random.bounded(1, 150));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        output += child.readAllStandardOutput();
+        madeInAll += int(output.count("hecha"));
+
+        conTmpPrivado([&] { CopiaSeguridad::LimpiarRestos(db.dbPath()); });
+        EXPECT_EQ(QDir(copia("tmp")).entryList({"*velmora*"}, QDir::AllEntries | QDir::Hidden), QStringList()) << "no snapshot left";
+        EXPECT_EQ(FilesBelow(copia("destino")), QStringList{"copia.bak"}) << "no unfinished archive left";
+        EXPECT_EQ(UnzipListing(copia("destino/copia.bak")), QStringList{"VMDB2.mdb"});
+    }
+    EXPECT_GE(madeInAll, 8);
+    // What a process that still runs is working on stays.
+    QDir().mkpath(copia("tmp/velmora-copia-1-abcdef"));
+    WriteWholeFile(copia("destino/.velmora-copia-1-abcdef"), "de otro");
+    WriteWholeFile(copia("destino/.velmora-copia-x"), "ajeno");
+    conTmpPrivado([&] { CopiaSeguridad::LimpiarRestos(db.dbPath()); });
+    EXPECT_EQ(FilesBelow(copia("destino")), QStringList({".velmora-copia-1-abcdef", ".velmora-copia-x", "copia.bak"}));
+    EXPECT_EQ(QDir(copia("tmp")).entryList({"*velmora*"}, QDir::AllEntries | QDir::Hidden), QStringList{"velmora-copia-1-abcdef"});
 }
 
 // Not a test of its own: the body of the child process below, which restores two backups in
@@ -369,6 +439,9 @@ TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfARestoreTheDatabaseIsTheOldOrTheNe
         output += child.readAllStandardOutput();
         restoredInAll += int(output.count("restaurada"));
 
+        // The next start clears what the killed restore left, and only that.
+        CopiaSeguridad::LimpiarRestos(db.dbPath());
+        EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
         DbConnection check(QStringLiteral("TrasMatar"));
         ASSERT_NO_THROW(check.Open(db.dbPath()));
         EXPECT_EQ(check.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
