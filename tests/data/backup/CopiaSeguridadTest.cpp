@@ -166,8 +166,9 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
         EXPECT_TRUE(description.contains(copia("mala.bak"))) << description.toStdString();
         if (c.reason) {
             EXPECT_TRUE(description.contains(QString::fromUtf8(c.reason))) << description.toStdString();
-            EXPECT_FALSE(description.contains(QStringLiteral(".velmora-restaurar"))) << description.toStdString();
         }
+        // The work folder is the program's business: the user reads the archive's name.
+        EXPECT_FALSE(description.contains(QStringLiteral(".velmora-restaurar"))) << description.toStdString();
         EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
         EXPECT_EQ(FilesBelow(db.programFolder()), carpetaBase);
         EXPECT_EQ(ReadWholeFile(copia("mala.bak")), archivoAntes);
