@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
+#include "data/backup/CopiaSeguridad.h"
 #include "data/program/AppInfo.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
@@ -80,6 +81,8 @@ bool Main() {
         SeccionUsuario = UsuarioActual.toUpper() + QStringLiteral("\\Settings");
         SeccionEstado = UsuarioActual.toUpper() + QStringLiteral("\\Estado");
 
+        // What a backup or a restore killed last time left behind goes before anything else.
+        CopiaSeguridad::LimpiarRestos(ModBD::RutaBaseDeDatos());
         ModBD::AbrirConexion();
 
         frmMain& main = frmMain::instance();

@@ -894,7 +894,7 @@ void frmMain::mnuRestaurarCopia_Click() {
         restauracion->Sustituir();
     } catch (const VbError& e) {
         ModBD::AbrirConexion();
-        InformarFallo(*this, fallo, e);
+        InformarFallo(*this, restauracion->Sustituida() ? QStringLiteral("La Copia de Seguridad no se ha restaurado bien.") : fallo, e);
         return;
     }
     ModBD::AbrirConexion();

@@ -2,6 +2,7 @@
 // status texts, and that a failed or refused one is reported and changes nothing.
 
 #include "CraftedArchive.h"
+#include "HostileFiles.h"
 #include "MainWindowFixture.h"
 #include "data/program/AppInfo.h"
 #include "data/db/DbConnection.h"
@@ -10,6 +11,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -28,8 +32,8 @@ protected:
 
     QStringList cuentas() {
         QStringList names;
-        for (const auto& row : Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE")).Rows())
-            names << row.first().toString();
+        const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE"));
+        for (const auto& row : rs.Rows()) names << row.first().toString();
         return names;
     }
     // A backup through the command, answered Yes and given `archivo`.
@@ -224,4 +228,90 @@ TEST_F(BackupCommandsTest, ADatabaseOutsideTheProgramFolderIsBackedUpAndRestored
     EXPECT_EQ(Conexion().Path(), QFileInfo(ruta).absoluteFilePath());
     EXPECT_EQ(cuentas(), QStringList{"DE CASA"});
     EXPECT_EQ(ReadWholeFile(db->dbPath()), programa) << "the program folder's file is not touched";
+}
+
+TEST_F(BackupCommandsTest, ARestoreBesideTheJournalOfAKilledWriterBringsTheArchivesDataWhole) {
+    db->addAccount(QStringLiteral("NUEVA"));
+    {
+        DbTransaction t(Conexion());
+        for (int i = 0; i < 2000; ++i) db->addEntry(QDate(2024, 1, 1).addDays(i % 365), QStringLiteral("TRASPASO"), M("1"), "NUEVA");
+        t.Commit();
+    }
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("copia.bak"));
+    Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU > 3"));
+    Conexion().Execute(QStringLiteral("VACUUM"));
+    Conexion().Close();
+    // Another program was killed while it wrote into the database.
+    LeaveHotJournal(db->dbPath(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                                 "INSERT INTO APUNTES (DescripcionAPU) SELECT hex(randomblob(40)) FROM n"));
+
+    db->prompter.clear();
+    restaurar(w, copia("copia.bak"));
+    ASSERT_EQ(db->prompter.messageCount(), 3);
+    EXPECT_TRUE(db->prompter.messages()[2].startsWith(QStringLiteral("Copia de seguridad Restaurada correctamente."))) << db->prompter.messages()[2].toStdString();
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'NUEVA'")).toInt(), 2000);
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toInt(), 2000);
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+}
+
+TEST_F(BackupCommandsTest, AHostileOrOversizedArchiveOrAFullDiskIsRefusedByNameAndChangesNothing) {
+    db->addAccount(QStringLiteral("ACTUAL"));
+    db->addEntry(QDate(2024, 5, 1), QStringLiteral("TRASPASO"), M("-10"), QStringLiteral("ACTUAL"));
+    frmMain& w = frmMain::instance();
+    // A backup whose database empties the journal at every posting.
+    Conexion().Execute(QStringLiteral("CREATE TRIGGER vaciar AFTER INSERT ON APUNTES BEGIN DELETE FROM APUNTES; END"));
+    hacerCopia(w, copia("disparador.bak"));
+    Conexion().Execute(QStringLiteral("DROP TRIGGER vaciar"));
+    hacerCopia(w, copia("buena.bak"));
+    WriteLyingArchive(copia("bomba.bak"), QStringLiteral("VMDB2.mdb"), 1 << 20, 3'000'000'000u);
+    WriteLyingArchive(copia("miente.bak"), QStringLiteral("VMDB2.mdb"), 8 << 20, 100'000);
+    const QString fallo = QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.");
+    const QByteArray base = ReadWholeFile(db->dbPath());
+    const struct {
+        const char* archive;
+        const char* said;
+        bool diskFull = false;
+    } cases[] = {
+        {"disparador.bak", "contiene lo que Velmora nunca crea: el disparador «vaciar»."},
+        {"bomba.bak", "más de lo que puede ocupar una base de datos de Velmora."},
+        {"miente.bak", "más de los 100000 bytes que declara"},
+        {"buena.bak", "No se ha podido escribir la base de datos de la copia de seguridad", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const QString archivo = copia(QString::fromLatin1(c.archive));
+        db->prompter.clear();
+        if (c.diskFull) {
+            // A disk that takes no more than 4 KB of any file: the extraction cannot be written.
+            struct rlimit antes {};
+            ::getrlimit(RLIMIT_FSIZE, &antes);
+            const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limite = antes;
+            limite.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            restaurar(w, archivo);
+            ::setrlimit(RLIMIT_FSIZE, &antes);
+            std::signal(SIGXFSZ, senal);
+        } else {
+            restaurar(w, archivo);
+        }
+        const QStringList messages = db->prompter.messages();
+        ASSERT_EQ(messages.size(), 3);
+        EXPECT_TRUE(messages[2].startsWith(fallo + QStringLiteral("\r\n"))) << messages[2].toStdString();
+        EXPECT_TRUE(messages[2].contains(archivo)) << messages[2].toStdString();
+        EXPECT_TRUE(messages[2].contains(QString::fromUtf8(c.said))) << messages[2].toStdString();
+        EXPECT_FALSE(messages[2].contains(QStringLiteral(".velmora-restaurar"))) << "the work folder is not the user's business";
+        EXPECT_FALSE(messages[2].contains(QStringLiteral("Error al leer"))) << messages[2].toStdString();
+        EXPECT_EQ(w.Estado(), fallo);
+        ASSERT_TRUE(Conexion().IsOpen());
+        EXPECT_EQ(ReadWholeFile(db->dbPath()), base);
+        EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+        EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("velmora")), QStringList());
+    }
+    // Postings keep what they post: no trigger came in.
+    db->addEntry(QDate(2024, 5, 2), QStringLiteral("TRASPASO"), M("-5"), QStringLiteral("ACTUAL"));
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toInt(), 2);
 }

@@ -73,3 +73,49 @@ TEST_F(MainWindowTest, WithoutAccountsTheChooserSaysSoAndNothingIsImported) {
     EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'ACTUAL'")), 1);
     EXPECT_EQ(count(QStringLiteral("APUPER")), 0);
 }
+
+TEST_F(MainWindowTest, ACutShortOrForeignOldFileIsRefusedAndTheCurrentDataStay) {
+    db->addAccount(QStringLiteral("CAJA"));
+    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
+    db->addYear(2024);
+    db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+    const QString entero = db->path(QStringLiteral("entero.mdb"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(VELMORA_TEST_DIR "/../data/legacy/make_vmdb.py"), entero, QStringLiteral("--entries"), QStringLiteral("3000")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0);
+    }
+    QFile f(entero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const struct {
+        const char* name;
+        QByteArray file;
+        int messages;   // the import's question and the account's explanation come only for a file of the old program
+        const char* said;
+    } cases[] = {
+        {"cut short after a third of its pages", bytes.left(bytes.size() / 4096 / 3 * 4096), 3, "dañada o incompleta"},
+        {"not an old database at all", QByteArray(4096, '\0') + QByteArray(4096, 'x'), 1, "No se han podido importar"},
+    };
+    frmMain& w = frmMain::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile old(db->path(QStringLiteral("VMDB.mdb")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write(c.file);
+        old.close();
+        db->prompter.clear();
+        answerDialogs();
+        db->prompter.answer(Vb::Yes);
+        w.Click(QStringLiteral("mnuImportarDatosVMDB"));
+        ASSERT_EQ(db->prompter.messageCount(), c.messages) << db->prompter.messages().join('|').toStdString();
+        EXPECT_TRUE(db->prompter.messages().last().startsWith(QStringLiteral("No se han podido importar")));
+        EXPECT_TRUE(db->prompter.messages().last().contains(QString::fromUtf8(c.said))) << db->prompter.messages().last().toStdString();
+        EXPECT_EQ(count(QStringLiteral("APUNTES")), 1);
+        EXPECT_EQ(count(QStringLiteral("APUNTES WHERE ConceptoAPU = 'ACTUAL'")), 1);
+        EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'ACTUAL'")), 1);
+    }
+}

@@ -23,8 +23,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -386,4 +388,43 @@ TEST(StartupTest, TheFirstStartOnlyStartsTheUpdateCount) {
     ASSERT_FALSE(s.runMain());
     EXPECT_EQ(s.prompter.messageCount(), 0);
     EXPECT_EQ(SettingsStore::GetSetting(kApp, "Settings", "FechaUltimoUpdate"), QStringLiteral("2024-06-15"));
+}
+
+// A backup or a restore killed last time left its work files: the next start removes them, and
+// nothing else that only looks like them.
+TEST(StartupTest, TheStartClearsWhatAKilledBackupOrRestoreLeftAndNothingElse) {
+    Startup s;
+    s.makeDatabase();
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForStarted(30000));
+    const QString muerto = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished(30000));
+    QTemporaryDir tmp, destino;
+    const auto escribir = [](const QString& ruta, const QByteArray& datos) {
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    };
+    escribir(s.path(".velmora-restaurar-" + muerto + "-a1b2c3/VMDB2.mdb"), "media base de datos");
+    escribir(s.path(".velmora-restaurar-1-d4e5f6/VMDB2.mdb"), "de un proceso que sigue");
+    escribir(s.path(".velmora-restaurar-notas"), "del usuario");
+    escribir(tmp.filePath("velmora-copia-" + muerto + "-g7h8i9/VMDB2.mdb"), "instantánea");
+    escribir(tmp.filePath("velmora-copia-" + muerto + "-g7h8i9/destino"), destino.path().toUtf8());
+    escribir(destino.filePath(".velmora-copia-" + muerto + "-j1k2l3"), "archivo a medias");
+    escribir(destino.filePath(".velmora-copia-" + muerto + "-j1k2l3.Zx9Yw8"), "el de libzip");
+    escribir(destino.filePath("copia.bak"), "la copia de ayer");
+
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    const std::optional<int> code = s.runMain();
+    if (tmpAntes.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", tmpAntes);
+    ASSERT_FALSE(code);
+
+    QStringList carpeta = QDir(s.programFolder()).entryList({".velmora*"}, QDir::AllEntries | QDir::Hidden);
+    EXPECT_EQ(carpeta, QStringList({".velmora-restaurar-1-d4e5f6", ".velmora-restaurar-notas"}));
+    EXPECT_EQ(QDir(tmp.path()).entryList({"velmora*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(destino.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"copia.bak"});
 }

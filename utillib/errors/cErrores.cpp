@@ -68,7 +68,9 @@ void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint3
             // A log that cannot be written must not hide the error itself: the user is still told
             // and may still mail the report.
             QFile log(logFilePath(today));
-            if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write((report + kCrLf).toUtf8()) < 0 || !log.flush())
+            // The report may carry what the user typed: readable by its owner only.
+            if (!log.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+                log.write((report + kCrLf).toUtf8()) < 0 || !log.flush())
                 qWarning("No se ha podido escribir el registro de errores %s", qPrintable(log.fileName()));
         }
 

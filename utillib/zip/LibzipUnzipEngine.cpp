@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -186,6 +187,16 @@ qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& i
             }
         }
 
+        // What the archive declares is checked before a byte is written: an entry that cannot fit
+        // the disk is refused whole instead of filling it.
+        if (writing) {
+            const QStorageInfo disco(target.path());
+            if (disco.isValid() && disco.bytesAvailable() >= 0 && e.size > quint64(disco.bytesAvailable())) {
+                problem(PK_DISK, QStringLiteral("No hay espacio para '") + e.name + QStringLiteral("' (") + QString::number(e.size) +
+                                     QStringLiteral(" bytes) en '") + target.path() + QStringLiteral("'."));
+                continue;
+            }
+        }
         EntryFile entry{openEntry(zip_uint64_t(i), e)};
         if (!entry.file) continue;
         QSaveFile out(destination);
@@ -199,11 +210,21 @@ qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& i
         }
         QByteArray buffer(1 << 16, '\0');
         bool whole = true;
+        quint64 leidos = 0;
         for (;;) {
             const zip_int64_t n = zip_fread(entry.file, buffer.data(), zip_uint64_t(buffer.size()));
             if (n == 0) break;
             if (n < 0) {
                 problem(PK_ERR, e.name + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(entry.file)));
+                whole = false;
+                break;
+            }
+            // An entry that inflates past the size it declares is damaged or a trap: nothing more
+            // of it is written.
+            leidos += quint64(n);
+            if (leidos > e.size) {
+                problem(PK_ERR, e.name + QStringLiteral(": ocupa más de los ") + QString::number(e.size) +
+                                    QStringLiteral(" bytes que declara el archivo comprimido."));
                 whole = false;
                 break;
             }

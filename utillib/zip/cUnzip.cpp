@@ -49,6 +49,10 @@ void cUnzip::ZipFile(const QString& value) {
 }
 
 void cUnzip::raiseFailure(qint32 result) const {
+    // A disk that refuses what was read is no fault of the archive.
+    if (result == UnzipEngine::PK_DISK)
+        throw VbError(errorNumber(result), QStringLiteral("No se ha podido escribir lo extraído del archivo comprimido '") + m_zipFile +
+                                               QStringLiteral("': ") + mUnzip::Engine().LastMessage());
     throw VbError(errorNumber(result), QStringLiteral("Error al leer el archivo comprimido '") + m_zipFile +
                                            QStringLiteral("': ") + mUnzip::Engine().LastMessage());
 }

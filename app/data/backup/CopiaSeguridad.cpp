@@ -7,11 +7,15 @@
 #include "cUnzip.h"
 #include "cZip.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -71,7 +75,102 @@ void Instantanea(const QString& origen, const QString& destino) {
     cerrar();
 }
 
+// The names of what a backup or a restore leaves while it works, followed by the process number:
+// the restore's folder beside the database, the backup's snapshot folder in the temporary
+// folder and its unfinished archive beside the target (libzip's own work file adds a suffix).
+const QString kRestaurar = QStringLiteral(".velmora-restaurar-");
+const QString kInstantanea = QStringLiteral("velmora-copia-");
+const QString kArchivoAMedias = QStringLiteral(".velmora-copia-");
+// Inside the snapshot folder: where its unfinished archive is.
+const QString kDestino = QStringLiteral("destino");
+
+QString DeEsteProceso(const QString& prefijo) { return prefijo + QString::number(::getpid()) + QStringLiteral("-XXXXXX"); }
+
+// True when `nombre` is `prefijo`, a process number and "-", and no such process runs any more.
+bool DeProcesoTerminado(const QString& nombre, const QString& prefijo) {
+    if (!nombre.startsWith(prefijo)) return false;
+    const qsizetype guion = nombre.indexOf(QLatin1Char('-'), prefijo.size());
+    bool numero = false;
+    const qint64 pid = nombre.mid(prefijo.size(), guion - prefijo.size()).toLongLong(&numero);
+    if (guion < 0 || !numero || pid <= 0 || pid == ::getpid() || pid > 0x7fffffff) return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes what a finished process of this program left in `carpeta` under `prefijo`; for a
+// snapshot folder, also the unfinished archive it points at.
+void LimpiarCarpeta(const QString& carpeta, const QString& prefijo) {
+    if (carpeta.isEmpty()) return;
+    const QDir dir(carpeta);
+    const QStringList nombres =
+        dir.entryList({prefijo + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& nombre : nombres) {
+        if (!DeProcesoTerminado(nombre, prefijo)) continue;
+        const QFileInfo resto(dir.filePath(nombre));
+        if (resto.isDir() && !resto.isSymLink()) {
+            if (prefijo == kInstantanea) {
+                QFile destino(dir.filePath(nombre + QLatin1Char('/') + kDestino));
+                if (destino.open(QIODevice::ReadOnly)) {
+                    const QString carpetaDestino = QString::fromUtf8(destino.readAll());
+                    if (QFileInfo(carpetaDestino).isAbsolute()) LimpiarCarpeta(carpetaDestino, kArchivoAMedias);
+                }
+            }
+            QDir(resto.filePath()).removeRecursively();
+        } else {
+            QFile::remove(resto.filePath());
+        }
+    }
+}
+
+void LimpiarCopias(const QString& carpetaDestino) {
+    LimpiarCarpeta(QDir::tempPath(), kInstantanea);
+    LimpiarCarpeta(carpetaDestino, kArchivoAMedias);
+}
+
+QByteArray Huella(const QString& ruta) {
+    QFile f(ruta);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f)) return {};
+    return hash.result();
+}
+
+// A journal (or write-ahead log) left beside the database by a writer that died belongs to the
+// old file: a rename would hand it to the restored one, whose next opening would play the old
+// pages into it. SQLite settles it on the old file first (a hot journal is rolled back when the
+// file is read; a write transaction removes a stale one); one that stays refuses the restore.
+void SaldarDiario(const QString& base, const QString& noSePuede) {
+    const QString diario = base + QStringLiteral("-journal"), registro = base + QStringLiteral("-wal");
+    if (!QFileInfo::exists(diario) && !QFileInfo::exists(registro)) return;
+    if (QFileInfo::exists(base)) {
+        sqlite3* c = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(base).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(c, 5000);
+            sqlite3_stmt* st = nullptr;
+            int version = 0;
+            if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                version = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            const QByteArray escribir = "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE; PRAGMA user_version = " +
+                                        QByteArray::number(version) + "; COMMIT";
+            sqlite3_exec(c, escribir.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(c);
+    }
+    if (QFileInfo::exists(diario) || QFileInfo::exists(registro))
+        throw VbError(ErrNum::PathFileAccess,
+                      noSePuede + QStringLiteral("tiene un diario de escritura pendiente (") +
+                          QFileInfo(QFileInfo::exists(diario) ? diario : registro).fileName() +
+                          QStringLiteral(") que no se ha podido cerrar. Cierre cualquier otro programa que la use y vuelva a intentarlo."));
+}
+
 }  // namespace
+
+void LimpiarRestos(const QString& baseDeDatos) {
+    try {
+        LimpiarCarpeta(QFileInfo(baseDeDatos).absolutePath(), kRestaurar);
+        LimpiarCopias(QString());
+    } catch (...) {
+    }
+}
 
 void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrada) {
     if (!db.IsOpen()) throw VbError(ErrNum::ObjectClosed);
@@ -82,21 +181,49 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     if (destino.exists() && destino.canonicalFilePath() == QFileInfo(db.Path()).canonicalFilePath())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo +
                                                   QStringLiteral("': es la propia base de datos."));
-    QTemporaryDir carpeta(QDir::tempPath() + QStringLiteral("/velmora-copia-XXXXXX"));
+    const QString carpetaDestino = destino.absolutePath();
+    LimpiarCopias(carpetaDestino);
+    QTemporaryDir carpeta(QDir::tempPath() + QLatin1Char('/') + DeEsteProceso(kInstantanea));
     if (!carpeta.isValid())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede crear una carpeta temporal: ") + carpeta.errorString());
+    // The archive is made under a name of the program's own beside its target and renamed over
+    // it once whole; the snapshot folder says where, so that what a kill leaves can be found.
+    QFile destinoTemporal(carpeta.filePath(kDestino));
+    if (!destinoTemporal.open(QIODevice::WriteOnly) || destinoTemporal.write(carpetaDestino.toUtf8()) < 0 || !destinoTemporal.flush())
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta temporal: ") + destinoTemporal.errorString());
+    destinoTemporal.close();
     const QString instantanea = carpeta.filePath(nombreEntrada);
     Instantanea(db.Path(), instantanea);
-    cZip zip;
-    zip.ZipFile(archivo);
-    zip.AddFileSpec(instantanea);
-    zip.AllowAppend(false);
-    zip.Zip();
+    const QString noSePuede = QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo + QStringLiteral("': ");
+    QString temporal;
+    {
+        QTemporaryFile f(carpetaDestino + QLatin1Char('/') + DeEsteProceso(kArchivoAMedias));
+        f.setAutoRemove(false);
+        if (!QFileInfo(carpetaDestino).isDir() || !f.open()) throw VbError(ErrNum::PathFileAccess, noSePuede + f.errorString());
+        temporal = f.fileName();
+    }
+    if (destino.exists()) QFile::setPermissions(temporal, QFile::permissions(archivo));
+    try {
+        cZip zip;
+        zip.ZipFile(temporal);
+        zip.AddFileSpec(instantanea);
+        zip.AllowAppend(false);
+        zip.Zip();
+    } catch (const VbError& e) {
+        QFile::remove(temporal);
+        throw VbError(e.number(), QString(e.description()).replace(temporal, archivo));
+    }
+    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(archivo).constData()) != 0) {
+        const QString motivo = ErrorDelSistema();
+        QFile::remove(temporal);
+        throw VbError(ErrNum::PathFileAccess, noSePuede + motivo);
+    }
 }
 
 Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
-    : m_baseDeDatos(QFileInfo(baseDeDatos).absoluteFilePath()) {
+    : m_archivo(archivo), m_baseDeDatos(QFileInfo(baseDeDatos).absoluteFilePath()) {
     const QString nombre = QFileInfo(m_baseDeDatos).fileName();
+    LimpiarRestos(m_baseDeDatos);
 
     // What the archive holds, read from its directory before anything is written.
     const QList<ZipEntry> entradas = ZipEntries::List(archivo);
@@ -111,21 +238,46 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     if (entrada.kind != ZipEntry::File)
         throw NoEsCopia(archivo, QStringLiteral("'") + entrada.name + QStringLiteral("' no es un archivo normal."));
     if (entrada.encrypted) throw NoEsCopia(archivo, QStringLiteral("la base de datos está cifrada."));
+    // What the archive declares, before a byte is written: a household's database is far smaller.
+    if (entrada.size > TamanoMaximo)
+        throw NoEsCopia(archivo, QStringLiteral("la base de datos que contiene ocuparía %1 MB, más de lo que puede ocupar una base de datos de Velmora.")
+                                     .arg(entrada.size >> 20));
+    const QString carpetaBase = QFileInfo(m_baseDeDatos).absolutePath();
+    const QStorageInfo disco(carpetaBase);
+    if (disco.isValid() && disco.bytesAvailable() >= 0 && entrada.size > quint64(disco.bytesAvailable()))
+        throw VbError(ErrNum::DiskFull, QStringLiteral("No se puede restaurar la copia de seguridad '") + archivo +
+                                            QStringLiteral("': su base de datos ocupa %1 MB y en la carpeta '").arg((entrada.size + (1 << 20) - 1) >> 20) +
+                                            carpetaBase + QStringLiteral("' solo quedan %1 MB libres.").arg(disco.bytesAvailable() >> 20));
 
     // Extracted beside the database, so that it takes the database's place by a rename within
     // one disk.
-    m_carpeta = std::make_unique<QTemporaryDir>(QFileInfo(m_baseDeDatos).absolutePath() + QStringLiteral("/.velmora-restaurar-XXXXXX"));
+    m_carpeta = std::make_unique<QTemporaryDir>(carpetaBase + QLatin1Char('/') + DeEsteProceso(kRestaurar));
     if (!m_carpeta->isValid())
-        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta de la base de datos '") +
-                                                  QFileInfo(m_baseDeDatos).absolutePath() + QStringLiteral("': ") +
-                                                  m_carpeta->errorString());
-    cUnzip unzip;
-    unzip.ZipFile(archivo);
-    unzip.UnzipFolder(m_carpeta->path());
-    unzip.OverwriteExisting(true);
-    unzip.MessageLevel(euzNoMessages);
-    unzip.Unzip();
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta de la base de datos '") + carpetaBase +
+                                                  QStringLiteral("': ") + m_carpeta->errorString());
     m_extraido = m_carpeta->filePath(entrada.name);
+    // The work folder is the program's business: the user reads the archive's name and the
+    // database's folder.
+    const auto sinCarpeta = [&](const QString& texto) {
+        return QString(texto)
+            .replace(QDir::toNativeSeparators(m_extraido), entrada.name)
+            .replace(m_extraido, entrada.name)
+            .replace(m_carpeta->path(), carpetaBase);
+    };
+    try {
+        cUnzip unzip;
+        unzip.ZipFile(archivo);
+        unzip.UnzipFolder(m_carpeta->path());
+        unzip.OverwriteExisting(true);
+        unzip.MessageLevel(euzNoMessages);
+        unzip.Unzip();
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DiskFull)
+            throw VbError(ErrNum::DiskFull, QStringLiteral("No se ha podido escribir la base de datos de la copia de seguridad '") + archivo +
+                                                QStringLiteral("' en la carpeta '") + carpetaBase + QStringLiteral("': ") +
+                                                sinCarpeta(e.description()).section(QStringLiteral("': "), 1));
+        throw NoEsCopia(archivo, QStringLiteral("no se puede extraer: ") + sinCarpeta(e.description()).section(QStringLiteral("': "), 1));
+    }
 
     // The extracted file must be a sound database of this program, at a version it can open.
     const QString danada = QStringLiteral("la base de datos que contiene no es de Velmora o está dañada");
@@ -146,11 +298,15 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
                 throw NoEsCopia(archivo, QStringLiteral("la versión de su base de datos no se entiende."));
             if (m_version > Schema::CurrentVersion) throw NoEsCopia(archivo, versionNueva(m_version));
         }
+        const QStringList ajenos = Schema::ObjetosAjenos(comprobacion);
+        if (!ajenos.isEmpty())
+            throw NoEsCopia(archivo, QStringLiteral("su base de datos contiene lo que Velmora nunca crea: ") +
+                                         ajenos.join(QStringLiteral(", ")) + QLatin1Char('.'));
     } catch (const VbError& e) {
         if (e.number() == ErrNum::InvalidFileFormat) throw;
         // Open's own words would name the hidden extraction folder.
         if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
-        throw NoEsCopia(archivo, danada + QStringLiteral(": ") + e.description());
+        throw NoEsCopia(archivo, danada + QStringLiteral(": ") + sinCarpeta(e.description()));
     }
 }
 
@@ -160,11 +316,26 @@ void Restauracion::Sustituir() {
     if (m_extraido.isEmpty()) throw VbError(ErrNum::InvalidCall);
     const QString noSePuede = QStringLiteral("No se puede sustituir la base de datos '") + m_baseDeDatos + QStringLiteral("': ");
     if (!Sincronizar(m_extraido, false)) throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema());
-    if (QFileInfo::exists(m_baseDeDatos)) QFile::setPermissions(m_extraido, QFile::permissions(m_baseDeDatos));
+    // The database holds the users' password hashes: only its owner reads it.
+    QFile::setPermissions(m_extraido, QFileInfo::exists(m_baseDeDatos) ? QFile::permissions(m_baseDeDatos)
+                                                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray huella = Huella(m_extraido);
+    SaldarDiario(m_baseDeDatos, noSePuede);
     if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0)
         throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema());
     m_extraido.clear();
+    m_sustituida = true;
     Sincronizar(QFileInfo(m_baseDeDatos).absolutePath(), true);
+    // Read once as any opening reads it (a journal found now would be played here), the file
+    // must still be the archive's.
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(m_baseDeDatos).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+    if (huella.isEmpty() || Huella(m_baseDeDatos) != huella)
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("La base de datos '") + m_baseDeDatos +
+                                                  QStringLiteral("' no contiene lo que contenía la copia de seguridad '") + m_archivo +
+                                                  QStringLiteral("'. Vuelva a restaurarla."));
 }
 
 }  // namespace CopiaSeguridad

@@ -13,8 +13,19 @@
 // schema version this program knows or can upgrade. Only then does one rename put it in the
 // database's place, so at every moment the database's name holds either the old file or the new
 // one, whole. Every refusal raises a VbError with a Spanish description and leaves nothing behind.
+// An entry larger than a household's database can be (TamanoMaximo) or than the free space is
+// refused from what the archive declares, before anything is written; a database holding objects
+// the program never creates (a trigger, a view, an unknown table or index) is refused too.
+// A journal that the old file's last writer left is rolled back on the old file before the
+// rename, so it can never be played into the restored one; after the rename the database is
+// checked to be, byte for byte, what the archive held.
+//
+// What a killed backup or restore leaves (its work folders and files carry the program's name and
+// the process number) is removed by LimpiarRestos, which the program runs at start and before
+// each backup or restore; files of a process that still runs, and anything else, stay.
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 class DbConnection;
@@ -26,6 +37,14 @@ namespace CopiaSeguridad {
 // (the database's bare file name). Raises the archive engine's error (with libzip's message) when
 // the archive cannot be written; the archive is then as it was.
 void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrada);
+
+// The largest database a backup may hold: far above any household's books, far below a zip bomb.
+constexpr quint64 TamanoMaximo = quint64(2) << 30;
+
+// Removes what killed backups and restores of this program left: the restore's work folders
+// beside `baseDeDatos`, the backups' snapshots in the temporary folder and, through them, their
+// unfinished archives beside their targets. Never raises.
+void LimpiarRestos(const QString& baseDeDatos);
 
 // A backup archive checked and extracted beside the database it is to replace.
 class Restauracion {
@@ -40,15 +59,20 @@ public:
     Restauracion& operator=(const Restauracion&) = delete;
 
     // Puts the extracted file in the database's place in one rename. Close every connection to
-    // the database first. Raises 75 when the rename fails; the database is then as it was.
+    // the database first. Raises 75 when the rename fails or the old file's journal cannot be
+    // settled; the database is then as it was (Sustituida() false). Raises 75 with Sustituida()
+    // true when, after the rename, the database is not what the archive held.
     void Sustituir();
+    bool Sustituida() const { return m_sustituida; }
 
     // The schema version of the restored database (0 for a file older than the version table).
     int Version() const { return m_version; }
 
 private:
+    QString m_archivo;
     QString m_baseDeDatos;
     QString m_extraido;
+    bool m_sustituida = false;
     std::unique_ptr<QTemporaryDir> m_carpeta;
     int m_version = 0;
 };

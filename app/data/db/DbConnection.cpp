@@ -1,12 +1,14 @@
 #include "DbConnection.h"
 
 #include "data/program/AppInfo.h"
+#include "DataRules.h"
 #include "Prompter.h"
 #include "Schema.h"
 #include "VbError.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
@@ -400,7 +402,18 @@ void DbConnection::Open(const QString& path) { openWith(path, false); }
 
 void DbConnection::CreateAndOpen(const QString& path) {
     if (QFileInfo::exists(path)) throw VbError(ErrNum::FileExists);
-    openWith(path, true);
+    // The database holds the users' password hashes: made readable by its owner only (SQLite
+    // gives its journal the same mode).
+    {
+        QFile nuevo(path);
+        if (nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) nuevo.close();
+    }
+    try {
+        openWith(path, true);
+    } catch (...) {
+        if (QFileInfo(path).size() == 0) QFile::remove(path);
+        throw;
+    }
 }
 
 QString DbConnection::TextoFalta(const QString& path) {
@@ -516,10 +529,37 @@ void DbConnection::checkFile() {
 
 // Files of earlier builds of the program were indexed under a case-blind order of their own that
 // other SQLite tools do not share; their indexes on names are made again, once, in SQLite's own.
+// That order was case-blind beyond ASCII too: an entry could name "Cuenta Ñandú" beside the
+// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so in the same
+// transaction every name that refers to an account or a concept is stored upper-cased, as the
+// data layer stores names.
 void DbConnection::rebuildNameIndexes() {
     if (Scalar(QStringLiteral("PRAGMA user_version")).toLongLong() >= FormatoNombres) return;
     DbTransaction t(*this);
     Execute(QStringLiteral("REINDEX NOCASE"));
+    static const char* const nombres[][2] = {{"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},       {"APUPER", "ConceptoAPP"},
+                                             {"APUPER", "CuentaAPP"},        {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
+                                             {"CONCEPTOSLINEAS", "CuentaCONL"}};
+    const auto mayusculas = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+        const QByteArray texto =
+            DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0])))
+                .toUtf8();
+        sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+    };
+    sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, mayusculas, nullptr,
+                            nullptr);
+    try {
+        for (const auto& [tabla, columna] : nombres) {
+            if (!Columns(QLatin1String(tabla)).contains(QLatin1String(columna), Qt::CaseInsensitive)) continue;
+            Execute(QStringLiteral("UPDATE %1 SET %2 = velmora_nombre_clave(%2) WHERE %2 <> velmora_nombre_clave(%2) COLLATE BINARY")
+                        .arg(QLatin1String(tabla), QLatin1String(columna)));
+        }
+    } catch (...) {
+        sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
     t.Commit();
 }

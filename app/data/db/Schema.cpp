@@ -4,6 +4,8 @@
 #include "ModBD.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace Schema {
 
@@ -109,6 +111,49 @@ CREATE INDEX IF NOT EXISTS IX_CONCEPTOSLINEAS_Cuenta ON CONCEPTOSLINEAS (CuentaC
 CREATE INDEX IF NOT EXISTS IX_PRESUPUESTO_Ejercicio ON PRESUPUESTO (EjercicioPRE, ConceptoPRE, FDesdePRE);
 CREATE INDEX IF NOT EXISTS IX_EJERCICIOS ON EJERCICIOS (EjercicioEJE);
 )SQL");
+}
+
+QStringList ObjetosAjenos(DbConnection& db) {
+    static const QRegularExpression tablaCreada(QStringLiteral("CREATE TABLE (\\w+)"));
+    static const QRegularExpression indiceCreado(QStringLiteral("CREATE INDEX IF NOT EXISTS (\\w+)"));
+    QSet<QString> tablas, indices;
+    for (auto it = tablaCreada.globalMatch(CurrentDdl()); it.hasNext();) tablas.insert(it.next().captured(1).toUpper());
+    for (auto it = indiceCreado.globalMatch(IndexDdl()); it.hasNext();) indices.insert(it.next().captured(1).toUpper());
+    // The index of earlier versions that IX_APUNTES_Saldo replaced, and the work tables the budget
+    // deviation and the charts fill (a program killed while they existed leaves them behind).
+    indices.insert(QStringLiteral("IX_APUNTES_CUENTA"));
+    for (const char* t : {"TEMPAPU", "TEMPPRE", "TABLATMP"}) tablas.insert(QString::fromLatin1(t));
+    QStringList ajenos;
+    const Recordset objetos = db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
+    for (const auto& fila : objetos.Rows()) {
+        const QString tipo = fila.value(0).toString(), nombre = fila.value(1).toString(), tabla = fila.value(2).toString();
+        const QString sql = fila.value(3).toString();
+        const QString citado = QStringLiteral(" «") + nombre + QStringLiteral("»");
+        const bool interno = nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        if (tipo == QLatin1String("table")) {
+            const bool propia = interno ? (nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0 ||
+                                           nombre.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive))
+                                        : tablas.contains(nombre.toUpper());
+            if (!propia || sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
+                ajenos << QStringLiteral("la tabla") + citado;
+                continue;
+            }
+            // A computed or hidden column is never one of the program's.
+            if (!interno && db.Scalar(QStringLiteral("SELECT count(*) FROM pragma_table_xinfo(?) WHERE hidden <> 0"), {nombre}).toInt() > 0)
+                ajenos << QStringLiteral("la tabla") + citado + QStringLiteral(" (con columnas calculadas)");
+        } else if (tipo == QLatin1String("index")) {
+            const bool automatico = interno && sql.isEmpty() && tablas.contains(tabla.toUpper());
+            if (!automatico && !(indices.contains(nombre.toUpper()) && tablas.contains(tabla.toUpper())))
+                ajenos << QStringLiteral("el índice") + citado;
+        } else if (tipo == QLatin1String("trigger")) {
+            ajenos << QStringLiteral("el disparador") + citado;
+        } else if (tipo == QLatin1String("view")) {
+            ajenos << QStringLiteral("la vista") + citado;
+        } else {
+            ajenos << tipo + citado;
+        }
+    }
+    return ajenos;
 }
 
 void InitialiseDatabase(DbConnection& db) {

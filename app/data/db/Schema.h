@@ -4,6 +4,7 @@
 // accounts and concepts NOCASE text keys.
 
 #include <QString>
+#include <QStringList>
 
 class DbConnection;
 
@@ -17,6 +18,13 @@ QString CurrentDdl();
 QString ExtractoColumns();
 // The indexes that the journal, balances and budgets read through.
 QString IndexDdl();
+
+// What the database holds besides the objects this program creates (the tables, indexes and
+// engine tables of any of its schema versions 0-3, and the scratch tables of its reports): each as
+// the user reads it ("el disparador «X»", "la vista «V»", "la tabla «T»"...). Empty for a file of
+// this program. A trigger or a view is never the program's: either would run or answer behind its
+// back.
+QStringList ObjetosAjenos(DbConnection& db);
 
 // Makes a new database file at version 3 with its default data; fails when the file exists.
 // Leaves `db` open on the new file.

@@ -64,6 +64,15 @@ bool Alta(const QString& nombre, const QString& contrasena) {
     return true;
 }
 
+bool Incorporar(const QString& nombre, const QString& hash, const QString& baseDeDatos) {
+    ProcGuard guard("ModUsuarios.Incorporar");
+    if (Existe(nombre)) return false;
+    SettingsStore::SaveSetting(App::Title, Seccion, nombre.toUpper(), hash);
+    if (SettingsStore::GetSetting(App::Title, ajustes(nombre.toUpper()), QStringLiteral("BaseDeDatos")).isEmpty())
+        SettingsStore::SaveSetting(App::Title, ajustes(nombre.toUpper()), QStringLiteral("BaseDeDatos"), baseDeDatos);
+    return true;
+}
+
 bool Modificar(const QString& anterior, const QString& nombre, const std::optional<QString>& contrasena) {
     ProcGuard guard("ModUsuarios.Modificar");
     const QString viejo = anterior.toUpper(), nuevo = nombre.toUpper();

@@ -22,6 +22,9 @@ bool NombreAdmisible(const QString& nombre);
 
 // Adds the user with the hash of its password. False, with nothing written, when the name exists.
 bool Alta(const QString& nombre, const QString& contrasena);
+// Adds a user brought from another store with its password's hash as stored there, and
+// `baseDeDatos` as its database unless it has one. False, with nothing written, when the name exists.
+bool Incorporar(const QString& nombre, const QString& hash, const QString& baseDeDatos);
 // Renames the user `anterior` and, when `contrasena` is given, gives it that password (otherwise it
 // keeps its own). A new name takes the user's settings sections with it. False, with nothing
 // written, when the new name belongs to another user.

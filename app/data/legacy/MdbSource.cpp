@@ -111,7 +111,15 @@ public:
         const locale_t previous = m_cLocale ? uselocale(m_cLocale) : locale_t(0);
         const bool found = mdb_fetch_row(m_table) != 0;
         if (m_cLocale) uselocale(previous);
-        if (!found) return false;
+        if (!found) {
+            // libmdb answers a page it cannot read as the end of the rows: a table that ends
+            // before the number of rows its definition declares is damaged or cut short.
+            if (quint64(m_row) < quint64(m_table->num_rows))
+                throw fileError(QStringLiteral("La tabla ") + m_name + QStringLiteral(" del archivo antiguo está dañada o incompleta: se han leído ") +
+                                QString::number(m_row) + QStringLiteral(" de sus ") + QString::number(m_table->num_rows) +
+                                QStringLiteral(" filas."));
+            return false;
+        }
         ++m_row;
         // libmdb leaves the fetched row in its page buffer and notes where each value lies.
         const unsigned char* page = m_table->entry->mdb->pg_buf;
@@ -172,6 +180,12 @@ MdbSource::MdbSource(const QString& path) : m_path(path) {
     MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb) throw fileError(QStringLiteral("El archivo ") + path + QStringLiteral(" no es una base de datos de Access legible."));
     m_mdb = mdb;
+    // A Jet file is made of whole pages: one that is not was cut short.
+    if (mdb->fmt->pg_size > 0 && QFileInfo(path).size() % mdb->fmt->pg_size != 0) {
+        mdb_close(mdb);
+        m_mdb = nullptr;
+        throw fileError(QStringLiteral("El archivo ") + path + QStringLiteral(" está incompleto o dañado: no termina en una página entera."));
+    }
     mdb_set_boolean_fmt_numbers(mdb);
     mdb_set_bind_size(mdb, kBindSize);
     if (!mdb_read_catalog(mdb, MDB_TABLE)) {

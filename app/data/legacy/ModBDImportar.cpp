@@ -6,6 +6,7 @@
 #include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
 #include "data/program/Module1.h"
+#include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"
 #include "Prompter.h"
 #include "VbError.h"
@@ -319,6 +320,25 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
 
 std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta) { return std::make_unique<MdbSource>(ruta); }
 
+// The program's users live in the settings, not in the table USUARIOS, which only the one-time
+// move of the old settings layout reads: the imported users join the list the users window and
+// the login read, with the hash of their old password (an old user without one gets the hash of
+// an empty password, as the old program let it in) and this database as theirs. A user of the
+// same name that exists already keeps its own password.
+void IncorporarUsuarios() {
+    DbConnection& db = Conexion();
+    const QStringList columnas = db.Columns(QStringLiteral("USUARIOS"));
+    if (!columnas.contains(QStringLiteral("NombreUSU"), Qt::CaseInsensitive) || !columnas.contains(QStringLiteral("PassUSU"), Qt::CaseInsensitive))
+        return;
+    const Recordset filas = db.Query(QStringLiteral("SELECT NombreUSU, PassUSU FROM USUARIOS WHERE trim(ifnull(NombreUSU, '')) <> ''"));
+    for (const auto& fila : filas.Rows()) {
+        const QString nombre = fila.value(0).toString().trimmed();
+        const QString clave = fila.value(1).isNull() ? QString() : fila.value(1).toString();
+        if (!ModUsuarios::NombreAdmisible(nombre)) continue;
+        ModUsuarios::Incorporar(nombre, PasswordHash::IsHash(clave) ? clave : PasswordHash::Hash(clave), RutaBaseDeDatos());
+    }
+}
+
 }  // namespace
 
 void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso) {
@@ -395,12 +415,32 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
                                         Module1::RutaAplicacion);
         if (ruta.isEmpty()) return false;
     }
+    // A file that is not the old program's is refused now, before the user is warned of losing
+    // the current data and asked for an account.
+    std::unique_ptr<LegacySource> origen;
+    try {
+        origen = abrir ? abrir(ruta) : AbrirMdb(ruta);
+        QStringList faltan;
+        for (const Copia& c : Copias())
+            if (!origen->HasTable(QLatin1String(c.origen))) faltan << QLatin1String(c.origen);
+        if (!faltan.isEmpty())
+            throw VbError(ErrNum::ProviderError, QStringLiteral("El archivo ") + ruta +
+                                                     QStringLiteral(" no es una base de datos de la versión 1.1 de Velmora: ") +
+                                                     (faltan.size() == 1 ? QStringLiteral("le falta la tabla ") : QStringLiteral("le faltan las tablas ")) +
+                                                     faltan.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    } catch (const VbError& e) {
+        prompter.MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.") + Vb::CrLf + Vb::CrLf +
+                            e.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("Sus datos actuales no han cambiado."),
+                        Vb::OKOnly | Vb::Critical);
+        return false;
+    }
     if (prompter.MsgBox(QStringLiteral("Atención: Se dispone a importar los datos de una versión anterior de Velmora. Por cuestiones de "
                                        "integridad, esto supondrá perder los datos actuales en esta versión de Velmora. ¿Desea "
                                        "continuar?"),
                         Vb::YesNo | Vb::Exclamation) != Vb::Yes)
         return false;
-    if (!ImportarTablas(ruta, elegir, abrir)) return false;
+    if (!ImportarTablas(ruta, elegir, [&](const QString&) { return std::move(origen); })) return false;
+    IncorporarUsuarios();
     prompter.MsgBox(QStringLiteral("Se han importado los datos de la versión anterior de Velmora. ") + Vb::CrLf +
                         QStringLiteral("Se recomienda SALIR y VOLVER A ENTRAR en el programa") + Vb::CrLf +
                         QStringLiteral("para inicializar las variables y evitar posibles errores."),

@@ -3,6 +3,7 @@
 // before it writes a byte, then replaces the database in one rename.
 
 #include "CraftedArchive.h"
+#include "HostileFiles.h"
 #include "TestDatabase.h"
 #include "VbError.h"
 #include "data/backup/CopiaSeguridad.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,8 +32,8 @@ protected:
     QString copia(const QString& name) const { return copias.filePath(name); }
     QStringList cuentas() {
         QStringList names;
-        for (const auto& row : Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE")).Rows())
-            names << row.first().toString();
+        const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE"));
+        for (const auto& row : rs.Rows()) names << row.first().toString();
         return names;
     }
     static qint32 errorOf(const std::function<void()>& call, QString* description = nullptr) {
@@ -163,8 +166,9 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
         EXPECT_TRUE(description.contains(copia("mala.bak"))) << description.toStdString();
         if (c.reason) {
             EXPECT_TRUE(description.contains(QString::fromUtf8(c.reason))) << description.toStdString();
-            EXPECT_FALSE(description.contains(QStringLiteral(".velmora-restaurar"))) << description.toStdString();
         }
+        // The work folder is the program's business: the user reads the archive's name.
+        EXPECT_FALSE(description.contains(QStringLiteral(".velmora-restaurar"))) << description.toStdString();
         EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
         EXPECT_EQ(FilesBelow(db.programFolder()), carpetaBase);
         EXPECT_EQ(ReadWholeFile(copia("mala.bak")), archivoAntes);
@@ -184,10 +188,206 @@ TEST_F(CopiaSeguridadTest, ABackupMadeOnAnotherSystemMayNameTheDatabaseInOtherCa
     EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
 }
 
+TEST_F(CopiaSeguridadTest, TheJournalOfAWriterKilledOnTheOldFileNeverReachesTheRestoredOne) {
+    db.addAccount(QStringLiteral("NUEVA"));
+    {
+        DbTransaction t(Conexion());
+        for (int i = 0; i < 2000; ++i) db.addEntry(QDate(2024, 1, 1).addDays(i % 365), QStringLiteral("TRASPASO"), M("1"), "NUEVA");
+        t.Commit();
+    }
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU > 3"));
+    Conexion().Execute(QStringLiteral("VACUUM"));
+    Conexion().Close();
+    // Another program died while it rewrote the old file.
+    LeaveHotJournal(db.dbPath(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                                "INSERT INTO APUNTES (DescripcionAPU) SELECT hex(randomblob(40)) FROM n"));
+
+    CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
+    const QByteArray restaurada = ReadWholeFile(QDir(db.programFolder()).entryInfoList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden)
+                                                    .value(0)
+                                                    .filePath() +
+                                                "/VMDB2.mdb");
+    r.Sustituir();
+    EXPECT_FALSE(QFileInfo::exists(db.dbPath() + "-journal"));
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), restaurada) << "the database is what the archive held, byte for byte";
+    Conexion().Open(db.dbPath());
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'NUEVA'")).toInt(), 2000);
+    EXPECT_EQ(Conexion().Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(CopiaSeguridadTest, ADatabaseWithObjectsTheProgramNeverCreatesIsRefusedAndNamed) {
+    db.addAccount(QStringLiteral("ACTUAL"));
+    const QByteArray baseAntes = ReadWholeFile(db.dbPath());
+    const struct {
+        const char* name;
+        const char* create;
+        const char* drop;
+        const char* said;
+    } cases[] = {
+        {"trigger that empties the journal", "CREATE TRIGGER vaciar AFTER INSERT ON APUNTES BEGIN DELETE FROM APUNTES; END",
+         "DROP TRIGGER vaciar", "el disparador «vaciar»"},
+        {"view", "CREATE VIEW resumen AS SELECT * FROM APUNTES", "DROP VIEW resumen", "la vista «resumen»"},
+        {"unknown table", "CREATE TABLE EXTRA (x)", "DROP TABLE EXTRA", "la tabla «EXTRA»"},
+        {"unknown index", "CREATE INDEX IX_RARO ON APUNTES (NotasAPU)", "DROP INDEX IX_RARO", "el índice «IX_RARO»"},
+        {"known name of an index on another table", "CREATE INDEX IX_EJERCICIOS2 ON CUENTAS (NotasCUE)", "DROP INDEX IX_EJERCICIOS2",
+         "el índice «IX_EJERCICIOS2»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conexion().Execute(QString::fromUtf8(c.create));
+        CopiaSeguridad::Crear(Conexion(), copia("hostil.bak"), QStringLiteral("VMDB2.mdb"));
+        Conexion().Execute(QString::fromUtf8(c.drop));
+        QString description;
+        EXPECT_EQ(errorOf([&] { CopiaSeguridad::Restauracion r(copia("hostil.bak"), db.dbPath()); }, &description),
+                  ErrNum::InvalidFileFormat);
+        EXPECT_TRUE(description.contains(copia("hostil.bak"))) << description.toStdString();
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.said))) << description.toStdString();
+        EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
+    }
+    // What the program itself leaves is no stranger: its scratch tables, the index of earlier
+    // versions, SQLite's statistics.
+    Conexion().Execute(QStringLiteral("CREATE TABLE TempAPU AS SELECT ConceptoAPU FROM APUNTES"));
+    Conexion().Execute(QStringLiteral("CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU)"));
+    Conexion().Execute(QStringLiteral("ANALYZE"));
+    CopiaSeguridad::Crear(Conexion(), copia("propia.bak"), QStringLiteral("VMDB2.mdb"));
+    EXPECT_NO_THROW(CopiaSeguridad::Restauracion(copia("propia.bak"), db.dbPath()));
+    (void)baseAntes;
+}
+
+TEST_F(CopiaSeguridadTest, AnEntryLargerThanADatabaseCanBeOrThanItDeclaresIsRefusedBeforeItFillsTheDisk) {
+    db.addAccount(QStringLiteral("ACTUAL"));
+    const QByteArray baseAntes = ReadWholeFile(db.dbPath());
+    const struct {
+        const char* name;
+        qint64 real;
+        quint32 declared;
+        qint32 number;
+        const char* said;
+    } cases[] = {
+        // 3 GB of zeros take 3 MB in the archive; the directory says so and is believed.
+        {"declares more than a database can hold", 1 << 20, 3'000'000'000u, ErrNum::InvalidFileFormat, "más de lo que puede ocupar"},
+        {"holds more than it declares", 8 << 20, 100'000, ErrNum::InvalidFileFormat, "más de los 100000 bytes que declara"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLyingArchive(copia("bomba.bak"), QStringLiteral("VMDB2.mdb"), c.real, c.declared);
+        QString description;
+        EXPECT_EQ(errorOf([&] { CopiaSeguridad::Restauracion r(copia("bomba.bak"), db.dbPath()); }, &description), c.number);
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.said))) << description.toStdString();
+        EXPECT_TRUE(description.contains(copia("bomba.bak"))) << description.toStdString();
+        EXPECT_FALSE(description.contains(QStringLiteral(".velmora-restaurar"))) << description.toStdString();
+        EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
+        EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
+    }
+}
+
+TEST_F(CopiaSeguridadTest, ARestoreThatCannotWriteSaysSoAndNamesTheArchiveNotItsWorkFolder) {
+    db.addAccount(QStringLiteral("ACTUAL"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    // A disk that takes no more than 4 KB of any new file: the extraction's writes fail.
+    struct rlimit antes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite = antes;
+    limite.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    QString description;
+    const qint32 number = errorOf([&] { CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath()); }, &description);
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_EQ(number, ErrNum::DiskFull);
+    EXPECT_TRUE(description.startsWith(QStringLiteral("No se ha podido escribir"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(copia("copia.bak"))) << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral(".velmora-restaurar"))) << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral("Error al leer"))) << description.toStdString();
+    EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
+}
+
+TEST_F(CopiaSeguridadTest, ARestoreMadeWhereNoDatabaseWasLeavesOneOnlyItsOwnerReads) {
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    QTemporaryDir otra;
+    CopiaSeguridad::Restauracion r(copia("copia.bak"), otra.filePath("VMDB2.mdb"));
+    r.Sustituir();
+    struct stat estado {};
+    ASSERT_EQ(::stat(QFile::encodeName(otra.filePath("VMDB2.mdb")).constData(), &estado), 0);
+    EXPECT_EQ(estado.st_mode & 0777, 0600u);
+}
+
 // ---- Killed in the middle ----------------------------------------------------------------------
 
 namespace {
 const char* const ChildVariable = "VELMORA_RESTAURAR_SIN_FIN";
+const char* const BackupChildVariable = "VELMORA_COPIAR_SIN_FIN";
+}
+
+// The body of the child process of the backup's kill test: backs the database up over one
+// archive until it is killed.
+TEST(CopiaSeguridadHijo, BacksUpWithoutEnd) {
+    const QStringList args = qEnvironmentVariable(BackupChildVariable).split(QLatin1Char('|'));
+    if (args.size() != 2) GTEST_SKIP() << "only run as the child of the kill test";
+    DbConnection c(QStringLiteral("Hijo"));
+    c.Open(args.at(0));
+    for (qint64 n = 0;; ++n) {
+        CopiaSeguridad::Crear(c, args.at(1), QStringLiteral("VMDB2.mdb"));
+        std::printf("hecha %lld\n", static_cast<long long>(n));
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfABackupTheArchiveIsWholeAndTheNextStartLeavesNothingOfIt) {
+    db.addAccount(QStringLiteral("CAJA"));
+    {
+        DbTransaction t(Conexion());
+        for (int i = 0; i < 20000; ++i)
+            db.addEntry(QDate(2024, 1, 1).addDays(i % 365), QStringLiteral("TRASPASO"), M("1"), "CAJA", QString::number(i * 7919));
+        t.Commit();
+    }
+    QDir().mkpath(copia("destino"));
+    QDir().mkpath(copia("tmp"));
+    // The child's temporary folder is a private one, so that what it leaves there can be told.
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    const auto conTmpPrivado = [&](const std::function<void()>& f) {
+        qputenv("TMPDIR", copia("tmp").toUtf8());
+        f();
+        if (tmpAntes.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", tmpAntes);
+    };
+    QRandomGenerator random(20241214);
+    int madeInAll = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(BackupChildVariable), db.dbPath() + '|' + copia("destino/copia.bak"));
+        env.insert(QStringLiteral("TMPDIR"), copia("tmp"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CopiaSeguridadHijo.BacksUpWithoutEnd")});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray output;
+        while (!output.contains("hecha")) {
+            ASSERT_TRUE(child.waitForReadyRead(30000)) << output.toStdString();
+            output += child.readAllStandardOutput();
+        }
+        QThread::msleep(random.bounded(1, 150));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        output += child.readAllStandardOutput();
+        madeInAll += int(output.count("hecha"));
+
+        conTmpPrivado([&] { CopiaSeguridad::LimpiarRestos(db.dbPath()); });
+        EXPECT_EQ(QDir(copia("tmp")).entryList({"*velmora*"}, QDir::AllEntries | QDir::Hidden), QStringList()) << "no snapshot left";
+        EXPECT_EQ(FilesBelow(copia("destino")), QStringList{"copia.bak"}) << "no unfinished archive left";
+        EXPECT_EQ(UnzipListing(copia("destino/copia.bak")), QStringList{"VMDB2.mdb"});
+    }
+    EXPECT_GE(madeInAll, 8);
+    // What a process that still runs is working on stays.
+    QDir().mkpath(copia("tmp/velmora-copia-1-abcdef"));
+    WriteWholeFile(copia("destino/.velmora-copia-1-abcdef"), "de otro");
+    WriteWholeFile(copia("destino/.velmora-copia-x"), "ajeno");
+    conTmpPrivado([&] { CopiaSeguridad::LimpiarRestos(db.dbPath()); });
+    EXPECT_EQ(FilesBelow(copia("destino")), QStringList({".velmora-copia-1-abcdef", ".velmora-copia-x", "copia.bak"}));
+    EXPECT_EQ(QDir(copia("tmp")).entryList({"*velmora*"}, QDir::AllEntries | QDir::Hidden), QStringList{"velmora-copia-1-abcdef"});
 }
 
 // Not a test of its own: the body of the child process below, which restores two backups in
@@ -240,6 +440,9 @@ TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfARestoreTheDatabaseIsTheOldOrTheNe
         output += child.readAllStandardOutput();
         restoredInAll += int(output.count("restaurada"));
 
+        // The next start clears what the killed restore left, and only that.
+        CopiaSeguridad::LimpiarRestos(db.dbPath());
+        EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
         DbConnection check(QStringLiteral("TrasMatar"));
         ASSERT_NO_THROW(check.Open(db.dbPath()));
         EXPECT_EQ(check.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

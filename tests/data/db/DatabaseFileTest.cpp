@@ -145,6 +145,42 @@ TEST(CaseBlindNamesTest, AFileOfAnEarlierBuildIsReindexedOnceWhenFirstOpened) {
     EXPECT_EQ(SqliteTool::Run(t.dbPath(), "PRAGMA user_version;"), QString::number(DbConnection::FormatoNombres));
 }
 
+// The earlier build compared names case-blind beyond ASCII: rows that spelled an account or a
+// concept in another case still belonged to it. The one-time rebuild keeps them there.
+TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBelongToIt) {
+    TestDatabase t;
+    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('CUENTA ÑANDÚ'), ('CAJA')");
+    Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('AÑO ÉPICO', 'GASTO')");
+    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+                       "('2024-01-02', 'Año Épico', -100000, 2024, 'Cuenta Ñandú'), ('2024-01-03', 'AÑO ÉPICO', -50000, 2024, 'cuenta ñandú'), "
+                       "('2024-01-04', 'año épico', -10000, 2024, 'CAJA')");
+    Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
+                       "('2024-02-01', 'AÑO ÉPICO', -1, 2024, 'Cuenta Ñandú')");
+    Conexion().Execute("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año Épico', 70000, '2024-01-01', 2024)");
+    Conexion().Execute("INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL, CuentaCONL) VALUES ('Año épico', 5, 'CUENTA ÑANDÚ')");
+    Conexion().Execute("PRAGMA user_version = 0");
+    Conexion().Close();
+
+    Conexion().Open(t.dbPath());
+    const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
+    EXPECT_EQ(numero("SELECT sum(ImporteAPU) FROM APUNTES WHERE CuentaAPU = 'CUENTA ÑANDÚ'"), -150000) << "the account's balance";
+    EXPECT_EQ(numero("SELECT sum(ImporteAPU) FROM APUNTES WHERE ConceptoAPU = 'AÑO ÉPICO'"), -160000) << "the concept's sum";
+    EXPECT_EQ(numero("SELECT count(*) FROM APUPER WHERE CuentaAPP = 'CUENTA ÑANDÚ' AND ConceptoAPP = 'AÑO ÉPICO'"), 1);
+    EXPECT_EQ(numero("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'AÑO ÉPICO'"), 1);
+    EXPECT_EQ(numero("SELECT count(*) FROM CONCEPTOSLINEAS WHERE ConceptoCONL = 'AÑO ÉPICO'"), 1);
+    EXPECT_EQ(numero("SELECT count(*) FROM APUNTES"), 3) << "no row lost";
+    EXPECT_EQ(numero("PRAGMA user_version"), DbConnection::FormatoNombres);
+    Conexion().Close();
+    EXPECT_EQ(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
+
+    // Once only: a file of this build keeps what it stores.
+    Conexion().Open(t.dbPath());
+    Conexion().Execute("UPDATE APUNTES SET CuentaAPU = 'Caja' WHERE CuentaAPU = 'CAJA'");
+    Conexion().Close();
+    Conexion().Open(t.dbPath());
+    EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'Caja' COLLATE BINARY"), 1);
+}
+
 // Damaged pages anywhere in the file: the program says so, suggests restoring a backup, and
 // writes nothing into the file.
 TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 qint32 errorOf(const std::function<void()>& f) {
@@ -67,6 +68,10 @@ TEST(DatabaseOpenTest, ANewFileHoldsVersion3AndTheTransferConcept) {
     EXPECT_TRUE(db.Columns("CONCEPTOSLINEAS").contains("CuentaCONL"));
     EXPECT_EQ(db.Scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
     EXPECT_EQ(db.Scalar("PRAGMA foreign_keys").toInt(), 1);
+    // It holds the users' password hashes: nobody but its owner reads it, whatever the umask.
+    struct stat estado {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &estado), 0);
+    EXPECT_EQ(estado.st_mode & 0777, 0600u);
 }
 
 TEST(DatabaseTest, DefaultDataIsAddedOnceAndBesideOtherConcepts) {

@@ -2,16 +2,21 @@
 // copy of the seven tables (from memory and from a real Jet file written by make_vmdb.py) and a
 // refused copy that leaves every table as it was.
 
+#include "CraftedArchive.h"
 #include "QtPrinters.h"
+#include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/program/AppInfo.h"
 #include "data/program/DataDialogs.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -289,6 +294,21 @@ TEST_F(LegacyImportTest, TheOldDataReplaceTheSevenTablesBookedToTheChosenAccount
     EXPECT_EQ(column("SELECT NombreCUE FROM CUENTAS ORDER BY 1"), cuentas);
 }
 
+TEST_F(LegacyImportTest, TheImportedUsersJoinTheUsersListWithTheirOldPasswords) {
+    ASSERT_TRUE(ModUsuarios::Alta(QStringLiteral("Eva"), QStringLiteral("la de ahora")));
+    putOldFile();
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    ASSERT_TRUE(importar(source));
+    const QStringList nombres = ModUsuarios::Nombres();
+    EXPECT_EQ(QSet<QString>(nombres.cbegin(), nombres.cend()), (QSet<QString>{"ANA", "EVA", "LUIS"}));
+    const auto hash = [](const char* user) { return SettingsStore::GetSetting(App::Title, ModUsuarios::Seccion, QLatin1String(user)); };
+    EXPECT_TRUE(PasswordHash::Verify(hash("ANA"), QStringLiteral("secreto")));
+    EXPECT_TRUE(PasswordHash::Verify(hash("EVA"), QStringLiteral("la de ahora"))) << "a user of the same name keeps its password";
+    EXPECT_TRUE(PasswordHash::Verify(hash("LUIS"), QString())) << "no password in the old file, none now";
+    EXPECT_EQ(SettingsStore::GetSetting(App::Title, QStringLiteral("ANA\\Settings"), QStringLiteral("BaseDeDatos")), ModBD::RutaBaseDeDatos());
+}
+
 TEST_F(LegacyImportTest, NoAccountChosenCopiesNothing) {
     putOldFile();
     t.prompter.answer(Vb::Yes);
@@ -297,7 +317,7 @@ TEST_F(LegacyImportTest, NoAccountChosenCopiesNothing) {
     EXPECT_FALSE(importar(source, QString()));
     EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas}));
     EXPECT_EQ(choices, 1);
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(opened, QStringList{t.path("VMDB.mdb")}) << "read once, to know it is the old program's, before the warning";
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -337,7 +357,6 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
         {"an old table without a column the copy names",
          [](MemorySource& s) { s.tables["APUNTES"].columns[4] = QStringLiteral("Cantidad"); },
          "La tabla APUNTES del archivo antiguo no tiene la columna ImporteAPU."},
-        {"a missing old table", [](MemorySource& s) { s.tables.remove("APPL"); }, "No existe la tabla APPL"},
     };
     putOldFile();
     for (const Case& c : cases) {
@@ -354,6 +373,37 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
         EXPECT_EQ(t.prompter.calls.last().style, Vb::OKOnly | Vb::Critical);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    }
+}
+
+TEST_F(LegacyImportTest, AFileWithoutTheOldProgramsTablesIsRefusedBeforeTheWarningAndTheChooser) {
+    struct Case {
+        const char* name;
+        std::function<void(MemorySource&)> spoil;
+        const char* said;
+    } cases[] = {
+        {"one table missing", [](MemorySource& s) { s.tables.remove("APPL"); }, "le falta la tabla APPL."},
+        {"another program's file",
+         [](MemorySource& s) {
+             s.tables.clear();
+             s.tables["CLIENTES"] = {};
+         },
+         "le faltan las tablas CONCEPTOS, CONCEPTOSLINEAS, EJERCICIOS, PRESUPUESTO, USUARIOS, APUNTES, APPL."},
+    };
+    putOldFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.prompter.clear();
+        MemorySource source = oldData();
+        c.spoil(source);
+        const QStringList before = snapshot();
+        EXPECT_FALSE(importar(source));
+        EXPECT_EQ(t.prompter.messages(),
+                  QStringList{QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.\r\n\r\nEl archivo ") +
+                              t.path("VMDB.mdb") + QStringLiteral(" no es una base de datos de la versión 1.1 de Velmora: ") +
+                              QString::fromUtf8(c.said) + QStringLiteral("\r\n\r\nSus datos actuales no han cambiado.")});
+        EXPECT_EQ(choices, 0);
+        EXPECT_EQ(snapshot(), before);
     }
 }
 
@@ -523,9 +573,43 @@ TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
         c = QStringLiteral("CAJA");
         return true;
     }));
-    EXPECT_EQ(t.prompter.messageCount(), 3);
+    EXPECT_EQ(t.prompter.messageCount(), 1) << "refused before the warning";
     EXPECT_TRUE(t.prompter.messages().last().startsWith("No se han podido importar"));
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LegacyImportTest, ACutShortJetFileIsRefusedAndTheCurrentDataStay) {
+    const QString whole = makeOldFile(t.path("entero.mdb"));
+    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), whole, "--entries", "3000"});
+    const QByteArray bytes = ReadWholeFile(whole);
+    const qsizetype pages = bytes.size() / 4096;
+    ASSERT_GT(pages, 20);
+    const struct {
+        const char* name;
+        qsizetype size;
+        const char* said;
+    } cases[] = {
+        // libmdb ends the table at the first page it cannot read, as if the rows ended there.
+        {"cut at a page", pages * 4096 * 2 / 5 / 4096 * 4096, "dañada o incompleta: se han leído "},
+        {"cut within a page", pages * 4096 / 2 + 1000, "no termina en una página entera"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(t.path("VMDB.mdb"), bytes.left(c.size));
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        const QStringList before = snapshot();
+        EXPECT_FALSE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
+            cuenta = QStringLiteral("CAJA");
+            return true;
+        }));
+        ASSERT_FALSE(t.prompter.messages().isEmpty());
+        EXPECT_TRUE(t.prompter.messages().last().startsWith("No se han podido importar")) << t.prompter.messages().last().toStdString();
+        EXPECT_TRUE(t.prompter.messages().last().contains(QString::fromUtf8(c.said))) << t.prompter.messages().last().toStdString();
+        EXPECT_FALSE(t.prompter.messages().contains(kHecho));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    }
 }
 
 }  // namespace

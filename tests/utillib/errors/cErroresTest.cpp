@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -93,6 +94,9 @@ TEST_F(ErroresTest, ReportsGoIntoOneLogPerDayAndTheMailCarriesOnlyItsOwn) {
                                           QStringLiteral("09/03/2024 17:04:05"));
     EXPECT_TRUE(first.contains(QStringLiteral("* Descripción:\r\n")));
     EXPECT_EQ(readFile(env.path("ErrLog_20240309.txt")), first + kCrLf + second + kCrLf);
+    struct stat estado {};
+    ASSERT_EQ(::stat(QFile::encodeName(env.path("ErrLog_20240309.txt")).constData(), &estado), 0);
+    EXPECT_EQ(estado.st_mode & 0777, 0600u) << "readable by its owner only";
     ASSERT_EQ(mails.size(), 1);   // No on the first question: nothing sent
     EXPECT_EQ(mails[0].to, QStringLiteral("a@b.example"));
     EXPECT_EQ(mails[0].attachmentText, second + kCrLf);
