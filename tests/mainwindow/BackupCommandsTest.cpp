@@ -7,6 +7,7 @@
 #include "data/db/DbConnection.h"
 #include "masterdata/FrmCuentas2.h"
 #include "SettingsStore.h"
+#include "mainwindow/Module1Main.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -224,4 +225,25 @@ TEST_F(BackupCommandsTest, ADatabaseOutsideTheProgramFolderIsBackedUpAndRestored
     EXPECT_EQ(Conexion().Path(), QFileInfo(ruta).absoluteFilePath());
     EXPECT_EQ(cuentas(), QStringList{"DE CASA"});
     EXPECT_EQ(ReadWholeFile(db->dbPath()), programa) << "the program folder's file is not touched";
+}
+
+// The year being worked in stays after a restore when the copy holds it; only a copy without it
+// has the year fixed again as at start-up.
+TEST_F(BackupCommandsTest, RestoreKeepsTheActiveYearWhenTheCopyHoldsIt) {
+    db->addYear(2019);
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("copia.bak"));
+    Module1::ActivarEjercicio(2019);
+    db->prompter.clear();
+    restaurar(w, copia("copia.bak"));
+    EXPECT_EQ(Module1::EjercicioActivo, 2019);
+    EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(2019));
+
+    // A year the copy does not hold: fixed again (the current year, with the default setting).
+    db->addYear(2031);
+    Module1::ActivarEjercicio(2031);
+    db->prompter.clear();
+    restaurar(w, copia("copia.bak"));
+    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(2024));
 }
