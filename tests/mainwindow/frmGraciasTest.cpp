@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -39,6 +40,10 @@ TEST(frmGraciasTest, EachOpeningShowsTheSevenParagraphsAndNineteenItemsOnce) {
             EXPECT_TRUE(p.startsWith(QStringLiteral(" - A "))) << p.toStdString();
             EXPECT_FALSE(p.contains(QLatin1Char('\n'))) << p.toStdString();
         }
+        // The sixth thanks the author of the library that keeps the passwords, naming its file.
+        EXPECT_TRUE(paragraphs[5].contains(QStringLiteral("autor"))) << paragraphs[5].toStdString();
+        EXPECT_TRUE(paragraphs[5].contains(QRegularExpression(QStringLiteral("\\(lib\\w+\\.so(\\.\\d+)*\\)"))))
+            << paragraphs[5].toStdString();
 
         Ticker& ticker = *window.TckGracias;
         const QStringList items = ItemTexts(ticker);
