@@ -1,6 +1,7 @@
 // The thanks window: seven paragraphs and nineteen scrolling items, the same on every opening
 // because every opening is a fresh window; Cerrar ends the modal display.
 
+#include "Captura.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "Ticker.h"
@@ -89,4 +90,5 @@ TEST(frmGraciasTest, TheStripScrollsWhileTheWindowIsShown) {
     while (ticker.Offset() == start && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_LT(ticker.Offset(), start);   // moved to the left on its own timer
+    GuardarCaptura(&window, "agradecimientos.png");
 }

@@ -102,8 +102,8 @@ TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedForEv
         EXPECT_EQ(db.prompter.messages(), esperados);
         for (int i = 0; i < c.respuestas.size(); ++i) EXPECT_EQ(db.prompter.calls[i].style, Vb::YesNo | Vb::Information);
         QStringList guardados;
-        for (const auto& f : Conexion().Query("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP").Rows())
-            guardados << Recordset::toMoney(f[0]).toInvariantString();
+        const Recordset filas = Conexion().Query("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP");
+        for (const auto& f : filas.Rows()) guardados << Recordset::toMoney(f[0]).toInvariantString();
         EXPECT_EQ(guardados, c.guardados);
     }
 }
