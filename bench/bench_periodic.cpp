@@ -16,7 +16,8 @@ namespace AP = ApuntesPeriodicos;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int pagos = argc > 1 ? std::atoi(argv[1]) : Cadencia::kMaximoPagos;
+    // By default the longest series there is: daily, as many payments as a series may hold.
+    const int pagos = argc > 1 ? std::atoi(argv[1]) : Cadencia::MaximoPagos(Cadencia::Diaria, QDate(2024, 1, 31));
     HouseholdOptions o;
     o.entries = 20000;
     QTemporaryDir dir;

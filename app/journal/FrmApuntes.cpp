@@ -140,7 +140,8 @@ void FrmApuntes::LlenarGrid() {
     const Extracto::Condicion condicion = FiltroTotal();
     const Extracto::Condicion consulta =
         Extracto::ConsultaGrid(condicion, duplicados(), !FiltroConceptos.isEmpty(), !FiltroCuentas.isEmpty());
-    MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params), !condicion.isEmpty());
+    MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params), !condicion.isEmpty(),
+                 Extracto::SaldoAnterior(Conexion(), FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()));
 }
 
 bool FrmApuntes::ButtonClick(const QString& key) {

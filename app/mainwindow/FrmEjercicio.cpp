@@ -1,5 +1,6 @@
 #include "FrmEjercicio.h"
 
+#include "Clock.h"
 #include "Prompter.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
@@ -92,7 +93,9 @@ void FrmEjercicio::nuevoEjercicio() {
         highest = db.Scalar(QStringLiteral("SELECT max(EjercicioEJE) FROM EJERCICIOS"));
     }
     const bool none = highest.isNull() || !highest.isValid();
-    const QString proposal = QString::number(none ? 1 : highest.toLongLong() + 1);
+    // After emptying, the year most likely wanted is the current one.
+    const qint64 first = m_soloAnotar ? Clock::instance().today().year() : 1;
+    const QString proposal = QString::number(none ? first : highest.toLongLong() + 1);
     auto ask = [&] {
         return Prompter::instance().InputBox(QStringLiteral("Introduzca el año del nuevo Ejercicio:"), QStringLiteral("Nuevo Ejercicio"),
                                              proposal);

@@ -21,8 +21,8 @@ const char* const kParrafos[] = {
     " - A la autora del libro de programación que me dio la idea del simulador de préstamos.",
     " - A un buen amigo (el \"Maestro\"), por enseñarme a manejar la rejilla de datos y por una rutina para "
     "tratar imágenes, entre otras muchas cosas.",
-    " - A quienes escriben las bibliotecas de cifrado libres con las que este programa guarda las "
-    "contraseñas de sus usuarios.",
+    " - A Frank Denis, autor de la biblioteca de cifrado libsodium (libsodium.so.23), con la que este programa "
+    "guarda las contraseñas de sus usuarios.",
     " - A una página web de componentes y a su autor, por el componente de envío de correo con el que "
     "llegan los informes de errores.",
 };

@@ -595,6 +595,14 @@ void frmMain::PaintPicture(const QPixmap& picture, double left, double top, doub
 #define VELMORA_WEB_URL "http://www.velmora.example/"
 #endif
 
+namespace {
+// A page of the maker's site in the browser; the user hears when no browser could be started.
+void AbrirPaginaWeb(const QString& direccion) {
+    if (!Module1::AbrirEnWEB(direccion))
+        Prompter::instance().MsgBox(QStringLiteral("No se ha podido abrir la página en el navegador: ") + direccion, Vb::OKOnly);
+}
+}  // namespace
+
 QString frmMain::PaginaWeb(const QString& pagina) {
     QString sitio = QStringLiteral(VELMORA_WEB_URL);
     if (!sitio.endsWith(QLatin1Char('/'))) sitio += QLatin1Char('/');
@@ -652,8 +660,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
          "Comprobado Nuevas versiones", [] { Module1::ActualizarOnLine(); }},
-        {"mnuWebForos", "", "", "", [] { Module1::AbrirEnWEB(PaginaWeb(QStringLiteral("foros.html"))); }},
-        {"mnuWebFaq", "", "", "", [] { Module1::AbrirEnWEB(PaginaWeb(QStringLiteral("preguntas.html"))); }},
+        {"mnuWebForos", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("foros.html"))); }},
+        {"mnuWebFaq", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("preguntas.html"))); }},
         // Ayuda
         // The help is our own pages, so searching opens the contents, where every topic is listed.
         {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
@@ -898,8 +906,8 @@ void frmMain::mnuRestaurarCopia_Click() {
         return;
     }
     ModBD::AbrirConexion();
-    // The copy may not hold the year that was active.
-    Module1::FijarEjercicio();
+    // The year that was active stays when the copy holds it; otherwise it is fixed again as at start-up.
+    if (!Module1::ExisteEjercicio(Module1::EjercicioActivo)) Module1::FijarEjercicio();
     prompter.MsgBox(QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo +
                         QLatin1Char(')'),
                     Vb::OKOnly + Vb::Information);

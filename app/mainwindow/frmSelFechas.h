@@ -3,8 +3,8 @@
 // listing, both inside the active fiscal year. Creating it runs its load step (the pickers' range
 // is the active year; the range proposed is 1 January to today, or to 31 December when today lies
 // outside the year); the caller may then write the pickers, shows it, and reads `FDesde` and
-// `FHasta` afterwards. There is no cancel: only "Aceptar" ends the display, and it refuses a start
-// date later than the end date.
+// `FHasta` afterwards. There is no cancel: only "Aceptar" ends the display, and it takes the dates
+// as they are: a start later than the end gives an empty listing.
 
 #include <QDialog>
 

@@ -45,15 +45,15 @@ void Cargar(QComboBox* CmbCadencia) {
     CmbCadencia->setCurrentIndex(Cadencia::kPorDefecto);
 }
 
-std::optional<int> ValidarPagos(QLineEdit* TxtPagos) {
+std::optional<int> ValidarPagos(QLineEdit* TxtPagos, int periodicidad, const QDate& primera) {
     const QString texto = TxtPagos->text();
     if (!Regional::isNumeric(texto)) {
         Prompter::instance().MsgBox(QStringLiteral("El Nº de pagos tiene que ser un Número"), Vb::OKOnly);
         return std::nullopt;
     }
-    const std::optional<int> pagos = Cadencia::NumeroDePagos(texto);
+    const std::optional<int> pagos = Cadencia::NumeroDePagos(texto, Cadencia::MaximoPagos(periodicidad, primera));
     if (!pagos)
-        Prompter::instance().MsgBox(Cadencia::TextoPagos(), Vb::OKOnly);
+        Prompter::instance().MsgBox(Cadencia::TextoPagos(periodicidad, primera), Vb::OKOnly);
     return pagos;
 }
 

@@ -3,6 +3,7 @@
 // payments with its label, the cadence list with its label, and the check of the number typed.
 
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +26,8 @@ void Fila(QGridLayout* grid, int fila, const Controles& c);
 void Cargar(QComboBox* CmbCadencia);
 
 // The number of payments typed, once it passes the checks: a number, and a whole number from 1 to
-// the most a series holds. The first check that fails tells the user (OK button, no icon) and
-// gives no value.
-std::optional<int> ValidarPagos(QLineEdit* TxtPagos);
+// the most a series of that cadence from that first date holds. The first check that fails tells
+// the user (OK button, no icon) and gives no value.
+std::optional<int> ValidarPagos(QLineEdit* TxtPagos, int periodicidad, const QDate& primera);
 
 }  // namespace ControlesPeriodicos

@@ -132,18 +132,23 @@ void FrmApuPer2::cmdNuevo() {
     if (!dialogo.Ok()) return;
 
     const QString tipo = dialogo.TxtTipoCon->text();
-    // A special concept's sign is asked once: every payment of the series is alike.
-    const bool esGasto = AP::PreguntaSigno(tipo) && BDreg::EsGasto(Vb::Information);
     AP::Serie serie;
     serie.primerPago = dialogo.dtFecha->Value();
     serie.concepto = dialogo.cmbConceptos->currentText();
     serie.descripcion = dialogo.txtDescripcion->text();
-    serie.importe = AP::ImporteConSigno(tipo, frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), esGasto);
+    serie.importe = AP::ImporteConSigno(tipo, frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), false);
     serie.notas = dialogo.txtNotas->toPlainText();
     serie.cuenta = dialogo.CmbCuentas->currentText();
     serie.periodicidad = dialogo.Periodicidad();
     serie.pagos = dialogo.Pagos();
-    if (!GrabarSerie([&] { return AP::PagosDeSerie(serie); })) return;
+    serie.textoPagos = dialogo.TxtPagos->text();
+    // A special concept's sign is asked for every payment; the series is still written whole.
+    const auto filas = [&] {
+        QVector<AP::Pago> pagos = AP::PagosDeSerie(serie);
+        AP::FirmarEspecial(pagos, tipo, [] { return BDreg::EsGasto(Vb::Information); });
+        return pagos;
+    };
+    if (!GrabarSerie(filas)) return;
     Prompter::instance().MsgBox(QStringLiteral("Se han introducido los datos"), Vb::OKOnly | Vb::Information);
     LlenarGrid();
     AmpliarFechas();
@@ -171,6 +176,7 @@ void FrmApuPer2::subTraspasar() {
     serie.notas = dialogo.txtNotas->toPlainText();
     serie.periodicidad = dialogo.Periodicidad();
     serie.pagos = dialogo.Pagos();
+    serie.textoPagos = dialogo.TxtPagos->text();
     if (!GrabarSerie([&] { return AP::PagosDeTraspaso(serie); })) return;
     LlenarGrid();
     AmpliarFechas();

@@ -75,7 +75,7 @@ int frmNuevoApuPer::Periodicidad() const { return CmbCadencia->currentIndex(); }
 
 bool frmNuevoApuPer::Validar() {
     if (!frmNuevoApunte::Validar()) return false;
-    const std::optional<int> pagos = ControlesPeriodicos::ValidarPagos(TxtPagos);
+    const std::optional<int> pagos = ControlesPeriodicos::ValidarPagos(TxtPagos, Periodicidad(), dtFecha->Value());
     if (!pagos) return false;
     m_pagos = *pagos;
     return true;

@@ -51,7 +51,7 @@ void frmTraspasosPer::Form_Load() {
 int frmTraspasosPer::Periodicidad() const { return CmbCadencia->currentIndex(); }
 
 bool frmTraspasosPer::ValidarPagos() {
-    const std::optional<int> pagos = ControlesPeriodicos::ValidarPagos(TxtPagos);
+    const std::optional<int> pagos = ControlesPeriodicos::ValidarPagos(TxtPagos, Periodicidad(), std::max(dtOrigen->Value(), dtDestino->Value()));
     if (!pagos) return false;
     m_pagos = *pagos;
     return true;

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 const QString FrmImportar2::FiltroFicheros = QStringLiteral(
-    "Ficheros de texto bancario (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
+    "Ficheros Texto CaixaGalicia (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
     "Todos los Ficheros (*.*)|*.*");
 
 FrmImportar2::FrmImportar2(QWidget* parent) : QDialog(parent) {

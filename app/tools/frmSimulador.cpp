@@ -514,10 +514,12 @@ QString frmSimulador::TextoCopia() const {
 
 void frmSimulador::OpcionCopiar_Click() {
     Guarded("frmSimulador.OpciónCopiar_Click", [&] {
-        // The selection stays as the user made it.
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(TextoCopia());
+        // The copy ends on the row header of the block's last row, with the selection gone.
+        Cuadricula->SetRow(std::max(Cuadricula->Row(), Cuadricula->RowSel()));
+        Cuadricula->SetCol(0);
     });
 }
 

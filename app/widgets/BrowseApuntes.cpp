@@ -372,7 +372,7 @@ void BrowseApuntes::PrepararFechas(const QDate& desde, const QDate& hasta) {
 
 // ---- Grid ---------------------------------------------------------------------------------------
 
-void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado) {
+void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado, Currency saldoInicial) {
     m_filas = std::move(filas);
     FlexGrid* g = grdDataGrid;
     g->SetRedraw(false);
@@ -384,7 +384,7 @@ void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado) {
 
     const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
     const double factor = FactorMonedaAlternativa;
-    Currency ingresos, gastos, saldo;
+    Currency ingresos, gastos, saldo = saldoInicial;
     for (int i = 0; i < n; ++i) {
         const int r = i + 1;
         const Currency importe = m_filas.Money(i, 4);

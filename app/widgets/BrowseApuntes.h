@@ -92,10 +92,10 @@ protected:
     void PrepararFechas(const QDate& desde, const QDate& hasta);
 
     // Fills the grid with the rows of the query (the columns of the grid's code to account, in
-    // order): count and filter state, running balance, colours and totals; an empty result leaves
-    // one blank row and sets Vacio. Row 1 ends current. The window keeps the rows: the grid's
-    // text columns are drawn from them.
-    void MostrarFilas(CompactRows filas, bool filtrado);
+    // order): count and filter state, running balance (from `saldoInicial`), colours and totals
+    // (of the rows listed); an empty result leaves one blank row and sets Vacio. Row 1 ends
+    // current. The window keeps the rows: the grid's text columns are drawn from them.
+    void MostrarFilas(CompactRows filas, bool filtrado, Currency saldoInicial = {});
 
     // The code of a data row (the hidden code column's value); 0 for none.
     qint64 codigoDeFila(int fila) const;

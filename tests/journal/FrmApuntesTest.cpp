@@ -496,3 +496,37 @@ TEST_F(JournalTest, HugeEntriesDoNotKeepTheJournalFromOpening) {
     EXPECT_EQ(col(w, 6), (QStringList{limite, limite, Regional::format(top - M("5"), Module1::FormatoMonedaPrincipal)}));
     EXPECT_EQ(w.lblIngresos->text(), limite);
 }
+
+// Under the account filter the balance is the account's own: with a date filter it starts from
+// what the account held before the first day listed, while the totals stay those of the rows.
+TEST_F(JournalTest, AnAccountsBalanceFromADateStartsFromWhatTheAccountHeldBefore) {
+    add({{QDate(2023, 5, 1), "NOMINA", "1000", "BANCO"},   // BANCO's opening balance
+         {QDate(2024, 1, 20), "LUZ", "-100", "BANCO"},
+         {QDate(2024, 2, 28), "NOMINA", "500", "BANCO"},
+         {QDate(2024, 3, 1), "LUZ", "-30", "BANCO"},
+         {QDate(2024, 3, 1), "LUZ", "-7", "CAJA"},
+         {QDate(2024, 6, 30), "NOMINA", "200", "BANCO"}});
+    FrmApuntes& w = open();
+    w.CmbCuentas->setCurrentText("BANCO");
+    click(w.tbFltCuentas, "AplicarFiltro");
+    const QStringList todo = {money("1.000,00"), money("900,00"), money("1.400,00"), money("1.370,00"), money("1.570,00")};
+    EXPECT_EQ(col(w, 6), todo);
+
+    w.DTHasta->SetValue(QDate(2024, 12, 31));
+    w.DTDesde->SetValue(QDate(2024, 3, 1));
+    click(w.tbFltFechas, "AplicarFiltro");
+    EXPECT_EQ(col(w, 2), (QStringList{"01/03/2024", "30/06/2024"}));
+    EXPECT_EQ(col(w, 6), (QStringList{money("1.370,00"), money("1.570,00")}));
+    EXPECT_EQ(w.lblSaldos->text(), money("170,00"));
+    // A start that lists the opening balance starts from nothing.
+    w.DTDesde->SetValue(QDate(2024, 1, 1));
+    EXPECT_EQ(col(w, 6), todo);
+    // With the concept filter or without the account filter the balance adds the rows listed.
+    w.DTDesde->SetValue(QDate(2024, 3, 1));
+    w.cmbConceptos->setCurrentText("LUZ");
+    click(w.tbFltConceptos, "AplicarFiltro");
+    EXPECT_EQ(col(w, 6), (QStringList{money("-30,00")}));
+    click(w.tbFltConceptos, "AnularFiltro");
+    click(w.tbFltCuentas, "AnularFiltro");
+    EXPECT_EQ(col(w, 6), (QStringList{money("-30,00"), money("-37,00"), money("163,00")}));
+}

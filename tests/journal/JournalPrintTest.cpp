@@ -7,6 +7,7 @@
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
+#include "widgets/DatePicker.h"
 #include "widgets/FrmSelTipoInforme.h"
 #include "widgets/KeyToolBar.h"
 #include "widgets/Mod_Movi.h"
@@ -102,6 +103,27 @@ TEST_F(JournalPrintTest, WhatIsPrintedIsWhatTheGridShows) {
     EXPECT_EQ(visor.shown[0].Column("txtNumeroCUE"), QStringList({"BANCO", "CAJA"}));
     EXPECT_EQ(visor.shown[0].Column("TXT1"), QStringList({"-61,27 €", "-12,50 €"}));
     EXPECT_EQ(visor.shown[0].Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), "-73,77 €");
+}
+
+TEST_F(JournalPrintTest, AnAccountsBalanceFromADatePrintsAsTheGridShowsIt) {
+    db.addEntry(QDate(2023, 5, 1), "NOMINA", M("1000"), "BANCO", "antes");
+    db.addEntry(QDate(2024, 2, 3), "LUZ", M("-61.27"), "BANCO", "luz");
+    db.addEntry(QDate(2024, 3, 5), "LUZ", M("-12.5"), "BANCO", "bombillas");
+    db.addEntry(QDate(2024, 4, 1), "NOMINA", M("100"), "BANCO", "abril");
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    w.CmbCuentas->setCurrentIndex(w.CmbCuentas->findText("BANCO"));
+    w.tbFltCuentas->Button("AplicarFiltro")->trigger();
+    w.DTHasta->SetValue(QDate(2024, 12, 31));
+    w.DTDesde->SetValue(QDate(2024, 3, 1));
+    w.tbFltFechas->Button("AplicarFiltro")->trigger();
+    ASSERT_EQ(w.grdDataGrid->Rows(), 3);
+    ScriptedVisor visor;
+    choose(0);
+    w.TBMoveBt->Button("Imprimir")->trigger();
+    ASSERT_EQ(visor.shown.size(), 1);
+    EXPECT_EQ(visor.shown[0].Column("TXT2"), QStringList({"926,23 €", "1.026,23 €"}));
+    EXPECT_EQ(visor.shown[0].Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), "87,50 €");
 }
 
 TEST_F(JournalPrintTest, AnEmptyJournalPrintsAnEmptyReport) {

@@ -8,6 +8,7 @@
 #include "data/db/DbConnection.h"
 #include "masterdata/FrmCuentas2.h"
 #include "SettingsStore.h"
+#include "mainwindow/Module1Main.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -314,4 +315,25 @@ TEST_F(BackupCommandsTest, AHostileOrOversizedArchiveOrAFullDiskIsRefusedByNameA
     // Postings keep what they post: no trigger came in.
     db->addEntry(QDate(2024, 5, 2), QStringLiteral("TRASPASO"), M("-5"), QStringLiteral("ACTUAL"));
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toInt(), 2);
+}
+
+// The year being worked in stays after a restore when the copy holds it; only a copy without it
+// has the year fixed again as at start-up.
+TEST_F(BackupCommandsTest, RestoreKeepsTheActiveYearWhenTheCopyHoldsIt) {
+    db->addYear(2019);
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("copia.bak"));
+    Module1::ActivarEjercicio(2019);
+    db->prompter.clear();
+    restaurar(w, copia("copia.bak"));
+    EXPECT_EQ(Module1::EjercicioActivo, 2019);
+    EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(2019));
+
+    // A year the copy does not hold: fixed again (the current year, with the default setting).
+    db->addYear(2031);
+    Module1::ActivarEjercicio(2031);
+    db->prompter.clear();
+    restaurar(w, copia("copia.bak"));
+    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(2024));
 }

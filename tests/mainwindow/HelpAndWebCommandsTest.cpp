@@ -132,9 +132,16 @@ TEST_F(MainWindowTest, TheWebMenuOpensTheForumsAndQuestionsPagesOfTheMakersSite)
         EXPECT_TRUE(address.endsWith(QLatin1Char('/') + QLatin1String(c.page))) << address.toStdString();
         EXPECT_EQ(w.Estado(), QStringLiteral("antes"));   // no status text
     }
-    // A browser that does not start is not looked at: no message, no report.
-    env.launcher.succeed = false;
-    w.Click(QStringLiteral("mnuWebFaq"));
+    // A browser that does not start is told, as the help's pages are; the program goes on.
     EXPECT_TRUE(env.prompter.calls.isEmpty());
+    env.launcher.succeed = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        env.prompter.clear();
+        w.Click(QLatin1String(c.item));
+        EXPECT_EQ(env.prompter.messages(), QStringList{QStringLiteral("No se ha podido abrir la página en el navegador: ") +
+                                                       frmMain::PaginaWeb(QLatin1String(c.page))});
+        EXPECT_EQ(env.prompter.calls.value(0).style, Vb::OKOnly);
+    }
     EXPECT_TRUE(frmMain::isLoaded());
 }

@@ -184,3 +184,18 @@ TEST_F(MainWindowTest, AFailedDeleteLeavesEveryTableAsItWas) {
     EXPECT_EQ(count("EJERCICIOS"), 1);
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
 }
+
+// Once everything is gone the year most likely wanted is the current one.
+TEST_F(MainWindowTest, EmptyingProposesTheCurrentYear) {
+    fill(*db);
+    frmMain& w = frmMain::instance();
+    answerDialogs();
+    for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
+    db->prompter.answerText(QStringLiteral("2024"));
+    w.Click(QStringLiteral("MnuVaciado"));
+    const QList<PromptCall>& calls = db->prompter.calls;
+    ASSERT_GE(calls.size(), 4);
+    EXPECT_EQ(calls[3].kind, PromptCall::Input);
+    EXPECT_EQ(calls[3].prompt, QStringLiteral("Introduzca el año del nuevo Ejercicio:"));
+    EXPECT_EQ(calls[3].defaultText, QStringLiteral("2024"));   // the clock's year
+}

@@ -1,6 +1,7 @@
 // The thanks window: seven paragraphs and nineteen scrolling items, the same on every opening
 // because every opening is a fresh window; Cerrar ends the modal display.
 
+#include "Captura.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "Ticker.h"
@@ -9,6 +10,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -39,6 +41,10 @@ TEST(frmGraciasTest, EachOpeningShowsTheSevenParagraphsAndNineteenItemsOnce) {
             EXPECT_TRUE(p.startsWith(QStringLiteral(" - A "))) << p.toStdString();
             EXPECT_FALSE(p.contains(QLatin1Char('\n'))) << p.toStdString();
         }
+        // The sixth thanks the author of the library that keeps the passwords, naming its file.
+        EXPECT_TRUE(paragraphs[5].contains(QStringLiteral("autor"))) << paragraphs[5].toStdString();
+        EXPECT_TRUE(paragraphs[5].contains(QRegularExpression(QStringLiteral("\\(lib\\w+\\.so(\\.\\d+)*\\)"))))
+            << paragraphs[5].toStdString();
 
         Ticker& ticker = *window.TckGracias;
         const QStringList items = ItemTexts(ticker);
@@ -84,4 +90,5 @@ TEST(frmGraciasTest, TheStripScrollsWhileTheWindowIsShown) {
     while (ticker.Offset() == start && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_LT(ticker.Offset(), start);   // moved to the left on its own timer
+    GuardarCaptura(&window, "agradecimientos.png");
 }

@@ -50,10 +50,11 @@ TEST_F(PeriodicTest, NewSeriesTakesTheFiltersAndWritesEveryPayment) {
     db.prompter.answer(Vb::OK);
     boton(w, "Nuevo");
     const QString n(255, QLatin1Char('n'));
-    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-31|LUZ|Luz (1 de 4)|-12.34|2024|" + n + "|BANCO",
-                                     "2024-02-29|LUZ|Luz (2 de 4)|-12.34|2024|" + n + "|BANCO",
-                                     "2024-03-31|LUZ|Luz (3 de 4)|-12.34|2024|" + n + "|BANCO",
-                                     "2024-04-30|LUZ|Luz (4 de 4)|-12.34|2024|" + n + "|BANCO"}));
+    // The count stands in the suffix as typed.
+    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-31|LUZ|Luz (1 de 04)|-12.34|2024|" + n + "|BANCO",
+                                     "2024-02-29|LUZ|Luz (2 de 04)|-12.34|2024|" + n + "|BANCO",
+                                     "2024-03-31|LUZ|Luz (3 de 04)|-12.34|2024|" + n + "|BANCO",
+                                     "2024-04-30|LUZ|Luz (4 de 04)|-12.34|2024|" + n + "|BANCO"}));
     EXPECT_EQ(db.prompter.messages(), QStringList{kHecho});
     EXPECT_EQ(db.prompter.calls[0].style, Vb::OKOnly | Vb::Information);
     // The grid shows the new rows under its filters.
@@ -76,18 +77,18 @@ TEST_F(PeriodicTest, NewSeriesTakesTheFiltersAndWritesEveryPayment) {
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 
-TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedOnce) {
+TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedForEveryPayment) {
     db.addConcept("VARIOS", "ESPECIAL", "Varios");
     struct Case {
         const char* concepto;
         const char* importe;
-        int respuesta;   // to the sign question; 0: none asked
-        const char* guardado;
+        QList<int> respuestas;   // to the sign question, one per payment; none: not asked
+        QStringList guardados;
     } cases[] = {
-        {"LUZ", "-50", 0, "-50"},
-        {"NOMINA", "-50", 0, "50"},
-        {"VARIOS", "50", Vb::Yes, "-50"},
-        {"VARIOS", "-50", Vb::No, "50"},
+        {"LUZ", "-50", {}, {"-50", "-50", "-50"}},
+        {"NOMINA", "-50", {}, {"50", "50", "50"}},
+        {"VARIOS", "50", {Vb::Yes, Vb::No, Vb::Yes}, {"-50", "50", "-50"}},
+        {"VARIOS", "-50", {Vb::No, Vb::No, Vb::No}, {"50", "50", "50"}},
     };
     FrmApuPer2& w = abrir();
     for (const Case& c : cases) {
@@ -95,19 +96,15 @@ TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedOnce)
         Conexion().Execute("DELETE FROM APUPER");
         db.prompter.clear();
         db.modals.then<frmNuevoApuPer>(serie(c.concepto, "x", c.importe, "3"));
-        if (c.respuesta) db.prompter.answer(c.respuesta);
+        for (int r : c.respuestas) db.prompter.answer(r);
         boton(w, "Nuevo");
-        QStringList esperados;
-        if (c.respuesta) esperados << kEsGasto;
-        esperados << kHecho;
+        const QStringList esperados = QStringList(c.respuestas.size(), kEsGasto) << kHecho;
         EXPECT_EQ(db.prompter.messages(), esperados);
-        if (c.respuesta) {
-            EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information);
-        }
+        for (int i = 0; i < c.respuestas.size(); ++i) EXPECT_EQ(db.prompter.calls[i].style, Vb::YesNo | Vb::Information);
         QStringList guardados;
-        for (const auto& f : Conexion().Query("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP").Rows())
-            guardados << Recordset::toMoney(f[0]).toInvariantString();
-        EXPECT_EQ(guardados, QStringList(3, QString::fromLatin1(c.guardado)));
+        const Recordset filas = Conexion().Query("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP");
+        for (const auto& f : filas.Rows()) guardados << Recordset::toMoney(f[0]).toInvariantString();
+        EXPECT_EQ(guardados, c.guardados);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 // The amount refusal carries its second line, the comma hint, in the periodic dialogs too.
 const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50");
 const QString kPagos = QString::fromUtf8("El Nº de pagos tiene que ser un Número");
-const QString kEntero = QString::fromUtf8("El Nº de pagos tiene que ser un número entero entre 1 y 1200");
+const QString kEntero = QString::fromUtf8("El Nº de pagos tiene que ser un número entero entre 1 y 32.767 con la periodicidad Mensual.");
 
 QStringList entradasDe(const QComboBox* lista) {
     QStringList out;
@@ -112,9 +112,9 @@ TEST_F(PeriodicTest, EntryDialogChecksTheAmountThenTheNumberOfPayments) {
         {"12,50", "0", kEntero, 0},
         {"12,50", "-3", kEntero, 0},
         {"12,50", "2,5", kEntero, 0},
-        {"12,50", "1201", kEntero, 0},
+        {"12,50", "32768", kEntero, 0},
         {"12,50", "012", QString(), 12},
-        {"-7", "1200", QString(), 1200},
+        {"-7", "32767", QString(), 32767},
         {"0", "1", QString(), 1},
     };
     for (const Case& c : cases) {
@@ -134,6 +134,55 @@ TEST_F(PeriodicTest, EntryDialogChecksTheAmountThenTheNumberOfPayments) {
         EXPECT_EQ(d.isVisible(), !c.mensaje.isEmpty());
         if (d.Ok()) {
             EXPECT_EQ(d.Pagos(), c.aceptados);
+        }
+    }
+}
+
+// Each cadence takes as many payments as its step and the calendar allow, and no more.
+TEST_F(PeriodicTest, BothDialogsTakeTheCountEachCadenceAllows) {
+    struct Case {
+        int cadencia;
+        const char* admitido;
+        const char* rechazado;
+        const char* mensaje;
+    } cases[] = {
+        {1, "4682", "4683", "El Nº de pagos tiene que ser un número entero entre 1 y 4.682 con la periodicidad Semanal."},
+        {0, "32767", "32768", "El Nº de pagos tiene que ser un número entero entre 1 y 32.767 con la periodicidad Diaria."},
+        {7, "7976", "7977",
+         "El Nº de pagos tiene que ser un número entero entre 1 y 7.976 con la periodicidad Anual desde el 15/06/2024: ningún pago "
+         "puede caer después del 31/12/9999."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.admitido);
+        for (const char* pagos : {c.rechazado, c.admitido}) {
+            db.prompter.clear();
+            frmNuevoApuPer d;
+            d.Form_Load();
+            d.show();
+            d.dtFecha->SetValue(QDate(2024, 6, 15));
+            d.txtImporte->setText("5");
+            d.CmbCadencia->setCurrentIndex(c.cadencia);
+            d.TxtPagos->setText(QString::fromLatin1(pagos));
+            d.CmdAceptar->click();
+            const bool admitido = pagos == c.admitido;
+            EXPECT_EQ(db.prompter.messages(), admitido ? QStringList() : QStringList{QString::fromUtf8(c.mensaje)});
+            EXPECT_EQ(d.Ok(), admitido);
+
+            db.prompter.clear();
+            frmTraspasosPer t;
+            t.Form_Load();
+            t.show();
+            // The later of the two dates bounds a yearly series.
+            t.dtOrigen->SetValue(QDate(2024, 3, 1));
+            t.dtDestino->SetValue(QDate(2024, 6, 15));
+            t.txtImporte->setText("5");
+            t.txtDescripcion->setText("Ahorro");
+            t.cmbCuentaDestino->setCurrentIndex(1);
+            t.CmbCadencia->setCurrentIndex(c.cadencia);
+            t.TxtPagos->setText(QString::fromLatin1(pagos));
+            t.CmdAceptar->click();
+            EXPECT_EQ(db.prompter.messages(), admitido ? QStringList() : QStringList{QString::fromUtf8(c.mensaje)});
+            EXPECT_EQ(t.Ok(), admitido);
         }
     }
 }

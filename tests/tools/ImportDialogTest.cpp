@@ -57,7 +57,7 @@ TEST_F(ImportDialogTest, ExaminarOffersTheStatementFormats) {
     EXPECT_EQ(t.prompter.calls[0].kind, PromptCall::OpenFile);
     EXPECT_EQ(t.prompter.calls[0].filterIndex, 2);   // Norma 43 offered first
     EXPECT_EQ(t.prompter.calls[0].prompt,
-              "Ficheros de texto bancario (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
+              "Ficheros Texto CaixaGalicia (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
               "Todos los Ficheros (*.*)|*.*");
     // Cancelling the file dialog empties the box, without a message.
     d.CmdExaminar->click();

@@ -279,11 +279,12 @@ TEST_F(SimuladorTest, ClipboardTextWithHeaders) {
     seleccionar(1, 1, 2, 1);
     pulsar("copiar");
     EXPECT_EQ(clipboard->text(), QStringLiteral("\t120  Meses\r\n3,00%\t9.656,07 €\r\n3,50%\t9.888,59 €"));
-    // The user's selection stays as it was.
-    EXPECT_EQ(grid()->Row(), 1);
+    // The copy ends on the row header of the block's last row, with the selection gone.
+    EXPECT_EQ(grid()->Row(), 2);
     EXPECT_EQ(grid()->RowSel(), 2);
-    EXPECT_EQ(grid()->Col(), 1);
-    EXPECT_EQ(grid()->ColSel(), 1);
+    EXPECT_EQ(grid()->Col(), 0);
+    EXPECT_EQ(grid()->ColSel(), 0);
+    EXPECT_FALSE(boton("copiar")->isEnabled());
 
     // A block selected upwards, from the menu, in a schedule.
     escribir(Prestamo::CajaCredito, QStringLiteral("1000"));
@@ -298,6 +299,8 @@ TEST_F(SimuladorTest, ClipboardTextWithHeaders) {
     seleccionar(2, 2, 1, 1);
     w->OpcionCopiar->trigger();
     EXPECT_EQ(clipboard->text(), QStringLiteral("\tCapital\tIntereses\r\n1\t78,85 €\t10,00 €\r\n2\t79,64 €\t9,21 €"));
+    EXPECT_EQ(std::make_pair(grid()->Row(), grid()->Col()), std::make_pair(2, 0));
+    EXPECT_EQ(std::make_pair(grid()->RowSel(), grid()->ColSel()), std::make_pair(2, 0));
     // With the corner and a header cell that starts with a line break.
     grid()->SetTextMatrix(0, 3, QStringLiteral("\r\nPendiente"));
     seleccionar(12, 3, 12, 4);

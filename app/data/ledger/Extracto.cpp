@@ -1,5 +1,6 @@
 #include "Extracto.h"
 
+#include "data/db/CompactRows.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
 
@@ -63,6 +64,18 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
     q.sql += QStringLiteral(" ORDER BY FechaAPU, CodigoAPU");
     q.params = condicion.params;
     return q;
+}
+
+Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
+                       bool duplicados) {
+    if (fechas.isEmpty() || cuentas.isEmpty() || !conceptos.isEmpty() || duplicados) return {};
+    // The list runs by date, so the rows before the first one listed are those dated earlier.
+    const CompactRows filas = db.QueryCompact(QStringLiteral("SELECT ImporteAPU FROM EXTRACTO WHERE CuentaAPU = ? AND FechaAPU < ?"),
+                                              {cuentas.params.value(0), fechas.params.value(0)});
+    // Held at the money type's limits, as the running balance is.
+    Currency saldo;
+    for (int i = 0; i < filas.RowCount(); ++i) saldo = saldo.plusSaturated(filas.Money(i, 0));
+    return saldo;
 }
 
 namespace {

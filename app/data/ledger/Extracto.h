@@ -3,6 +3,8 @@
 // from the active year's entries plus the opening balances, the filter conditions and the grid's
 // query with its duplicates mode. No widget here, so all of it is tested on a database alone.
 
+#include "Currency.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -33,6 +35,13 @@ Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Cond
 // group (same date and amount, and same concept and account while those filters are on) holds
 // more than one row of the table, by date and code.
 Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConcepto, bool porCuenta);
+
+// What the journal's running balance starts from. Under the account filter the balance is that
+// account's: with a date filter as well it starts from what the account held before the first day
+// listed (its opening balance and its earlier entries of the table). Without the account filter,
+// with the concept filter or in the duplicates mode it adds the rows listed only, from 0.
+Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
+                       bool duplicados);
 
 // Rebuilds EXTRACTO for a fiscal year in one transaction: the year's entries, and one
 // opening-balance row for every account whose entries of earlier years do not sum to zero.

@@ -11,10 +11,14 @@ namespace {
 const QString kColumnas =
     QStringLiteral("CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP");
 
-void comprobarPagos(int pagos) {
-    if (pagos < 1 || pagos > Cadencia::kMaximoPagos)
-        throw VbError(ErrNum::InvalidCall, Cadencia::TextoPagos());
+// Checked before any row is built, so that a count beyond the cadence's limit writes nothing.
+void comprobarPagos(int pagos, int periodicidad, const QDate& primera) {
+    if (pagos < 1 || pagos > Cadencia::MaximoPagos(periodicidad, primera))
+        throw VbError(ErrNum::InvalidCall, Cadencia::TextoPagos(periodicidad, primera));
 }
+
+// The count in the suffix is the one the user typed ("04" stays "04").
+QString textoPagos(const QString& tecleado, int pagos) { return tecleado.isEmpty() ? QString::number(pagos) : tecleado; }
 
 // Amounts above the maximum would saturate every sum of the browser and the reports.
 void comprobarImporte(Currency importe) {
@@ -37,32 +41,39 @@ Pago pago(const QDate& fecha, const QString& concepto, const QString& descripcio
 }
 }  // namespace
 
-QString DescripcionDePago(const QString& descripcion, int ordinal, int pagos) {
-    return descripcion + QStringLiteral(" (") + QString::number(ordinal) + QStringLiteral(" de ") + QString::number(pagos) +
-           QLatin1Char(')');
+QString DescripcionDePago(const QString& descripcion, int ordinal, const QString& pagos) {
+    return descripcion + QStringLiteral(" (") + QString::number(ordinal) + QStringLiteral(" de ") + pagos + QLatin1Char(')');
 }
 
 QVector<Pago> PagosDeSerie(const Serie& s) {
-    comprobarPagos(s.pagos);
+    comprobarPagos(s.pagos, s.periodicidad, s.primerPago);
+    const QString pagos = textoPagos(s.textoPagos, s.pagos);
     QVector<Pago> filas;
     filas.reserve(s.pagos);
     for (int i = 0; i < s.pagos; ++i)
-        filas << pago(fechaDePago(s.primerPago, s.periodicidad, i), s.concepto, DescripcionDePago(s.descripcion, i + 1, s.pagos),
+        filas << pago(fechaDePago(s.primerPago, s.periodicidad, i), s.concepto, DescripcionDePago(s.descripcion, i + 1, pagos),
                       s.importe, s.notas, s.cuenta);
     return filas;
 }
 
 QVector<Pago> PagosDeTraspaso(const SerieTraspaso& s) {
-    comprobarPagos(s.pagos);
+    // The later of the two first dates is the one the calendar bounds.
+    comprobarPagos(s.pagos, s.periodicidad, std::max(s.origen, s.destino));
+    const QString pagos = textoPagos(s.textoPagos, s.pagos);
     QVector<Pago> filas;
     filas.reserve(2 * s.pagos);
     const Currency importe = s.importe.abs();
     for (int i = 0; i < s.pagos; ++i) {
-        const QString descripcion = DescripcionDePago(s.descripcion, i + 1, s.pagos);
+        const QString descripcion = DescripcionDePago(s.descripcion, i + 1, pagos);
         filas << pago(fechaDePago(s.origen, s.periodicidad, i), kTraspaso, descripcion, -importe, s.notas, s.cuentaOrigen);
         filas << pago(fechaDePago(s.destino, s.periodicidad, i), kTraspaso, descripcion, importe, s.notas, s.cuentaDestino);
     }
     return filas;
+}
+
+void FirmarEspecial(QVector<Pago>& pagos, const QString& tipo, const std::function<bool()>& esGasto) {
+    if (!PreguntaSigno(tipo)) return;
+    for (Pago& p : pagos) p.importe = ImporteConSigno(tipo, p.importe, esGasto());
 }
 
 void Grabar(DbConnection& db, const QVector<Pago>& pagos) {

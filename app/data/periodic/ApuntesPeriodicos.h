@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -40,11 +41,12 @@ struct Serie {
     QDate primerPago;
     QString concepto;
     QString descripcion;
-    Currency importe;        // already signed (see ImporteConSigno)
+    Currency importe;        // already signed (see ImporteConSigno; a special concept's by FirmarEspecial)
     QString notas;
     QString cuenta;
     int periodicidad = 3;    // a Cadencia::Periodicidad
-    int pagos = 0;           // 1 .. Cadencia::kMaximoPagos
+    int pagos = 0;           // 1 .. Cadencia::MaximoPagos
+    QString textoPagos;      // the count as typed, for the suffix; empty: the number
 };
 
 // A series of transfers between two accounts, as the periodic transfer dialog collects it.
@@ -58,6 +60,7 @@ struct SerieTraspaso {
     QString notas;
     int periodicidad = 3;
     int pagos = 0;
+    QString textoPagos;      // the count as typed, for the suffix; empty: the number
 };
 
 // The concept of transfer rows.
@@ -67,14 +70,20 @@ inline const QString kTraspaso = QStringLiteral("TRASPASO");
 using DataRules::ImporteConSigno;
 using DataRules::PreguntaSigno;
 
-// The description of payment `ordinal` (from 1) of `pagos`: "Alquiler (3 de 12)".
-QString DescripcionDePago(const QString& descripcion, int ordinal, int pagos);
+// The description of payment `ordinal` (from 1) of `pagos`, the count as typed: "Alquiler (3 de 12)".
+QString DescripcionDePago(const QString& descripcion, int ordinal, const QString& pagos);
 
 // The rows of a series, in payment order; the rows of a transfer series in pairs, the origin
 // (minus the amount) before the destination (plus it). Notes are cut to 255 characters. A count
-// outside 1 .. Cadencia::kMaximoPagos raises error 5, a payment after 31 December 9999 error 6.
+// outside 1 .. Cadencia::MaximoPagos (of the later first date for transfers) raises error 5 with
+// Cadencia::TextoPagos, before any row is built.
 QVector<Pago> PagosDeSerie(const Serie& serie);
 QVector<Pago> PagosDeTraspaso(const SerieTraspaso& serie);
+
+// A special concept's sign is the user's answer for each payment: `esGasto` is asked once per
+// row, in payment order, and signs that row only (Yes an expense, negative). Other concept types
+// keep the sign the series gave them, and nothing is asked.
+void FirmarEspecial(QVector<Pago>& pagos, const QString& tipo, const std::function<bool()>& esGasto);
 
 // Writes the rows in one transaction: all of them or, on a failure, none (the error is raised).
 // An amount above DataRules::ImporteMaximo, either sign, raises error 6 before anything is written.

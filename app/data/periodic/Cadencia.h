@@ -27,12 +27,18 @@ const QStringList& Nombres();
 // payment would fall after 31 December 9999, or for an unknown periodicity.
 QDate FechaDePago(const QDate& primera, int periodicidad, int i);
 
-// The most payments one series may hold.
-constexpr int kMaximoPagos = 1200;
+// The most payments a series starting on `primera` may hold at `periodicidad`: the ordinal of its
+// last payment and that payment's step from the first (7 × i weekly, 3 × i quarterly...) stay
+// within kMaximoOrdinal, and its date no later than 31 December 9999. So 32.767 daily or monthly
+// payments, 4.682 weekly, 2.185 fortnightly, 16.384 every two months, 10.923 quarterly, 5.462
+// half-yearly, and a yearly series up to the year 9999. 0 for an unknown periodicity or no date.
+constexpr int kMaximoOrdinal = 32767;
+int MaximoPagos(int periodicidad, const QDate& primera);
 // The number of payments typed in a dialog's count box (Spanish notation): a whole number from 1
-// to kMaximoPagos; anything else gives no value.
-std::optional<int> NumeroDePagos(const QString& texto);
-// What refuses any other count: "El Nº de pagos tiene que ser un número entero entre 1 y 1200".
-QString TextoPagos();
+// to `maximo`; anything else gives no value.
+std::optional<int> NumeroDePagos(const QString& texto, int maximo);
+// What refuses any other count: "El Nº de pagos tiene que ser un número entero entre 1 y 4.682
+// con la periodicidad Semanal.", with the first date where that date is what bounds the series.
+QString TextoPagos(int periodicidad, const QDate& primera);
 
 }  // namespace Cadencia

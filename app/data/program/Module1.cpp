@@ -209,6 +209,10 @@ Currency SaldoActual(const QString& cuenta) {
         Conexion().Scalar(QStringLiteral("SELECT sum(ImporteAPU) AS Saldo FROM APUNTES WHERE CuentaAPU = ?"), {cuenta}));
 }
 
+bool ExisteEjercicio(int ejercicio) {
+    return Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {ejercicio}).toInt() > 0;
+}
+
 void ActivarCalculadora() {
     ProcGuard guard("Module1.ActivarCalculadora");
     static const char* const calculators[] = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"};

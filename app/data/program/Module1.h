@@ -68,6 +68,8 @@ qint16 getToken(QString& texto);
 // ---- Small shared services -----------------------------------------------------------------
 // Balance of an account over all its entries of every fiscal year; 0 without entries.
 Currency SaldoActual(const QString& cuenta);
+// Whether the open database holds the fiscal year `ejercicio`.
+bool ExisteEjercicio(int ejercicio);
 // Starts the first desktop calculator found on the PATH; tells the user when there is none.
 void ActivarCalculadora();
 

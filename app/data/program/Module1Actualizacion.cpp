@@ -112,13 +112,14 @@ void ActualizarOnLine() {
     }
 }
 
-void AbrirEnWEB(const QString& direccion) {
+bool AbrirEnWEB(const QString& direccion) {
     ProcGuard guard("Module1.AbrirEnWEB");
     try {
-        if (Launcher::isWebAddress(direccion)) Launcher::instance().openUrl(direccion);
+        return Launcher::isWebAddress(direccion) && Launcher::instance().openUrl(direccion);
     } catch (const VbError& e) {
         ReportAndEnd(e);
     }
+    return false;
 }
 
 }  // namespace Module1

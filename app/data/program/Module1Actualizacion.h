@@ -18,7 +18,8 @@ void RecordatorioDeActualizacion();
 // the last check unless the check failed.
 void ActualizarOnLine();
 
-// Opens a web address in the desktop's browser (http or https only); the outcome is not looked at.
-void AbrirEnWEB(const QString& direccion);
+// Opens a web address in the desktop's browser (http or https only); false when no browser could
+// be started for it (or the address is not one).
+bool AbrirEnWEB(const QString& direccion);
 
 }  // namespace Module1

@@ -214,3 +214,38 @@ TEST(ExtractoTest, RebuildLeavesTheFileUntouched) {
     Extracto::Reconstruir(Conexion(), 2024);
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);
 }
+
+// The journal's running balance under the account filter is the account's own balance: with a
+// date filter it starts from the opening balance and the entries dated before the first day.
+TEST(ExtractoTest, TheBalanceBeforeTheFirstDayListed) {
+    TestDatabase t;
+    entry(QDate(2023, 5, 1), "1000", "BANCO", 2023);
+    entry(QDate(2024, 1, 20), "-100", "BANCO", 2024);
+    entry(QDate(2024, 2, 29), "500.25", "BANCO", 2024);
+    entry(QDate(2024, 3, 1), "-30", "BANCO", 2024);
+    entry(QDate(2024, 2, 1), "-7", "CAJA", 2024);
+    Extracto::Reconstruir(Conexion(), 2024);
+    using Extracto::Condicion;
+    const Condicion marzo = Extracto::CondicionFechas(QDate(2024, 3, 1), QDate(2024, 12, 31));
+    const Condicion banco = Extracto::CondicionCuenta("banco"), luz = Extracto::CondicionConcepto("LUZ");
+    struct Case {
+        const char* name;
+        Condicion fechas, cuentas, conceptos;
+        bool duplicados;
+        const char* saldo;
+    } cases[] = {
+        {"account from March", marzo, banco, {}, false, "1400.25"},
+        {"account from 1 January, its opening balance listed", Extracto::CondicionFechas(QDate(2024, 1, 1), QDate(2024, 12, 31)),
+         banco, {}, false, "0"},
+        {"account from February", Extracto::CondicionFechas(QDate(2024, 2, 1), QDate(2024, 12, 31)), banco, {}, false, "900"},
+        {"account without dates", {}, banco, {}, false, "0"},
+        {"dates without account", marzo, {}, {}, false, "0"},
+        {"with the concept filter", marzo, banco, luz, false, "0"},
+        {"duplicates", marzo, banco, {}, true, "0"},
+        {"an account without earlier rows", marzo, Extracto::CondicionCuenta("NADIE"), {}, false, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Extracto::SaldoAnterior(Conexion(), c.fechas, c.cuentas, c.conceptos, c.duplicados), M(c.saldo));
+    }
+}

@@ -86,14 +86,54 @@ TEST(CadenciaTest, TheNumberOfPaymentsIsAWholeNumberFromOneToTheMaximum) {
         const char* texto;
         std::optional<int> pagos;
     } cases[] = {
-        {"12", 12}, {"1", 1}, {"012", 12}, {" 7 ", 7}, {"1200", 1200}, {"1.200", 1200},
-        {"0", std::nullopt}, {"-3", std::nullopt}, {"1201", std::nullopt}, {"2,5", std::nullopt}, {"0,5", std::nullopt},
+        {"12", 12}, {"1", 1}, {"012", 12}, {" 7 ", 7}, {"1201", 1201}, {"4682", 4682}, {"4.682", 4682},
+        {"0", std::nullopt}, {"-3", std::nullopt}, {"4683", std::nullopt}, {"2,5", std::nullopt}, {"0,5", std::nullopt},
         {"", std::nullopt}, {"doce", std::nullopt}, {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(Cadencia::NumeroDePagos(QString::fromUtf8(c.texto)), c.pagos);
+        EXPECT_EQ(Cadencia::NumeroDePagos(QString::fromUtf8(c.texto), 4682), c.pagos);
     }
+}
+
+// The ordinal and the step offset of a payment stay within 32.767, and its date within the year 9999.
+TEST(CadenciaTest, EachCadenceHoldsWhatItsStepAndTheCalendarAllow) {
+    using namespace Cadencia;
+    struct Case {
+        const char* name;
+        int periodicidad;
+        QDate primera;
+        int maximo;
+        bool porCalendario;   // the payment after the last would fall after 31 December 9999
+    } cases[] = {
+        {"daily", Diaria, D(2026, 6, 15), 32767, false},
+        {"weekly", Semanal, D(2026, 6, 15), 4682, false},
+        {"fortnightly", Quincenal, D(2026, 6, 15), 2185, false},
+        {"monthly", Mensual, D(2026, 6, 15), 32767, false},
+        {"every two months", Bimensual, D(2026, 6, 15), 16384, false},
+        {"quarterly", Trimestral, D(2026, 6, 15), 10923, false},
+        {"half-yearly", Semestral, D(2026, 6, 15), 5462, false},
+        {"yearly up to 9999", Anual, D(2026, 6, 15), 7974, true},
+        {"yearly from 31 December", Anual, D(2026, 12, 31), 7974, true},
+        {"yearly in the last year", Anual, D(9999, 1, 1), 1, true},
+        {"daily near the end of the calendar", Diaria, D(9999, 12, 1), 31, true},
+        {"monthly from a 31st near the end", Mensual, D(9990, 1, 31), 120, true},
+        {"quarterly near the end", Trimestral, D(9999, 10, 1), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MaximoPagos(c.periodicidad, c.primera), c.maximo);
+        EXPECT_TRUE(FechaDePago(c.primera, c.periodicidad, c.maximo - 1).isValid());
+        EXPECT_EQ(FechaDePago(c.primera, c.periodicidad, c.maximo).isValid(), !c.porCalendario);
+    }
+    EXPECT_EQ(MaximoPagos(8, D(2026, 1, 1)), 0);
+    EXPECT_EQ(MaximoPagos(Mensual, QDate()), 0);
+
+    EXPECT_EQ(TextoPagos(Semanal, D(2026, 6, 15)),
+              QString::fromUtf8("El Nº de pagos tiene que ser un número entero entre 1 y 4.682 con la periodicidad Semanal."));
+    EXPECT_EQ(TextoPagos(Anual, D(2026, 6, 15)),
+              QString::fromUtf8("El Nº de pagos tiene que ser un número entero entre 1 y 7.974 con la periodicidad Anual desde el "
+                                "15/06/2026: ningún pago puede caer después del 31/12/9999."));
 }
 
 // ---- Signs and rows -----------------------------------------------------------------------------
@@ -143,30 +183,74 @@ TEST(PeriodicSeriesTest, EveryPaymentCarriesItsOrdinalItsOwnYearAndTheSharedFiel
     EXPECT_EQ(uno[0].descripcion, " (1 de 1)");
 }
 
-TEST(PeriodicSeriesTest, ACountOutsideTheLimitsOrADateBeyondTheCalendarBuildsNothing) {
-    Serie s;
-    s.primerPago = D(2024, 1, 1);
-    s.concepto = "NOMINA";
-    s.cuenta = "CAJA";
-    for (int pagos : {0, -3, Cadencia::kMaximoPagos + 1}) {
-        s.pagos = pagos;
-        try {
-            PagosDeSerie(s);
-            ADD_FAILURE() << pagos << " payments were accepted";
-        } catch (const VbError& e) {
-            EXPECT_EQ(e.number(), ErrNum::InvalidCall) << pagos;
+TEST(PeriodicSeriesTest, ACountBeyondItsCadencesLimitBuildsNothing) {
+    struct Case {
+        const char* name;
+        int periodicidad;
+        QDate primera;
+        int maximo;
+    } cases[] = {
+        {"weekly", Cadencia::Semanal, D(2024, 1, 1), 4682},
+        {"monthly", Cadencia::Mensual, D(2024, 1, 1), 32767},
+        {"yearly, bounded by the calendar", Cadencia::Anual, D(9000, 1, 1), 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serie s;
+        s.primerPago = c.primera;
+        s.concepto = "NOMINA";
+        s.cuenta = "CAJA";
+        s.periodicidad = c.periodicidad;
+        for (int pagos : {0, -3, c.maximo + 1}) {
+            s.pagos = pagos;
+            try {
+                PagosDeSerie(s);
+                ADD_FAILURE() << pagos << " payments were accepted";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::InvalidCall) << pagos;
+                EXPECT_EQ(e.description(), Cadencia::TextoPagos(c.periodicidad, c.primera));
+            }
         }
+        s.pagos = c.maximo;
+        const QVector<Pago> p = PagosDeSerie(s);
+        ASSERT_EQ(p.size(), c.maximo);
+        EXPECT_EQ(p.last().fecha, Cadencia::FechaDePago(c.primera, c.periodicidad, c.maximo - 1));
+        EXPECT_TRUE(p.last().descripcion.endsWith(QStringLiteral(" (%1 de %1)").arg(c.maximo)));
     }
-    s.pagos = Cadencia::kMaximoPagos;
-    EXPECT_EQ(PagosDeSerie(s).size(), Cadencia::kMaximoPagos);
-    s.primerPago = D(9000, 1, 1);
-    s.periodicidad = Cadencia::Anual;
-    try {
-        PagosDeSerie(s);
-        ADD_FAILURE() << "a payment after 9999 was built";
-    } catch (const VbError& e) {
-        EXPECT_EQ(e.number(), ErrNum::Overflow);
-    }
+    // A transfer series is bounded by the later of its two first dates.
+    SerieTraspaso t{D(9999, 12, 1), D(9999, 12, 20), "CAJA", "BANCO", M("5"), "x", "", Cadencia::Diaria, 12, ""};
+    EXPECT_EQ(PagosDeTraspaso(t).size(), 24);
+    t.pagos = 13;
+    EXPECT_THROW(PagosDeTraspaso(t), VbError);
+}
+
+TEST(PeriodicSeriesTest, TheSuffixCarriesTheCountAsTyped) {
+    Serie s{D(2024, 1, 31), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 4, "04"};
+    QStringList descripciones;
+    for (const Pago& p : PagosDeSerie(s)) descripciones << p.descripcion;
+    EXPECT_EQ(descripciones, (QStringList{"Alquiler (1 de 04)", "Alquiler (2 de 04)", "Alquiler (3 de 04)", "Alquiler (4 de 04)"}));
+    SerieTraspaso t{D(2024, 1, 1), D(2024, 1, 2), "CAJA", "BANCO", M("5"), "Ahorro", "", Cadencia::Mensual, 2, "02"};
+    descripciones.clear();
+    for (const Pago& p : PagosDeTraspaso(t)) descripciones << p.descripcion;
+    EXPECT_EQ(descripciones, (QStringList{"Ahorro (1 de 02)", "Ahorro (1 de 02)", "Ahorro (2 de 02)", "Ahorro (2 de 02)"}));
+}
+
+// A special concept's sign is asked for every payment, each answer signing its own row.
+TEST(PeriodicSeriesTest, ASpecialConceptIsSignedPaymentByPayment) {
+    Serie s{D(2024, 1, 1), "VARIOS", "Varios", M("50"), "", "CAJA", Cadencia::Mensual, 3, ""};
+    QVector<Pago> p = PagosDeSerie(s);
+    QList<bool> respuestas = {true, false, true};
+    int preguntas = 0;
+    const auto esGasto = [&] { return respuestas.value(preguntas++); };
+    FirmarEspecial(p, "ESPECIAL", esGasto);
+    EXPECT_EQ(preguntas, 3);
+    EXPECT_EQ((QList<Currency>{p[0].importe, p[1].importe, p[2].importe}), (QList<Currency>{M("-50"), M("50"), M("-50")}));
+    // Other types keep the series' sign and ask nothing.
+    preguntas = 0;
+    QVector<Pago> gasto = PagosDeSerie({D(2024, 1, 1), "ALQUILER", "x", M("-50"), "", "CAJA", Cadencia::Mensual, 2, ""});
+    FirmarEspecial(gasto, "GASTO", esGasto);
+    EXPECT_EQ(preguntas, 0);
+    EXPECT_EQ(gasto[1].importe, M("-50"));
 }
 
 TEST(PeriodicSeriesTest, TransferPairsGoOutOfTheOriginAndIntoTheDestinationEachInTheYearOfItsDate) {
@@ -188,7 +272,7 @@ TEST(PeriodicSeriesTest, TransferPairsGoOutOfTheOriginAndIntoTheDestinationEachI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SerieTraspaso s{c.origen, c.destino, "CAJA", "BANCO", M(c.importe), "Ahorro", "notas", c.periodicidad, c.pagos};
+        SerieTraspaso s{c.origen, c.destino, "CAJA", "BANCO", M(c.importe), "Ahorro", "notas", c.periodicidad, c.pagos, ""};
         const QVector<Pago> p = PagosDeTraspaso(s);
         QStringList vistas;
         for (const Pago& f : p) {
@@ -206,7 +290,7 @@ TEST(PeriodicSeriesTest, TransferPairsGoOutOfTheOriginAndIntoTheDestinationEachI
 // ---- Writing ------------------------------------------------------------------------------------
 
 TEST_F(SeriesTest, ASeriesIsStoredWhole) {
-    Serie s{D(2024, 1, 31), "ALQUILER", "Alquiler", M("-500"), "piso", "BANCO", Cadencia::Mensual, 3};
+    Serie s{D(2024, 1, 31), "ALQUILER", "Alquiler", M("-500"), "piso", "BANCO", Cadencia::Mensual, 3, ""};
     Grabar(Conexion(), PagosDeSerie(s));
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 3)|-500|2024|piso|BANCO",
                                      "2024-02-29|ALQUILER|Alquiler (2 de 3)|-500|2024|piso|BANCO",
@@ -219,7 +303,7 @@ TEST_F(SeriesTest, NamesAreStoredUpperCasedAndNotesCutAtWholeCharacters) {
     db.addAccount(QString::fromUtf8("CAÑA"));
     const QString emoji = QString::fromUtf8("😀");
     Grabar(Conexion(), PagosDeSerie({D(2024, 1, 31), "alquiler", "Alquiler", M("-500"), QString(254, 'n') + emoji + "x",
-                                     QString::fromUtf8("caña"), Cadencia::Mensual, 1}));
+                                     QString::fromUtf8("caña"), Cadencia::Mensual, 1, ""}));
     EXPECT_EQ(FilasApuper(), QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 1)|-500|2024|" + QString(254, 'n') + emoji +
                                     QString::fromUtf8("|CAÑA")});
     const qint64 codigo = Conexion().Scalar("SELECT CodigoAPP FROM APUPER").toLongLong();
@@ -233,11 +317,11 @@ TEST_F(SeriesTest, NamesAreStoredUpperCasedAndNotesCutAtWholeCharacters) {
 }
 
 TEST_F(SeriesTest, AFailureInTheMiddleOfASeriesLeavesNoRow) {
-    Grabar(Conexion(), PagosDeSerie({D(2024, 5, 1), "NOMINA", "Antes", M("10"), "", "CAJA", Cadencia::Mensual, 1}));
+    Grabar(Conexion(), PagosDeSerie({D(2024, 5, 1), "NOMINA", "Antes", M("10"), "", "CAJA", Cadencia::Mensual, 1, ""}));
     // The database refuses the fifth payment.
     Conexion().ExecuteScript("CREATE TRIGGER NoQuinto BEFORE INSERT ON APUPER WHEN NEW.DescripcionAPP LIKE '% (5 de %' "
                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    Serie s{D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 12};
+    Serie s{D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 12, ""};
     EXPECT_THROW(Grabar(Conexion(), PagosDeSerie(s)), VbError);
     EXPECT_EQ(FilasApuper(), QStringList{"2024-05-01|NOMINA|Antes (1 de 1)|10|2024||CAJA"});
 }
@@ -245,7 +329,7 @@ TEST_F(SeriesTest, AFailureInTheMiddleOfASeriesLeavesNoRow) {
 // Amounts above the maximum would saturate the sums of the browser and the reports.
 TEST_F(SeriesTest, ASeriesWithAnAmountAboveTheMaximumIsRefusedWhole) {
     const Currency demasiado = DataRules::ImporteMaximo + M("0.01");
-    QVector<Pago> pagos = PagosDeSerie({D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 3});
+    QVector<Pago> pagos = PagosDeSerie({D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 3, ""});
     pagos[2].importe = -demasiado;
     try {
         Grabar(Conexion(), pagos);
@@ -262,7 +346,7 @@ TEST_F(SeriesTest, ASeriesWithAnAmountAboveTheMaximumIsRefusedWhole) {
 }
 
 TEST_F(SeriesTest, EditingAPaymentToAnAmountAboveTheMaximumChangesNothing) {
-    Grabar(Conexion(), PagosDeSerie({D(2024, 1, 10), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 1}));
+    Grabar(Conexion(), PagosDeSerie({D(2024, 1, 10), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 1, ""}));
     const QStringList antes = FilasApuper();
     std::optional<Pago> p = Leer(Conexion(), Conexion().Scalar("SELECT CodigoAPP FROM APUPER").toLongLong());
     ASSERT_TRUE(p);
@@ -280,7 +364,7 @@ TEST_F(SeriesTest, EditingAPaymentToAnAmountAboveTheMaximumChangesNothing) {
 
 TEST_F(SeriesTest, ATransferSeriesWithoutItsConceptLeavesNoRow) {
     Conexion().Execute("DELETE FROM CONCEPTOS WHERE CodigoCON = 'TRASPASO'");
-    SerieTraspaso s{D(2024, 1, 1), D(2024, 1, 2), "CAJA", "BANCO", M("50"), "Ahorro", "", Cadencia::Mensual, 6};
+    SerieTraspaso s{D(2024, 1, 1), D(2024, 1, 2), "CAJA", "BANCO", M("50"), "Ahorro", "", Cadencia::Mensual, 6, ""};
     try {
         Grabar(Conexion(), PagosDeTraspaso(s));
         ADD_FAILURE() << "a transfer without its concept was stored";
@@ -326,7 +410,7 @@ TEST_F(SeriesTest, NoPaymentsGiveNoExtremeDates) {
 }
 
 TEST_F(SeriesTest, EditingOnePaymentChangesThatRowOnlyAndItsYearFollowsItsDate) {
-    Grabar(Conexion(), PagosDeSerie({D(2024, 1, 10), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 3}));
+    Grabar(Conexion(), PagosDeSerie({D(2024, 1, 10), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 3, ""}));
     const qint64 segundo = Conexion().Scalar("SELECT CodigoAPP FROM APUPER WHERE DescripcionAPP = 'Alquiler (2 de 3)'").toLongLong();
     std::optional<Pago> p = Leer(Conexion(), segundo);
     ASSERT_TRUE(p);
