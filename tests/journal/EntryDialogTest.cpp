@@ -362,6 +362,8 @@ TEST_F(EntryTest, AmountsBeyondTheMaximumAreRefusedWithTheirOwnMessage) {
     struct Case { const char* texto; bool acepta; } cases[] = {
         {"999.999.999.999,99", true},   {"-999.999.999.999,99", true}, {"1.000.000.000.000", false},
         {"-999.999.999.999,991", false}, {"922.337.203.685.477,5807", false},
+        // Numbers too large for the money type are beyond the limit too, not "no number".
+        {"999999999999999", false},      {"-99.999.999.999.999.999.999", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texto);
