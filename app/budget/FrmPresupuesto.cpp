@@ -32,7 +32,7 @@ FrmPresupuesto*& laVentana() {
 const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:", "Abril:", "Mayo:", "Junio:", "Julio:", "Agosto:",
                               "Septiembre:", "Octubre:", "Noviembre:", "Diciembre:"};
 
-Currency leer(const QLineEdit* caja) { return Regional::parseCurrency(caja->text().trimmed()).value_or(Currency()); }
+Currency leer(const QLineEdit* caja) { return DataRules::LeerImporte(caja->text().trimmed()).value_or(Currency()); }
 }  // namespace
 
 FrmPresupuesto& FrmPresupuesto::instance() {
@@ -197,9 +197,23 @@ void FrmPresupuesto::CmbConceptos_Click() {
     if (i < 0) return;
     // Amounts not applied yet belong to the concept that was chosen before: they are offered for
     // it before the boxes take the new concept's months.
+    // A box not checked yet (the list changed with the wheel, or after a visit to another
+    // window) is checked first: what it holds belongs to the concept chosen before.
+    if (m_anterior >= 0 && m_anterior != i && !Asentar()) {
+        const QSignalBlocker quieto(CmbConceptos);
+        CmbConceptos->setCurrentIndex(m_anterior);
+        return;
+    }
     if (CmdAplicar->isEnabled() && m_anterior >= 0 && m_anterior != i) {
         if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
                                         Vb::YesNo) == Vb::Yes) {
+            // A box that holds no amount, or one beyond the limit, is never stored as 0: the user
+            // is told, and the list stays on the concept the boxes hold.
+            if (!CajasValidas()) {
+                const QSignalBlocker quieto(CmbConceptos);
+                CmbConceptos->setCurrentIndex(m_anterior);
+                return;
+            }
             try {
                 Aplicar(CmbConceptos->itemText(m_anterior));
             } catch (...) {
@@ -251,7 +265,7 @@ void FrmPresupuesto::OptMes_Click() {
 
 // Amounts beyond the program's limit are refused too: twelve admitted months always add up.
 QString FrmPresupuesto::AvisoCaja(const QLineEdit* caja) {
-    const std::optional<Currency> valor = Regional::parseCurrency(caja->text().trimmed());
+    const std::optional<Currency> valor = DataRules::LeerImporte(caja->text().trimmed());
     if (!valor) return QStringLiteral("Ha de introducir un numero");
     if (!DataRules::ImporteAdmitido(*valor)) return DataRules::TextoImporteMaximo();
     return QString();
@@ -270,7 +284,7 @@ bool FrmPresupuesto::TxtMes_Validate(int index) {
         caja->selectAll();
         return false;
     }
-    caja->setText(Regional::formatCurrency(*Regional::parseCurrency(caja->text().trimmed())));
+    caja->setText(Regional::formatCurrency(*DataRules::LeerImporte(caja->text().trimmed())));
     return true;
 }
 
@@ -291,23 +305,34 @@ bool FrmPresupuesto::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i <= 12; ++i) {
         if (watched != TxtMes[i]) continue;
         if (event->type() == QEvent::FocusIn) {
+            m_caja = i;
             QTimer::singleShot(0, TxtMes[i], &QLineEdit::selectAll);
         } else if (event->type() == QEvent::FocusOut) {
             const auto razon = static_cast<QFocusEvent*>(event)->reason();
-            // Checked only when the focus moves to another control of this window; leaving for the
-            // Cancelar button or another window checks nothing.
+            // Checked when the focus moves to another control of this window, Tab landing on
+            // Cancelar included. A click on Cancelar (or its key) checks nothing: the amounts are
+            // being dropped. Leaving for another window or a popup checks nothing yet: the box
+            // stays unchecked until the focus leaves it again or Aplicar, Aceptar or the concept
+            // list needs it (Asentar).
             QWidget* destino = QApplication::focusWidget();
+            const bool aCancelar = destino == CmdCancelar && (razon == Qt::MouseFocusReason || razon == Qt::ShortcutFocusReason);
             const bool dentro = !m_devolviendo && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && destino &&
-                                destino->window() == this && destino != CmdCancelar;
-            if (dentro) {
-                bool valido = false;
-                Guarded("FrmPresupuesto.TxtMes_Validate", [&] { valido = TxtMes_Validate(i); });
-                if (valido) Guarded("FrmPresupuesto.TxtMes_LostFocus", [&] { TxtMes_LostFocus(i); });
-            }
+                                destino->window() == this && !aCancelar;
+            if (dentro) Guarded("FrmPresupuesto.TxtMes_Validate", [&] { Asentar(); });
         }
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool FrmPresupuesto::Asentar() {
+    if (m_caja < 0) return true;
+    const int i = m_caja;
+    if (!TxtMes_Validate(i)) return false;
+    TxtMes_LostFocus(i);
+    // A box that keeps the focus is checked again when it loses it.
+    if (!TxtMes[i]->hasFocus()) m_caja = -1;
+    return true;
 }
 
 void FrmPresupuesto::Aplicar(const QString& codigo) {
@@ -337,13 +362,13 @@ bool FrmPresupuesto::CajasValidas() {
 }
 
 void FrmPresupuesto::CmdAplicar_Click() {
-    if (!CajasValidas()) return;
+    if (!Asentar() || !CajasValidas()) return;
     ProcGuard guard(m_nuevo ? "FrmPresupuesto.GrabarNuevoPresupuesto" : "FrmPresupuesto.ModificarDatosPresupuesto");
     Aplicar(CmbConceptos->currentText());
 }
 
 void FrmPresupuesto::CmdAceptar_Click() {
-    if (!CajasValidas()) return;
+    if (!Asentar() || !CajasValidas()) return;
     if (CmdAplicar->isEnabled()) CmdAplicar_Click();
     close();
 }
