@@ -214,14 +214,20 @@ void FrmPresupuesto::CmbConceptos_Click() {
                 CmbConceptos->setCurrentIndex(m_anterior);
                 return;
             }
+            bool aplicado = false;
             try {
-                Aplicar(CmbConceptos->itemText(m_anterior));
+                aplicado = Aplicar(CmbConceptos->itemText(m_anterior));
             } catch (...) {
                 // Nothing was written: the list goes back to the concept the boxes still hold,
                 // with its amounts pending.
                 const QSignalBlocker quieto(CmbConceptos);
                 CmbConceptos->setCurrentIndex(m_anterior);
                 throw;
+            }
+            if (!aplicado) {
+                const QSignalBlocker quieto(CmbConceptos);
+                CmbConceptos->setCurrentIndex(m_anterior);
+                return;
             }
         }
         CmdAplicar->setEnabled(false);
@@ -335,14 +341,18 @@ bool FrmPresupuesto::Asentar() {
     return true;
 }
 
-void FrmPresupuesto::Aplicar(const QString& codigo) {
+bool FrmPresupuesto::Aplicar(const QString& codigo) {
     std::array<Currency, 12> importes;
     for (int m = 1; m <= 12; ++m) importes[size_t(m - 1)] = leer(TxtMes[m]);
     // Whether the twelve rows are added or rewritten is decided in the database, in the same
-    // transaction, so a concept never gets a second set of twelve.
-    FilasPresupuesto::Grabar(codigo, m_ejercicio, importes);
+    // transaction, so a concept never gets a second set of twelve. When the disk refuses them the
+    // user is told, and the amounts stay pending in the boxes.
+    if (!Guardar(QStringLiteral("No se ha podido guardar el presupuesto de ") + codigo + QLatin1Char('.'),
+                 [&] { FilasPresupuesto::Grabar(codigo, m_ejercicio, importes); }))
+        return false;
     m_nuevo = false;
     CmdAplicar->setEnabled(false);
+    return true;
 }
 
 // A box left holding something that is no amount, or one beyond the limit, keeps the focus (its
@@ -370,6 +380,8 @@ void FrmPresupuesto::CmdAplicar_Click() {
 void FrmPresupuesto::CmdAceptar_Click() {
     if (!Asentar() || !CajasValidas()) return;
     if (CmdAplicar->isEnabled()) CmdAplicar_Click();
+    // Amounts the disk refused keep the window open.
+    if (CmdAplicar->isEnabled()) return;
     close();
 }
 

@@ -67,8 +67,9 @@ private:
     ~FrmPresupuesto() override;
     void Form_Load();
     void RellenarDatos();
-    // Writes the boxes' twelve months as the budget of the concept `codigo`.
-    void Aplicar(const QString& codigo);
+    // Writes the boxes' twelve months as the budget of the concept `codigo`; false when the disk
+    // refused them (the user has been told).
+    bool Aplicar(const QString& codigo);
     void PonerCero();
     bool CajasValidas();
     // Checks and takes in the box the user was in, when its leaving was not checked yet (it

@@ -4,6 +4,7 @@
 
 #include "BudgetFixture.h"
 #include "Captura.h"
+#include "DiscoLleno.h"
 #include "SecondConnection.h"
 #include "budget/FrmPresupuesto.h"
 #include "data/db/DataRules.h"
@@ -341,6 +342,34 @@ TEST_F(FrmPresupuestoTest, YesToTheQuestionNeverStoresAnEmptyBoxAsZero) {
     EXPECT_EQ(prompter.messageCount(), 1);
     EXPECT_EQ(meses("COMIDA"), QStringList({"10", "50", "7", "8", "10", "10", "10", "10", "10", "10", "10", "10"}));
     EXPECT_EQ(w.CmbConceptos->currentText(), "NOMINA");
+}
+
+// A budget the full disk refuses: the user is told why, the window stays with the amounts
+// pending, and nothing of them is stored; with room again Aceptar stores them.
+TEST_F(FrmPresupuestoTest, ABudgetTheFullDiskRefusesStaysPending) {
+    DiscoLleno disco("CAJA", "RELLENO");
+    FrmPresupuesto& w = abrir();
+    escribir(w, 0, "1200");
+    w.CmdAceptar->click();
+    EXPECT_EQ(prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el presupuesto de COMIDA.\r\n\r\n") +
+                                               DbConnection::TextoDisco(ErrNum::DatabaseFull, dbPath())});
+    EXPECT_TRUE(FrmPresupuesto::loaded());
+    EXPECT_TRUE(w.CmdAplicar->isEnabled());
+    EXPECT_EQ(w.TxtMes[5]->text(), QString::fromUtf8("100,00 €"));
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'COMIDA'"), 0);
+    // Yes to the question when changing concept: the same, and the list stays on COMIDA.
+    prompter.clear();
+    prompter.answer(Vb::Yes);
+    w.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(prompter.messageCount(), 2);
+    EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+    EXPECT_TRUE(w.CmdAplicar->isEnabled());
+    disco.Lleno(false);
+    prompter.clear();
+    w.CmdAceptar->click();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "100"));
+    EXPECT_FALSE(FrmPresupuesto::loaded());
 }
 
 TEST_F(FrmPresupuestoTest, MissingMonthShowsZeroAndIsNotCreated) {

@@ -116,6 +116,8 @@ TEST(DataRulesTest, AnAmountBoxTellsNoNumberFromTooLarge) {
         SCOPED_TRACE(c.texto);
         const auto leido = DataRules::LeerImporte(QString::fromUtf8(c.texto));
         EXPECT_EQ(leido, c.leido);
-        if (leido) EXPECT_EQ(DataRules::ImporteAdmitido(*leido), c.admitido);
+        if (leido) {
+            EXPECT_EQ(DataRules::ImporteAdmitido(*leido), c.admitido);
+        }
     }
 }
