@@ -195,8 +195,6 @@ void FrmPresupuesto::CmbConceptos_Click() {
     ProcGuard guard("FrmPresupuesto.CmbConceptos_Click");
     const int i = CmbConceptos->currentIndex();
     if (i < 0) return;
-    // Amounts not applied yet belong to the concept that was chosen before: they are offered for
-    // it before the boxes take the new concept's months.
     // A box not checked yet (the list changed with the wheel, or after a visit to another
     // window) is checked first: what it holds belongs to the concept chosen before.
     if (m_anterior >= 0 && m_anterior != i && !Asentar()) {
@@ -204,6 +202,8 @@ void FrmPresupuesto::CmbConceptos_Click() {
         CmbConceptos->setCurrentIndex(m_anterior);
         return;
     }
+    // Amounts not applied yet belong to the concept that was chosen before: they are offered for
+    // it before the boxes take the new concept's months.
     if (CmdAplicar->isEnabled() && m_anterior >= 0 && m_anterior != i) {
         if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
                                         Vb::YesNo) == Vb::Yes) {
