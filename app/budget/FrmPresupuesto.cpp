@@ -32,7 +32,7 @@ FrmPresupuesto*& laVentana() {
 const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:", "Abril:", "Mayo:", "Junio:", "Julio:", "Agosto:",
                               "Septiembre:", "Octubre:", "Noviembre:", "Diciembre:"};
 
-Currency leer(const QLineEdit* caja) { return Regional::parseCurrency(caja->text().trimmed()).value_or(Currency()); }
+Currency leer(const QLineEdit* caja) { return DataRules::LeerImporte(caja->text().trimmed()).value_or(Currency()); }
 }  // namespace
 
 FrmPresupuesto& FrmPresupuesto::instance() {
@@ -195,19 +195,39 @@ void FrmPresupuesto::CmbConceptos_Click() {
     ProcGuard guard("FrmPresupuesto.CmbConceptos_Click");
     const int i = CmbConceptos->currentIndex();
     if (i < 0) return;
+    // A box not checked yet (the list changed with the wheel, or after a visit to another
+    // window) is checked first: what it holds belongs to the concept chosen before.
+    if (m_anterior >= 0 && m_anterior != i && !Asentar()) {
+        const QSignalBlocker quieto(CmbConceptos);
+        CmbConceptos->setCurrentIndex(m_anterior);
+        return;
+    }
     // Amounts not applied yet belong to the concept that was chosen before: they are offered for
     // it before the boxes take the new concept's months.
     if (CmdAplicar->isEnabled() && m_anterior >= 0 && m_anterior != i) {
         if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
                                         Vb::YesNo) == Vb::Yes) {
+            // A box that holds no amount, or one beyond the limit, is never stored as 0: the user
+            // is told, and the list stays on the concept the boxes hold.
+            if (!CajasValidas()) {
+                const QSignalBlocker quieto(CmbConceptos);
+                CmbConceptos->setCurrentIndex(m_anterior);
+                return;
+            }
+            bool aplicado = false;
             try {
-                Aplicar(CmbConceptos->itemText(m_anterior));
+                aplicado = Aplicar(CmbConceptos->itemText(m_anterior));
             } catch (...) {
                 // Nothing was written: the list goes back to the concept the boxes still hold,
                 // with its amounts pending.
                 const QSignalBlocker quieto(CmbConceptos);
                 CmbConceptos->setCurrentIndex(m_anterior);
                 throw;
+            }
+            if (!aplicado) {
+                const QSignalBlocker quieto(CmbConceptos);
+                CmbConceptos->setCurrentIndex(m_anterior);
+                return;
             }
         }
         CmdAplicar->setEnabled(false);
@@ -251,7 +271,7 @@ void FrmPresupuesto::OptMes_Click() {
 
 // Amounts beyond the program's limit are refused too: twelve admitted months always add up.
 QString FrmPresupuesto::AvisoCaja(const QLineEdit* caja) {
-    const std::optional<Currency> valor = Regional::parseCurrency(caja->text().trimmed());
+    const std::optional<Currency> valor = DataRules::LeerImporte(caja->text().trimmed());
     if (!valor) return QStringLiteral("Ha de introducir un numero");
     if (!DataRules::ImporteAdmitido(*valor)) return DataRules::TextoImporteMaximo();
     return QString();
@@ -270,7 +290,7 @@ bool FrmPresupuesto::TxtMes_Validate(int index) {
         caja->selectAll();
         return false;
     }
-    caja->setText(Regional::formatCurrency(*Regional::parseCurrency(caja->text().trimmed())));
+    caja->setText(Regional::formatCurrency(*DataRules::LeerImporte(caja->text().trimmed())));
     return true;
 }
 
@@ -291,33 +311,48 @@ bool FrmPresupuesto::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i <= 12; ++i) {
         if (watched != TxtMes[i]) continue;
         if (event->type() == QEvent::FocusIn) {
+            m_caja = i;
             QTimer::singleShot(0, TxtMes[i], &QLineEdit::selectAll);
         } else if (event->type() == QEvent::FocusOut) {
             const auto razon = static_cast<QFocusEvent*>(event)->reason();
-            // Checked only when the focus moves to another control of this window; leaving for the
-            // Cancelar button or another window checks nothing.
+            // Checked when the focus moves to another control of this window, Tab landing on
+            // Cancelar included. A click on Cancelar (or its key) checks nothing: the amounts are
+            // being dropped. Leaving for another window or a popup checks nothing yet: the box
+            // stays unchecked until the focus leaves it again or Aplicar, Aceptar or the concept
+            // list needs it (Asentar).
             QWidget* destino = QApplication::focusWidget();
+            const bool aCancelar = destino == CmdCancelar && (razon == Qt::MouseFocusReason || razon == Qt::ShortcutFocusReason);
             const bool dentro = !m_devolviendo && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && destino &&
-                                destino->window() == this && destino != CmdCancelar;
-            if (dentro) {
-                bool valido = false;
-                Guarded("FrmPresupuesto.TxtMes_Validate", [&] { valido = TxtMes_Validate(i); });
-                if (valido) Guarded("FrmPresupuesto.TxtMes_LostFocus", [&] { TxtMes_LostFocus(i); });
-            }
+                                destino->window() == this && !aCancelar;
+            if (dentro) Guarded("FrmPresupuesto.TxtMes_Validate", [&] { Asentar(); });
         }
         break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmPresupuesto::Aplicar(const QString& codigo) {
+bool FrmPresupuesto::Asentar() {
+    if (m_caja < 0) return true;
+    const int i = m_caja;
+    if (!TxtMes_Validate(i)) return false;
+    TxtMes_LostFocus(i);
+    // A box that keeps the focus is checked again when it loses it.
+    if (!TxtMes[i]->hasFocus()) m_caja = -1;
+    return true;
+}
+
+bool FrmPresupuesto::Aplicar(const QString& codigo) {
     std::array<Currency, 12> importes;
     for (int m = 1; m <= 12; ++m) importes[size_t(m - 1)] = leer(TxtMes[m]);
     // Whether the twelve rows are added or rewritten is decided in the database, in the same
-    // transaction, so a concept never gets a second set of twelve.
-    FilasPresupuesto::Grabar(codigo, m_ejercicio, importes);
+    // transaction, so a concept never gets a second set of twelve. When the disk refuses them the
+    // user is told, and the amounts stay pending in the boxes.
+    if (!Guardar(QStringLiteral("No se ha podido guardar el presupuesto de ") + codigo + QLatin1Char('.'),
+                 [&] { FilasPresupuesto::Grabar(codigo, m_ejercicio, importes); }))
+        return false;
     m_nuevo = false;
     CmdAplicar->setEnabled(false);
+    return true;
 }
 
 // A box left holding something that is no amount, or one beyond the limit, keeps the focus (its
@@ -337,14 +372,16 @@ bool FrmPresupuesto::CajasValidas() {
 }
 
 void FrmPresupuesto::CmdAplicar_Click() {
-    if (!CajasValidas()) return;
+    if (!Asentar() || !CajasValidas()) return;
     ProcGuard guard(m_nuevo ? "FrmPresupuesto.GrabarNuevoPresupuesto" : "FrmPresupuesto.ModificarDatosPresupuesto");
     Aplicar(CmbConceptos->currentText());
 }
 
 void FrmPresupuesto::CmdAceptar_Click() {
-    if (!CajasValidas()) return;
+    if (!Asentar() || !CajasValidas()) return;
     if (CmdAplicar->isEnabled()) CmdAplicar_Click();
+    // Amounts the disk refused keep the window open.
+    if (CmdAplicar->isEnabled()) return;
     close();
 }
 

@@ -67,15 +67,21 @@ private:
     ~FrmPresupuesto() override;
     void Form_Load();
     void RellenarDatos();
-    // Writes the boxes' twelve months as the budget of the concept `codigo`.
-    void Aplicar(const QString& codigo);
+    // Writes the boxes' twelve months as the budget of the concept `codigo`; false when the disk
+    // refused them (the user has been told).
+    bool Aplicar(const QString& codigo);
     void PonerCero();
     bool CajasValidas();
+    // Checks and takes in the box the user was in, when its leaving was not checked yet (it
+    // still has the focus, or the focus went to another window): false, with the user told and
+    // the focus in the box, when it holds no amount to keep.
+    bool Asentar();
 
     int m_ejercicio = 0;
     bool m_nuevo = false;
     int m_anterior = -1;           // the concept whose amounts the boxes hold
     bool m_devolviendo = false;
+    int m_caja = -1;               // the box the user is in or left unchecked; -1 when none
     QStringList m_descripciones;
     QStringList m_tipos;
 };

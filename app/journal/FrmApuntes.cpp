@@ -199,8 +199,9 @@ void FrmApuntes::cmdNuevo() {
     if (!FiltroConceptos.isEmpty()) dialogo.ElegirConcepto(cmbConceptos->currentText());
     if (!FiltroCuentas.isEmpty()) dialogo.ElegirCuenta(CmbCuentas->currentText());
     dialogo.exec();
+    // An entry the disk refused: the user is told, and the dialog comes back with it.
+    while (dialogo.Ok() && !Guardar(frmNuevoApunte::AvisoNoGuardado(), [&] { dialogo.Contabilizar(); })) dialogo.exec();
     if (!dialogo.Ok()) return;
-    dialogo.Contabilizar();
     RefrescarEn(Conexion().LastInsertId());
 }
 

@@ -258,7 +258,7 @@ void frmNuevoApunte::CmbConceptos_Click() {
 
 // ---- Accepting and cancelling ------------------------------------------------------------------
 
-std::optional<Currency> frmNuevoApunte::LeerImporte(const QString& texto) { return Currency::parse(texto); }
+std::optional<Currency> frmNuevoApunte::LeerImporte(const QString& texto) { return DataRules::LeerImporte(texto); }
 
 QString frmNuevoApunte::AvisoImporteNoNumerico() {
     return QStringLiteral("El importe tiene que ser un Número") + Vb::CrLf + QStringLiteral("Los decimales se escriben con coma: 12,50");

@@ -70,6 +70,8 @@ public:
     // What refuses an amount that is not a number: a decimal point ("12.5") is the usual slip, so
     // the second line shows the comma.
     static QString AvisoImporteNoNumerico();
+    // The first line of the message when the disk refused to store the entry (see Guardar).
+    static QString AvisoNoGuardado() { return QStringLiteral("No se ha podido guardar el apunte."); }
     // An amount as the amount box shows it for editing: without sign, grouping or symbol ("12,5").
     static QString TextoImporte(Currency importe);
     // The stored amount for a concept type: "GASTO" minus, "ESPECIAL" asks whether it is an

@@ -726,7 +726,9 @@ void frmMain::Click(const QString& item) {
         body();
     } catch (const OperacionAbandonada&) {
     } catch (const VbError& e) {
-        if (e.number() != ErrNum::DatabaseLocked) ReportAndEnd(e);
+        if (e.number() == ErrNum::DatabaseLocked) return;
+        if (EsFalloDeDisco(e)) return AvisarFalloDeDisco(QString(), e);
+        ReportAndEnd(e);
     } catch (const std::exception& e) {
         ReportAndEnd(e);
     }
@@ -823,11 +825,12 @@ void frmMain::IntroducirApuntes() {
         if (!UltimaCuentaApunte.isEmpty()) dialogo.ElegirCuenta(UltimaCuentaApunte);
         if (!UltimoConceptoApunte.isEmpty()) dialogo.ElegirConcepto(UltimoConceptoApunte);
         dialogo.exec();
+        // An entry the disk refused: the user is told, and the dialog comes back with it.
+        while (dialogo.Ok() && !Guardar(frmNuevoApunte::AvisoNoGuardado(), [&] { dialogo.Contabilizar(); })) dialogo.exec();
         if (dialogo.Ok()) {
             UltimaFechaApunte = dialogo.dtFecha->Value();
             UltimaCuentaApunte = dialogo.CmbCuentas->currentText();
             UltimoConceptoApunte = dialogo.cmbConceptos->currentText();
-            dialogo.Contabilizar();
         }
         otro = dialogo.OTRO();
     }

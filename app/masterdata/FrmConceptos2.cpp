@@ -46,6 +46,8 @@ void nombreRepetido() {
                                 Vb::OKOnly | Vb::Exclamation);
 }
 
+const QString kNoGuardado = QStringLiteral("No se ha podido guardar el Concepto Contable.");
+
 ModConceptos::Concepto leerDialogo(const FrmNuevoConcepto& dlg) {
     return {dlg.txtfields_0->text(), dlg.txtfields_1->text(), dlg.CmbTipoCON->currentText(), dlg.txtfields_2->toPlainText()};
 }
@@ -124,8 +126,11 @@ void FrmConceptos2::cmdNuevo() {
     ProcGuard guard(proc("cmdNuevo"));
     FrmNuevoConcepto dlg(this);
     dlg.exec();
+    // A concept the disk refused: the user is told, and the dialog comes back with it.
+    bool hecho = false;
+    while (dlg.Ok() && !Guardar(kNoGuardado, [&] { hecho = ModConceptos::Alta(leerDialogo(dlg), Module1::EjercicioActivo); })) dlg.exec();
     if (!dlg.Ok()) return;
-    if (!ModConceptos::Alta(leerDialogo(dlg), Module1::EjercicioActivo)) {
+    if (!hecho) {
         nombreRepetido();
         return;
     }
@@ -154,8 +159,10 @@ void FrmConceptos2::CmdEditar() {
     dlg.PonerTipo(guardado->tipo);
     dlg.txtfields_2->setPlainText(guardado->notas);
     dlg.exec();
+    bool hecho = false;
+    while (dlg.Ok() && !Guardar(kNoGuardado, [&] { hecho = ModConceptos::Modificar(guardado->codigo, leerDialogo(dlg)); })) dlg.exec();
     if (!dlg.Ok()) return;
-    if (!ModConceptos::Modificar(guardado->codigo, leerDialogo(dlg))) {
+    if (!hecho) {
         nombreRepetido();
         return;
     }

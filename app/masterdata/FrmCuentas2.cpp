@@ -125,14 +125,23 @@ void FrmCuentas2::LlenarGrid() {
     TerminarLlenado(n);
 }
 
+namespace {
+const QString kNoGuardada = QStringLiteral("No se ha podido guardar la Cuenta.");
+
+ModCuentas::Cuenta leerDialogo(const FrmNuevaCuenta& dlg) {
+    return {dlg.txtfields_0->text(), dlg.txtfields_1->text(), dlg.cmbTipocuenta->currentText(), dlg.txtfields_2->toPlainText(), Currency()};
+}
+}  // namespace
+
 void FrmCuentas2::cmdNuevo() {
     ProcGuard guard(proc("cmdNuevo"));
     FrmNuevaCuenta dlg(this);
     dlg.exec();
+    // An account the disk refused: the user is told, and the dialog comes back with it.
+    bool hecho = false;
+    while (dlg.Ok() && !Guardar(kNoGuardada, [&] { hecho = ModCuentas::Alta(leerDialogo(dlg)); })) dlg.exec();
     if (!dlg.Ok()) return;
-    const ModCuentas::Cuenta cuenta{dlg.txtfields_0->text(), dlg.txtfields_1->text(), dlg.cmbTipocuenta->currentText(),
-                                    dlg.txtfields_2->toPlainText(), Currency()};
-    if (!ModCuentas::Alta(cuenta)) {
+    if (!hecho) {
         Prompter::instance().MsgBox(QStringLiteral("El nombre de la Cuenta ya existe.") + Vb::CrLf +
                                         QStringLiteral("No es posible tener 2 cuentas con el mismo nombre."),
                                     Vb::OKOnly | Vb::Exclamation);
@@ -157,10 +166,10 @@ void FrmCuentas2::CmdEditar() {
     dlg.txtfields_2->setPlainText(guardada->notas);
     dlg.PonerTipo(guardada->tipo);
     dlg.exec();
+    bool hecho = false;
+    while (dlg.Ok() && !Guardar(kNoGuardada, [&] { hecho = ModCuentas::Modificar(guardada->nombre, leerDialogo(dlg)); })) dlg.exec();
     if (!dlg.Ok()) return;
-    const ModCuentas::Cuenta cuenta{dlg.txtfields_0->text(), dlg.txtfields_1->text(), dlg.cmbTipocuenta->currentText(),
-                                    dlg.txtfields_2->toPlainText(), Currency()};
-    if (!ModCuentas::Modificar(guardada->nombre, cuenta)) {
+    if (!hecho) {
         Prompter::instance().MsgBox(QStringLiteral("El nombre de la cuenta ya existe.") + Vb::CrLf +
                                         QStringLiteral("No es posible tener 2 cuentas con el mismo nombre."),
                                     Vb::OKOnly | Vb::Exclamation);

@@ -109,7 +109,7 @@ bool FrmApuPer2::GrabarSerie(const std::function<QVector<AP::Pago>()>& filas) {
         AP::Grabar(Conexion(), filas());
         return true;
     } catch (const VbError& e) {
-        if (e.number() != ErrNum::ProviderError && e.number() != ErrNum::Overflow) throw;
+        if (e.number() != ErrNum::ProviderError && e.number() != ErrNum::Overflow && !EsFalloDeDisco(e)) throw;
         // The series is written whole or not at all: nothing of it is stored.
         Prompter::instance().MsgBox(QStringLiteral("No se ha podido grabar la serie de apuntes periódicos; no se ha grabado "
                                                    "ninguno de sus pagos.") +

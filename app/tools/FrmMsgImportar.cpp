@@ -181,7 +181,7 @@ cFicheroBancario::Decision FrmMsgImportar::Decidir(const Mov& mov, const QString
     d.concepto = cmbConceptos->currentText();
     d.descripcion = txtDescripcion->text();
     d.tipo = TxtTipoCon->text();
-    d.importe = Regional::parseCurrency(txtImporte->text()).value();   // checked by Aceptar
+    d.importe = DataRules::LeerImporte(txtImporte->text()).value();   // checked by Aceptar
     d.notas = txtNotas->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return d;
 }
@@ -247,8 +247,12 @@ bool FrmMsgImportar::Validar() {
         cmbConceptos->setFocus();
         return false;
     }
-    if (!Regional::parseCurrency(txtImporte->text())) {
-        Prompter::instance().MsgBox(QStringLiteral("El importe tiene que ser un Número"), Vb::OKOnly);
+    // As in the entry dialog: an amount beyond the limit is refused here, before it reaches the
+    // posting (which would refuse it with an error the import cannot answer).
+    const std::optional<Currency> importe = DataRules::LeerImporte(txtImporte->text());
+    if (!importe || !DataRules::ImporteAdmitido(*importe)) {
+        Prompter::instance().MsgBox(importe ? DataRules::TextoImporteMaximo() : QStringLiteral("El importe tiene que ser un Número"),
+                                    Vb::OKOnly);
         txtImporte->setFocus();
         txtImporte->selectAll();
         return false;

@@ -1,15 +1,27 @@
 #pragma once
 // A date field with an allowed range, as the dialogs use it: assigning a date outside MinDate and
 // MaxDate raises error 35773 and keeps the date it had (a plain date edit would clamp silently).
+//
+// The user types a date the Spanish way, as in a text box: the first digit typed (after a click,
+// Tab or a date set by the program) starts a new date, and the text is read when the field is
+// left or Enter is pressed: "3/2/2026", "03/02/2026", "03-02-2026", "03.02.2026", "03022026",
+// "030226" and "3/2" are all 3 February 2026, what is left out taken from the date shown ("3" is
+// the 3rd of the month shown). A text that is no date, or a date outside the range, is refused
+// with a message and the focus stays in the field. The arrow keys and the calendar work as in
+// any date edit.
 
 #include <QDateEdit>
+
+#include <optional>
 
 class DatePicker : public QDateEdit {
     Q_OBJECT
 public:
     explicit DatePicker(QWidget* parent = nullptr);
+    ~DatePicker() override;
 
-    QDate Value() const { return date(); }
+    // The date shown; while the user is typing, the date typed once it reads as one in the range.
+    QDate Value() const;
     void SetValue(const QDate& value);
     QDate MinDate() const { return minimumDate(); }
     QDate MaxDate() const { return maximumDate(); }
@@ -17,4 +29,27 @@ public:
     void SetMaxDate(const QDate& d) { setMaximumDate(d); }
     // Sets both ends of the range at once (avoids a momentary min > max).
     void SetRange(const QDate& min, const QDate& max) { setDateRange(min, max); }
+
+    // The date a typed text stands for, day first; what it leaves out comes from `mostrada`.
+    static std::optional<QDate> Leer(const QString& texto, const QDate& mostrada);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // Reads what the user typed; false (the user told, the focus back here) when it is no date of
+    // the range. True when nothing was being typed.
+    bool Confirmar();
+    QString Aviso(const QString& texto) const;
+    // Typing on or off. While the user types, the text is only a text: the date edit's sections
+    // neither read it nor move the cursor through it.
+    void Escribir(bool escribiendo);
+
+    bool m_escribiendo = false;   // the text is the user's, not yet read
+    bool m_nuevo = true;          // the next digit typed starts a new date
+    bool m_avisando = false;
 };

@@ -4,6 +4,7 @@
 
 #include "BudgetFixture.h"
 #include "Captura.h"
+#include "DiscoLleno.h"
 #include "SecondConnection.h"
 #include "budget/FrmPresupuesto.h"
 #include "data/db/DataRules.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,7 +145,8 @@ TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
     };
     for (const Caso& c : {Caso{"abc", "Ha de introducir un numero"}, Caso{"", "Ha de introducir un numero"},
                           Caso{"12x", "Ha de introducir un numero"}, Caso{"1.000.000.000.000", DataRules::TextoImporteMaximo()},
-                          Caso{"-1.000.000.000.000", DataRules::TextoImporteMaximo()}}) {
+                          Caso{"-1.000.000.000.000", DataRules::TextoImporteMaximo()},
+                          Caso{"999999999999999", DataRules::TextoImporteMaximo()}}) {
         SCOPED_TRACE(c.texto);
         prompter.clear();
         w.TxtMes[0]->setFocus(Qt::TabFocusReason);
@@ -243,6 +246,130 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
     EXPECT_EQ(meses("LUZ"), QStringList(12, "50"));
     EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
     EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
+}
+
+// Whatever way the user leaves a box, what it holds is applied or refused: Tab from the annual
+// box or from December lands on Cancelar (Aplicar is still disabled), Shift+Tab goes back, and
+// Aceptar or Aplicar pressed while the focus is still in the box take it in first.
+TEST_F(FrmPresupuestoTest, EveryWayOfLeavingABoxTakesInWhatItHolds) {
+    struct Caso {
+        const char* como;
+        bool mensual;
+        int caja;
+        std::function<void(FrmPresupuesto&)> salir;
+        QStringList guardado;
+    };
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](FrmPresupuesto& w) {
+            QTest::keyClick(QApplication::focusWidget(), k, m);
+            w.CmdAceptar->click();
+        };
+    };
+    QStringList diciembre(11, "10");
+    diciembre << "250";
+    QStringList enero = diciembre;
+    enero[0] = "250";
+    enero[11] = "10";
+    const Caso casos[] = {
+        {"Tab from the annual box", false, 0, tecla(Qt::Key_Tab), QStringList(12, "100")},
+        {"Tab from December", true, 12, tecla(Qt::Key_Tab), diciembre},
+        {"Shift+Tab from January", true, 1, tecla(Qt::Key_Tab, Qt::ShiftModifier), enero},
+        {"Aceptar pressed from the annual box", false, 0, [](FrmPresupuesto& w) { w.CmdAceptar->click(); }, QStringList(12, "100")},
+        {"Aplicar from December", true, 12,
+         [](FrmPresupuesto& w) {
+             w.CmdAplicar->setEnabled(true);   // a change applied before left it enabled
+             w.CmdAplicar->click();
+             EXPECT_FALSE(w.CmdAplicar->isEnabled());
+             w.CmdCancelar->click();
+         },
+         diciembre},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        Conexion().Execute("DELETE FROM PRESUPUESTO");
+        FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("10"));
+        FrmPresupuesto& w = abrir();
+        if (c.mensual) w.OptMes->click();
+        QLineEdit* caja = w.TxtMes[c.caja];
+        caja->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        caja->selectAll();
+        QTest::keyClicks(caja, c.caja == 0 ? "1200" : "250");
+        c.salir(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(" / ").toStdString();
+        EXPECT_EQ(meses("COMIDA"), c.guardado);
+        FrmPresupuesto::unload();
+    }
+}
+
+// Yes to the pending-changes question with a box that holds no amount: the user is told, nothing
+// is stored (no month becomes 0), and the list stays on the concept the boxes hold.
+TEST_F(FrmPresupuestoTest, YesToTheQuestionNeverStoresAnEmptyBoxAsZero) {
+    FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("10"));
+    FrmPresupuesto& w = abrir();
+    w.OptMes->click();
+    escribir(w, 2, "50");
+    ASSERT_TRUE(w.CmdAplicar->isEnabled());
+    // The user empties March and turns the wheel over the concept list, which changes it
+    // without taking the focus.
+    w.TxtMes[3]->setFocus(Qt::TabFocusReason);
+    w.TxtMes[3]->clear();
+    prompter.answer(Vb::Yes);
+    w.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(prompter.messages(), QStringList{"Ha de introducir un numero"});
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
+    EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+    EXPECT_EQ(QApplication::focusWidget(), w.TxtMes[3]);
+    // The same with the box left unchecked for another window, and the question answered Yes.
+    prompter.clear();
+    w.TxtMes[3]->setText("7");
+    w.CmbConceptos->setFocus(Qt::TabFocusReason);   // checked and taken in
+    w.TxtMes[4]->setFocus(Qt::TabFocusReason);
+    w.TxtMes[4]->clear();
+    w.TxtMes[4]->clearFocus();                    // as when another window takes the focus
+    prompter.answer(Vb::Yes);
+    w.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(prompter.messages(), QStringList{"Ha de introducir un numero"});
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
+    EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+    // Once the box holds an amount, Yes stores the months as typed.
+    prompter.clear();
+    w.TxtMes[4]->setText("8");
+    w.CmbConceptos->setFocus(Qt::TabFocusReason);
+    prompter.answer(Vb::Yes);
+    w.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(prompter.messageCount(), 1);
+    EXPECT_EQ(meses("COMIDA"), QStringList({"10", "50", "7", "8", "10", "10", "10", "10", "10", "10", "10", "10"}));
+    EXPECT_EQ(w.CmbConceptos->currentText(), "NOMINA");
+}
+
+// A budget the full disk refuses: the user is told why, the window stays with the amounts
+// pending, and nothing of them is stored; with room again Aceptar stores them.
+TEST_F(FrmPresupuestoTest, ABudgetTheFullDiskRefusesStaysPending) {
+    DiscoLleno disco("CAJA", "RELLENO");
+    FrmPresupuesto& w = abrir();
+    escribir(w, 0, "1200");
+    w.CmdAceptar->click();
+    EXPECT_EQ(prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el presupuesto de COMIDA.\r\n\r\n") +
+                                               DbConnection::TextoDisco(ErrNum::DatabaseFull, dbPath())});
+    EXPECT_TRUE(FrmPresupuesto::loaded());
+    EXPECT_TRUE(w.CmdAplicar->isEnabled());
+    EXPECT_EQ(w.TxtMes[5]->text(), QString::fromUtf8("100,00 €"));
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'COMIDA'"), 0);
+    // Yes to the question when changing concept: the same, and the list stays on COMIDA.
+    prompter.clear();
+    prompter.answer(Vb::Yes);
+    w.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(prompter.messageCount(), 2);
+    EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+    EXPECT_TRUE(w.CmdAplicar->isEnabled());
+    disco.Lleno(false);
+    prompter.clear();
+    w.CmdAceptar->click();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "100"));
+    EXPECT_FALSE(FrmPresupuesto::loaded());
 }
 
 TEST_F(FrmPresupuestoTest, MissingMonthShowsZeroAndIsNotCreated) {

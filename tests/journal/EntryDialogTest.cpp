@@ -1,5 +1,6 @@
 #include "EntryFixture.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
@@ -362,6 +363,8 @@ TEST_F(EntryTest, AmountsBeyondTheMaximumAreRefusedWithTheirOwnMessage) {
     struct Case { const char* texto; bool acepta; } cases[] = {
         {"999.999.999.999,99", true},   {"-999.999.999.999,99", true}, {"1.000.000.000.000", false},
         {"-999.999.999.999,991", false}, {"922.337.203.685.477,5807", false},
+        // Numbers too large for the money type are beyond the limit too, not "no number".
+        {"999999999999999", false},      {"-99.999.999.999.999.999.999", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texto);
@@ -410,4 +413,30 @@ TEST_F(EntryTest, TheNotesBoxStopsAt255Characters) {
     EXPECT_EQ(d.txtNotas->toPlainText(), QString(254, 'b') + QString::fromUtf8("😀"));
     EXPECT_EQ(d.txtNotas->textCursor().position(), 10);
     d.cmdCancelar_Click();
+}
+
+// A date typed the Spanish way into the entry dialog is the date stored: the day does not push the
+// typed "/" past the month (which stored 03/12 for "03/02").
+TEST_F(EntryTest, ADateTypedWithItsSlashesIsTheDateStored) {
+    for (const char* escrito : {"03/02/2024", "3/2/2024", "03022024", "03-02-2024"}) {
+        SCOPED_TRACE(escrito);
+        frmNuevoApunte d;
+        d.Form_Load();
+        frmNuevoApunte::PonerFecha(d.dtFecha, QDate(2024, 12, 13));
+        db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* v) {
+            v->dtFecha->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(v->dtFecha, QString::fromLatin1(escrito));
+            QTest::keyClick(v->dtFecha, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), v->cmdHoy);
+            QTest::keyClicks(v->txtImporte, "10");
+            QTest::keyClick(v->txtImporte, Qt::Key_Return);
+        });
+        d.exec();
+        ASSERT_TRUE(d.Ok());
+        d.Contabilizar();
+    }
+    const QStringList guardados = apuntes();
+    ASSERT_EQ(guardados.size(), 4);
+    for (const QString& a : guardados) EXPECT_TRUE(a.startsWith("2024-02-03|")) << a.toStdString();
+    EXPECT_EQ(db.prompter.messageCount(), 0);
 }

@@ -5,6 +5,7 @@
 #include "../data/reports/QtPrinting.h"
 #include "TestDatabase.h"
 #include "widgets/DatePicker.h"
+#include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "masterdata/FrmConceptos2.h"
@@ -145,6 +146,30 @@ TEST_F(MovementDialogTest, ABadAmountIsRefusedAndKept) {
     const D d = dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
     EXPECT_EQ(d.accion, D::Aceptar);
     EXPECT_EQ(d.importe, M("12.34"));
+}
+
+// An amount beyond 999.999.999.999,99 (one the money type cannot even hold included) is refused in
+// the dialog with the limit's message, the focus on the amount, instead of reaching the posting.
+TEST_F(MovementDialogTest, AnAmountBeyondTheLimitIsRefusedInTheDialog) {
+    const QString limite = DataRules::TextoImporteMaximo();
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        for (const char* texto : {"1.000.000.000.000", "-1000000000000", "999999999999999", "99999999999999999999,5"}) {
+            SCOPED_TRACE(texto);
+            t.prompter.clear();
+            d->txtImporte->setText(QString::fromUtf8(texto));
+            d->cmbConceptos->setFocus();
+            d->CmdAceptar->click();
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(t.prompter.messages(), QStringList{limite});
+            EXPECT_EQ(d->focusWidget(), d->txtImporte);
+            EXPECT_EQ(d->txtImporte->text(), QString::fromUtf8(texto));
+        }
+        d->txtImporte->setText(QString::fromUtf8("999.999.999.999,99"));
+        d->CmdAceptar->click();
+    });
+    const D d = dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
+    EXPECT_EQ(d.accion, D::Aceptar);
+    EXPECT_EQ(d.importe, M("999999999999.99"));
 }
 
 TEST_F(MovementDialogTest, TransferShowsTheAccountRowAndWarnsAboutTheSameAccount) {

@@ -38,6 +38,9 @@ QString VbError::standardDescription(qint32 number) {
     case ErrNum::NoCurrentRecord:
         return QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual.");
     case ErrNum::DatabaseLocked: return QStringLiteral("No se pudo actualizar; bloqueado actualmente.");
+    case ErrNum::DatabaseFull: return QStringLiteral("No hay suficiente espacio en el disco.");
+    case ErrNum::DatabaseReadOnly: return QStringLiteral("No se puede actualizar. La base de datos es de sólo lectura.");
+    case ErrNum::DatabaseDiskError: return QStringLiteral("Error de disco o de red.");
     case ErrNum::ItemNotFound:
         return QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o al ordinal pedido.");
     case ErrNum::ObjectClosed: return QStringLiteral("No se permite realizar la operación si el objeto está cerrado.");

@@ -30,6 +30,10 @@ constexpr qint32 ComponentMissing = 430;
 constexpr qint32 KeyInUse = 457;
 constexpr qint32 NoCurrentRecord = 3021;
 constexpr qint32 DatabaseLocked = 3218;   // another program holds the database: the operation was abandoned
+// The disk refused a write of the database: no room left, the file is read-only, the disk failed.
+constexpr qint32 DatabaseFull = 3026;
+constexpr qint32 DatabaseReadOnly = 3027;
+constexpr qint32 DatabaseDiskError = 3043;
 constexpr qint32 ItemNotFound = 3265;
 constexpr qint32 ObjectClosed = 3704;
 constexpr qint32 ProviderMissing = 3706;

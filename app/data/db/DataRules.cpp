@@ -1,6 +1,7 @@
 #include "DataRules.h"
 
 #include <QTextBoundaryFinder>
+#include <limits>
 
 namespace DataRules {
 
@@ -58,6 +59,14 @@ QString LimitarNotas(const QString& anterior, const QString& nuevo, int* cursor)
 }
 
 bool ImporteAdmitido(Currency importe) { return importe <= ImporteMaximo && importe >= -ImporteMaximo; }
+
+std::optional<Currency> LeerImporte(const QString& texto) {
+    if (const auto importe = Currency::parse(texto)) return importe;
+    const auto cifras = Currency::splitSpanish(texto);
+    if (!cifras) return std::nullopt;
+    const Currency tope = Currency::fromRaw(std::numeric_limits<qint64>::max());
+    return cifras->negative ? -tope : tope;
+}
 
 Currency ImporteConSigno(const QString& tipo, Currency importe, bool esGasto) {
     const QString t = tipo.trimmed().toUpper();

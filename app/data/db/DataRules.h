@@ -31,6 +31,11 @@ QString LimitarNotas(const QString& anterior, const QString& nuevo, int* cursor)
 // The largest amount a user may type, either sign: 999.999.999.999,99.
 constexpr Currency ImporteMaximo = Currency::fromRaw(9'999'999'999'999'900LL);
 bool ImporteAdmitido(Currency importe);
+// What a box that takes an amount holds, read as every such box reads it (Spanish text, see
+// Currency::parse): nothing when the text is no number. A number too large for the money type
+// reads as the largest amount of its sign, so that ImporteAdmitido refuses it with the limit's
+// message instead of calling it no number.
+std::optional<Currency> LeerImporte(const QString& texto);
 // "El importe no puede pasar de 999.999.999.999,99."
 QString TextoImporteMaximo();
 

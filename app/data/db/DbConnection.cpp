@@ -122,6 +122,16 @@ struct Bloqueada {};
 bool esBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 bool esDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
 
+// The disk refused a write: the number the program answers it with, 0 for any other failure.
+qint32 falloDeDisco(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL: return ErrNum::DatabaseFull;
+    case SQLITE_READONLY: return ErrNum::DatabaseReadOnly;
+    case SQLITE_IOERR: return ErrNum::DatabaseDiskError;
+    default: return 0;
+    }
+}
+
 QString nativa(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
@@ -142,6 +152,7 @@ void DbConnection::checked(int rc) {
     if (esDanada(rc))
         throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message +
                                                  QLatin1Char(')'));
+    if (const qint32 numero = falloDeDisco(rc)) throw VbError(numero, TextoDisco(numero, m_path.isEmpty() ? m_opening : m_path));
     throw mapMessage(message);
 }
 
@@ -436,6 +447,17 @@ QString DbConnection::TextoSoloLectura(const QString& path) {
                           "escritura al archivo y a su carpeta, o indique otra base de datos.");
 }
 
+QString DbConnection::TextoDisco(qint32 numero, const QString& path) {
+    const QString base = QStringLiteral("La base de datos ") + nativa(path);
+    if (numero == ErrNum::DatabaseFull)
+        return QStringLiteral("No queda espacio libre en el disco de la base de datos ") + nativa(path) +
+               QStringLiteral(". Libere espacio en ese disco y vuelva a intentarlo.");
+    if (numero == ErrNum::DatabaseReadOnly)
+        return base + QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
+    return QStringLiteral("El disco de la base de datos ") + nativa(path) +
+           QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.");
+}
+
 QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
     return QStringLiteral("La base de datos ") + nativa(path) + QStringLiteral(" es de una versión de Velmora más reciente que esta (versión ") +
            QString::number(version) + QStringLiteral(" de la base de datos; este programa conoce hasta la ") +
@@ -495,6 +517,9 @@ void DbConnection::openWith(const QString& path, bool create) {
         m_opening.clear();
         if (e.number() == ErrNum::ProviderError || e.number() == ErrNum::ProviderMissing) throw;
         if (e.number() == ErrNum::DatabaseLocked) throw VbError(ErrNum::ProviderError, TextoBloqueada(path));
+        // A file that cannot be opened for its disk is refused with the disk's reason.
+        if (e.number() == ErrNum::DatabaseFull || e.number() == ErrNum::DatabaseReadOnly || e.number() == ErrNum::DatabaseDiskError)
+            throw VbError(ErrNum::ProviderError, e.description());
         throw VbError(ErrNum::ProviderError, TextoNoVelmora(path) + QStringLiteral(" (") + e.description() + QLatin1Char(')'));
     }
     m_path = m_opening;
@@ -605,6 +630,11 @@ void DbConnection::CommitTrans() {
 
 void DbConnection::RollbackTrans() {
     if (m_depth <= 0) return;
+    // A full or failing disk may have made the engine roll the whole transaction back already.
+    if (m_cache->handle && sqlite3_get_autocommit(m_cache->handle)) {
+        m_depth = 0;
+        return;
+    }
     --m_depth;
     if (m_depth == 0) {
         Execute(QStringLiteral("ROLLBACK"));

@@ -9,6 +9,9 @@
 //   &H80040E3E  a column of that name already exists
 //   &H80040E3F  a table of that name already exists
 //   3218        another program held the database and the user abandoned the operation
+//   3026        no room left on the database's disk (3027 the file is read-only, 3043 the disk
+//               failed), with the reason in Spanish (TextoDisco): nothing of the statement was
+//               written, and a transaction it was part of rolls back
 //   35773       a date outside the years 1 to 9999
 // Parameters of type Currency are stored as ten-thousandths, QDate as "yyyy-MM-dd", bool as -1/0,
 // a null QString as "" and an invalid QVariant as NULL.
@@ -96,6 +99,8 @@ public:
     static QString TextoBloqueada(const QString& path);
     // A file of an earlier build that must be reindexed, yet cannot be written.
     static QString TextoSoloLectura(const QString& path);
+    // Why the disk refused a write (error 3026, 3027 or 3043).
+    static QString TextoDisco(qint32 numero, const QString& path);
 
     // The header's user_version of a file whose name indexes follow SQLite's own NOCASE.
     static constexpr int FormatoNombres = 1;

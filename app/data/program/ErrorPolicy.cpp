@@ -1,6 +1,7 @@
 #include "ErrorPolicy.h"
 
 #include "AppInfo.h"
+#include "Prompter.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -44,8 +45,22 @@ void EndProgram(int code) {
     std::_Exit(code);
 }
 
+bool EsFalloDeDisco(const VbError& error) {
+    const qint32 n = error.number();
+    return n == ErrNum::DatabaseFull || n == ErrNum::DatabaseReadOnly || n == ErrNum::DatabaseDiskError;
+}
+
+void AvisarFalloDeDisco(const QString& queNo, const VbError& error) {
+    const QString titular = queNo.isEmpty() ? QStringLiteral("No se ha podido completar la operación.") : queNo;
+    Prompter::instance().MsgBox(titular + Vb::CrLf + Vb::CrLf + error.description(), Vb::OKOnly | Vb::Critical);
+}
+
 void ReportAndEnd(const VbError& error) {
     if (error.number() == ErrNum::DatabaseLocked) throw OperacionAbandonada{};
+    if (EsFalloDeDisco(error)) {
+        AvisarFalloDeDisco(QString(), error);
+        throw OperacionAbandonada{};
+    }
     cErrores& service = ControlErrores();
     if (!error.stack().isEmpty()) service.SetStack(error.stack());
     service.Tratar(error, App::Title, 0, true, cErrores::defaultReportAddress(), App::VersionText());

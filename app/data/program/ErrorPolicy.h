@@ -36,6 +36,28 @@ struct ProgramEnded {
 // rolled back, and the event handler that started it stops there while the program goes on.
 struct OperacionAbandonada {};
 
+// The disk refused a write of the database (3026 full, 3027 read-only, 3043 failing): no fault of
+// the program. Nothing of the statement was stored and its transaction rolled back; the user is
+// told in Spanish what could not be done and why, and the program goes on.
+bool EsFalloDeDisco(const VbError& error);
+// Tells the user: `queNo` ("No se ha podido guardar el apunte."), then the disk's reason.
+void AvisarFalloDeDisco(const QString& queNo, const VbError& error);
+
+// Runs a write the user asked for in a window. True when it was stored; false when the disk
+// refused it, after telling the user `queNo` and why: the window keeps what was typed, for the
+// user to try again or to cancel. Any other error passes on.
+template <typename F>
+bool Guardar(const QString& queNo, F&& escritura) {
+    try {
+        std::forward<F>(escritura)();
+        return true;
+    } catch (const VbError& e) {
+        if (!EsFalloDeDisco(e)) throw;
+        AvisarFalloDeDisco(queNo, e);
+        return false;
+    }
+}
+
 // Ends the program now, through the installed handler (by default: leave the process).
 [[noreturn]] void EndProgram(int code = 1);
 // Installs the handler that ends the program; it must not return (it exits or throws).
@@ -44,7 +66,8 @@ void SetEndProgramHandler(std::function<void(int)> handler);
 
 // Reports an unexpected error through the error service, with the program's title, entry point 0,
 // the log, the report address and the program's version, then ends the program. An operation
-// abandoned at a lock (3218) is no fault of the program: it raises OperacionAbandonada instead.
+// abandoned at a lock (3218) is no fault of the program: it raises OperacionAbandonada instead,
+// as does a write the disk refused, once the user has been told (see EsFalloDeDisco).
 [[noreturn]] void ReportAndEnd(const VbError& error);
 // The same for a failure that is not one of the program's errors.
 [[noreturn]] void ReportAndEnd(const std::exception& error);
@@ -58,7 +81,9 @@ void Guarded(const char* name, F&& body) {
         std::forward<F>(body)();
     } catch (const OperacionAbandonada&) {
     } catch (const VbError& e) {
-        if (e.number() != ErrNum::DatabaseLocked) ReportAndEnd(e);
+        if (e.number() == ErrNum::DatabaseLocked) return;
+        if (EsFalloDeDisco(e)) return AvisarFalloDeDisco(QString(), e);
+        ReportAndEnd(e);
     } catch (const std::exception& e) {
         ReportAndEnd(e);
     }

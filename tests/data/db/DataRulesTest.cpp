@@ -91,3 +91,33 @@ TEST(DataRulesTest, BalancesOfHugeEntriesDoNotEndTheProgram) {
     EXPECT_EQ((-top).plusSaturated(M("-1")), -top);
     EXPECT_EQ(top.plusSaturated(-top), Currency());
 }
+
+// How every amount box reads its text: no number stays no number; a number beyond what the money
+// type holds reads as the largest of its sign, which the limit then refuses with its own message.
+TEST(DataRulesTest, AnAmountBoxTellsNoNumberFromTooLarge) {
+    const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
+    struct Caso {
+        const char* texto;
+        std::optional<Currency> leido;
+        bool admitido;
+    } casos[] = {
+        {"12,50", M("12.5"), true},
+        {"999.999.999.999,99", M("999999999999.99"), true},
+        {"900000000000000", M("900000000000000"), false},
+        {"999999999999999", top, false},
+        {"-999999999999999,5", -top, false},
+        {"99.999.999.999.999.999.999", top, false},
+        {"abc", std::nullopt, false},
+        {"", std::nullopt, false},
+        {"12,3,4", std::nullopt, false},
+        {"1.00", std::nullopt, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const auto leido = DataRules::LeerImporte(QString::fromUtf8(c.texto));
+        EXPECT_EQ(leido, c.leido);
+        if (leido) {
+            EXPECT_EQ(DataRules::ImporteAdmitido(*leido), c.admitido);
+        }
+    }
+}
