@@ -1,5 +1,6 @@
 #include "DbConnection.h"
 
+#include "CierreLimpio.h"
 #include "data/program/AppInfo.h"
 #include "Prompter.h"
 #include "Schema.h"
@@ -383,6 +384,8 @@ bool DbConnection::IsOpen() const {
 }
 
 void DbConnection::Close() {
+    // Only a file left with nothing pending is noted as closed normally.
+    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen();
     m_cache->clear();
     m_cache->handle = nullptr;
     m_depth = 0;
@@ -393,6 +396,7 @@ void DbConnection::Close() {
         }
         QSqlDatabase::removeDatabase(m_name);
     }
+    if (limpio) CierreLimpio::Anotar(m_path);
     m_path.clear();
 }
 
@@ -459,10 +463,16 @@ void DbConnection::openWith(const QString& path, bool create) {
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         // Nothing is written into a file before it is known to be ours, sound and of a version
         // this program knows.
-        if (!create) checkFile();
+        if (!create) {
+            checkFile();
+            CierreLimpio::Olvidar(m_opening);
+        }
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
         Execute(QStringLiteral("PRAGMA cache_size = -32000"));
+        // Reads of a large file go through a memory map: rebuilding the journal's work table from
+        // scattered pages then costs no system call per page. Writes still go through the journal.
+        Execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
         // Work tables of the connection (the journal's) stay in memory: they never touch a file.
         Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         if (create) {
@@ -501,10 +511,18 @@ void DbConnection::checkFile() {
         throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
     }
     if (apuntes.toInt() == 0) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
-    // Every page is read once: a file with damaged pages is refused before anything is written.
-    const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
-    if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
+    // A file with damaged pages is refused before anything is written. Every page is read once
+    // unless the file is exactly as this program left it at its last normal close; then its
+    // header and schema (read above) and its length are enough.
+    m_comprobadoEntero = !CierreLimpio::SinCambios(m_opening);
+    if (m_comprobadoEntero) {
+        const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
+        if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
+            throw VbError(ErrNum::ProviderError, TextoDanada(path));
+    } else if (Scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * Scalar(QStringLiteral("PRAGMA page_size")).toLongLong() !=
+               QFileInfo(m_opening).size()) {
         throw VbError(ErrNum::ProviderError, TextoDanada(path));
+    }
     if (TableExists(QStringLiteral("VERSIONES"))) {
         const QVariant version = Scalar(QStringLiteral("SELECT max(VersionVER) FROM VERSIONES"));
         if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion) {
