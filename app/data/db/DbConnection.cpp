@@ -185,9 +185,40 @@ sqlite3_stmt* DbConnection::prepared(const QString& sql) {
     return st;
 }
 
+namespace {
+// "yyyy-MM-dd" of a date whose year has four digits (checked by the caller).
+int isoDate(const QDate& d, char* out) {
+    int y = 0, m = 0, dd = 0;
+    d.getDate(&y, &m, &dd);
+    out[0] = char('0' + y / 1000);
+    out[1] = char('0' + y / 100 % 10);
+    out[2] = char('0' + y / 10 % 10);
+    out[3] = char('0' + y % 10);
+    out[4] = '-';
+    out[5] = char('0' + m / 10);
+    out[6] = char('0' + m % 10);
+    out[7] = '-';
+    out[8] = char('0' + dd / 10);
+    out[9] = char('0' + dd % 10);
+    return 10;
+}
+
+// The UTF-8 of a short text of plain ASCII into `out`, without an allocation; -1 for any other.
+int asciiText(const QString& text, char* out, int room) {
+    if (text.size() > room) return -1;
+    const ushort* u = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (u[i] >= 0x80) return -1;
+        out[i] = char(u[i]);
+    }
+    return int(text.size());
+}
+}  // namespace
+
 void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    // Parameters left out are NULL; those given are all bound again below.
+    if (params.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& p = params[i];
         const int n = i + 1;
@@ -199,8 +230,20 @@ void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
             const QDate d = p.toDate();
             checkDate(d);
             char buf[16];
-            const int len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-            rc = sqlite3_bind_text(st, n, buf, len, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(st, n, buf, isoDate(d, buf), SQLITE_TRANSIENT);
+        } else if (p.typeId() == QMetaType::QString) {
+            // A null text is stored as an empty one (see storedForm).
+            const QString& t = *static_cast<const QString*>(p.constData());
+            char buf[256];
+            const int len = asciiText(t, buf, int(sizeof buf));
+            if (len >= 0) {
+                rc = sqlite3_bind_text(st, n, buf, len, SQLITE_TRANSIENT);
+            } else {
+                const QByteArray u = t.toUtf8();
+                rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
+        } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(st, n, p.toLongLong());
         } else {
             if (p.typeId() == QMetaType::QDateTime && p.toDateTime().isValid()) checkDate(p.toDateTime().date());
             const QVariant v = storedForm(p);
