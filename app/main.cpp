@@ -1,5 +1,6 @@
 // Velmora: starts the application object and hands over to the start-up procedure.
 
+#include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "mainwindow/Module1Main.h"
 
@@ -17,5 +18,8 @@ int main(int argc, char* argv[]) {
     if (qtSpanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtSpanish);
     if (!Module1::Main()) return 0;
-    return app.exec();
+    const int code = app.exec();
+    // Closed normally: the next start-up finds the file as it was left and need not read it whole.
+    Conexion().Close();
+    return code;
 }

@@ -2,6 +2,8 @@
 // Timing for the benchmarks, in seconds.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace BenchTiming {
 // The best of `runs` runs: the figure least disturbed by other work on the machine. `prepare`, when
@@ -9,4 +11,24 @@ namespace BenchTiming {
 double Best(int runs, const std::function<void()>& f, const std::function<void()>& prepare = {});
 // The mean of `runs` runs back to back.
 double Mean(int runs, const std::function<void()>& f);
+
+// One contender of an interleaved measurement: its label, what is timed and what runs before each
+// timed run, outside the timing.
+struct Task {
+    std::string label;
+    std::function<void()> run;
+    std::function<void()> prepare = {};
+};
+struct Figure {
+    double min = 0;
+    double median = 0;
+};
+// Runs every task once per round, in turn, for `rounds` rounds, so that a burst of other work on a
+// shared machine falls on all of them alike; the minimum and the median of each task's runs.
+std::vector<Figure> Interleaved(int rounds, const std::vector<Task>& tasks);
+// The machine's load averages (1, 5 and 15 minutes), as `uptime` prints them.
+std::string LoadAverage();
+// Prints "label: ours (min/median) against floor (min/median), ratio min/median, goal" and the
+// load average; returns whether the ratio of the medians is within the goal (0: no goal).
+bool PrintRatio(const char* label, const Figure& ours, const Figure& floor, double goal);
 }  // namespace BenchTiming

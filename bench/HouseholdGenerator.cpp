@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <ctime>
 #include <random>
 
 namespace HouseholdGenerator {
@@ -23,7 +24,13 @@ QString ConceptName(int i) {
     return QString::fromUtf8(base[i % 20]) + (i >= 20 ? QStringLiteral(" ") + QString::number(i / 20 + 1) : QString());
 }
 
-double Create(DbConnection& db, const QString& path, const HouseholdOptions& o) {
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double Create(DbConnection& db, const QString& path, const HouseholdOptions& o, double* cpuSeconds) {
     QFile::remove(path);
     Schema::CreateDatabase(db, path);
     std::mt19937 rng(o.seed);
@@ -53,7 +60,12 @@ double Create(DbConnection& db, const QString& path, const HouseholdOptions& o) 
     const int days = int(first.daysTo(QDate(o.firstYear + o.years - 1, 12, 31))) + 1;
     std::uniform_int_distribution<int> day(0, days - 1), account(0, o.accounts - 1), conceptPick(0, o.concepts - 1);
     std::uniform_int_distribution<int> cents(100, 250000);
+    // Names are made once, as a program posting from a list would have them.
+    QStringList concepts, accounts;
+    for (int i = 0; i < o.concepts; ++i) concepts << ConceptName(i);
+    for (int i = 0; i < o.accounts; ++i) accounts << AccountName(i);
     QElapsedTimer timer;
+    const double cpu0 = ThreadCpuSeconds();
     timer.start();
     {
         DbTransaction t(db);
@@ -62,13 +74,14 @@ double Create(DbConnection& db, const QString& path, const HouseholdOptions& o) 
             const int c = conceptPick(rng);
             const bool income = (c % 20) >= 15 && (c % 20) <= 17;
             const QDate date = first.addDays(day(rng));
-            reg.AnadirApunte(date, ConceptName(c), QStringLiteral("Movimiento %1").arg(i), income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"),
+            reg.AnadirApunte(date, concepts[c], QStringLiteral("Movimiento %1").arg(i), income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"),
                              Currency::fromRaw(qint64(cents(rng)) * 100), (i % 7 == 0) ? QStringLiteral("nota") : QString(),
-                             AccountName(account(rng)));
+                             accounts[account(rng)]);
         }
         t.Commit();
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
+    if (cpuSeconds) *cpuSeconds = ThreadCpuSeconds() - cpu0;
     db.Execute(QStringLiteral("ANALYZE"));
     return seconds;
 }

@@ -17,8 +17,11 @@ struct HouseholdOptions {
 
 namespace HouseholdGenerator {
 // Creates the file (removing an old one) and fills it; leaves `db` open on it. Returns the seconds
-// spent posting the entries (one transaction).
-double Create(DbConnection& db, const QString& path, const HouseholdOptions& options = {});
+// spent posting the entries (one transaction); `cpuSeconds`, when given, gets this thread's CPU time
+// of the same.
+double Create(DbConnection& db, const QString& path, const HouseholdOptions& options = {}, double* cpuSeconds = nullptr);
+// This thread's CPU time, in seconds.
+double ThreadCpuSeconds();
 QString AccountName(int i);
 QString ConceptName(int i);
 }  // namespace HouseholdGenerator

@@ -10,11 +10,14 @@
 #include "data/statements/cFicheroBancario.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 // Says yes to the account confirmation; nothing else is asked.
@@ -53,6 +56,53 @@ void generate(const QString& path, int movements) {
     f.write(record("88999999999999999999"));
 }
 
+// The floor: the same file split into the same fields by a plain loop: the date of each
+// movement as a day number, its signed amount in hundredths, and its notes (the bank's text of
+// the "22" record, and that of the "23" record after it), each kept in a list.
+struct Campos {
+    int dia;
+    long long centimos;
+    std::string notas;
+};
+
+std::string recortado(const char* p, size_t n) {
+    size_t a = 0;
+    while (a < n && p[a] == ' ') ++a;
+    while (n > a && p[n - 1] == ' ') --n;
+    return std::string(p + a, n - a);
+}
+
+size_t separarCampos(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) std::exit(2);
+    const QByteArray datos = f.readAll();
+    std::vector<Campos> movimientos;
+    movimientos.reserve(size_t(datos.size() / 160));
+    const char* p = datos.constData();
+    const char* fin = p + datos.size();
+    auto dos = [](const char* d) { return (d[0] - '0') * 10 + (d[1] - '0'); };
+    while (p < fin) {
+        const char* e = p;
+        while (e < fin && *e != '\r' && *e != '\n') ++e;
+        const size_t n = size_t(e - p);
+        if (n >= 42 && p[0] == '2' && p[1] == '2') {
+            Campos c;
+            c.dia = QDate(2000 + dos(p + 10), dos(p + 12), dos(p + 14)).toJulianDay();
+            long long v = 0;
+            for (int i = 28; i < 42; ++i) v = v * 10 + (p[i] - '0');
+            c.centimos = p[27] == '1' ? -v : v;
+            c.notas = n > 52 ? recortado(p + 52, std::min<size_t>(28, n - 52)) : std::string();
+            movimientos.push_back(std::move(c));
+        } else if (n >= 4 && p[0] == '2' && p[1] == '3' && !movimientos.empty()) {
+            movimientos.back().notas += "\r\n" + recortado(p + 4, std::min<size_t>(76, n - 4));
+        }
+        p = e;
+        if (p < fin && *p == '\r') ++p;
+        if (p < fin && *p == '\n') ++p;
+    }
+    return movimientos.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +134,13 @@ int main(int argc, char** argv) {
         wc.waitForFinished(-1);
         wcOut = wc.readAllStandardOutput().trimmed();
     });
+    size_t separados = 0;
+    const auto fig = BenchTiming::Interleaved(7, {{"reader", [&] {
+                                                      cFicheroBancario reader(elector);
+                                                      reader.CargarFichero(path);
+                                                      read = reader.Movs().Count();
+                                                  }},
+                                                 {"plain splitter", [&] { separados = separarCampos(path); }}});
     Prompter::setInstance(nullptr);
 
     std::printf("Norma 43 file: %d movements, %.1f MB (wc -l: %s)\n", movements, megabytes, wcOut.split(' ').value(0).constData());
@@ -91,5 +148,9 @@ int main(int argc, char** argv) {
     std::printf("wc -l of the same file:   %8.1f ms\n", wcMs);
     std::printf("ratio read / wc -l:       %8.1f\n", wcMs > 0 ? readMs / wcMs : 0.0);
     std::printf("target: read under 500 ms: %s\n", readMs < 500 ? "met" : "NOT met");
+    BenchTiming::PrintRatio(qPrintable(QStringLiteral("statement reading by cFicheroBancario / a plain loop splitting the same file into "
+                                                      "the same fields (%1 movements), 7 interleaved rounds")
+                                           .arg(separados)),
+                            fig[0], fig[1], 1.5);
     return read == movements ? 0 : 1;
 }

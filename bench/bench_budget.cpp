@@ -8,17 +8,10 @@
 #include "data/budget/DesviacionPresupuesto.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
-
-namespace {
-// The mean of `repeat` runs after one that warms the page cache, in seconds.
-double timeIt(int repeat, const std::function<void()>& f) {
-    f();
-    return BenchTiming::Mean(repeat, f);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -31,17 +24,25 @@ int main(int argc, char** argv) {
     const QDate today(year, 6, 15);
     const int rows = db.Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE EjercicioAPU = ?"), {year}).toInt();
 
+    const QString path = db.Path();
+    auto cambios = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.read(28).mid(24) : QByteArray();
+    };
+    const QByteArray antes = cambios();
     int concepts = 0;
-    const double deviation = timeIt(10, [&] { concepts = int(DesviacionPresupuesto::Calcular(year, today).size()); });
-    const double bare = timeIt(10, [&] {
-        db.Query(QStringLiteral("SELECT ConceptoAPU, SUM(ImporteAPU) FROM APUNTES WHERE EjercicioAPU = ? GROUP BY ConceptoAPU"), {year});
-        db.Query(QStringLiteral("SELECT ConceptoPRE, SUM(ImportePRE) FROM PRESUPUESTO WHERE EjercicioPRE = ? AND FDesdePRE <= ? "
-                                "GROUP BY ConceptoPRE"),
-                 {year, QDate(year, 6, 1)});
-    });
-    std::printf("database: %d entries, %d of them in %d; %d concepts\n", o.entries, rows, year, o.concepts);
-    std::printf("budget deviation of %d (%d rows):      %8.4f s\n", year, concepts, deviation);
-    std::printf("bare grouped sums of the same rows:        %8.4f s\n", bare);
-    std::printf("ratio deviation / bare sums:               %8.2f (aim: within 3, under 0.3 s)\n", deviation / bare);
+    DesviacionPresupuesto::Calcular(year, today);   // warms the page cache
+    const auto f = BenchTiming::Interleaved(
+        9, {{"deviation", [&] { concepts = int(DesviacionPresupuesto::Calcular(year, today).size()); }},
+            {"bare sums", [&] {
+                 db.Query(QStringLiteral("SELECT ConceptoAPU, SUM(ImporteAPU) FROM APUNTES WHERE EjercicioAPU = ? GROUP BY ConceptoAPU"),
+                          {year});
+                 db.Query(QStringLiteral("SELECT ConceptoPRE, SUM(ImportePRE) FROM PRESUPUESTO WHERE EjercicioPRE = ? AND FDesdePRE <= ? "
+                                         "GROUP BY ConceptoPRE"),
+                          {year, QDate(year, 6, 1)});
+             }}});
+    std::printf("database: %d entries, %d of them in %d; %d concepts; deviation rows: %d\n", o.entries, rows, year, o.concepts, concepts);
+    std::printf("household file written by the deviation: %s\n", cambios() == antes ? "no (change counter unchanged)" : "YES");
+    BenchTiming::PrintRatio("budget deviation / bare grouped sums of the same rows (9 interleaved rounds)", f[0], f[1], 1.5);
     return 0;
 }

@@ -1,19 +1,90 @@
 // Posting speed and the reads that balances and budgets rely on, on a generated household
-// database. Usage: bench_database [entries] [file]
+// database. Usage: bench_database [entries] [file, "" for a temporary one] [rounds]
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 // The mean of `repeat` runs, in milliseconds.
 double timeIt(int repeat, const std::function<void()>& f) { return 1e3 * BenchTiming::Mean(repeat, f); }
+
+// The floor of posting: the same entries, drawn from the same generator, inserted with the
+// engine's own interface into a file of the same schema and masters, on a connection with the
+// program's settings (foreign keys, journal, cache and map sizes), in one transaction.
+double plainInserts(const QString& path, const HouseholdOptions& o, double* cpuSeconds) {
+    {
+        DbConnection db(QStringLiteral("floor"));
+        HouseholdOptions masters = o;
+        masters.entries = 0;
+        HouseholdGenerator::Create(db, path, masters);
+    }
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(2);
+    sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA cache_size = -32000; PRAGMA mmap_size = 1073741824",
+                 nullptr, nullptr, nullptr);
+    std::vector<QByteArray> concepts, accounts;
+    for (int i = 0; i < o.concepts; ++i) concepts.push_back(HouseholdGenerator::ConceptName(i).toUtf8());
+    for (int i = 0; i < o.accounts; ++i) accounts.push_back(HouseholdGenerator::AccountName(i).toUtf8());
+    std::mt19937 rng(o.seed);
+    const QDate first(o.firstYear, 1, 1);
+    const int days = int(first.daysTo(QDate(o.firstYear + o.years - 1, 12, 31))) + 1;
+    std::uniform_int_distribution<int> day(0, days - 1), account(0, o.accounts - 1), conceptPick(0, o.concepts - 1);
+    std::uniform_int_distribution<int> cents(100, 250000);
+    QElapsedTimer timer;
+    const double cpu0 = HouseholdGenerator::ThreadCpuSeconds();
+    timer.start();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       -1, &st, nullptr);
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (int i = 0; i < o.entries; ++i) {
+        const int c = conceptPick(rng);
+        const bool income = (c % 20) >= 15 && (c % 20) <= 17;
+        const QDate date = first.addDays(day(rng));
+        const qint64 amount = qint64(cents(rng)) * 100;
+        const int a = account(rng);
+        char fecha[16], descripcion[32];
+        const int nf = std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        const int nd = std::snprintf(descripcion, sizeof descripcion, "Movimiento %d", i);
+        sqlite3_bind_text(st, 1, fecha, nf, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, concepts[size_t(c)].constData(), int(concepts[size_t(c)].size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, descripcion, nd, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 4, income ? amount : -amount);
+        sqlite3_bind_int(st, 5, date.year());
+        if (i % 7 == 0) sqlite3_bind_text(st, 6, "nota", 4, SQLITE_STATIC);
+        else sqlite3_bind_text(st, 6, "", 0, SQLITE_STATIC);   // the program stores no notes as an empty text
+        sqlite3_bind_text(st, 7, accounts[size_t(a)].constData(), int(accounts[size_t(a)].size()), SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_DONE) std::exit(3);
+        sqlite3_reset(st);
+    }
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(st);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    *cpuSeconds = HouseholdGenerator::ThreadCpuSeconds() - cpu0;
+    sqlite3_close(h);
+    return seconds;
+}
+
+BenchTiming::Figure figureOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2};
+}
 
 void plan(DbConnection& db, const char* label, const QString& sql, const QVariantList& params) {
     const Recordset rs = db.Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
@@ -27,8 +98,27 @@ int main(int argc, char** argv) {
     HouseholdOptions o;
     if (argc > 1) o.entries = std::atoi(argv[1]);
     QTemporaryDir dir;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.path() + QStringLiteral("/VMDB2.mdb");
+    const QString path = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : dir.path() + QStringLiteral("/VMDB2.mdb");
     DbConnection db(QStringLiteral("bench"));
+    // Posting against its floor, round after round on fresh files.
+    std::vector<double> ours, floor, oursCpu, floorCpu;
+    const QString floorPath = dir.path() + QStringLiteral("/floor.mdb");
+    const int rounds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 5;
+    for (int r = 0; r < rounds; ++r) {
+        double cpu = 0;
+        ours.push_back(HouseholdGenerator::Create(db, path, o, &cpu));
+        oursCpu.push_back(cpu);
+        db.Close();
+        floor.push_back(plainInserts(floorPath, o, &cpu));
+        floorCpu.push_back(cpu);
+    }
+    BenchTiming::PrintRatio(qPrintable(QStringLiteral("posting %1 entries in one transaction (BDreg) / the same inserts through the engine's "
+                                                      "own interface, %2 interleaved rounds")
+                                           .arg(o.entries)
+                                           .arg(rounds)),
+                            figureOf(ours), figureOf(floor), 1.2);
+    BenchTiming::PrintRatio("  the same in this thread's CPU time (what the wall clock of a busy machine hides)", figureOf(oursCpu),
+                            figureOf(floorCpu), 1.2);
     const double posting = HouseholdGenerator::Create(db, path, o);
     std::printf("posted %d entries in one transaction: %.3f s (%.0f entries/s)\n", o.entries, posting, o.entries / posting);
 

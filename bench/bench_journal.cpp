@@ -4,6 +4,7 @@
 // Usage: bench_journal [entries...]; without arguments, 100,000 and 500,000 entries (a year of
 // about 20,000 and one of about 100,000).
 
+#include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
@@ -95,6 +96,12 @@ void run(int entries) {
     const int duplicated = w.lblNumElem->text().toInt();
     if (dup->isChecked()) dup->trigger();
 
+    // The same rebuild without the memory map, the way every page was read before.
+    Conexion().Execute(QStringLiteral("PRAGMA mmap_size = 0"));
+    double cRebuildRead;
+    const double rebuildRead = best(5, [] {}, [&] { w.CrearRegistros(); }, &cRebuildRead);
+    Conexion().Execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+
     const double sort = best(5, [&] { w.LlenarGrid(); }, [&] {
         w.ColOrden = 5;
         w.EstadoOrden = 1;
@@ -107,6 +114,7 @@ void run(int entries) {
     std::printf("open the journal (%6d rows listed):      %8.1f ms  (cpu %7.1f)  %.2f x the bare read (cpu %.2f x)\n",
                 listed, open, cOpen, open / bare, cOpen / cBare);
     std::printf("  of which: rebuild of EXTRACTO            %8.1f ms  (cpu %7.1f)\n", rebuild, cRebuild);
+    std::printf("            (rebuild without memory map    %8.1f ms  (cpu %7.1f))\n", rebuildRead, cRebuildRead);
     std::printf("            fill of the grid               %8.1f ms  (cpu %7.1f)\n", fill, cFill);
     std::printf("refill under the account filter (%5d rows): %5.1f ms  (cpu %7.1f)\n", filtered, filter, cFilter);
     std::printf("duplicates mode (%5d rows):               %8.1f ms  (cpu %7.1f)\n", duplicated, duplicates, cDuplicates);
@@ -115,6 +123,7 @@ void run(int entries) {
                 "and sort each under 300 ms. Here: open %s, %s; filter %s, duplicates %s, sort %s.\n\n",
                 open < 500 ? "under 500 ms" : "OVER 500 ms", open <= 3 * bare ? "within 3x" : "OVER 3x",
                 filter < 300 ? "ok" : "OVER", duplicates < 300 ? "ok" : "OVER", sort < 300 ? "ok" : "OVER");
+    std::printf("[%s]\n\n", BenchTiming::LoadAverage().c_str());
     std::fflush(stdout);
     FrmApuntes::unload();
     Conexion().Close();

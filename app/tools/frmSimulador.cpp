@@ -318,8 +318,7 @@ void frmSimulador::CuadriculaLimpiar() {
     g->SetRowSel(g->Rows() - 1);
     g->SetColSel(g->Cols() - 1);
     // Every data cell at once: texts, and the amounts shown from their values.
-    for (int r = 1; r < g->Rows(); ++r)
-        for (int c = 1; c < g->Cols(); ++c) g->SetTextMatrix(r, c, QString());
+    g->ClearDataTexts();
     g->ClearSortKeys();
 }
 
@@ -349,10 +348,11 @@ void frmSimulador::MostrarPagos() {
         g->SetTextMatrix(0, c, QString::number(Calculo.Plazo(c)) + Vb::CrLf + QStringLiteral("Meses"));
     }
     for (int c = 1; c <= Calculo.NumPeriodos; ++c) ColumnaDeImportes(g, c);
-    for (int r = 1; r <= Calculo.NumIntereses; ++r) {
+    for (int r = 1; r <= Calculo.NumIntereses; ++r)
         g->SetTextMatrix(r, 0, Regional::format(Calculo.Interes(r), QStringLiteral("0.00")) + QLatin1Char('%'));
-        for (int c = 1; c <= Calculo.NumPeriodos; ++c) g->SetSortKey(r, c, Calculo.Pago(r, c).raw());
-    }
+    // Column by column: a million cells go in without a lookup each.
+    for (int c = 1; c <= Calculo.NumPeriodos; ++c)
+        g->SetColumnSortKeys(c, 1, Calculo.NumIntereses, [&](int i) { return Calculo.Pago(i + 1, c).raw(); });
     // The rows below a short table stay empty.
     for (int r = Calculo.NumIntereses + 1; r < g->Rows(); ++r)
         for (int c = 1; c <= Calculo.NumPeriodos; ++c) g->SetSortKey(r, c, FlexGrid::NoValue);

@@ -338,6 +338,12 @@ void FlexGrid::SetColSource(int col, CellSource source) {
     if (m_redraw) m_model->cellsChanged(0, m_rows - 1, col, col);
 }
 
+void FlexGrid::ClearDataTexts() {
+    // A column without texts shows each cell empty.
+    for (QVector<QString>& texts : m_texts) texts.clear();
+    if (m_redraw && m_rows > 1 && m_cols > 0) m_model->cellsChanged(1, m_rows - 1, 0, m_cols - 1);
+}
+
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     checkCell(row, col);
     setRawText(row, col, text);
@@ -388,6 +394,16 @@ void FlexGrid::SetSortKey(int row, int col, qint64 key) {
     auto it = m_keys.find(col);
     if (it == m_keys.end()) it = m_keys.insert(col, QVector<qint64>(m_rows, 0));
     (*it)[row] = key;
+}
+
+void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key) {
+    if (count <= 0) return;
+    checkCell(firstRow, col);
+    checkCell(firstRow + count - 1, col);
+    auto it = m_keys.find(col);
+    if (it == m_keys.end()) it = m_keys.insert(col, QVector<qint64>(m_rows, 0));
+    qint64* out = it->data() + firstRow;
+    for (int i = 0; i < count; ++i) out[i] = key(i);
 }
 
 qint64 FlexGrid::SortKey(int row, int col) const {

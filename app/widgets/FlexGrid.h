@@ -90,9 +90,15 @@ public:
     // The value that sorting compares for a cell instead of its text (a date as its day number,
     // an amount in ten-thousandths). A column with keys sorts by them under every sort setting.
     void SetSortKey(int row, int col, qint64 key);
+    // The keys of `count` cells of a column from `firstRow` down, `key(i)` for the i-th: a whole
+    // column of a large table at once.
+    void SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key);
     bool HasSortKeys(int col) const { return m_keys.contains(col); }
     qint64 SortKey(int row, int col) const;
     void ClearSortKeys() { m_keys.clear(); }
+    // Empties the text of every cell below the first row (as SetTextMatrix with an empty text on
+    // each, at once).
+    void ClearDataTexts();
     // A column whose cells are shown from their sort keys: the text of such a cell is the
     // formatter's text for its key, worked out only when the cell is read or drawn, so that a
     // fill of many rows formats only what is looked at. A cell whose key is NoValue (or a column

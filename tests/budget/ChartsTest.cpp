@@ -312,7 +312,9 @@ TEST_F(ChartsTest, BudgetAgainstActualForTheWholeYear) {
     EXPECT_EQ(QStringList({d.RowLabel(1), d.Data(1, 1), d.Data(1, 2)}), QStringList({"COMIDA", "300", "1200"}));
     EXPECT_EQ(QStringList({d.RowLabel(2), d.Data(2, 1), d.Data(2, 2)}), QStringList({"LUZ", "0", "-120"}));
     EXPECT_EQ(texto(w.DataGrid1), QStringList({QString::fromUtf8("COMIDA|1.200,00 €|-300,00 €"), QString::fromUtf8("LUZ|-120,00 €|")}));
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('TempAPU', 'TempPRE')").toInt(), 2);
     w.CmdCerrar->click();
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('TempAPU', 'TempPRE')").toInt(), 0);
     EXPECT_FALSE(Conexion().TableExists("TempAPU"));
     EXPECT_FALSE(Conexion().TableExists("TempPRE"));
 }

@@ -34,7 +34,7 @@ Currency Currency::fromUnits(qint64 units) {
     return fromRaw(r);
 }
 
-Currency Currency::fromDouble(double value) {
+Currency Currency::fromDoubleCareful(double value) {
     if (!std::isfinite(value)) overflow();
     const long double scaled = static_cast<long double>(value) * Scale;
     if (scaled >= 9.2233720368547758e18L || scaled <= -9.2233720368547758e18L) overflow();

@@ -15,7 +15,19 @@ public:
     static constexpr Currency fromRaw(qint64 tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
     static Currency fromUnits(qint64 units);
     // Rounds to four decimals as Visual Basic's currency conversion does (halves to even).
-    static Currency fromDouble(double value);
+    static Currency fromDouble(double value) {
+        // Below 10^12 ten-thousandths the product in doubles is within 2e-4 of the exact one:
+        // unless its fraction is near a half, it rounds to the same whole number as the careful
+        // conversion, which takes every other value (and refuses what does not fit).
+        const double scaled = value * double(Scale);
+        if (scaled < 1e12 && scaled > -1e12) {
+            qint64 whole = static_cast<qint64>(scaled);   // exact here; towards zero, then down
+            if (static_cast<double>(whole) > scaled) --whole;
+            const double fraction = scaled - static_cast<double>(whole);
+            if (fraction < 0.49 || fraction > 0.51) return fromRaw(whole + (fraction > 0.5 ? 1 : 0));
+        }
+        return fromDoubleCareful(value);
+    }
     // Parses Spanish amount text: optional sign, "." thousands groups of three, "," decimals,
     // optional "€" and blanks around it ("1.234,56", "-0,5", "1234,56"). Nothing else.
     static std::optional<Currency> parse(const QString& text);
@@ -60,6 +72,7 @@ public:
     friend constexpr bool operator==(Currency a, Currency b) = default;
 
 private:
+    static Currency fromDoubleCareful(double value);
     qint64 m_raw = 0;
 };
 

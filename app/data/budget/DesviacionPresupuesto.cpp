@@ -8,35 +8,34 @@ namespace DesviacionPresupuesto {
 
 namespace {
 
-// Rebuilds TempAPU and TempPRE (budget rows up to `limite`, or all of them) in one transaction and
-// reads their join.
+// Rebuilds TempAPU and TempPRE (budget rows up to `limite`, or all of them) and reads their join.
+// A report only reads the household: the scratch tables live in the connection's temporary
+// storage (in memory), so nothing is written into the file and nothing waits for the disk.
 QVector<Fila> Construir(int ejercicio, const std::optional<QDate>& limite, const QString& tipo) {
     DbConnection& db = Conexion();
-    DbTransaction t(db);
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempAPU"));
-    db.Execute(QStringLiteral("CREATE TABLE TempAPU AS SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM APUNTES "
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TempAPU"));
+    db.Execute(QStringLiteral("CREATE TEMP TABLE TempAPU AS SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM APUNTES "
                               "WHERE EjercicioAPU = ? GROUP BY ConceptoAPU"),
                {ejercicio});
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempPRE"));
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TempPRE"));
     if (limite)
-        db.Execute(QStringLiteral("CREATE TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
+        db.Execute(QStringLiteral("CREATE TEMP TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
                                   "WHERE EjercicioPRE = ? AND FDesdePRE <= ? GROUP BY ConceptoPRE"),
                    {ejercicio, *limite});
     else
-        db.Execute(QStringLiteral("CREATE TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
+        db.Execute(QStringLiteral("CREATE TEMP TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
                                   "WHERE EjercicioPRE = ? GROUP BY ConceptoPRE"),
                    {ejercicio});
     // The budget rows' concepts, each with its actual when it has one. The scratch tables carry
     // no collation of their own, so the codes are matched without regard to case as everywhere.
     const QString union_ = QStringLiteral(
-        "SELECT TempPRE.ConceptoPRE, TempPRE.SumaImportePRE, TempAPU.SumaImporteAPU FROM TempPRE "
-        "LEFT OUTER JOIN TempAPU ON TempAPU.ConceptoAPU = TempPRE.ConceptoPRE COLLATE NOCASE");
+        "SELECT TempPRE.ConceptoPRE, TempPRE.SumaImportePRE, TempAPU.SumaImporteAPU FROM temp.TempPRE "
+        "LEFT OUTER JOIN temp.TempAPU ON TempAPU.ConceptoAPU = TempPRE.ConceptoPRE COLLATE NOCASE");
     const Recordset rs = tipo.isEmpty()
                              ? db.Query(union_ + QStringLiteral(" ORDER BY TempPRE.rowid"))
                              : db.Query(union_ + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM CONCEPTOS WHERE CodigoCON = "
                                                                 "TempPRE.ConceptoPRE AND TipoCON = ? COLLATE NOCASE) ORDER BY TempPRE.rowid"),
                                         {tipo});
-    t.Commit();
     QVector<Fila> filas;
     filas.reserve(rs.RecordCount());
     for (const QVector<QVariant>& r : rs.Rows()) {
@@ -69,10 +68,15 @@ QVector<Fila> AnoCompleto(int ejercicio) {
 void BorrarTemporales() {
     ProcGuard guard("DesviacionPresupuesto.BorrarTemporales");
     DbConnection& db = Conexion();
-    DbTransaction t(db);
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempAPU"));
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TempPRE"));
-    t.Commit();
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TempAPU"));
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TempPRE"));
+    // Files of earlier builds kept them in the household itself.
+    if (db.TableExists(QStringLiteral("TempAPU")) || db.TableExists(QStringLiteral("TempPRE"))) {
+        DbTransaction t(db);
+        db.Execute(QStringLiteral("DROP TABLE IF EXISTS main.TempAPU"));
+        db.Execute(QStringLiteral("DROP TABLE IF EXISTS main.TempPRE"));
+        t.Commit();
+    }
 }
 
 Mostrada Mostrar(const Fila& fila) {

@@ -2,8 +2,9 @@
 // The budget deviation: for every concept budgeted in a fiscal year, what its entries of that
 // year add up to against what was budgeted for it. Worked out in the database through the scratch
 // tables TempAPU (signed sum of the entries per concept) and TempPRE (sum of the budget rows per
-// concept), rebuilt on every computation and left in the file afterwards; the budget-versus-actual
-// chart rebuilds the same tables with the whole year's budget.
+// concept), rebuilt on every computation in the connection's temporary storage (never in the file)
+// and kept until BorrarTemporales or the connection's close; the budget-versus-actual chart
+// rebuilds the same tables with the whole year's budget.
 
 #include "Currency.h"
 

@@ -1,5 +1,6 @@
 #include "DbConnection.h"
 
+#include "CierreLimpio.h"
 #include "data/program/AppInfo.h"
 #include "DataRules.h"
 #include "Prompter.h"
@@ -197,9 +198,40 @@ sqlite3_stmt* DbConnection::prepared(const QString& sql) {
     return st;
 }
 
+namespace {
+// "yyyy-MM-dd" of a date whose year has four digits (checked by the caller).
+int isoDate(const QDate& d, char* out) {
+    int y = 0, m = 0, dd = 0;
+    d.getDate(&y, &m, &dd);
+    out[0] = char('0' + y / 1000);
+    out[1] = char('0' + y / 100 % 10);
+    out[2] = char('0' + y / 10 % 10);
+    out[3] = char('0' + y % 10);
+    out[4] = '-';
+    out[5] = char('0' + m / 10);
+    out[6] = char('0' + m % 10);
+    out[7] = '-';
+    out[8] = char('0' + dd / 10);
+    out[9] = char('0' + dd % 10);
+    return 10;
+}
+
+// The UTF-8 of a short text of plain ASCII into `out`, without an allocation; -1 for any other.
+int asciiText(const QString& text, char* out, int room) {
+    if (text.size() > room) return -1;
+    const ushort* u = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (u[i] >= 0x80) return -1;
+        out[i] = char(u[i]);
+    }
+    return int(text.size());
+}
+}  // namespace
+
 void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    // Parameters left out are NULL; those given are all bound again below.
+    if (params.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& p = params[i];
         const int n = i + 1;
@@ -211,8 +243,20 @@ void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
             const QDate d = p.toDate();
             checkDate(d);
             char buf[16];
-            const int len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-            rc = sqlite3_bind_text(st, n, buf, len, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(st, n, buf, isoDate(d, buf), SQLITE_TRANSIENT);
+        } else if (p.typeId() == QMetaType::QString) {
+            // A null text is stored as an empty one (see storedForm).
+            const QString& t = *static_cast<const QString*>(p.constData());
+            char buf[256];
+            const int len = asciiText(t, buf, int(sizeof buf));
+            if (len >= 0) {
+                rc = sqlite3_bind_text(st, n, buf, len, SQLITE_TRANSIENT);
+            } else {
+                const QByteArray u = t.toUtf8();
+                rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
+        } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(st, n, p.toLongLong());
         } else {
             if (p.typeId() == QMetaType::QDateTime && p.toDateTime().isValid()) checkDate(p.toDateTime().date());
             const QVariant v = storedForm(p);
@@ -396,6 +440,8 @@ bool DbConnection::IsOpen() const {
 }
 
 void DbConnection::Close() {
+    // Only a file left with nothing pending is noted as closed normally.
+    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen();
     m_cache->clear();
     m_cache->handle = nullptr;
     m_depth = 0;
@@ -406,6 +452,7 @@ void DbConnection::Close() {
         }
         QSqlDatabase::removeDatabase(m_name);
     }
+    if (limpio) CierreLimpio::Anotar(m_path);
     m_path.clear();
 }
 
@@ -494,10 +541,16 @@ void DbConnection::openWith(const QString& path, bool create) {
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         // Nothing is written into a file before it is known to be ours, sound and of a version
         // this program knows.
-        if (!create) checkFile();
+        if (!create) {
+            checkFile();
+            CierreLimpio::Olvidar(m_opening);
+        }
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
         Execute(QStringLiteral("PRAGMA cache_size = -32000"));
+        // Reads of a large file go through a memory map: rebuilding the journal's work table from
+        // scattered pages then costs no system call per page. Writes still go through the journal.
+        Execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
         // Work tables of the connection (the journal's) stay in memory: they never touch a file.
         Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         if (create) {
@@ -539,10 +592,18 @@ void DbConnection::checkFile() {
         throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
     }
     if (apuntes.toInt() == 0) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
-    // Every page is read once: a file with damaged pages is refused before anything is written.
-    const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
-    if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
+    // A file with damaged pages is refused before anything is written. Every page is read once
+    // unless the file is exactly as this program left it at its last normal close; then its
+    // header and schema (read above) and its length are enough.
+    m_comprobadoEntero = !CierreLimpio::SinCambios(m_opening);
+    if (m_comprobadoEntero) {
+        const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
+        if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
+            throw VbError(ErrNum::ProviderError, TextoDanada(path));
+    } else if (Scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * Scalar(QStringLiteral("PRAGMA page_size")).toLongLong() !=
+               QFileInfo(m_opening).size()) {
         throw VbError(ErrNum::ProviderError, TextoDanada(path));
+    }
     if (TableExists(QStringLiteral("VERSIONES"))) {
         const QVariant version = Scalar(QStringLiteral("SELECT max(VersionVER) FROM VERSIONES"));
         if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion) {

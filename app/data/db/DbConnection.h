@@ -45,7 +45,8 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens an existing database file for reading and writing. A missing file, a file that is not
-    // a Velmora database, one with damaged pages (every page is checked), one of a newer schema
+    // a Velmora database, one with damaged pages (every page is checked unless the file is as
+    // this program left it at its last normal close, see CierreLimpio), one of a newer schema
     // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
     // the reason, leave the connection closed and have written nothing into the file. A file of
     // an earlier build has its indexes on names rebuilt once, in SQLite's own order; when it
@@ -57,6 +58,8 @@ public:
     // this program knows; 0 when the last Open did not refuse it for that.
     qint64 VersionNuevaRechazada() const { return m_versionNueva; }
     QString Path() const { return m_path; }
+    // Whether the last opening of an existing file read every page of it.
+    bool ComprobadoEntero() const { return m_comprobadoEntero; }
 
     // Runs a statement; returns the rows it changed.
     int Execute(const QString& sql, const QVariantList& params = {});
@@ -124,6 +127,7 @@ private:
     QString m_path;
     QString m_opening;   // the file being opened, before m_path is set
     qint64 m_versionNueva = 0;
+    bool m_comprobadoEntero = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     struct Cache;

@@ -9,6 +9,9 @@ BDreg::BDreg(DbConnection& db) : m_db(db) {}
 BDreg::BDreg() : m_db(Conexion()) {}
 
 Currency BDreg::ImporteConSigno(const QString& TipoConcepto, Currency Importe) {
+    // The two types of nearly every posting, as stored, need no case folding.
+    if (TipoConcepto == QLatin1String("GASTO")) return -Importe.abs();
+    if (TipoConcepto == QLatin1String("INGRESO")) return Importe.abs();
     // Types compare without regard to case: an old file may hold "gasto", and an entry must never
     // be stored without its amount.
     const QString tipo = TipoConcepto.trimmed().toUpper();

@@ -124,7 +124,9 @@ void Prestamo::CalculosPg() {
     CreditoTabla = Credito;
     PeriodoTabla = PeriodoMin;
     m_intereses.assign(size_t(NumIntereses), Currency());
-    m_pagos.assign(size_t(NumIntereses) * size_t(NumPeriodos), Currency());
+    // Filled in order, without writing every cell twice.
+    m_pagos.clear();
+    m_pagos.reserve(size_t(NumIntereses) * size_t(NumPeriodos));
     // Each rate is the one before plus the step, added exactly: the last one is not clipped to
     // the highest rate asked for.
     Currency interes = InteresMin;
@@ -132,8 +134,7 @@ void Prestamo::CalculosPg() {
         if (r > 0) interes += IncInteres;
         m_intereses[size_t(r)] = interes;
         const double mensual = InteresMensualDe(interes);
-        Currency* fila = m_pagos.data() + size_t(r) * size_t(NumPeriodos);
-        for (int c = 0; c < NumPeriodos; ++c) fila[c] = PagoMensual(mensual, PeriodoMin + c, double(CreditoTabla));
+        for (int c = 0; c < NumPeriodos; ++c) m_pagos.push_back(PagoMensual(mensual, PeriodoMin + c, double(CreditoTabla)));
     }
     m_hayTabla = true;
 }

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Prompter.h"
+#include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -41,6 +42,8 @@ void SetEndProgramHandler(std::function<void(int)> handler) { endHandler() = std
 
 void EndProgram(int code) {
     if (endHandler()) endHandler()(code);
+    // A normal end closes the database, so that the next start-up finds it as it was left.
+    if (code == 0) Conexion().Close();
     std::fflush(nullptr);
     std::_Exit(code);
 }

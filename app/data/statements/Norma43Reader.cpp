@@ -1,6 +1,7 @@
 #include "Norma43Reader.h"
 
 #include "Prompter.h"
+#include "Regional.h"
 #include "VbError.h"
 #include "data/program/Module1.h"
 #include "data/ledger/ccc.h"
@@ -20,19 +21,31 @@ QString shortRecord(const QString& rec, int needed) {
            QStringLiteral(" caracteres y necesita al menos ") + QString::number(needed) + QStringLiteral(".");
 }
 
-bool allDigits(const QString& s) {
+bool allDigits(QStringView s) {
     for (QChar c : s)
         if (c.unicode() < '0' || c.unicode() > '9') return false;
     return !s.isEmpty();
+}
+
+// A date of six digits (yymmdd) read in place; anything else, or a day that does not exist, goes
+// to the bank-file rule, which says what is wrong with it.
+QDate dateOf(const QString& rec, qsizetype at) {
+    const QStringView f = QStringView(rec).mid(at, 6);
+    if (f.size() == 6 && allDigits(f)) {
+        auto dos = [&](int i) { return (f[i].unicode() - '0') * 10 + (f[i + 1].unicode() - '0'); };
+        const QDate d(Regional::expandYear(dos(0)), dos(2), dos(4));
+        if (d.isValid()) return d;
+    }
+    return Module1::CambiarFecha(rec.mid(at, 6));
 }
 
 // The amount field: the debit/credit key (1 a charge, any other digit a credit) and fourteen
 // digits of hundredths. Only digits are taken: letters in an amount are bad data, not a zero.
 // For a field of digits this is the bank-file amount rule (Module1::DevolverImporte), worked
 // out in whole numbers.
-Currency amountOf(const QString& field) {
+Currency amountOf(QStringView field) {
     if (!allDigits(field))
-        throw VbError(ErrNum::TypeMismatch, QStringLiteral("El importe \"") + field + QStringLiteral("\" no es un número."));
+        throw VbError(ErrNum::TypeMismatch, QStringLiteral("El importe \"") + field.toString() + QStringLiteral("\" no es un número."));
     qint64 hundredths = 0;
     for (qsizetype i = 1; i < field.size(); ++i) hundredths = hundredths * 10 + (field[i].unicode() - '0');
     const Currency amount = Currency::fromRaw(hundredths * (Currency::Scale / 100));
@@ -66,8 +79,8 @@ BankStatement read(const QVector<StatementLines::Line>& lines) {
                     statement.problem(number, shortRecord(rec, 42));
                     break;
                 }
-                const QDate date = Module1::CambiarFecha(rec.mid(10, 6));
-                const Currency amount = amountOf(rec.mid(27, 15));
+                const QDate date = dateOf(rec, 10);
+                const Currency amount = amountOf(QStringView(rec).mid(27, 15));
                 QString notes = rec.mid(52, 28).trimmed();
                 // The bank's text follows in a "23" record; any other record is read for itself.
                 if (i + 1 < lines.size()) {

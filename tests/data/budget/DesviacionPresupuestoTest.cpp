@@ -7,6 +7,8 @@
 #include "data/budget/FilasPresupuesto.h"
 #include "QtPrinting.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,17 @@ void hogar(TestDatabase& t) {
     t.addEntry(QDate(2023, 12, 31), "COMIDA", M("-999"), "CAJA");
     t.addEntry(QDate(2024, 2, 1), "NOMINA", M("700"), "CAJA");
     t.addEntry(QDate(2024, 2, 1), "OCIO", M("-5000"), "CAJA");
+}
+
+// Whether the connection holds the scratch table (in its temporary storage).
+bool tablaDeTrabajo(const char* nombre) {
+    return Conexion().Scalar("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = ?", {QString(nombre)}).toInt() > 0;
+}
+
+QByteArray huella(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return "<no file>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 const DesviacionPresupuesto::Fila* buscar(const QVector<DesviacionPresupuesto::Fila>& filas, const QString& concepto) {
@@ -136,14 +149,37 @@ TEST(DesviacionPresupuestoTest, ScratchTablesAreRebuiltAndCanBeDropped) {
     TestDatabase t;
     hogar(t);
     // The first computation in a database that never had them; a second one replaces them.
-    EXPECT_FALSE(Conexion().TableExists("TempAPU"));
+    EXPECT_FALSE(tablaDeTrabajo("TempAPU"));
     DesviacionPresupuesto::Calcular(2024, QDate(2024, 1, 5));
     DesviacionPresupuesto::Calcular(2024, QDate(2024, 3, 5));
+    EXPECT_TRUE(tablaDeTrabajo("TempAPU"));
     EXPECT_EQ(Conexion().Scalar("SELECT SumaImportePRE FROM TempPRE WHERE ConceptoPRE = 'COMIDA'").toLongLong(), M("300").raw());
     DesviacionPresupuesto::BorrarTemporales();
     DesviacionPresupuesto::BorrarTemporales();
+    EXPECT_FALSE(tablaDeTrabajo("TempAPU"));
+    EXPECT_FALSE(tablaDeTrabajo("TempPRE"));
+}
+
+// A report only reads: the scratch tables never reach the household file, which stays byte for
+// byte as it was; those an earlier build left in the file go at the next drop.
+TEST(DesviacionPresupuestoTest, TheDeviationWritesNothingIntoTheFile) {
+    TestDatabase t;
+    hogar(t);
+    const QByteArray antes = huella(t.dbPath());
+    EXPECT_EQ(DesviacionPresupuesto::Calcular(2024, QDate(2024, 3, 5)).size(), 4);
+    EXPECT_EQ(DesviacionPresupuesto::AnoCompleto(2024).size(), 4);
     EXPECT_FALSE(Conexion().TableExists("TempAPU"));
     EXPECT_FALSE(Conexion().TableExists("TempPRE"));
+    EXPECT_EQ(huella(t.dbPath()), antes);
+
+    Conexion().Execute("CREATE TABLE TempAPU (ConceptoAPU TEXT, SumaImporteAPU INTEGER)");
+    Conexion().Execute("INSERT INTO TempAPU VALUES ('COMIDA', 1)");
+    const auto filas = DesviacionPresupuesto::Calcular(2024, QDate(2024, 3, 5));
+    ASSERT_NE(buscar(filas, "COMIDA"), nullptr);
+    EXPECT_EQ(buscar(filas, "COMIDA")->real, M("-150"));
+    DesviacionPresupuesto::BorrarTemporales();
+    EXPECT_FALSE(Conexion().TableExists("TempAPU"));
+    EXPECT_FALSE(tablaDeTrabajo("TempAPU"));
 }
 
 TEST(DesviacionPresupuestoTest, NoBudgetRowsGiveNoRows) {

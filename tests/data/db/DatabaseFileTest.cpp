@@ -20,6 +20,7 @@
 #include "SettingsStore.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -215,6 +216,95 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
     ASSERT_EQ(dialogs.reasons.size(), 1);
     EXPECT_TRUE(dialogs.reasons[0].startsWith(DbConnection::TextoDanada(path)));
+    EXPECT_EQ(fingerprint(path), before);
+}
+
+// Every page is read at an opening unless the file is exactly as the program left it when it
+// last closed it normally: a later change by any other program, one too close to the program's
+// own last write to tell by its timestamp, and a run that never closed it (the note is dropped at
+// each opening) all bring the whole-file check back.
+TEST(StartUpCheckTest, OnlyAFileLeftAsTheProgramClosedItIsNotReadWhole) {
+    TestDatabase t;
+    fill(3000);
+    Conexion().Close();
+    const QString path = t.dbPath();
+    // The program's own writes are older than any timestamp tick.
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
+    auto envejecer = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+    };
+    auto abrirYCerrar = [&](bool* entero) {
+        DbConnection db(QStringLiteral("probe"));
+        db.Open(path);
+        *entero = db.ComprobadoEntero();
+    };
+    bool entero = false;
+    envejecer();
+    abrirYCerrar(&entero);
+    EXPECT_TRUE(entero) << "a file with no note of a normal close";
+    abrirYCerrar(&entero);
+    EXPECT_FALSE(entero) << "the file as the program closed it";
+
+    // While one connection has it open there is no note: a run that ends without closing leaves
+    // none either.
+    {
+        DbConnection abierta(QStringLiteral("open"));
+        abierta.Open(path);
+        EXPECT_FALSE(abierta.ComprobadoEntero());
+        abrirYCerrar(&entero);
+        EXPECT_TRUE(entero) << "a file another connection holds open";
+    }
+    abrirYCerrar(&entero);
+    EXPECT_FALSE(entero);
+
+    // The sqlite3 tool changes a row; even with the old modification time put back, the header's
+    // change counter tells.
+    SqliteTool::Run(path, "UPDATE APUNTES SET NotasAPU = 'otra' WHERE CodigoAPU = 1;");
+    envejecer();
+    abrirYCerrar(&entero);
+    EXPECT_TRUE(entero) << "a file the sqlite3 tool wrote";
+    abrirYCerrar(&entero);
+    EXPECT_FALSE(entero);
+
+    // A write of the program just before its close cannot be told from a change a moment later.
+    {
+        DbConnection db(QStringLiteral("probe"));
+        db.Open(path);
+        db.Execute("UPDATE APUNTES SET NotasAPU = 'nueva' WHERE CodigoAPU = 2");
+    }
+    abrirYCerrar(&entero);
+    EXPECT_TRUE(entero) << "a file closed right after a write";
+}
+
+// Damage after a normal close changes the file behind the program's back: it is still refused.
+TEST(StartUpCheckTest, AFileDamagedAfterANormalCloseIsRefused) {
+    TestDatabase t;
+    fill(3000);
+    Conexion().Close();
+    const QString path = t.dbPath();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    {
+        DbConnection db(QStringLiteral("probe"));
+        db.Open(path);
+    }
+    const int pageSize = SqliteTool::Run(path, "PRAGMA page_size;").toInt();
+    const int pages = SqliteTool::Run(path, "PRAGMA page_count;").toInt();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pages / 2) * pageSize));
+        f.write(QByteArray(64, char(0xA5)));
+    }
+    t.expectDamaged(path);
+    const QByteArray before = fingerprint(path);
+    const VbError e = openError(path);
+    EXPECT_TRUE(e.description().startsWith(DbConnection::TextoDanada(path))) << e.description().toStdString();
     EXPECT_EQ(fingerprint(path), before);
 }
 

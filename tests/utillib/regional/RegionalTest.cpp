@@ -4,7 +4,10 @@
 #include "cLocalinfo.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 Currency C(const char* text) { return *Currency::parseInvariant(QString::fromLatin1(text)); }
@@ -69,6 +72,44 @@ TEST(CurrencyTest, DoubleConversionRoundsHalvesToEven) {
     EXPECT_EQ(C("3.5").roundedEven(0), C("4"));
     EXPECT_EQ(C("2.5").rounded(0), C("3"));
     EXPECT_EQ(C("-2.5").rounded(0), C("-3"));
+}
+
+// The conversion takes a quick path for values whose fraction is far from a half; its results
+// are those of the careful rounding (through 15 significant digits, halves to even) everywhere:
+// payments of loans, amounts times factors, values next to halves and large values.
+TEST(CurrencyTest, DoubleConversionGivesTheCarefulRoundingEverywhere) {
+    auto cuidadoso = [](double value) {
+        const long double scaled = static_cast<long double>(value) * Currency::Scale;
+        const long double fl = std::floor(scaled);
+        long double frac = scaled - fl;
+        frac = std::round(frac * 1e9L) / 1e9L;
+        qint64 base = static_cast<qint64>(fl);
+        if (frac > 0.5L || (frac == 0.5L && (base % 2 != 0))) ++base;
+        return base;
+    };
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> unidad(0.0, 1.0);
+    std::vector<double> valores;
+    for (int i = 0; i < 200000; ++i) {
+        const double escala = std::pow(10.0, unidad(rng) * 12.0 - 4.0);   // 1e-4 .. 1e8
+        valores.push_back((i % 2 ? -1 : 1) * unidad(rng) * escala);
+        // Next to a half of a ten-thousandth, on either side and exactly on it.
+        const double mitad = (std::floor(unidad(rng) * 1e8) + 0.5) / 1e4;
+        valores.push_back(mitad);
+        valores.push_back(std::nextafter(mitad, 0.0));
+        valores.push_back(std::nextafter(mitad, 1e300));
+        valores.push_back(mitad * (1 + (unidad(rng) - 0.5) * 1e-9));
+    }
+    for (int r = 1; r <= 100; ++r) {
+        const double i = r * 0.1 / 100.0 / 12.0;
+        for (int n = 1; n <= 1000; n += 7) valores.push_back(i / (1.0 - 1.0 / std::pow(1.0 + i, n)) * 250000.0);
+    }
+    for (double v : {0.00005, 0.00015, 1e8 + 0.00005, 99999999.99995, 1e9 + 0.00015, -0.00025, 166.386 * 100, 0.1 + 0.2})
+        valores.push_back(v);
+    int distintos = 0;
+    for (double v : valores)
+        if (Currency::fromDouble(v).raw() != cuidadoso(v) && ++distintos <= 5) ADD_FAILURE() << "value " << v;
+    EXPECT_EQ(distintos, 0);
 }
 
 TEST(RegionalTest, NumericFormatTexts) {
