@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,7 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
         // A header of two lines is written with CR LF; the header draws LF alone as the break.
         QString text = m_grid->rawText(0, section);
         if (text.contains(QLatin1Char('\r'))) text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        else if (text.contains(QLatin1Char(' '))) text = m_grid->headerLines(section, text);
         return text;
     }
     case Qt::TextAlignmentRole:
@@ -81,6 +83,29 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
     default:
         return QAbstractTableModel::headerData(section, orientation, role);
     }
+}
+
+// A header too narrow for its text on one line breaks it at its blanks, when the header row is
+// tall enough for the lines (the loan schedule's "Capital pendiente").
+QString FlexGrid::headerLines(int col, const QString& text) const {
+    const QHeaderView* h = horizontalHeader();
+    const QFontMetrics fm(h->font());
+    const int room = columnWidth(col) - 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) - 2;
+    if (fm.horizontalAdvance(text) <= room) return text;
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(longer) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    if (lines.size() < 2 || lines.size() * fm.height() > h->height()) return text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 void FlexGridModel::cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) {

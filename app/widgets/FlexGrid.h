@@ -195,6 +195,7 @@ private:
     int index(int row, int col) const { return row * m_cols + col; }
     bool showsSelection() const;
     QString cellText(int row, int col) const;
+    QString headerLines(int col, const QString& text) const;
     const QString& rawText(int row, int col) const;
     void setRawText(int row, int col, QString text);
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
