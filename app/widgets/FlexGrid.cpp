@@ -435,6 +435,38 @@ void FlexGrid::SetColWidth(int col, int twips) {
     setColumnHidden(col, px <= 0);
     if (px > 0) setColumnWidth(col, px);
     m_applyingWidths = false;
+    fitValues(col);
+    fitFillCol();
+}
+
+void FlexGrid::SetColFitsValues(int col, bool on) {
+    checkCell(0, col);
+    m_fitCols.removeAll(col);
+    if (on) m_fitCols.append(col);
+}
+
+void FlexGrid::fitValues(int col) {
+    if (!m_fitCols.contains(col) || col >= m_cols || isColumnHidden(col) || !m_formatters.contains(col)) return;
+    const auto keys = m_keys.constFind(col);
+    if (keys == m_keys.constEnd()) return;
+    qint64 low = NoValue, high = NoValue;
+    for (int r = m_fixedRows; r < m_rows; ++r) {
+        const qint64 k = (*keys)[r];
+        if (k == NoValue) continue;
+        if (low == NoValue || k < low) low = k;
+        if (high == NoValue || k > high) high = k;
+    }
+    if (low == NoValue) return;
+    const CellFormatter& format = m_formatters[col];
+    const QFontMetrics fm(font());
+    // The cell's text margins on both sides and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int px = std::max(fm.horizontalAdvance(format(low)), fm.horizontalAdvance(format(high))) + margins;
+    if (px <= columnWidth(col)) return;
+    m_widths[col] = px * TwipsPerPixel;
+    m_applyingWidths = true;
+    setColumnWidth(col, px);
+    m_applyingWidths = false;
     fitFillCol();
 }
 
@@ -615,6 +647,7 @@ void FlexGrid::SetRedraw(bool on) {
     m_redraw = on;
     viewport()->setUpdatesEnabled(on);
     if (on) {
+        for (int col : std::as_const(m_fitCols)) fitValues(col);
         m_model->headerChanged();
         m_model->cellsChanged(0, m_rows - 1, 0, m_cols - 1);
         viewport()->update();

@@ -106,6 +106,10 @@ public:
     // below the header; sorting and finding read the source's texts.
     using CellSource = std::function<QString(qint64 rowData)>;
     void SetColSource(int col, CellSource source);
+    // A column shown from its sort keys (amounts) that is never narrower than its widest value:
+    // when the grid is drawn again after a fill and when the column is given a width, it widens
+    // to the text of its largest and of its smallest value. The user may widen it further.
+    void SetColFitsValues(int col, bool on);
 
     // The picture of the current cell (a null picture removes it). A header cell shows it beside
     // its text; the texts of header cells may hold line breaks (CR LF), shown as two lines.
@@ -220,6 +224,8 @@ private:
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
     QHash<int, CellFormatter> m_formatters;
+    QVector<int> m_fitCols;
+    void fitValues(int col);
     QHash<int, CellSource> m_sources;
     QVector<int> m_widths;       // twips
     QVector<int> m_alignments;
