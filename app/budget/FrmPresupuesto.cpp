@@ -69,6 +69,7 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
     TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
     TxtTipoCon->setEnabled(false);
     TxtTipoCon->setMaximumWidth(90);
+    TxtTipoCon->setMinimumWidth(std::min(90, TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("INGRESO")) + 16));
     TxtDescripcion = new QLineEdit(Frame4);
     TxtDescripcion->setObjectName(QStringLiteral("TxtDescripcion"));
     TxtDescripcion->setEnabled(false);

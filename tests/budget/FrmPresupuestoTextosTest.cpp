@@ -27,6 +27,7 @@ TEST_F(BudgetTest, DescriptionsAndLargeAmountsAreShownWhole) {
     const QString larga = QString::fromUtf8("Compras de supermercado y alimentación de la casa");
     addConcept("COMIDA", "GASTO", "Comida");
     addConcept("SUPER", "GASTO", larga);
+    addConcept("NOMINA", "INGRESO", QString::fromUtf8("Nómina"));
     FrmPresupuesto& w = FrmPresupuesto::instance();
     w.show();
     QApplication::processEvents();
@@ -34,6 +35,9 @@ TEST_F(BudgetTest, DescriptionsAndLargeAmountsAreShownWhole) {
     ASSERT_EQ(w.TxtDescripcion->text(), larga + " ");
     EXPECT_TRUE(entero(w.TxtDescripcion));
     EXPECT_EQ(w.TxtDescripcion->cursorPosition(), 0);
+    w.CmbConceptos->setCurrentIndex(2);
+    ASSERT_EQ(w.TxtTipoCon->text(), "INGRESO");
+    EXPECT_TRUE(entero(w.TxtTipoCon));
 
     for (QLineEdit* caja : w.TxtMes) caja->setText(Regional::formatCurrency(-DataRules::ImporteMaximo));
     EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("-999.999.999.999,99 €"));
