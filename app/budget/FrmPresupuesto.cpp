@@ -203,6 +203,10 @@ void FrmPresupuesto::AnchoDescripcion() {
     TxtDescripcion->setMinimumWidth(std::min(ancho + 16, 720));
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The frames' layouts take the new width at once, not at the next event loop.
+    Frame4->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
     setFixedSize(sizeHint());
 }
 

@@ -35,6 +35,8 @@ TEST_F(BudgetTest, DescriptionsAndLargeAmountsAreShownWhole) {
     ASSERT_EQ(w.TxtDescripcion->text(), larga + " ");
     EXPECT_TRUE(entero(w.TxtDescripcion));
     EXPECT_EQ(w.TxtDescripcion->cursorPosition(), 0);
+    // ... inside the window, not cut by its edge.
+    EXPECT_LE(w.TxtDescripcion->mapTo(&w, QPoint(w.TxtDescripcion->width(), 0)).x(), w.width());
     w.CmbConceptos->setCurrentIndex(2);
     ASSERT_EQ(w.TxtTipoCon->text(), "INGRESO");
     EXPECT_TRUE(entero(w.TxtTipoCon));
