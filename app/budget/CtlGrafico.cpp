@@ -1,14 +1,18 @@
 #include "CtlGrafico.h"
 
+#include "Regional.h"
+
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QLineSeries>
 #include <QPainter>
 #include <QSet>
+#include <QResizeEvent>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <cmath>
@@ -18,6 +22,80 @@ namespace {
 const QColor kColores[] = {QColor(0x3b, 0x6e, 0xc8), QColor(0xd0, 0x3c, 0x32), QColor(0x3c, 0xa0, 0x50), QColor(0xe0, 0xa0, 0x20),
                            QColor(0x80, 0x50, 0xb0), QColor(0x20, 0xa0, 0xb0), QColor(0xa0, 0x60, 0x30), QColor(0x70, 0x70, 0x70)};
 QColor colorSerie(int c) { return kColores[c % int(std::size(kColores))]; }
+
+// A name broken at its blanks into lines no wider than `ancho` where it can be (a word wider
+// than that keeps a line of its own).
+QStringList partir(const QString& nombre, const QFontMetricsF& fm, qreal ancho) {
+    QStringList lineas;
+    QString linea;
+    for (const QString& palabra : nombre.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString con = linea.isEmpty() ? palabra : linea + QLatin1Char(' ') + palabra;
+        if (!linea.isEmpty() && fm.horizontalAdvance(con) > ancho) {
+            lineas << linea;
+            linea = palabra;
+        } else {
+            linea = con;
+        }
+    }
+    if (!linea.isEmpty() || lineas.isEmpty()) lineas << linea;
+    return lineas;
+}
+
+// Lays out the category names for a chart of this size so that each is read whole (the axis
+// would cut them down to a few letters): side by side, broken into lines at their blanks where
+// need be; where they still do not fit, upright, broken into lines no longer than the space
+// below the plot. The axis draws its names as rich text: each is escaped, and keeps the blanks
+// that follow it, which tell apart rows of one name.
+void ajustarEtiquetas(QChart* c, const QSizeF& tamano) {
+    for (QAbstractAxis* a : c->axes(Qt::Horizontal)) {
+        auto* eje = qobject_cast<QBarCategoryAxis*>(a);
+        if (!eje) continue;
+        const QStringList nombres = eje->property("nombres").toStringList();
+        if (nombres.isEmpty()) continue;
+        const QFontMetricsF fm(eje->labelsFont());
+        // What the value axis and the margins take, and a legend at the right.
+        qreal resto = 110;
+        if (c->legend()->isVisible() && c->legend()->alignment() == Qt::AlignRight)
+            for (QAbstractSeries* s : c->series()) {
+                resto = std::max(resto, 110 + fm.horizontalAdvance(s->name()) + 40);
+                if (auto* barras = qobject_cast<QAbstractBarSeries*>(s))
+                    for (QBarSet* set : barras->barSets()) resto = std::max(resto, 110 + fm.horizontalAdvance(set->label()) + 40);
+            }
+        const qreal porNombre = (tamano.width() - resto) / nombres.size() - 8, debajo = tamano.height() * 0.3;
+        auto colocar = [&](qreal ancho, int maxLineas) {
+            QVector<QStringList> todas;
+            for (const QString& n : nombres) {
+                const QStringList lineas = partir(n, fm, ancho);
+                if (lineas.size() > maxLineas) return QVector<QStringList>();
+                for (const QString& l : lineas)
+                    if (fm.horizontalAdvance(l) > ancho) return QVector<QStringList>();
+                todas << lineas;
+            }
+            return todas;
+        };
+        QVector<QStringList> lineas = colocar(porNombre, 3);
+        const bool derecho = lineas.isEmpty();
+        if (derecho) {
+            lineas = colocar(debajo, std::max(1, int(porNombre / fm.height())));
+            if (lineas.isEmpty())
+                for (const QString& n : nombres) lineas << partir(n, fm, debajo);
+        }
+        QStringList textos;
+        for (int i = 0; i < nombres.size(); ++i) {
+            QStringList escapados;
+            for (const QString& l : lineas[i]) escapados << l.toHtmlEscaped();
+            const QString& n = nombres[i];
+            qsizetype fin = n.size();
+            while (fin > 0 && n[fin - 1] == QLatin1Char(' ')) --fin;
+            textos << escapados.join(QStringLiteral("<br>")) + n.mid(fin);
+        }
+        if (eje->categories() != textos) {
+            eje->clear();
+            eje->append(textos);
+        }
+        eje->setLabelsAngle(derecho ? -90 : 0);
+    }
+}
 }  // namespace
 
 CtlGrafico::CtlGrafico(QWidget* parent) : QChartView(parent) {
@@ -46,8 +124,15 @@ void CtlGrafico::SetStacking(bool on) {
 
 void CtlGrafico::Refrescar() {
     QChart* anterior = chart();
-    setChart(Construir(true));
+    QChart* nuevo = Construir(true);
+    ajustarEtiquetas(nuevo, size());
+    setChart(nuevo);
     if (anterior) delete anterior;
+}
+
+void CtlGrafico::resizeEvent(QResizeEvent* event) {
+    if (chart()) ajustarEtiquetas(chart(), event->size());
+    QChartView::resizeEvent(event);
 }
 
 QImage CtlGrafico::Imagen(const QSize& size) const {
@@ -55,6 +140,7 @@ QImage CtlGrafico::Imagen(const QSize& size) const {
     // size to lay the chart out in.
     QGraphicsScene escena;
     QChart* c = Construir(false);
+    ajustarEtiquetas(c, size);
     escena.addItem(c);
     c->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     QImage imagen(size, QImage::Format_ARGB32);
@@ -69,7 +155,8 @@ QChart* CtlGrafico::Construir(bool conSenales) const {
     auto* c = new QChart;
     c->setTitle(m_datos.TitleText);
     c->legend()->setVisible(m_leyenda);
-    c->legend()->setAlignment(Qt::AlignRight);
+    // A few series are named below the plot, which keeps its width; many, in a column beside it.
+    c->legend()->setAlignment(m_datos.ColumnCount() > 3 ? Qt::AlignRight : Qt::AlignBottom);
     c->setAnimationOptions(QChart::NoAnimation);
     const int filas = m_datos.RowCount(), columnas = m_datos.ColumnCount();
     QStringList categorias;
@@ -89,9 +176,12 @@ QChart* CtlGrafico::Construir(bool conSenales) const {
     }
     auto* ejeX = new QBarCategoryAxis;
     ejeX->append(categorias.isEmpty() ? QStringList{QStringLiteral(" ")} : categorias);
-    // Many categories: their names slant, so that they are read whole.
-    if (filas > 5) ejeX->setLabelsAngle(-60);
-    auto* ejeY = new QValueAxis;
+    // Names are never cut: they are laid out for the chart's size (ajustarEtiquetas).
+    ejeX->setProperty("nombres", ejeX->categories());
+    ejeX->setTruncateLabels(false);
+    // The amounts are written as the grid writes them ("2.000,00"), at the marks of a value axis.
+    auto* ejeY = new QCategoryAxis;
+    ejeY->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     c->addAxis(ejeX, Qt::AlignBottom);
     c->addAxis(ejeY, Qt::AlignLeft);
     double minimo = 0, maximo = 0;
@@ -167,7 +257,16 @@ QChart* CtlGrafico::Construir(bool conSenales) const {
         }
     }
     if (maximo == minimo) maximo = minimo + 1;
-    ejeY->setRange(minimo, maximo);
-    ejeY->applyNiceNumbers();
+    QValueAxis escala;
+    escala.setRange(minimo, maximo);
+    escala.applyNiceNumbers();
+    const double desde = escala.min(), hasta = escala.max();
+    const int marcas = std::max(2, escala.tickCount());
+    ejeY->setStartValue(desde);
+    for (int i = 0; i < marcas; ++i) {
+        const double v = desde + (hasta - desde) * i / (marcas - 1);
+        ejeY->append(Regional::formatNumber(v, 2), v);
+    }
+    ejeY->setRange(desde, hasta);
     return c;
 }

@@ -35,6 +35,9 @@ signals:
     // A click on a data point: series (column) and point (row), both from 1.
     void PointSelected(int serie, int punto);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QChart* Construir(bool conSenales) const;
 

@@ -125,6 +125,7 @@ void FrmGrafico::Hacer_Consulta() {
         importe->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DataGrid1->setItem(i, 1, importe);
     }
+    Hojas->AjustarColumnas();
 }
 
 void FrmGrafico::CmdActualizar_Click() { Hacer_Consulta(); }

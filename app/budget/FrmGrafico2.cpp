@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -24,23 +25,40 @@ const QString kTipos[] = {QStringLiteral("GrafBar"), QStringLiteral("GrafBar3d")
                           QStringLiteral("GrafLinea3d"), QStringLiteral("Area2d"), QStringLiteral("Area3d")};
 const int kCodigos[] = {1, 0, 3, 2, 5, 4};
 
-bool imprimirEnImpresora(QWidget* ventana) {
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        Prompter::instance().MsgBox(QStringLiteral("No hay ninguna impresora predeterminada en el sistema; no se ha impreso el gráfico."),
-                                    Vb::OKOnly | Vb::Exclamation);
-        return false;
-    }
-    QPrinter impresora(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+// The window's client area drawn on a page of the printer, as large as the page allows.
+bool dibujarEn(QPrinter& impresora, QWidget* ventana) {
     QPainter p;
-    if (!p.begin(&impresora)) {
-        Prompter::instance().MsgBox(QStringLiteral("No se ha podido imprimir el gráfico en la impresora predeterminada."),
-                                    Vb::OKOnly | Vb::Exclamation);
-        return false;
-    }
+    if (!p.begin(&impresora)) return false;
     const QRect pagina = impresora.pageLayout().paintRectPixels(impresora.resolution());
     const double escala = std::min(pagina.width() / double(ventana->width()), pagina.height() / double(ventana->height()));
     p.scale(escala, escala);
     ventana->render(&p);
+    return true;
+}
+
+bool imprimirEnImpresora(QWidget* ventana) {
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        // As the report window offers: with no printer the chart can still be kept on paper later.
+        QString path = Prompter::instance().GetSaveFileName(
+            QStringLiteral("No hay ninguna impresora predeterminada: Guardar el Gráfico como PDF"),
+            QStringLiteral("Documentos PDF (*.pdf)"), QString());
+        if (path.isEmpty()) return false;
+        if (QFileInfo(path).suffix().isEmpty()) {
+            path += QStringLiteral(".pdf");
+            // The save dialog asked about the name as typed, not about this one.
+            if (QFileInfo::exists(path) &&
+                Prompter::instance().MsgBox(QStringLiteral("El archivo ") + path + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
+                                            Vb::YesNo | Vb::Exclamation) != Vb::Yes)
+                return false;
+        }
+        return FrmGrafico2::GuardarPdf(ventana, path);
+    }
+    QPrinter impresora(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    if (!dibujarEn(impresora, ventana)) {
+        Prompter::instance().MsgBox(QStringLiteral("No se ha podido imprimir el gráfico en la impresora predeterminada."),
+                                    Vb::OKOnly | Vb::Exclamation);
+        return false;
+    }
     return true;
 }
 }  // namespace
@@ -48,6 +66,19 @@ bool imprimirEnImpresora(QWidget* ventana) {
 std::function<bool(QWidget*)>& FrmGrafico2::ImprimirFormulario() {
     static std::function<bool(QWidget*)> f = imprimirEnImpresora;
     return f;
+}
+
+bool FrmGrafico2::GuardarPdf(QWidget* ventana, const QString& path) {
+    // The window is drawn as a picture, as on paper: 300 dots an inch keep the file small.
+    QPrinter pdf(QPrinter::PrinterResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setResolution(300);
+    pdf.setOutputFileName(path);
+    pdf.setCreator(QStringLiteral("Velmora"));
+    pdf.setPageOrientation(ventana->width() > ventana->height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (dibujarEn(pdf, ventana)) return true;
+    Prompter::instance().MsgBox(QStringLiteral("No se ha podido escribir el archivo ") + path + QLatin1Char('.'), Vb::OKOnly | Vb::Exclamation);
+    return false;
 }
 
 FrmGrafico2::FrmGrafico2(QWidget* owner) : QDialog(owner) {
@@ -136,6 +167,12 @@ void FrmGrafico2::showEvent(QShowEvent* event) {
 void FrmGrafico2::Form_Load() {
     Module1::RecuperarEstado(this);
     chGrafico->SetChartType(1);
+    // Two series or more (income and expense, actual and budget) are told apart by the legend:
+    // it opens shown, its button down.
+    if (chGrafico->Datos().ColumnCount() > 1) {
+        TBMoveBt->Button(QStringLiteral("Leyenda"))->setChecked(true);
+        chGrafico->SetShowLegend(true);
+    }
 }
 
 void FrmGrafico2::resizeEvent(QResizeEvent* event) {

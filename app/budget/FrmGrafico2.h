@@ -24,9 +24,12 @@ public:
     void chGrafico_PointSelected(int serie, int punto);
     void CmdCerrar();
 
-    // Prints a window's client area on the system's default printer; false when it could not.
-    // Tests put in their own.
+    // Prints a window's client area on the system's default printer; where the system has none,
+    // offers to save it as a PDF file. False when nothing was printed or saved. Tests put in
+    // their own.
     static std::function<bool(QWidget*)>& ImprimirFormulario();
+    // Writes a window's client area to a PDF file; tells the user when the file cannot be written.
+    static bool GuardarPdf(QWidget* ventana, const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -70,6 +70,7 @@ void FrmGraficoAPU::Form_Load() {
         DataGrid1->setItem(i, 1, importe(filas[i].presupuesto));
         DataGrid1->setItem(i, 2, importe(filas[i].real));
     }
+    Hojas->AjustarColumnas();
 }
 
 void FrmGraficoAPU::CmdCerrar_Click() {

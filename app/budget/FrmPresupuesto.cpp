@@ -69,6 +69,7 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
     TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
     TxtTipoCon->setEnabled(false);
     TxtTipoCon->setMaximumWidth(90);
+    TxtTipoCon->setMinimumWidth(std::min(90, TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("INGRESO")) + 16));
     TxtDescripcion = new QLineEdit(Frame4);
     TxtDescripcion->setObjectName(QStringLiteral("TxtDescripcion"));
     TxtDescripcion->setEnabled(false);
@@ -90,11 +91,13 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
     modos->addWidget(OptAno);
     modos->addWidget(OptMes);
 
+    // Every box shows the widest amount the program admits whole, sign and symbol included.
+    const int anchoImporte = std::max(110, fontMetrics().horizontalAdvance(Regional::formatCurrency(-DataRules::ImporteMaximo)) + 16);
     for (int i = 0; i <= 12; ++i) {
         TxtMes[i] = new QLineEdit(QStringLiteral("0,00"));
         TxtMes[i]->setObjectName(QStringLiteral("TxtMes_%1").arg(i));
         TxtMes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        TxtMes[i]->setMinimumWidth(110);
+        TxtMes[i]->setMinimumWidth(anchoImporte);
         TxtMes[i]->setToolTip(i == 0 ? QStringLiteral("Introduzca el Total Anual Presupuestado, que se repartirá mensualmente")
                                      : QStringLiteral("Introduzca la cantidad presupuestada para este mes"));
         TxtMes[i]->installEventFilter(this);
@@ -186,9 +189,25 @@ void FrmPresupuesto::Form_Load() {
         }
         CmbConceptos->setCurrentIndex(0);
     }
+    AnchoDescripcion();
     CmbConceptos_Click();
     CmdAplicar->setEnabled(false);
     CmbConceptos->setFocus();
+}
+
+void FrmPresupuesto::AnchoDescripcion() {
+    const QFontMetrics fm(TxtDescripcion->font());
+    int ancho = 0;
+    for (const QString& d : m_descripciones) ancho = std::max(ancho, fm.horizontalAdvance(d + QLatin1Char(' ')));
+    // The text margins and frame of the box; a description longer than a screen shows its start.
+    TxtDescripcion->setMinimumWidth(std::min(ancho + 16, 720));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The frames' layouts take the new width at once, not at the next event loop.
+    Frame4->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
+    setFixedSize(sizeHint());
 }
 
 void FrmPresupuesto::CmbConceptos_Click() {
@@ -234,6 +253,8 @@ void FrmPresupuesto::CmbConceptos_Click() {
     }
     m_anterior = i;
     TxtDescripcion->setText(m_descripciones.value(i) + QLatin1Char(' '));
+    TxtDescripcion->setCursorPosition(0);
+    TxtDescripcion->setToolTip(m_descripciones.value(i));
     TxtTipoCon->setText(m_tipos.value(i));
     RellenarDatos();
 }

@@ -66,6 +66,8 @@ private:
     FrmPresupuesto();
     ~FrmPresupuesto() override;
     void Form_Load();
+    // The description box as wide as the longest description needs, the window fitted to it.
+    void AnchoDescripcion();
     void RellenarDatos();
     // Writes the boxes' twelve months as the budget of the concept `codigo`; false when the disk
     // refused them (the user has been told).

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -55,6 +56,18 @@ void HojasGrafico::Ajustar_Tamanos(int margenSuperior, double ancho, double alto
     const QRect dentro(4, margenSuperior / kTwips, int(cliente.width() * ancho), int(altoBase / kTwips * alto));
     Grafico->setGeometry(dentro);
     DataGrid1->setGeometry(dentro);
+}
+
+void HojasGrafico::AjustarColumnas() {
+    const QFontMetrics fm(DataGrid1->font());
+    // The cell's text margins and the grid line.
+    const int margen = 2 * (DataGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DataGrid1) + 1) + 2;
+    for (int c = 0; c < DataGrid1->columnCount(); ++c) {
+        int ancho = DataGrid1->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < DataGrid1->rowCount(); ++r)
+            if (const QTableWidgetItem* celda = DataGrid1->item(r, c)) ancho = std::max(ancho, fm.horizontalAdvance(celda->text()) + margen);
+        if (ancho > DataGrid1->columnWidth(c)) DataGrid1->setColumnWidth(c, ancho);
+    }
 }
 
 void HojasGrafico::Tabstrip1_Click() {

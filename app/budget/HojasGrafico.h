@@ -26,6 +26,8 @@ public:
     // Places the pages on the strip's client area and the chart and grid inside them, each at
     // `margenSuperior` twips from the top, `ancho` of the client width and `alto` of `altoBase` twips.
     void Ajustar_Tamanos(int margenSuperior, double ancho, double alto, int altoBase);
+    // Widens every column of the data grid that is narrower than its header or one of its texts.
+    void AjustarColumnas();
     void Tabstrip1_Click();
 
 private:

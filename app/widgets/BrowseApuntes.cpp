@@ -296,6 +296,8 @@ void BrowseApuntes::FormatearGrid() {
     g->SetColFormatter(ColSaldo, enPrincipal);
     g->SetColFormatter(ColImporteAlt, enAlternativa);
     g->SetColFormatter(ColSaldoAlt, enAlternativa);
+    // Large amounts and balances are shown whole: these columns widen to their widest value.
+    for (int c = ColImporte; c <= ColSaldoAlt; ++c) g->SetColFitsValues(c, true);
     // The other columns are drawn from the rows as read, through each row's RowData (its place in
     // the read rows, which moves with the row when the grid sorts).
     auto deLaFila = [this](int campo, QString (*forma)(const QString&)) {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,7 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
         // A header of two lines is written with CR LF; the header draws LF alone as the break.
         QString text = m_grid->rawText(0, section);
         if (text.contains(QLatin1Char('\r'))) text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        else if (text.contains(QLatin1Char(' '))) text = m_grid->headerLines(section, text);
         return text;
     }
     case Qt::TextAlignmentRole:
@@ -81,6 +83,29 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
     default:
         return QAbstractTableModel::headerData(section, orientation, role);
     }
+}
+
+// A header too narrow for its text on one line breaks it at its blanks, when the header row is
+// tall enough for the lines (the loan schedule's "Capital pendiente").
+QString FlexGrid::headerLines(int col, const QString& text) const {
+    const QHeaderView* h = horizontalHeader();
+    const QFontMetrics fm(h->font());
+    const int room = columnWidth(col) - 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) - 2;
+    if (fm.horizontalAdvance(text) <= room) return text;
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(longer) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    if (lines.size() < 2 || lines.size() * fm.height() > h->height()) return text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 void FlexGridModel::cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) {
@@ -426,6 +451,38 @@ void FlexGrid::SetColWidth(int col, int twips) {
     setColumnHidden(col, px <= 0);
     if (px > 0) setColumnWidth(col, px);
     m_applyingWidths = false;
+    fitValues(col);
+    fitFillCol();
+}
+
+void FlexGrid::SetColFitsValues(int col, bool on) {
+    checkCell(0, col);
+    m_fitCols.removeAll(col);
+    if (on) m_fitCols.append(col);
+}
+
+void FlexGrid::fitValues(int col) {
+    if (!m_fitCols.contains(col) || col >= m_cols || isColumnHidden(col) || !m_formatters.contains(col)) return;
+    const auto keys = m_keys.constFind(col);
+    if (keys == m_keys.constEnd()) return;
+    qint64 low = NoValue, high = NoValue;
+    for (int r = m_fixedRows; r < m_rows; ++r) {
+        const qint64 k = (*keys)[r];
+        if (k == NoValue) continue;
+        if (low == NoValue || k < low) low = k;
+        if (high == NoValue || k > high) high = k;
+    }
+    if (low == NoValue) return;
+    const CellFormatter& format = m_formatters[col];
+    const QFontMetrics fm(font());
+    // The cell's text margins on both sides and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int px = std::max(fm.horizontalAdvance(format(low)), fm.horizontalAdvance(format(high))) + margins;
+    if (px <= columnWidth(col)) return;
+    m_widths[col] = px * TwipsPerPixel;
+    m_applyingWidths = true;
+    setColumnWidth(col, px);
+    m_applyingWidths = false;
     fitFillCol();
 }
 
@@ -606,6 +663,7 @@ void FlexGrid::SetRedraw(bool on) {
     m_redraw = on;
     viewport()->setUpdatesEnabled(on);
     if (on) {
+        for (int col : std::as_const(m_fitCols)) fitValues(col);
         m_model->headerChanged();
         m_model->cellsChanged(0, m_rows - 1, 0, m_cols - 1);
         viewport()->update();

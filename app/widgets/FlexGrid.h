@@ -112,6 +112,10 @@ public:
     // below the header; sorting and finding read the source's texts.
     using CellSource = std::function<QString(qint64 rowData)>;
     void SetColSource(int col, CellSource source);
+    // A column shown from its sort keys (amounts) that is never narrower than its widest value:
+    // when the grid is drawn again after a fill and when the column is given a width, it widens
+    // to the text of its largest and of its smallest value. The user may widen it further.
+    void SetColFitsValues(int col, bool on);
 
     // The picture of the current cell (a null picture removes it). A header cell shows it beside
     // its text; the texts of header cells may hold line breaks (CR LF), shown as two lines.
@@ -201,6 +205,7 @@ private:
     int index(int row, int col) const { return row * m_cols + col; }
     bool showsSelection() const;
     QString cellText(int row, int col) const;
+    QString headerLines(int col, const QString& text) const;
     const QString& rawText(int row, int col) const;
     void setRawText(int row, int col, QString text);
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
@@ -225,6 +230,8 @@ private:
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
     QHash<int, CellFormatter> m_formatters;
+    QVector<int> m_fitCols;
+    void fitValues(int col);
     QHash<int, CellSource> m_sources;
     QVector<int> m_widths;       // twips
     QVector<int> m_alignments;

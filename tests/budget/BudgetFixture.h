@@ -41,6 +41,8 @@ public:
 
     ModalDriver modals;
     QStringList impresos;   // windows printed
+    // The program's own printing, which the tests replace.
+    const std::function<bool(QWidget*)>& impresionDelPrograma() const { return m_impresion; }
 
 private:
     std::function<bool(QWidget*)> m_impresion;

@@ -17,7 +17,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QBarCategoryAxis>
+#include <QFileInfo>
 #include <QFrame>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHeaderView>
+#include <QLegendMarker>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +58,22 @@ public:
             out << f.join('|');
         }
         return out;
+    }
+    // The texts the chart draws, each with where it lies in the view.
+    static QList<QPair<QString, QRectF>> textos(CtlGrafico* c) {
+        QList<QPair<QString, QRectF>> out;
+        for (QGraphicsItem* item : c->scene()->items())
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && !t->toPlainText().isEmpty())
+                out.append({t->toPlainText(), c->mapFromScene(t->sceneBoundingRect()).boundingRect()});
+        return out;
+    }
+    // A grid of one movement in each month of 2024, growing amounts.
+    static void doceMeses(FlexGrid& g) {
+        QVector<QStringList> filas;
+        for (int m = 1; m <= 12; ++m)
+            filas.append({QDate(2024, m, 3).toString("dd/MM/yyyy"), "LUZ", QString::number(-250 * m) + QString::fromUtf8(",00 €"), "CAJA"});
+        filas.append({"04/01/2024", "NOMINA", QString::fromUtf8("20.000,00 €"), "BANCO"});
+        rejilla(g, filas);
     }
 };
 
@@ -120,14 +145,17 @@ TEST_F(ChartsTest, ChartWindowTypesSwitchesPointValueAndPrintQuestion) {
         EXPECT_EQ(w.chGrafico->chartType(), t.code);
         EXPECT_TRUE(w.TBMoveBt->Button(t.key)->isChecked());
     }
+    // Two series: the legend opens shown, its button down; stacking opens off.
     for (const char* sw : {"Leyenda", "Apilar"}) {
         SCOPED_TRACE(sw);
-        auto estado = [&] { return QString(sw) == "Leyenda" ? w.chGrafico->ShowLegend() : w.chGrafico->Stacking(); };
-        EXPECT_FALSE(estado());
+        const bool leyenda = QString(sw) == "Leyenda";
+        auto estado = [&] { return leyenda ? w.chGrafico->ShowLegend() : w.chGrafico->Stacking(); };
+        EXPECT_EQ(estado(), leyenda);
+        EXPECT_EQ(w.TBMoveBt->Button(sw)->isChecked(), leyenda);
         w.TBMoveBt->Button(sw)->trigger();
-        EXPECT_TRUE(estado());
+        EXPECT_EQ(estado(), !leyenda);
         w.TBMoveBt->Button(sw)->trigger();
-        EXPECT_FALSE(estado());
+        EXPECT_EQ(estado(), leyenda);
     }
     emit w.chGrafico->PointSelected(1, 1);
     EXPECT_EQ(prompter.messages().value(0), "Importe: 10,5");
@@ -317,4 +345,129 @@ TEST_F(ChartsTest, BudgetAgainstActualForTheWholeYear) {
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('TempAPU', 'TempPRE')").toInt(), 0);
     EXPECT_FALSE(Conexion().TableExists("TempAPU"));
     EXPECT_FALSE(Conexion().TableExists("TempPRE"));
+}
+
+// At the size the window opens with, every category name is drawn whole (never cut to "en…"),
+// no two of them overlap, amounts on the value axis are written as the grid writes them and the
+// two series are named by the legend. Twelve months, and long concept names.
+TEST_F(ChartsTest, EveryLabelIsReadWholeAtTheOpeningSize) {
+    const struct {
+        int kind;
+        QStringList nombres;
+    } casos[] = {
+        {1, {"ene-2024", "feb-2024", "mar-2024", "abr-2024", "may-2024", "jun-2024", "jul-2024", "ago-2024", "sep-2024",
+             "oct-2024", "nov-2024", "dic-2024"}},
+        {2, {"COMPRAS SUPERMERCADO", "COMUNIDAD DE VECINOS", "SEGURO DEL HOGAR"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.kind);
+        FlexGrid g;
+        if (caso.kind == 1) {
+            doceMeses(g);
+        } else {
+            rejilla(g, {{"03/01/2024", caso.nombres[0], QString::fromUtf8("-1.500,00 €"), "CAJA"},
+                        {"03/02/2024", caso.nombres[1], QString::fromUtf8("-60,00 €"), "CAJA"},
+                        {"03/03/2024", caso.nombres[2], QString::fromUtf8("-2.000,00 €"), "CAJA"}});
+        }
+        FrmGrafico2 w;
+        ASSERT_TRUE(ModGraficos::LlenarClase(w.chGrafico->Datos(), ModGraficos::CeldasDe(&g), caso.kind).isEmpty());
+        w.chGrafico->Refrescar();
+        w.show();
+        QApplication::processEvents();
+        const auto dibujados = textos(w.chGrafico);
+        QList<QRectF> sitios;
+        for (const QString& nombre : caso.nombres) {
+            SCOPED_TRACE(nombre.toStdString());
+            const auto it = std::find_if(dibujados.begin(), dibujados.end(), [&](const auto& t) { return t.first.simplified() == nombre; });
+            ASSERT_NE(it, dibujados.end());
+            EXPECT_TRUE(w.chGrafico->rect().contains(it->second.toRect()));
+            for (const QRectF& otro : sitios) EXPECT_FALSE(otro.intersects(it->second));
+            sitios << it->second;
+        }
+        for (const auto& t : dibujados) EXPECT_FALSE(t.first.contains(QChar(0x2026)) || t.first.contains("...")) << t.first.toStdString();
+        auto dibujado = [&](const char* texto) {
+            return std::any_of(dibujados.begin(), dibujados.end(), [&](const auto& t) { return t.first == QString::fromUtf8(texto); });
+        };
+        EXPECT_TRUE(dibujado(caso.kind == 1 ? "20.000,00" : "2.000,00"));
+        EXPECT_FALSE(dibujado("2000.0"));
+        // Income and expense: the legend names them from the start.
+        EXPECT_TRUE(w.chGrafico->chart()->legend()->isVisible());
+        QStringList series;
+        for (QLegendMarker* m : w.chGrafico->chart()->legend()->markers()) series << m->label();
+        EXPECT_EQ(series, QStringList({"INGRESO", "GASTO"}));
+    }
+}
+
+// A chart of one series (a single concept's totals) has no legend to open with.
+TEST_F(ChartsTest, OneSeriesOpensWithoutLegend) {
+    FrmGrafico2 w;
+    w.chGrafico->Datos().SetColumnCount(1);
+    w.chGrafico->Datos().SetRowCount(1);
+    w.chGrafico->Datos().SetData(1, 1, "5");
+    w.chGrafico->Refrescar();
+    w.show();
+    EXPECT_FALSE(w.chGrafico->ShowLegend());
+    EXPECT_FALSE(w.TBMoveBt->Button("Leyenda")->isChecked());
+}
+
+// On a system with no printer, "Imprimir" offers a PDF file of the chart instead of doing nothing.
+TEST_F(ChartsTest, PrintingWithNoPrinterOffersAPdfFile) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this system has a printer";
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    FrmGrafico2::ImprimirFormulario() = impresionDelPrograma();
+    FlexGrid g;
+    doceMeses(g);
+    FrmGrafico2 w;
+    ASSERT_TRUE(ModGraficos::LlenarClase(w.chGrafico->Datos(), ModGraficos::CeldasDe(&g), 1).isEmpty());
+    w.chGrafico->Refrescar();
+    w.show();
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    prompter.answer(Vb::Yes);
+    prompter.answerText(dir.filePath("grafico"));
+    w.TBMoveBt_ButtonClick("Imprimir");
+    ASSERT_EQ(prompter.calls.size(), 2);
+    EXPECT_EQ(prompter.calls[1].kind, PromptCall::SaveFile);
+    EXPECT_EQ(prompter.calls[1].prompt, "Documentos PDF (*.pdf)");
+    const QString pdf = dir.filePath("grafico.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    // The page shows the chart: both series' colours, read back from the file.
+    QProcess p;
+    p.start("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, dir.filePath("pagina")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage pagina(dir.filePath("pagina.png"));
+    ASSERT_FALSE(pagina.isNull());
+    EXPECT_GT(pixelesDeColor(pagina, QColor(0x3b, 0x6e, 0xc8)), 50);
+    EXPECT_GT(pixelesDeColor(pagina, QColor(0xd0, 0x3c, 0x32)), 50);
+
+    // A file that cannot be written is told, not passed over.
+    prompter.clear();
+    prompter.answer(Vb::Yes);
+    prompter.answerText(dir.filePath("no/existe/grafico.pdf"));
+    w.TBMoveBt_ButtonClick("Imprimir");
+    EXPECT_EQ(prompter.messages().value(1), "No se ha podido escribir el archivo " + dir.filePath("no/existe/grafico.pdf") + ".");
+}
+
+// The "Datos" page shows every concept and amount whole, the largest amounts included.
+TEST_F(ChartsTest, DataPageColumnsHoldTheirTexts) {
+    addAccount("CAJA");
+    addConcept("COMUNIDAD DE VECINOS Y GARAJE", "GASTO");
+    addEntry(QDate(2024, 1, 10), "COMUNIDAD DE VECINOS Y GARAJE", M("-9999999999.99"), "CAJA");
+    FrmSelect sel;
+    sel.TipoCON = "GASTO";
+    sel.show();
+    sel.cmdSelTodos->click();
+    sel.cmdContinuar->click();
+    FrmGrafico w(&sel);
+    w.SetTipoDeGrafico("GASTO");
+    w.show();
+    QTableWidget* t = w.DataGrid1;
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->item(0, 1)->text(), QString::fromUtf8("-9.999.999.999,99 €"));
+    const QFontMetrics fm(t->font());
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(t->item(0, c)->text()) + 6);
+    }
+    EXPECT_EQ(t->columnWidth(0), 3500 / FlexGrid::TwipsPerPixel);   // wide enough already
 }

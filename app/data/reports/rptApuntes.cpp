@@ -43,8 +43,10 @@ rptApuntes::rptApuntes() {
     AddSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 0);
 
     ReportSection& pie = AddSection(SectionKind::ReportFooter, QStringLiteral("Pie"), 615);
-    pie.Add(WithFont(Label(QStringLiteral("Etiqueta6"), 3795, 120, 2205, 240, QStringLiteral("TOTAL:"), TextAlign::Right),
+    // The totals end under their columns and have room for the largest amounts to their left:
+    // "TOTAL:" stands clear of the main one, and the alternative one takes the line below.
+    pie.Add(WithFont(Label(QStringLiteral("Etiqueta6"), 2355, 120, 2205, 240, QStringLiteral("TOTAL:"), TextAlign::Right),
                      total));
-    pie.Add(WithFont(Label(QStringLiteral("TotImporteTMP"), 6150, 120, 1170, 195, QString(), TextAlign::Right), total));
-    pie.Add(WithFont(Label(QStringLiteral("TotImpAltTMP"), 8250, 120, 1140, 195, QString(), TextAlign::Right), total));
+    pie.Add(WithFont(Label(QStringLiteral("TotImporteTMP"), 4620, 120, 2700, 195, QString(), TextAlign::Right), total));
+    pie.Add(WithFont(Label(QStringLiteral("TotImpAltTMP"), 6690, 360, 2700, 195, QString(), TextAlign::Right), total));
 }
