@@ -28,7 +28,8 @@ protected:
 
     QStringList cuentas() {
         QStringList names;
-        for (const auto& row : Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE")).Rows())
+        const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE"));
+        for (const auto& row : rs.Rows())
             names << row.first().toString();
         return names;
     }

@@ -105,7 +105,8 @@ TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedOnce)
             EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information);
         }
         QStringList guardados;
-        for (const auto& f : Conexion().Query("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP").Rows())
+        const Recordset rs = Conexion().Query("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP");
+        for (const auto& f : rs.Rows())
             guardados << Recordset::toMoney(f[0]).toInvariantString();
         EXPECT_EQ(guardados, QStringList(3, QString::fromLatin1(c.guardado)));
     }

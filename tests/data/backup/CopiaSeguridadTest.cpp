@@ -29,7 +29,8 @@ protected:
     QString copia(const QString& name) const { return copias.filePath(name); }
     QStringList cuentas() {
         QStringList names;
-        for (const auto& row : Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE")).Rows())
+        const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE"));
+        for (const auto& row : rs.Rows())
             names << row.first().toString();
         return names;
     }
