@@ -6,6 +6,8 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "data/ledger/BDreg.h"
+#include "data/ledger/ModConceptos.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/db/DataRules.h"
 #include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
@@ -142,14 +144,12 @@ void frmNuevoApunte::Form_Load() {
     m_cargado = true;
 }
 
-bool frmNuevoApunte::Llenar(QComboBox* lista, const Recordset& rs, const QString& siVacia) {
-    if (rs.RecordCount() == 0) {
+bool frmNuevoApunte::Llenar(QComboBox* lista, const QStringList& valores, const QString& siVacia) {
+    if (valores.isEmpty()) {
         Aviso(siVacia);
         m_cancelarCarga = true;
         return false;
     }
-    QStringList valores;
-    for (const auto& fila : rs.Rows()) valores << Recordset::toText(fila[0]);
     lista->clear();
     lista->addItems(valores);
     lista->setCurrentIndex(0);
@@ -159,18 +159,19 @@ bool frmNuevoApunte::Llenar(QComboBox* lista, const Recordset& rs, const QString
 bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
     // The loaded mark is not set yet, so choosing the first concept looks nothing up: the first
     // row gives description and type.
-    const Recordset rs =
-        Conexion().Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS ORDER BY CodigoCON"));
-    if (!Llenar(cmbConceptos, rs, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
+    const QVector<ModConceptos::Concepto> conceptos = ModConceptos::ListaPorCodigo();
+    QStringList codigos;
+    for (const auto& c : conceptos) codigos << c.codigo;
+    if (!Llenar(cmbConceptos, codigos, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
         return false;
-    const auto& primera = rs.Rows().first();
-    txtDescripcion->setText(Recordset::toText(primera[1]) + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
-    TxtTipoCon->setText(Recordset::toText(primera[2]));
+    const ModConceptos::Concepto& primero = conceptos.first();
+    txtDescripcion->setText(primero.descripcion + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
+    TxtTipoCon->setText(primero.tipo);
     return true;
 }
 
 bool frmNuevoApunte::CargarCuentas() {
-    return Llenar(CmbCuentas, Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS")),
+    return Llenar(CmbCuentas, ModCuentas::Nombres(),
                   QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
 }
 
@@ -245,14 +246,11 @@ void frmNuevoApunte::CmbConceptos_Click() {
         if (!m_cargado) return;
         const QString codigo = cmbConceptos->currentText();
         if (codigo.isEmpty()) return;
-        Recordset rs = Conexion().Query(
-            QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (rs.Text(QStringLiteral("CodigoCON")) != codigo) continue;
-            txtDescripcion->setText(rs.Text(QStringLiteral("DescripcionCON")) + (m_blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
-            TxtTipoCon->setText(rs.Text(QStringLiteral("TipoCON")));
-            break;
-        }
+        // The list shows codes as stored: a code that differs in case is not this concept.
+        const std::optional<ModConceptos::Concepto> concepto = ModConceptos::Leer(codigo);
+        if (!concepto || concepto->codigo != codigo) return;
+        txtDescripcion->setText(concepto->descripcion + (m_blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
+        TxtTipoCon->setText(concepto->tipo);
     });
 }
 

@@ -41,4 +41,8 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
 // file's: the rebuild never writes the database file.
 void Reconstruir(DbConnection& db, int ejercicio);
 
+// Whether the work table's row of that code is an opening balance (which is neither edited nor
+// deleted); false when there is no such row.
+bool EsSaldoInicial(DbConnection& db, qint64 codigo);
+
 }  // namespace Extracto
