@@ -83,16 +83,9 @@ void frmNuevoApunte::construir(const QString& marco) {
 
     txtNotas = ControlesDialogo::Notas(FraDatos);
 
-    m_campos = new QGridLayout(FraDatos);
-    m_campos->setHorizontalSpacing(6);
-    ControlesDialogo::Fila(m_campos, 0, lblLabels[0], dtFecha, cmdHoy);
-    ControlesDialogo::Fila(m_campos, 1, lblLabels[1], cmbConceptos, cmdConceptos);
-    m_campos->addWidget(TxtTipoCon, 1, 3);
-    ControlesDialogo::Fila(m_campos, 2, lblLabels[2], txtDescripcion, nullptr, true);
-    ControlesDialogo::Fila(m_campos, 3, lblLabels[3], txtImporte, cmdCalculadora);
-    ControlesDialogo::Fila(m_campos, 4, lblLabels[4], CmbCuentas, cmdCuentas);
-    ControlesDialogo::Fila(m_campos, 5, lblLabels[5], txtNotas, nullptr, true);
-    m_campos->setColumnStretch(1, 1);
+    m_campos = ControlesDialogo::RejillaApunte(
+        FraDatos, {lblLabels[0], dtFecha, cmdHoy, lblLabels[1], cmbConceptos, cmdConceptos, TxtTipoCon, lblLabels[2], txtDescripcion,
+                   lblLabels[3], txtImporte, cmdCalculadora, lblLabels[4], CmbCuentas, cmdCuentas, lblLabels[5], txtNotas});
 
     CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancela la introducción del Apunte"), this);
     CmdSalir = ControlesDialogo::Texto(QStringLiteral("CmdSalir"), QStringLiteral("Aceptar y Salir"),
