@@ -6,7 +6,8 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "widgets/DatePicker.h"
-#include "data/db/DataRules.h"
+#include "data/ledger/Apuntes.h"
+#include "data/ledger/Extracto.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
@@ -172,7 +173,7 @@ constexpr int kModalSistema = 4096;
 }
 
 bool FrmApuntes::esSaldoInicial(qint64 codigo) {
-    return Conexion().Scalar(QStringLiteral("SELECT EsSaldo FROM EXTRACTO WHERE CodigoAPU = ?"), {codigo}).toInt() != 0;
+    return Extracto::EsSaldoInicial(Conexion(), codigo);
 }
 
 void FrmApuntes::RefrescarEn(qint64 codigo, const QString& cuenta, int filaSiFalta) {
@@ -219,8 +220,8 @@ void FrmApuntes::CmdEditar() {
         Prompter::instance().MsgBox(QStringLiteral("Los Saldos Iniciales no se pueden editar"), Vb::Critical | Vb::OKOnly | kModalSistema);
         return;
     }
-    Recordset rs = Conexion().Query(QStringLiteral("SELECT * FROM APUNTES WHERE CodigoAPU = ?"), {codigo});
-    if (rs.Eof()) {
+    const std::optional<Apuntes::Apunte> guardado = Apuntes::Leer(Conexion(), codigo);
+    if (!guardado) {
         apunteDesaparecido(fila);
         return;
     }
@@ -229,24 +230,18 @@ void FrmApuntes::CmdEditar() {
     dialogo.SoloAceptar();
     // An entry of the active year's journal dated in another year (an old import) is shown with
     // its own date: the range widens to reach it.
-    const Currency anterior = rs.Money(QStringLiteral("ImporteAPU"));
-    dialogo.Rellenar(rs.Date(QStringLiteral("FechaAPU")), rs.Text(QStringLiteral("ConceptoAPU")), rs.Text(QStringLiteral("DescripcionAPU")),
-                     anterior, rs.Text(QStringLiteral("NotasAPU")), rs.Text(QStringLiteral("CuentaAPU")));
+    const Currency anterior = guardado->importe;
+    dialogo.Rellenar(guardado->fecha, guardado->concepto, guardado->descripcion, anterior, guardado->notas, guardado->cuenta);
     dialogo.exec();
     if (!dialogo.Ok()) return;
 
-    const QString descripcion = dialogo.txtDescripcion->text();
     // The sign follows the concept's type; for a special concept the entry's own sign is the
     // answer offered, so accepting a transfer leg unchanged keeps it.
     const Currency importe = frmNuevoApunte::ImporteConSigno(
         dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), anterior.isNegative());
-    const int cambiados = Conexion().Execute(
-        QStringLiteral("UPDATE APUNTES SET FechaAPU = ?, ConceptoAPU = ?, DescripcionAPU = ?, ImporteAPU = ?, NotasAPU = ?, "
-                       "CuentaAPU = ? WHERE CodigoAPU = ?"),
-        {dialogo.dtFecha->Value(), DataRules::NombreClave(dialogo.cmbConceptos->currentText()),
-         descripcion.isEmpty() ? QStringLiteral(" ") : descripcion, QVariant::fromValue(importe),
-         DataRules::CortarNotas(dialogo.txtNotas->toPlainText()), DataRules::NombreClave(dialogo.CmbCuentas->currentText()), codigo});
-    if (cambiados == 0) {
+    const Apuntes::Apunte editado{dialogo.dtFecha->Value(), dialogo.cmbConceptos->currentText(), dialogo.txtDescripcion->text(),
+                                  importe, dialogo.txtNotas->toPlainText(), dialogo.CmbCuentas->currentText()};
+    if (!Apuntes::Modificar(Conexion(), codigo, editado)) {
         apunteDesaparecido(fila);
         return;
     }
@@ -266,7 +261,7 @@ void FrmApuntes::cmdBorrar() {
     }
     if (p.MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) != Vb::Yes) return;
     const Lugar vecina = LugarTrasBorrar(fila);
-    if (Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = ?"), {codigo}) == 0) {
+    if (!Apuntes::Borrar(Conexion(), codigo)) {
         apunteDesaparecido(fila);
         return;
     }

@@ -6,6 +6,8 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "data/ledger/BDreg.h"
+#include "data/ledger/ModConceptos.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/db/DataRules.h"
 #include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
@@ -81,16 +83,9 @@ void frmNuevoApunte::construir(const QString& marco) {
 
     txtNotas = ControlesDialogo::Notas(FraDatos);
 
-    m_campos = new QGridLayout(FraDatos);
-    m_campos->setHorizontalSpacing(6);
-    ControlesDialogo::Fila(m_campos, 0, lblLabels[0], dtFecha, cmdHoy);
-    ControlesDialogo::Fila(m_campos, 1, lblLabels[1], cmbConceptos, cmdConceptos);
-    m_campos->addWidget(TxtTipoCon, 1, 3);
-    ControlesDialogo::Fila(m_campos, 2, lblLabels[2], txtDescripcion, nullptr, true);
-    ControlesDialogo::Fila(m_campos, 3, lblLabels[3], txtImporte, cmdCalculadora);
-    ControlesDialogo::Fila(m_campos, 4, lblLabels[4], CmbCuentas, cmdCuentas);
-    ControlesDialogo::Fila(m_campos, 5, lblLabels[5], txtNotas, nullptr, true);
-    m_campos->setColumnStretch(1, 1);
+    m_campos = ControlesDialogo::RejillaApunte(
+        FraDatos, {lblLabels[0], dtFecha, cmdHoy, lblLabels[1], cmbConceptos, cmdConceptos, TxtTipoCon, lblLabels[2], txtDescripcion,
+                   lblLabels[3], txtImporte, cmdCalculadora, lblLabels[4], CmbCuentas, cmdCuentas, lblLabels[5], txtNotas});
 
     CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancela la introducción del Apunte"), this);
     CmdSalir = ControlesDialogo::Texto(QStringLiteral("CmdSalir"), QStringLiteral("Aceptar y Salir"),
@@ -142,14 +137,12 @@ void frmNuevoApunte::Form_Load() {
     m_cargado = true;
 }
 
-bool frmNuevoApunte::Llenar(QComboBox* lista, const Recordset& rs, const QString& siVacia) {
-    if (rs.RecordCount() == 0) {
+bool frmNuevoApunte::Llenar(QComboBox* lista, const QStringList& valores, const QString& siVacia) {
+    if (valores.isEmpty()) {
         Aviso(siVacia);
         m_cancelarCarga = true;
         return false;
     }
-    QStringList valores;
-    for (const auto& fila : rs.Rows()) valores << Recordset::toText(fila[0]);
     lista->clear();
     lista->addItems(valores);
     lista->setCurrentIndex(0);
@@ -159,18 +152,19 @@ bool frmNuevoApunte::Llenar(QComboBox* lista, const Recordset& rs, const QString
 bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
     // The loaded mark is not set yet, so choosing the first concept looks nothing up: the first
     // row gives description and type.
-    const Recordset rs =
-        Conexion().Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS ORDER BY CodigoCON"));
-    if (!Llenar(cmbConceptos, rs, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
+    const QVector<ModConceptos::Concepto> conceptos = ModConceptos::ListaPorCodigo();
+    QStringList codigos;
+    for (const auto& c : conceptos) codigos << c.codigo;
+    if (!Llenar(cmbConceptos, codigos, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
         return false;
-    const auto& primera = rs.Rows().first();
-    txtDescripcion->setText(Recordset::toText(primera[1]) + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
-    TxtTipoCon->setText(Recordset::toText(primera[2]));
+    const ModConceptos::Concepto& primero = conceptos.first();
+    txtDescripcion->setText(primero.descripcion + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
+    TxtTipoCon->setText(primero.tipo);
     return true;
 }
 
 bool frmNuevoApunte::CargarCuentas() {
-    return Llenar(CmbCuentas, Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS")),
+    return Llenar(CmbCuentas, ModCuentas::Nombres(),
                   QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
 }
 
@@ -245,14 +239,11 @@ void frmNuevoApunte::CmbConceptos_Click() {
         if (!m_cargado) return;
         const QString codigo = cmbConceptos->currentText();
         if (codigo.isEmpty()) return;
-        Recordset rs = Conexion().Query(
-            QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (rs.Text(QStringLiteral("CodigoCON")) != codigo) continue;
-            txtDescripcion->setText(rs.Text(QStringLiteral("DescripcionCON")) + (m_blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
-            TxtTipoCon->setText(rs.Text(QStringLiteral("TipoCON")));
-            break;
-        }
+        // The list shows codes as stored: a code that differs in case is not this concept.
+        const std::optional<ModConceptos::Concepto> concepto = ModConceptos::Leer(codigo);
+        if (!concepto || concepto->codigo != codigo) return;
+        txtDescripcion->setText(concepto->descripcion + (m_blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
+        TxtTipoCon->setText(concepto->tipo);
     });
 }
 

@@ -24,7 +24,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class Recordset;
 
 class frmNuevoApunte : public QDialog {
     Q_OBJECT
@@ -121,9 +120,8 @@ protected:
     // The steps of loading, for a derived dialog's own Form_Load. Each returns false when it set
     // CancelarCarga (the user has been told).
     bool CargarConceptos(bool blancoTrasDescripcion);
-    // Fills a list from the first column of the rows; with none it tells the user and sets
-    // CancelarCarga.
-    bool Llenar(QComboBox* lista, const Recordset& rs, const QString& siVacia);
+    // Fills a list with the values; with none it tells the user and sets CancelarCarga.
+    bool Llenar(QComboBox* lista, const QStringList& valores, const QString& siVacia);
     bool CargarCuentas();
     void LimitarFecha();
 

@@ -7,7 +7,7 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "widgets/DatePicker.h"
-#include "data/db/DbConnection.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
@@ -139,15 +139,14 @@ QByteArray frmTraspasos::proc(const char* procedimiento) const {
 void frmTraspasos::Form_Load() {
     ProcGuard guard(proc("Form_Load").constData());
     setProperty("HelpContextID", HelpContextID);
-    const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS"));
-    if (rs.RecordCount() < 2) {
+    const QStringList cuentas = ModCuentas::Nombres();
+    if (cuentas.size() < 2) {
         Prompter::instance().MsgBox(QStringLiteral("Ha de Introducir al menos dos Cuentas para poder hacer traspasos entre cuentas"),
                                     Vb::OKOnly);
         m_cancelarCarga = true;
         return;
     }
-    for (const auto& fila : rs.Rows()) {
-        const QString nombre = Recordset::toText(fila[0]);
+    for (const QString& nombre : cuentas) {
         cmbCuentaOrigen->addItem(nombre);
         cmbCuentaDestino->addItem(nombre);
     }

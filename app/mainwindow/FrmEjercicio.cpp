@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/ledger/Ejercicios.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <QComboBox>
@@ -86,16 +86,16 @@ void FrmEjercicio::SoloAnotar() { m_soloAnotar = true; }
 
 void FrmEjercicio::nuevoEjercicio() {
     DbConnection& db = Conexion();
-    QVariant highest;
+    std::optional<qint64> highest;
     if (m_soloAnotar) {
         if (!m_nuevos.isEmpty()) highest = *std::max_element(m_nuevos.cbegin(), m_nuevos.cend());
     } else {
-        highest = db.Scalar(QStringLiteral("SELECT max(EjercicioEJE) FROM EJERCICIOS"));
+        highest = Ejercicios::Ultimo(db);
     }
-    const bool none = highest.isNull() || !highest.isValid();
+    const bool none = !highest;
     // After emptying, the year most likely wanted is the current one.
     const qint64 first = m_soloAnotar ? Clock::instance().today().year() : 1;
-    const QString proposal = QString::number(none ? first : highest.toLongLong() + 1);
+    const QString proposal = QString::number(none ? first : *highest + 1);
     auto ask = [&] {
         return Prompter::instance().InputBox(QStringLiteral("Introduzca el año del nuevo Ejercicio:"), QStringLiteral("Nuevo Ejercicio"),
                                              proposal);
@@ -118,7 +118,7 @@ void FrmEjercicio::nuevoEjercicio() {
         return;
     }
     const bool exists = m_soloAnotar ? m_nuevos.contains(year)
-                                     : db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {year}).toInt() > 0;
+                                     : Ejercicios::Existe(db, year);
     if (exists) {
         Prompter::instance().MsgBox(QStringLiteral("El Ejercicio ya Existe"), Vb::OKOnly);
         return;
@@ -132,16 +132,11 @@ void FrmEjercicio::nuevoEjercicio() {
     }
 
     // The year and its budget rows are created together or not at all.
-    {
-        DbTransaction t(db);
-        db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
-        ModBD::CrearPresupuestoCero(db, year);
-        t.Commit();
-    }
+    Ejercicios::Crear(db, year);
 
     // Before the dialog is shown the caller fills the list itself once the first year exists; an
     // open dialog shows every year it creates at the end of its list.
-    const int stored = db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS")).toInt();
+    const int stored = Ejercicios::Cuantos(db);
     if (stored > 1 || isVisible()) {
         CmbEjercicio->addItem(QString::number(year));
         if (CmbEjercicio->currentIndex() < 0) CmbEjercicio->setCurrentIndex(0);

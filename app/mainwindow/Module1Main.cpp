@@ -9,6 +9,7 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/program/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/Ejercicios.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
 #include "data/program/Module1.h"
@@ -156,21 +157,17 @@ void FijarEjercicio() {
 void EjercicioPorDefecto() {
     ProcGuard guard("Module1.EjercicioPorDefecto");
     const int year = Clock::instance().today().year();
-    DbConnection& db = Conexion();
-    if (db.Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {year}).toInt() == 0)
-        db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
+    Ejercicios::AnotarSiFalta(Conexion(), year);
     EjercicioActivo = comoEjercicio(year);
     frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
 }
 
 void ElegirEjercicio() {
     ProcGuard guard("Module1.ElegirEjercicio");
-    const QString years = QStringLiteral("SELECT EjercicioEJE FROM EJERCICIOS WHERE EjercicioEJE IS NOT NULL ORDER BY EjercicioEJE");
     FrmEjercicio chooser;
     // With no year stored the user has to create one before choosing.
-    if (Conexion().Query(years).RecordCount() == 0) chooser.cmdNuevo_Click();
-    const Recordset rs = Conexion().Query(years);
-    for (const auto& row : rs.Rows()) chooser.CmbEjercicio->addItem(QString::number(row[0].toLongLong()));
+    if (Ejercicios::Lista(Conexion()).isEmpty()) chooser.cmdNuevo_Click();
+    for (const qint64 year : Ejercicios::Lista(Conexion())) chooser.CmbEjercicio->addItem(QString::number(year));
     chooser.CmbEjercicio->setCurrentIndex(chooser.CmbEjercicio->count() - 1);
     chooser.exec();
     if (!chooser.Ok) return;

@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +36,7 @@ void frmRuta::unload() {
 }
 
 frmRuta::frmRuta(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : DialogoSoloAceptar(CierreVentana::Admitido, parent) {
     setObjectName(QStringLiteral("frmRuta"));
     setWindowTitle(QStringLiteral("Introduzca la Ruta a la Base de Datos"));
     setModal(true);
@@ -111,18 +110,9 @@ void frmRuta::CmdAceptar_Click() {
     Guarded("frmRuta.CmdAceptar_Click", [&] { accept(); });
 }
 
-void frmRuta::keyPressEvent(QKeyEvent* event) {
-    // No cancel button: Escape does not end the display either.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void frmRuta::closeEvent(QCloseEvent* event) {
     // Closed by the window manager: the dialog is unloaded and its path is gone.
     txtBaseDeDatos->clear();
-    QDialog::closeEvent(event);
+    DialogoSoloAceptar::closeEvent(event);
     if (theDialog() == this) unload();
 }

@@ -4,14 +4,14 @@
 // path stays readable afterwards and is still there when it is shown again. Closed in any other
 // way it is unloaded, and its path then reads as empty.
 
-#include <QDialog>
+#include "widgets/DialogoSoloAceptar.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmRuta : public QDialog {
+class frmRuta : public DialogoSoloAceptar {
     Q_OBJECT
 public:
     // The shared instance, loaded on first use.
@@ -35,7 +35,6 @@ public:
     static constexpr int HelpContextID = 0;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

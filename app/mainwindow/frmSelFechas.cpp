@@ -7,10 +7,8 @@
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -21,7 +19,7 @@ constexpr int px(int twips) { return twips / 15; }
 }
 
 frmSelFechas::frmSelFechas(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
     setObjectName(QStringLiteral("frmSelFechas"));
     setWindowTitle(QStringLiteral("Seleccione las fechas"));
     setModal(true);
@@ -113,25 +111,6 @@ void frmSelFechas::cmdHoy_Click(int index) {
 void frmSelFechas::CmdAceptar_Click() {
     Guarded("frmSelFechas.CmdAceptar_Click", [&] {
         // The dates go to the listing as they are: a start after the end lists nothing.
-        m_aceptado = true;
         accept();
     });
-}
-
-void frmSelFechas::keyPressEvent(QKeyEvent* event) {
-    // No cancel: Escape does not end the display.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmSelFechas::closeEvent(QCloseEvent* event) {
-    // Only "Aceptar" ends the display.
-    if (!m_aceptado) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

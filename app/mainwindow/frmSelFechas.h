@@ -6,13 +6,13 @@
 // `FHasta` afterwards. There is no cancel: only "Aceptar" ends the display, and it takes the dates
 // as they are: a start later than the end gives an empty listing.
 
-#include <QDialog>
+#include "widgets/DialogoSoloAceptar.h"
 
 class DatePicker;
 class QLabel;
 class QPushButton;
 
-class frmSelFechas : public QDialog {
+class frmSelFechas : public DialogoSoloAceptar {
     Q_OBJECT
 public:
     explicit frmSelFechas(QWidget* parent = nullptr);
@@ -29,11 +29,6 @@ public:
     void cmdHoy_Click(int index);
     void CmdAceptar_Click();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void Form_Load();
-    bool m_aceptado = false;
 };

@@ -75,16 +75,9 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
     txtNotas = ControlesDialogo::Notas(FraDatos);
     txtNotas->setToolTip(QStringLiteral("Texto del banco para el movimiento"));
 
-    m_campos = new QGridLayout(FraDatos);
-    m_campos->setHorizontalSpacing(6);
-    ControlesDialogo::Fila(m_campos, 0, lblLabels[2], dtFecha);
-    ControlesDialogo::Fila(m_campos, 1, lblLabels[0], cmbConceptos, cmdConceptos);
-    m_campos->addWidget(TxtTipoCon, 1, 3);
-    ControlesDialogo::Fila(m_campos, 2, lblLabels[1], txtDescripcion, nullptr, true);
-    ControlesDialogo::Fila(m_campos, 3, lblLabels[3], txtImporte, cmdCalculadora);
-    ControlesDialogo::Fila(m_campos, 4, lblLabels[5], CmbCuentas, cmdCuentas);
-    ControlesDialogo::Fila(m_campos, 5, lblLabels[4], txtNotas, nullptr, true);
-    m_campos->setColumnStretch(1, 1);
+    m_campos = ControlesDialogo::RejillaApunte(
+        FraDatos, {lblLabels[2], dtFecha, nullptr, lblLabels[0], cmbConceptos, cmdConceptos, TxtTipoCon, lblLabels[1], txtDescripcion,
+                   lblLabels[3], txtImporte, cmdCalculadora, lblLabels[5], CmbCuentas, cmdCuentas, lblLabels[4], txtNotas});
 
     CmdParar = ControlesDialogo::Texto(QStringLiteral("CmdParar"), QStringLiteral("&Detener"), QStringLiteral("Parar la importación del Fichero"), this);
     CmdNoImportar = ControlesDialogo::Texto(QStringLiteral("CmdNoImportar"), QStringLiteral("No &Importar"),

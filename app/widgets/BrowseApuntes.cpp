@@ -6,7 +6,8 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "VbError.h"
-#include "data/db/DbConnection.h"
+#include "data/ledger/ModConceptos.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <QAction>
@@ -331,10 +332,7 @@ qint64 BrowseApuntes::codigoDeFila(int fila) const {
 bool BrowseApuntes::LlenarListas(const QString& acceder) {
     bool completas = true;
     // The two lists; an empty table is told to the user and refuses the opening.
-    auto llenarLista = [&](QComboBox* lista, const QString& sql, const QString& falta, const QString& donde) {
-        QStringList valores;
-        const Recordset rs = Conexion().Query(sql);
-        for (const auto& row : rs.Rows()) valores << Recordset::toText(row[0]);
+    auto llenarLista = [&](QComboBox* lista, QStringList valores, const QString& falta, const QString& donde) {
         if (valores.isEmpty()) {
             Prompter::instance().MsgBox(falta + Vb::CrLf + donde + Vb::CrLf + QStringLiteral("para poder acceder a ") + acceder,
                                         Vb::Critical | Vb::OKOnly);
@@ -343,9 +341,11 @@ bool BrowseApuntes::LlenarListas(const QString& acceder) {
         ordenarEspanol(valores);
         lista->addItems(valores);
     };
-    llenarLista(CmbCuentas, QStringLiteral("SELECT NombreCUE FROM CUENTAS"), QStringLiteral("No hay ninguna cuenta dada de alta."),
+    llenarLista(CmbCuentas, ModCuentas::Nombres(), QStringLiteral("No hay ninguna cuenta dada de alta."),
                 QStringLiteral("Cree una cuenta en Mantenimientos --> Cuentas, "));
-    llenarLista(cmbConceptos, QStringLiteral("SELECT CodigoCON FROM CONCEPTOS ORDER BY CodigoCON"),
+    QStringList codigos;
+    for (const auto& c : ModConceptos::ListaPorCodigo()) codigos << c.codigo;
+    llenarLista(cmbConceptos, codigos,
                 QStringLiteral("No hay ningún concepto dado de alta."),
                 QStringLiteral("Cree un concepto en Mantenimientos --> Conceptos, "));
     return completas;

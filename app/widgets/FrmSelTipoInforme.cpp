@@ -2,10 +2,8 @@
 
 #include "data/program/ErrorPolicy.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -16,7 +14,7 @@ constexpr int px(int twips) { return twips / 15; }
 }
 
 FrmSelTipoInforme::FrmSelTipoInforme(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
     setObjectName(QStringLiteral("FrmSelTipoInforme"));
     setWindowTitle(QStringLiteral("Seleccione el tipo de Informe"));
     setModal(true);
@@ -63,25 +61,5 @@ void FrmSelTipoInforme::Opt_Click(int index) {
 }
 
 void FrmSelTipoInforme::CmdAceptar_Click() {
-    Guarded("FrmSelTipoInforme.CmdAceptar_Click", [&] {
-        m_aceptado = true;
-        accept();
-    });
-}
-
-void FrmSelTipoInforme::keyPressEvent(QKeyEvent* event) {
-    // No cancel: Escape does not end the display.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void FrmSelTipoInforme::closeEvent(QCloseEvent* event) {
-    if (!m_aceptado) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    Guarded("FrmSelTipoInforme.CmdAceptar_Click", [&] { accept(); });
 }

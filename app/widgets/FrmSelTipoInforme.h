@@ -4,13 +4,13 @@
 // the index of the option clicked last (0 at the start). There is no cancel: only "Aceptar" ends
 // the display, so a report always follows.
 
-#include <QDialog>
+#include "DialogoSoloAceptar.h"
 
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class FrmSelTipoInforme : public QDialog {
+class FrmSelTipoInforme : public DialogoSoloAceptar {
     Q_OBJECT
 public:
     explicit FrmSelTipoInforme(QWidget* parent = nullptr);
@@ -24,11 +24,6 @@ public:
     void Opt_Click(int index);
     void CmdAceptar_Click();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     qint16 m_tipoSel = 0;
-    bool m_aceptado = false;
 };

@@ -6,6 +6,7 @@
 #include "SettingsStore.h"
 #include "data/program/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "frmBuscar.h"
@@ -182,23 +183,7 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
 void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
     ProcGuard guard("Module1.CargarCombo");
     combo->clear();
-    DbConnection& db = Conexion();
-    // Names reach the SQL text only as the database itself spells them.
-    const QString table = db.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                                    {tabla}).toString();
-    if (table.isEmpty())
-        throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + tabla + QLatin1Char('.'));
-    const QStringList columns = db.Columns(table);
-    const auto column = std::find_if(columns.begin(), columns.end(),
-                                     [&](const QString& c) { return c.compare(columna, Qt::CaseInsensitive) == 0; });
-    if (column == columns.end())
-        throw VbError(ErrNum::InvalidCall, QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene el campo ") + columna +
-                                               QLatin1Char('.'));
-    auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
-    const Recordset rs = db.Query(QStringLiteral("SELECT ") + quoted(*column) + QStringLiteral(" FROM ") + quoted(table));
-    QStringList items;
-    items.reserve(rs.RecordCount());
-    for (const auto& row : rs.Rows()) items << Recordset::toText(row[0]);
+    QStringList items = ModBD::ValoresColumna(Conexion(), tabla, columna);
     // Spanish order: Ñ after N, accented letters with their base letter.
     QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
     std::stable_sort(items.begin(), items.end(), [&](const QString& a, const QString& b) { return spanish.compare(a, b) < 0; });

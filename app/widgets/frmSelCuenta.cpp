@@ -1,6 +1,6 @@
 #include "frmSelCuenta.h"
 
-#include "data/db/DbConnection.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
 #include "Prompter.h"
 
@@ -57,14 +57,14 @@ int frmSelCuenta::exec() {
 void frmSelCuenta::Form_Load() {
     m_ok = false;
     CmbCuentas->clear();
-    const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid"));
-    m_sinCuentas = rs.RecordCount() == 0;
+    const QStringList cuentas = ModCuentas::NombresEnOrdenDeAlta();
+    m_sinCuentas = cuentas.isEmpty();
     if (m_sinCuentas) {
         Prompter::instance().MsgBox(QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."),
                                     Vb::OKOnly | Vb::Critical);
         return;
     }
-    for (const auto& row : rs.Rows()) CmbCuentas->addItem(Recordset::toText(row[0]));
+    CmbCuentas->addItems(cuentas);
     CmbCuentas->setCurrentIndex(0);
 }
 

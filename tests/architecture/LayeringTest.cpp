@@ -1,8 +1,9 @@
 // The folders of the program depend one way: utillib <- app/data <- app/widgets <- the subsystems'
 // windows <- the main window and start-up <- main.cpp. This test reads every source of app/,
 // utillib/ and ticker/ and fails on an include that points up the layers, on a widget or GUI
-// header in a widget-free folder, on a circle between the subsystems' folders, and on a folder
-// the table below does not know (so a new one is placed on purpose).
+// header in a widget-free folder, on SQL text in a folder of windows (windows call the data
+// library), on a circle between the subsystems' folders, and on a folder the table below does not
+// know (so a new one is placed on purpose).
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,6 +78,29 @@ QString Resolve(const QString& from, const QString& include, const QSet<QString>
     return QString();
 }
 
+// The string literals of a source (plain and raw) that hold SQL: a statement keyword in capitals,
+// or a statement written in small letters ("delete from", "select ... from"). Character literals
+// are skipped so that a quote character does not pair with the wrong one.
+QStringList SqlTexts(const QString& text) {
+    static const QRegularExpression literal(
+        QStringLiteral(R"re(R"([^(\s]*)\((.*?)\)\1"|"((?:[^"\\\n]|\\.)*)"|'(?:[^'\\\n]|\\.[^'\n]{0,8})')re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression capitals(
+        QStringLiteral(R"re(\b(SELECT|INSERT|UPDATE|DELETE|REPLACE|CREATE|DROP|ALTER|PRAGMA|VACUUM|ATTACH)\b)re"));
+    static const QRegularExpression statement(
+        QStringLiteral(R"re(\b(select\b.*\bfrom|insert\s+into|update\s+\S+\s+set|delete\s+from|create\s+(temp\w*\s+)?(table|index|view|trigger)|)re"
+                       R"re(drop\s+(table|index|view|trigger)|alter\s+table|pragma\s+\w+)\b)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList out;
+    for (auto m = literal.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        const QString body = found.capturedStart(2) >= 0 ? found.captured(2) : found.captured(3);
+        if (body.isEmpty()) continue;
+        if (capitals.match(body).hasMatch() || statement.match(body).hasMatch()) out << body;
+    }
+    return out;
+}
+
 QStringList Violations(const QList<Source>& sources, const QSet<QString>& widgetHeaders) {
     QHash<QString, Layer> layers;
     for (const Layer& l : Layers()) layers.insert(l.folder, l);
@@ -113,7 +137,12 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
             }
             if (kSubsystems.contains(folder) && kSubsystems.contains(to)) subsystemEdges[folder].insert(to);
         }
-        if (!layer.widgetFree) continue;
+        if (!layer.widgetFree) {
+            // A folder of windows fills its widgets from the data library and writes through it.
+            for (const QString& sql : SqlTexts(s.text))
+                out << s.path + QStringLiteral(": SQL text in a folder of windows: \"") + sql + QLatin1Char('"');
+            continue;
+        }
         for (auto m = angled.globalMatch(s.text); m.hasNext();) {
             const QString include = m.next().captured(1);
             if (qtModule.match(include).hasMatch() || widgetHeaders.contains(include))
@@ -183,6 +212,21 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
          {{"app/journal/A.h", "#include \"masterdata/B.h\""}, {"app/masterdata/B.h", "#include \"journal/A.h\""}},
          {"circle between subsystems: app/journal -> app/masterdata -> app/journal"}},
         {"an unknown folder", {{"app/reports/Listado.cpp", ""}}, {"app/reports/Listado.cpp: folder app/reports has no place"}},
+        {"windows hold no SQL, the data library does",
+         {{"app/journal/Frm.cpp", R"(#include "x.h"
+              const QString t = QStringLiteral("Seleccione la cuenta que quiere borrar"); const QChar q = '"';
+              db.Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS"), {codigo});
+              db.Execute(QStringLiteral("UPDATE APUNTES SET x = ? ")
+                         QStringLiteral("WHERE y = ?"));)"},
+          {"app/widgets/Lista.cpp", "db.Query(QStringLiteral(\"select nombrecue from cuentas\"));"},
+          {"app/mainwindow/Anio.cpp", "db.Execute(QStringLiteral(R\"SQL(\n  insert into EJERCICIOS VALUES (?)\n)SQL\"));"},
+          {"utillib/widgets/Pic.cpp", "const char* t = \"delete from\";"},
+          {"app/data/ledger/Cuentas.cpp", "db.Query(QStringLiteral(\"SELECT NombreCUE FROM CUENTAS\"));"}},
+         {"app/journal/Frm.cpp: SQL text in a folder of windows: \"SELECT NombreCUE",
+          "app/journal/Frm.cpp: SQL text in a folder of windows: \"UPDATE APUNTES",
+          "app/widgets/Lista.cpp: SQL text in a folder of windows: \"select nombrecue",
+          "app/mainwindow/Anio.cpp: SQL text in a folder of windows: \"\n  insert into",
+          "utillib/widgets/Pic.cpp: SQL text in a folder of windows: \"delete from"}},
         {"main.cpp may use everything",
          {{"app/mainwindow/Module1Main.h", ""}, {"app/main.cpp", "#include \"mainwindow/Module1Main.h\""}}, {}},
     };

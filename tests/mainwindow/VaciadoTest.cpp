@@ -15,7 +15,8 @@ qint64 count(const char* table) {
 
 QList<int> ejercicios() {
     QList<int> out;
-    for (const auto& fila : Conexion().Query(QStringLiteral("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY 1")).Rows())
+    const Recordset rs = Conexion().Query(QStringLiteral("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY 1"));
+    for (const auto& fila : rs.Rows())
         out << fila[0].toInt();
     return out;
 }

@@ -184,9 +184,9 @@ TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
             } else {
                 EXPECT_EQ(w.grdDataGrid->Row(), 2);
             }
-            if (c.widget == fecha && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)) EXPECT_FALSE(fechaIgual);
-            if (c.widget == lista) EXPECT_FALSE(listaIgual);
-            if (c.widget == texto && tecla == Qt::Key_End) EXPECT_EQ(texto->cursorPosition(), 3);
+            if (c.widget == fecha && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)) { EXPECT_FALSE(fechaIgual); }
+            if (c.widget == lista) { EXPECT_FALSE(listaIgual); }
+            if (c.widget == texto && tecla == Qt::Key_End) { EXPECT_EQ(texto->cursorPosition(), 3); }
         }
     }
     Mod_Movi::SetBeepHandler({});

@@ -506,7 +506,9 @@ void clsSendMail::handleReply(const QString& text) {
         m_loginAccepted = true;
     } else if (code == QLatin1String("334")) {
         // Only inside our own login, and only over an encrypted connection, is anything answered.
-        const QString challenge = DecodeBase64String(text.mid(3).remove(QStringLiteral("\r\n")).trimmed());
+        // Servers word the question differently ("Username:", "User Name"): spaces do not count.
+        const QString challenge =
+            DecodeBase64String(text.mid(3).remove(QStringLiteral("\r\n")).trimmed()).remove(QLatin1Char(' '));
         if (pending == Pending::Auth && m_encrypted && challenge.contains(QStringLiteral("username"), Qt::CaseInsensitive))
             sendRaw(Base64Text(m_username).toLatin1());
         else if (pending == Pending::Auth && m_encrypted && challenge.contains(QStringLiteral("password"), Qt::CaseInsensitive))

@@ -1,5 +1,6 @@
 #include "LibzipUnzipEngine.h"
 
+#include "LibzipArchive.h"
 #include "ZipEntries.h"
 
 #include <QDir>
@@ -15,21 +16,6 @@ namespace {
 constexpr qint32 ReplaceThisFile = 102;   // answers of the replace callback
 constexpr qint32 ReplaceAllFiles = 103;
 constexpr qint32 ReplaceNone = 104;
-
-QString libzipMessage(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-struct ReadArchive {
-    zip_t* archive = nullptr;
-    ~ReadArchive() {
-        if (archive) zip_discard(archive);
-    }
-};
 
 struct EntryFile {
     zip_file_t* file = nullptr;
@@ -67,8 +53,8 @@ qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& i
     if (!QFileInfo(path).isFile())
         return problem(PK_NOZIP, QStringLiteral("No existe el archivo comprimido '") + path + QStringLiteral("'."));
     int code = 0;
-    ReadArchive guard{zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code)};
-    if (!guard.archive) return problem(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? PK_NOZIP : PK_BADERR, libzipMessage(code));
+    LibzipArchive guard{zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code)};
+    if (!guard.archive) return problem(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? PK_NOZIP : PK_BADERR, LibzipMessage(code));
     zip_t* za = guard.archive;
     QList<ZipEntry> entries;
     QString error;

@@ -1,5 +1,6 @@
 #include "LibzipZipEngine.h"
 
+#include "LibzipArchive.h"
 #include "ZipEntries.h"
 
 #include <QDir>
@@ -27,22 +28,6 @@ QString storedName(const QString& given, bool junkFolders) {
     if (name == QLatin1String("..") || name == QLatin1String(".")) name.clear();
     return name;
 }
-
-QString libzipMessage(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-// Discards the archive's changes unless it was closed.
-struct OpenArchive {
-    zip_t* archive = nullptr;
-    ~OpenArchive() {
-        if (archive) zip_discard(archive);
-    }
-};
 
 }  // namespace
 
@@ -139,10 +124,10 @@ qint32 LibzipZipEngine::ZpArchive(qint32 argc, const QString& zipFile, const QSt
 
     int code = 0;
     const int flags = deleting ? 0 : (onExisting ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE);
-    OpenArchive guard{zip_open(QFile::encodeName(archivePath).constData(), flags, &code)};
+    LibzipArchive guard{zip_open(QFile::encodeName(archivePath).constData(), flags, &code)};
     if (!guard.archive) {
         const bool damaged = code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS || code == ZIP_ER_CRC;
-        return fail(damaged ? ZE_FORM : ZE_OPEN, libzipMessage(code));
+        return fail(damaged ? ZE_FORM : ZE_OPEN, LibzipMessage(code));
     }
     zip_t* za = guard.archive;
     const auto service = [this](const QString& name) {

@@ -52,6 +52,27 @@ void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concep
         db.Execute(meses + QStringLiteral(" WHERE CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
 }
 
+// ---- A column's values ---------------------------------------------------------------------
+
+QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString& columna) {
+    const QString table = db.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                                    {tabla}).toString();
+    if (table.isEmpty())
+        throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + tabla + QLatin1Char('.'));
+    const QStringList columns = db.Columns(table);
+    const auto column = std::find_if(columns.begin(), columns.end(),
+                                     [&](const QString& c) { return c.compare(columna, Qt::CaseInsensitive) == 0; });
+    if (column == columns.end())
+        throw VbError(ErrNum::InvalidCall, QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene el campo ") + columna +
+                                               QLatin1Char('.'));
+    auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const Recordset rs = db.Query(QStringLiteral("SELECT ") + quoted(*column) + QStringLiteral(" FROM ") + quoted(table));
+    QStringList items;
+    items.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows()) items << Recordset::toText(row[0]);
+    return items;
+}
+
 // ---- Emptying ------------------------------------------------------------------------------
 
 void Vaciar(const QList<int>& ejercicios) { Vaciar(Conexion(), ejercicios); }

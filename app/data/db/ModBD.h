@@ -31,6 +31,12 @@ void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concep
 void Vaciar(const QList<int>& ejercicios);
 void Vaciar(DbConnection& db, const QList<int>& ejercicios);
 
+// ---- A column's values ---------------------------------------------------------------------
+// Every value of one column of one table, as text, in the order the table yields them. Table and
+// column are found without regard to case and reach the SQL text only as the database spells
+// them: an unknown table raises ErrNum::TableNotFound, an unknown column ErrNum::InvalidCall.
+QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString& columna);
+
 // ---- Connection ----------------------------------------------------------------------------
 // Opens (or reopens) the program's connection on the user's database file, asking for its path
 // when it cannot be opened, then checks the schema version.

@@ -43,8 +43,11 @@ public:
     double Double(const QString& field) const;     // Null: 0
     bool Bool(const QString& field) const;         // non-zero: true
 
-    // The whole materialised result, for code that fills a grid at once.
-    const QVector<QVector<QVariant>>& Rows() const { return m_rows; }
+    // The whole materialised result, for code that fills a grid at once. A temporary recordset
+    // hands its rows over by value, so `for (auto& r : db.Query(...).Rows())` cannot walk rows
+    // that were destroyed with the temporary before the loop body runs.
+    const QVector<QVector<QVariant>>& Rows() const & { return m_rows; }
+    QVector<QVector<QVariant>> Rows() && { return std::move(m_rows); }
     int FieldIndex(const QString& field) const;    // -1 when missing
 
     // Conversions of a stored value, shared with code that reads Rows() directly.

@@ -111,4 +111,8 @@ void Reconstruir(DbConnection& db, int ejercicio) {
     t.Commit();
 }
 
+bool EsSaldoInicial(DbConnection& db, qint64 codigo) {
+    return db.Scalar(QStringLiteral("SELECT EsSaldo FROM EXTRACTO WHERE CodigoAPU = ?"), {codigo}).toInt() != 0;
+}
+
 }  // namespace Extracto

@@ -50,4 +50,8 @@ Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicio
 // file's: the rebuild never writes the database file.
 void Reconstruir(DbConnection& db, int ejercicio);
 
+// Whether the work table's row of that code is an opening balance (which is neither edited nor
+// deleted); false when there is no such row.
+bool EsSaldoInicial(DbConnection& db, qint64 codigo);
+
 }  // namespace Extracto

@@ -34,6 +34,14 @@ QVector<Concepto> Lista(const QString& tipo) {
     return out;
 }
 
+QVector<Concepto> ListaPorCodigo() {
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" ORDER BY CodigoCON"));
+    QVector<Concepto> out;
+    out.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows()) out.append(deFila(row));
+    return out;
+}
+
 std::optional<Concepto> Leer(const QString& codigo) {
     ProcGuard guard("ModConceptos.Leer");
     const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE CodigoCON = ?"), {codigo});

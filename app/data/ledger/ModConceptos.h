@@ -24,6 +24,8 @@ struct Concepto {
 // Every concept, in the order the database keeps them; only those of type `tipo` when it is not
 // empty.
 QVector<Concepto> Lista(const QString& tipo = QString());
+// Every concept in the order of its code, for the lists that offer them.
+QVector<Concepto> ListaPorCodigo();
 std::optional<Concepto> Leer(const QString& codigo);
 
 // Adds the concept (code upper-cased) with its twelve budget rows of amount 0, one for the first

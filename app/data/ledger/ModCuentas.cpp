@@ -45,6 +45,20 @@ QVector<Cuenta> Lista(const QString& tipo) {
     return out;
 }
 
+namespace {
+QStringList nombres(const QString& sql) {
+    const Recordset rs = Conexion().Query(sql);
+    QStringList out;
+    out.reserve(rs.RecordCount());
+    for (const auto& row : rs.Rows()) out << Recordset::toText(row[0]);
+    return out;
+}
+}  // namespace
+
+QStringList Nombres() { return nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE")); }
+
+QStringList NombresEnOrdenDeAlta() { return nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid")); }
+
 std::optional<Cuenta> Leer(const QString& nombre) {
     ProcGuard guard("ModCuentas.Leer");
     const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE c.NombreCUE = ?"), {nombre});

@@ -8,6 +8,8 @@
 #include "data/db/Schema.h"
 
 #include <QFile>
+#include <type_traits>
+#include <utility>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -94,8 +96,8 @@ TEST(DatabaseTest, DuplicateNamesAreRefusedWhateverTheirCase) {
     EXPECT_EQ(errorOf([&] { t.addAccount("caja"); }), ErrNum::ProviderError);
     EXPECT_EQ(errorOf([&] { t.addConcept("Traspaso", "GASTO"); }), ErrNum::ProviderError);
     EXPECT_FALSE(ModConceptos::Alta({QStringLiteral("caña"), QString(), QStringLiteral("GASTO"), QString()}, 2024));
-    EXPECT_FALSE(ModCuentas::Alta({QStringLiteral("Caja"), QString(), QStringLiteral("Efectivo"), QString()}));
-    EXPECT_TRUE(ModCuentas::Alta({QStringLiteral("caja l'hucha"), QString(), QStringLiteral("Efectivo"), QString()}));
+    EXPECT_FALSE(ModCuentas::Alta({QStringLiteral("Caja"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
+    EXPECT_TRUE(ModCuentas::Alta({QStringLiteral("caja l'hucha"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?", {"caja l'hucha"}).toInt(), 1);
     // Searches compare the same way, for the name as the data layer stores it.
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ?", {DataRules::NombreClave("caña")}).toInt(), 1);
@@ -141,6 +143,22 @@ TEST(DatabaseTest, AmountsSumExactly) {
     EXPECT_EQ(rs.Money("ImporteAPU"), M("-1234.5678"));
     EXPECT_EQ(rs.Date("FechaAPU"), QDate(2005, 3, 4));
     EXPECT_EQ(rs.Int("EjercicioAPU"), 2005);
+}
+
+// A range-for over the rows of a query's temporary result must not outlive the result: the
+// temporary hands its rows over by value, a named recordset lends them.
+static_assert(!std::is_reference_v<decltype(std::declval<Recordset>().Rows())>);
+static_assert(std::is_reference_v<decltype(std::declval<Recordset&>().Rows())>);
+static_assert(std::is_reference_v<decltype(std::declval<const Recordset&>().Rows())>);
+
+TEST(DatabaseTest, RowsOfATemporaryResultSurviveTheLoop) {
+    TestDatabase t;
+    t.addEntry(QDate(2024, 1, 1), "PRIMERO", M("1"), "A");
+    t.addEntry(QDate(2024, 1, 2), "SEGUNDO", M("2"), "A");
+    QStringList conceptos;
+    for (const auto& fila : Conexion().Query("SELECT ConceptoAPU FROM APUNTES ORDER BY FechaAPU").Rows())
+        conceptos << fila[0].toString();
+    EXPECT_EQ(conceptos, (QStringList{"PRIMERO", "SEGUNDO"}));
 }
 
 TEST(DatabaseTest, TransactionsLeaveNothingBehindWhenTheyFail) {

@@ -389,7 +389,8 @@ TEST_F(SeriesTest, TheBrowserListsEveryYearByDateThenCodeAndFiltersWithBoundValu
     auto codigos = [](const Extracto::Condicion& cond) {
         const Extracto::Condicion q = ConsultaGrid(cond);
         QList<qint64> out;
-        for (const auto& f : Conexion().Query(q.sql, q.params).Rows()) out << f[0].toLongLong();
+        const Recordset rs = Conexion().Query(q.sql, q.params);
+        for (const auto& f : rs.Rows()) out << f[0].toLongLong();
         return out;
     };
     EXPECT_EQ(codigos({}), (QList<qint64>{b, d, c, a}));

@@ -125,8 +125,8 @@ TEST(InformeGridTest, CurrencyColumnsFollowWhatTheGridShows) {
         }
         EXPECT_EQ(printed, c.printed);
         // Headings are the grid's captions.
-        if (c.alternativa) EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ3").replace("\n", " "), "Importe (PTA)");
-        if (c.saldo && c.alternativa) EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ4"), "Saldo (PTA)");
+        if (c.alternativa) { EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ3").replace("\n", " "), "Importe (PTA)"); }
+        if (c.saldo && c.alternativa) { EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ4"), "Saldo (PTA)"); }
     }
 }
 

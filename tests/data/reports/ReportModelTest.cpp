@@ -219,7 +219,7 @@ TEST(ReportModelTest, FiveThousandRowsPageWithHeadersOnEveryPage) {
         const auto& bands = m.Pages[p].Bands;
         ASSERT_GE(bands.size(), 3);
         int i = 0;
-        if (p == 0) EXPECT_EQ(bands[i++].Kind, SectionKind::ReportHeader);
+        if (p == 0) { EXPECT_EQ(bands[i++].Kind, SectionKind::ReportHeader); }
         EXPECT_EQ(bands[i].Kind, SectionKind::PageHeader);
         EXPECT_EQ(bands[i].Top, p == 0 ? top + 1680 : top);
         EXPECT_EQ(bands.back().Kind, SectionKind::PageFooter);
@@ -230,10 +230,10 @@ TEST(ReportModelTest, FiveThousandRowsPageWithHeadersOnEveryPage) {
             EXPECT_EQ(b.Top, y);   // no gap, no overlap
             y += b.Height;
             EXPECT_LE(y, bottom - 300);   // nothing runs into the page footer
-            if (b.Kind == SectionKind::Detail) EXPECT_EQ(b.Row, expectedRow++);
+            if (b.Kind == SectionKind::Detail) { EXPECT_EQ(b.Row, expectedRow++); }
         }
         // A page ends only when the next band would not fit.
-        if (p + 1 < m.PageCount()) EXPECT_GT(y + 285, bottom - 300);
+        if (p + 1 < m.PageCount()) { EXPECT_GT(y + 285, bottom - 300); }
     }
     EXPECT_EQ(expectedRow, n);
     EXPECT_EQ(m.Bands(SectionKind::ReportHeader).size(), 1);

@@ -103,11 +103,19 @@ DnsmasqPeer::~DnsmasqPeer() {
 }
 
 SmtpPeer::SmtpPeer(bool tls, const QString& user, const QString& password) {
+    start(tls ? TestCertificatePem() : QByteArray(), tls ? TestKeyPem() : QByteArray(), user, password);
+}
+
+SmtpPeer::SmtpPeer(const QByteArray& certificatePem, const QByteArray& keyPem, const QString& user, const QString& password) {
+    start(certificatePem, keyPem, user, password);
+}
+
+void SmtpPeer::start(const QByteArray& certificatePem, const QByteArray& keyPem, const QString& user, const QString& password) {
     QDir(m_dir.path()).mkpath(QStringLiteral("mail"));
     QStringList args{writeTemp(m_dir, QStringLiteral("peer.py"), kSmtpPeerScript), "--dir", m_dir.filePath(QStringLiteral("mail"))};
-    if (tls)
-        args << "--cert" << writeTemp(m_dir, QStringLiteral("cert.pem"), TestCertificatePem()) << "--key"
-             << writeTemp(m_dir, QStringLiteral("key.pem"), TestKeyPem());
+    if (!certificatePem.isEmpty())
+        args << "--cert" << writeTemp(m_dir, QStringLiteral("cert.pem"), certificatePem) << "--key"
+             << writeTemp(m_dir, QStringLiteral("key.pem"), keyPem);
     if (!user.isEmpty()) args << "--user" << user << "--password" << password;
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process.waitForStarted(3000)) return;

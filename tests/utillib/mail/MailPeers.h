@@ -28,6 +28,9 @@ class SmtpPeer {
 public:
     // With a user, AUTH LOGIN is offered (only after STARTTLS); with tls, STARTTLS is required.
     explicit SmtpPeer(bool tls = false, const QString& user = QString(), const QString& password = QString());
+    // STARTTLS with the server certificate (chain) and key given, e.g. issued by a test's own
+    // authority.
+    SmtpPeer(const QByteArray& certificatePem, const QByteArray& keyPem, const QString& user, const QString& password);
     ~SmtpPeer();
     bool running() const { return m_port != 0; }
     quint16 port() const { return m_port; }
@@ -39,6 +42,8 @@ public:
     QString log();
 
 private:
+    void start(const QByteArray& certificatePem, const QByteArray& keyPem, const QString& user, const QString& password);
+
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

@@ -260,10 +260,11 @@ TEST_F(SendMailTest, DialogueScripts) {
         mail.Send();
         EXPECT_EQ(o.successes, r.delivered ? 1 : 0);
         EXPECT_EQ(o.failures.size(), r.delivered ? 0 : 1) << o.failures.join(QStringLiteral("|")).toStdString();
-        if (!r.explanation.isEmpty() && !o.failures.isEmpty())
+        if (!r.explanation.isEmpty() && !o.failures.isEmpty()) {
             EXPECT_TRUE(o.failures[0].contains(r.explanation)) << o.failures[0].toStdString();
-        if (!r.absent.isEmpty()) EXPECT_FALSE(anyStartsWith(server.commands, r.absent));
-        if (r.delivered) EXPECT_EQ(server.messages.size(), 1);
+        }
+        if (!r.absent.isEmpty()) { EXPECT_FALSE(anyStartsWith(server.commands, r.absent)); }
+        if (r.delivered) { EXPECT_EQ(server.messages.size(), 1); }
         EXPECT_TRUE(mail.Errors().isEmpty());
     }
 }
@@ -361,7 +362,7 @@ TEST_F(SendMailTest, LoginOnlyOverATrustedEncryptedConnection) {
             EXPECT_FALSE(anyStartsWith(server.commands, "AUTH"));
             EXPECT_FALSE(server.commands.contains(QByteArray("secreto").toBase64()));
         }
-        if (r.delivered) EXPECT_TRUE(o.statuses.contains(QStringLiteral("Host Login OK!")));
+        if (r.delivered) { EXPECT_TRUE(o.statuses.contains(QStringLiteral("Host Login OK!"))); }
     }
     TrustTestCertificate(false);
 }
@@ -383,8 +384,14 @@ TEST_F(SendMailTest, AnUntrustedCertificateStopsALoginButNotAPlainSend) {
         record(mail, o);
         mail.Send();
         EXPECT_EQ(o.successes, login ? 0 : 1);
-        EXPECT_FALSE(anyStartsWith(server.commands, login ? "AUTH" : "NOTHING"));
-        if (!login) EXPECT_TRUE(server.encrypted);
+        // The name and password never reach a server whose certificate is not trusted; a send
+        // without login goes on over the encrypted link, a login stops before any message.
+        EXPECT_FALSE(anyStartsWith(server.commands, "AUTH"));
+        EXPECT_FALSE(server.commands.contains(QByteArray("secreto").toBase64()));
+        EXPECT_FALSE(server.commands.contains(QByteArray("ana").toBase64()));
+        EXPECT_EQ(anyStartsWith(server.commands, "MAIL FROM"), !login);
+        EXPECT_EQ(anyStartsWith(server.commands, "DATA"), !login);
+        if (!login) { EXPECT_TRUE(server.encrypted); }
     }
 }
 
@@ -535,9 +542,9 @@ TEST_F(SendMailTest, POP3LoginBeforeSending) {
         mail.Send();
         EXPECT_EQ(o.successes, r.delivered ? 1 : 0);
         ASSERT_EQ(o.failures.size(), r.delivered ? 0 : 1);
-        if (!r.delivered) EXPECT_TRUE(o.failures[0].contains(r.explanation)) << o.failures[0].toStdString();
+        if (!r.delivered) { EXPECT_TRUE(o.failures[0].contains(r.explanation)) << o.failures[0].toStdString(); }
         EXPECT_EQ(smtp.messages.size(), r.delivered ? 1 : 0);
-        if (!r.stls) EXPECT_FALSE(anyStartsWith(pop3.commands, "PASS"));
+        if (!r.stls) { EXPECT_FALSE(anyStartsWith(pop3.commands, "PASS")); }
         if (r.delivered) {
             EXPECT_EQ(pop3.commands, (QList<QByteArray>{"STLS", "USER ana", "PASS secreto", "QUIT"}));
             EXPECT_TRUE(o.statuses.contains(QStringLiteral("POP3 Authentication Successful...")));

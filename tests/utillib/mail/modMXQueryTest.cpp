@@ -136,7 +136,7 @@ TEST_F(MXQueryTest, ReadingAnswers) {
         EXPECT_EQ(ParseAnswer(r.packet, id, d, &a, &reason), r.ok) << reason.toStdString();
         QList<QPair<QString, int>> got;
         for (const MXRecord& m : a.records) got.append({m.host, m.preference});
-        if (r.ok) EXPECT_EQ(got, r.records);
+        if (r.ok) { EXPECT_EQ(got, r.records); }
     }
     // A name whose labels add up to more than 255 characters is refused.
     QByteArray longName;

@@ -1,0 +1,24 @@
+#pragma once
+// DialogoSoloAceptar: a dialog without a cancel. Its title bar has no close button, Escape never
+// ends its display, and a close asked by the window manager ends it only after "Aceptar"
+// (accept()) did, unless the dialog gives that close a meaning of its own and admits it.
+
+#include <QDialog>
+
+class DialogoSoloAceptar : public QDialog {
+    Q_OBJECT
+public:
+    enum class CierreVentana { SoloTrasAceptar, Admitido };
+
+    void accept() override;
+
+protected:
+    explicit DialogoSoloAceptar(CierreVentana cierre, QWidget* parent = nullptr);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CierreVentana m_cierre;
+    bool m_aceptado = false;
+};
