@@ -2,7 +2,7 @@
 // dragging their borders.
 
 #include "QtPrinters.h"
-#include "TestDatabase.h"
+#include "JournalFixture.h"
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
@@ -15,23 +15,13 @@
 
 namespace {
 
-class JournalAnchosTest : public ::testing::Test {
+class JournalAnchosTest : public JournalFixture {
 protected:
     void SetUp() override {
-        Module1::FormatoMonedaPrincipal = "Currency";
-        Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
-        Module1::FormatoDatosPrincipal().SetFormat("Currency");
-        Module1::UsarMonedaAlternativa = false;
-        Module1::EjercicioActivo = 2024;
-        Module1::SeccionEstado = "PRUEBA\\Estado";
-        Mod_Movi::SetBeepHandler([] {});
+        JournalFixture::SetUp();
         db.addAccount("BANCO");
         db.addConcept("VENTA", "INGRESO");
         db.addConcept("LUZ", "GASTO");
-    }
-    void TearDown() override {
-        FrmApuntes::unload();
-        Mod_Movi::SetBeepHandler({});
     }
     // Whether every data cell of the column shows its whole text.
     static void enteros(const FlexGrid* g, int col) {
@@ -42,7 +32,6 @@ protected:
             EXPECT_LE(fm.horizontalAdvance(texto) + margen, g->columnWidth(col)) << texto.toStdString();
         }
     }
-    TestDatabase db;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "ScriptedVisor.h"
-#include "TestDatabase.h"
+#include "JournalFixture.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
@@ -24,25 +24,15 @@
 
 namespace {
 
-class JournalPrintTest : public ::testing::Test {
+class JournalPrintTest : public JournalFixture {
 protected:
     void SetUp() override {
-        Module1::FormatoMonedaPrincipal = "Currency";
-        Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
-        Module1::FormatoDatosPrincipal().SetFormat("Currency");
-        Module1::UsarMonedaAlternativa = false;
-        Module1::EjercicioActivo = 2024;
+        JournalFixture::SetUp();
         Module1::UsuarioActual = "ANA";
-        Module1::SeccionEstado = "PRUEBA\\Estado";
-        Mod_Movi::SetBeepHandler([] {});
         db.addAccount("CAJA");
         db.addAccount("BANCO");
         db.addConcept("LUZ", "GASTO");
         db.addConcept("NOMINA", "INGRESO");
-    }
-    void TearDown() override {
-        FrmApuntes::unload();
-        Mod_Movi::SetBeepHandler({});
     }
     void choose(int tipo) {
         modals.then<FrmSelTipoInforme>([tipo](FrmSelTipoInforme* d) {
@@ -51,7 +41,6 @@ protected:
         });
     }
 
-    TestDatabase db;
     ModalDriver modals;
 };
 

@@ -63,6 +63,16 @@ void fill(int entries) {
     t.Commit();
 }
 
+// A page in the middle of the file (the journal's table) loses its header.
+void damageMiddlePage(const QString& path) {
+    const int pageSize = SqliteTool::Run(path, "PRAGMA page_size;").toInt();
+    const int pages = SqliteTool::Run(path, "PRAGMA page_count;").toInt();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(pages / 2) * pageSize));
+    f.write(QByteArray(64, char(0xA5)));
+}
+
 }  // namespace
 
 // Names of accounts and concepts are stored upper-cased by every writer of the data layer, and
@@ -198,16 +208,8 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
     fill(3000);
     Conexion().Close();
     const QString path = t.dbPath();
-    const int pageSize = SqliteTool::Run(path, "PRAGMA page_size;").toInt();
-    const int pages = SqliteTool::Run(path, "PRAGMA page_count;").toInt();
-    ASSERT_GT(pages, 20);
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        // A page in the middle of the journal's table loses its header.
-        ASSERT_TRUE(f.seek(qint64(pages / 2) * pageSize));
-        f.write(QByteArray(64, char(0xA5)));
-    }
+    ASSERT_GT(SqliteTool::Run(path, "PRAGMA page_count;").toInt(), 20);
+    ASSERT_NO_FATAL_FAILURE(damageMiddlePage(path));
     t.expectDamaged(path);
     const QByteArray before = fingerprint(path);
 
@@ -302,14 +304,7 @@ TEST(StartUpCheckTest, AFileDamagedAfterANormalCloseIsRefused) {
         DbConnection db(QStringLiteral("probe"));
         db.Open(path);
     }
-    const int pageSize = SqliteTool::Run(path, "PRAGMA page_size;").toInt();
-    const int pages = SqliteTool::Run(path, "PRAGMA page_count;").toInt();
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(pages / 2) * pageSize));
-        f.write(QByteArray(64, char(0xA5)));
-    }
+    ASSERT_NO_FATAL_FAILURE(damageMiddlePage(path));
     t.expectDamaged(path);
     const QByteArray before = fingerprint(path);
     const VbError e = openError(path);

@@ -1,0 +1,30 @@
+#pragma once
+// The program-wide names the journal window reads (the main currency in euros, no alternative one,
+// the year 2024, a window-state section of its own), a database for the test, and the journal
+// window let go after each test.
+
+#include "TestDatabase.h"
+#include "data/program/Module1.h"
+#include "journal/FrmApuntes.h"
+#include "widgets/Mod_Movi.h"
+
+#include <gtest/gtest.h>
+
+class JournalFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Module1::FormatoMonedaPrincipal = "Currency";
+        Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
+        Module1::FormatoDatosPrincipal().SetFormat("Currency");
+        Module1::UsarMonedaAlternativa = false;
+        Module1::EjercicioActivo = 2024;
+        Module1::SeccionEstado = "PRUEBA\\Estado";
+        Mod_Movi::SetBeepHandler([] {});
+    }
+    void TearDown() override {
+        FrmApuntes::unload();
+        Mod_Movi::SetBeepHandler({});
+    }
+
+    TestDatabase db;
+};
