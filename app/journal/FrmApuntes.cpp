@@ -206,6 +206,18 @@ void FrmApuntes::cmdNuevo() {
     RefrescarEn(Conexion().LastInsertId());
 }
 
+namespace {
+// The entry as the edit dialog holds it. The sign follows the concept's type; for a special
+// concept the entry's own sign is the answer offered, so accepting a transfer leg unchanged
+// keeps it.
+Apuntes::Apunte leerEdicion(const frmNuevoApunte& dialogo, Currency anterior) {
+    const Currency importe = frmNuevoApunte::ImporteConSigno(
+        dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), anterior.isNegative());
+    return {dialogo.dtFecha->Value(), dialogo.cmbConceptos->currentText(), dialogo.txtDescripcion->text(),
+            importe, dialogo.txtNotas->toPlainText(), dialogo.CmbCuentas->currentText()};
+}
+}  // namespace
+
 void FrmApuntes::CmdEditar() {
     ProcGuard guard("FrmApuntes.CmdEditar");
     if (Vacio) return;
@@ -232,16 +244,13 @@ void FrmApuntes::CmdEditar() {
     // its own date: the range widens to reach it.
     const Currency anterior = guardado->importe;
     dialogo.Rellenar(guardado->fecha, guardado->concepto, guardado->descripcion, anterior, guardado->notas, guardado->cuenta);
-    dialogo.exec();
-    if (!dialogo.Ok()) return;
-
-    // The sign follows the concept's type; for a special concept the entry's own sign is the
-    // answer offered, so accepting a transfer leg unchanged keeps it.
-    const Currency importe = frmNuevoApunte::ImporteConSigno(
-        dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), anterior.isNegative());
-    const Apuntes::Apunte editado{dialogo.dtFecha->Value(), dialogo.cmbConceptos->currentText(), dialogo.txtDescripcion->text(),
-                                  importe, dialogo.txtNotas->toPlainText(), dialogo.CmbCuentas->currentText()};
-    if (!Apuntes::Modificar(Conexion(), codigo, editado)) {
+    // A change the disk refuses brings the dialog back with what was typed.
+    bool hecho = false;
+    do {
+        dialogo.exec();
+        if (!dialogo.Ok()) return;
+    } while (!Guardar(frmNuevoApunte::AvisoNoGuardado(), [&] { hecho = Apuntes::Modificar(Conexion(), codigo, leerEdicion(dialogo, anterior)); }));
+    if (!hecho) {
         apunteDesaparecido(fila);
         return;
     }

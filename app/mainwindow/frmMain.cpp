@@ -711,10 +711,24 @@ void frmMain::Click(const QString& item) {
     const ComandoMenu* found = Comando(item);
     if (!found || !found->accion) return;
     const ComandoMenu c = *found;   // the table may change while the command runs
+    const auto despues = [&] {
+        if (!c.despues.isEmpty() && isLoaded()) SetEstado(c.despues);
+    };
     auto body = [&] {
         if (!c.antes.isEmpty()) SetEstado(c.antes);
-        c.accion();
-        if (!c.despues.isEmpty() && isLoaded()) SetEstado(c.despues);
+        // A command given up at another program's lock, or whose write the disk refused, has
+        // ended as well: its window has closed and the program goes on, so its text after is
+        // written too, instead of leaving the text it started with.
+        try {
+            c.accion();
+        } catch (const OperacionAbandonada&) {
+            despues();
+            throw;
+        } catch (const VbError& e) {
+            if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) despues();
+            throw;
+        }
+        despues();
     };
     if (!c.proc.isEmpty()) {
         Guarded(c.proc.toUtf8().constData(), body);

@@ -214,20 +214,26 @@ void FrmApuPer2::CmdEditar() {
     // range further to reach it.
     dialogo.dtFecha->SetRange(QDate(1950, 1, 1), QDate(2500, 12, 31));
     dialogo.Rellenar(pago->fecha, pago->concepto, pago->descripcion, pago->importe, pago->notas, pago->cuenta);
-    dialogo.exec();
-    if (!dialogo.Ok()) return;
-
-    AP::Pago nuevo = *pago;
-    nuevo.fecha = dialogo.dtFecha->Value();
-    nuevo.concepto = dialogo.cmbConceptos->currentText();
-    nuevo.descripcion = dialogo.txtDescripcion->text();
-    // The sign follows the concept's type; for a special concept the payment's own sign is the
-    // answer offered, so accepting a transfer row unchanged keeps it.
-    nuevo.importe = frmNuevoApunte::ImporteConSigno(
-        dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), pago->importe.isNegative());
-    nuevo.notas = dialogo.txtNotas->toPlainText();
-    nuevo.cuenta = dialogo.CmbCuentas->currentText();
-    if (!AP::Actualizar(Conexion(), nuevo)) {
+    const auto leer = [&] {
+        AP::Pago nuevo = *pago;
+        nuevo.fecha = dialogo.dtFecha->Value();
+        nuevo.concepto = dialogo.cmbConceptos->currentText();
+        nuevo.descripcion = dialogo.txtDescripcion->text();
+        // The sign follows the concept's type; for a special concept the payment's own sign is
+        // the answer offered, so accepting a transfer row unchanged keeps it.
+        nuevo.importe = frmNuevoApunte::ImporteConSigno(
+            dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), pago->importe.isNegative());
+        nuevo.notas = dialogo.txtNotas->toPlainText();
+        nuevo.cuenta = dialogo.CmbCuentas->currentText();
+        return nuevo;
+    };
+    // A change the disk refuses brings the dialog back with what was typed.
+    bool hecho = false;
+    do {
+        dialogo.exec();
+        if (!dialogo.Ok()) return;
+    } while (!Guardar(QStringLiteral("No se ha podido guardar el apunte periódico."), [&] { hecho = AP::Actualizar(Conexion(), leer()); }));
+    if (!hecho) {
         pagoDesaparecido(fila);
         return;
     }

@@ -159,8 +159,17 @@ cFicheroBancario::Decision FrmMsgImportar::Decidir(const Mov& mov, const QString
     setCuentaImp(mov.CuentaDestino());
     QString notas = mov.Notas();
     txtNotas->setPlainText(notas.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_importar = m_parar = false;
     cmbConceptos->setFocus();
+    return Respuesta();
+}
+
+cFicheroBancario::Decision FrmMsgImportar::OtraVez() {
+    ProcGuard guard("FrmMsgImportar.OtraVez");
+    return Respuesta();
+}
+
+cFicheroBancario::Decision FrmMsgImportar::Respuesta() {
+    m_importar = m_parar = false;
     exec();
 
     cFicheroBancario::Decision d;

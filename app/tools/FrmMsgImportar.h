@@ -45,6 +45,8 @@ public:
 
     // Shows one movement and returns what the user made of it.
     cFicheroBancario::Decision Decidir(const Mov& mov, const QString& tipoConceptos) override;
+    // Shows the movement again as the user left it, after the disk refused its entry.
+    cFicheroBancario::Decision OtraVez() override;
 
     // Event procedures.
     void cmbConceptos_Click();
@@ -86,6 +88,8 @@ private:
     // Shows or hides the account row; the notes take its place when it is hidden.
     void MostrarCuenta(bool visible);
     bool Validar();
+    // Shows the dialog as it stands and reads the user's answer.
+    cFicheroBancario::Decision Respuesta();
     void Cerrar(bool importar, bool parar);
 
     QGridLayout* m_campos;

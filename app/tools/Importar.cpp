@@ -25,6 +25,11 @@ cFicheroBancario::Decision DialogoMovimientos::Decidir(const Mov& mov, const QSt
     return m_dialogo->Decidir(mov, tipoConceptos);
 }
 
+cFicheroBancario::Decision DialogoMovimientos::OtraVez() {
+    if (!m_dialogo) return {};
+    return m_dialogo->OtraVez();
+}
+
 void Fichero(const QString& ruta) {
     ProcGuard guard("Importar.Fichero");
     EleccionCuenta elector;

@@ -24,6 +24,7 @@ public:
     DialogoMovimientos();
     ~DialogoMovimientos() override;
     cFicheroBancario::Decision Decidir(const Mov& mov, const QString& tipoConceptos) override;
+    cFicheroBancario::Decision OtraVez() override;
     FrmMsgImportar* Dialogo() const { return m_dialogo.get(); }
 
 private:

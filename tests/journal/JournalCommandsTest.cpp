@@ -1,3 +1,4 @@
+#include "DiscoLleno.h"
 #include "EntryFixture.h"
 
 #include <QAction>
@@ -156,6 +157,40 @@ TEST_F(JournalCommandsTest, EditShowsTheEntryAndWritesItBack) {
     EXPECT_EQ(apunte(nomina), "2024-03-01|NOMINA|marzo|1000|2024||BANCO");
     EXPECT_EQ(w.grdDataGrid->Row(), 3);
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+// A change the full disk refuses: the user is told why, the dialog comes back with what was typed
+// and the entry is as it was; once there is room the same dialog stores it.
+TEST_F(JournalCommandsTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
+    FrmApuntes& w = abrir();
+    irA(w, 2);
+    DiscoLleno disco("CAJA", "LUZ");
+    const QString descripcion(300, 'd'), notas(200, 'n');   // the row grows: it needs a page
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        d->ElegirConcepto("NOMINA");
+        d->txtDescripcion->setText(descripcion);
+        d->txtImporte->setText("45,5");
+        d->txtNotas->setPlainText(notas);
+        d->CmdSalir->click();
+    });
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(db.prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el apunte.\r\n\r\n") +
+                                                      DbConnection::TextoDisco(ErrNum::DatabaseFull, Conexion().Path())});
+        EXPECT_EQ(d->windowTitle(), "Editar Apunte Contable");
+        EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
+        EXPECT_EQ(d->txtDescripcion->text(), descripcion);
+        EXPECT_EQ(d->txtImporte->text(), "45,5");
+        EXPECT_EQ(d->txtNotas->toPlainText(), notas);
+        EXPECT_EQ(apunte(luz), "2024-02-01|LUZ|luz feb|-30|2024|n1|CAJA");
+        disco.Lleno(false);   // the user makes room
+        d->CmdSalir->click();
+    });
+    boton(w, "Editar");
+    EXPECT_EQ(db.modals.pending(), 0);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+    EXPECT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_EQ(apunte(luz), "2024-02-01|NOMINA|" + descripcion + "|45.5|2024|" + notas + "|CAJA");
+    EXPECT_EQ(codigoActual(w), luz);
 }
 
 TEST_F(JournalCommandsTest, EditOfASpecialEntryAsksWithItsOwnSignOffered) {

@@ -278,6 +278,30 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
     EXPECT_EQ(stack.value(stack.size() - 1), QStringLiteral("frmMain.mnuCalculadora_Click"));
 }
 
+// A command that ends given up at a lock or refused by the disk has ended all the same: the
+// program goes on, and the text after replaces the one the command started with.
+TEST_F(MainWindowTest, ACommandGivenUpStillWritesItsTextAfter) {
+    frmMain& w = frmMain::instance();
+    const std::function<void()> abandonos[] = {
+        [] { throw OperacionAbandonada{}; },
+        [] { throw VbError(ErrNum::DatabaseLocked); },
+        [] { throw VbError(ErrNum::DatabaseFull, QStringLiteral("No queda espacio libre en el disco.")); },
+    };
+    for (const auto& abandono : abandonos) {
+        for (const char* item : {"MnuIntroducirDatosPresupuestarios", "mnuImportarFicheroBancario"}) {
+            SCOPED_TRACE(item);
+            w.SetAccion(QLatin1String(item), abandono);
+            w.SetEstado(QStringLiteral("antes"));
+            w.Click(QLatin1String(item));
+            EXPECT_EQ(w.Estado(), w.Comando(QLatin1String(item))->despues);
+        }
+        // A command without a text after keeps the one it started with.
+        w.SetAccion(QStringLiteral("MnuVerApuntes"), abandono);
+        w.Click(QStringLiteral("MnuVerApuntes"));
+        EXPECT_EQ(w.Estado(), QStringLiteral("Ver Apuntes"));
+    }
+}
+
 TEST_F(MainWindowTest, TheCalculatorCommandStartsAProgram) {
     frmMain& w = frmMain::instance();
     const qsizetype before = db->launcher.programs.size() + db->prompter.calls.size();

@@ -2,6 +2,7 @@
 // transfers, the edit and the delete of one payment; and a long series through the real dialog
 // that the next start posts when due.
 
+#include "DiscoLleno.h"
 #include "PeriodicFixture.h"
 
 #include "data/program/Module1.h"
@@ -219,6 +220,39 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndKeepsThePlace) {
     EXPECT_EQ(FilasApuper()[0], "2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA");
     EXPECT_EQ(codigoActual(w), uno);
     (void)dos;
+}
+
+// A change of one payment the full disk refuses: the user is told why, the dialog comes back with
+// what was typed and the payment is as it was; once there is room the same dialog stores it.
+TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
+    const qint64 pago = addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz");
+    FrmApuPer2& w = abrir();
+    irA(w, 1);
+    DiscoLleno disco("CAJA", "LUZ");
+    const QString descripcion(300, 'd'), notas(200, 'n');   // the row grows: it needs a page
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        d->txtDescripcion->setText(descripcion);
+        d->txtImporte->setText("31,5");
+        d->txtNotas->setPlainText(notas);
+        d->CmdSalir->click();
+    });
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(db.prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el apunte periódico.\r\n\r\n") +
+                                                      DbConnection::TextoDisco(ErrNum::DatabaseFull, Conexion().Path())});
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Editar Apunte Periódico"));
+        EXPECT_EQ(d->txtDescripcion->text(), descripcion);
+        EXPECT_EQ(d->txtImporte->text(), "31,5");
+        EXPECT_EQ(d->txtNotas->toPlainText(), notas);
+        EXPECT_EQ(FilasApuper().value(0), "2024-01-10|LUZ|Luz|-30|2024||CAJA");
+        disco.Lleno(false);   // the user makes room
+        d->CmdSalir->click();
+    });
+    boton(w, "Editar");
+    EXPECT_EQ(db.modals.pending(), 0);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+    EXPECT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_EQ(FilasApuper().value(0), "2024-01-10|LUZ|" + descripcion + "|-31.5|2024|" + notas + "|CAJA");
+    EXPECT_EQ(codigoActual(w), pago);
 }
 
 TEST_F(PeriodicTest, EditingATransferRowOffersItsOwnSign) {

@@ -1,7 +1,8 @@
 #pragma once
 // A database whose disk is full, for the test's connection: the file may not grow beyond the
-// pages it has (SQLite's max_page_count), and the journal's and the budget's tables are filled up
-// to their last page with rows of the year 2000, so that the next entry or budget needs a page
+// pages it has (SQLite's max_page_count), and the journal's, the periodic payments' and the budget's
+// tables are filled up to their last page with rows of the year 2000, so that the next entry,
+// payment or budget (or an entry or payment edited to a longer text) needs a page
 // there is no room for, as on a full disk. Lleno(false) gives the room back. Works as any user, in any folder.
 
 #include "VbError.h"
@@ -26,6 +27,13 @@ public:
         llenar(QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, "
                               "CuentaAPU) VALUES (?, ?, 'relleno', 0, 2000, '', ?)"),
                {QDate(2000, 1, 1), m_concepto, m_cuenta});
+        // Ballast only: the periodic table's concept key need not name a concept of the test.
+        const QVariant claves = db.Scalar(QStringLiteral("PRAGMA foreign_keys"));
+        db.Execute(QStringLiteral("PRAGMA foreign_keys = 0"));
+        llenar(QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, "
+                              "CuentaAPP) VALUES (?, ?, 'relleno', 0, 2000, '', ?)"),
+               {QDate(2000, 1, 1), m_concepto, m_cuenta});
+        db.Execute(QStringLiteral("PRAGMA foreign_keys = ") + claves.toString());
         llenar(QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, 0, ?, 2000)"),
                {m_concepto, QDate(2000, 1, 1)});
     }

@@ -2,6 +2,7 @@
 // and a whole Norma 43 file of forty movements taken through the real dialogs into the journal.
 
 #include "../data/statements/StatementFixtures.h"
+#include "DiscoLleno.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 #include "widgets/DatePicker.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace fixtures;
@@ -181,4 +183,70 @@ TEST_F(ImportDialogTest, FortyMovementsThroughTheDialogsIntoTheJournal) {
     EXPECT_EQ(descripciones.size(), 36);
     EXPECT_TRUE(descripciones.contains("Movimiento 39"));
     EXPECT_FALSE(descripciones.contains("Movimiento 40"));
+}
+
+// A full disk in the middle of an import: the movement whose entry the disk refuses comes back in
+// its dialog as the user left it, to post again, skip or stop; what was posted stays, and the
+// import goes on to its count.
+TEST_F(ImportDialogTest, AnEntryTheFullDiskRefusesComesBackInTheMovementDialog) {
+    write(t.path("tres.n43"),
+          join({n43Header("2100", "0418", "0200051332", "240101", "240131"), n43Movement("240105", '1', "00000000001000", "REF 1"),
+                n43Movement("240106", '1', "00000000002000", "REF 2"), n43Movement("240107", '1', "00000000003000", "REF 3"),
+                n43End("2100", "0418", "0200051332"), n43Close()},
+               "\n"));
+    const QString aviso = QString::fromUtf8("No se ha podido guardar el apunte.\r\n\r\n") +
+                          DbConnection::TextoDisco(ErrNum::DatabaseFull, Conexion().Path());
+    const auto importados = [] {
+        QStringList filas;
+        for (Recordset rs = Conexion().Query("SELECT DescripcionAPU FROM APUNTES WHERE EjercicioAPU = 2024 ORDER BY CodigoAPU");
+             !rs.Eof(); rs.MoveNext())
+            filas << rs.Text("DescripcionAPU");
+        return filas;
+    };
+    std::unique_ptr<DiscoLleno> disco;
+    FrmImportar2 d;
+    d.TxtFichero->setText(t.path("tres.n43"));
+    modals.then<FrmImportar2>([](FrmImportar2* w) { w->CmdAceptar->click(); });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
+        disco = std::make_unique<DiscoLleno>("BANCO", "LUZ");
+        m->cmbConceptos->setCurrentText("SUPER");
+        m->txtDescripcion->setText("Primero");
+        m->txtNotas->setPlainText("tecleado");
+        t.prompter.clear();
+        m->CmdAceptar->click();
+    });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
+        // Back as the user left it, after the message.
+        EXPECT_EQ(t.prompter.messages(), QStringList{aviso});
+        EXPECT_EQ(m->cmbConceptos->currentText(), "SUPER");
+        EXPECT_EQ(m->txtDescripcion->text(), "Primero");
+        EXPECT_EQ(m->txtNotas->toPlainText(), "tecleado");
+        EXPECT_EQ(m->dtFecha->Value(), QDate(2024, 1, 5));
+        EXPECT_EQ(importados(), QStringList());
+        disco->Lleno(false);   // the user makes room
+        m->CmdAceptar->click();
+    });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
+        disco->Lleno(true);
+        m->txtDescripcion->setText("Segundo");
+        t.prompter.clear();
+        m->CmdAceptar->click();
+    });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
+        EXPECT_EQ(t.prompter.messages(), QStringList{aviso});
+        EXPECT_EQ(m->txtDescripcion->text(), "Segundo");
+        m->CmdNoImportar->click();   // skipped this time
+    });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
+        EXPECT_EQ(m->dtFecha->Value(), QDate(2024, 1, 7));
+        disco->Lleno(false);
+        m->txtDescripcion->setText("Tercero");
+        m->CmdAceptar->click();
+    });
+    d.exec();
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(",").toStdString();
+    EXPECT_EQ(t.prompter.messages().last(), counted(2));
+    EXPECT_EQ(importados(), (QStringList{"Primero", "Tercero"}));
+    EXPECT_EQ(Conexion().TransactionDepth(), 0);
 }

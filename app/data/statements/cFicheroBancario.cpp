@@ -178,14 +178,18 @@ void cFicheroBancario::Importar(Decisor& decisor, int ejercicioActivo) {
             continue;
         }
         const QString tipoConceptos = mov.Importe() < Currency() ? QStringLiteral("GASTO") : QStringLiteral("INGRESO");
-        const Decision d = decisor.Decidir(mov, tipoConceptos);
+        Decision d = decisor.Decidir(mov, tipoConceptos);
+        // An entry the disk refuses is told and offered again as the user left it, to post,
+        // skip or stop; what was posted before it stays.
+        while (d.accion == Decision::Aceptar && !Guardar(QStringLiteral("No se ha podido guardar el apunte."), [&] {
+                   registro.AnadirApunte(d.fecha, d.concepto, d.descripcion, d.tipo, d.importe,
+                                         d.notas + Vb::CrLf + QStringLiteral("(Apunte Importado de Fichero Bancario)-") +
+                                             Regional::formatDate(Clock::instance().today()),
+                                         mov.CuentaDestino());
+               }))
+            d = decisor.OtraVez();
         if (d.accion == Decision::Detener) break;
-        if (d.accion != Decision::Aceptar) continue;
-        registro.AnadirApunte(d.fecha, d.concepto, d.descripcion, d.tipo, d.importe,
-                              d.notas + Vb::CrLf + QStringLiteral("(Apunte Importado de Fichero Bancario)-") +
-                                  Regional::formatDate(Clock::instance().today()),
-                              mov.CuentaDestino());
-        ++importados;
+        if (d.accion == Decision::Aceptar) ++importados;
     }
     if (otroEjercicio)
         avisar(QStringLiteral("Durante la importación ha habido apuntes que no pertenecían") + Vb::CrLf +

@@ -13,7 +13,7 @@
 // Posting (Importar) offers each movement of the active fiscal year to a decider (the movement
 // dialog), which accepts it with the concept and the details the user gave, skips it or stops
 // the import. Each accepted movement is written on its own through BDreg, so what was posted
-// before a stop or a failure stays.
+// before a stop or a failure stays; one the disk refuses is offered again (Decisor::OtraVez).
 
 #include "BankStatement.h"
 #include "Movs.h"
@@ -49,6 +49,10 @@ public:
     public:
         virtual ~Decisor() = default;
         virtual Decision Decidir(const Mov& mov, const QString& tipoConceptos) = 0;
+        // The disk refused the entry of the movement last decided (the user has been told):
+        // shows it again as the user left it and returns the new answer. One that cannot show
+        // it again skips it.
+        virtual Decision OtraVez() { return {}; }
     };
 
     // A concept the user may relate a movement to.
