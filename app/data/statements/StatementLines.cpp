@@ -53,11 +53,16 @@ bool isBlank(QByteArrayView line) {
 }  // namespace
 
 QString fromWindows1252(QByteArrayView bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    // The code page is ISO 8859-1 but for 0x80..0x9F: the whole line goes through the fast Latin-1
+    // conversion, and only the characters of that range, rare in a statement, are put right.
+    QString text = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* out = nullptr;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(char16_t(b));
+        const unsigned char b = in[i];
+        if (b < 0x80 || b >= 0xA0) continue;
+        if (!out) out = text.data();
+        out[i] = QChar(kHigh[b - 0x80]);
     }
     return text;
 }
