@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <cmath>
 #include <compare>
 #include <optional>
 
@@ -24,7 +25,9 @@ public:
             qint64 whole = static_cast<qint64>(scaled);   // exact here; towards zero, then down
             if (static_cast<double>(whole) > scaled) --whole;
             const double fraction = scaled - static_cast<double>(whole);
-            if (fraction < 0.49 || fraction > 0.51) return fromRaw(whole + (fraction > 0.5 ? 1 : 0));
+            // One test, not two: amounts come with any fraction, and a branch that goes either
+            // way at random costs more than the conversion.
+            if (std::fabs(fraction - 0.5) > 0.01) return fromRaw(whole + (fraction > 0.5 ? 1 : 0));
         }
         return fromDoubleCareful(value);
     }

@@ -14,6 +14,17 @@ const QString kDatoNoValido = QStringLiteral("Dato no válido");
 // The steps of the rate list, in ten-thousandths: 0,10, 0,25, 0,50 and 1,00.
 constexpr qint64 kIncrementos[] = {1000, 2500, 5000, 10000};
 
+// The annuity formula C·i / (1 − (1 + i)^−n), one operation at a time in this order. Kept here,
+// inside the library, so that the table's loop computes it in place rather than calling out for
+// each of a million cells.
+inline double cuota(double interes, int plazo, double credito) {
+    const double q = std::pow(1.0 + interes, double(plazo));
+    double t = 1.0 / q;
+    t = 1.0 - t;
+    t = interes / t;
+    return t * credito;
+}
+
 bool soloDigitos(const QString& texto) {
     if (texto.isEmpty()) return false;
     for (QChar c : texto)
@@ -106,15 +117,7 @@ QString Prestamo::MensajeComprobacion(Comprobacion c) const {
     return QString();
 }
 
-Currency Prestamo::PagoMensual(double interes, int plazo, double credito) {
-    // The annuity formula C·i / (1 − (1 + i)^−n), one operation at a time in this order.
-    const double q = std::pow(1.0 + interes, double(plazo));
-    double t = 1.0 / q;
-    t = 1.0 - t;
-    t = interes / t;
-    t = t * credito;
-    return Currency::fromDouble(t);
-}
+Currency Prestamo::PagoMensual(double interes, int plazo, double credito) { return Currency::fromDouble(cuota(interes, plazo, credito)); }
 
 double Prestamo::InteresMensualDe(Currency anual) { return anual.toDouble() / 100.0 / 12.0; }
 
@@ -124,18 +127,21 @@ void Prestamo::CalculosPg() {
     CreditoTabla = Credito;
     PeriodoTabla = PeriodoMin;
     m_intereses.assign(size_t(NumIntereses), Currency());
-    // Filled in order, without writing every cell twice.
-    m_pagos.clear();
-    m_pagos.reserve(size_t(NumIntereses) * size_t(NumPeriodos));
     // Each rate is the one before plus the step, added exactly: the last one is not clipped to
     // the highest rate asked for.
+    std::vector<double> mensuales(static_cast<size_t>(NumIntereses));
     Currency interes = InteresMin;
     for (int r = 0; r < NumIntereses; ++r) {
         if (r > 0) interes += IncInteres;
         m_intereses[size_t(r)] = interes;
-        const double mensual = InteresMensualDe(interes);
-        for (int c = 0; c < NumPeriodos; ++c) m_pagos.push_back(PagoMensual(mensual, PeriodoMin + c, double(CreditoTabla)));
+        mensuales[size_t(r)] = InteresMensualDe(interes);
     }
+    // Column by column, as the grid takes it; each cell is filled once.
+    m_pagos.resize(size_t(NumIntereses) * size_t(NumPeriodos));
+    Currency* pago = m_pagos.data();
+    const double credito = double(CreditoTabla);
+    for (int c = 0; c < NumPeriodos; ++c)
+        for (int r = 0; r < NumIntereses; ++r) *pago++ = Currency::fromDouble(cuota(mensuales[size_t(r)], PeriodoMin + c, credito));
     m_hayTabla = true;
 }
 

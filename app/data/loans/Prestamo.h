@@ -83,7 +83,9 @@ public:
     // The table in grid coordinates: row r (1..NumIntereses), column c (1..NumPeriodos).
     Currency Interes(int fila) const { return m_intereses.at(fila - 1); }
     int Plazo(int columna) const { return PeriodoTabla + columna - 1; }
-    Currency Pago(int fila, int columna) const { return m_pagos.at(size_t(fila - 1) * NumPeriodos + (columna - 1)); }
+    Currency Pago(int fila, int columna) const { return m_pagos.at(size_t(columna - 1) * NumIntereses + (fila - 1)); }
+    // The payments of one column (1..NumPeriodos), rows 1 to NumIntereses in order.
+    const Currency* PagosDeColumna(int columna) const { return m_pagos.data() + size_t(columna - 1) * NumIntereses; }
     // The credit and shortest duration the table was built with.
     qint32 CreditoTabla = 0;
     qint32 PeriodoTabla = 0;
@@ -107,7 +109,7 @@ public:
 private:
     bool m_hayTabla = false;
     std::vector<Currency> m_intereses;
-    std::vector<Currency> m_pagos;
+    std::vector<Currency> m_pagos;   // column by column
     std::vector<Currency> m_pendiente;
     std::vector<Currency> m_interes;
     std::vector<Currency> m_acumulado;

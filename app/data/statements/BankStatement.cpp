@@ -7,24 +7,24 @@ void BankStatement::account(int line, const QString& number, const QDate& from, 
     s.text = number;
     s.date = from;
     s.endDate = to;
-    steps.append(s);
+    steps.append(std::move(s));
 }
 
 void BankStatement::chooseAccount(int line) {
     StatementStep s;
     s.kind = StatementStep::ChooseAccount;
     s.line = line;
-    steps.append(s);
+    steps.append(std::move(s));
 }
 
-void BankStatement::movement(int line, const QDate& date, const QString& notes, Currency amount) {
+void BankStatement::movement(int line, const QDate& date, QString notes, Currency amount) {
     StatementStep s;
     s.kind = StatementStep::Movement;
     s.line = line;
-    s.text = notes;
+    s.text = std::move(notes);
     s.date = date;
     s.amount = amount;
-    steps.append(s);
+    steps.append(std::move(s));
 }
 
 void BankStatement::notice(int line, const QString& text) {
@@ -32,7 +32,7 @@ void BankStatement::notice(int line, const QString& text) {
     s.kind = StatementStep::Notice;
     s.line = line;
     s.text = text;
-    steps.append(s);
+    steps.append(std::move(s));
 }
 
 void BankStatement::problem(int line, const QString& text) {
@@ -40,7 +40,7 @@ void BankStatement::problem(int line, const QString& text) {
     s.kind = StatementStep::Problem;
     s.line = line;
     s.text = text;
-    steps.append(s);
+    steps.append(std::move(s));
 }
 
 int BankStatement::count(StatementStep::Kind kind) const {

@@ -35,7 +35,7 @@ public:
 
     void account(int line, const QString& number, const QDate& from, const QDate& to);
     void chooseAccount(int line);
-    void movement(int line, const QDate& date, const QString& notes, Currency amount);
+    void movement(int line, const QDate& date, QString notes, Currency amount);
     void notice(int line, const QString& text);
     void problem(int line, const QString& text);
 

@@ -3,13 +3,13 @@
 #include "VbError.h"
 
 Mov& Movs::Add(const QDate& Fecha, const QString& Notas, Currency Importe, const QString& CuentaDestino) {
-    Mov mov;
+    // Built in place: a statement brings hundreds of thousands of them.
+    Mov& mov = m_items.emplaceBack();
     mov.setFecha(Fecha);
     mov.setNotas(Notas);
     mov.setImporte(Importe);
     mov.setCuentaDestino(CuentaDestino);
-    m_items.append(mov);
-    return m_items.last();
+    return mov;
 }
 
 void Movs::check(int index) const {

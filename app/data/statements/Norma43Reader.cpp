@@ -16,6 +16,12 @@ QString record(const QString& line) {
     return i ? line.mid(i) : line;
 }
 
+QStringView recordView(const QString& line) {
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == QLatin1Char('\v')) ++i;
+    return QStringView(line).mid(i);
+}
+
 QString shortRecord(const QString& rec, int needed) {
     return QStringLiteral("El registro \"") + rec.left(2) + QStringLiteral("\" tiene ") + QString::number(rec.size()) +
            QStringLiteral(" caracteres y necesita al menos ") + QString::number(needed) + QStringLiteral(".");
@@ -81,16 +87,27 @@ BankStatement read(const QVector<StatementLines::Line>& lines) {
                 }
                 const QDate date = dateOf(rec, 10);
                 const Currency amount = amountOf(QStringView(rec).mid(27, 15));
-                QString notes = rec.mid(52, 28).trimmed();
+                const QStringView own = QStringView(rec).mid(52, 28).trimmed();
                 // The bank's text follows in a "23" record; any other record is read for itself.
+                QStringView more;
+                bool joined = false;
                 if (i + 1 < lines.size()) {
-                    const QString next = record(lines[i + 1].text);
+                    const QStringView next = recordView(lines[i + 1].text);
                     if (next.startsWith(QLatin1String("23"))) {
-                        notes += Vb::CrLf + next.mid(4, 76).trimmed();
+                        more = next.mid(4, 76).trimmed();
+                        joined = true;
                         ++i;
                     }
                 }
-                statement.movement(number, date, notes, amount);
+                // The notes are put together in place, in one piece.
+                QString notes;
+                if (joined) {
+                    notes.reserve(own.size() + Vb::CrLf.size() + more.size());
+                    notes.append(own).append(Vb::CrLf).append(more);
+                } else {
+                    notes = own.toString();
+                }
+                statement.movement(number, date, std::move(notes), amount);
             } else if (code == QLatin1String("33")) {
                 if (rec.size() < 20) {
                     statement.problem(number, shortRecord(rec, 20));

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <cstring>
+
 namespace StatementLines {
 
 namespace {
@@ -45,6 +47,20 @@ bool isMultiByteUtf8(QByteArrayView bytes) {
     return multi;
 }
 
+// True when no byte has its high bit set, eight bytes at a time.
+bool isAscii(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
+    quint64 any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
 bool isBlank(QByteArrayView line) {
     for (char c : line)
         if (c != ' ' && c != '\t' && c != '\v' && c != '\f') return false;
@@ -53,11 +69,16 @@ bool isBlank(QByteArrayView line) {
 }  // namespace
 
 QString fromWindows1252(QByteArrayView bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    // The code page is ISO 8859-1 but for 0x80..0x9F: the whole line goes through the fast Latin-1
+    // conversion, and only the characters of that range, rare in a statement, are put right.
+    QString text = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* out = nullptr;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(char16_t(b));
+        const unsigned char b = in[i];
+        if (b < 0x80 || b >= 0xA0) continue;
+        if (!out) out = text.data();
+        out[i] = QChar(kHigh[b - 0x80]);
     }
     return text;
 }
@@ -67,7 +88,9 @@ Result split(QByteArrayView bytes, int maxLength) {
     result.lines.reserve(bytes.size() / 64 + 1);   // statement lines run to about 80 bytes
     const char* data = bytes.data();
     const qsizetype size = bytes.size();
-    const bool utf8 = isMultiByteUtf8(bytes);
+    // Plain ASCII, the usual statement, reads the same in both code pages.
+    const bool ascii = isAscii(bytes);
+    const bool utf8 = !ascii && isMultiByteUtf8(bytes);
     qsizetype start = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;   // a UTF-8 byte order mark is no text
     int number = 1;
     while (start < size) {
@@ -78,7 +101,7 @@ Result split(QByteArrayView bytes, int maxLength) {
             result.tooLongLine = number;
             return result;
         }
-        if (!isBlank(line)) result.lines.append(Line{number, utf8 ? QString::fromUtf8(line) : fromWindows1252(line)});
+        if (!isBlank(line)) result.lines.append(Line{number, ascii ? QString::fromLatin1(line) : utf8 ? QString::fromUtf8(line) : fromWindows1252(line)});
         // CR LF is one line end; a lone CR or a lone LF is one too.
         if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
         start = end + 1;
@@ -90,8 +113,19 @@ Result split(QByteArrayView bytes, int maxLength) {
 ReadStatus readAll(QIODevice& device, QByteArray& out, qint64 maxBytes) {
     out.clear();
     if (!device.isSequential()) {
-        if (device.size() > maxBytes) return ReadStatus::TooLarge;
-        out.reserve(device.size());
+        const qint64 size = device.size();
+        if (size > maxBytes) return ReadStatus::TooLarge;
+        // A file is read straight into place; whatever it turns out to hold past its size is
+        // read below, as from any other device.
+        out.resize(size);
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = device.read(out.data() + got, size - got);
+            if (n < 0) return ReadStatus::Failed;
+            if (n == 0) break;
+            got += n;
+        }
+        out.resize(got);
     }
     char buffer[64 * 1024];
     for (;;) {
