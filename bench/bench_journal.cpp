@@ -95,6 +95,11 @@ void run(int entries) {
         best(5, [&] { if (dup->isChecked()) dup->trigger(); }, [&] { dup->trigger(); }, &cDuplicates);
     const int duplicated = w.lblNumElem->text().toInt();
     if (dup->isChecked()) dup->trigger();
+    // The duplicates mode again, in rounds interleaved with the bare read, for its min and median.
+    const auto dupRounds = BenchTiming::Interleaved(
+        7, {{"duplicates", [&] { dup->trigger(); }, [&] { if (dup->isChecked()) dup->trigger(); }},
+            {"bare read", [&] { Conexion().Query(scan, {year}); }}});
+    if (dup->isChecked()) dup->trigger();
 
     // The same rebuild without the memory map, the way every page was read before.
     Conexion().Execute(QStringLiteral("PRAGMA mmap_size = 0"));
@@ -118,11 +123,14 @@ void run(int entries) {
     std::printf("            fill of the grid               %8.1f ms  (cpu %7.1f)\n", fill, cFill);
     std::printf("refill under the account filter (%5d rows): %5.1f ms  (cpu %7.1f)\n", filtered, filter, cFilter);
     std::printf("duplicates mode (%5d rows):               %8.1f ms  (cpu %7.1f)\n", duplicated, duplicates, cDuplicates);
+    std::printf("  in 7 interleaved rounds: %.1f / %.1f ms (min / median), bare read %.1f / %.1f ms\n",
+                dupRounds[0].min * 1e3, dupRounds[0].median * 1e3, dupRounds[1].min * 1e3, dupRounds[1].median * 1e3);
     std::printf("sort by amount:                            %8.1f ms  (cpu %7.1f)\n", sort, cSort);
     std::printf("targets for a year of 100,000: open under 500 ms and within 3x the bare read; filter, duplicates\n"
                 "and sort each under 300 ms. Here: open %s, %s; filter %s, duplicates %s, sort %s.\n\n",
                 open < 500 ? "under 500 ms" : "OVER 500 ms", open <= 3 * bare ? "within 3x" : "OVER 3x",
-                filter < 300 ? "ok" : "OVER", duplicates < 300 ? "ok" : "OVER", sort < 300 ? "ok" : "OVER");
+                filter < 300 ? "ok" : "OVER", dupRounds[0].median < 0.3 ? "ok (median)" : "OVER (median)",
+                sort < 300 ? "ok" : "OVER");
     std::printf("[%s]\n\n", BenchTiming::LoadAverage().c_str());
     std::fflush(stdout);
     FrmApuntes::unload();

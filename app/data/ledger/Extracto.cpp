@@ -4,6 +4,8 @@
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
 
+#include <QStringList>
+
 namespace Extracto {
 
 namespace {
@@ -53,13 +55,19 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
     }
     // Each row is counted within its own group, so a row alone in its account is not listed
     // because another account has two alike on that day.
-    QString grupo = QStringLiteral("FechaAPU, ImporteAPU");
-    if (!condicion.isEmpty() && porConcepto) grupo += QStringLiteral(", ConceptoAPU");
-    if (!condicion.isEmpty() && porCuenta) grupo += QStringLiteral(", CuentaAPU");
-    // The groups are counted over the row numbers alone, so the count sorts narrow records.
+    QStringList grupo = {QStringLiteral("FechaAPU"), QStringLiteral("ImporteAPU")};
+    if (!condicion.isEmpty() && porConcepto) grupo << QStringLiteral("ConceptoAPU");
+    if (!condicion.isEmpty() && porCuenta) grupo << QStringLiteral("CuentaAPU");
+    // The groups of more than one row are found by a grouped count, and their rows by joining the
+    // table to them: a window count over the whole year cost twice as much. IS matches as GROUP BY
+    // groups (an empty value with an empty one), with the columns' own collations.
+    QStringList iguales;
+    for (const QString& c : grupo) iguales << QStringLiteral("e.") + c + QStringLiteral(" IS g.") + c;
     q.sql = QStringLiteral("SELECT ") + kColumnas +
-            QStringLiteral(" FROM EXTRACTO WHERE rowid IN (SELECT rowid FROM (SELECT rowid, count(*) OVER (PARTITION BY ") +
-            grupo + QStringLiteral(") AS Repeticiones FROM EXTRACTO) WHERE Repeticiones > 1)");
+            QStringLiteral(" FROM EXTRACTO WHERE rowid IN (SELECT e.rowid FROM (SELECT ") + grupo.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM EXTRACTO GROUP BY ") + grupo.join(QStringLiteral(", ")) +
+            QStringLiteral(" HAVING count(*) > 1) g JOIN EXTRACTO e ON ") + iguales.join(QStringLiteral(" AND ")) +
+            QLatin1Char(')');
     if (!condicion.isEmpty()) q.sql += QStringLiteral(" AND (") + condicion.sql + QLatin1Char(')');
     q.sql += QStringLiteral(" ORDER BY FechaAPU, CodigoAPU");
     q.params = condicion.params;

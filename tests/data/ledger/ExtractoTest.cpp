@@ -177,6 +177,14 @@ TEST(ExtractoTest, Duplicates) {
     EXPECT_EQ(all.mid(0, 2), openingCodes);
     EXPECT_EQ(all.size(), 10);
     EXPECT_EQ(codesOf(Extracto::ConsultaGrid(Extracto::Combinar({}, {}, obrien), false, true, false)), codes({d1, d2}));
+
+    // Rows without a date or an amount group together, and names match without regard to case, as
+    // the database groups them.
+    Conexion().Execute("INSERT INTO EXTRACTO (CodigoAPU, FechaAPU, ConceptoAPU, ImporteAPU, CuentaAPU) VALUES "
+                       "(9001, NULL, 'LUZ', 7, 'CAJA'), (9002, NULL, 'luz', 7, 'caja'), (9003, '2024-02-09', 'LUZ', NULL, 'CAJA'), "
+                       "(9004, '2024-02-09', 'LUZ', NULL, 'CAJA'), (9005, NULL, 'LUZ', 8, 'CAJA')");
+    EXPECT_EQ(codesOf(Extracto::ConsultaGrid(Extracto::Combinar({}, caja, luz), true, true, true)),
+              codes({9001, 9002, a1, a2, 9003, 9004}));
 }
 
 // The work table is the connection's own: a rebuild, or one stopped part-way, leaves the database
