@@ -734,18 +734,7 @@ void frmMain::Click(const QString& item) {
         Guarded(c.proc.toUtf8().constData(), body);
         return;
     }
-    // As Guarded does: an operation abandoned at another program's lock has been told already,
-    // and must not reach the event loop.
-    try {
-        body();
-    } catch (const OperacionAbandonada&) {
-    } catch (const VbError& e) {
-        if (e.number() == ErrNum::DatabaseLocked) return;
-        if (EsFalloDeDisco(e)) return AvisarFalloDeDisco(QString(), e);
-        ReportAndEnd(e);
-    } catch (const std::exception& e) {
-        ReportAndEnd(e);
-    }
+    GuardedBody(body);
 }
 
 void frmMain::mnuFileExit_Click() {

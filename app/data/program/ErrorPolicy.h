@@ -72,11 +72,11 @@ void SetEndProgramHandler(std::function<void(int)> handler);
 // The same for a failure that is not one of the program's errors.
 [[noreturn]] void ReportAndEnd(const std::exception& error);
 
-// Runs an event handler's body under its procedure name: unexpected errors are reported and end
-// the program instead of reaching the event loop.
+// Runs an event handler's body: an operation abandoned at another program's lock has been told
+// already, a write the disk refused is told now, and the program goes on; any other error is
+// reported and ends the program instead of reaching the event loop.
 template <typename F>
-void Guarded(const char* name, F&& body) {
-    ProcGuard guard(name);
+void GuardedBody(F&& body) {
     try {
         std::forward<F>(body)();
     } catch (const OperacionAbandonada&) {
@@ -87,4 +87,11 @@ void Guarded(const char* name, F&& body) {
     } catch (const std::exception& e) {
         ReportAndEnd(e);
     }
+}
+
+// The same under its procedure name, on the error service's stack while it runs.
+template <typename F>
+void Guarded(const char* name, F&& body) {
+    ProcGuard guard(name);
+    GuardedBody(std::forward<F>(body));
 }
