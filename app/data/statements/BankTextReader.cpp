@@ -4,13 +4,14 @@
 
 namespace BankTextReader {
 
-BankStatement read(const QVector<StatementLines::Line>& lines) {
+BankStatement read(const StatementLines::Result& text) {
+    const QVector<StatementLines::Line>& lines = text.lines;
     BankStatement statement;
     statement.steps.reserve(lines.size());
     statement.chooseAccount(lines.isEmpty() ? 1 : lines.first().number);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const int line = lines[i].number;
-        const QStringList fields = lines[i].text.split(QLatin1Char(';'));
+        const QStringList fields = text.text(i).split(QLatin1Char(';'));
         if (fields.size() < 5) {
             statement.problem(line, QStringLiteral("La línea tiene ") + QString::number(fields.size()) +
                                         QStringLiteral(" campos separados por \";\" y necesita al menos 5."));

@@ -11,6 +11,6 @@ namespace BankTextReader {
 
 // Reads every line after the header. A line with fewer than five fields, or a date or an amount
 // that is not one, ends the reading with a problem.
-BankStatement read(const QVector<StatementLines::Line>& lines);
+BankStatement read(const StatementLines::Result& text);
 
 }  // namespace BankTextReader

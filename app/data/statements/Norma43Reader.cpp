@@ -10,20 +10,14 @@ namespace Norma43Reader {
 
 namespace {
 // Vertical tabs left at the start of a record by some export tools are not part of it.
-QString record(const QString& line) {
-    qsizetype i = 0;
-    while (i < line.size() && line[i] == QLatin1Char('\v')) ++i;
-    return i ? line.mid(i) : line;
-}
-
-QStringView recordView(const QString& line) {
+QStringView record(const QString& line) {
     qsizetype i = 0;
     while (i < line.size() && line[i] == QLatin1Char('\v')) ++i;
     return QStringView(line).mid(i);
 }
 
-QString shortRecord(const QString& rec, int needed) {
-    return QStringLiteral("El registro \"") + rec.left(2) + QStringLiteral("\" tiene ") + QString::number(rec.size()) +
+QString shortRecord(QStringView rec, int needed) {
+    return QStringLiteral("El registro \"") + rec.left(2).toString() + QStringLiteral("\" tiene ") + QString::number(rec.size()) +
            QStringLiteral(" caracteres y necesita al menos ") + QString::number(needed) + QStringLiteral(".");
 }
 
@@ -35,14 +29,14 @@ bool allDigits(QStringView s) {
 
 // A date of six digits (yymmdd) read in place; anything else, or a day that does not exist, goes
 // to the bank-file rule, which says what is wrong with it.
-QDate dateOf(const QString& rec, qsizetype at) {
-    const QStringView f = QStringView(rec).mid(at, 6);
+QDate dateOf(QStringView rec, qsizetype at) {
+    const QStringView f = rec.mid(at, 6);
     if (f.size() == 6 && allDigits(f)) {
         auto dos = [&](int i) { return (f[i].unicode() - '0') * 10 + (f[i + 1].unicode() - '0'); };
         const QDate d(Regional::expandYear(dos(0)), dos(2), dos(4));
         if (d.isValid()) return d;
     }
-    return Module1::CambiarFecha(rec.mid(at, 6));
+    return Module1::CambiarFecha(rec.mid(at, 6).toString());
 }
 
 // The amount field: the debit/credit key (1 a charge, any other digit a credit) and fourteen
@@ -61,23 +55,27 @@ Currency amountOf(QStringView field) {
 
 bool canRead(const QString& firstLine) { return record(firstLine).startsWith(QLatin1String("11")); }
 
-BankStatement read(const QVector<StatementLines::Line>& lines) {
+BankStatement read(const StatementLines::Result& text) {
+    const QVector<StatementLines::Line>& lines = text.lines;
     BankStatement statement;
     statement.steps.reserve(lines.size());
+    // Each record is decoded into the same two strings, one after another.
+    QString line, nextLine;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = lines[i].number;
-        const QString rec = record(lines[i].text);
-        const QStringView code = QStringView(rec).left(2);
+        text.text(lines[i], line);
+        const QStringView rec = record(line);
+        const QStringView code = rec.left(2);
         try {
             if (code == QLatin1String("11")) {
                 if (rec.size() < 32) {
                     statement.problem(number, shortRecord(rec, 32));
                     break;
                 }
-                QString bank = rec.mid(2, 4), branch = rec.mid(6, 4), account = rec.mid(10, 10);
+                QString bank = rec.mid(2, 4).toString(), branch = rec.mid(6, 4).toString(), account = rec.mid(10, 10).toString();
                 const QString digits = ccc::CalculaCCC(bank, branch, account);
-                const QDate from = Module1::CambiarFecha(rec.mid(20, 6));
-                const QDate to = Module1::CambiarFecha(rec.mid(26, 6));
+                const QDate from = Module1::CambiarFecha(rec.mid(20, 6).toString());
+                const QDate to = Module1::CambiarFecha(rec.mid(26, 6).toString());
                 statement.account(number, bank + QLatin1Char('-') + branch + QLatin1Char('-') + digits + QLatin1Char('-') + account,
                                   from, to);
             } else if (code == QLatin1String("22")) {
@@ -86,13 +84,14 @@ BankStatement read(const QVector<StatementLines::Line>& lines) {
                     break;
                 }
                 const QDate date = dateOf(rec, 10);
-                const Currency amount = amountOf(QStringView(rec).mid(27, 15));
-                const QStringView own = QStringView(rec).mid(52, 28).trimmed();
+                const Currency amount = amountOf(rec.mid(27, 15));
+                const QStringView own = rec.mid(52, 28).trimmed();
                 // The bank's text follows in a "23" record; any other record is read for itself.
                 QStringView more;
                 bool joined = false;
                 if (i + 1 < lines.size()) {
-                    const QStringView next = recordView(lines[i + 1].text);
+                    text.text(lines[i + 1], nextLine);
+                    const QStringView next = record(nextLine);
                     if (next.startsWith(QLatin1String("23"))) {
                         more = next.mid(4, 76).trimmed();
                         joined = true;
@@ -113,8 +112,8 @@ BankStatement read(const QVector<StatementLines::Line>& lines) {
                     statement.problem(number, shortRecord(rec, 20));
                     break;
                 }
-                statement.notice(number, QStringLiteral("Leidos los datos de la cuenta: ") + rec.mid(2, 4) + QLatin1Char('-') +
-                                             rec.mid(6, 4) + QStringLiteral("-DC-") + rec.mid(10, 10));
+                statement.notice(number, QStringLiteral("Leidos los datos de la cuenta: ") + rec.mid(2, 4).toString() + QLatin1Char('-') +
+                                             rec.mid(6, 4).toString() + QStringLiteral("-DC-") + rec.mid(10, 10).toString());
             }
         } catch (const VbError& e) {
             statement.problem(number, e.description());

@@ -15,6 +15,6 @@ bool canRead(const QString& firstLine);
 
 // Reads the records in order. Bad data (a record too short for its fields, a date or an amount
 // that is not one, a bank or branch code that is not a number) ends the reading with a problem.
-BankStatement read(const QVector<StatementLines::Line>& lines);
+BankStatement read(const StatementLines::Result& text);
 
 }  // namespace Norma43Reader

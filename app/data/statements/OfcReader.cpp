@@ -60,7 +60,8 @@ std::optional<Currency> amountOf(const QString& value) {
     return Currency::parse(v);   // only commas, or Spanish grouping with a decimal comma
 }
 
-BankStatement read(const QVector<StatementLines::Line>& lines) {
+BankStatement read(const StatementLines::Result& text) {
+    const QVector<StatementLines::Line>& lines = text.lines;
     BankStatement statement;
     statement.steps.reserve(lines.size());
     QString number;
@@ -69,7 +70,7 @@ BankStatement read(const QVector<StatementLines::Line>& lines) {
     QString notes;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const int line = lines[i].number;
-        const Tagged t = split(lines[i].text);
+        const Tagged t = split(text.text(i));
         if (t.tag == QLatin1String("<BANKID>")) {
             number = t.value.trimmed();
             from = QDate();   // a new statement starts its period afresh

@@ -24,7 +24,7 @@ bool canRead(const QString& firstLine);
 
 // Reads every line after the first. A date or an amount that is not one, or a movement that comes
 // before any date or amount, ends the reading with a problem.
-BankStatement read(const QVector<StatementLines::Line>& lines);
+BankStatement read(const StatementLines::Result& text);
 
 // The field rules, shared with the tests.
 std::optional<QDate> dateOf(const QString& value);

@@ -1,6 +1,8 @@
 #include "StatementLines.h"
 
 #include <QIODevice>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -61,6 +63,40 @@ bool isAscii(QByteArrayView bytes) {
     return (any & 0x8080808080808080ULL) == 0;
 }
 
+// Single-byte text as UTF-16, into `out` (its room reused): through the fast Latin-1 conversion,
+// then, for Windows-1252, the characters of 0x80..0x9F, rare in a statement, put right (the rest
+// of that code page is ISO 8859-1).
+void widen(QByteArrayView bytes, QString& out, bool windows1252) {
+    out.truncate(0);
+    out.append(QLatin1String(bytes.data(), bytes.size()));
+    if (!windows1252) return;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* to = nullptr;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = in[i];
+        if (b < 0x80 || b >= 0xA0) continue;
+        if (!to) to = out.data();
+        to[i] = QChar(kHigh[b - 0x80]);
+    }
+}
+
+// Where the line that starts at `from` ends: the first CR or LF, eight bytes at a time (a
+// statement line runs to some eighty bytes), or `size`.
+qsizetype lineEnd(const char* data, qsizetype from, qsizetype size) {
+    constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    qsizetype i = from;
+    for (; size - i >= 8; i += 8) {
+        // Read so that the first byte of the file is the lowest, on any machine.
+        const quint64 word = qFromLittleEndian<quint64>(data + i);
+        const quint64 cr = word ^ (ones * '\r'), lf = word ^ (ones * '\n');
+        // A byte of `cr` or `lf` is zero where the word holds that line end.
+        const quint64 found = ((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs);
+        if (found) return i + qCountTrailingZeroBits(found) / 8;
+    }
+    while (i < size && data[i] != '\r' && data[i] != '\n') ++i;
+    return i;
+}
+
 bool isBlank(QByteArrayView line) {
     for (char c : line)
         if (c != ' ' && c != '\t' && c != '\v' && c != '\f') return false;
@@ -69,39 +105,44 @@ bool isBlank(QByteArrayView line) {
 }  // namespace
 
 QString fromWindows1252(QByteArrayView bytes) {
-    // The code page is ISO 8859-1 but for 0x80..0x9F: the whole line goes through the fast Latin-1
-    // conversion, and only the characters of that range, rare in a statement, are put right.
-    QString text = QString::fromLatin1(bytes);
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    QChar* out = nullptr;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = in[i];
-        if (b < 0x80 || b >= 0xA0) continue;
-        if (!out) out = text.data();
-        out[i] = QChar(kHigh[b - 0x80]);
-    }
+    QString text;
+    widen(bytes, text, true);
     return text;
 }
 
-Result split(QByteArrayView bytes, int maxLength) {
+QString Result::text(const Line& line) const {
+    QString out;
+    text(line, out);
+    return out;
+}
+
+void Result::text(const Line& line, QString& into) const {
+    const QByteArrayView view(bytes.constData() + line.start, line.size);
+    if (encoding == Encoding::Utf8)
+        into = QString::fromUtf8(view);
+    else
+        widen(view, into, encoding == Encoding::Windows1252);
+}
+
+Result split(const QByteArray& bytes, int maxLength) {
     Result result;
+    result.bytes = bytes;
     result.lines.reserve(bytes.size() / 64 + 1);   // statement lines run to about 80 bytes
-    const char* data = bytes.data();
+    const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     // Plain ASCII, the usual statement, reads the same in both code pages.
-    const bool ascii = isAscii(bytes);
-    const bool utf8 = !ascii && isMultiByteUtf8(bytes);
-    qsizetype start = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;   // a UTF-8 byte order mark is no text
+    result.encoding = isAscii(bytes) ? Encoding::Ascii : isMultiByteUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+    // A UTF-8 byte order mark is no text.
+    qsizetype start = result.encoding == Encoding::Utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     int number = 1;
     while (start < size) {
-        qsizetype end = start;
-        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+        qsizetype end = lineEnd(data, start, size);
         const QByteArrayView line(data + start, end - start);
         if (line.size() > maxLength) {
             result.tooLongLine = number;
             return result;
         }
-        if (!isBlank(line)) result.lines.append(Line{number, ascii ? QString::fromLatin1(line) : utf8 ? QString::fromUtf8(line) : fromWindows1252(line)});
+        if (!isBlank(line)) result.lines.append(Line{number, start, end - start});
         // CR LF is one line end; a lone CR or a lone LF is one too.
         if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
         start = end + 1;

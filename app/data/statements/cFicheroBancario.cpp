@@ -72,7 +72,6 @@ void cFicheroBancario::CargarFichero(const QString& ruta) {
     }
     file.close();
     const StatementLines::Result texto = StatementLines::split(bytes);
-    bytes = QByteArray();
     if (texto.tooLongLine) {
         avisar(QStringLiteral("La línea ") + QString::number(texto.tooLongLine) + QStringLiteral(" del fichero tiene más de ") +
                    QString::number(StatementLines::MaxLineLength) +
@@ -80,38 +79,38 @@ void cFicheroBancario::CargarFichero(const QString& ruta) {
                Vb::Exclamation);
         return;
     }
-    const QString primera = texto.lines.isEmpty() ? QString() : texto.lines.first().text;
+    const QString primera = texto.lines.isEmpty() ? QString() : texto.text(0);
 
     if (extension == QLatin1String("OFC")) {
         if (OfcReader::canRead(primera))
-            CargarFichOFC(texto.lines);
+            CargarFichOFC(texto);
         else
             avisar(QStringLiteral("Formato Defectuoso. Se esperaba un fichero de Microsoft Money y el fichero no tiene el formato esperado."),
                    Vb::Exclamation);
     } else if (extension == QLatin1String("N43")) {
         if (Norma43Reader::canRead(primera))
-            CargarFichN43(texto.lines);
+            CargarFichN43(texto);
         else
             avisar(QStringLiteral("Formato Defectuoso. Se esperaba un fichero Norma 43 y el fichero no tiene el formato esperado."),
                    Vb::Exclamation);
     } else {
-        CargarFichTexto(texto.lines);
+        CargarFichTexto(texto);
     }
 }
 
-void cFicheroBancario::CargarFichN43(const QVector<StatementLines::Line>& lines) {
+void cFicheroBancario::CargarFichN43(const StatementLines::Result& texto) {
     ProcGuard guard("cFicheroBancario.CargarFichN43");
-    Recorrer(Norma43Reader::read(lines));
+    Recorrer(Norma43Reader::read(texto));
 }
 
-void cFicheroBancario::CargarFichOFC(const QVector<StatementLines::Line>& lines) {
+void cFicheroBancario::CargarFichOFC(const StatementLines::Result& texto) {
     ProcGuard guard("cFicheroBancario.CargarFichOFC");
-    Recorrer(OfcReader::read(lines));
+    Recorrer(OfcReader::read(texto));
 }
 
-void cFicheroBancario::CargarFichTexto(const QVector<StatementLines::Line>& lines) {
+void cFicheroBancario::CargarFichTexto(const StatementLines::Result& texto) {
     ProcGuard guard("cFicheroBancario.CargarFichTexto");
-    Recorrer(BankTextReader::read(lines));
+    Recorrer(BankTextReader::read(texto));
 }
 
 void cFicheroBancario::Recorrer(const BankStatement& statement) {

@@ -83,9 +83,9 @@ public:
     void Importar(Decisor& decisor, int ejercicioActivo);
 
 private:
-    void CargarFichN43(const QVector<StatementLines::Line>& lines);
-    void CargarFichOFC(const QVector<StatementLines::Line>& lines);
-    void CargarFichTexto(const QVector<StatementLines::Line>& lines);
+    void CargarFichN43(const StatementLines::Result& texto);
+    void CargarFichOFC(const StatementLines::Result& texto);
+    void CargarFichTexto(const StatementLines::Result& texto);
     // Acts on what a reader found, in order, until the end or until the user declines an account.
     void Recorrer(const BankStatement& statement);
     // Finds the account of a statement number and asks for confirmation; false stops the reading.

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-BankStatement readText(const char* text) { return BankTextReader::read(StatementLines::split(QByteArray(text)).lines); }
+BankStatement readText(const char* text) { return BankTextReader::read(StatementLines::split(QByteArray(text))); }
 }  // namespace
 
 TEST(BankTextReaderTest, MovementsAfterTheHeader) {
@@ -50,7 +50,7 @@ TEST(BankTextReaderTest, BadDataStopsAtItsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray text = QByteArray("cabecera\r\n1;01/01/2005;x;BIEN;1,00\r\n") + c.line + "\r\n1;01/01/2005;x;DESPUES;1,00\r\n";
-        const BankStatement s = BankTextReader::read(StatementLines::split(text).lines);
+        const BankStatement s = BankTextReader::read(StatementLines::split(text));
         ASSERT_TRUE(s.stopped());
         EXPECT_EQ(s.steps.last().line, 3);
         EXPECT_TRUE(s.steps.last().text.contains(QString::fromUtf8(c.mentions))) << s.steps.last().text.toStdString();

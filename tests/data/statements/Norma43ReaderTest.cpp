@@ -11,7 +11,7 @@
 using namespace fixtures;
 
 namespace {
-BankStatement readBytes(const QByteArray& bytes) { return Norma43Reader::read(StatementLines::split(bytes).lines); }
+BankStatement readBytes(const QByteArray& bytes) { return Norma43Reader::read(StatementLines::split(bytes)); }
 
 // One line per step: kind, line, text and the values it carries.
 QString describe(const BankStatement& s) {

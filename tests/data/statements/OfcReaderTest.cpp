@@ -11,7 +11,7 @@ using namespace fixtures;
 
 namespace {
 BankStatement readLines(const QList<QByteArray>& lines, const char* end = "\r\n") {
-    return OfcReader::read(StatementLines::split(join(lines, end)).lines);
+    return OfcReader::read(StatementLines::split(join(lines, end)));
 }
 }  // namespace
 
@@ -128,7 +128,7 @@ TEST(OfcReaderTest, MemoWithoutNameIsTheMovementsOwn) {
         }
     }
     file += "</BANKTRANLIST>\r\n</STMTRS>\r\n</ACCTSTMT>\r\n</OFC>\r\n";
-    const BankStatement s = OfcReader::read(StatementLines::split(file).lines);
+    const BankStatement s = OfcReader::read(StatementLines::split(file));
     ASSERT_EQ(s.count(StatementStep::Movement), 42);
     int n = 0;
     for (const StatementStep& step : s.steps) {

@@ -9,9 +9,9 @@
 namespace {
 using StatementLines::Line;
 
-QString show(const QVector<Line>& lines) {
+QString show(const StatementLines::Result& r) {
     QStringList out;
-    for (const Line& l : lines) out << QString::number(l.number) + QLatin1Char(':') + l.text;
+    for (const Line& l : r.lines) out << QString::number(l.number) + QLatin1Char(':') + r.text(l);
     return out.join(QLatin1Char('|'));
 }
 
@@ -55,8 +55,26 @@ TEST(StatementLinesTest, LineEndsAndBlankLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = StatementLines::split(c.bytes);
-        EXPECT_EQ(show(r.lines), QString::fromLatin1(c.expected));
+        EXPECT_EQ(show(r), QString::fromLatin1(c.expected));
         EXPECT_EQ(r.tooLongLine, 0);
+    }
+}
+
+TEST(StatementLinesTest, LineEndsAtEveryPlaceOfALongLine) {
+    // Line ends are looked for several bytes at a time: one is found wherever it falls, and the
+    // bytes that differ from CR or LF only by their high bit (0x8D, 0x8A) are text.
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        for (int length = 1; length <= 20; ++length) {
+            SCOPED_TRACE(QByteArray(end).toHex().constData() + std::string(" after ") + std::to_string(length));
+            QByteArray first(length, 'x');
+            first[length - 1] = '\x8d';
+            if (length > 2) first[length / 2] = '\x8a';
+            const auto r = StatementLines::split(first + end + "segunda" + end);
+            ASSERT_EQ(r.lines.size(), 2);
+            EXPECT_EQ(r.text(0), StatementLines::fromWindows1252(first));
+            EXPECT_EQ(r.lines[1].number, 2);
+            EXPECT_EQ(r.text(1), QStringLiteral("segunda"));
+        }
     }
 }
 
@@ -82,9 +100,9 @@ TEST(StatementLinesTest, Utf8FileOrWindows1252File) {
     const QString text = QStringLiteral("COMISIÓN MANTENIMIENTO\r\nCobrança 12,50 €\r\nÑANDÚ “cuota”");
     const QString expected = QStringLiteral("1:COMISIÓN MANTENIMIENTO|2:Cobrança 12,50 €|3:ÑANDÚ “cuota”");
     const QByteArray windows1252("COMISI\xd3N MANTENIMIENTO\r\nCobran\xe7" "a 12,50 \x80\r\n\xd1" "AND\xda \x93" "cuota\x94");
-    EXPECT_EQ(show(StatementLines::split(text.toUtf8()).lines), expected);
-    EXPECT_EQ(show(StatementLines::split(windows1252).lines), expected);
-    EXPECT_EQ(show(StatementLines::split("\xef\xbb\xbf" + text.toUtf8()).lines), expected);   // byte order mark dropped
+    EXPECT_EQ(show(StatementLines::split(text.toUtf8())), expected);
+    EXPECT_EQ(show(StatementLines::split(windows1252)), expected);
+    EXPECT_EQ(show(StatementLines::split("\xef\xbb\xbf" + text.toUtf8())), expected);   // byte order mark dropped
 
     // Anything that is not well-formed UTF-8 throughout is read as Windows-1252, as a whole.
     struct Case { const char* name; QByteArray bytes; QString text; } cases[] = {
@@ -97,7 +115,25 @@ TEST(StatementLinesTest, Utf8FileOrWindows1252File) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(show(StatementLines::split(c.bytes).lines), QStringLiteral("1:") + c.text);
+        EXPECT_EQ(show(StatementLines::split(c.bytes)), QStringLiteral("1:") + c.text);
+    }
+}
+
+TEST(StatementLinesTest, LinesDecodedIntoOneStringOneAfterAnother) {
+    // A reader decodes every line into the same string: a short line after a long one comes out
+    // whole and alone, and a copy kept of an earlier line is not touched.
+    for (const QByteArray& bytes : {QByteArray("2201 LARGO\r\nC\xd3\r\n"), QByteArray("2201 LARGO\r\nC\xc3\x93\r\n")}) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        const auto r = StatementLines::split(bytes);
+        ASSERT_EQ(r.lines.size(), 2);
+        QString into;
+        r.text(r.lines[0], into);
+        const QString kept = into;
+        r.text(r.lines[1], into);
+        EXPECT_EQ(into, QStringLiteral("CÓ"));
+        EXPECT_EQ(kept, QStringLiteral("2201 LARGO"));
+        r.text(r.lines[0], into);
+        EXPECT_EQ(into, kept);
     }
 }
 
