@@ -639,7 +639,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
-         "Presupuestos", UnaVentana<FrmPresupuesto>(PruebaCarga::Si)},
+         "Presupuestos", VentanaNueva<FrmPresupuesto>(PruebaCarga::Si)},
         {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", [] { FrmPresup2::Abrir(); }},
         // Informes (the two profit-and-loss items have no command and stay greyed)
         {"mnuPerdidasyGanancias", "", "", "", {}},
