@@ -765,7 +765,8 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 // ---- Emptying the database ---------------------------------------------------------------------
 
 void frmMain::MnuVaciado_Click() {
-    // Each warning defaults to No: wiping every record must be chosen, never defaulted.
+    // Each warning defaults to No: wiping every record must be chosen, never defaulted. Its
+    // "Ayuda" button opens the main window's help page and leaves the warning waiting.
     constexpr int kConAyuda = 0x4000;
     const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
     Prompter& prompter = Prompter::instance();

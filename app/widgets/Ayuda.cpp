@@ -2,6 +2,7 @@
 
 #include "Launcher.h"
 #include "Prompter.h"
+#include "QtPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,13 @@ protected:
         return true;
     }
 };
+
+// The "Ayuda" button of a message box opens the page of the window the box belongs to (the
+// contents when it has none), as F1 there would.
+const bool botonAyuda = [] {
+    QtPrompter::SetAyuda([](QWidget* propietario) { Ayuda::Tema(Ayuda::TemaDe(propietario)); });
+    return true;
+}();
 
 }  // namespace
 
