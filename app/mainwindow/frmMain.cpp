@@ -663,9 +663,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuWebForos", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("foros.html"))); }},
         {"mnuWebFaq", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("preguntas.html"))); }},
         // Ayuda
-        // The help is our own pages, so searching opens the contents, where every topic is listed.
         {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
-        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [this] { Ayuda::Buscar(this); }},
         {"mnuGracias", proc("mnuGracias"), "Agradecimientos", "", [this] {
              // A fresh thanks window each time, modal and owned by the main window.
              frmGracias gracias(this);

@@ -1,5 +1,6 @@
 #include "Ayuda.h"
 
+#include "FrmBuscarAyuda.h"
 #include "Launcher.h"
 #include "Prompter.h"
 #include "QtPrompter.h"
@@ -79,6 +80,18 @@ QString Pagina(int tema) {
 }
 
 void Contenido() { Abrir(Pagina(0)); }
+
+void Buscar(QWidget* propietario) {
+    // No help, no keywords: said as the contents say it.
+    if (!QFileInfo(Pagina(0)).isFile()) {
+        Abrir(Pagina(0));
+        return;
+    }
+    FrmBuscarAyuda buscar(IndiceAyuda::Leer(Carpeta()), propietario);
+    buscar.exec();
+}
+
+void AbrirPagina(const QString& fichero) { Abrir(QDir(Carpeta()).filePath(fichero)); }
 
 void Tema(int tema) { Abrir(Pagina(tema)); }
 
