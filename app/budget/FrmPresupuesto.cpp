@@ -24,34 +24,11 @@
 #include <QVBoxLayout>
 
 namespace {
-FrmPresupuesto*& laVentana() {
-    static FrmPresupuesto* w = nullptr;
-    return w;
-}
-
 const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:", "Abril:", "Mayo:", "Junio:", "Julio:", "Agosto:",
                               "Septiembre:", "Octubre:", "Noviembre:", "Diciembre:"};
 
 Currency leer(const QLineEdit* caja) { return DataRules::LeerImporte(caja->text().trimmed()).value_or(Currency()); }
 }  // namespace
-
-FrmPresupuesto& FrmPresupuesto::instance() {
-    if (!laVentana()) {
-        laVentana() = new FrmPresupuesto();
-        Guarded("FrmPresupuesto.Form_Load", [] { laVentana()->Form_Load(); });
-    }
-    return *laVentana();
-}
-
-bool FrmPresupuesto::loaded() { return laVentana() != nullptr; }
-
-void FrmPresupuesto::unload() {
-    FrmPresupuesto* w = laVentana();
-    laVentana() = nullptr;
-    if (!w) return;
-    w->hide();
-    delete w;
-}
 
 FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmPresupuesto"));
@@ -165,11 +142,10 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdAceptar_Click", [&] { CmdAceptar_Click(); }); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdCancelar_Click", [&] { CmdCancelar_Click(); }); });
     setFixedSize(sizeHint());
+    Guarded("FrmPresupuesto.Form_Load", [this] { Form_Load(); });
 }
 
-FrmPresupuesto::~FrmPresupuesto() {
-    if (laVentana() == this) laVentana() = nullptr;
-}
+FrmPresupuesto::~FrmPresupuesto() = default;
 
 void FrmPresupuesto::Form_Load() {
     // The year is the one active now, for reading and for writing, as long as the window is open.
@@ -419,6 +395,5 @@ void FrmPresupuesto::keyPressEvent(QKeyEvent* event) {
 void FrmPresupuesto::closeEvent(QCloseEvent* event) {
     // Form_Unload: nothing is asked and nothing applied; the window goes.
     event->accept();
-    if (laVentana() == this) laVentana() = nullptr;
     deleteLater();
 }

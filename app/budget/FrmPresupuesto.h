@@ -1,8 +1,10 @@
 #pragma once
 // FrmPresupuesto: "Presupuesto por Conceptos Contables", where the user enters the twelve monthly
 // budget amounts of one income or expense concept at a time, as an annual total spread evenly or
-// month by month, and applies them. One window at a time: asking for it again brings it to the
-// front. It works on the fiscal year that was active when it opened.
+// month by month, and applies them. Each choice of the menu command opens one more, independent
+// window; it works on the fiscal year that was active when it opened. Two windows may show the
+// same concept and year: each Aplicar writes the concept's twelve months whole, so the last one
+// wins and the year keeps twelve rows.
 
 #include <QWidget>
 
@@ -16,11 +18,9 @@ class QRadioButton;
 class FrmPresupuesto : public QWidget {
     Q_OBJECT
 public:
-    // The one window, loaded on first use.
-    static FrmPresupuesto& instance();
-    // Lets the window go (closed first when it is shown).
-    static void unload();
-    static bool loaded();
+    // Builds and loads a new window, not shown yet. The window deletes itself once closed.
+    FrmPresupuesto();
+    ~FrmPresupuesto() override;
 
     // True when loading found no concept to budget: the user has been told and the window is not shown.
     bool CancelarCarga = false;
@@ -63,8 +63,6 @@ protected:
 private:
     // What is wrong with a box's text, in the user's words; empty when it holds an amount to keep.
     static QString AvisoCaja(const QLineEdit* caja);
-    FrmPresupuesto();
-    ~FrmPresupuesto() override;
     void Form_Load();
     // The description box as wide as the longest description needs, the window fitted to it.
     void AnchoDescripcion();

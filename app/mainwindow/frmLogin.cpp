@@ -5,6 +5,7 @@
 #include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/ledger/PasswordHash.h"
+#include "widgets/CajaContrasena.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -29,7 +30,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     lblLabels_1->setObjectName(QStringLiteral("lblLabels_1"));
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    CajaContrasena::Preparar(txtPassword);
     lblLabels_1->setBuddy(txtPassword);
     cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));

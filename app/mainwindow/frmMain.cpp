@@ -639,7 +639,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
-         "Presupuestos", UnaVentana<FrmPresupuesto>(PruebaCarga::Si)},
+         "Presupuestos", VentanaNueva<FrmPresupuesto>(PruebaCarga::Si)},
         {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", [] { FrmPresup2::Abrir(); }},
         // Informes (the two profit-and-loss items have no command and stay greyed)
         {"mnuPerdidasyGanancias", "", "", "", {}},
@@ -663,9 +663,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuWebForos", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("foros.html"))); }},
         {"mnuWebFaq", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("preguntas.html"))); }},
         // Ayuda
-        // The help is our own pages, so searching opens the contents, where every topic is listed.
         {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
-        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [] { Ayuda::Contenido(); }},
+        {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [this] { Ayuda::Buscar(this); }},
         {"mnuGracias", proc("mnuGracias"), "Agradecimientos", "", [this] {
              // A fresh thanks window each time, modal and owned by the main window.
              frmGracias gracias(this);
@@ -765,7 +764,8 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 // ---- Emptying the database ---------------------------------------------------------------------
 
 void frmMain::MnuVaciado_Click() {
-    // Each warning defaults to No: wiping every record must be chosen, never defaulted.
+    // Each warning defaults to No: wiping every record must be chosen, never defaulted. Its
+    // "Ayuda" button opens the main window's help page and leaves the warning waiting.
     constexpr int kConAyuda = 0x4000;
     const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
     Prompter& prompter = Prompter::instance();

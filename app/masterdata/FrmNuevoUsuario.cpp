@@ -6,6 +6,7 @@
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
+#include "widgets/CajaContrasena.h"
 #include "widgets/FrmChkPass.h"
 
 #include <QCheckBox>
@@ -32,7 +33,7 @@ FrmNuevoUsuario::FrmNuevoUsuario(QWidget* parent)
     txtfields_0->setMinimumWidth(2700 / kTwips);
     lblLabels_1 = Etiqueta(QStringLiteral("Contraseña:"), QStringLiteral("lblLabels_1"), Frame1);
     txtfields_1 = Caja(QStringLiteral("txtfields_1"), kAyudaNueva, Frame1);
-    txtfields_1->setEchoMode(QLineEdit::Password);
+    CajaContrasena::Preparar(txtfields_1);
     // A longer password is refused on Aceptar rather than cut while it is typed or pasted.
     txtfields_1->setMaxLength(32767);
     chkSinContrasena = new QCheckBox(QStringLiteral("&Quitar la contraseña"), Frame1);

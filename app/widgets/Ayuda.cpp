@@ -1,7 +1,9 @@
 #include "Ayuda.h"
 
+#include "FrmBuscarAyuda.h"
 #include "Launcher.h"
 #include "Prompter.h"
+#include "QtPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +56,13 @@ protected:
     }
 };
 
+// The "Ayuda" button of a message box opens the page of the window the box belongs to (the
+// contents when it has none), as F1 there would.
+const bool botonAyuda = [] {
+    QtPrompter::SetAyuda([](QWidget* propietario) { Ayuda::Tema(Ayuda::TemaDe(propietario)); });
+    return true;
+}();
+
 }  // namespace
 
 namespace Ayuda {
@@ -71,6 +80,18 @@ QString Pagina(int tema) {
 }
 
 void Contenido() { Abrir(Pagina(0)); }
+
+void Buscar(QWidget* propietario) {
+    // No help, no keywords: said as the contents say it.
+    if (!QFileInfo(Pagina(0)).isFile()) {
+        Abrir(Pagina(0));
+        return;
+    }
+    FrmBuscarAyuda buscar(IndiceAyuda::Leer(Carpeta()), propietario);
+    buscar.exec();
+}
+
+void AbrirPagina(const QString& fichero) { Abrir(QDir(Carpeta()).filePath(fichero)); }
 
 void Tema(int tema) { Abrir(Pagina(tema)); }
 

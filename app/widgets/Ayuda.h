@@ -1,7 +1,8 @@
 #pragma once
 // Ayuda: the program's help. The help is a folder of HTML pages shipped beside the program ("ayuda"):
 // "index.html" (the contents) and one page "tema<N>.html" for each help context number N that a
-// window uses. A page opens in the desktop's browser through the Launcher.
+// window uses. A page opens in the desktop's browser through the Launcher. Each page names its
+// keywords in its head; the search by keyword (FrmBuscarAyuda) is built from them.
 //
 // Every window that has help states its number in its "HelpContextID" property when it loads; F1
 // anywhere in the window opens that page (one application-wide key filter, installed at start-up,
@@ -23,8 +24,13 @@ void SetCarpeta(const QString& carpeta);
 // The page of a help context: the contents page for 0.
 QString Pagina(int tema);
 
-// Opens the contents page (the main menu's "Contenido" and "Buscar Ayuda acerca de...").
+// Opens the contents page (the main menu's "Contenido").
 void Contenido();
+// The search by keyword (the main menu's "Buscar Ayuda acerca de..."), modal over `propietario`;
+// without the help, the same message as the contents.
+void Buscar(QWidget* propietario = nullptr);
+// Opens a page of the help folder by its file name ("tema12.html").
+void AbrirPagina(const QString& fichero);
 // Opens the page of a help context (F1); 0 opens the contents.
 void Tema(int tema);
 

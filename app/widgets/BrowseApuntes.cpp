@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,12 +62,6 @@ qint64 claveFecha(const CompactRows& filas, int fila, int campo) {
         if (y >= 0 && m >= 0 && d >= 0) return y * 10000LL + m * 100 + d;
     }
     return claveFecha(filas.Text(fila, campo));
-}
-
-void ordenarEspanol(QStringList& lista) {
-    QCollator c{QLocale(QLocale::Spanish, QLocale::Spain)};
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(lista.begin(), lista.end(), [&](const QString& a, const QString& b) { return c.compare(a, b) < 0; });
 }
 }  // namespace
 
@@ -338,8 +331,7 @@ bool BrowseApuntes::LlenarListas(const QString& acceder) {
                                         Vb::Critical | Vb::OKOnly);
             completas = false;
         }
-        ordenarEspanol(valores);
-        lista->addItems(valores);
+        lista->addItems(valores);   // in Spanish order, as the data layer gives every list of names
     };
     llenarLista(CmbCuentas, ModCuentas::Nombres(), QStringLiteral("No hay ninguna cuenta dada de alta."),
                 QStringLiteral("Cree una cuenta en Mantenimientos --> Cuentas, "));

@@ -1,5 +1,7 @@
 #include "FrmChkPass.h"
 
+#include "CajaContrasena.h"
+
 #include "data/program/ErrorPolicy.h"
 
 #include <QGroupBox>
@@ -20,7 +22,7 @@ FrmChkPass::FrmChkPass(QWidget* parent) : QDialog(parent) {
     lblLabels->setObjectName(QStringLiteral("lblLabels"));
     Pass = new QLineEdit(Frame);
     Pass->setObjectName(QStringLiteral("Pass"));
-    Pass->setEchoMode(QLineEdit::Password);
+    CajaContrasena::Preparar(Pass);
     Pass->setMinimumWidth(180);
     lblLabels->setBuddy(Pass);
     // Not the default button: Enter in the box does not close the dialog (Alt+A does).

@@ -9,10 +9,10 @@
 #include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/program/OrdenEspanol.h"
 #include "frmBuscar.h"
 
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -185,8 +185,7 @@ void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna)
     combo->clear();
     QStringList items = ModBD::ValoresColumna(Conexion(), tabla, columna);
     // Spanish order: Ñ after N, accented letters with their base letter.
-    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
-    std::stable_sort(items.begin(), items.end(), [&](const QString& a, const QString& b) { return spanish.compare(a, b) < 0; });
+    OrdenEspanol::Ordenar(items);
     combo->addItems(items);
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A database with the program-wide names the budget and chart windows read, and a driver for
-// their modal dialogs. The budget window is let go at the end, so each test starts afresh.
+// their modal dialogs. The budget windows still open are let go at the end, so each test starts afresh.
 
 #include "ModalDriver.h"
 #include "TestDatabase.h"
@@ -12,9 +12,24 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
 
+#include <QApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <QStringList>
+
+// The budget windows that exist now, closed ones already let go.
+inline QList<FrmPresupuesto*> ventanasPresupuesto() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<FrmPresupuesto*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<FrmPresupuesto*>(w)) out << p;
+    return out;
+}
+
+// Lets every budget window go.
+inline void cerrarVentanasPresupuesto() {
+    for (FrmPresupuesto* w : ventanasPresupuesto()) delete w;
+}
 
 class BudgetTest : public ::testing::Test, public TestDatabase {
 public:
@@ -30,7 +45,7 @@ public:
         };
     }
     ~BudgetTest() {
-        FrmPresupuesto::unload();
+        cerrarVentanasPresupuesto();
         frmMain::unload();
         Mod_Movi::SetBeepHandler({});
         FrmGrafico2::ImprimirFormulario() = m_impresion;

@@ -1,6 +1,6 @@
 // The budget entry window: loading, the annual spread and the month sums, the check of the boxes,
 // applying (twelve rows, never twenty-four), changing concept with amounts pending, closing, and
-// the one window of the menu command.
+// the new window that each choice of the menu command opens.
 
 #include "BudgetFixture.h"
 #include "Captura.h"
@@ -9,7 +9,6 @@
 #include "budget/FrmPresupuesto.h"
 #include "data/db/DataRules.h"
 #include "data/budget/FilasPresupuesto.h"
-#include "mainwindow/WindowLaunch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +33,7 @@ public:
 
     // Types into a box and leaves it for the next control, as the user does with Tab.
     static void escribir(FrmPresupuesto& w, int caja, const QString& texto) {
+        QApplication::setActiveWindow(&w);   // the user is in this window (another may be open)
         QLineEdit* box = w.TxtMes[caja];
         box->setFocus(Qt::TabFocusReason);
         box->setText(texto);
@@ -41,11 +41,12 @@ public:
         siguiente->setFocus(Qt::TabFocusReason);
     }
 
+    // A new window, as the menu opens it; the fixture lets it go.
     static FrmPresupuesto& abrir() {
-        FrmPresupuesto& w = FrmPresupuesto::instance();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        return w;
+        auto* w = new FrmPresupuesto();
+        w->show();
+        QApplication::setActiveWindow(w);
+        return *w;
     }
 
     QStringList meses(const char* concepto, int ejercicio = 2024) {
@@ -95,17 +96,64 @@ TEST_F(FrmPresupuestoTest, OpensOnTheFirstConceptWithNothingPending) {
 
 TEST_F(FrmPresupuestoTest, WithoutConceptsToBudgetTheMenuShowsNothing) {
     Conexion().Execute("DELETE FROM CONCEPTOS WHERE TipoCON <> 'ESPECIAL'");
-    UnaVentana<FrmPresupuesto>(PruebaCarga::Si)();
+    frmMain::instance().Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
     EXPECT_EQ(prompter.messages(), QStringList({"Primero tiene que introducir los Conceptos Contables"}));
-    EXPECT_FALSE(FrmPresupuesto::loaded());
+    EXPECT_TRUE(ventanasPresupuesto().isEmpty());
+    EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("Presupuestos"));
 }
 
-TEST_F(FrmPresupuestoTest, TheMenuKeepsOneWindow) {
-    UnaVentana<FrmPresupuesto>(PruebaCarga::Si)();
-    FrmPresupuesto* primera = &FrmPresupuesto::instance();
-    EXPECT_TRUE(primera->isVisible());
-    UnaVentana<FrmPresupuesto>(PruebaCarga::Si)();
-    EXPECT_EQ(&FrmPresupuesto::instance(), primera);
+// Each choice of the menu command opens one more window, loaded afresh, beside the ones open.
+TEST_F(FrmPresupuestoTest, TheMenuOpensANewWindowEachTime) {
+    frmMain& principal = frmMain::instance();
+    principal.Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
+    const QList<FrmPresupuesto*> una = ventanasPresupuesto();
+    ASSERT_EQ(una.size(), 1);
+    EXPECT_TRUE(una[0]->isVisible());
+    una[0]->CmbConceptos->setCurrentIndex(2);
+    principal.Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
+    const QList<FrmPresupuesto*> dos = ventanasPresupuesto();
+    ASSERT_EQ(dos.size(), 2);
+    FrmPresupuesto* segunda = dos[0] == una[0] ? dos[1] : dos[0];
+    EXPECT_TRUE(una[0]->isVisible());
+    EXPECT_TRUE(segunda->isVisible());
+    EXPECT_EQ(segunda->CmbConceptos->currentText(), "COMIDA");   // its own load, not a copy of the first
+    EXPECT_EQ(una[0]->CmbConceptos->currentText(), "LUZ");
+    EXPECT_EQ(principal.Estado(), QStringLiteral("Presupuestos"));
+    // Closing one leaves the other open.
+    una[0]->CmdCancelar->click();
+    EXPECT_EQ(ventanasPresupuesto(), QList<FrmPresupuesto*>{segunda});
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// Two windows on the same concept and year: each Aplicar writes the twelve months whole, so the
+// last one wins, and the concept keeps twelve rows whichever window added them first.
+TEST_F(FrmPresupuestoTest, TwoWindowsOnOneConceptKeepTwelveRowsAndTheLastApplyWins) {
+    FrmPresupuesto& a = abrir();
+    FrmPresupuesto& b = abrir();
+    ASSERT_NE(&a, &b);
+    ASSERT_TRUE(a.Nuevo());
+    ASSERT_TRUE(b.Nuevo());   // both opened before COMIDA had a budget
+    escribir(a, 0, "120");
+    escribir(b, 0, "1200");
+    a.CmdAplicar->click();
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
+    b.CmdAplicar->click();   // B still thinks COMIDA has no rows: they are rewritten, not added again
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "100"));
+    // Month by month in A, then A's Aceptar: A's months are the last written.
+    a.OptMes->click();
+    escribir(a, 4, "55");
+    a.CmdAceptar->click();
+    QStringList esperados(12, "10");
+    esperados[3] = "55";
+    EXPECT_EQ(meses("COMIDA"), esperados);
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'COMIDA' AND EjercicioPRE = 2024"), 12);
+    // B changes concept with its (older) amounts pending: Yes writes them over A's, still twelve rows.
+    escribir(b, 0, "240");
+    prompter.answer(Vb::Yes);
+    b.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "20"));
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'COMIDA'"), 12);
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 12);
 }
 
 TEST_F(FrmPresupuestoTest, AnnualAmountIsSpreadAndAppliedOnceForTwelveRows) {
@@ -162,7 +210,7 @@ TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
     w.CmdAceptar->click();
     EXPECT_EQ(prompter.messages(), QStringList{DataRules::TextoImporteMaximo()});
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
-    EXPECT_TRUE(FrmPresupuesto::loaded());
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(FrmPresupuestoTest, ChangingConceptWithAmountsPendingAsksFirst) {
@@ -299,7 +347,7 @@ TEST_F(FrmPresupuestoTest, EveryWayOfLeavingABoxTakesInWhatItHolds) {
         QApplication::processEvents();
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(" / ").toStdString();
         EXPECT_EQ(meses("COMIDA"), c.guardado);
-        FrmPresupuesto::unload();
+        cerrarVentanasPresupuesto();
     }
 }
 
@@ -353,7 +401,7 @@ TEST_F(FrmPresupuestoTest, ABudgetTheFullDiskRefusesStaysPending) {
     w.CmdAceptar->click();
     EXPECT_EQ(prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el presupuesto de COMIDA.\r\n\r\n") +
                                                DbConnection::TextoDisco(ErrNum::DatabaseFull, dbPath())});
-    EXPECT_TRUE(FrmPresupuesto::loaded());
+    EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.CmdAplicar->isEnabled());
     EXPECT_EQ(w.TxtMes[5]->text(), QString::fromUtf8("100,00 €"));
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'COMIDA'"), 0);
@@ -369,7 +417,7 @@ TEST_F(FrmPresupuestoTest, ABudgetTheFullDiskRefusesStaysPending) {
     w.CmdAceptar->click();
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(meses("COMIDA"), QStringList(12, "100"));
-    EXPECT_FALSE(FrmPresupuesto::loaded());
+    EXPECT_TRUE(ventanasPresupuesto().isEmpty());
 }
 
 TEST_F(FrmPresupuestoTest, MissingMonthShowsZeroAndIsNotCreated) {
@@ -390,7 +438,7 @@ TEST_F(FrmPresupuestoTest, CancelDropsPendingAmountsWithoutAsking) {
     QApplication::processEvents();
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
-    EXPECT_FALSE(FrmPresupuesto::loaded());
+    EXPECT_TRUE(ventanasPresupuesto().isEmpty());
 }
 
 TEST_F(FrmPresupuestoTest, TheYearIsTheOneActiveWhenTheWindowOpened) {

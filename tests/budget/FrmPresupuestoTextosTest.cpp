@@ -28,7 +28,7 @@ TEST_F(BudgetTest, DescriptionsAndLargeAmountsAreShownWhole) {
     addConcept("COMIDA", "GASTO", "Comida");
     addConcept("SUPER", "GASTO", larga);
     addConcept("NOMINA", "INGRESO", QString::fromUtf8("Nómina"));
-    FrmPresupuesto& w = FrmPresupuesto::instance();
+    FrmPresupuesto& w = *new FrmPresupuesto();   // let go by the fixture
     w.show();
     QApplication::processEvents();
     w.CmbConceptos->setCurrentIndex(1);

@@ -1,5 +1,5 @@
-// The main window's Ayuda and Web menus: the help contents and search open the help contents in the
-// browser (or say there is no help), "Agradecimientos..." shows a fresh thanks window, modal and
+// The main window's Ayuda and Web menus: the help contents open in the browser and the search by
+// keyword in its window (or both say there is no help), "Agradecimientos..." shows a fresh thanks window, modal and
 // owned by the main window, each time, and the two web pages open on the maker's site.
 
 #include "MainWindowFixture.h"
@@ -9,11 +9,16 @@
 #include "mainwindow/CommandToolbar.h"
 #include "mainwindow/frmGracias.h"
 #include "widgets/Ayuda.h"
+#include "widgets/FrmBuscarAyuda.h"
 
 #include "Launcher.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -38,14 +43,35 @@ const struct {
 
 }  // namespace
 
-TEST_F(MainWindowTest, HelpContentsAndSearchOpenTheContentsPage) {
+// "Contenido" opens the contents page; "Buscar Ayuda acerca de..." opens the search by keyword,
+// modal over the main window, from the menu and from the toolbar alike.
+TEST_F(MainWindowTest, HelpContentsOpenTheContentsAndSearchOpensTheKeywordSearch) {
     TestEnvironment& env = *db;
     frmMain& w = frmMain::instance();
     for (const auto& c : kHelpCommands) {
         SCOPED_TRACE(c.name);
         env.launcher.pages.clear();
+        const QString nombre = QString::fromLatin1(c.name);
+        const bool busca = nombre.contains(QStringLiteral("Search")) || nombre.contains(QStringLiteral("buscar"));
+        ModalDriver modals;
+        int palabras = 0;
+        if (busca)
+            modals.then<FrmBuscarAyuda>([&](FrmBuscarAyuda* d) {
+                EXPECT_EQ(d->parentWidget(), &w);
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Buscar Ayuda"));
+                palabras = d->LstPalabras->count();
+                QTest::keyClicks(d->TxtPalabra, "cuenta");
+                d->CmdMostrar->click();
+            });
         c.run(w);
-        EXPECT_EQ(env.launcher.pages, QStringList{Ayuda::Pagina(0)});
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_TRUE(modals.unexpected.isEmpty());
+        if (busca) {
+            EXPECT_GE(palabras, 50);
+            EXPECT_EQ(env.launcher.pages, QStringList{Ayuda::Pagina(4)});   // "cuenta": the accounts' page
+        } else {
+            EXPECT_EQ(env.launcher.pages, QStringList{Ayuda::Pagina(0)});
+        }
     }
     EXPECT_TRUE(env.prompter.calls.isEmpty());
 }

@@ -1,12 +1,14 @@
 // The login at start-up and the passwords behind it: salted hashes in the user list, names and
 // passwords compared without regard to case, one refusal for every wrong answer.
 
+#include "Captura.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "SettingsStore.h"
 #include "data/ledger/PasswordHash.h"
 #include "widgets/FrmChkPass.h"
 #include "mainwindow/frmLogin.h"
+#include "masterdata/FrmNuevoUsuario.h"
 
 #include <QFile>
 #include <QLabel>
@@ -174,4 +176,32 @@ TEST(PasswordCheckTest, TheSecondTypingIsHandedBackAsTyped) {
     again.exec();
     EXPECT_TRUE(again.Pass->text().isEmpty());
     EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+// Every box that takes a password shows one "*" per typed character, whatever the desktop style
+// would draw: the login, the user dialog and its confirmation.
+TEST(LoginTest, EveryPasswordBoxShowsAStarPerCharacter) {
+    TestEnvironment env;
+    frmLogin login;
+    FrmNuevoUsuario usuario;
+    FrmChkPass confirmacion;
+    const struct {
+        const char* caja;
+        QLineEdit* box;
+    } cajas[] = {
+        {"login", login.txtPassword},
+        {"user dialog", usuario.txtfields_1},
+        {"confirmation", confirmacion.Pass},
+    };
+    for (const auto& c : cajas) {
+        SCOPED_TRACE(c.caja);
+        c.box->window()->show();
+        QTest::keyClicks(c.box, "Ab1");
+        EXPECT_EQ(c.box->text(), QStringLiteral("Ab1"));
+        EXPECT_EQ(c.box->displayText(), QStringLiteral("***"));
+        EXPECT_EQ(c.box->echoMode(), QLineEdit::Password);
+    }
+    GuardarCaptura(&login, "contrasena-login.png");
+    GuardarCaptura(&usuario, "contrasena-usuario.png");
+    GuardarCaptura(&confirmacion, "contrasena-confirmacion.png");
 }

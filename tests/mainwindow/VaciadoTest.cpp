@@ -4,8 +4,11 @@
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "mainwindow/FrmEjercicio.h"
+#include "widgets/Ayuda.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 
 namespace {
 
@@ -74,6 +77,7 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
         EXPECT_EQ(calls[i].style & 0x7, Vb::YesNo);
         EXPECT_EQ(calls[i].style & 0x70, Vb::Critical);
         EXPECT_EQ(calls[i].style & 0x300, Vb::DefaultButton2) << "No must be the default";
+        EXPECT_EQ(calls[i].style & 0x4000, 0x4000) << "with the Ayuda button";
     }
     EXPECT_EQ(calls[3].kind, PromptCall::Input);   // the new fiscal year, before anything is deleted
     ASSERT_GE(calls.size(), 5);
@@ -199,4 +203,53 @@ TEST_F(MainWindowTest, EmptyingProposesTheCurrentYear) {
     EXPECT_EQ(calls[3].kind, PromptCall::Input);
     EXPECT_EQ(calls[3].prompt, QStringLiteral("Introduzca el año del nuevo Ejercicio:"));
     EXPECT_EQ(calls[3].defaultText, QStringLiteral("2024"));   // the clock's year
+}
+
+// The three warnings as the user sees them: Yes, No and "Ayuda", No the default. "Ayuda" opens
+// the main window's help page and leaves the warning on screen; No then ends the command with
+// nothing deleted.
+TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
+    fill(*db);
+    frmMain& w = frmMain::instance();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Prompter::setInstance(nullptr);   // the program's own message boxes
+    struct Devolver {
+        TestDatabase& db;
+        ~Devolver() { Prompter::setInstance(&db.prompter); }
+    } devolver{*db};
+    for (int aviso = 0; aviso < 3; ++aviso) {
+        SCOPED_TRACE(aviso);
+        db->launcher.pages.clear();
+        ModalDriver modals;
+        for (int antes = 0; antes < aviso; ++antes)
+            modals.then<QMessageBox>([&w](QMessageBox* box) {
+                box->button(QMessageBox::Yes)->click();
+                QApplication::setActiveWindow(&w);   // as the window manager gives the main window back
+            });
+        QString titulo;
+        bool sigueAbierta = false;
+        modals.then<QMessageBox>([&](QMessageBox* box) {
+            titulo = box->windowTitle();
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            QAbstractButton* ayuda = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Ayuda")) ayuda = b;
+            ASSERT_NE(ayuda, nullptr);
+            EXPECT_EQ(box->buttons().size(), 3);
+            ayuda->click();
+            QApplication::processEvents();
+            sigueAbierta = box->isVisible();
+            EXPECT_EQ(db->launcher.pages, QStringList{Ayuda::Pagina(2)});
+            box->button(QMessageBox::No)->click();
+        });
+        w.Click(QStringLiteral("MnuVaciado"));
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_TRUE(modals.unexpected.isEmpty());
+        EXPECT_EQ(titulo, QStringList({"ATENCIÓN", "PELIGRO", "CUIDADO"})[aviso]);
+        EXPECT_TRUE(sigueAbierta);
+        EXPECT_EQ(count("APUNTES"), 1);
+        EXPECT_EQ(count("CUENTAS"), 1);
+    }
 }

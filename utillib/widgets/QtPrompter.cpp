@@ -1,11 +1,13 @@
 #include "QtPrompter.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
 
 namespace {
 QWidget* owner() {
@@ -20,6 +22,11 @@ QString shown(const QString& text) {
     return t;
 }
 
+std::function<void(QWidget*)>& ayudaDeLosMensajes() {
+    static std::function<void(QWidget*)> ayuda;
+    return ayuda;
+}
+
 // Every program that links the widget part asks through windows, unless it installs a prompter
 // of its own.
 const bool installed = [] {
@@ -28,6 +35,8 @@ const bool installed = [] {
     return true;
 }();
 }  // namespace
+
+void QtPrompter::SetAyuda(std::function<void(QWidget*)> ayuda) { ayudaDeLosMensajes() = std::move(ayuda); }
 
 int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
     QMessageBox box(owner());
@@ -60,6 +69,17 @@ int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
     // Closing the box answers as its cancel button, or as the only button it has.
     if (set & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons.size() == 1) box.setEscapeButton(buttons[0].qt);
+    if (style & ConAyuda) {
+        QPushButton* ayuda = box.addButton(QStringLiteral("Ayuda"), QMessageBox::HelpRole);
+        ayuda->setObjectName(QStringLiteral("Ayuda"));
+        ayuda->setIcon(box.style()->standardIcon(QStyle::SP_DialogHelpButton));
+        // A button of the box answers it and closes it; this one only opens the help, so its click
+        // is taken away from the box's row of buttons and the question stays on screen.
+        if (auto* fila = box.findChild<QDialogButtonBox*>()) QObject::disconnect(ayuda, &QAbstractButton::clicked, fila, nullptr);
+        QObject::connect(ayuda, &QAbstractButton::clicked, &box, [&box] {
+            if (ayudaDeLosMensajes()) ayudaDeLosMensajes()(box.parentWidget());
+        });
+    }
     const int r = box.exec();
     for (const B& b : buttons)
         if (b.qt == r) return b.vb;

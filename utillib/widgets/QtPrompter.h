@@ -4,8 +4,19 @@
 
 #include "Prompter.h"
 
+#include <functional>
+
+class QWidget;
+
 class QtPrompter : public Prompter {
 public:
+    // The style flag that adds an "Ayuda" button to a message box, beside its answers.
+    static constexpr int ConAyuda = 0x4000;
+    // What the "Ayuda" button of a message box (style ConAyuda) does: the program's
+    // help sets it, and is given the window the box belongs to (nullptr when none). Without it the
+    // button does nothing; either way the box stays open.
+    static void SetAyuda(std::function<void(QWidget* propietario)> ayuda);
+
     int MsgBox(const QString& prompt, int style = Vb::OKOnly, const QString& title = QString()) override;
     QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
     QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;

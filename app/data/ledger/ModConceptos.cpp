@@ -3,6 +3,7 @@
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/OrdenEspanol.h"
 
 #include <QDate>
 
@@ -35,10 +36,11 @@ QVector<Concepto> Lista(const QString& tipo) {
 }
 
 QVector<Concepto> ListaPorCodigo() {
-    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" ORDER BY CodigoCON"));
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" ORDER BY rowid"));
     QVector<Concepto> out;
     out.reserve(rs.RecordCount());
     for (const auto& row : rs.Rows()) out.append(deFila(row));
+    OrdenEspanol::Ordenar(out, [](const Concepto& c) { return c.codigo; });
     return out;
 }
 

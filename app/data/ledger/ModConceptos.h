@@ -24,7 +24,7 @@ struct Concepto {
 // Every concept, in the order the database keeps them; only those of type `tipo` when it is not
 // empty.
 QVector<Concepto> Lista(const QString& tipo = QString());
-// Every concept in the order of its code, for the lists that offer them.
+// Every concept in Spanish alphabetical order of its code (OrdenEspanol), for the lists that offer them.
 QVector<Concepto> ListaPorCodigo();
 std::optional<Concepto> Leer(const QString& codigo);
 

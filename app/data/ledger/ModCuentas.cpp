@@ -3,6 +3,7 @@
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/program/OrdenEspanol.h"
 #include "ccc.h"
 
 #include <QRegularExpression>
@@ -55,7 +56,11 @@ QStringList nombres(const QString& sql) {
 }
 }  // namespace
 
-QStringList Nombres() { return nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE")); }
+QStringList Nombres() {
+    QStringList lista = nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid"));
+    OrdenEspanol::Ordenar(lista);
+    return lista;
+}
 
 QStringList NombresEnOrdenDeAlta() { return nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid")); }
 

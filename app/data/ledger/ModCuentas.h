@@ -24,8 +24,8 @@ struct Cuenta {
 // Every account with its current balance, in the order the database keeps them; only those of
 // type `tipo` when it is not empty. The balances come from one grouped query.
 QVector<Cuenta> Lista(const QString& tipo = QString());
-// The account names alone, for the lists that offer them: in name order (as the database compares
-// names), or in the order the accounts were added.
+// The account names alone, for the lists that offer them: in Spanish alphabetical order
+// (OrdenEspanol), or in the order the accounts were added.
 QStringList Nombres();
 QStringList NombresEnOrdenDeAlta();
 // The stored account of that name, if there is one.

@@ -9,8 +9,8 @@
 #include "data/ledger/BDreg.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/OrdenEspanol.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,9 +34,7 @@ QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QStrin
     conceptos.reserve(rs.RecordCount());
     for (const auto& row : rs.Rows())
         conceptos.append({Recordset::toText(row[0]), Recordset::toText(row[1]), Recordset::toText(row[2])});
-    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
-    std::stable_sort(conceptos.begin(), conceptos.end(),
-                     [&](const Concepto& a, const Concepto& b) { return spanish.compare(a.codigo, b.codigo) < 0; });
+    OrdenEspanol::Ordenar(conceptos, [](const Concepto& c) { return c.codigo; });
     return conceptos;
 }
 
