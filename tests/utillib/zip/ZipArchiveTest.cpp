@@ -20,7 +20,7 @@ protected:
     QTemporaryDir dir;
     QString at(const QString& name) const { return dir.filePath(name); }
 
-    // A new cZip writing `archive` from the given specifications.
+    // A new cZip writing `archive` from the given patterns.
     static void zipFiles(const QString& archive, const QStringList& specs, const std::function<void(cZip&)>& options = {}) {
         cZip zip;
         zip.ZipFile(archive);
