@@ -5,6 +5,7 @@
 #include "BudgetFixture.h"
 #include "Captura.h"
 #include "DiscoLleno.h"
+#include "TextosDisco.h"
 #include "SecondConnection.h"
 #include "budget/FrmPresupuesto.h"
 #include "data/db/DataRules.h"
@@ -400,7 +401,7 @@ TEST_F(FrmPresupuestoTest, ABudgetTheFullDiskRefusesStaysPending) {
     escribir(w, 0, "1200");
     w.CmdAceptar->click();
     EXPECT_EQ(prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el presupuesto de COMIDA.\r\n\r\n") +
-                                               DbConnection::TextoDisco(ErrNum::DatabaseFull, dbPath())});
+                                               TextoDiscoEsperado(ErrNum::DatabaseFull, dbPath())});
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.CmdAplicar->isEnabled());
     EXPECT_EQ(w.TxtMes[5]->text(), QString::fromUtf8("100,00 €"));

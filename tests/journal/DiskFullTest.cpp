@@ -2,7 +2,9 @@
 // could not be saved and why, the dialog comes back with everything typed, nothing is stored,
 // and once there is room again the same dialog stores it.
 
+#include "ApunteQueFalla.h"
 #include "DiscoLleno.h"
+#include "TextosDisco.h"
 #include "EntryFixture.h"
 #include "journal/Module1Traspasos.h"
 #include "mainwindow/frmMain.h"
@@ -12,7 +14,7 @@
 
 namespace {
 QString aviso(const char* queNo) {
-    return QString::fromUtf8(queNo) + "\r\n\r\n" + DbConnection::TextoDisco(ErrNum::DatabaseFull, Conexion().Path());
+    return QString::fromUtf8(queNo) + "\r\n\r\n" + TextoDiscoEsperado(ErrNum::DatabaseFull, Conexion().Path());
 }
 }  // namespace
 
@@ -55,7 +57,8 @@ TEST_F(EntryTest, AnEntryTheFullDiskRefusesStaysInItsDialog) {
 }
 
 TEST_F(EntryTest, ATransferTheFullDiskRefusesStaysInItsDialogAndStoresNoLeg) {
-    DiscoLleno disco("CAJA", "LUZ");
+    // The first leg (CAJA) is stored, the second (BANCO) finds the disk full.
+    ApunteQueFalla disco("BANCO");
     const int antes = apuntes().size();
     db.modals.then<frmTraspasos>([&](frmTraspasos* d) {
         d->dtOrigen->SetValue(QDate(2024, 3, 3));
@@ -74,11 +77,11 @@ TEST_F(EntryTest, ATransferTheFullDiskRefusesStaysInItsDialogAndStoresNoLeg) {
         d->CmdCancelar->click();
     });
     EXPECT_FALSE(Module1::Traspasar());
-    EXPECT_EQ(apuntes().size(), antes);
+    EXPECT_EQ(apuntes().size(), antes);   // not half a transfer
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
 
     // Once there is room the transfer is stored whole.
-    disco.Lleno(false);
+    disco.Reparar();
     db.prompter.clear();
     db.modals.then<frmTraspasos>([&](frmTraspasos* d) {
         d->txtImporte->setText("150");

@@ -1,4 +1,5 @@
 #include "DiscoLleno.h"
+#include "TextosDisco.h"
 #include "EntryFixture.h"
 
 #include <QAction>
@@ -175,7 +176,7 @@ TEST_F(JournalCommandsTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     });
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         EXPECT_EQ(db.prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el apunte.\r\n\r\n") +
-                                                      DbConnection::TextoDisco(ErrNum::DatabaseFull, Conexion().Path())});
+                                                      TextoDiscoEsperado(ErrNum::DatabaseFull, Conexion().Path())});
         EXPECT_EQ(d->windowTitle(), "Editar Apunte Contable");
         EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
         EXPECT_EQ(d->txtDescripcion->text(), descripcion);

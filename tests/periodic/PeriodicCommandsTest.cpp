@@ -3,6 +3,7 @@
 // that the next start posts when due.
 
 #include "DiscoLleno.h"
+#include "TextosDisco.h"
 #include "PeriodicFixture.h"
 
 #include "data/program/Module1.h"
@@ -238,7 +239,7 @@ TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     });
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         EXPECT_EQ(db.prompter.messages(), QStringList{QString::fromUtf8("No se ha podido guardar el apunte periódico.\r\n\r\n") +
-                                                      DbConnection::TextoDisco(ErrNum::DatabaseFull, Conexion().Path())});
+                                                      TextoDiscoEsperado(ErrNum::DatabaseFull, Conexion().Path())});
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Editar Apunte Periódico"));
         EXPECT_EQ(d->txtDescripcion->text(), descripcion);
         EXPECT_EQ(d->txtImporte->text(), "31,5");

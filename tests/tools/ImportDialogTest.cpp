@@ -3,6 +3,7 @@
 
 #include "../data/statements/StatementFixtures.h"
 #include "DiscoLleno.h"
+#include "TextosDisco.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 #include "widgets/DatePicker.h"
@@ -195,7 +196,7 @@ TEST_F(ImportDialogTest, AnEntryTheFullDiskRefusesComesBackInTheMovementDialog) 
                 n43End("2100", "0418", "0200051332"), n43Close()},
                "\n"));
     const QString aviso = QString::fromUtf8("No se ha podido guardar el apunte.\r\n\r\n") +
-                          DbConnection::TextoDisco(ErrNum::DatabaseFull, Conexion().Path());
+                          TextoDiscoEsperado(ErrNum::DatabaseFull, Conexion().Path());
     const auto importados = [] {
         QStringList filas;
         for (Recordset rs = Conexion().Query("SELECT DescripcionAPU FROM APUNTES WHERE EjercicioAPU = 2024 ORDER BY CodigoAPU");

@@ -1,6 +1,6 @@
 #pragma once
-// cZip writes zip archives: set the archive path and the options, add file specifications (file
-// names, folders or patterns such as "*.txt") and call Zip, or Delete to remove the named entries
+// cZip writes zip archives: set the archive path and the options, add file patterns (file
+// names, folders or wildcards such as "*.txt") and call Zip, or Delete to remove the named entries
 // from the archive. The work is done by the zip engine of mZip (libzip).
 //
 // A new object stores files under their bare names, without folders and without folder entries,
@@ -11,7 +11,7 @@
 // Zip and Delete raise an error carrying the engine's message whenever the engine reports a
 // failure (53 a name matches nothing, 18 cancelled by the user, 321 the existing archive is
 // damaged, 75 the archive cannot be read or written, 7, 5); a failed run leaves the archive as it
-// was. More than 1022 specifications raise error 9 before the archive is touched.
+// was. More than 1022 patterns raise error 9 before the archive is touched.
 //
 // Options without meaning on this system are kept and handed to the engine, which ignores them:
 // StoreVolumeLabel, ConvertCRLFToLF and ConvertLFToCRLF (entries are stored byte for byte).

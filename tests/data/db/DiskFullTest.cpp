@@ -3,6 +3,7 @@
 // program: an event handler tells the user and the program goes on.
 
 #include "DiscoLleno.h"
+#include "TextosDisco.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/BDreg.h"
@@ -55,7 +56,7 @@ TEST(DiskFullTest, AWriteTheDiskRefusesHasItsSpanishReasonAndChangesNothing) {
         FAIL() << "stored in a read-only database";
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
-        EXPECT_EQ(e.description(), DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, t.dbPath()));
+        EXPECT_EQ(e.description(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()));
         EXPECT_TRUE(EsFalloDeDisco(e));
     }
     Conexion().Execute("PRAGMA query_only = 0");
@@ -68,7 +69,7 @@ TEST(DiskFullTest, AnEventHandlerTellsTheUserAndTheProgramGoesOn) {
     t.addAccount("CAJA");
     t.addConcept("LUZ", "GASTO");
     DiscoLleno disco("CAJA", "LUZ");
-    const QString razon = DbConnection::TextoDisco(ErrNum::DatabaseFull, t.dbPath());
+    const QString razon = TextoDiscoEsperado(ErrNum::DatabaseFull, t.dbPath());
     EXPECT_NO_THROW(Guarded("Prueba.Anotar", [] { anotar(); }));
     EXPECT_EQ(t.prompter.messages(), QStringList{QString::fromUtf8("No se ha podido completar la operación.\r\n\r\n") + razon});
     t.prompter.clear();

@@ -3,6 +3,7 @@
 // crafted to escape the extraction folder.
 
 #include "CraftedArchive.h"
+#include "HostileFiles.h"
 #include "VbError.h"
 #include "cUnzip.h"
 #include "cZip.h"
@@ -19,7 +20,7 @@ protected:
     QTemporaryDir dir;
     QString at(const QString& name) const { return dir.filePath(name); }
 
-    // A new cZip writing `archive` from the given specifications.
+    // A new cZip writing `archive` from the given patterns.
     static void zipFiles(const QString& archive, const QStringList& specs, const std::function<void(cZip&)>& options = {}) {
         cZip zip;
         zip.ZipFile(archive);
@@ -406,6 +407,26 @@ TEST_F(ZipArchive, EntriesThatWouldEscapeTheFolderAreNeverWritten) {
             EXPECT_TRUE(FilesBelow(outside.path()).isEmpty());
         }
     }
+}
+
+// The archive's directory says 100,000 bytes; the entry inflates to 8 MB. The extraction stops
+// at the size declared, names the entry, and leaves no file behind.
+TEST_F(ZipArchive, AnEntryLargerThanItDeclaresIsRefusedAndNothingIsLeft) {
+    WriteLyingArchive(at("miente.bak"), QStringLiteral("VMDB2.mdb"), 8 << 20, 100'000);
+    QTemporaryDir target;
+    cUnzip unzip;
+    unzip.ZipFile(at("miente.bak"));
+    unzip.UnzipFolder(target.path());
+    QString description;
+    try {
+        unzip.Unzip();
+        ADD_FAILURE() << "an entry larger than it declares was extracted";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::InvalidFileFormat);
+        description = e.description();
+    }
+    EXPECT_TRUE(description.contains(QStringLiteral("VMDB2.mdb: ocupa más de los 100000 bytes que declara"))) << description.toStdString();
+    EXPECT_TRUE(FilesBelow(target.path()).isEmpty());
 }
 
 TEST_F(ZipArchive, DamagedArchivesAreRefusedBeforeAnythingIsWritten) {

@@ -205,7 +205,7 @@ TEST(cZipRun, FileSpecIsOneBasedAndRefusesOtherIndexes) {
     }
 }
 
-TEST(cZipRun, TakesAtMost1022SpecificationsAndRefusesMoreBeforeTheArchiveCall) {
+TEST(cZipRun, TakesAtMost1022PatternsAndRefusesMoreBeforeTheArchiveCall) {
     for (const int count : {1022, 1023}) {
         SCOPED_TRACE(count);
         FakeZip fake;

@@ -1,0 +1,126 @@
+// The C library's write functions, redefined in the test program to refuse writes under one folder
+// once a budget of bytes is spent. <unistd.h> is not included: glibc maps pwrite to pwrite64 there
+// under large-file builds, which would define one of them twice.
+
+#include "DiscoQueFalla.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <dlfcn.h>
+#include <sys/types.h>
+
+struct iovec;
+
+extern "C" ssize_t readlink(const char* path, char* buffer, size_t size) noexcept;
+
+namespace {
+
+std::atomic<bool> g_activo{false};
+std::mutex g_mutex;
+QByteArray g_carpeta;          // canonical, ending in '/'
+long long g_restantes = 0;     // bytes still allowed under the folder
+long long g_rechazos = 0;
+int g_error = 0;
+
+template <typename F>
+F real(const char* nombre) {
+    static_assert(sizeof(F) == sizeof(void*));
+    void* f = dlsym(RTLD_NEXT, nombre);
+    F fn;
+    std::memcpy(&fn, &f, sizeof fn);
+    return fn;
+}
+
+bool bajoLaCarpeta(int fd) {
+    char enlace[64];
+    char destino[4096];
+    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(enlace, destino, sizeof destino - 1);
+    if (n <= 0) return false;
+    return size_t(n) > size_t(g_carpeta.size()) && std::memcmp(destino, g_carpeta.constData(), size_t(g_carpeta.size())) == 0;
+}
+
+// How many of `cuantos` bytes a write to `fd` may put down; -1 refuses it with the disk's errno.
+ssize_t permitidos(int fd, size_t cuantos) {
+    if (!g_activo.load(std::memory_order_acquire)) return ssize_t(cuantos);
+    const int guardado = errno;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const bool afectado = g_activo.load() && bajoLaCarpeta(fd);
+    errno = guardado;
+    if (!afectado) return ssize_t(cuantos);
+    if (g_restantes <= 0) {
+        ++g_rechazos;
+        errno = g_error;
+        return -1;
+    }
+    const long long dados = std::min<long long>(g_restantes, (long long)cuantos);
+    g_restantes -= dados;
+    return ssize_t(dados);
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t write(int fd, const void* datos, size_t cuantos) {
+    static const auto f = real<ssize_t (*)(int, const void*, size_t)>("write");
+    const ssize_t n = permitidos(fd, cuantos);
+    return n < 0 ? -1 : f(fd, datos, size_t(n));
+}
+
+ssize_t pwrite(int fd, const void* datos, size_t cuantos, off_t donde) {
+    static const auto f = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    const ssize_t n = permitidos(fd, cuantos);
+    return n < 0 ? -1 : f(fd, datos, size_t(n), donde);
+}
+
+ssize_t pwrite64(int fd, const void* datos, size_t cuantos, off64_t donde) {
+    static const auto f = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    const ssize_t n = permitidos(fd, cuantos);
+    return n < 0 ? -1 : f(fd, datos, size_t(n), donde);
+}
+
+// writev is refused whole or passed whole: splitting a vector of buffers is no disk's business.
+ssize_t writev(int fd, const iovec* partes, int cuantas) {
+    static const auto f = real<ssize_t (*)(int, const iovec*, int)>("writev");
+    if (g_activo.load(std::memory_order_acquire) && permitidos(fd, 1) < 0) return -1;
+    return f(fd, partes, cuantas);
+}
+
+size_t fwrite(const void* datos, size_t tamano, size_t cuantos, FILE* fichero) {
+    static const auto f = real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
+    if (tamano == 0 || cuantos == 0 || !g_activo.load(std::memory_order_acquire)) return f(datos, tamano, cuantos, fichero);
+    const ssize_t n = permitidos(fileno(fichero), tamano * cuantos);
+    if (n < 0) return 0;
+    return f(datos, tamano, size_t(n) / tamano, fichero);
+}
+
+}  // extern "C"
+
+DiscoQueFalla::DiscoQueFalla(const QString& carpeta, long long bytes, int error) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_carpeta = QFile::encodeName(QFileInfo(carpeta).canonicalFilePath()) + '/';
+    g_restantes = bytes;
+    g_rechazos = 0;
+    g_error = error;
+    g_activo.store(true, std::memory_order_release);
+}
+
+DiscoQueFalla::~DiscoQueFalla() { Reparar(); }
+
+long long DiscoQueFalla::rechazos() const {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_rechazos;
+}
+
+void DiscoQueFalla::Reparar() { g_activo.store(false, std::memory_order_release); }
