@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -274,17 +275,23 @@ QString FrmPresupuesto::AvisoCaja(const QLineEdit* caja) {
     return QString();
 }
 
+void FrmPresupuesto::Rechazar(QLineEdit* caja, const QString& aviso) {
+    Prompter::instance().MsgBox(aviso, Vb::OKOnly);
+    {
+        // The control the focus went to gives it back unchecked; the mark is lifted even when an
+        // error is raised while the focus moves.
+        const QScopedValueRollback<bool> devolviendo(m_devolviendo, true);
+        caja->setFocus(Qt::OtherFocusReason);
+    }
+    caja->selectAll();
+}
+
 bool FrmPresupuesto::TxtMes_Validate(int index) {
     ProcGuard guard("FrmPresupuesto.TxtMes_Validate");
     QLineEdit* caja = TxtMes[index];
     const QString aviso = AvisoCaja(caja);
     if (!aviso.isEmpty()) {
-        Prompter::instance().MsgBox(aviso, Vb::OKOnly);
-        // The control the focus went to gives it back unchecked.
-        m_devolviendo = true;
-        caja->setFocus(Qt::OtherFocusReason);
-        m_devolviendo = false;
-        caja->selectAll();
+        Rechazar(caja, aviso);
         return false;
     }
     caja->setText(Regional::formatCurrency(*DataRules::LeerImporte(caja->text().trimmed())));
@@ -358,11 +365,7 @@ bool FrmPresupuesto::CajasValidas() {
     for (QLineEdit* caja : TxtMes)
         if (const QString aviso = AvisoCaja(caja); !aviso.isEmpty()) {
             // A box left for Cancelar was never checked: it says why nothing is written.
-            Prompter::instance().MsgBox(aviso, Vb::OKOnly);
-            m_devolviendo = true;
-            caja->setFocus(Qt::OtherFocusReason);
-            m_devolviendo = false;
-            caja->selectAll();
+            Rechazar(caja, aviso);
             return false;
         }
     return true;
