@@ -10,7 +10,7 @@
 namespace CifrasInforme {
 
 // Twips between two figures side by side.
-constexpr int Separacion = 60;
+constexpr int Separacion = 150;
 
 // The widest text the control prints, in twips: a text box over every row of the data (an
 // unknown field prints nothing), a label its caption.

@@ -94,6 +94,8 @@ void rptApuntes::AjustarCifras(ReportDesign& r, const ReportData& datos) {
         if (derecha - ocupado - Separacion >= descripcion.Left + descripcionMinima) {
             izquierda = colocar({0, 1, 2, 3});
         } else {
+            // Each alternative figure stands under its main one, the two as wide as the wider.
+            for (int i : {0, 1}) ancho[i] = ancho[i + 2] = std::max(ancho[i], ancho[i + 2]);
             izquierda = colocar({0, 1});
             colocar({2, 3});
             constexpr int linea = 285, lineaTitulo = 240;
