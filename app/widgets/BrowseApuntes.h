@@ -123,6 +123,7 @@ protected:
 private:
     void construirBandas(bool duplicados);
     void construirTotales();
+    void colocarTotales();
     KeyToolBar* barraDe(Filtro f) const;
     void aplicarFiltro(Filtro f);
     void anularFiltro(Filtro f);
