@@ -3,6 +3,7 @@
 // budget-versus-actual window. Every chart kind is drawn offscreen to an image.
 
 #include "BudgetFixture.h"
+#include "CraftedArchive.h"
 #include "budget/CtlGrafico.h"
 #include "budget/FrmGrafico.h"
 #include "budget/FrmGraficoAPU.h"
@@ -281,6 +282,8 @@ TEST_F(ChartsTest, ConceptTotalsChartAndTableFollowTheSelectionAndTheDates) {
     sel.cmdSelTodos->click();
     sel.List1->item(2)->setSelected(false);
     sel.cmdContinuar->click();
+    // Drawing the chart, again for other dates, and closing it write nothing into the file.
+    const QByteArray antes = ReadWholeFile(dbPath());
     FrmGrafico g(&sel);
     g.SetTipoDeGrafico("GASTO");
     g.show();
@@ -309,6 +312,7 @@ TEST_F(ChartsTest, ConceptTotalsChartAndTableFollowTheSelectionAndTheDates) {
     EXPECT_FALSE(g.Hojas->Frame1[2]->isHidden());
     g.CmdCerrar->click();
     EXPECT_FALSE(Conexion().TableExists("TablaTMP"));
+    EXPECT_EQ(ReadWholeFile(dbPath()), antes);
 }
 
 TEST_F(ChartsTest, PastYearEndsTheRangeOnItsLastDay) {

@@ -616,13 +616,15 @@ void DbConnection::checkFile() {
 // Files of earlier builds of the program were indexed under a case-blind order of their own that
 // other SQLite tools do not share; their indexes on names are made again, once, in SQLite's own.
 // That order was case-blind beyond ASCII too: an entry could name "Cuenta Ñandú" beside the
-// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so in the same
-// transaction every name that refers to an account or a concept is stored upper-cased, as the
-// data layer stores names.
+// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so every name that
+// refers to an account or a concept is stored upper-cased, as the data layer stores names. A build
+// made the indexes again without the names (its files say FormatoIndices): those get the names
+// now, once. All of it is one transaction with the mark that says it is done.
 void DbConnection::rebuildNameIndexes() {
-    if (Scalar(QStringLiteral("PRAGMA user_version")).toLongLong() >= FormatoNombres) return;
+    const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+    if (formato >= FormatoNombres) return;
     DbTransaction t(*this);
-    Execute(QStringLiteral("REINDEX NOCASE"));
+    if (formato < FormatoIndices) Execute(QStringLiteral("REINDEX NOCASE"));
     static const char* const nombres[][2] = {{"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},       {"APUPER", "ConceptoAPP"},
                                              {"APUPER", "CuentaAPP"},        {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
                                              {"CONCEPTOSLINEAS", "CuentaCONL"}};

@@ -49,8 +49,9 @@ public:
     // this program left it at its last normal close, see CierreLimpio), one of a newer schema
     // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
     // the reason, leave the connection closed and have written nothing into the file. A file of
-    // an earlier build has its indexes on names rebuilt once, in SQLite's own order; when it
-    // cannot be written it is refused the same way (TextoSoloLectura).
+    // an earlier build has its indexes on names rebuilt once, in SQLite's own order, and its names
+    // of accounts and concepts upper-cased once; when it cannot be written it is refused the same
+    // way (TextoSoloLectura).
     void Open(const QString& path);
     void Close();
     bool IsOpen() const;
@@ -105,8 +106,10 @@ public:
     // Why the disk refused a write (error 3026, 3027 or 3043).
     static QString TextoDisco(qint32 numero, const QString& path);
 
-    // The header's user_version of a file whose name indexes follow SQLite's own NOCASE.
-    static constexpr int FormatoNombres = 1;
+    // The header's user_version of a file whose name indexes follow SQLite's own NOCASE, and of
+    // one whose names that refer to accounts and concepts are, besides, stored upper-cased.
+    static constexpr int FormatoIndices = 1;
+    static constexpr int FormatoNombres = 2;
 
 private:
     void openWith(const QString& path, bool create);

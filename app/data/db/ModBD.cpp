@@ -508,9 +508,14 @@ void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columna
         contenido += (QLatin1Char('"') + valores.join(QStringLiteral(", ")) + QLatin1Char('"') + Vb::CrLf).toUtf8();
         Registros.MoveNext();
     }
+    // The log holds amounts and notes of the household: only its owner reads it. It is made anew
+    // each time (what a killed dump left under the temporary name goes first), so the earlier
+    // lines copied above get the same protection.
     const QString temporal = m_ruta + QStringLiteral(".nuevo");
+    QFile::remove(temporal);
     QFile archivo(temporal);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
     m_temporal = temporal;
     if (archivo.write(contenido) != contenido.size() || !archivo.flush() || ::fsync(archivo.handle()) != 0)
         throw fallo(ErrNum::DiskFull, m_ruta, archivo);

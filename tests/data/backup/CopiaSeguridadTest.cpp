@@ -248,7 +248,7 @@ TEST_F(CopiaSeguridadTest, ADatabaseWithObjectsTheProgramNeverCreatesIsRefusedAn
     // What the program itself leaves is no stranger: its scratch tables, the index of earlier
     // versions, SQLite's statistics.
     Conexion().Execute(QStringLiteral("CREATE TABLE TempAPU AS SELECT ConceptoAPU FROM APUNTES"));
-    Conexion().Execute(QStringLiteral("CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU)"));
+    Conexion().Execute(QStringLiteral("CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)"));
     Conexion().Execute(QStringLiteral("ANALYZE"));
     CopiaSeguridad::Crear(Conexion(), copia("propia.bak"), QStringLiteral("VMDB2.mdb"));
     EXPECT_NO_THROW(CopiaSeguridad::Restauracion(copia("propia.bak"), db.dbPath()));
