@@ -239,7 +239,7 @@ TEST_F(FrmPresupuestoTest, MonthsThatTogetherPassTheLimitAreToldAsTheAnnualTotal
             EXPECT_TRUE(w.TxtMes[mes]->isEnabled());
         }
         EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
-        EXPECT_TRUE(FrmPresupuesto::loaded());
+        EXPECT_TRUE(w.isVisible());
         w.TxtMes[mes]->setText(QStringLiteral("0"));
     }
     // Within the limit again, Aplicar writes the twelve months.
