@@ -113,10 +113,17 @@ TEST_F(EntryTest, ChoosingAConceptFillsDescriptionAndType) {
 }
 
 TEST_F(EntryTest, ButtonsSetTheFlags) {
-    enum Via { Otro, Salir, Cancelar, Cierre, Intro, Escape };
+    // Enter in a box presses the default button ("Aceptar y Otro"); Enter on a button presses
+    // that button.
+    enum Via { Otro, Salir, Cancelar, Cierre, Intro, Escape, IntroEnCancelar, IntroEnSalir, IntroEnOtro };
     struct Case { Via via; bool ok, otro; } cases[] = {
         {Otro, true, true},       {Salir, true, false},  {Cancelar, false, false},
         {Cierre, false, false},   {Intro, true, true},   {Escape, false, false},
+        {IntroEnCancelar, false, false}, {IntroEnSalir, true, false}, {IntroEnOtro, true, true},
+    };
+    const auto introEn = [](QPushButton* boton) {
+        boton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boton, Qt::Key_Return);
     };
     for (const Case& c : cases) {
         frmNuevoApunte d;
@@ -130,6 +137,9 @@ TEST_F(EntryTest, ButtonsSetTheFlags) {
             case Cierre: v->close(); break;
             case Intro: QTest::keyClick(v->txtImporte, Qt::Key_Return); break;
             case Escape: QTest::keyClick(v->txtImporte, Qt::Key_Escape); break;
+            case IntroEnCancelar: introEn(v->CmdCancelar); break;
+            case IntroEnSalir: introEn(v->CmdSalir); break;
+            case IntroEnOtro: introEn(v->CmdAceptar); break;
             }
         });
         d.exec();
