@@ -207,8 +207,10 @@ TEST_F(DatePickerTest, EveryLeaveReadsTheDateAgainBehindARealMessageBox) {
         SCOPED_TRACE(salida);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(avisos.size(), salida);
-        for (int i = 0; i < 100 && QApplication::focusWidget() != fecha; ++i) QTest::qWait(20);
-        EXPECT_EQ(QApplication::focusWidget(), fecha);
+        // The window manager gives the dialog back its activation (the offscreen platform has none).
+        for (int i = 0; i < 25 && QApplication::focusWidget() != fecha; ++i) QTest::qWait(20);
+        if (!QApplication::activeWindow()) QApplication::setActiveWindow(&dialogo);
+        ASSERT_EQ(QApplication::focusWidget(), fecha);
         EXPECT_EQ(texto()->text(), "32/13/2026");
         EXPECT_EQ(fecha->Value(), QDate(2026, 12, 13));
     }
