@@ -236,7 +236,7 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndStartsAtTheFirstRow) {
 // A change of one payment the full disk refuses: the user is told why, the dialog comes back with
 // what was typed and the payment is as it was; once there is room the same dialog stores it.
 TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
-    const qint64 pago = addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz");
+    addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz");
     FrmApuPer2& w = abrir();
     irA(w, 1);
     DiscoLleno disco("CAJA", "LUZ");
@@ -263,7 +263,7 @@ TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
     EXPECT_EQ(db.prompter.messageCount(), 1);
     EXPECT_EQ(FilasApuper().value(0), "2024-01-10|LUZ|" + descripcion + "|-31.5|2024|" + notas + "|CAJA");
-    EXPECT_EQ(codigoActual(w), pago);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);   // the refilled list starts at its first row
 }
 
 TEST_F(PeriodicTest, EditingATransferRowOffersItsOwnSign) {
