@@ -279,7 +279,9 @@ void FrmApuntes::cmdBorrar() {
 
 void FrmApuntes::subTraspasar() {
     ProcGuard guard("FrmApuntes.subTraspasar");
-    if (!Traspasar()) return;
+    // Whether the transfer was posted, cancelled or refused, the list is read again from the
+    // database (entries written meanwhile from elsewhere show up) and starts at its first row.
+    Traspasar();
     CrearRegistros();
     LlenarGrid();
 }

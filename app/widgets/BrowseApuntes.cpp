@@ -510,6 +510,9 @@ KeyToolBar* BrowseApuntes::barraDe(Filtro f) const {
 bool BrowseApuntes::filtroActivo(Filtro f) const { return !barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->isEnabled(); }
 
 void BrowseApuntes::aplicarFiltro(Filtro f) {
+    // The filter's button takes no focus: a date typed and not yet read is read first, so that
+    // the list is never filtered by a date other than the one on screen.
+    if (f == Filtro::Fechas && !DatePicker::ConfirmarEn(PicFechas)) return;
     barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(false);
     barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(true);
     switch (f) {

@@ -345,14 +345,16 @@ TEST_F(JournalCommandsTest, AnEmptyListOnlyOffersNewEntriesAndTransfers) {
     EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 5), QString::fromUtf8("-7,50 €"));
 }
 
-TEST_F(JournalCommandsTest, TransferRebuildsOnlyWhenPosted) {
+TEST_F(JournalCommandsTest, TransferAlwaysRebuildsAndStartsAtTheFirstRow) {
     FrmApuntes& w = abrir();
-    // An entry written behind the window's back shows only once the list is rebuilt.
+    // An entry written behind the window's back shows once the list is rebuilt: after a transfer
+    // cancelled as well as after one posted.
     db.addEntry(QDate(2024, 5, 1), "AGUA", M("-5"), "CAJA", "por fuera");
+    irA(w, 3);
     db.modals.then<frmTraspasos>([](frmTraspasos* d) { d->CmdCancelar->click(); });
     boton(w, "Traspasar");
-    EXPECT_EQ(filaDe(w.grdDataGrid, 4, "por fuera"), 0);
-    EXPECT_EQ(w.grdDataGrid->Row(), 5);
+    EXPECT_GT(filaDe(w.grdDataGrid, 4, "por fuera"), 0);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
 
     db.modals.then<frmTraspasos>([](frmTraspasos* d) {
         d->txtImporte->setText("25");
@@ -366,5 +368,15 @@ TEST_F(JournalCommandsTest, TransferRebuildsOnlyWhenPosted) {
     EXPECT_EQ(w.grdDataGrid->Rows(), 9);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
     EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("1.065,00 €"));   // a transfer moves money, it adds none
+
+    // Refused before its dialog shows (fewer than two accounts): rebuilt all the same.
+    irA(w, 3);
+    db.addEntry(QDate(2024, 5, 2), "AGUA", M("-6"), "CAJA", "otra por fuera");
+    Conexion().Execute("DELETE FROM CUENTAS WHERE NombreCUE <> 'CAJA'");
+    db.prompter.clear();
+    boton(w, "Traspasar");
+    EXPECT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_GT(filaDe(w.grdDataGrid, 4, "otra por fuera"), 0);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }

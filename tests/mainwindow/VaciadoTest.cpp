@@ -96,11 +96,13 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         bool cierra;              // the chooser is closed instead of accepted
         QList<int> ejercicios;    // stored afterwards (none: nothing was emptied)
         int activo;
+        bool elige = true;        // the chooser is shown
     } casos[] = {
         {"two years, the first chosen", {"2030", "2031"}, false, {2030, 2031}, 2030},
         {"chooser closed", {"2030"}, true, {2030}, 2030},
         {"no valid year", {"año"}, true, {}, 0},
-        {"the year question cancelled", {""}, true, {}, 0},
+        // Cancelar at the question stops the emptying at once.
+        {"the year question cancelled", {""}, true, {}, 0, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -115,7 +117,7 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         db->prompter.answerText(c.respuestas.first());
         qint64 filasAlElegir = -1, filasAlAvisar = -1;
         int transaccionAlElegir = -1, transaccionAlAvisar = -1;
-        modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
+        if (c.elige) modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
             filasAlElegir = count("APUNTES");
             transaccionAlElegir = Conexion().TransactionDepth();
             for (const QString& otra : c.respuestas.mid(1)) {
@@ -135,8 +137,9 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         };
         w.Click(QStringLiteral("MnuVaciado"));
         EXPECT_TRUE(modals.unexpected.isEmpty());
-        EXPECT_EQ(filasAlElegir, 1);
-        EXPECT_EQ(transaccionAlElegir, 0);
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_EQ(filasAlElegir, c.elige ? 1 : -1);
+        EXPECT_EQ(transaccionAlElegir, c.elige ? 0 : -1);
         if (c.ejercicios.isEmpty()) {
             EXPECT_EQ(ejercicios(), antes);
             EXPECT_EQ(count("APUNTES"), 1);
