@@ -162,7 +162,8 @@ TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDa
     // The active year is one the restored data have.
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {Module1::EjercicioActivo}).toInt(),
               1);
-    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+    // The database, and the lock beside it of this running copy.
+    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList({".VMDB2.mdb.lock", "VMDB2.mdb"}));
 }
 
 TEST_F(BackupCommandsTest, RestoreAnsweredNoAtEitherQuestionChangesNothing) {
@@ -255,7 +256,8 @@ TEST_F(BackupCommandsTest, ARestoreBesideTheJournalOfAKilledWriterBringsTheArchi
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'NUEVA'")).toInt(), 2000);
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toInt(), 2000);
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+    // The database, and the lock beside it of this running copy.
+    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList({".VMDB2.mdb.lock", "VMDB2.mdb"}));
 }
 
 TEST_F(BackupCommandsTest, AHostileOrOversizedArchiveOrAFullDiskIsRefusedByNameAndChangesNothing) {

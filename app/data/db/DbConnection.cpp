@@ -153,6 +153,13 @@ void DbConnection::checked(int rc) {
     if (esDanada(rc))
         throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message +
                                                  QLatin1Char(')'));
+    // The engine refuses to write into a file that another program replaced or moved under it:
+    // that is not a read-only file, and the user is told what happened.
+    if (rc == SQLITE_READONLY_DBMOVED)
+        throw VbError(ErrNum::DatabaseReadOnly, QStringLiteral("La base de datos ") + nativa(m_path.isEmpty() ? m_opening : m_path) +
+                                                    QStringLiteral(" ha sido sustituida o movida por otro programa mientras Velmora la "
+                                                                   "tenía abierta: no se ha guardado nada en ella. Salga de Velmora y "
+                                                                   "vuelva a entrar para usar el archivo que hay ahora en su lugar."));
     if (const qint32 numero = falloDeDisco(rc)) throw VbError(numero, TextoDisco(numero, m_path.isEmpty() ? m_opening : m_path));
     throw mapMessage(message);
 }

@@ -7,6 +7,7 @@
 #include "data/program/DataDialogs.h"
 #include "Launcher.h"
 #include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
 #include "data/ledger/PasswordHash.h"
 #include "Prompter.h"
 #include "Regional.h"
@@ -172,11 +173,15 @@ void AbrirConexion() {
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
-            if (!TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto)) {
+            const bool nueva = !TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto);
+            const QString ruta = nueva ? porDefecto : RutaBaseDeDatos();
+            // One running copy per database file, whichever user or folder started it.
+            if (!SingleInstance::AcquireDatabase(ruta)) throw VbError(ErrNum::ProviderError, SingleInstance::TextoEnUso(ruta));
+            if (nueva) {
                 // First start: the default database is made where it is looked for.
                 Schema::CreateDatabase(db, porDefecto);
             } else {
-                db.Open(RutaBaseDeDatos());
+                db.Open(ruta);
             }
             break;
         } catch (const VbError& e) {
