@@ -548,9 +548,10 @@ void DbConnection::openWith(const QString& path, bool create) {
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
         Execute(QStringLiteral("PRAGMA cache_size = -32000"));
-        // Reads of a large file go through a memory map: rebuilding the journal's work table from
-        // scattered pages then costs no system call per page. Writes still go through the journal.
-        Execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
+        // disk) would reach the program as a signal that ends it, where a read through the engine
+        // is an error the user is told of in Spanish, and the program goes on.
+        Execute(QStringLiteral("PRAGMA mmap_size = 0"));
         // Work tables of the connection (the journal's) stay in memory: they never touch a file.
         Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         if (create) {
