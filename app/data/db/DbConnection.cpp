@@ -388,34 +388,42 @@ Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
     return Recordset(std::move(fields), std::move(rows));
 }
 
-CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params) {
+namespace {
+// Adds the current row of `st` to `rows`, each value in its stored form.
+void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
+        case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            rows.AddText(text, sqlite3_column_bytes(st, i));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+            rows.AddBlob(blob, sqlite3_column_bytes(st, i));
+            break;
+        }
+        default: rows.AddNull(); break;
+        }
+    }
+}
+}  // namespace
+
+CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params, qsizetype filas) {
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     const int count = sqlite3_column_count(st);
     CompactRows rows(count);
     conEspera(st, [&] {
         rows = CompactRows(count);
-        while (step(st) == SQLITE_ROW) {
-            for (int i = 0; i < count; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
-                case SQLITE_TEXT: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    rows.AddText(text, sqlite3_column_bytes(st, i));
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
-                    rows.AddBlob(blob, sqlite3_column_bytes(st, i));
-                    break;
-                }
-                default: rows.AddNull(); break;
-                }
-            }
-        }
+        rows.Reserve(filas);
+        while (step(st) == SQLITE_ROW) anadirFila(st, count, rows);
     });
     sqlite3_reset(st);
+    // A list that stays on screen keeps no room it does not use.
+    rows.Squeeze();
     return rows;
 }
 
