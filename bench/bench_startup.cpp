@@ -15,6 +15,7 @@
 #include "data/db/Schema.h"
 #include "data/program/AppInfo.h"
 #include "mainwindow/Module1Main.h"
+#include "mainwindow/CommandToolbar.h"
 #include "mainwindow/frmMain.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
 
@@ -79,8 +81,12 @@ int childMenus(int argc, char** argv, const QString& folder) {
         a->icon().pixmap(16, 16).save(archivo);
         b << a->toolTip() << '\t' << archivo << '\n';
     }
-    frmMain::unload();
-    return 0;
+    m.flush();
+    b.flush();
+    menus.close();
+    botones.close();
+    // Only the description was wanted: the window is not closed the way the user closes it.
+    std::_Exit(0);
 }
 
 // A minimal Qt program: a main window with those menus and toolbar, shown, left as soon as the event
