@@ -121,7 +121,7 @@ void FrmApuntes::Form_Load() {
 void FrmApuntes::CrearRegistros() {
     ProcGuard guard("FrmApuntes.CrearRegistros");
     try {
-        Extracto::Reconstruir(Conexion(), EjercicioActivo);
+        m_reconstruidas = Extracto::Reconstruir(Conexion(), EjercicioActivo);
     } catch (const VbError& e) {
         if (e.number() != ErrNum::ProviderError) throw;
         // The rebuild is all or nothing: the list keeps the rows it had.
@@ -139,9 +139,9 @@ bool FrmApuntes::duplicados() const { return TBMoveBt->Button(QStringLiteral("du
 void FrmApuntes::LlenarGrid() {
     ProcGuard guard("FrmApuntes.LlenarGrid");
     const Extracto::Condicion condicion = FiltroTotal();
-    const Extracto::Condicion consulta =
-        Extracto::ConsultaGrid(condicion, duplicados(), !FiltroConceptos.isEmpty(), !FiltroCuentas.isEmpty());
-    MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params), !condicion.isEmpty(),
+    MostrarFilas(Extracto::FilasGrid(Conexion(), m_reconstruidas, condicion, duplicados(), !FiltroConceptos.isEmpty(),
+                                     !FiltroCuentas.isEmpty()),
+                 !condicion.isEmpty(),
                  Extracto::SaldoAnterior(Conexion(), FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()));
 }
 

@@ -56,4 +56,6 @@ private:
     void apunteDesaparecido(int fila);
 
     bool m_cancelarCarga = false;
+    // The rows of the last rebuild, the plain list (see Extracto::FilasGrid).
+    CompactRows m_reconstruidas;
 };

@@ -395,34 +395,42 @@ Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
     return Recordset(std::move(fields), std::move(rows));
 }
 
-CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params) {
+namespace {
+// Adds the current row of `st` to `rows`, each value in its stored form.
+void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
+        case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            rows.AddText(text, sqlite3_column_bytes(st, i));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+            rows.AddBlob(blob, sqlite3_column_bytes(st, i));
+            break;
+        }
+        default: rows.AddNull(); break;
+        }
+    }
+}
+}  // namespace
+
+CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params, qsizetype filas) {
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     const int count = sqlite3_column_count(st);
     CompactRows rows(count);
     conEspera(st, [&] {
         rows = CompactRows(count);
-        while (step(st) == SQLITE_ROW) {
-            for (int i = 0; i < count; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
-                case SQLITE_TEXT: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    rows.AddText(text, sqlite3_column_bytes(st, i));
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
-                    rows.AddBlob(blob, sqlite3_column_bytes(st, i));
-                    break;
-                }
-                default: rows.AddNull(); break;
-                }
-            }
-        }
+        rows.Reserve(filas);
+        while (step(st) == SQLITE_ROW) anadirFila(st, count, rows);
     });
     sqlite3_reset(st);
+    // A list that stays on screen keeps no room it does not use.
+    rows.Squeeze();
     return rows;
 }
 
@@ -555,9 +563,10 @@ void DbConnection::openWith(const QString& path, bool create) {
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
         Execute(QStringLiteral("PRAGMA cache_size = -32000"));
-        // Reads of a large file go through a memory map: rebuilding the journal's work table from
-        // scattered pages then costs no system call per page. Writes still go through the journal.
-        Execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
+        // disk) would reach the program as a signal that ends it, where a read through the engine
+        // is an error the user is told of in Spanish, and the program goes on.
+        Execute(QStringLiteral("PRAGMA mmap_size = 0"));
         // Work tables of the connection (the journal's) stay in memory: they never touch a file.
         Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         if (create) {
