@@ -4,7 +4,12 @@
 // A backup is a zip archive holding one entry, the database under its bare file name. It is
 // made from a consistent snapshot of the open database (SQLite's backup interface, into a
 // temporary file), so the connection stays open; the archive is written beside its final name and renamed over it when
-// complete, so an existing archive is replaced whole or not at all.
+// complete, so an existing archive is replaced whole or not at all. The snapshot is checked
+// (`PRAGMA quick_check`) before it is zipped: pages are copied as they are, and a page damaged
+// since the file was last read whole would make an archive that can never be restored. Such a
+// snapshot, or a connection that has already found a damaged page, refuses the backup with the
+// database's "dañada" text and marks the connection damaged (see DbConnection::Danada).
+// Failures of the disk give their reason in Spanish, in the words of the database's own.
 //
 // A restore never writes anything until the archive has proved to be a backup of this program:
 // it must hold exactly one entry, a regular file named like the database (no folder part, no
@@ -17,7 +22,8 @@
 // refused from what the archive declares, before anything is written; a database holding objects
 // the program never creates (a trigger, a view, an unknown table or index) is refused too.
 // A journal that the old file's last writer left is rolled back on the old file before the
-// rename, so it can never be played into the restored one; after the rename the database is
+// rename, so it can never be played into the restored one (a writer still at work is waited for,
+// in the "please wait" window that says so, then the restore is refused); after the rename the database is
 // checked to be, byte for byte, what the archive held.
 //
 // What a killed backup or restore leaves (its work folders and files carry the program's name and
@@ -34,8 +40,9 @@ class QTemporaryDir;
 namespace CopiaSeguridad {
 
 // Writes the backup archive `archivo` of the database open on `db`, its entry named `nombreEntrada`
-// (the database's bare file name). Raises the archive engine's error (with libzip's message) when
-// the archive cannot be written; the archive is then as it was.
+// (the database's bare file name). Raises the archive engine's error when the archive cannot be
+// written, and &H80004005 with DbConnection::TextoDanada when the database is damaged; the
+// archive is then as it was.
 void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrada);
 
 // The largest database a backup may hold: far above any household's books, far below a zip bomb.

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
@@ -150,9 +151,11 @@ void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     if (esBloqueo(rc)) throw Bloqueada{};
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
-    if (esDanada(rc))
+    if (esDanada(rc)) {
+        m_danada = true;
         throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message +
                                                  QLatin1Char(')'));
+    }
     if (const qint32 numero = falloDeDisco(rc)) throw VbError(numero, TextoDisco(numero, m_path.isEmpty() ? m_opening : m_path));
     throw mapMessage(message);
 }
@@ -313,6 +316,10 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
 }  // namespace
 
 int DbConnection::step(sqlite3_stmt* st) {
+    // A file found damaged is not written any more: what it still holds stays for a backup's
+    // check to refuse and for the user to restore over.
+    if (m_danada && !sqlite3_stmt_readonly(st))
+        throw VbError(ErrNum::DatabaseDiskError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         if (esBloqueo(rc)) throw Bloqueada{};   // the caller resets the statement and waits
@@ -440,8 +447,9 @@ bool DbConnection::IsOpen() const {
 }
 
 void DbConnection::Close() {
-    // Only a file left with nothing pending is noted as closed normally.
-    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen();
+    // Only a file left with nothing pending, and not found damaged, is noted as closed normally.
+    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen() && !m_danada && m_anotaCierres;
+    if (m_danada && m_anotaCierres) CierreLimpio::Olvidar(m_path);
     m_cache->clear();
     m_cache->handle = nullptr;
     m_depth = 0;
@@ -494,15 +502,28 @@ QString DbConnection::TextoSoloLectura(const QString& path) {
                           "escritura al archivo y a su carpeta, o indique otra base de datos.");
 }
 
-QString DbConnection::TextoDisco(qint32 numero, const QString& path) {
-    const QString base = QStringLiteral("La base de datos ") + nativa(path);
+QString DbConnection::TextoDisco(qint32 numero, const QString& path, const QString& que) {
+    const QString nombrado = que + QLatin1Char(' ') + nativa(path);
     if (numero == ErrNum::DatabaseFull)
-        return QStringLiteral("No queda espacio libre en el disco de la base de datos ") + nativa(path) +
+        return QStringLiteral("No queda espacio libre en el disco de ") + nombrado +
                QStringLiteral(". Libere espacio en ese disco y vuelva a intentarlo.");
     if (numero == ErrNum::DatabaseReadOnly)
-        return base + QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
-    return QStringLiteral("El disco de la base de datos ") + nativa(path) +
+        return nombrado.left(1).toUpper() + nombrado.mid(1) +
+               QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
+    return QStringLiteral("El disco de ") + nombrado +
            QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.");
+}
+
+qint32 DbConnection::FalloDeDiscoDelSistema(int codigo) {
+    switch (codigo) {
+    case ENOSPC:
+    case EDQUOT: return ErrNum::DatabaseFull;
+    case EROFS:
+    case EACCES:
+    case EPERM: return ErrNum::DatabaseReadOnly;
+    case EIO: return ErrNum::DatabaseDiskError;
+    default: return 0;
+    }
 }
 
 QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
@@ -514,6 +535,7 @@ QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
 void DbConnection::openWith(const QString& path, bool create) {
     Close();
     m_versionNueva = 0;
+    m_danada = false;
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     if (!create && !fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
