@@ -1,5 +1,6 @@
 #include "CopiaSeguridad.h"
 
+#include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
 #include "data/program/DataDialogs.h"
@@ -8,7 +9,6 @@
 #include "cUnzip.h"
 #include "cZip.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -210,13 +210,6 @@ void LimpiarCopias(const QString& carpetaDestino) {
     LimpiarCarpeta(carpetaDestino, kArchivoAMedias);
 }
 
-QByteArray Huella(const QString& ruta) {
-    QFile f(ruta);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f)) return {};
-    return hash.result();
-}
-
 // A journal (or write-ahead log) left beside the database by a writer that died belongs to the
 // old file: a rename would hand it to the restored one, whose next opening would play the old
 // pages into it. SQLite settles it on the old file first (a hot journal is rolled back when the
@@ -380,8 +373,10 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     if (!archivoExtraido.open(QIODevice::ReadOnly) || archivoExtraido.read(16) != QByteArray("SQLite format 3\0", 16))
         throw NoEsCopia(archivo, danada + QLatin1Char('.'));
     archivoExtraido.close();
+    // Checked whole once, by the integrity check below: its opening reads no more than the
+    // header and the schema, and leaves no note of a close.
     DbConnection comprobacion(QStringLiteral("RestaurarComprobacion"));
-    comprobacion.SinNotaDeCierre();
+    comprobacion.ArchivoDeTrabajo();
     try {
         comprobacion.Open(m_extraido);
         const QString estado = comprobacion.Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
@@ -404,6 +399,9 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
         if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
         throw NoEsCopia(archivo, danada + QStringLiteral(": ") + sinCarpeta(e.description()));
     }
+    // The file as it was checked: the one that takes the database's place must be this one, unchanged.
+    comprobacion.Close();
+    m_estado = CierreLimpio::Estado(m_extraido);
 }
 
 Restauracion::~Restauracion() = default;
@@ -415,7 +413,14 @@ void Restauracion::Sustituir() {
     // The database holds the users' password hashes: only its owner reads it.
     QFile::setPermissions(m_extraido, QFileInfo::exists(m_baseDeDatos) ? QFile::permissions(m_baseDeDatos)
                                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray huella = Huella(m_extraido);
+    const auto otra = [&] {
+        return VbError(ErrNum::PathFileAccess, QStringLiteral("La base de datos '") + m_baseDeDatos +
+                                                   QStringLiteral("' no contiene lo que contenía la copia de seguridad '") + m_archivo +
+                                                   QStringLiteral("'. Vuelva a restaurarla."));
+    };
+    // Nothing but this restore writes in its work folder; a file changed there since its check is
+    // not put in place.
+    if (m_estado.isEmpty() || CierreLimpio::Estado(m_extraido) != m_estado) throw otra();
     SaldarDiario(m_baseDeDatos, noSePuede);
     if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0)
         throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
@@ -423,15 +428,14 @@ void Restauracion::Sustituir() {
     m_sustituida = true;
     Sincronizar(QFileInfo(m_baseDeDatos).absolutePath(), true);
     // Read once as any opening reads it (a journal found now would be played here), the file
-    // must still be the archive's.
+    // must still be the one checked: the rename kept its device and inode, and any write since
+    // (a journal played into it) would show in its size, modification time or change counter.
+    // Comparing that state costs no read of the file, where a hash of it cost two.
     sqlite3* c = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(m_baseDeDatos).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
         sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close(c);
-    if (huella.isEmpty() || Huella(m_baseDeDatos) != huella)
-        throw VbError(ErrNum::PathFileAccess, QStringLiteral("La base de datos '") + m_baseDeDatos +
-                                                  QStringLiteral("' no contiene lo que contenía la copia de seguridad '") + m_archivo +
-                                                  QStringLiteral("'. Vuelva a restaurarla."));
+    if (CierreLimpio::Estado(m_baseDeDatos) != m_estado) throw otra();
 }
 
 }  // namespace CopiaSeguridad

@@ -23,8 +23,10 @@
 // the program never creates (a trigger, a view, an unknown table or index) is refused too.
 // A journal that the old file's last writer left is rolled back on the old file before the
 // rename, so it can never be played into the restored one (a writer still at work is waited for,
-// in the "please wait" window that says so, then the restore is refused); after the rename the database is
-// checked to be, byte for byte, what the archive held.
+// in the "please wait" window that says so, then the restore is refused). The file that takes the
+// database's place is the one checked, unchanged: its device, inode, size, modification time and
+// SQLite change counter, taken when its check ended, are compared before the rename and after it
+// (once the new database has been read as any opening reads it).
 //
 // What a killed backup or restore leaves (its work folders and files carry the program's name and
 // the process number) is removed by LimpiarRestos, which the program runs at start and before
@@ -66,9 +68,10 @@ public:
     Restauracion& operator=(const Restauracion&) = delete;
 
     // Puts the extracted file in the database's place in one rename. Close every connection to
-    // the database first. Raises 75 when the rename fails or the old file's journal cannot be
-    // settled; the database is then as it was (Sustituida() false). Raises 75 with Sustituida()
-    // true when, after the rename, the database is not what the archive held.
+    // the database first. Raises 75 when the rename fails, the old file's journal cannot be
+    // settled or the extracted file changed since its check; the database is then as it was
+    // (Sustituida() false). Raises 75 with Sustituida()
+    // true when, after the rename, the database is not the file that was checked.
     void Sustituir();
     bool Sustituida() const { return m_sustituida; }
 
@@ -82,6 +85,7 @@ private:
     bool m_sustituida = false;
     std::unique_ptr<QTemporaryDir> m_carpeta;
     int m_version = 0;
+    QString m_estado;   // the extracted file as it was checked (CierreLimpio::Estado)
 };
 
 }  // namespace CopiaSeguridad

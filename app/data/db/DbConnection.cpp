@@ -448,8 +448,8 @@ bool DbConnection::IsOpen() const {
 
 void DbConnection::Close() {
     // Only a file left with nothing pending, and not found damaged, is noted as closed normally.
-    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen() && !m_danada && m_anotaCierres;
-    if (m_danada && m_anotaCierres) CierreLimpio::Olvidar(m_path);
+    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen() && !m_danada && !m_archivoDeTrabajo;
+    if (m_danada && !m_archivoDeTrabajo) CierreLimpio::Olvidar(m_path);
     m_cache->clear();
     m_cache->handle = nullptr;
     m_depth = 0;
@@ -615,9 +615,10 @@ void DbConnection::checkFile() {
     }
     if (apuntes.toInt() == 0) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
     // A file with damaged pages is refused before anything is written. Every page is read once
-    // unless the file is exactly as this program left it at its last normal close; then its
-    // header and schema (read above) and its length are enough.
-    m_comprobadoEntero = !CierreLimpio::SinCambios(m_opening);
+    // unless the file is exactly as this program left it at its last normal close, or is a work
+    // file its caller checks whole; then its header and schema (read above) and its length are
+    // enough.
+    m_comprobadoEntero = !m_archivoDeTrabajo && !CierreLimpio::SinCambios(m_opening);
     if (m_comprobadoEntero) {
         const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
         if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))

@@ -68,9 +68,10 @@ public:
     // that told it through MarcarDanada); cleared by the next opening.
     bool Danada() const { return m_danada; }
     void MarcarDanada() { m_danada = true; }
-    // For a connection to a file of the program's own work (a restore's extracted copy): its
-    // closes are never noted, the notes being for the household's database.
-    void SinNotaDeCierre() { m_anotaCierres = false; }
+    // For a connection to a file of the program's own work (a restore's extracted copy), which
+    // its caller checks whole itself: its openings read no more than the header and schema, and
+    // its closes are never noted, the notes being for the household's database. Set before Open.
+    void ArchivoDeTrabajo() { m_archivoDeTrabajo = true; }
 
     // Runs a statement; returns the rows it changed.
     int Execute(const QString& sql, const QVariantList& params = {});
@@ -143,7 +144,7 @@ private:
     qint64 m_versionNueva = 0;
     bool m_comprobadoEntero = false;
     bool m_danada = false;
-    bool m_anotaCierres = true;
+    bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     struct Cache;

@@ -318,6 +318,30 @@ TEST_F(CopiaSeguridadTest, ARestoreMadeWhereNoDatabaseWasLeavesOneOnlyItsOwnerRe
     EXPECT_EQ(estado.st_mode & 0777, 0600u);
 }
 
+// The file that takes the database's place is the one that was checked: one changed in the work
+// folder after its check is not put in place.
+TEST_F(CopiaSeguridadTest, AnExtractedFileChangedAfterItsCheckIsNotPutInPlace) {
+    db.addAccount(QStringLiteral("ACTUAL"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Close();
+    const QByteArray base = ReadWholeFile(db.dbPath());
+    CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
+    const QString extraido = QDir(db.programFolder()).entryInfoList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden).value(0).filePath() +
+                             "/VMDB2.mdb";
+    {
+        // One byte of the last page, the size kept.
+        QFile f(extraido);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 10));
+        f.write("X");
+    }
+    QString description;
+    EXPECT_EQ(errorOf([&] { r.Sustituir(); }, &description), ErrNum::PathFileAccess);
+    EXPECT_TRUE(description.contains(QStringLiteral("no contiene lo que contenía la copia de seguridad"))) << description.toStdString();
+    EXPECT_FALSE(r.Sustituida());
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
+}
+
 // The notes of a normal close are for the household's database: the file a restore extracts and
 // checks beside it is the program's own work, and leaves none.
 TEST_F(CopiaSeguridadTest, ARestoreLeavesNotesOfTheHouseholdFileOnly) {
