@@ -72,7 +72,7 @@ bool Sincronizar(const QString& ruta, bool carpeta) {
 // after `limite` milliseconds in all.
 class EsperaAOtroPrograma {
 public:
-    EsperaAOtroPrograma(const QString& base, const QString& paraQue, int limite) : m_base(base), m_paraQue(paraQue), m_limite(limite) {}
+    EsperaAOtroPrograma(const QString& paraQue, int limite) : m_paraQue(paraQue), m_limite(limite) {}
     void Instalar(sqlite3* conexion) { sqlite3_busy_handler(conexion, &EsperaAOtroPrograma::Paso, this); }
 
 private:
@@ -81,9 +81,13 @@ private:
         if (!espera->m_ventana) {
             espera->m_reloj.start();
             espera->m_ventana = DataDialogs::instance().NewProgressWindow();
-            espera->m_ventana->SetText(QStringLiteral("Otro programa está usando la base de datos ") + QDir::toNativeSeparators(espera->m_base) +
-                                       QStringLiteral(". Se espera a que termine para ") + espera->m_paraQue +
-                                       QStringLiteral(" (%1 segundos como mucho)...").arg((espera->m_limite + 999) / 1000));
+            // Three short lines: the window is small, and the refusal that may follow names the file.
+            const int segundos = (espera->m_limite + 999) / 1000;
+            espera->m_ventana->SetText(QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (%1 %2 "
+                                                      "como mucho)\npara %3...")
+                                           .arg(segundos)
+                                           .arg(segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"))
+                                           .arg(espera->m_paraQue));
             espera->m_ventana->Show();
             espera->m_ventana->Refresh();
         }
@@ -92,7 +96,7 @@ private:
         return 1;
     }
 
-    QString m_base, m_paraQue;
+    QString m_paraQue;
     int m_limite;
     QElapsedTimer m_reloj;
     std::unique_ptr<ProgressWindow> m_ventana;
@@ -138,7 +142,7 @@ void Instantanea(DbConnection& db, const QString& destino) {
     int rc = sqlite3_open_v2(QFile::encodeName(origen).constData(), &fuente, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) throw fallo(fuente, rc);
     sqlite3_extended_result_codes(fuente, 1);
-    EsperaAOtroPrograma espera(origen, QStringLiteral("copiarla"), DbConnection::BusyTimeout());
+    EsperaAOtroPrograma espera(QStringLiteral("copiarla"), DbConnection::BusyTimeout());
     espera.Instalar(fuente);
     rc = sqlite3_open_v2(QFile::encodeName(destino).constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) throw fallo(copia, rc);
@@ -221,7 +225,7 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
         sqlite3* c = nullptr;
         // A writer still at work holds its journal: it is given twice the program's usual wait
         // for a lock to finish, and the user sees that the restore is waiting for it.
-        EsperaAOtroPrograma espera(base, QStringLiteral("restaurar la copia de seguridad"), 2 * DbConnection::BusyTimeout());
+        EsperaAOtroPrograma espera(QStringLiteral("restaurar la copia de seguridad"), 2 * DbConnection::BusyTimeout());
         if (sqlite3_open_v2(QFile::encodeName(base).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             espera.Instalar(c);
             sqlite3_stmt* st = nullptr;

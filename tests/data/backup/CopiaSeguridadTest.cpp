@@ -422,9 +422,8 @@ TEST_F(CopiaSeguridadTest, ARestoreBesideALiveWriterSaysAtOnceThatItWaitsForIt) 
     EXPECT_TRUE(description.contains(QStringLiteral("diario de escritura pendiente"))) << description.toStdString();
     ASSERT_EQ(esperas.vistas.size(), 1);
     const EsperasVistas::Vista& vista = esperas.vistas.first();
-    EXPECT_TRUE(vista.texto.startsWith(QStringLiteral("Otro programa está usando la base de datos ") + db.dbPath()))
-        << vista.texto.toStdString();
-    EXPECT_TRUE(vista.texto.contains(QStringLiteral("restaurar la copia de seguridad"))) << vista.texto.toStdString();
+    EXPECT_EQ(vista.texto, QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (1 segundo como "
+                                          "mucho)\npara restaurar la copia de seguridad..."));
     ASSERT_GE(vista.mostradaMs, 0);
     EXPECT_GE(fin - vista.mostradaMs, 500) << "told when the wait begins, not when it ends";
     EXPECT_GE(vista.ocultadaMs, vista.mostradaMs);
