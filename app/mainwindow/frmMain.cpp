@@ -790,9 +790,20 @@ void frmMain::MnuVaciado_Click() {
         return;
     }
     SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
-    ModBD::Vaciar(nuevos.creados);
+    const QString despues = QStringLiteral("Base de Datos Inicializada");
+    // Given up at another program's lock or refused by the disk, the emptying has ended as every
+    // command does (nothing of it was written): its text after replaces the one it started with.
+    try {
+        ModBD::Vaciar(nuevos.creados);
+    } catch (const OperacionAbandonada&) {
+        SetEstado(despues);
+        throw;
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) SetEstado(despues);
+        throw;
+    }
     prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
-    SetEstado(QStringLiteral("Base de Datos Inicializada"));
+    SetEstado(despues);
     Module1::ActivarEjercicio(nuevos.elegido);
 }
 

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
+#include "SecondConnection.h"
 
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
@@ -255,4 +256,27 @@ TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
         EXPECT_EQ(count("APUNTES"), 1);
         EXPECT_EQ(count("CUENTAS"), 1);
     }
+}
+
+// An emptying given up at another program's lock deletes nothing and has ended all the same: the
+// status line no longer says that it is emptying, but gives its text after, as every command does.
+TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockWritesItsTextAfter) {
+    fill(*db);
+    Conexion().Close();
+    DbConnection::SetBusyTimeout(100);
+    Conexion().Open(db->dbPath());
+    SecondConnection lector(db->dbPath());
+    lector.holdReadLock();   // the commit cannot get the file
+    frmMain& w = frmMain::instance();
+    answerDialogs();
+    for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
+    db->prompter.answerText(QStringLiteral("2024"));
+    db->prompter.answer(Vb::Cancel);   // to "Otro programa está usando la base de datos"
+    w.Click(QStringLiteral("MnuVaciado"));
+    DbConnection::SetBusyTimeout(5000);
+    lector.commit();
+    EXPECT_TRUE(db->prompter.messages().contains(DbConnection::TextoBloqueada(db->dbPath())));
+    for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
+    EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    EXPECT_EQ(w.Estado(), QStringLiteral("Base de Datos Inicializada"));
 }

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
@@ -150,9 +151,11 @@ void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     if (esBloqueo(rc)) throw Bloqueada{};
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
-    if (esDanada(rc))
+    if (esDanada(rc)) {
+        m_danada = true;
         throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message +
                                                  QLatin1Char(')'));
+    }
     // The engine refuses to write into a file that another program replaced or moved under it:
     // that is not a read-only file, and the user is told what happened.
     if (rc == SQLITE_READONLY_DBMOVED)
@@ -320,6 +323,10 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
 }  // namespace
 
 int DbConnection::step(sqlite3_stmt* st) {
+    // A file found damaged is not written any more: what it still holds stays for a backup's
+    // check to refuse and for the user to restore over.
+    if (m_danada && !sqlite3_stmt_readonly(st))
+        throw VbError(ErrNum::DatabaseDiskError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         if (esBloqueo(rc)) throw Bloqueada{};   // the caller resets the statement and waits
@@ -455,8 +462,9 @@ bool DbConnection::IsOpen() const {
 }
 
 void DbConnection::Close() {
-    // Only a file left with nothing pending is noted as closed normally.
-    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen();
+    // Only a file left with nothing pending, and not found damaged, is noted as closed normally.
+    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen() && !m_danada && !m_archivoDeTrabajo;
+    if (m_danada && !m_archivoDeTrabajo) CierreLimpio::Olvidar(m_path);
     m_cache->clear();
     m_cache->handle = nullptr;
     m_depth = 0;
@@ -509,15 +517,28 @@ QString DbConnection::TextoSoloLectura(const QString& path) {
                           "escritura al archivo y a su carpeta, o indique otra base de datos.");
 }
 
-QString DbConnection::TextoDisco(qint32 numero, const QString& path) {
-    const QString base = QStringLiteral("La base de datos ") + nativa(path);
+QString DbConnection::TextoDisco(qint32 numero, const QString& path, const QString& que) {
+    const QString nombrado = que + QLatin1Char(' ') + nativa(path);
     if (numero == ErrNum::DatabaseFull)
-        return QStringLiteral("No queda espacio libre en el disco de la base de datos ") + nativa(path) +
+        return QStringLiteral("No queda espacio libre en el disco de ") + nombrado +
                QStringLiteral(". Libere espacio en ese disco y vuelva a intentarlo.");
     if (numero == ErrNum::DatabaseReadOnly)
-        return base + QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
-    return QStringLiteral("El disco de la base de datos ") + nativa(path) +
+        return nombrado.left(1).toUpper() + nombrado.mid(1) +
+               QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
+    return QStringLiteral("El disco de ") + nombrado +
            QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.");
+}
+
+qint32 DbConnection::FalloDeDiscoDelSistema(int codigo) {
+    switch (codigo) {
+    case ENOSPC:
+    case EDQUOT: return ErrNum::DatabaseFull;
+    case EROFS:
+    case EACCES:
+    case EPERM: return ErrNum::DatabaseReadOnly;
+    case EIO: return ErrNum::DatabaseDiskError;
+    default: return 0;
+    }
 }
 
 QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
@@ -529,6 +550,7 @@ QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
 void DbConnection::openWith(const QString& path, bool create) {
     Close();
     m_versionNueva = 0;
+    m_danada = false;
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     if (!create && !fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
@@ -609,9 +631,10 @@ void DbConnection::checkFile() {
     }
     if (apuntes.toInt() == 0) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
     // A file with damaged pages is refused before anything is written. Every page is read once
-    // unless the file is exactly as this program left it at its last normal close; then its
-    // header and schema (read above) and its length are enough.
-    m_comprobadoEntero = !CierreLimpio::SinCambios(m_opening);
+    // unless the file is exactly as this program left it at its last normal close, or is a work
+    // file its caller checks whole; then its header and schema (read above) and its length are
+    // enough.
+    m_comprobadoEntero = !m_archivoDeTrabajo && !CierreLimpio::SinCambios(m_opening);
     if (m_comprobadoEntero) {
         const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
         if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
