@@ -149,7 +149,6 @@ TEST_F(BackupCommandsTest, TheDialogsRefuseTheDatabaseItsJournalAndTheSettings) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archivo.toStdString());
         db->prompter.clear();
-        w.SetEstado(QStringLiteral("antes"));
         hacerCopia(w, c.archivo);
         EXPECT_EQ(db->prompter.messages(), QStringList({kPreguntaCopia, QStringLiteral("No se puede guardar la copia de seguridad en '") +
                                                                              c.archivo + QStringLiteral("': ") + c.motivo + QLatin1Char('.')}));
@@ -157,10 +156,14 @@ TEST_F(BackupCommandsTest, TheDialogsRefuseTheDatabaseItsJournalAndTheSettings) 
         EXPECT_EQ(db->prompter.calls[3].kind, PromptCall::SaveFile) << "the dialog comes back";
 
         db->prompter.clear();
-        restaurar(w, c.archivo);
+        w.SetEstado(QStringLiteral("antes"));
+        db->prompter.answerText(c.archivo);
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
+        // Refused before any warning, and the dialog comes back.
         EXPECT_EQ(db->prompter.messages(), QStringList{QStringLiteral("No se puede restaurar una copia de seguridad desde '") + c.archivo +
                                                        QStringLiteral("': ") + c.motivo + QLatin1Char('.')});
-        EXPECT_EQ(db->prompter.pendingAnswers(), 2) << "no warning asked";
+        ASSERT_EQ(db->prompter.calls.size(), 3);
+        EXPECT_EQ(db->prompter.calls[2].kind, PromptCall::OpenFile);
         EXPECT_EQ(w.Estado(), QStringLiteral("antes"));
     }
     EXPECT_EQ(ReadWholeFile(db->dbPath()), base);

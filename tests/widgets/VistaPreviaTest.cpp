@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -159,8 +160,11 @@ TEST(VistaPreviaTest, TheSaveDialogListsPdfDocumentsAndOpensWhereTheUserKeepsThe
             if (responder.isEmpty()) {
                 d->reject();
             } else {
-                d->selectFile(responder);
-                d->accept();
+                // As a user types the name and presses "Guardar".
+                QLineEdit* nombre = d->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(nombre, nullptr);
+                nombre->setText(responder);
+                static_cast<QDialog*>(d)->accept();
             }
         });
     };
