@@ -29,6 +29,7 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
+#include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
 #include "data/program/Module1.h"
@@ -872,7 +873,7 @@ void frmMain::mnuHacerCopia_Click() {
         return;
     SetEstado(QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
     const QString archivo =
-        prompter.GetSaveFileName(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+        DialogoArchivo::GuardarCopia(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
     if (archivo.isEmpty()) return;
     m_archivoCopia = archivo;
     // A snapshot of the open database, under the bare name of the configured file: the
@@ -891,7 +892,7 @@ void frmMain::mnuHacerCopia_Click() {
 void frmMain::mnuRestaurarCopia_Click() {
     Prompter& prompter = Prompter::instance();
     const QString archivo =
-        prompter.GetOpenFileName(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+        DialogoArchivo::AbrirCopia(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
     if (archivo.isEmpty()) return;
     m_archivoCopia = archivo;
     if (prompter.MsgBox(QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base "

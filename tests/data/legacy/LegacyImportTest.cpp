@@ -227,6 +227,7 @@ TEST_F(LegacyImportTest, WithoutTheFileOnlyTheMessageAndTheChooserAppearAndNothi
         EXPECT_EQ(t.prompter.calls.first().style, Vb::OKOnly | Vb::Exclamation);
         ASSERT_EQ(t.prompter.calls.size(), 2);
         EXPECT_EQ(t.prompter.calls[1].kind, PromptCall::OpenFile);   // cancelled
+        EXPECT_EQ(t.prompter.calls[1].prompt, "Base de Datos de Velmora 1.1 (*.mdb)|*.mdb|Todos los Ficheros (*.*)|*.*");
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_EQ(snapshot(), before);
     }
