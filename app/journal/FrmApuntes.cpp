@@ -182,6 +182,13 @@ void FrmApuntes::RefrescarEn(qint64 codigo, const QString& cuenta, int filaSiFal
     VolverA(codigo, cuenta, filaSiFalta);
 }
 
+// After a command has written: the work table is built again and the grid refilled, with its
+// first row current, as after every refill of the journal (filters and the duplicates mode stay).
+void FrmApuntes::Refrescar() {
+    CrearRegistros();
+    LlenarGrid();
+}
+
 void FrmApuntes::apunteDesaparecido(int fila) {
     Prompter::instance().MsgBox(QStringLiteral("El apunte seleccionado ya no existe: se ha borrado desde otra ventana.") + Vb::CrLf +
                                     QStringLiteral("La lista de apuntes se vuelve a cargar."),
@@ -203,7 +210,7 @@ void FrmApuntes::cmdNuevo() {
     // An entry the disk refused: the user is told, and the dialog comes back with it.
     while (dialogo.Ok() && !Guardar(frmNuevoApunte::AvisoNoGuardado(), [&] { dialogo.Contabilizar(); })) dialogo.exec();
     if (!dialogo.Ok()) return;
-    RefrescarEn(Conexion().LastInsertId());
+    Refrescar();
 }
 
 namespace {
@@ -254,7 +261,7 @@ void FrmApuntes::CmdEditar() {
         apunteDesaparecido(fila);
         return;
     }
-    RefrescarEn(codigo, QString(), fila);
+    Refrescar();
 }
 
 void FrmApuntes::cmdBorrar() {
@@ -269,12 +276,11 @@ void FrmApuntes::cmdBorrar() {
         return;
     }
     if (p.MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) != Vb::Yes) return;
-    const Lugar vecina = LugarTrasBorrar(fila);
     if (!Apuntes::Borrar(Conexion(), codigo)) {
         apunteDesaparecido(fila);
         return;
     }
-    RefrescarEn(vecina.codigo, vecina.cuenta, vecina.fila);
+    Refrescar();
 }
 
 void FrmApuntes::subTraspasar() {
@@ -282,8 +288,7 @@ void FrmApuntes::subTraspasar() {
     // Whether the transfer was posted, cancelled or refused, the list is read again from the
     // database (entries written meanwhile from elsewhere show up) and starts at its first row.
     Traspasar();
-    CrearRegistros();
-    LlenarGrid();
+    Refrescar();
 }
 
 // ---- Filters -----------------------------------------------------------------------------------

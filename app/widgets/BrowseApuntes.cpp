@@ -467,11 +467,6 @@ void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado, Currency sald
     grdDataGrid_RowColChange();
 }
 
-BrowseApuntes::Lugar BrowseApuntes::LugarTrasBorrar(int fila) const {
-    const int vecina = fila + 1 < grdDataGrid->Rows() ? fila + 1 : fila - 1;
-    return {codigoDeFila(vecina), vecina >= 1 ? grdDataGrid->TextMatrix(vecina, ColCuenta) : QString(), std::min(fila, std::max(vecina, 1))};
-}
-
 void BrowseApuntes::VolverA(qint64 codigo, const QString& cuenta, int filaSiFalta) {
     FlexGrid* g = grdDataGrid;
     if (Vacio) return;
