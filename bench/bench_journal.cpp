@@ -1,13 +1,19 @@
-// The journal window on a generated household database of five years: opening (work table rebuild
-// plus grid fill), a refill under the account filter, the duplicates mode and a sort by amount,
-// next to a bare read of the same rows in the same run, the floor the opening is measured against.
-// Usage: bench_journal [entries...]; without arguments, 100,000 and 500,000 entries (a year of
-// about 20,000 and one of about 100,000).
+// The journal window on a generated household database of five years: its opening (window, work
+// table and grid), a refill under the account filter, the duplicates mode and a sort by amount,
+// against the floor of a plain C read of the same rows: the sqlite3 interface stepping the year's
+// entries and the accounts' opening balances into vectors of structs, on a connection of its own
+// with the program's cache and map settings. Every task runs once per round, the rounds
+// interleaved, for the minimum and the median of each. Private memory is measured in processes of
+// their own: the open against the floor's structs, per row listed. The opening is timed with the
+// file memory-mapped as well, for the choice of not mapping it.
+// Usage: bench_journal [entries...]; without arguments, 500,000 and 1,000,000 entries (a year of
+// about 100,000 and one of about 200,000).
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/Extracto.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
@@ -15,52 +21,81 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <ctime>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace {
-// CPU time of this thread: on a machine shared with other work it shows what the wall clock hides.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+
+constexpr int kRounds = 7;
+constexpr qint64 kMapa = 1073741824;   // the map of 1 GiB the connection once used
+
+// ---- The floor ----------------------------------------------------------------------------------
+
+struct Fila {
+    qint64 codigo;
+    std::string fecha;
+    std::string concepto;
+    std::string descripcion;
+    qint64 importe;
+    qint64 ejercicio;
+    std::string notas;
+    std::string cuenta;
+};
+struct Saldo {
+    std::string cuenta;
+    qint64 importe;
+};
+
+std::string texto(sqlite3_stmt* st, int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? std::string(p, size_t(sqlite3_column_bytes(st, i))) : std::string();
 }
 
-// Best of a few runs, in milliseconds of wall clock; `cpu` gets the best run's CPU time.
-double best(int runs, const std::function<void()>& prepare, const std::function<void()>& f, double* cpu = nullptr) {
-    double wall = 1e300, used = 0;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        const double c0 = cpuMs();
-        timer.start();
-        f();
-        const double w = timer.nsecsElapsed() / 1e6, c = cpuMs() - c0;
-        if (w < wall) {
-            wall = w;
-            used = c;
-        }
-    }
-    if (cpu) *cpu = used;
-    return wall;
+// A connection of the floor's own on the same file, with the program's cache and (when `mapa`) map.
+sqlite3* abrirSuelo(const QString& path, qint64 mapa) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(2);
+    const std::string pragmas = "PRAGMA cache_size = -32000; PRAGMA mmap_size = " + std::to_string(mapa);
+    sqlite3_exec(h, pragmas.c_str(), nullptr, nullptr, nullptr);
+    return h;
 }
 
-// One run on a fresh database of `entries` entries.
-void run(int entries) {
-    QTemporaryDir dir;
-    SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
-    HouseholdOptions o;
-    o.entries = entries;
-    HouseholdGenerator::Create(Conexion(), dir.path() + QStringLiteral("/VMDB2.mdb"), o);
+// The journal's rows read plainly: the opening balances of the accounts, then the year's entries
+// by date and code.
+void leerSuelo(sqlite3* h, int year, std::vector<Saldo>& saldos, std::vector<Fila>& filas) {
+    saldos.clear();
+    filas.clear();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT CuentaAPU, sum(ImporteAPU) FROM APUNTES WHERE EjercicioAPU < ? GROUP BY CuentaAPU", -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, year);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_column_int64(st, 1) != 0) saldos.push_back({texto(st, 0), sqlite3_column_int64(st, 1)});
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(h,
+                       "SELECT CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU "
+                       "FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU",
+                       -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, year);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        filas.push_back({sqlite3_column_int64(st, 0), texto(st, 1), texto(st, 2), texto(st, 3), sqlite3_column_int64(st, 4),
+                         sqlite3_column_int64(st, 5), texto(st, 6), texto(st, 7)});
+    sqlite3_finalize(st);
+}
 
+// ---- The program's side -------------------------------------------------------------------------
+
+// The globals the journal reads, as a user's session sets them.
+void prepararSesion(int year) {
     Module1::SeccionEstado = QStringLiteral("BENCH\\Estado");
-    Module1::EjercicioActivo = qint16(o.firstYear + o.years - 1);
+    Module1::EjercicioActivo = qint16(year);
     Module1::FormatoMonedaPrincipal = QStringLiteral("Currency");
     Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
     Module1::FormatoDatosPrincipal().SetFormat(Module1::FormatoMonedaPrincipal);
@@ -69,81 +104,198 @@ void run(int entries) {
     Module1::FormatoMonedaAlternativa = QStringLiteral("#,##0 \\P\\t\\s");
     Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
     Module1::FactorMonedaAlternativa = 166.386;
+}
 
-    const int year = Module1::EjercicioActivo;
-    const QString scan = QStringLiteral(
-        "SELECT CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU "
-        "FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU");
-    int rows = 0;
-    double cBare, cOpen, cRebuild, cFill, cFilter, cDuplicates, cSort;
-    const double bare = best(5, [] {}, [&] { rows = Conexion().Query(scan, {year}).RecordCount(); }, &cBare);
+void mapear(qint64 bytes) { Conexion().Execute(QStringLiteral("PRAGMA mmap_size = ") + QString::number(bytes)); }
 
-    const double open = best(5, [] { FrmApuntes::unload(); }, [] { FrmApuntes::VerApuntes(); }, &cOpen);
-    FrmApuntes& w = FrmApuntes::instance();
-    const int listed = w.lblNumElem->text().toInt();
-    const double rebuild = best(5, [] {}, [&] { w.CrearRegistros(); }, &cRebuild);
-    const double fill = best(5, [] {}, [&] { w.LlenarGrid(); }, &cFill);
+// ---- Private memory -----------------------------------------------------------------------------
 
-    w.CmbCuentas->setCurrentIndex(1);
-    const double filter = best(5, [&] { w.tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger(); },
-                               [&] { w.tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); }, &cFilter);
-    const int filtered = w.lblNumElem->text().toInt();
-    w.tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
+// This process's private dirty memory (what it wrote: heap, the engine's page cache, the grid), in bytes.
+qint64 memoriaPrivada() {
+    qint64 kb = -1;
+    if (FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Private_Dirty: %lld kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
 
-    QAction* dup = w.TBMoveBt->Button(QStringLiteral("duplicados"));
-    const double duplicates =
-        best(5, [&] { if (dup->isChecked()) dup->trigger(); }, [&] { dup->trigger(); }, &cDuplicates);
-    const int duplicated = w.lblNumElem->text().toInt();
-    if (dup->isChecked()) dup->trigger();
-    // The duplicates mode again, in rounds interleaved with the bare read, for its min and median.
-    const auto dupRounds = BenchTiming::Interleaved(
-        7, {{"duplicates", [&] { dup->trigger(); }, [&] { if (dup->isChecked()) dup->trigger(); }},
-            {"bare read", [&] { Conexion().Query(scan, {year}); }}});
-    if (dup->isChecked()) dup->trigger();
+// What the two reads go through, read once before the memory is measured: the engine's page cache
+// is then as full as the reads leave it, and what is measured is what each side keeps of the rows.
+const char* const kCalentar[] = {
+    "SELECT sum(length(FechaAPU) + length(ConceptoAPU) + length(DescripcionAPU) + length(NotasAPU) + length(CuentaAPU)) "
+    "FROM APUNTES WHERE EjercicioAPU = ?1",
+    "SELECT count(*) FROM (SELECT CuentaAPU, sum(ImporteAPU) FROM APUNTES WHERE EjercicioAPU < ?1 GROUP BY CuentaAPU)",
+};
 
-    // The same rebuild without the memory map, the way every page was read before.
-    Conexion().Execute(QStringLiteral("PRAGMA mmap_size = 0"));
-    double cRebuildRead;
-    const double rebuildRead = best(5, [] {}, [&] { w.CrearRegistros(); }, &cRebuildRead);
-    Conexion().Execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
-
-    const double sort = best(5, [&] { w.LlenarGrid(); }, [&] {
-        w.ColOrden = 5;
-        w.EstadoOrden = 1;
-        w.DoColumnSort();
-    }, &cSort);
-
-    std::printf("journal of %d on a database of %d entries (best of 5 runs; wall clock, and this thread's CPU)\n", year,
-                o.entries);
-    std::printf("bare read of the year's %6d entries:      %8.1f ms  (cpu %7.1f)\n", rows, bare, cBare);
-    std::printf("open the journal (%6d rows listed):      %8.1f ms  (cpu %7.1f)  %.2f x the bare read (cpu %.2f x)\n",
-                listed, open, cOpen, open / bare, cOpen / cBare);
-    std::printf("  of which: rebuild of EXTRACTO            %8.1f ms  (cpu %7.1f)\n", rebuild, cRebuild);
-    std::printf("            (rebuild without memory map    %8.1f ms  (cpu %7.1f))\n", rebuildRead, cRebuildRead);
-    std::printf("            fill of the grid               %8.1f ms  (cpu %7.1f)\n", fill, cFill);
-    std::printf("refill under the account filter (%5d rows): %5.1f ms  (cpu %7.1f)\n", filtered, filter, cFilter);
-    std::printf("duplicates mode (%5d rows):               %8.1f ms  (cpu %7.1f)\n", duplicated, duplicates, cDuplicates);
-    std::printf("  in 7 interleaved rounds: %.1f / %.1f ms (min / median), bare read %.1f / %.1f ms\n",
-                dupRounds[0].min * 1e3, dupRounds[0].median * 1e3, dupRounds[1].min * 1e3, dupRounds[1].median * 1e3);
-    std::printf("sort by amount:                            %8.1f ms  (cpu %7.1f)\n", sort, cSort);
-    std::printf("targets for a year of 100,000: open under 500 ms and within 3x the bare read; filter, duplicates\n"
-                "and sort each under 300 ms. Here: open %s, %s; filter %s, duplicates %s, sort %s.\n\n",
-                open < 500 ? "under 500 ms" : "OVER 500 ms", open <= 3 * bare ? "within 3x" : "OVER 3x",
-                filter < 300 ? "ok" : "OVER", dupRounds[0].median < 0.3 ? "ok (median)" : "OVER (median)",
-                sort < 300 ? "ok" : "OVER");
-    std::printf("[%s]\n\n", BenchTiming::LoadAverage().c_str());
+// A child process: the private memory that the floor's read or the journal's opening adds, held
+// at the end. Prints "<bytes> <rows>".
+int hijoMemoria(const QString& modo, const QString& path, int year) {
+    if (modo == QLatin1String("suelo")) {
+        sqlite3* h = abrirSuelo(path, 0);
+        for (const char* sql : kCalentar) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            sqlite3_bind_int(st, 1, year);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+        }
+        std::vector<Saldo> saldos;
+        std::vector<Fila> filas;
+        malloc_trim(0);
+        const qint64 antes = memoriaPrivada();
+        leerSuelo(h, year, saldos, filas);
+        std::printf("%lld %zu\n", memoriaPrivada() - antes, saldos.size() + filas.size());
+        sqlite3_close(h);
+        return 0;
+    }
+    SettingsStore::setFolder(QFileInfo(path).absolutePath() + QStringLiteral("/config"));
+    Conexion().Open(path);
+    prepararSesion(year);
+    for (const char* sql : kCalentar) Conexion().Scalar(QString::fromLatin1(sql), {year});
+    malloc_trim(0);
+    const qint64 antes = memoriaPrivada();
+    FrmApuntes::VerApuntes();
+    std::printf("%lld %d\n", memoriaPrivada() - antes, FrmApuntes::instance().lblNumElem->text().toInt());
     std::fflush(stdout);
+    std::_Exit(0);   // what the window holds is measured, not its teardown
+}
+
+struct Memoria {
+    double porFila = 0;
+    int filas = 0;
+};
+Memoria medirMemoria(const QString& modo, const QString& path, int year) {
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memoria"), modo, path, QString::number(year)});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "memory child %s failed: %s\n", qPrintable(modo), p.readAllStandardError().constData());
+        std::exit(2);
+    }
+    long long bytes = 0;
+    int filas = 0;
+    std::sscanf(p.readAllStandardOutput().constData(), "%lld %d", &bytes, &filas);
+    return {filas > 0 ? double(bytes) / filas : 0, filas};
+}
+
+// ---- One household ------------------------------------------------------------------------------
+
+void run(int entries) {
+    QTemporaryDir dir;
+    SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
+    HouseholdOptions o;
+    o.entries = entries;
+    const QString path = dir.path() + QStringLiteral("/VMDB2.mdb");
+    HouseholdGenerator::Create(Conexion(), path, o);
+    const int year = o.firstYear + o.years - 1;
+    prepararSesion(year);
+    const qint64 mapaPrograma = Conexion().Scalar(QStringLiteral("PRAGMA mmap_size")).toLongLong();
+
+    sqlite3* suelo = abrirSuelo(path, mapaPrograma);
+    std::vector<Saldo> saldos;
+    std::vector<Fila> filas;
+    leerSuelo(suelo, year, saldos, filas);
+    const size_t filasSuelo = saldos.size() + filas.size();
+
+    FrmApuntes::VerApuntes();
+    FrmApuntes* w = &FrmApuntes::instance();
+    const int listadas = w->lblNumElem->text().toInt();
+    auto reabrir = [&] {
+        FrmApuntes::unload();
+        FrmApuntes::VerApuntes();
+        w = &FrmApuntes::instance();
+    };
+    QAction* duplicados = w->TBMoveBt->Button(QStringLiteral("duplicados"));
+    auto sinDuplicados = [&] {
+        duplicados = w->TBMoveBt->Button(QStringLiteral("duplicados"));
+        if (duplicados->isChecked()) duplicados->trigger();
+    };
+
+    // The opening (window, work table, grid) against the floor, then its parts and the refills.
+    const auto f = BenchTiming::Interleaved(
+        kRounds,
+        {
+            {"floor", [&] { leerSuelo(suelo, year, saldos, filas); }},
+            {"open", [] { FrmApuntes::VerApuntes(); }, [&] { FrmApuntes::unload(); mapear(mapaPrograma); }},
+            {"open, mapped", [] { FrmApuntes::VerApuntes(); }, [&] { FrmApuntes::unload(); mapear(kMapa); }},
+            {"rebuild", [&] { w->CrearRegistros(); }, [&] { reabrir(); mapear(mapaPrograma); }},
+            {"rebuild alone", [&] { Extracto::Reconstruir(Conexion(), year); }},
+            {"fill", [&] { w->LlenarGrid(); }},
+            {"filter", [&] { w->tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); },
+             [&] {
+                 w->CmbCuentas->setCurrentIndex(1);
+                 w->tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
+             }},
+            {"duplicates", [&] { duplicados->trigger(); },
+             [&] {
+                 w->tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
+                 sinDuplicados();
+             }},
+            {"sort", [&] {
+                 w->ColOrden = 5;
+                 w->EstadoOrden = 1;
+                 w->DoColumnSort();
+             },
+             [&] {
+                 sinDuplicados();
+                 w->LlenarGrid();
+             }},
+        });
+    mapear(mapaPrograma);
     FrmApuntes::unload();
     Conexion().Close();
+    sqlite3_close(suelo);
+
+    // Memory, each side in a fresh process.
+    const Memoria mSuelo = medirMemoria(QStringLiteral("suelo"), path, year);
+    const Memoria mAbrir = medirMemoria(QStringLiteral("abrir"), path, year);
+
+    std::printf("journal of %d on a database of %d entries: %d rows listed (the floor reads %zu), %d interleaved rounds\n",
+                year, entries, listadas, filasSuelo, kRounds);
+    std::printf("the program maps %lld bytes of the file\n", static_cast<long long>(mapaPrograma));
+    auto ms = [](const BenchTiming::Figure& x) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%7.1f / %7.1f ms", x.min * 1e3, x.median * 1e3);
+        return std::string(b);
+    };
+    const bool met = BenchTiming::PrintRatio("open the journal / plain C read of the same rows", f[1], f[0], 1.5);
+    // The same opening with the file mapped, as the connection once had it, for the choice not to.
+    BenchTiming::PrintRatio("open with the file mapped (1 GiB) / plain C read", f[2], f[0], 0);
+    std::printf("  rebuild (work table and the rows of the plain list) %s\n", ms(f[3]).c_str());
+    std::printf("  the data layer's rebuild alone                      %s\n", ms(f[4]).c_str());
+    std::printf("  fill of the grid                                    %s\n", ms(f[5]).c_str());
+    std::printf("  refill under the account filter                     %s\n", ms(f[6]).c_str());
+    std::printf("  duplicates mode                                     %s\n", ms(f[7]).c_str());
+    std::printf("  sort by amount                                      %s\n", ms(f[8]).c_str());
+    std::printf("  earlier goals for a year of 100,000 (medians): open under 500 ms: %s; filter, duplicates and sort each under "
+                "300 ms: %s, %s, %s\n",
+                f[1].median < 0.5 ? "met" : "NOT met", f[6].median < 0.3 ? "met" : "NOT met", f[7].median < 0.3 ? "met" : "NOT met",
+                f[8].median < 0.3 ? "met" : "NOT met");
+    const bool memoria = mSuelo.porFila > 0 && mAbrir.porFila <= 1.5 * mSuelo.porFila;
+    std::printf("private memory per row: open %.0f bytes (%d rows), floor's structs %.0f bytes (%d rows), ratio %.2f, "
+                "goal within 1.5x: %s\n",
+                mAbrir.porFila, mAbrir.filas, mSuelo.porFila, mSuelo.filas, mSuelo.porFila > 0 ? mAbrir.porFila / mSuelo.porFila : 0,
+                memoria ? "met" : "NOT met");
+    std::printf("goals (open within 1.5x the floor by the medians, memory within 1.5x): %s  [%s]\n\n",
+                met && memoria ? "met" : "NOT met", BenchTiming::LoadAverage().c_str());
+    std::fflush(stdout);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 5 && std::strcmp(argv[1], "--memoria") == 0) {
+        if (std::strcmp(argv[2], "suelo") == 0) return hijoMemoria(QStringLiteral("suelo"), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+        QApplication app(argc, argv);
+        return hijoMemoria(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    }
     QApplication app(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {100000, 500000};
+    if (sizes.empty()) sizes = {500000, 1000000};
     for (int entries : sizes) run(entries);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Creating a series of periodic payments (dates by cadence, descriptions with their suffix, signs,
 // one transaction) against the same rows inserted through the bare connection in one
-// transaction, in one run on one household database. Usage: bench_periodic [payments]
+// transaction, on one household database, in interleaved rounds (minimum and median).
+// Usage: bench_periodic [payments]
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
@@ -37,25 +38,23 @@ int main(int argc, char** argv) {
     const qint64 antes = db.Scalar(QStringLiteral("SELECT coalesce(max(CodigoAPP), 0) FROM APUPER")).toLongLong();
     const auto limpiar = [&] { db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP > ?"), {antes}); };
 
-    const double nuestro = BenchTiming::Best(7, [&] { AP::Grabar(db, AP::PagosDeSerie(serie)); }, limpiar);
-
     // The same rows, computed beforehand, inserted with nothing around them but the transaction.
     const QVector<AP::Pago> filas = AP::PagosDeSerie(serie);
     const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
                                        "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    const double desnudo = BenchTiming::Best(
-        7,
-        [&] {
-            DbTransaction t(db);
-            for (const AP::Pago& p : filas)
-                db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
-            t.Commit();
-        },
-        limpiar);
+    // Both take turns, round after round, so that other work on the machine falls on both alike.
+    const auto f = BenchTiming::Interleaved(
+        9, {{"series", [&] { AP::Grabar(db, AP::PagosDeSerie(serie)); }, limpiar},
+            {"bare", [&] {
+                 DbTransaction t(db);
+                 for (const AP::Pago& p : filas)
+                     db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
+                 t.Commit();
+             },
+             limpiar}});
     limpiar();
 
-    std::printf("series of %d payments (build + write):  %8.4f s\n", pagos, nuestro);
-    std::printf("same rows through the bare connection: %8.4f s\n", desnudo);
-    std::printf("ratio series / bare:                   %8.2f (aim: 1.5 or less)\n", nuestro / desnudo);
+    std::printf("series of %d payments, 9 interleaved rounds\n", pagos);
+    BenchTiming::PrintRatio("series (build + write) / the same rows through the bare connection", f[0], f[1], 1.5);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:", "Abril:", "Mayo:", "Junio:", "Julio:", "Agosto:",
@@ -79,6 +80,7 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
         TxtMes[i]->setToolTip(i == 0 ? QStringLiteral("Introduzca el Total Anual Presupuestado, que se repartirá mensualmente")
                                      : QStringLiteral("Introduzca la cantidad presupuestada para este mes"));
         TxtMes[i]->installEventFilter(this);
+        if (i > 0) connect(TxtMes[i], &QLineEdit::textEdited, this, [this, i] { m_ultimoMes = i; });
     }
 
     FmeDistAno = new QGroupBox(QStringLiteral("Distribución Anual:"), this);
@@ -362,12 +364,24 @@ bool FrmPresupuesto::Aplicar(const QString& codigo) {
 // A box left holding something that is no amount, or one beyond the limit, keeps the focus (its
 // check told the user), and nothing is written.
 bool FrmPresupuesto::CajasValidas() {
-    for (QLineEdit* caja : TxtMes)
-        if (const QString aviso = AvisoCaja(caja); !aviso.isEmpty()) {
-            // A box left for Cancelar was never checked: it says why nothing is written.
-            Rechazar(caja, aviso);
-            return false;
+    // Month by month, the annual box only adds up the months: the months are checked first, and
+    // a sum beyond the limit is the total's fault, told as such, with the user sent back to the
+    // month they were typing (the annual box cannot take the focus then).
+    const bool porMeses = !FmeDistAno->isEnabled();
+    for (int k = 0; k <= 12; ++k) {
+        const int i = porMeses ? (k + 1) % 13 : k;
+        QString aviso = AvisoCaja(TxtMes[i]);
+        if (aviso.isEmpty()) continue;
+        QLineEdit* caja = TxtMes[i];
+        if (i == 0 && porMeses) {
+            if (aviso == DataRules::TextoImporteMaximo())
+                aviso = QStringLiteral("El total anual no puede pasar de 999.999.999.999,99.");
+            caja = TxtMes[std::clamp(m_ultimoMes, 1, 12)];
         }
+        // A box left for Cancelar was never checked: it says why nothing is written.
+        Rechazar(caja, aviso);
+        return false;
+    }
     return true;
 }
 

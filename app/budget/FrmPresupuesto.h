@@ -84,6 +84,7 @@ private:
     int m_anterior = -1;           // the concept whose amounts the boxes hold
     bool m_devolviendo = false;
     int m_caja = -1;               // the box the user is in or left unchecked; -1 when none
+    int m_ultimoMes = 1;           // the month box the user typed in last
     QStringList m_descripciones;
     QStringList m_tipos;
 };

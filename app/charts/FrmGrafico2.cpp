@@ -3,6 +3,7 @@
 #include "CtlGrafico.h"
 #include "Prompter.h"
 #include "data/program/AppInfo.h"
+#include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/KeyToolBar.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -39,18 +39,9 @@ bool dibujarEn(QPrinter& impresora, QWidget* ventana) {
 bool imprimirEnImpresora(QWidget* ventana) {
     if (QPrinterInfo::defaultPrinter().isNull()) {
         // As the report window offers: with no printer the chart can still be kept on paper later.
-        QString path = Prompter::instance().GetSaveFileName(
-            QStringLiteral("No hay ninguna impresora predeterminada: Guardar el Gráfico como PDF"),
-            QStringLiteral("Documentos PDF (*.pdf)"), QString());
+        const QString path =
+            DialogoArchivo::GuardarPdf(QStringLiteral("No hay ninguna impresora predeterminada: Guardar el Gráfico como PDF"));
         if (path.isEmpty()) return false;
-        if (QFileInfo(path).suffix().isEmpty()) {
-            path += QStringLiteral(".pdf");
-            // The save dialog asked about the name as typed, not about this one.
-            if (QFileInfo::exists(path) &&
-                Prompter::instance().MsgBox(QStringLiteral("El archivo ") + path + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
-                                            Vb::YesNo | Vb::Exclamation) != Vb::Yes)
-                return false;
-        }
         return FrmGrafico2::GuardarPdf(ventana, path);
     }
     QPrinter impresora(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
@@ -69,6 +60,7 @@ std::function<bool(QWidget*)>& FrmGrafico2::ImprimirFormulario() {
 }
 
 bool FrmGrafico2::GuardarPdf(QWidget* ventana, const QString& path) {
+    if (!DialogoArchivo::PuedeGuardarPdf(path)) return false;
     // The window is drawn as a picture, as on paper: 300 dots an inch keep the file small.
     QPrinter pdf(QPrinter::PrinterResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);

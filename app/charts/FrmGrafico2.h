@@ -28,7 +28,8 @@ public:
     // offers to save it as a PDF file. False when nothing was printed or saved. Tests put in
     // their own.
     static std::function<bool(QWidget*)>& ImprimirFormulario();
-    // Writes a window's client area to a PDF file; tells the user when the file cannot be written.
+    // Writes a window's client area to a PDF file; tells the user when the file cannot be written
+    // or is one of the program's own (the database, the settings, ...).
     static bool GuardarPdf(QWidget* ventana, const QString& path);
 
 protected:

@@ -121,7 +121,7 @@ void FrmApuntes::Form_Load() {
 void FrmApuntes::CrearRegistros() {
     ProcGuard guard("FrmApuntes.CrearRegistros");
     try {
-        Extracto::Reconstruir(Conexion(), EjercicioActivo);
+        m_reconstruidas = Extracto::Reconstruir(Conexion(), EjercicioActivo);
     } catch (const VbError& e) {
         if (e.number() != ErrNum::ProviderError) throw;
         // The rebuild is all or nothing: the list keeps the rows it had.
@@ -139,9 +139,9 @@ bool FrmApuntes::duplicados() const { return TBMoveBt->Button(QStringLiteral("du
 void FrmApuntes::LlenarGrid() {
     ProcGuard guard("FrmApuntes.LlenarGrid");
     const Extracto::Condicion condicion = FiltroTotal();
-    const Extracto::Condicion consulta =
-        Extracto::ConsultaGrid(condicion, duplicados(), !FiltroConceptos.isEmpty(), !FiltroCuentas.isEmpty());
-    MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params), !condicion.isEmpty(),
+    MostrarFilas(Extracto::FilasGrid(Conexion(), m_reconstruidas, condicion, duplicados(), !FiltroConceptos.isEmpty(),
+                                     !FiltroCuentas.isEmpty()),
+                 !condicion.isEmpty(),
                  Extracto::SaldoAnterior(Conexion(), FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()));
 }
 
@@ -182,6 +182,13 @@ void FrmApuntes::RefrescarEn(qint64 codigo, const QString& cuenta, int filaSiFal
     VolverA(codigo, cuenta, filaSiFalta);
 }
 
+// After a command has written: the work table is built again and the grid refilled, with its
+// first row current, as after every refill of the journal (filters and the duplicates mode stay).
+void FrmApuntes::Refrescar() {
+    CrearRegistros();
+    LlenarGrid();
+}
+
 void FrmApuntes::apunteDesaparecido(int fila) {
     Prompter::instance().MsgBox(QStringLiteral("El apunte seleccionado ya no existe: se ha borrado desde otra ventana.") + Vb::CrLf +
                                     QStringLiteral("La lista de apuntes se vuelve a cargar."),
@@ -203,7 +210,7 @@ void FrmApuntes::cmdNuevo() {
     // An entry the disk refused: the user is told, and the dialog comes back with it.
     while (dialogo.Ok() && !Guardar(frmNuevoApunte::AvisoNoGuardado(), [&] { dialogo.Contabilizar(); })) dialogo.exec();
     if (!dialogo.Ok()) return;
-    RefrescarEn(Conexion().LastInsertId());
+    Refrescar();
 }
 
 namespace {
@@ -254,7 +261,7 @@ void FrmApuntes::CmdEditar() {
         apunteDesaparecido(fila);
         return;
     }
-    RefrescarEn(codigo, QString(), fila);
+    Refrescar();
 }
 
 void FrmApuntes::cmdBorrar() {
@@ -269,19 +276,19 @@ void FrmApuntes::cmdBorrar() {
         return;
     }
     if (p.MsgBox(QStringLiteral("¿Seguro que quiere BORRAR el Registro Seleccionado?"), Vb::YesNo | Vb::Question) != Vb::Yes) return;
-    const Lugar vecina = LugarTrasBorrar(fila);
     if (!Apuntes::Borrar(Conexion(), codigo)) {
         apunteDesaparecido(fila);
         return;
     }
-    RefrescarEn(vecina.codigo, vecina.cuenta, vecina.fila);
+    Refrescar();
 }
 
 void FrmApuntes::subTraspasar() {
     ProcGuard guard("FrmApuntes.subTraspasar");
-    if (!Traspasar()) return;
-    CrearRegistros();
-    LlenarGrid();
+    // Whether the transfer was posted, cancelled or refused, the list is read again from the
+    // database (entries written meanwhile from elsewhere show up) and starts at its first row.
+    Traspasar();
+    Refrescar();
 }
 
 // ---- Filters -----------------------------------------------------------------------------------

@@ -275,6 +275,8 @@ void frmNuevoApunte::Contabilizar() const {
 void frmNuevoApunte::Aviso(const QString& texto) { Prompter::instance().MsgBox(texto, Vb::OKOnly); }
 
 bool frmNuevoApunte::Validar() {
+    // A date typed and not yet read (Aceptar reached by its access key) is read first.
+    if (!DatePicker::ConfirmarEn(this)) return false;
     if (!LeerImporte(txtImporte->text())) {
         Aviso(AvisoImporteNoNumerico());
         return false;

@@ -164,6 +164,8 @@ Currency frmTraspasos::Importe() const { return frmNuevoApunte::LeerImporte(txtI
 
 // The checks, in order; the first that fails is the only one the user hears of.
 bool frmTraspasos::Validar() {
+    // A date typed and not yet read (Aceptar reached by its access key) is read first.
+    if (!DatePicker::ConfirmarEn(this)) return false;
     if (!frmNuevoApunte::LeerImporte(txtImporte->text())) {
         aviso(frmNuevoApunte::AvisoImporteNoNumerico());
         return false;

@@ -102,10 +102,14 @@ void FrmEjercicio::nuevoEjercicio() {
     };
 
     QString answer = ask();
+    m_cancelada = false;
     while (answer.isEmpty()) {
         // Years exist, or nothing has been written yet (the year before emptying): an empty answer
         // leaves things as they are.
-        if (!none || m_soloAnotar) return;
+        if (!none || m_soloAnotar) {
+            m_cancelada = true;
+            return;
+        }
         Prompter::instance().MsgBox(QStringLiteral("No hay ningún Ejercicio. Tiene que crear uno nuevo"), Vb::OKOnly);
         answer = ask();
     }

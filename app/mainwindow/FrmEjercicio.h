@@ -32,6 +32,8 @@ public:
     // work (emptying the database does so in one transaction).
     void SoloAnotar();
     const QList<int>& EjerciciosNuevos() const { return m_nuevos; }
+    // The last question for a new year was answered with Cancelar (or left empty).
+    bool PreguntaCancelada() const { return m_cancelada; }
 
 private:
     void Form_Load();
@@ -39,4 +41,5 @@ private:
 
     bool m_soloAnotar = false;
     QList<int> m_nuevos;
+    bool m_cancelada = false;
 };

@@ -182,6 +182,9 @@ EjerciciosNuevos ElegirEjercicioNuevo() {
     FrmEjercicio chooser;
     chooser.SoloAnotar();
     chooser.cmdNuevo_Click();
+    // Cancelar at the question for the new year gives up the whole command: no chooser that
+    // would only insist on "Crear Nuevo".
+    if (chooser.PreguntaCancelada()) return {};
     chooser.exec();
     EjerciciosNuevos nuevos;
     nuevos.creados = chooser.EjerciciosNuevos();

@@ -29,6 +29,7 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
+#include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
 #include "data/program/Module1.h"
@@ -790,9 +791,20 @@ void frmMain::MnuVaciado_Click() {
         return;
     }
     SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
-    ModBD::Vaciar(nuevos.creados);
+    const QString despues = QStringLiteral("Base de Datos Inicializada");
+    // Given up at another program's lock or refused by the disk, the emptying has ended as every
+    // command does (nothing of it was written): its text after replaces the one it started with.
+    try {
+        ModBD::Vaciar(nuevos.creados);
+    } catch (const OperacionAbandonada&) {
+        SetEstado(despues);
+        throw;
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) SetEstado(despues);
+        throw;
+    }
     prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
-    SetEstado(QStringLiteral("Base de Datos Inicializada"));
+    SetEstado(despues);
     Module1::ActivarEjercicio(nuevos.elegido);
 }
 
@@ -861,7 +873,7 @@ void frmMain::mnuHacerCopia_Click() {
         return;
     SetEstado(QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
     const QString archivo =
-        prompter.GetSaveFileName(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+        DialogoArchivo::GuardarCopia(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
     if (archivo.isEmpty()) return;
     m_archivoCopia = archivo;
     // A snapshot of the open database, under the bare name of the configured file: the
@@ -880,7 +892,7 @@ void frmMain::mnuHacerCopia_Click() {
 void frmMain::mnuRestaurarCopia_Click() {
     Prompter& prompter = Prompter::instance();
     const QString archivo =
-        prompter.GetOpenFileName(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+        DialogoArchivo::AbrirCopia(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
     if (archivo.isEmpty()) return;
     m_archivoCopia = archivo;
     if (prompter.MsgBox(QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base "

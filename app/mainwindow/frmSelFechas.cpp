@@ -110,7 +110,9 @@ void frmSelFechas::cmdHoy_Click(int index) {
 
 void frmSelFechas::CmdAceptar_Click() {
     Guarded("frmSelFechas.CmdAceptar_Click", [&] {
-        // The dates go to the listing as they are: a start after the end lists nothing.
+        // The dates go to the listing as they are: a start after the end lists nothing. A date
+        // typed and not yet read (Enter, the access key) is read first.
+        if (!DatePicker::ConfirmarEn(this)) return;
         accept();
     });
 }

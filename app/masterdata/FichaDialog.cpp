@@ -30,6 +30,18 @@ QHBoxLayout* FichaDialog::FilaBotones() {
     return fila;
 }
 
+void FichaDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The buttons were made before the fields; left to itself, the window would give the focus to
+    // whatever was made first once the window manager activates it.
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (w == cmdCancelar || w == CmdAceptar) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this) || w->focusProxy()) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 void FichaDialog::Aceptar() {
     m_ok = true;
     hide();

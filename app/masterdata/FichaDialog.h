@@ -2,6 +2,7 @@
 // FichaDialog: what the account, concept and user dialogs share. They write nothing: the caller
 // reads their boxes once `Ok` is set. Cancelar and Aceptar stand side by side under the data;
 // neither is the default button, so Enter never accepts; Esc and the close box leave as Cancelar.
+// Each opens with the focus on the first field of its tab order, so typing goes into it at once.
 
 #include <QDialog>
 
@@ -41,6 +42,8 @@ protected:
     static void PonerTipoEn(QComboBox* lista, const QString& tipo);
     // Fixes the dialog at the size its contents need.
     void Ajustar();
+
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_ok = false;

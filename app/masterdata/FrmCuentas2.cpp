@@ -87,6 +87,14 @@ void FrmCuentas2::FormatearGrid() {
         g->SetColWidth(c, anchos[c]);
         g->SetColAlignment(c, alineaciones[c]);
     }
+    // The balances are written out from their amounts when shown, and their columns are never
+    // narrower than their widest balance, so that a large one is not cut.
+    g->SetColFormatter(kColSaldo, [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), Module1::FormatoMonedaPrincipal); });
+    g->SetColFormatter(kColSaldoAlt, [](qint64 clave) {
+        return Regional::format(Currency::fromRaw(clave).toDouble() * Module1::FactorMonedaAlternativa, Module1::FormatoMonedaAlternativa);
+    });
+    g->SetColFitsValues(kColSaldo, true);
+    g->SetColFitsValues(kColSaldoAlt, true);
 }
 
 void FrmCuentas2::MostrarMonedaAlternativa() {
@@ -105,18 +113,17 @@ void FrmCuentas2::LlenarGrid() {
     for (int i = 0; i < n; ++i) {
         const ModCuentas::Cuenta& c = cuentas[i];
         const int r = i + 1;
-        // The balance as shown; the alternative one is worked out from it, so that both agree.
+        // The balance as shown; the alternative one is worked out from it, so that both agree,
+        // and in floating point, as the journal does, so that a large balance times the factor
+        // does not overflow the money type.
         const Currency saldo = c.saldo.rounded(Regional::currencyDecimals);
-        const Currency alternativo = saldo.multipliedBy(Module1::FactorMonedaAlternativa);
         g->SetTextMatrix(r, kColTipo, c.tipo);
         g->SetTextMatrix(r, kColNombre, c.nombre);
         g->SetTextMatrix(r, kColNumero, c.numero);
         g->SetTextMatrix(r, kColNotas, c.notas + QLatin1Char(' '));
-        g->SetTextMatrix(r, kColSaldo, Regional::format(saldo, Module1::FormatoMonedaPrincipal));
-        g->SetTextMatrix(r, kColSaldoAlt, Regional::format(alternativo, Module1::FormatoMonedaAlternativa));
-        // Balances sort as amounts, not as the text they are shown in.
+        // Balances are shown from, and sort as, their amounts (see FormatearGrid).
         g->SetSortKey(r, kColSaldo, saldo.raw());
-        g->SetSortKey(r, kColSaldoAlt, alternativo.raw());
+        g->SetSortKey(r, kColSaldoAlt, saldo.raw());
         g->SetForeColorRange(r, 1, r, g->Cols() - 1, kAzul);
         if (c.tipo == efectivo) g->SetCellForeColorAt(r, kColTipo, kNegro);
         else if (c.tipo == tarjeta) g->SetCellForeColorAt(r, kColTipo, kRojo);

@@ -101,10 +101,10 @@ void FrmNuevoUsuario::aceptar() {
         return;
     }
     // The user's own settings are kept under its name: a name that falls on a shared section or
-    // nests inside another would mix them up, and deleting the user would delete them.
-    if (!ModUsuarios::NombreAdmisible(txtfields_0->text())) {
-        p.MsgBox(QStringLiteral("El nombre de Usuario no puede contener \"\\\" ni llamarse \"Settings\" o \"Usuarios\"."), Vb::OKOnly,
-                 Validacion);
+    // nests inside another would mix them up, and deleting the user would delete them; a name the
+    // settings file reads back as a comment would be lost.
+    if (const QString motivo = ModUsuarios::MotivoNoAdmisible(txtfields_0->text()); !motivo.isEmpty()) {
+        p.MsgBox(motivo, Vb::OKOnly, Validacion);
         Module1::SeleccionaTodo(txtfields_0);
         return;
     }

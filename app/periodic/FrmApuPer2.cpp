@@ -237,9 +237,9 @@ void FrmApuPer2::CmdEditar() {
         pagoDesaparecido(fila);
         return;
     }
+    // The refilled list starts again at its first row.
     LlenarGrid();
     AmpliarFechas();
-    VolverA(codigo, QString(), fila);
 }
 
 void FrmApuPer2::cmdBorrar() {
@@ -251,11 +251,10 @@ void FrmApuPer2::cmdBorrar() {
     const int fila = grdDataGrid->Row();
     const qint64 codigo = codigoDeFila(fila);
     if (codigo == 0) return;
-    const Lugar vecina = LugarTrasBorrar(fila);
     if (!AP::Borrar(Conexion(), codigo)) {
         pagoDesaparecido(fila);
         return;
     }
+    // The refilled list starts again at its first row.
     LlenarGrid();
-    VolverA(vecina.codigo, QString(), vecina.fila);
 }

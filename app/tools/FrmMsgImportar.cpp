@@ -84,7 +84,7 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
                                             QStringLiteral("No Importar este Registro y pasar al siguiente"), this);
     CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("&Aceptar"),
                                          QStringLiteral("Aceptar la Relación introducida entre el Concepto del Banco y el Concepto Contable"), this);
-    CmdAceptar->setDefault(true);
+    // No default button: Enter in a box imports nothing; a movement is posted only by Aceptar.
 
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
@@ -244,6 +244,8 @@ void FrmMsgImportar::cmdCalculadora_Click() {
 // ---- Buttons -------------------------------------------------------------------------------------
 
 bool FrmMsgImportar::Validar() {
+    // A date typed and not yet read (Aceptar reached by its access key) is read first.
+    if (!DatePicker::ConfirmarEn(this)) return false;
     if (cmbConceptos->currentIndex() < 0 || cmbConceptos->currentText().isEmpty()) {
         Prompter::instance().MsgBox(QStringLiteral("Tiene que elegir un Concepto Contable"), Vb::OKOnly);
         cmbConceptos->setFocus();

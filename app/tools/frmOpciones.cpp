@@ -401,7 +401,12 @@ void frmOpciones::Form_Load() {
         chkUsuarios->setChecked(Entero(Module1::SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1);
         chkEjercicios->setChecked(Entero(usuario, QStringLiteral("Ejercicios"), 1) == 1);
         chkRecordatorio->setChecked(Entero(usuario, QStringLiteral("Recordatorio"), 0) == 1);
-        cmbPosicion->setEditText(Ajuste(usuario, QStringLiteral("Posicion"), QStringLiteral("Centrado")));
+        // A layout of the list is shown as that item chosen: the box shows no text its list would
+        // "choose" again when the focus passes through it (which would light "Aplicar").
+        const QString posicion = Ajuste(usuario, QStringLiteral("Posicion"), QStringLiteral("Centrado"));
+        const int item = cmbPosicion->findText(posicion, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (item >= 0) cmbPosicion->setCurrentIndex(item);
+        else cmbPosicion->setEditText(posicion);
 
         // A colour that no option stands for shows "Negro" and is kept as read.
         auto elegir = [](qint32 color, QRadioButton* rojo, QRadioButton* verde, QRadioButton* azul, QRadioButton* negro) {

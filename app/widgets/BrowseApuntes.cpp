@@ -13,12 +13,14 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <algorithm>
+#include <tuple>
 
 using namespace Module1;
 
@@ -245,6 +247,30 @@ void BrowseApuntes::construirTotales() {
     AddBottomStrip(PicTotales);
 }
 
+// The totals are sums of any number of entries, far beyond the largest single amount: a frame
+// whose figures do not fit its designed width widens to show them whole, the frames after it move
+// along, and the window widens when the three no longer fit in it.
+void BrowseApuntes::colocarTotales() {
+    const int etiquetaDiseno = 1995 / kTwips, izquierdaEtiqueta = 480 / kTwips;
+    const int margenDerecho = (2655 - 480 - 1995) / kTwips, separacion = (2760 - 2655) / kTwips;
+    const QFontMetrics fm(lblIngresos->font());
+    int izquierda = 0;
+    for (auto [fra, principal, alternativa] : {std::tuple{FraIngresos, lblIngresos, lblIngresosMonAlt},
+                                               std::tuple{FraGastos, lblGastos, lblGastosMonAlt},
+                                               std::tuple{FraSaldos, lblSaldos, lblSaldosMonAlt}}) {
+        int ancho = etiquetaDiseno;
+        for (QLabel* l : {principal, alternativa})
+            if (!l->isHidden()) ancho = std::max(ancho, fm.horizontalAdvance(l->text()) + 2);
+        const int anchoMarco = izquierdaEtiqueta + ancho + margenDerecho;
+        fra->setGeometry(izquierda, 0, anchoMarco, fra->height());
+        for (QLabel* l : {principal, alternativa}) l->setGeometry(izquierdaEtiqueta, l->y(), ancho, l->height());
+        izquierda += anchoMarco + separacion;
+    }
+    const int necesario = izquierda - separacion;
+    PicTotales->setMinimumWidth(necesario);
+    setMinimumWidth(std::max(perfil().anchoMinimo / kTwips, necesario));
+}
+
 
 // ---- Grid --------------------------------------------------------------------------------------
 
@@ -312,6 +338,7 @@ void BrowseApuntes::FormatearGrid() {
     for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(UsarMonedaAlternativa);
     const int top = (UsarMonedaAlternativa ? 240 : 440) / kTwips;
     for (QLabel* l : {lblIngresos, lblGastos, lblSaldos}) l->move(l->x(), top);
+    colocarTotales();
 }
 
 qint64 BrowseApuntes::codigoDeFila(int fila) const {
@@ -422,6 +449,7 @@ void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado, Currency sald
         p.setColor(QPalette::WindowText, VbColor(total.isNegative() ? kRojo : kAzul));
         l->setPalette(p);
     }
+    colocarTotales();
 
     if (g->Rows() < 2) {
         g->SetRows(2);   // one blank data row
@@ -437,11 +465,6 @@ void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado, Currency sald
     g->SetColSel(g->Cols() - 1);
     g->SetRedraw(true);
     grdDataGrid_RowColChange();
-}
-
-BrowseApuntes::Lugar BrowseApuntes::LugarTrasBorrar(int fila) const {
-    const int vecina = fila + 1 < grdDataGrid->Rows() ? fila + 1 : fila - 1;
-    return {codigoDeFila(vecina), vecina >= 1 ? grdDataGrid->TextMatrix(vecina, ColCuenta) : QString(), std::min(fila, std::max(vecina, 1))};
 }
 
 void BrowseApuntes::VolverA(qint64 codigo, const QString& cuenta, int filaSiFalta) {
@@ -482,6 +505,9 @@ KeyToolBar* BrowseApuntes::barraDe(Filtro f) const {
 bool BrowseApuntes::filtroActivo(Filtro f) const { return !barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->isEnabled(); }
 
 void BrowseApuntes::aplicarFiltro(Filtro f) {
+    // The filter's button takes no focus: a date typed and not yet read is read first, so that
+    // the list is never filtered by a date other than the one on screen.
+    if (f == Filtro::Fechas && !DatePicker::ConfirmarEn(PicFechas)) return;
     barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(false);
     barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(true);
     switch (f) {

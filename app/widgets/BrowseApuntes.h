@@ -103,14 +103,6 @@ protected:
     // the whole row selected, in view; when it is not listed, row `filaSiFalta` or the last one,
     // or with 0 the first row as the fill left it.
     void VolverA(qint64 codigo, const QString& cuenta = QString(), int filaSiFalta = 0);
-    // The place to come back to once data row `fila` is deleted: the row that takes its place
-    // (the next one, or the previous one at the end).
-    struct Lugar {
-        qint64 codigo = 0;
-        QString cuenta;
-        int fila = 0;
-    };
-    Lugar LugarTrasBorrar(int fila) const;
 
     bool TeclaEnGrid(int keyCode) override;
     int ColumnaNotas() const override;
@@ -123,6 +115,7 @@ protected:
 private:
     void construirBandas(bool duplicados);
     void construirTotales();
+    void colocarTotales();
     KeyToolBar* barraDe(Filtro f) const;
     void aplicarFiltro(Filtro f);
     void anularFiltro(Filtro f);

@@ -1,7 +1,8 @@
 #pragma once
 // The controls the entry, transfer and statement-import dialogs share: picture buttons beside a field (today,
 // calculator, concepts, accounts) drawn with the main window's images, the text buttons of the
-// bottom row (none of which Enter presses unless a dialog makes it its default), the description,
+// bottom row (Enter presses the one that has the focus, and from a box only the one a dialog makes
+// its default), the description,
 // amount and notes boxes, and the rows of label, field and button they stand in.
 
 #include "data/db/DataRules.h"

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
@@ -70,9 +72,15 @@ QValidator::State DatePicker::validate(QString& input, int& pos) const {
 }
 
 bool DatePicker::focusNextPrevChild(bool next) {
-    // Tab leaves a date being typed, as it leaves a text box.
-    if (m_escribiendo) return QWidget::focusNextPrevChild(next);
-    return QDateEdit::focusNextPrevChild(next);
+    // A date is one stop of a dialog's tab order: Tab leaves the field whole, never steps through
+    // day, month and year (Left and Right do that).
+    return QWidget::focusNextPrevChild(next);
+}
+
+void DatePicker::Parte(int paso) {
+    const int parte = std::clamp(currentSectionIndex() + paso, 0, sectionCount() - 1);
+    setCurrentSectionIndex(parte);
+    setSelectedSection(currentSection());
 }
 
 QString DatePicker::Aviso(const QString& texto) const {
@@ -81,6 +89,12 @@ QString DatePicker::Aviso(const QString& texto) const {
                QStringLiteral("\" no es válida. Escríbala como día, mes y año, por ejemplo 03/02/2026.");
     return QStringLiteral("La fecha tiene que estar entre el ") + Regional::formatDate(minimumDate()) + QStringLiteral(" y el ") +
            Regional::formatDate(maximumDate()) + QLatin1Char('.');
+}
+
+bool DatePicker::ConfirmarEn(const QWidget* ventana) {
+    for (DatePicker* fecha : ventana->findChildren<DatePicker*>())
+        if (!fecha->Confirmar()) return false;
+    return true;
 }
 
 bool DatePicker::Confirmar() {
@@ -122,6 +136,12 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         m_nuevo = false;
     }
     if (!m_escribiendo) {
+        if ((key == Qt::Key_Left || key == Qt::Key_Right) && sinModificar && !(event->modifiers() & Qt::ShiftModifier)) {
+            // Left and Right move between day, month and year.
+            Parte(key == Qt::Key_Left ? -1 : 1);
+            event->accept();
+            return;
+        }
         QDateEdit::keyPressEvent(event);
         return;
     }

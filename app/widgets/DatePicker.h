@@ -7,8 +7,9 @@
 // left or Enter is pressed: "3/2/2026", "03/02/2026", "03-02-2026", "03.02.2026", "03022026",
 // "030226" and "3/2" are all 3 February 2026, what is left out taken from the date shown ("3" is
 // the 3rd of the month shown). A text that is no date, or a date outside the range, is refused
-// with a message and the focus stays in the field. The arrow keys and the calendar work as in
-// any date edit.
+// with a message and the focus stays in the field. Tab leaves the field as it leaves a text box
+// (a date is one stop of the tab order); Left and Right move between day, month and year, Up and
+// Down change the part chosen, and the calendar works as in any date edit.
 
 #include <QDateEdit>
 
@@ -33,6 +34,14 @@ public:
     // The date a typed text stands for, day first; what it leaves out comes from `mostrada`.
     static std::optional<QDate> Leer(const QString& texto, const QDate& mostrada);
 
+    // Reads what the user typed and not yet left; false (the user told, the focus back here) when
+    // it is no date of the range. True when nothing was being typed. A command that uses the date
+    // without the field being left first (an access key, a button that takes no focus) calls
+    // this first, so that it never works with a date other than the one on screen.
+    bool Confirmar();
+    // The same for every date field of `ventana`; false at the first one refused.
+    static bool ConfirmarEn(const QWidget* ventana);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -41,13 +50,12 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Reads what the user typed; false (the user told, the focus back here) when it is no date of
-    // the range. True when nothing was being typed.
-    bool Confirmar();
     QString Aviso(const QString& texto) const;
     // Typing on or off. While the user types, the text is only a text: the date edit's sections
     // neither read it nor move the cursor through it.
     void Escribir(bool escribiendo);
+    // Chooses the part (day, month, year) `paso` places after the current one.
+    void Parte(int paso);
 
     bool m_escribiendo = false;   // the text is the user's, not yet read
     bool m_nuevo = true;          // the next digit typed starts a new date

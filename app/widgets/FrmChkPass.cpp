@@ -11,10 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FrmChkPass::FrmChkPass(QWidget* parent) : QDialog(parent) {
+FrmChkPass::FrmChkPass(QWidget* parent) : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
     setObjectName(QStringLiteral("FrmChkPass"));
     setWindowTitle(QStringLiteral("Validación"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     Frame = new QGroupBox(QStringLiteral("Comprobación de Contraseña:"), this);
     Frame->setObjectName(QStringLiteral("Frame"));
@@ -55,5 +54,5 @@ void FrmChkPass::Form_Load() {
 }
 
 void FrmChkPass::CmdAceptar_Click() {
-    Guarded("FrmChkPass.CmdAceptar_Click", [&] { hide(); });
+    Guarded("FrmChkPass.CmdAceptar_Click", [&] { accept(); });
 }

@@ -1,15 +1,17 @@
 #pragma once
 // FrmChkPass: asks for a new password a second time. It decides nothing: the caller reads `Pass`
-// after the dialog closes and compares it with the first typing.
+// after the dialog closes and compares it with the first typing. There is no cancel: only
+// Aceptar ends it, so a user cannot be created by backing out of the second typing (Escape and
+// a close asked by the window manager do nothing).
 
-#include <QDialog>
+#include "DialogoSoloAceptar.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class FrmChkPass : public QDialog {
+class FrmChkPass : public DialogoSoloAceptar {
     Q_OBJECT
 public:
     explicit FrmChkPass(QWidget* parent = nullptr);

@@ -14,8 +14,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -115,7 +117,9 @@ QString prefijoEstado(const QWidget* window) { return window->windowTitle().remo
 int leerTwips(const QString& clave, int actual) {
     const QString texto = SettingsStore::GetSetting(App::Title, SeccionEstado, clave, QString::number(actual));
     const auto valor = Regional::parseNumber(texto);
-    return valor && std::isfinite(*valor) ? int(std::lround(*valor)) : actual;
+    if (!valor || !std::isfinite(*valor)) return actual;
+    // Far beyond any screen, but still a whole number of pixels to work with.
+    return int(std::lround(std::clamp(*valor, -1e9, 1e9)));
 }
 
 // A width list is applied only when every entry is a width (a list edited by hand into something
@@ -148,6 +152,24 @@ void GuardarEstado(QWidget* window, FlexGrid* grid) {
                                anchos.join(QLatin1Char(',')));
 }
 
+QRect EnPantalla(const QWidget* window, QRect r) {
+    // A rectangle with no size (a value edited by hand) takes the window's own.
+    if (r.width() <= 0) r.setWidth(window->width());
+    if (r.height() <= 0) r.setHeight(window->height());
+    r.setSize(r.size().expandedTo(window->minimumSize()));
+    // The screen that holds the window's centre; one since unplugged gives way to the main one.
+    QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return r;
+    const QRect area = screen->availableGeometry();
+    // The title bar and borders, once the window manager has given the window some.
+    const QSize marco = (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
+    r.setSize(r.size().boundedTo(area.size() - marco));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width() - marco.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height() - marco.height()));
+    return r;
+}
+
 void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     ProcGuard guard("Module1.RecuperarEstado");
     const QString prefijo = prefijoEstado(window);
@@ -156,8 +178,9 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     const int left = leerTwips(prefijo + QStringLiteral("Left"), window->x() * tw);
     const int height = leerTwips(prefijo + QStringLiteral("Height"), window->height() * tw);
     const int width = leerTwips(prefijo + QStringLiteral("Width"), window->width() * tw);
-    window->move(left / tw, top / tw);
-    window->resize(width / tw, height / tw);
+    const QRect r = EnPantalla(window, QRect(left / tw, top / tw, width / tw, height / tw));
+    window->move(r.topLeft());
+    window->resize(r.size());
     if (!grid) return;
     QString lista = SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
                                               QStringLiteral("SinDefinir"));

@@ -4,6 +4,7 @@
 
 #include "data/program/Module1.h"
 
+#include <QRect>
 #include <QString>
 
 class FlexGrid;
@@ -41,8 +42,12 @@ void MostrarToolTip(FlexGrid* grid, QLineEdit* box, int columna, int X, int Y);
 // window-state section, keyed by the caption without blanks. Nothing while minimised.
 void GuardarEstado(QWidget* window, FlexGrid* grid = nullptr);
 // Puts back what GuardarEstado saved, then shows or hides the alternative-currency column to
-// match the current option.
+// match the current option. The window comes back whole on the available area of a screen there
+// is now, however far off it was saved.
 void RecuperarEstado(QWidget* window, FlexGrid* grid = nullptr);
+// The window rectangle (pixels, frame's top left corner and client size) moved and shrunk onto
+// the available area of the screen that holds its centre, or of the main screen when none does.
+QRect EnPantalla(const QWidget* window, QRect rectangulo);
 
 // ---- Small shared services -----------------------------------------------------------------
 // Fills a combo box with one column of a table, sorted by it in Spanish order, and selects the

@@ -3,11 +3,11 @@
 #include "MenuIcons.h"
 #include "Prompter.h"
 #include "ReportPainter.h"
+#include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -148,21 +148,12 @@ void VistaPrevia::Imprimir() {
 }
 
 void VistaPrevia::GuardarPdf() {
-    QString path = Prompter::instance().GetSaveFileName(QStringLiteral("Guardar como PDF"),
-                                                        QStringLiteral("Documentos PDF (*.pdf)"), QString());
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".pdf");
-        // The save dialog asked about the name as typed, not about this one.
-        if (QFileInfo::exists(path) &&
-            Prompter::instance().MsgBox(QStringLiteral("El archivo ") + path + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
-                                        Vb::YesNo | Vb::Exclamation) != Vb::Yes)
-            return;
-    }
-    GuardarPdf(path);
+    const QString path = DialogoArchivo::GuardarPdf(QStringLiteral("Guardar como PDF"));
+    if (!path.isEmpty()) GuardarPdf(path);
 }
 
 bool VistaPrevia::GuardarPdf(const QString& path) {
+    if (!DialogoArchivo::PuedeGuardarPdf(path)) return false;
     QString error;
     if (ReportPainter::WritePdf(m_modelo, path, &error)) return true;
     Prompter::instance().MsgBox(error, Vb::Exclamation | Vb::OKOnly);

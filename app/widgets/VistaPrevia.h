@@ -24,8 +24,9 @@ public:
 
     // "Imprimir...": the printer dialog, then the report on the chosen printer and paper.
     void Imprimir();
-    // "Guardar como PDF...": asks for a file name (".pdf" is added when it has no extension) and
-    // writes the report there; tells the user when the file cannot be written.
+    // "Guardar como PDF...": asks for a file name through DialogoArchivo (".pdf" is added when it
+    // has no extension; the program's own files are refused) and writes the report there; tells
+    // the user when the file cannot be written.
     void GuardarPdf();
     bool GuardarPdf(const QString& path);
 

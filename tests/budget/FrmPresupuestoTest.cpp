@@ -214,6 +214,41 @@ TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
     EXPECT_TRUE(w.isVisible());
 }
 
+// Months each within the limit whose sum is not: the user is told that the annual total passes
+// the limit and goes back to the month just typed (the annual box takes no focus month by month).
+TEST_F(FrmPresupuestoTest, MonthsThatTogetherPassTheLimitAreToldAsTheAnnualTotal) {
+    FrmPresupuesto& w = abrir();
+    w.OptMes->click();
+    const QString total = QString::fromUtf8("El total anual no puede pasar de 999.999.999.999,99.");
+    for (int mes : {2, 7}) {
+        SCOPED_TRACE(mes);
+        prompter.clear();
+        for (int m : {1, mes}) {
+            w.TxtMes[m]->setFocus(Qt::TabFocusReason);
+            w.TxtMes[m]->selectAll();
+            QTest::keyClicks(w.TxtMes[m], QStringLiteral("999999999999"));
+            QTest::keyClick(w.TxtMes[m], Qt::Key_Tab);
+        }
+        ASSERT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
+        // Aplicar and Aceptar, pressed with the mouse, take the focus first.
+        for (QPushButton* boton : {w.CmdAplicar, w.CmdAceptar}) {
+            prompter.clear();
+            QTest::mouseClick(boton, Qt::LeftButton);
+            EXPECT_EQ(prompter.messages(), QStringList{total});
+            EXPECT_EQ(QApplication::focusWidget(), w.TxtMes[mes]);
+            EXPECT_TRUE(w.TxtMes[mes]->isEnabled());
+        }
+        EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
+        EXPECT_TRUE(w.isVisible());
+        w.TxtMes[mes]->setText(QStringLiteral("0"));
+    }
+    // Within the limit again, Aplicar writes the twelve months.
+    prompter.clear();
+    QTest::mouseClick(w.CmdAplicar, Qt::LeftButton);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 12);
+}
+
 TEST_F(FrmPresupuestoTest, ChangingConceptWithAmountsPendingAsksFirst) {
     FilasPresupuesto::Grabar("NOMINA", 2024, cadaMes("2000"));
     FrmPresupuesto& w = abrir();

@@ -3,6 +3,7 @@
 // budget-versus-actual window. Every chart kind is drawn offscreen to an image.
 
 #include "ChartsFixture.h"
+#include "CraftedArchive.h"
 #include "charts/CtlGrafico.h"
 #include "charts/FrmGrafico.h"
 #include "charts/FrmGraficoAPU.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBarCategoryAxis>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsScene>
@@ -281,6 +283,8 @@ TEST_F(ChartsTest, ConceptTotalsChartAndTableFollowTheSelectionAndTheDates) {
     sel.cmdSelTodos->click();
     sel.List1->item(2)->setSelected(false);
     sel.cmdContinuar->click();
+    // Drawing the chart, again for other dates, and closing it write nothing into the file.
+    const QByteArray antes = ReadWholeFile(dbPath());
     FrmGrafico g(&sel);
     g.SetTipoDeGrafico("GASTO");
     g.show();
@@ -309,6 +313,7 @@ TEST_F(ChartsTest, ConceptTotalsChartAndTableFollowTheSelectionAndTheDates) {
     EXPECT_FALSE(g.Hojas->Frame1[2]->isHidden());
     g.CmdCerrar->click();
     EXPECT_FALSE(Conexion().TableExists("TablaTMP"));
+    EXPECT_EQ(ReadWholeFile(dbPath()), antes);
 }
 
 TEST_F(ChartsTest, PastYearEndsTheRangeOnItsLastDay) {
@@ -428,7 +433,8 @@ TEST_F(ChartsTest, PrintingWithNoPrinterOffersAPdfFile) {
     w.TBMoveBt_ButtonClick("Imprimir");
     ASSERT_EQ(prompter.calls.size(), 2);
     EXPECT_EQ(prompter.calls[1].kind, PromptCall::SaveFile);
-    EXPECT_EQ(prompter.calls[1].prompt, "Documentos PDF (*.pdf)");
+    EXPECT_EQ(prompter.calls[1].prompt, "Documentos PDF (*.pdf)|*.pdf");
+    EXPECT_EQ(prompter.calls[1].defaultText, QDir::homePath()) << "not the program folder, where the database is";
     const QString pdf = dir.filePath("grafico.pdf");
     ASSERT_TRUE(QFileInfo::exists(pdf));
     // The page shows the chart: both series' colours, read back from the file.
@@ -446,6 +452,26 @@ TEST_F(ChartsTest, PrintingWithNoPrinterOffersAPdfFile) {
     prompter.answerText(dir.filePath("no/existe/grafico.pdf"));
     w.TBMoveBt_ButtonClick("Imprimir");
     EXPECT_EQ(prompter.messages().value(1), "No se ha podido escribir el archivo " + dir.filePath("no/existe/grafico.pdf") + ".");
+}
+
+// The chart is never written over the database, whoever names the file.
+TEST_F(ChartsTest, TheChartIsNeverSavedOverTheDatabase) {
+    addAccount("CAJA");
+    const QByteArray antes = ReadWholeFile(dbPath());
+    FrmGrafico2 w;
+    w.show();
+    for (const QString& destino : {dbPath(), QStringLiteral("./VMDB2.mdb")}) {
+        SCOPED_TRACE(destino.toStdString());
+        prompter.clear();
+        const QString antesCarpeta = QDir::currentPath();
+        QDir::setCurrent(programFolder());
+        EXPECT_FALSE(FrmGrafico2::GuardarPdf(&w, destino));
+        QDir::setCurrent(antesCarpeta);
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{"No se puede guardar el documento PDF en '" + destino + "': es la propia base de datos."});
+    }
+    EXPECT_EQ(ReadWholeFile(dbPath()), antes);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUENTAS WHERE NombreCUE = 'CAJA'"), 1);
 }
 
 // The "Datos" page shows every concept and amount whole, the largest amounts included.

@@ -113,10 +113,17 @@ TEST_F(EntryTest, ChoosingAConceptFillsDescriptionAndType) {
 }
 
 TEST_F(EntryTest, ButtonsSetTheFlags) {
-    enum Via { Otro, Salir, Cancelar, Cierre, Intro, Escape };
+    // Enter in a box presses the default button ("Aceptar y Otro"); Enter on a button presses
+    // that button.
+    enum Via { Otro, Salir, Cancelar, Cierre, Intro, Escape, IntroEnCancelar, IntroEnSalir, IntroEnOtro };
     struct Case { Via via; bool ok, otro; } cases[] = {
         {Otro, true, true},       {Salir, true, false},  {Cancelar, false, false},
         {Cierre, false, false},   {Intro, true, true},   {Escape, false, false},
+        {IntroEnCancelar, false, false}, {IntroEnSalir, true, false}, {IntroEnOtro, true, true},
+    };
+    const auto introEn = [](QPushButton* boton) {
+        boton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boton, Qt::Key_Return);
     };
     for (const Case& c : cases) {
         frmNuevoApunte d;
@@ -130,6 +137,9 @@ TEST_F(EntryTest, ButtonsSetTheFlags) {
             case Cierre: v->close(); break;
             case Intro: QTest::keyClick(v->txtImporte, Qt::Key_Return); break;
             case Escape: QTest::keyClick(v->txtImporte, Qt::Key_Escape); break;
+            case IntroEnCancelar: introEn(v->CmdCancelar); break;
+            case IntroEnSalir: introEn(v->CmdSalir); break;
+            case IntroEnOtro: introEn(v->CmdAceptar); break;
             }
         });
         d.exec();
@@ -440,3 +450,30 @@ TEST_F(EntryTest, ADateTypedWithItsSlashesIsTheDateStored) {
     for (const QString& a : guardados) EXPECT_TRUE(a.startsWith("2024-02-03|")) << a.toStdString();
     EXPECT_EQ(db.prompter.messageCount(), 0);
 }
+
+// A button pressed without leaving the date field (its access key) reads the date on screen
+// first: a date refused there is told and nothing is accepted with the date in force before.
+TEST_F(EntryTest, AcceptingReadsTheDateOnScreenFirst) {
+    frmNuevoApunte d;
+    d.Form_Load();
+    frmNuevoApunte::PonerFecha(d.dtFecha, QDate(2024, 12, 13));
+    bool abierto = false;
+    QStringList avisos;
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* v) {
+        v->txtImporte->setText("10");
+        v->dtFecha->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(v->dtFecha, "32/13/2024");
+        v->CmdAceptar->click();   // as its access key does: the focus stays in the date
+        abierto = v->isVisible();
+        avisos = db.prompter.messages();
+        v->dtFecha->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(v->dtFecha, "05/03/2024");
+        v->CmdSalir->click();
+    });
+    d.exec();
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(avisos.size(), 1);
+    ASSERT_TRUE(d.Ok());
+    EXPECT_EQ(d.dtFecha->Value(), QDate(2024, 3, 5));
+}
+

@@ -10,6 +10,7 @@
 #include "journal/FrmApuntes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -529,4 +530,26 @@ TEST_F(JournalTest, AnAccountsBalanceFromADateStartsFromWhatTheAccountHeldBefore
     click(w.tbFltConceptos, "AnularFiltro");
     click(w.tbFltCuentas, "AnularFiltro");
     EXPECT_EQ(col(w, 6), (QStringList{money("-30,00"), money("-37,00"), money("163,00")}));
+}
+
+// The filter's button takes no focus: a date typed and refused is read before the list is
+// filtered, so the list is never filtered by a date other than the one on screen.
+TEST_F(JournalTest, TheDateFilterReadsTheDateOnScreenFirst) {
+    add({{QDate(2024, 1, 20), "LUZ", "-1", "CAJA"}, {QDate(2024, 3, 10), "LUZ", "-2", "CAJA"}});
+    FrmApuntes& w = open();
+    QApplication::setActiveWindow(&w);
+    w.DTDesde->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.DTDesde, "32/13/2024");
+    db.prompter.clear();
+    click(w.tbFltFechas, "AplicarFiltro");
+    EXPECT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_TRUE(w.tbFltFechas->Button("AplicarFiltro")->isEnabled());   // not filtered
+    EXPECT_EQ(w.grdDataGrid->Rows(), 3);
+    // Put right, the date on screen is the one filtered by.
+    w.DTDesde->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(w.DTDesde, "01/03/2024");
+    click(w.tbFltFechas, "AplicarFiltro");
+    EXPECT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_FALSE(w.tbFltFechas->Button("AplicarFiltro")->isEnabled());
+    EXPECT_EQ(w.grdDataGrid->Rows(), 2);   // March's entry only
 }

@@ -3,12 +3,15 @@
 
 #include "QtPrinters.h"
 #include "JournalFixture.h"
+#include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,4 +64,76 @@ TEST_F(JournalAnchosTest, LargeAmountsAndBalancesAreShownWholeAndColumnsWiden) {
     QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(borde + 40, h->height() / 2));
     EXPECT_EQ(g->columnWidth(importe), antes + 40);
     EXPECT_EQ(g->ColWidth(importe), (antes + 40) * FlexGrid::TwipsPerPixel);
+}
+
+namespace {
+void monedas(bool alternativa) {
+    Module1::UsarMonedaAlternativa = alternativa;
+    Module1::SimboloMonedaAlternativa = "Pts";
+    Module1::FormatoMonedaAlternativa = "#,##0 \\P\\t\\s";
+    Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
+    Module1::FactorMonedaAlternativa = 166.386;
+}
+
+// Every visible total box of the window shows its whole text inside its frame, the three frames
+// stand side by side without overlapping, and all of them lie inside the window.
+void totalesEnteros(const BrowseApuntes& w) {
+    const QRect franja = w.PicTotales->rect();
+    int derechaAnterior = -1;
+    for (const QGroupBox* fra : {w.FraIngresos, w.FraGastos, w.FraSaldos}) {
+        SCOPED_TRACE(fra->objectName().toStdString());
+        EXPECT_TRUE(franja.contains(fra->geometry())) << fra->geometry().right() << " > " << franja.right();
+        EXPECT_GT(fra->x(), derechaAnterior);
+        derechaAnterior = fra->geometry().right();
+        for (const QLabel* l : fra->findChildren<QLabel*>()) {
+            if (l->isHidden()) continue;
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+            EXPECT_TRUE(fra->rect().contains(l->geometry())) << l->objectName().toStdString();
+        }
+    }
+    EXPECT_LE(w.PicTotales->mapTo(&w, QPoint(franja.right(), 0)).x(), w.width() - 1);
+}
+}  // namespace
+
+// The totals add up any number of entries: the largest single amount, and sums held at the money
+// type's limits, are shown whole, with and without the alternative currency.
+TEST_F(JournalAnchosTest, TotalsOfEveryAmountAreShownWhole) {
+    const Currency mayor = M("999999999999.99");
+    db.addEntry(QDate(2024, 3, 1), "LUZ", -mayor, "BANCO", "recibo");
+    for (bool alternativa : {false, true}) {
+        SCOPED_TRACE(alternativa);
+        monedas(alternativa);
+        ASSERT_TRUE(FrmApuntes::VerApuntes());
+        FrmApuntes& w = FrmApuntes::instance();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(w.lblGastos->text(), QString::fromUtf8("-999.999.999.999,99 €"));
+        EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("-999.999.999.999,99 €"));
+        totalesEnteros(w);
+        FrmApuntes::unload();
+    }
+    // 923 of them pass what the money type holds: the sums stop at its limits.
+    {
+        DbTransaction tx(Conexion());
+        for (int i = 0; i < 922; ++i) {
+            db.addEntry(QDate(2024, 3, 2), "LUZ", -mayor, "BANCO", "recibo");
+            db.addEntry(QDate(2024, 3, 2), "VENTA", mayor, "BANCO", "venta");
+        }
+        db.addEntry(QDate(2024, 3, 3), "VENTA", mayor, "BANCO", "venta");
+        tx.Commit();
+    }
+    for (bool alternativa : {false, true}) {
+        SCOPED_TRACE(alternativa);
+        monedas(alternativa);
+        ASSERT_TRUE(FrmApuntes::VerApuntes());
+        FrmApuntes& w = FrmApuntes::instance();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(w.lblIngresos->text(), QString::fromUtf8("922.337.203.685.477,58 €"));
+        EXPECT_EQ(w.lblGastos->text(), QString::fromUtf8("-922.337.203.685.477,58 €"));
+        totalesEnteros(w);
+        // The window cannot be made narrower than the totals.
+        w.resize(w.minimumWidth(), w.height());
+        QCoreApplication::processEvents();
+        totalesEnteros(w);
+        FrmApuntes::unload();
+    }
 }

@@ -75,10 +75,9 @@ TEST_F(JournalCommandsTest, NewEntryTakesTheFiltersAndShowsTheEntry) {
     boton(w, "Nuevo");
     const qint64 nuevo = Conexion().LastInsertId();
     EXPECT_EQ(apunte(nuevo), QString::fromUtf8("2024-06-14|NOMINA|Nómina del mes |2000|2024||BANCO"));
-    // The new entry is the current row of the rebuilt list.
-    EXPECT_EQ(codigoActual(w), nuevo);
-    EXPECT_EQ(w.grdDataGrid->Row(), 2);
-    EXPECT_EQ(w.lblCuenta->text(), "BANCO");
+    // The list is rebuilt with the new entry in it, and starts again at its first row.
+    EXPECT_GT(filaDe(w.grdDataGrid, 1, QString::number(nuevo)), 0);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
 
     // With only the date filter nothing but the date is preset; a cancelled entry changes nothing.
     w.tbFltCuentas->Button("AnularFiltro")->trigger();
@@ -128,7 +127,7 @@ TEST_F(JournalCommandsTest, EditShowsTheEntryAndWritesItBack) {
     });
     boton(w, "Editar");
     EXPECT_EQ(apunte(luz), "2024-02-01|LUZ|luz feb|-30|2024|n1|CAJA");   // an expense stays negative
-    EXPECT_EQ(codigoActual(w), luz);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);   // the refilled list starts at its first row
 
     // Another concept flips the sign; code and year stay; an empty description is stored as one
     // blank and the notes are cut to 255 characters.
@@ -140,13 +139,13 @@ TEST_F(JournalCommandsTest, EditShowsTheEntryAndWritesItBack) {
         d->ElegirCuenta("TARJETA");
         d->CmdSalir->click();
     });
+    irA(w, filaDe(w.grdDataGrid, 1, QString::number(luz)));
     boton(w, "Editar");
     EXPECT_EQ(apunte(luz), "2024-05-05|NOMINA| |30|2024|" + QString(255, 'n') + "|TARJETA");
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 5);
-    // The edited entry is still the current row, now in its new place by date.
-    EXPECT_EQ(codigoActual(w), luz);
-    EXPECT_EQ(w.grdDataGrid->Row(), 5);
-    EXPECT_EQ(w.lblCuenta->text(), "TARJETA");
+    // The edited entry is in its new place by date; the list starts at its first row.
+    EXPECT_EQ(filaDe(w.grdDataGrid, 1, QString::number(luz)), 5);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
 
     // Cancelled: nothing written, nothing refilled.
     irA(w, 3);
@@ -191,7 +190,7 @@ TEST_F(JournalCommandsTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
     EXPECT_EQ(db.prompter.messageCount(), 1);
     EXPECT_EQ(apunte(luz), "2024-02-01|NOMINA|" + descripcion + "|45.5|2024|" + notas + "|CAJA");
-    EXPECT_EQ(codigoActual(w), luz);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
 }
 
 TEST_F(JournalCommandsTest, EditOfASpecialEntryAsksWithItsOwnSignOffered) {
@@ -217,7 +216,7 @@ TEST_F(JournalCommandsTest, EditOfASpecialEntryAsksWithItsOwnSignOffered) {
             << c.fila << " " << c.respuesta;
         ASSERT_EQ(db.prompter.messageCount(), 1);   // asked on every acceptance
         EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information | c.botonPorDefecto);
-        EXPECT_EQ(codigoActual(w), codigo);
+        EXPECT_EQ(w.grdDataGrid->Row(), 1);
     }
 }
 
@@ -255,7 +254,7 @@ TEST_F(JournalCommandsTest, OpeningBalanceRowsAreNeitherEditedNorDeleted) {
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
 }
 
-TEST_F(JournalCommandsTest, DeleteAsksAndKeepsThePlace) {
+TEST_F(JournalCommandsTest, DeleteAsksAndTheRefilledListStartsAtItsFirstRow) {
     FrmApuntes& w = abrir();
     irA(w, 3);
     db.prompter.answer(Vb::No);
@@ -265,27 +264,27 @@ TEST_F(JournalCommandsTest, DeleteAsksAndKeepsThePlace) {
     EXPECT_FALSE(apunte(nomina).isEmpty());
     EXPECT_EQ(w.grdDataGrid->Row(), 3);
 
-    // Yes: gone, and the row after it takes the place.
+    // Yes: gone, and the refilled list starts again at its first row.
     db.prompter.answer(Vb::Yes);
     boton(w, "Borrar");
     EXPECT_TRUE(apunte(nomina).isEmpty());
     EXPECT_EQ(w.grdDataGrid->Rows(), 5);
-    EXPECT_EQ(w.grdDataGrid->Row(), 3);
-    EXPECT_EQ(codigoActual(w), salida);
-    // The last row: the one before it takes the place.
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    // The last row too.
     irA(w, 4);
     ASSERT_EQ(codigoActual(w), llegada);
     db.prompter.answer(Vb::Yes);
     boton(w, "Borrar");
-    EXPECT_EQ(w.grdDataGrid->Row(), 3);
-    EXPECT_EQ(codigoActual(w), salida);
-    EXPECT_EQ(w.lblCuenta->text(), "CAJA");
+    EXPECT_TRUE(apunte(llegada).isEmpty());
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
     // The Delete key on the grid does the same.
+    irA(w, 3);
+    ASSERT_EQ(codigoActual(w), salida);
     w.grdDataGrid->setFocus();
     db.prompter.answer(Vb::Yes);
     QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
     EXPECT_TRUE(apunte(salida).isEmpty());
-    EXPECT_EQ(codigoActual(w), luz);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
 }
 
 TEST_F(JournalCommandsTest, TheCodeComesFromTheRowNotFromItsText) {
@@ -345,14 +344,16 @@ TEST_F(JournalCommandsTest, AnEmptyListOnlyOffersNewEntriesAndTransfers) {
     EXPECT_EQ(w.grdDataGrid->TextMatrix(1, 5), QString::fromUtf8("-7,50 €"));
 }
 
-TEST_F(JournalCommandsTest, TransferRebuildsOnlyWhenPosted) {
+TEST_F(JournalCommandsTest, TransferAlwaysRebuildsAndStartsAtTheFirstRow) {
     FrmApuntes& w = abrir();
-    // An entry written behind the window's back shows only once the list is rebuilt.
+    // An entry written behind the window's back shows once the list is rebuilt: after a transfer
+    // cancelled as well as after one posted.
     db.addEntry(QDate(2024, 5, 1), "AGUA", M("-5"), "CAJA", "por fuera");
+    irA(w, 3);
     db.modals.then<frmTraspasos>([](frmTraspasos* d) { d->CmdCancelar->click(); });
     boton(w, "Traspasar");
-    EXPECT_EQ(filaDe(w.grdDataGrid, 4, "por fuera"), 0);
-    EXPECT_EQ(w.grdDataGrid->Row(), 5);
+    EXPECT_GT(filaDe(w.grdDataGrid, 4, "por fuera"), 0);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
 
     db.modals.then<frmTraspasos>([](frmTraspasos* d) {
         d->txtImporte->setText("25");
@@ -366,5 +367,15 @@ TEST_F(JournalCommandsTest, TransferRebuildsOnlyWhenPosted) {
     EXPECT_EQ(w.grdDataGrid->Rows(), 9);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
     EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("1.065,00 €"));   // a transfer moves money, it adds none
+
+    // Refused before its dialog shows (fewer than two accounts): rebuilt all the same.
+    irA(w, 3);
+    db.addEntry(QDate(2024, 5, 2), "AGUA", M("-6"), "CAJA", "otra por fuera");
+    Conexion().Execute("DELETE FROM CUENTAS WHERE NombreCUE <> 'CAJA'");
+    db.prompter.clear();
+    boton(w, "Traspasar");
+    EXPECT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_GT(filaDe(w.grdDataGrid, 4, "otra por fuera"), 0);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }

@@ -61,7 +61,7 @@ TEST_F(BackupCommandsTest, BackupAsksWritesTheArchiveAndSaysWhere) {
     EXPECT_EQ(calls[1].kind, PromptCall::SaveFile);
     EXPECT_EQ(calls[1].title, QStringLiteral("Crear Archivo de Copia de Seguridad"));
     EXPECT_EQ(calls[1].prompt, kFiltro);
-    EXPECT_EQ(calls[1].defaultText, QString()) << "nothing chosen before";
+    EXPECT_EQ(calls[1].defaultText, QDir::homePath()) << "nothing chosen before: the home folder, not the program's";
     const QString hecho = QStringLiteral("Se ha creado con éxito la Copia de Seguridad. (") + copia("copia sin extension") + ")";
     EXPECT_EQ(calls[2].prompt, hecho);
     EXPECT_EQ(calls[2].style, 64);
@@ -120,6 +120,53 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeWrittenIsReportedNotShownAsDone) {
     EXPECT_EQ(ReadWholeFile(copia("anterior.bak")), QByteArray("la copia de ayer"));
 }
 
+// The backup's own dialog refuses the database, however named, and what the program keeps beside
+// it; the restore's dialog will not take them for a backup. Each is told by name, the dialog comes
+// back, and nothing is written.
+TEST_F(BackupCommandsTest, TheDialogsRefuseTheDatabaseItsJournalAndTheSettings) {
+    db->addAccount(QStringLiteral("CAJA"));
+    frmMain& w = frmMain::instance();
+    ASSERT_TRUE(QFile::link(db->dbPath(), copia("enlace.bak")));
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("Algo"), QStringLiteral("1"));
+    const QString ajustes = SettingsStore::fileFor(App::Title);
+    const QByteArray base = ReadWholeFile(db->dbPath());
+    const struct {
+        QString archivo;
+        QString motivo;
+    } cases[] = {
+        {db->dbPath(), QStringLiteral("es la propia base de datos")},
+        {copia("enlace.bak"), QStringLiteral("es la propia base de datos")},
+        {db->dbPath() + QStringLiteral("-journal"), QStringLiteral("es el diario de la base de datos")},
+        {ajustes, QStringLiteral("es un archivo de configuración del programa")},
+        {db->settingsFolder() + QStringLiteral("/Velmora Cierres.ini"), QStringLiteral("es un archivo de configuración del programa")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archivo.toStdString());
+        db->prompter.clear();
+        hacerCopia(w, c.archivo);
+        EXPECT_EQ(db->prompter.messages(), QStringList({kPreguntaCopia, QStringLiteral("No se puede guardar la copia de seguridad en '") +
+                                                                             c.archivo + QStringLiteral("': ") + c.motivo + QLatin1Char('.')}));
+        ASSERT_EQ(db->prompter.calls.size(), 4);
+        EXPECT_EQ(db->prompter.calls[3].kind, PromptCall::SaveFile) << "the dialog comes back";
+
+        db->prompter.clear();
+        w.SetEstado(QStringLiteral("antes"));
+        db->prompter.answerText(c.archivo);
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
+        // Refused before any warning, and the dialog comes back.
+        EXPECT_EQ(db->prompter.messages(), QStringList{QStringLiteral("No se puede restaurar una copia de seguridad desde '") + c.archivo +
+                                                       QStringLiteral("': ") + c.motivo + QLatin1Char('.')});
+        ASSERT_EQ(db->prompter.calls.size(), 3);
+        EXPECT_EQ(db->prompter.calls[2].kind, PromptCall::OpenFile);
+        EXPECT_EQ(w.Estado(), QStringLiteral("antes"));
+    }
+    EXPECT_EQ(ReadWholeFile(db->dbPath()), base);
+    EXPECT_FALSE(ReadWholeFile(ajustes).startsWith("PK")) << "no archive over the settings";
+    EXPECT_FALSE(QFileInfo::exists(db->dbPath() + QStringLiteral("-journal")));
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(cuentas(), QStringList{"CAJA"});
+}
+
 TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDataBack) {
     db->addAccount(QStringLiteral("BANCO"));
     frmMain& w = frmMain::instance();
@@ -156,7 +203,8 @@ TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDa
     // The active year is one the restored data have.
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {Module1::EjercicioActivo}).toInt(),
               1);
-    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+    // The database, and the lock beside it of this running copy.
+    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList({".VMDB2.mdb.lock", "VMDB2.mdb"}));
 }
 
 TEST_F(BackupCommandsTest, RestoreAnsweredNoAtEitherQuestionChangesNothing) {
@@ -249,7 +297,8 @@ TEST_F(BackupCommandsTest, ARestoreBesideTheJournalOfAKilledWriterBringsTheArchi
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'NUEVA'")).toInt(), 2000);
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toInt(), 2000);
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+    // The database, and the lock beside it of this running copy.
+    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList({".VMDB2.mdb.lock", "VMDB2.mdb"}));
 }
 
 TEST_F(BackupCommandsTest, AHostileOrOversizedArchiveOrAFullDiskIsRefusedByNameAndChangesNothing) {

@@ -132,17 +132,26 @@ TEST(LoginTest, ShownModalItRetriesUntilAcceptedOrCancelled) {
         EXPECT_TRUE(login.Ok);
         EXPECT_EQ(env.prompter.messages(), QStringList{kRefused});
     }
-    for (int way = 0; way < 3; ++way) {
+    env.prompter.clear();
+    // 3: Enter on Cancelar cancels, with a right name and password typed.
+    for (int way = 0; way < 4; ++way) {
         frmLogin login;
         modals.then<frmLogin>([way](frmLogin* d) {
+            d->txtUserName->setText("ana");
+            d->txtPassword->setText("girasol");
             if (way == 0) d->cmdCancel->click();
             else if (way == 1) QTest::keyClick(d, Qt::Key_Escape);
-            else d->close();
+            else if (way == 2) d->close();
+            else {
+                d->cmdCancel->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(d->cmdCancel, Qt::Key_Return);
+            }
         });
         login.exec();
         EXPECT_FALSE(login.Ok) << way;
         EXPECT_FALSE(login.isVisible()) << way;
     }
+    EXPECT_TRUE(env.prompter.messages().isEmpty());
     EXPECT_TRUE(modals.unexpected.isEmpty());
 }
 
@@ -157,15 +166,23 @@ TEST(PasswordCheckTest, TheSecondTypingIsHandedBackAsTyped) {
     check.Pass->clear();
     EXPECT_EQ(check.Pass->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(check.Pass->text().isEmpty());
-    bool openAfterEnter = false;
+    bool openAfterEnter = false, openAfterEsc = false, openAfterClose = false;
     modals.then<FrmChkPass>([&](FrmChkPass* d) {
         QTest::keyClicks(d->Pass, "Clave");
         QTest::keyClick(d->Pass, Qt::Key_Return);   // Enter does not close it
         openAfterEnter = d->isVisible();
+        // There is no cancel: Esc and a close asked for by the window manager do nothing.
+        QTest::keyClick(d->Pass, Qt::Key_Escape);
+        openAfterEsc = d->isVisible();
+        d->close();
+        openAfterClose = d->isVisible();
         d->CmdAceptar->click();
     });
     check.exec();
     EXPECT_TRUE(openAfterEnter);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_FALSE(check.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(check.isVisible());
     EXPECT_EQ(check.Pass->text(), QStringLiteral("Clave"));
 

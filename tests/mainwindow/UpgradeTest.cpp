@@ -97,6 +97,8 @@ protected:
         EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUPER_Fecha'"), 1);
         EXPECT_EQ(Conexion().Scalar("PRAGMA foreign_keys").toInt(), 1);
         EXPECT_EQ(Conexion().Scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        // What the upgrades made is the program's own: a backup of it is restored.
+        EXPECT_EQ(Schema::ObjetosAjenos(Conexion()), QStringList());
     }
 
     TestEnvironment env;

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
+#include "SecondConnection.h"
 
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
@@ -96,11 +97,13 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         bool cierra;              // the chooser is closed instead of accepted
         QList<int> ejercicios;    // stored afterwards (none: nothing was emptied)
         int activo;
+        bool elige = true;        // the chooser is shown
     } casos[] = {
         {"two years, the first chosen", {"2030", "2031"}, false, {2030, 2031}, 2030},
         {"chooser closed", {"2030"}, true, {2030}, 2030},
         {"no valid year", {"año"}, true, {}, 0},
-        {"the year question cancelled", {""}, true, {}, 0},
+        // Cancelar at the question stops the emptying at once.
+        {"the year question cancelled", {""}, true, {}, 0, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -115,7 +118,7 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         db->prompter.answerText(c.respuestas.first());
         qint64 filasAlElegir = -1, filasAlAvisar = -1;
         int transaccionAlElegir = -1, transaccionAlAvisar = -1;
-        modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
+        if (c.elige) modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
             filasAlElegir = count("APUNTES");
             transaccionAlElegir = Conexion().TransactionDepth();
             for (const QString& otra : c.respuestas.mid(1)) {
@@ -135,8 +138,9 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         };
         w.Click(QStringLiteral("MnuVaciado"));
         EXPECT_TRUE(modals.unexpected.isEmpty());
-        EXPECT_EQ(filasAlElegir, 1);
-        EXPECT_EQ(transaccionAlElegir, 0);
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_EQ(filasAlElegir, c.elige ? 1 : -1);
+        EXPECT_EQ(transaccionAlElegir, c.elige ? 0 : -1);
         if (c.ejercicios.isEmpty()) {
             EXPECT_EQ(ejercicios(), antes);
             EXPECT_EQ(count("APUNTES"), 1);
@@ -252,4 +256,27 @@ TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
         EXPECT_EQ(count("APUNTES"), 1);
         EXPECT_EQ(count("CUENTAS"), 1);
     }
+}
+
+// An emptying given up at another program's lock deletes nothing and has ended all the same: the
+// status line no longer says that it is emptying, but gives its text after, as every command does.
+TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockWritesItsTextAfter) {
+    fill(*db);
+    Conexion().Close();
+    DbConnection::SetBusyTimeout(100);
+    Conexion().Open(db->dbPath());
+    SecondConnection lector(db->dbPath());
+    lector.holdReadLock();   // the commit cannot get the file
+    frmMain& w = frmMain::instance();
+    answerDialogs();
+    for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
+    db->prompter.answerText(QStringLiteral("2024"));
+    db->prompter.answer(Vb::Cancel);   // to "Otro programa está usando la base de datos"
+    w.Click(QStringLiteral("MnuVaciado"));
+    DbConnection::SetBusyTimeout(5000);
+    lector.commit();
+    EXPECT_TRUE(db->prompter.messages().contains(DbConnection::TextoBloqueada(db->dbPath())));
+    for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
+    EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    EXPECT_EQ(w.Estado(), QStringLiteral("Base de Datos Inicializada"));
 }

@@ -228,6 +228,37 @@ TEST(AccountsWindowTest, BalancesOverEveryYearWithTheirColours) {
     EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("13.228 Pts"));
 }
 
+// Large balances, in both currencies, are shown whole: their columns widen to them, and the
+// alternative one does not overflow.
+TEST(AccountsWindowTest, LargeBalancesAreShownWhole) {
+    MaestrosTest t;
+    t.addAccount("CAJA", "Efectivo");
+    t.addAccount("BANCO", "Cuenta Corriente", kBuena);
+    const Currency mayor = M("999999999999.99");
+    t.addEntry(QDate(2024, 3, 1), "TRASPASO", -mayor, "CAJA");
+    {
+        DbTransaction tx(Conexion());
+        for (int i = 0; i < 900; ++i) t.addEntry(QDate(2024, 3, 1), "TRASPASO", mayor, "BANCO");
+        tx.Commit();
+    }
+    Module1::UsarMonedaAlternativa = true;
+    Module1::FactorMonedaAlternativa = 166.386;
+    Module1::SimboloMonedaAlternativa = "Pts";
+    Module1::FormatoMonedaAlternativa = Module1::CargarFormatoMoneda(0, "Pts", true);
+
+    FrmCuentas2& w = FrmCuentas2::instance();
+    w.Mostrar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    FlexGrid* g = w.grdDataGrid;
+    EXPECT_EQ(columna(g, 5), (QStringList{QString::fromUtf8("-999.999.999.999,99 €"), QString::fromUtf8("899.999.999.999.991,00 €")}));
+    EXPECT_EQ(columna(g, 6).first(), QStringLiteral("-166.385.999.999.998 Pts"));
+    const QFontMetrics fm(g->font());
+    for (int c : {5, 6})
+        for (int r = 1; r < g->Rows(); ++r)
+            EXPECT_LT(fm.horizontalAdvance(g->TextMatrix(r, c)), g->columnWidth(c)) << g->TextMatrix(r, c).toStdString();
+    w.close();
+}
+
 TEST(AccountsWindowTest, AnEmptyTableLeavesOneBlankRowAndEditAndDeleteDoNothing) {
     MaestrosTest t;
     FrmCuentas2& w = FrmCuentas2::instance();

@@ -109,8 +109,11 @@ TEST(UserDialogTest, NamesThatCannotBeUsers) {
     MaestrosTest t;
     const QString vacio = "El nombre de Usuario no puede estar vacío.";
     const QString reservado = "El nombre de Usuario no puede contener \"\\\" ni llamarse \"Settings\" o \"Usuarios\".";
+    const QString comentario = "El nombre de Usuario no puede empezar por \";\" ni por \"#\": el archivo de configuración lo tomaría "
+                               "por un comentario y el usuario se perdería.";
     const std::pair<const char*, QString> cases[] = {
         {"", vacio}, {"   ", vacio}, {"Settings", reservado}, {" usuarios", reservado}, {"ana\\pepe", reservado},
+        {";ana", comentario}, {"#ana", comentario}, {"  ;ana", comentario},
     };
     for (const auto& [nombre, mensaje] : cases) {
         t.prompter.clear();
@@ -124,6 +127,21 @@ TEST(UserDialogTest, NamesThatCannotBeUsers) {
         EXPECT_EQ(d.txtfields_0->selectedText(), QString::fromLatin1(nombre));
     }
     EXPECT_TRUE(t.modals.handled.isEmpty());   // no confirmation was asked for
+}
+
+// A name the dialog lets through is still there after the settings file is written and read again.
+TEST(UserDialogTest, EveryAcceptedNameSurvivesTheNextSaveOfTheSettings) {
+    MaestrosTest t;
+    const QString hash = PasswordHash::Hash(QString());
+    for (const char* nombre : {"ana", "[ana]", "a=b", "  ana", "ana;", "a#", "ñandú", "x]"}) {
+        SCOPED_TRACE(nombre);
+        const QString n = QString::fromUtf8(nombre);
+        ASSERT_TRUE(ModUsuarios::NombreAdmisible(n));
+        ASSERT_TRUE(ModUsuarios::Incorporar(n, hash, t.path("VMDB2.mdb")));
+        activarAcceso(true);   // another save of the file, which reads it back first
+        EXPECT_TRUE(ModUsuarios::Existe(n));
+        EXPECT_EQ(ajuste(n.toUpper() + "\\Settings", "BaseDeDatos"), t.path("VMDB2.mdb"));
+    }
 }
 
 // The password that a user is given is the one it logs in with: every password box has one limit,

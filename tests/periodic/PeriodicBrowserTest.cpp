@@ -113,6 +113,29 @@ TEST_F(PeriodicTest, EveryYearIsListedByDateThenCodeWithRunningBalanceAndTotals)
     EXPECT_EQ(g->ColWidth(6), 1300);
 }
 
+// The totals of the largest amounts are shown whole in their frames, side by side, in the window.
+TEST_F(PeriodicTest, TotalsOfTheLargestAmountsAreShownWhole) {
+    addPago(QDate(2024, 6, 1), "LUZ", "-999999999999.99", "CAJA");
+    addPago(QDate(2024, 6, 2), "NOMINA", "999999999999.99", "CAJA");
+    addPago(QDate(2024, 6, 3), "NOMINA", "999999999999.99", "CAJA");
+    FrmApuPer2& w = abrir();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.lblIngresos->text(), euros("1.999.999.999.999,98"));
+    EXPECT_EQ(w.lblGastos->text(), euros("-999.999.999.999,99"));
+    int derechaAnterior = -1;
+    for (const QLabel* l : {w.lblIngresos, w.lblGastos, w.lblSaldos}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        const QWidget* fra = l->parentWidget();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+        EXPECT_TRUE(fra->rect().contains(l->geometry()));
+        EXPECT_GT(fra->x(), derechaAnterior);
+        derechaAnterior = fra->geometry().right();
+    }
+    EXPECT_LE(derechaAnterior, w.PicTotales->width() - 1);
+    EXPECT_LE(w.PicTotales->width(), w.width());
+}
+
 TEST_F(PeriodicTest, FiltersNarrowTheListAndTheDateFilterReachesEveryPayment) {
     db.addAccount("O'BRIEN");
     addPago(QDate(2023, 12, 31), "LUZ", "-1", "CAJA");

@@ -183,7 +183,7 @@ TEST_F(PeriodicTest, TransferPresetOnTheFirstDayOfTheYearKeepsTheDialogsDates) {
     EXPECT_EQ(db.prompter.messageCount(), 0);
 }
 
-TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndKeepsThePlace) {
+TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndStartsAtTheFirstRow) {
     const qint64 uno = addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz (1 de 3)");
     const qint64 dos = addPago(QDate(2024, 2, 10), "LUZ", "-30", "CAJA", "Luz (2 de 3)", "nota");
     const qint64 tres = addPago(QDate(2026, 3, 10), "LUZ", "-30", "CAJA", "Luz (3 de 3)");
@@ -207,7 +207,7 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndKeepsThePlace) {
     // Moved into another year: its fiscal year follows; stored negative again; the others untouched.
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-02-10|LUZ|Luz (2 de 3)|-30|2024|nota|CAJA",
                                      "2023-12-01|LUZ|Luz (3 de 3)|-30|2023|" + QString(255, QLatin1Char('z')) + "|CAJA"}));
-    // The edited payment stays current, now first in date order.
+    // The refilled list starts at its first row (here the edited payment, now first in date order).
     EXPECT_EQ(codigoActual(w), tres);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
 
@@ -220,13 +220,24 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndKeepsThePlace) {
     boton(w, "Editar");
     EXPECT_EQ(FilasApuper()[0], "2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA");
     EXPECT_EQ(codigoActual(w), uno);
-    (void)dos;
+
+    // An edit that keeps the payment in its place: the first row becomes current all the same.
+    irA(w, 3);
+    ASSERT_EQ(codigoActual(w), dos);
+    db.modals.then<frmNuevoApunte>([](frmNuevoApunte* d) {
+        d->txtImporte->setText("35");
+        d->CmdSalir->click();
+    });
+    boton(w, "Editar");
+    EXPECT_EQ(FilasApuper()[1], "2024-02-10|LUZ|Luz (2 de 3)|-35|2024|nota|CAJA");
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_EQ(codigoActual(w), tres);
 }
 
 // A change of one payment the full disk refuses: the user is told why, the dialog comes back with
 // what was typed and the payment is as it was; once there is room the same dialog stores it.
 TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
-    const qint64 pago = addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz");
+    addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz");
     FrmApuPer2& w = abrir();
     irA(w, 1);
     DiscoLleno disco("CAJA", "LUZ");
@@ -253,7 +264,7 @@ TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
     EXPECT_EQ(db.prompter.messageCount(), 1);
     EXPECT_EQ(FilasApuper().value(0), "2024-01-10|LUZ|" + descripcion + "|-31.5|2024|" + notas + "|CAJA");
-    EXPECT_EQ(codigoActual(w), pago);
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);   // the refilled list starts at its first row
 }
 
 TEST_F(PeriodicTest, EditingATransferRowOffersItsOwnSign) {
@@ -272,10 +283,10 @@ TEST_F(PeriodicTest, EditingATransferRowOffersItsOwnSign) {
                                      "2024-07-01|TRASPASO|Ahorro (1 de 1)|40|2024||BANCO"}));
 }
 
-TEST_F(PeriodicTest, DeletingAsksFirstRemovesThatRowOnlyAndKeepsThePlace) {
-    addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz (1 de 3)");
+TEST_F(PeriodicTest, DeletingAsksFirstRemovesThatRowOnlyAndStartsAtTheFirstRow) {
+    const qint64 uno = addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz (1 de 3)");
     addPago(QDate(2024, 2, 10), "LUZ", "-30", "CAJA", "Luz (2 de 3)");
-    const qint64 tres = addPago(QDate(2024, 3, 10), "LUZ", "-30", "CAJA", "Luz (3 de 3)");
+    addPago(QDate(2024, 3, 10), "LUZ", "-30", "CAJA", "Luz (3 de 3)");
     FrmApuPer2& w = abrir();
     irA(w, 2);
     db.prompter.answer(Vb::No);
@@ -288,13 +299,14 @@ TEST_F(PeriodicTest, DeletingAsksFirstRemovesThatRowOnlyAndKeepsThePlace) {
     db.prompter.answer(Vb::Yes);
     boton(w, "Borrar");
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-03-10|LUZ|Luz (3 de 3)|-30|2024||CAJA"}));
-    // The next payment takes the deleted one's place.
-    EXPECT_EQ(codigoActual(w), tres);
-    EXPECT_EQ(w.grdDataGrid->Row(), 2);
-    // The last one deleted: the one before it becomes current.
+    // The refilled list starts at its first row.
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_EQ(codigoActual(w), uno);
+    irA(w, 2);
     db.prompter.answer(Vb::Yes);
     boton(w, "Borrar");
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_EQ(codigoActual(w), uno);
     EXPECT_EQ(pagos(), 1);
 }
 

@@ -1,5 +1,17 @@
 #include "ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
+
+namespace {
+// Every file dialog of the program takes its filter in one form; a filter in another one would
+// reach the real dialog as no filter at all, listing every file.
+void ExpectOneForm(const QString& title, const QString& filter) {
+    if (Prompter::qtFilter(filter).isEmpty())
+        ADD_FAILURE() << "the file dialog \"" << title.toStdString() << "\" was given a filter not in the form "
+                      << "\"label|pattern|...\": \"" << filter.toStdString() << '"';
+}
+}  // namespace
+
 QStringList ScriptedPrompter::messages() const {
     QStringList out;
     for (const PromptCall& c : calls)
@@ -29,6 +41,7 @@ QString ScriptedPrompter::InputBox(const QString& prompt, const QString& title, 
 }
 
 QString ScriptedPrompter::GetOpenFileName(const QString& title, const QString& filter, const QString& initial) {
+    ExpectOneForm(title, filter);
     calls.append({PromptCall::OpenFile, filter, 0, title, initial});
     return m_texts.isEmpty() ? QString() : m_texts.dequeue();
 }
@@ -40,6 +53,7 @@ QString ScriptedPrompter::GetOpenFileNameIndex(const QString& title, const QStri
 }
 
 QString ScriptedPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
+    ExpectOneForm(title, filter);
     calls.append({PromptCall::SaveFile, filter, 0, title, initial});
     return m_texts.isEmpty() ? QString() : m_texts.dequeue();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A prompter that answers from a script and records every question, so tests never block on a
-// modal window.
+// modal window. A file dialog records its filter as the prompt and its `initial` as the default
+// text, and fails the test when the filter is not in the one form the program's dialogs take.
 
 #include "Prompter.h"
 

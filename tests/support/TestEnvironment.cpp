@@ -2,6 +2,7 @@
 
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 #include "SqliteTool.h"
@@ -48,6 +49,7 @@ TestEnvironment::~TestEnvironment() {
     ControlErrores().SetStack({});
     cErrores::setMailer({});
     modMXQuery::Reset();
+    SingleInstance::ReleaseDatabase();   // the lock beside a database of this environment's folder
     ProgramFolder::setOverride(QString());
     SettingsStore::setFolder(QString());
 }

@@ -228,3 +228,36 @@ TEST_F(MovementDialogTest, ConceptsWindowRefreshesTheList) {
     FrmConceptos2::Descargar();
     EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(",").toStdString();
 }
+
+// The dialog names no default button: Enter in a box imports nothing, and Enter on a button
+// presses that button.
+TEST_F(MovementDialogTest, EnterPressesTheFocusedButtonAndNothingFromABox) {
+    struct Caso {
+        const char* que;
+        QPushButton* FrmMsgImportar::*boton;
+        D::Accion accion;
+    } casos[] = {
+        {"No Importar", &FrmMsgImportar::CmdNoImportar, D::NoImportar},
+        {"Detener", &FrmMsgImportar::CmdParar, D::Detener},
+        {"Aceptar", &FrmMsgImportar::CmdAceptar, D::Aceptar},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        bool abiertoTrasIntro = false;
+        modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+            d->txtImporte->setText("45,6");
+            for (QWidget* caja : std::initializer_list<QWidget*>{d->txtDescripcion, d->txtImporte, d->dtFecha}) {
+                caja->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(caja, Qt::Key_Return);
+            }
+            abiertoTrasIntro = d->isVisible();
+            QPushButton* boton = d->*c.boton;
+            boton->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(boton, Qt::Key_Return);
+        });
+        const D d = dialog.Decidir(movimiento({2024, 3, 2}, "-45.6", "RECIBO"), "GASTO");
+        EXPECT_TRUE(abiertoTrasIntro);
+        EXPECT_EQ(d.accion, c.accion);
+    }
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}

@@ -98,6 +98,13 @@ TEST_F(ImportDialogTest, CancelarClosesTheDialog) {
     EXPECT_EQ(d.exec(), QDialog::Rejected);
     modals.then<FrmImportar2>([](FrmImportar2* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(d.exec(), QDialog::Rejected);
+    // Enter on Cancelar cancels too, whatever the file box holds.
+    modals.then<FrmImportar2>([](FrmImportar2* w) {
+        w->TxtFichero->setText(QStringLiteral("/no/existe.n43"));
+        w->CmdCancelar->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->CmdCancelar, Qt::Key_Return);
+    });
+    EXPECT_EQ(d.exec(), QDialog::Rejected);
     EXPECT_TRUE(t.prompter.calls.isEmpty());
 }
 

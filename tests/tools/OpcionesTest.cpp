@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 #include "tools/frmOpciones.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -510,14 +511,17 @@ TEST_F(OpcionesTest, AceptarAppliesOnlyWhatChanged) {
     EXPECT_EQ(destino.llamadas.last(), QStringLiteral("FormatosMonedas"));
     dlg.reset();
 
-    // Cancelar and Esc write nothing.
+    // Cancelar, Esc and Enter on Cancelar write nothing.
     destino.llamadas.clear();
-    for (bool esc : {false, true}) {
+    for (int via : {0, 1, 2}) {
         abrir();
         ir(1);
         dlg->chkRightToLeft->click();
-        if (esc) QTest::keyClick(dlg.get(), Qt::Key_Escape);
-        else dlg->cmdCancel->click();
+        if (via == 1) QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        else if (via == 2) {
+            dlg->cmdCancel->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dlg->cmdCancel, Qt::Key_Return);
+        } else dlg->cmdCancel->click();
         EXPECT_EQ(dlg->result(), QDialog::Rejected);
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_EQ(ajuste("RightToLeft"), QStringLiteral("1"));
@@ -619,4 +623,23 @@ TEST_F(OpcionesTest, FreeTextLayoutIsSavedAsTyped) {
     dlg->cmdApply->click();
     EXPECT_EQ(ajuste("Posicion"), QStringLiteral("centrado"));
     EXPECT_TRUE(destino.llamadas.contains(QStringLiteral("PosicionarFondo centrado")));
+}
+
+// Passing through the page with Tab changes nothing, so "Aplicar" stays off; the first real
+// change lights it.
+TEST_F(OpcionesTest, TabbingThroughThePageLightsNothing) {
+    for (const char* guardada : {"", "Centrado", "Mosaico", "Diagonal"}) {
+        SCOPED_TRACE(guardada);
+        if (*guardada) guardar("Posicion", guardada);
+        abrir();
+        dlg->txtBaseDeDatos->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        dlg->cmbPosicion->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(aplicarActivo());
+        EXPECT_EQ(dlg->cmbPosicion->currentText(), QString::fromLatin1(*guardada ? guardada : "Centrado"));
+        emit dlg->cmbPosicion->activated(2);   // a layout chosen from the list
+        EXPECT_TRUE(aplicarActivo());
+        dlg.reset();
+    }
 }

@@ -2,6 +2,8 @@
 // any of its usual forms is read whole, a click and typing type into the field, and a text that
 // is no date of the field's range is refused with a message while the focus stays.
 
+#include "ModalDriver.h"
+#include "QtPrompter.h"
 #include "TestEnvironment.h"
 #include "widgets/DatePicker.h"
 
@@ -123,4 +125,96 @@ TEST_F(DatePickerTest, ADateThatCannotBeReadKeepsTheFocusWithAMessage) {
     EXPECT_TRUE(env.prompter.messages().isEmpty());
     EXPECT_EQ(fecha->Value(), QDate(2026, 3, 1));
     EXPECT_EQ(QApplication::focusWidget(), siguiente);
+}
+
+// A date is one stop of a dialog's tab order: Tab leaves it at once, whatever part is chosen;
+// Left and Right move between day, month and year, and Up and Down change the part chosen.
+TEST_F(DatePickerTest, TabLeavesTheFieldAndLeftAndRightMoveBetweenItsParts) {
+    fecha->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(fecha->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClick(fecha, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), siguiente);
+    QTest::keyClick(siguiente, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), fecha);
+    QTest::keyClick(fecha, Qt::Key_Backtab);
+    EXPECT_NE(QApplication::focusWidget(), fecha);
+
+    fecha->setFocus(Qt::TabFocusReason);
+    const QDateTimeEdit::Section partes[] = {QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection, QDateTimeEdit::YearSection};
+    for (const auto parte : partes) {
+        QTest::keyClick(fecha, Qt::Key_Right);
+        EXPECT_EQ(fecha->currentSection(), parte);
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+    }
+    QTest::keyClick(fecha, Qt::Key_Left);
+    EXPECT_EQ(fecha->currentSection(), QDateTimeEdit::MonthSection);
+    QTest::keyClick(fecha, Qt::Key_Down);
+    EXPECT_EQ(fecha->Value(), QDate(2026, 11, 13));
+    QTest::keyClick(fecha, Qt::Key_Left);
+    QTest::keyClick(fecha, Qt::Key_Left);
+    EXPECT_EQ(fecha->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClick(fecha, Qt::Key_Down);
+    EXPECT_EQ(fecha->Value(), QDate(2026, 11, 12));
+    QTest::keyClick(fecha, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), siguiente);
+    EXPECT_TRUE(env.prompter.messages().isEmpty());
+}
+
+// A date refused stays on screen to be put right, and every leave reads it again: the date in
+// force never differs from the one shown when the field is left or its date is used.
+TEST_F(DatePickerTest, EveryLeaveReadsTheDateOnScreenAgain) {
+    fecha->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(fecha, "32/13/2026");
+    for (int salida = 1; salida <= 3; ++salida) {
+        SCOPED_TRACE(salida);
+        env.prompter.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(env.prompter.messageCount(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+        EXPECT_EQ(texto()->text(), "32/13/2026");
+    }
+    // A command that uses the date without the field being left (an access key) reads it first.
+    env.prompter.clear();
+    EXPECT_FALSE(fecha->Confirmar());
+    EXPECT_FALSE(DatePicker::ConfirmarEn(&dialogo));
+    EXPECT_EQ(env.prompter.messageCount(), 2);
+    // Put right, it is read once and the field is left.
+    env.prompter.clear();
+    texto()->selectAll();
+    QTest::keyClicks(fecha, "03/02/2026");
+    EXPECT_TRUE(DatePicker::ConfirmarEn(&dialogo));
+    EXPECT_EQ(fecha->Value(), QDate(2026, 2, 3));
+    QTest::keyClick(fecha, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), siguiente);
+    EXPECT_TRUE(env.prompter.messages().isEmpty());
+}
+
+// The same with the program's own message box, which takes the focus out of the dialog while it
+// is open and gives it back when it closes.
+TEST_F(DatePickerTest, EveryLeaveReadsTheDateAgainBehindARealMessageBox) {
+    QtPrompter ventanas;
+    Prompter::setInstance(&ventanas);
+    ModalDriver modals;
+    QStringList avisos;
+    for (int i = 0; i < 3; ++i)
+        modals.then([&](QWidget* w) {
+            avisos << w->metaObject()->className();
+            static_cast<QDialog*>(w)->accept();
+        });
+    fecha->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(fecha, "32/13/2026");
+    for (int salida = 1; salida <= 3; ++salida) {
+        SCOPED_TRACE(salida);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(avisos.size(), salida);
+        // The window manager gives the dialog back its activation (the offscreen platform has none).
+        for (int i = 0; i < 25 && QApplication::focusWidget() != fecha; ++i) QTest::qWait(20);
+        if (!QApplication::activeWindow()) QApplication::setActiveWindow(&dialogo);
+        ASSERT_EQ(QApplication::focusWidget(), fecha);
+        EXPECT_EQ(texto()->text(), "32/13/2026");
+        EXPECT_EQ(fecha->Value(), QDate(2026, 12, 13));
+    }
+    EXPECT_EQ(avisos, QStringList(3, "QMessageBox"));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    Prompter::setInstance(&env.prompter);
 }

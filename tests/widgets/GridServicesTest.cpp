@@ -9,8 +9,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -223,6 +225,51 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
     Module1::RecuperarEstado(&w3, &g3);
     EXPECT_EQ(w3.size(), QSize(321, 234));
     EXPECT_EQ(g3.ColWidth(1), 777);
+}
+
+// A window saved off the screen (huge, above the top, on a monitor since unplugged, or edited by
+// hand) comes back whole on the available screen; one saved on it comes back where it was.
+TEST(GridServicesTest, RestoredWindowsComeBackOnTheScreen) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PEPE\\Estado";
+    QScreen* pantalla = QGuiApplication::primaryScreen();
+    ASSERT_NE(pantalla, nullptr);
+    const QRect area = pantalla->availableGeometry();
+    struct Caso {
+        const char* nombre;
+        const char *top, *left, *height, *width;
+    } casos[] = {
+        {"32,767 pixels wide", "1500", "1500", "6000", "491505"},
+        {"title bar above the top", "-4500", "1500", "6000", "6000"},
+        {"monitor to the right, unplugged", "1500", "600000", "6000", "6000"},
+        {"monitor to the left, unplugged", "1500", "-600000", "6000", "6000"},
+        {"far below and too high", "900000", "0", "900000", "6000"},
+        {"beyond any number", "1e30", "-1e30", "1e30", "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (auto [clave, valor] : {std::pair{"PresupuestosTop", c.top}, std::pair{"PresupuestosLeft", c.left},
+                                    std::pair{"PresupuestosHeight", c.height}, std::pair{"PresupuestosWidth", c.width}})
+            SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", clave, valor);
+        QWidget w;
+        w.setWindowTitle("Presupuestos");
+        w.setMinimumSize(100, 80);
+        w.resize(300, 200);
+        Module1::RecuperarEstado(&w);
+        EXPECT_TRUE(area.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " " << w.width() << "x"
+                                                 << w.height();
+        EXPECT_GE(w.width(), 100);
+        EXPECT_GE(w.height(), 80);
+    }
+    // On the screen: exactly as saved.
+    for (auto [clave, valor] : {std::pair{"PresupuestosTop", "1500"}, std::pair{"PresupuestosLeft", "1200"},
+                                std::pair{"PresupuestosHeight", "3000"}, std::pair{"PresupuestosWidth", "4500"}})
+        SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", clave, valor);
+    QWidget w;
+    w.setWindowTitle("Presupuestos");
+    Module1::RecuperarEstado(&w);
+    EXPECT_EQ(w.pos(), QPoint(80, 100));
+    EXPECT_EQ(w.size(), QSize(300, 200));
 }
 
 TEST(GridServicesTest, GetTokenTakesTheListApart) {

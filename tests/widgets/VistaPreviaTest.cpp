@@ -1,8 +1,11 @@
 // The report window: pages, saving as PDF, printing and closing.
 
+#include "CraftedArchive.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "QtPrompter.h"
+#include "TestDatabase.h"
+#include "data/db/DbConnection.h"
 #include "data/reports/RptLstApu.h"
 #include "widgets/VisorInformes.h"
 #include "widgets/VistaPrevia.h"
@@ -11,9 +14,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -103,6 +108,82 @@ TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
         EXPECT_EQ(env.prompter.calls[0].title, "Guardar como PDF");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// Whatever name the user gives, the report never takes the place of the database.
+TEST(VistaPreviaTest, ThePdfIsNeverWrittenOverTheDatabase) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    const QByteArray antes = ReadWholeFile(t.dbPath());
+    const QString antesCarpeta = QDir::currentPath();
+    QDir::setCurrent(t.programFolder());
+    for (const QString& destino : {t.dbPath(), QStringLiteral("VMDB2.mdb"), QStringLiteral("./VMDB2.mdb-journal")}) {
+        SCOPED_TRACE(destino.toStdString());
+        t.prompter.clear();
+        t.prompter.answerText(destino);
+        VistaPrevia v(listing(3), kPrinted);
+        trigger(v, "cmdGuardarPdf");
+        ASSERT_EQ(t.prompter.messageCount(), 1);
+        EXPECT_TRUE(t.prompter.messages()[0].startsWith("No se puede guardar el documento PDF en '" + destino + "': es "))
+            << t.prompter.messages()[0].toStdString();
+        // The dialog comes back for another name; cancelled here.
+        ASSERT_EQ(t.prompter.calls.size(), 3);
+        EXPECT_EQ(t.prompter.calls[2].kind, PromptCall::SaveFile);
+        EXPECT_FALSE(v.GuardarPdf(destino));
+    }
+    QDir::setCurrent(antesCarpeta);
+    EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
+    EXPECT_FALSE(QFileInfo::exists(t.dbPath() + "-journal"));
+    EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), 1);
+}
+
+// The window-based dialog itself: it lists PDF documents only, and opens in the home folder the
+// first time and then where the last PDF was saved, never in the program folder.
+TEST(VistaPreviaTest, TheSaveDialogListsPdfDocumentsAndOpensWhereTheUserKeepsThem) {
+    TestEnvironment env;
+    QTemporaryDir hogar, documentos;
+    const QByteArray antesHogar = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(hogar.path()));
+    const QString antesCarpeta = QDir::currentPath();
+    QDir::setCurrent(env.programFolder());
+    QtPrompter ventanas;
+    Prompter::setInstance(&ventanas);
+    struct Visto {
+        QStringList filtros;
+        QString carpeta;
+    };
+    QList<Visto> vistos;
+    ModalDriver driver;
+    auto mirar = [&](const QString& responder) {
+        driver.then<QFileDialog>([&, responder](QFileDialog* d) {
+            vistos.append({d->nameFilters(), d->directory().absolutePath()});
+            if (responder.isEmpty()) {
+                d->reject();
+            } else {
+                // As a user types the name and presses "Guardar".
+                QLineEdit* nombre = d->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(nombre, nullptr);
+                nombre->setText(responder);
+                static_cast<QDialog*>(d)->accept();
+            }
+        });
+    };
+    mirar(documentos.filePath("listado.pdf"));
+    mirar(QString());
+    {
+        VistaPrevia v(listing(3), kPrinted);
+        trigger(v, "cmdGuardarPdf");
+        trigger(v, "cmdGuardarPdf");
+    }
+    Prompter::setInstance(&env.prompter);
+    QDir::setCurrent(antesCarpeta);
+    qputenv("HOME", antesHogar);
+    EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(", ").toStdString();
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_EQ(vistos[0].filtros, QStringList{"Documentos PDF (*.pdf)"});
+    EXPECT_EQ(vistos[0].carpeta, hogar.path());
+    EXPECT_EQ(vistos[1].carpeta, documentos.path());
+    EXPECT_GT(QFileInfo(documentos.filePath("listado.pdf")).size(), 1000);
 }
 
 TEST(VistaPreviaTest, TheViewerShowsTheWindowModalOverItsOwnerAndItCanAlwaysBeClosed) {

@@ -161,7 +161,7 @@ QString lookup(const QString& domain) {
     if (!answered) throw VbError(MXQueryError, anySent ? kReceiveProblem : kSendProblem);
 
     if (answer.answerCount > 0) {
-        qint16 bestPreference = 0;
+        quint16 bestPreference = 0;
         for (const MXRecord& r : answer.records) {
             if (r.host.trimmed().isEmpty()) continue;
             s.list.append(r);
@@ -271,7 +271,10 @@ bool ReadName(const QByteArray& packet, int* pos, QString* name) {
         if (at + 1 + len > packet.size()) return false;
         length += len + 1;
         if (length > kMaxNameLength) return false;
-        labels.append(QString::fromLatin1(packet.mid(at + 1, len)));
+        const QByteArray label = packet.mid(at + 1, len);
+        for (char c : label)
+            if (quint8(c) < 0x20 || quint8(c) == 0x7F) return false;
+        labels.append(QString::fromLatin1(label));
         at += 1 + len;
     }
     *pos = after >= 0 ? after : at;
@@ -329,7 +332,7 @@ bool ParseAnswer(const QByteArray& packet, quint16 id, const QString& domain, An
         int at = start + 2;
         QString host;
         if (!ReadName(packet, &at, &host) || at > start + length) return fail("MX name");
-        a.records.append({host, qint16(read16(packet, start))});
+        a.records.append({host, read16(packet, start)});
     }
     // Addresses of the exchangers, when the server adds them; a broken tail only loses them.
     bool ok = true;

@@ -7,7 +7,8 @@
 // A lookup asks the first server; a server that does not answer within the time-out, answers with
 // a failure code or sends something that is not a well-formed answer to this very question (its
 // ID, the answer flag, the echoed question) is passed over for the next one. Every read of the
-// answer is bounded by the packet and every compressed name by a hop limit. Records other than MX
+// answer is bounded by the packet and every compressed name by a hop limit; a name holding a
+// control character makes the answer a broken one. Records other than MX
 // are skipped by their length. Addresses the server adds for the exchangers (A records of the
 // additional section) are kept, so the exchanger can be reached without asking another resolver.
 //
@@ -25,7 +26,7 @@ constexpr qint32 MXQueryError = 20000;
 
 struct MXRecord {
     QString host;
-    qint16 preference = 0;
+    quint16 preference = 0;   // 0 to 65535, lower preferred
 };
 
 // The best mail exchanger (lowest preference, the first listed on a tie) of the domain, or "".
@@ -65,8 +66,9 @@ struct Answer {
 };
 // Reads an answer to the question (id, domain). False with a reason when the packet is not one.
 bool ParseAnswer(const QByteArray& packet, quint16 id, const QString& domain, Answer* answer, QString* reason);
-// Reads a possibly compressed name at *pos; false when it runs out of the packet, loops or is too
-// long. *pos moves past the name.
+// Reads a possibly compressed name at *pos; false when it runs out of the packet, loops, is too
+// long or holds a control character (a name is later written into mail commands). *pos moves past
+// the name.
 bool ReadName(const QByteArray& packet, int* pos, QString* name);
 
 }  // namespace modMXQuery

@@ -48,14 +48,22 @@ QString Prompter::defaultTitle() { return titleText(); }
 void Prompter::setDefaultTitle(const QString& title) { titleText() = title; }
 
 QString Prompter::qtFilter(const QString& vbFilter) {
+    // Pairs of a label and its patterns and nothing else: a text in any other form gives no
+    // filter at all rather than a guess, and the tests' prompter fails on it.
     const QStringList parts = vbFilter.split(QLatin1Char('|'));
+    if (parts.size() % 2 != 0) return QString();
     QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString label = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (!label.contains(QLatin1Char('('))) label += QStringLiteral(" (") + patterns + QLatin1Char(')');
-        else label = label.left(label.indexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
-        out << label;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        // The dialog shows the patterns it applies, whatever the label said in its parentheses.
+        const QString label = parts[i].left(parts[i].indexOf(QLatin1Char('('))).trimmed();
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'))) {
+            const QString pattern = p.trimmed();
+            // "*.*" meant every file, with or without a dot in its name.
+            if (!pattern.isEmpty()) patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        if (label.isEmpty() || patterns.isEmpty()) return QString();
+        out << label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;"));
 }

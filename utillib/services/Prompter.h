@@ -26,8 +26,9 @@ public:
     // Asks for a line of text; cancelling gives "".
     virtual QString InputBox(const QString& prompt, const QString& title = QString(),
                              const QString& defaultText = QString()) = 0;
-    // File choosers; `filter` in the runtime's form "Texto (*.mdb)|*.mdb|Todos (*.*)|*.*";
-    // cancelling gives "".
+    // File choosers; `filter` in the runtime's form "Texto (*.mdb)|*.mdb|Todos (*.*)|*.*", the one
+    // form every file dialog of the program takes; `initial` is the folder or file the dialog
+    // shows first. Cancelling gives "".
     virtual QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
     // An open-file chooser that offers the `filterIndex`-th choice of `filter` first (1-based, in
@@ -52,6 +53,7 @@ public:
     static QString defaultTitle();
     static void setDefaultTitle(const QString& title);
 
-    // The runtime's filter form turned into a file dialog's name filter list.
+    // The runtime's filter form turned into a file dialog's name filter list ("Texto (*.mdb);;Todos
+    // (*)"); "" for a text in any other form.
     static QString qtFilter(const QString& vbFilter);
 };

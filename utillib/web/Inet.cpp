@@ -49,12 +49,25 @@ QByteArray Inet::OpenURL(const QString& url) {
         agotado = true;
         reply->abort();
     });
+    // The size the server announces, or what has come so far: either past the limit ends the
+    // transfer at once.
+    bool demasiado = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 recibido, qint64 total) {
+        if (demasiado || (recibido <= MaxAnswerSize && total <= MaxAnswerSize)) return;
+        demasiado = true;
+        reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(RequestTimeout);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (demasiado || (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > MaxAnswerSize)) {
+        delete reply;
+        throw VbError(kErrorTransferencia, QStringLiteral("La respuesta del servidor es demasiado grande: pasa de ") +
+                                               QString::number(MaxAnswerSize / 1024) + QStringLiteral(" KB y no se ha leído."));
+    }
     if (agotado || reply->error() != QNetworkReply::NoError || status >= 400) {
         const QString texto = descripcion(*reply, agotado);
         delete reply;

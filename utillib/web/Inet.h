@@ -6,7 +6,8 @@
 //
 // A failure raises VbError with kErrorTransferencia and a Spanish description of what went wrong:
 // the server refused or could not be reached, the time ran out, or the server answered with an
-// HTTP error status (whose error page is never taken for the file asked for).
+// HTTP error status (whose error page is never taken for the file asked for), or the answer grew
+// past MaxAnswerSize (the transfer is abandoned there, so an endless answer cannot fill memory).
 
 #include "VbError.h"
 
@@ -20,6 +21,8 @@ public:
 
     // Milliseconds the whole transfer may take.
     int RequestTimeout = 15000;
+    // Bytes the answer's body may hold; a longer answer is refused.
+    qint64 MaxAnswerSize = 64 * 1024;
 
     // The body of the answer to a GET of `url`; empty when the server sent an empty body.
     QByteArray OpenURL(const QString& url);

@@ -6,6 +6,8 @@
 #include "Prompter.h"
 #include "VbError.h"
 
+#include <QUrl>
+
 #include <limits>
 
 #ifndef VELMORA_UPDATE_URL
@@ -15,6 +17,7 @@
 namespace {
 constexpr qint32 kSinConexion = 1001;
 constexpr qint32 kSinVersiones = 1002;
+constexpr qint32 kDireccionConUsuario = 1003;
 constexpr int kTiempoNormal = 15000;
 
 QString& direccionBase() {
@@ -41,8 +44,19 @@ qint16 comoEntero(const QString& texto) {
     return qint16(v);
 }
 
-// A download address is only ever an http or https link.
-QString soloWeb(const QString& ruta) { return Launcher::isWebAddress(ruta) ? ruta : QString(); }
+// A download address is only ever an http or https link. One with a user name before its server
+// ("http://www.velmora.example@other.example/") shows one site and leads to another: it is a
+// failed check, naming the server it leads to.
+QString soloWeb(const QString& ruta) {
+    if (!Launcher::isWebAddress(ruta)) return QString();
+    const QString texto = ruta.trimmed();
+    const QUrl url(texto, QUrl::StrictMode);
+    if (!url.userInfo().isEmpty() || texto.section(QLatin1Char('/'), 2, 2).contains(QLatin1Char('@')))
+        throw VbError(kDireccionConUsuario, QStringLiteral("La dirección de descarga publicada no es válida: lleva un nombre de usuario "
+                                                           "delante del servidor, que es \"") +
+                                                url.host() + QStringLiteral("\"."));
+    return ruta;
+}
 
 // Published against given, major first: 3 a newer major, 2 a newer minor, 1 a newer revision,
 // 0 anything else (the same or an older version).

@@ -9,7 +9,9 @@
 // "Error" and answered as "no new version" (HayNuevaVer) or qr_error (CheckVer); no error leaves
 // the class. Minor and Revision may be missing (they count as 0). A published version that is not newer than the
 // given one is simply "nothing newer". A download path is kept only when it is an http or https
-// address; anything else counts as no download path.
+// address; anything else counts as no download path, except an address with a user name before
+// its server, which is a failed check naming the server it leads to. An answer longer than 64 KB
+// is a failed check too.
 
 #include "ProfileIni.h"
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -108,5 +109,7 @@ QString QtPrompter::GetOpenFileNameIndex(const QString& title, const QString& fi
 }
 
 QString QtPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
-    return QFileDialog::getSaveFileName(owner(), title, initial, qtFilter(filter));
+    // Without a place of its own the dialog would open in the current folder, the program's, where
+    // the database lives.
+    return QFileDialog::getSaveFileName(owner(), title, initial.isEmpty() ? QDir::homePath() : initial, qtFilter(filter));
 }

@@ -1,14 +1,16 @@
 #include "CopiaSeguridad.h"
 
+#include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
+#include "data/program/DataDialogs.h"
 #include "VbError.h"
 #include "ZipEntries.h"
 #include "cUnzip.h"
 #include "cZip.h"
 
-#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -34,7 +36,27 @@ QString versionNueva(qint64 version) {
     return QStringLiteral("su base de datos es de una versión de Velmora más moderna que ésta (versión %1).").arg(version);
 }
 
-QString ErrorDelSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
+// The disk's reason, in Spanish and as the database's own disk errors give it, for a system error
+// code met while writing the file `ruta` (which `que` names as the user knows it); the system's
+// own words for any other error.
+QString Motivo(int codigo, const QString& ruta, const QString& que) {
+    if (const qint32 numero = DbConnection::FalloDeDiscoDelSistema(codigo)) return DbConnection::TextoDisco(numero, ruta, que);
+    return QString::fromLocal8Bit(std::strerror(codigo));
+}
+
+QString ErrorDelSistema(const QString& ruta, const QString& que) { return Motivo(errno, ruta, que); }
+
+// The same for a failure that the archive engine or Qt described in words of their own: those
+// hold the system's text for the error code (strerror), which tells which one it was.
+QString MotivoDelTexto(const QString& texto, const QString& ruta, const QString& que) {
+    for (const int codigo : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EIO})
+        if (texto.contains(QString::fromLocal8Bit(std::strerror(codigo)))) return Motivo(codigo, ruta, que);
+    return texto;
+}
+
+const QString kLaCopia = QStringLiteral("la copia de seguridad");
+const QString kLaBase = QStringLiteral("la base de datos");
+const QString kLaCarpetaTemporal = QStringLiteral("la carpeta temporal");
 
 // Writes a file's or a folder's data to the disk before anything depends on it.
 bool Sincronizar(const QString& ruta, bool carpeta) {
@@ -45,33 +67,99 @@ bool Sincronizar(const QString& ruta, bool carpeta) {
     return ok;
 }
 
+// Another program writing the database makes SQLite wait. The user is told at once that the
+// program is waiting and why, in the "please wait" window of database work, and the wait ends
+// after `limite` milliseconds in all.
+class EsperaAOtroPrograma {
+public:
+    EsperaAOtroPrograma(const QString& paraQue, int limite) : m_paraQue(paraQue), m_limite(limite) {}
+    void Instalar(sqlite3* conexion) { sqlite3_busy_handler(conexion, &EsperaAOtroPrograma::Paso, this); }
+
+private:
+    static int Paso(void* datos, int) {
+        auto* espera = static_cast<EsperaAOtroPrograma*>(datos);
+        if (!espera->m_ventana) {
+            espera->m_reloj.start();
+            espera->m_ventana = DataDialogs::instance().NewProgressWindow();
+            // Three short lines: the window is small, and the refusal that may follow names the file.
+            const int segundos = (espera->m_limite + 999) / 1000;
+            espera->m_ventana->SetText(QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (%1 %2 "
+                                                      "como mucho)\npara %3...")
+                                           .arg(segundos)
+                                           .arg(segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"))
+                                           .arg(espera->m_paraQue));
+            espera->m_ventana->Show();
+            espera->m_ventana->Refresh();
+        }
+        if (espera->m_reloj.elapsed() >= espera->m_limite) return 0;
+        sqlite3_sleep(20);
+        return 1;
+    }
+
+    QString m_paraQue;
+    int m_limite;
+    QElapsedTimer m_reloj;
+    std::unique_ptr<ProgressWindow> m_ventana;
+};
+
 // Copies the database file page by page as it stands committed, through a read connection of
 // its own (SQLite's backup interface): a consistent snapshot while the program's connection
-// stays open.
-void Instantanea(const QString& origen, const QString& destino) {
+// stays open. The copy is then checked: pages are copied as they are, and a page damaged since
+// the file was last read whole would make an archive that can never be restored. A damaged
+// snapshot marks the program's connection damaged too.
+void Instantanea(DbConnection& db, const QString& destino) {
+    const QString origen = db.Path();
     sqlite3* fuente = nullptr;
     sqlite3* copia = nullptr;
     const auto cerrar = [&] {
         sqlite3_close(fuente);
         sqlite3_close(copia);
     };
-    const auto fallo = [&](sqlite3* conexion) {
-        const VbError error(ErrNum::ProviderError, QStringLiteral("No se puede copiar la base de datos: ") +
-                                                     QString::fromUtf8(conexion ? sqlite3_errmsg(conexion) : "sin memoria"));
+    const auto fallo = [&](sqlite3* conexion, int rc) {
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+            db.MarcarDanada();
+            cerrar();
+            return VbError(ErrNum::ProviderError, DbConnection::TextoDanada(origen));
+        }
+        QString motivo;
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            motivo = QStringLiteral("otro programa está usando la base de datos ") + QDir::toNativeSeparators(origen) +
+                     QStringLiteral(". Ciérrelo, o espere a que termine, y vuelva a intentarlo.");
+        } else if (conexion == copia && ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN ||
+                                         (rc & 0xff) == SQLITE_READONLY)) {
+            // The snapshot is written in the temporary folder.
+            const int codigo = sqlite3_system_errno(copia);
+            motivo = (rc & 0xff) == SQLITE_FULL && !DbConnection::FalloDeDiscoDelSistema(codigo)
+                         ? DbConnection::TextoDisco(ErrNum::DatabaseFull, QDir::tempPath(), kLaCarpetaTemporal)
+                         : Motivo(codigo, QDir::tempPath(), kLaCarpetaTemporal);
+        } else {
+            motivo = QString::fromUtf8(conexion ? sqlite3_errmsg(conexion) : "sin memoria");
+        }
+        const VbError error(ErrNum::ProviderError, QStringLiteral("No se puede copiar la base de datos: ") + motivo);
         cerrar();
         return error;
     };
-    if (sqlite3_open_v2(QFile::encodeName(origen).constData(), &fuente, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) throw fallo(fuente);
-    sqlite3_busy_timeout(fuente, 5000);
-    if (sqlite3_open_v2(QFile::encodeName(destino).constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        throw fallo(copia);
+    int rc = sqlite3_open_v2(QFile::encodeName(origen).constData(), &fuente, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) throw fallo(fuente, rc);
+    sqlite3_extended_result_codes(fuente, 1);
+    EsperaAOtroPrograma espera(QStringLiteral("copiarla"), DbConnection::BusyTimeout());
+    espera.Instalar(fuente);
+    rc = sqlite3_open_v2(QFile::encodeName(destino).constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) throw fallo(copia, rc);
+    sqlite3_extended_result_codes(copia, 1);
     // A file of our own that is zipped and thrown away: no journal, no waiting for the disk.
     sqlite3_exec(copia, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* paso = sqlite3_backup_init(copia, "main", fuente, "main");
-    if (!paso) throw fallo(copia);
-    const int resultado = sqlite3_backup_step(paso, -1);
+    if (!paso) throw fallo(copia, sqlite3_errcode(copia));
+    rc = sqlite3_backup_step(paso, -1);
     sqlite3_backup_finish(paso);
-    if (resultado != SQLITE_DONE) throw fallo(copia);
+    if (rc != SQLITE_DONE) throw fallo((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? fuente : copia, rc);
+    sqlite3_stmt* comprobacion = nullptr;
+    rc = sqlite3_prepare_v2(copia, "PRAGMA quick_check(1)", -1, &comprobacion, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(comprobacion);
+    const bool sana = rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(comprobacion, 0)), "ok") == 0;
+    sqlite3_finalize(comprobacion);
+    if (!sana) throw fallo(copia, rc == SQLITE_ROW ? int(SQLITE_CORRUPT) : rc);
     cerrar();
 }
 
@@ -126,13 +214,6 @@ void LimpiarCopias(const QString& carpetaDestino) {
     LimpiarCarpeta(carpetaDestino, kArchivoAMedias);
 }
 
-QByteArray Huella(const QString& ruta) {
-    QFile f(ruta);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f)) return {};
-    return hash.result();
-}
-
 // A journal (or write-ahead log) left beside the database by a writer that died belongs to the
 // old file: a rename would hand it to the restored one, whose next opening would play the old
 // pages into it. SQLite settles it on the old file first (a hot journal is rolled back when the
@@ -142,8 +223,11 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
     if (!QFileInfo::exists(diario) && !QFileInfo::exists(registro)) return;
     if (QFileInfo::exists(base)) {
         sqlite3* c = nullptr;
+        // A writer still at work holds its journal: it is given twice the program's usual wait
+        // for a lock to finish, and the user sees that the restore is waiting for it.
+        EsperaAOtroPrograma espera(QStringLiteral("restaurar la copia de seguridad"), 2 * DbConnection::BusyTimeout());
         if (sqlite3_open_v2(QFile::encodeName(base).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(c, 5000);
+            espera.Instalar(c);
             sqlite3_stmt* st = nullptr;
             int version = 0;
             if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
@@ -176,6 +260,9 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     if (!db.IsOpen()) throw VbError(ErrNum::ObjectClosed);
     // What is not committed is not in the file: a backup is taken between writes, never within one.
     if (db.TransactionDepth() > 0) throw VbError(ErrNum::InvalidCall);
+    // A file found damaged would make an archive that can never be restored, in place of one
+    // that can.
+    if (db.Danada()) throw VbError(ErrNum::ProviderError, DbConnection::TextoDanada(db.Path()));
     // Written over the database itself, the archive would take the place of the household's data.
     const QFileInfo destino(archivo);
     if (destino.exists() && destino.canonicalFilePath() == QFileInfo(db.Path()).canonicalFilePath())
@@ -185,21 +272,24 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     LimpiarCopias(carpetaDestino);
     QTemporaryDir carpeta(QDir::tempPath() + QLatin1Char('/') + DeEsteProceso(kInstantanea));
     if (!carpeta.isValid())
-        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede crear una carpeta temporal: ") + carpeta.errorString());
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede crear una carpeta temporal: ") +
+                                                  MotivoDelTexto(carpeta.errorString(), QDir::tempPath(), kLaCarpetaTemporal));
     // The archive is made under a name of the program's own beside its target and renamed over
     // it once whole; the snapshot folder says where, so that what a kill leaves can be found.
     QFile destinoTemporal(carpeta.filePath(kDestino));
     if (!destinoTemporal.open(QIODevice::WriteOnly) || destinoTemporal.write(carpetaDestino.toUtf8()) < 0 || !destinoTemporal.flush())
-        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta temporal: ") + destinoTemporal.errorString());
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta temporal: ") +
+                                                  MotivoDelTexto(destinoTemporal.errorString(), QDir::tempPath(), kLaCarpetaTemporal));
     destinoTemporal.close();
     const QString instantanea = carpeta.filePath(nombreEntrada);
-    Instantanea(db.Path(), instantanea);
+    Instantanea(db, instantanea);
     const QString noSePuede = QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo + QStringLiteral("': ");
     QString temporal;
     {
         QTemporaryFile f(carpetaDestino + QLatin1Char('/') + DeEsteProceso(kArchivoAMedias));
         f.setAutoRemove(false);
-        if (!QFileInfo(carpetaDestino).isDir() || !f.open()) throw VbError(ErrNum::PathFileAccess, noSePuede + f.errorString());
+        if (!QFileInfo(carpetaDestino).isDir() || !f.open())
+            throw VbError(ErrNum::PathFileAccess, noSePuede + MotivoDelTexto(f.errorString(), archivo, kLaCopia));
         temporal = f.fileName();
     }
     if (destino.exists()) QFile::setPermissions(temporal, QFile::permissions(archivo));
@@ -211,10 +301,12 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
         zip.Zip();
     } catch (const VbError& e) {
         QFile::remove(temporal);
-        throw VbError(e.number(), QString(e.description()).replace(temporal, archivo));
+        const QString texto = QString(e.description()).replace(temporal, archivo);
+        const QString motivo = MotivoDelTexto(texto, archivo, kLaCopia);
+        throw VbError(e.number(), motivo == texto ? texto : noSePuede + motivo);
     }
     if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(archivo).constData()) != 0) {
-        const QString motivo = ErrorDelSistema();
+        const QString motivo = ErrorDelSistema(archivo, kLaCopia);
         QFile::remove(temporal);
         throw VbError(ErrNum::PathFileAccess, noSePuede + motivo);
     }
@@ -254,7 +346,7 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     m_carpeta = std::make_unique<QTemporaryDir>(carpetaBase + QLatin1Char('/') + DeEsteProceso(kRestaurar));
     if (!m_carpeta->isValid())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir en la carpeta de la base de datos '") + carpetaBase +
-                                                  QStringLiteral("': ") + m_carpeta->errorString());
+                                                  QStringLiteral("': ") + MotivoDelTexto(m_carpeta->errorString(), m_baseDeDatos, kLaBase));
     m_extraido = m_carpeta->filePath(entrada.name);
     // The work folder is the program's business: the user reads the archive's name and the
     // database's folder.
@@ -275,7 +367,7 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
         if (e.number() == ErrNum::DiskFull)
             throw VbError(ErrNum::DiskFull, QStringLiteral("No se ha podido escribir la base de datos de la copia de seguridad '") + archivo +
                                                 QStringLiteral("' en la carpeta '") + carpetaBase + QStringLiteral("': ") +
-                                                sinCarpeta(e.description()).section(QStringLiteral("': "), 1));
+                                                MotivoDelTexto(sinCarpeta(e.description()).section(QStringLiteral("': "), 1), m_baseDeDatos, kLaBase));
         throw NoEsCopia(archivo, QStringLiteral("no se puede extraer: ") + sinCarpeta(e.description()).section(QStringLiteral("': "), 1));
     }
 
@@ -285,7 +377,10 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     if (!archivoExtraido.open(QIODevice::ReadOnly) || archivoExtraido.read(16) != QByteArray("SQLite format 3\0", 16))
         throw NoEsCopia(archivo, danada + QLatin1Char('.'));
     archivoExtraido.close();
+    // Checked whole once, by the integrity check below: its opening reads no more than the
+    // header and the schema, and leaves no note of a close.
     DbConnection comprobacion(QStringLiteral("RestaurarComprobacion"));
+    comprobacion.ArchivoDeTrabajo();
     try {
         comprobacion.Open(m_extraido);
         const QString estado = comprobacion.Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
@@ -308,6 +403,9 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
         if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
         throw NoEsCopia(archivo, danada + QStringLiteral(": ") + sinCarpeta(e.description()));
     }
+    // The file as it was checked: the one that takes the database's place must be this one, unchanged.
+    comprobacion.Close();
+    m_estado = CierreLimpio::Estado(m_extraido);
 }
 
 Restauracion::~Restauracion() = default;
@@ -315,27 +413,33 @@ Restauracion::~Restauracion() = default;
 void Restauracion::Sustituir() {
     if (m_extraido.isEmpty()) throw VbError(ErrNum::InvalidCall);
     const QString noSePuede = QStringLiteral("No se puede sustituir la base de datos '") + m_baseDeDatos + QStringLiteral("': ");
-    if (!Sincronizar(m_extraido, false)) throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema());
+    if (!Sincronizar(m_extraido, false)) throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
     // The database holds the users' password hashes: only its owner reads it.
     QFile::setPermissions(m_extraido, QFileInfo::exists(m_baseDeDatos) ? QFile::permissions(m_baseDeDatos)
                                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray huella = Huella(m_extraido);
+    const auto otra = [&] {
+        return VbError(ErrNum::PathFileAccess, QStringLiteral("La base de datos '") + m_baseDeDatos +
+                                                   QStringLiteral("' no contiene lo que contenía la copia de seguridad '") + m_archivo +
+                                                   QStringLiteral("'. Vuelva a restaurarla."));
+    };
+    // Nothing but this restore writes in its work folder; a file changed there since its check is
+    // not put in place.
+    if (m_estado.isEmpty() || CierreLimpio::Estado(m_extraido) != m_estado) throw otra();
     SaldarDiario(m_baseDeDatos, noSePuede);
     if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0)
-        throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema());
+        throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
     m_extraido.clear();
     m_sustituida = true;
     Sincronizar(QFileInfo(m_baseDeDatos).absolutePath(), true);
     // Read once as any opening reads it (a journal found now would be played here), the file
-    // must still be the archive's.
+    // must still be the one checked: the rename kept its device and inode, and any write since
+    // (a journal played into it) would show in its size, modification time or change counter.
+    // Comparing that state costs no read of the file, where a hash of it cost two.
     sqlite3* c = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(m_baseDeDatos).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
         sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close(c);
-    if (huella.isEmpty() || Huella(m_baseDeDatos) != huella)
-        throw VbError(ErrNum::PathFileAccess, QStringLiteral("La base de datos '") + m_baseDeDatos +
-                                                  QStringLiteral("' no contiene lo que contenía la copia de seguridad '") + m_archivo +
-                                                  QStringLiteral("'. Vuelva a restaurarla."));
+    if (CierreLimpio::Estado(m_baseDeDatos) != m_estado) throw otra();
 }
 
 }  // namespace CopiaSeguridad

@@ -4,7 +4,12 @@
 // A backup is a zip archive holding one entry, the database under its bare file name. It is
 // made from a consistent snapshot of the open database (SQLite's backup interface, into a
 // temporary file), so the connection stays open; the archive is written beside its final name and renamed over it when
-// complete, so an existing archive is replaced whole or not at all.
+// complete, so an existing archive is replaced whole or not at all. The snapshot is checked
+// (`PRAGMA quick_check`) before it is zipped: pages are copied as they are, and a page damaged
+// since the file was last read whole would make an archive that can never be restored. Such a
+// snapshot, or a connection that has already found a damaged page, refuses the backup with the
+// database's "dañada" text and marks the connection damaged (see DbConnection::Danada).
+// Failures of the disk give their reason in Spanish, in the words of the database's own.
 //
 // A restore never writes anything until the archive has proved to be a backup of this program:
 // it must hold exactly one entry, a regular file named like the database (no folder part, no
@@ -17,8 +22,11 @@
 // refused from what the archive declares, before anything is written; a database holding objects
 // the program never creates (a trigger, a view, an unknown table or index) is refused too.
 // A journal that the old file's last writer left is rolled back on the old file before the
-// rename, so it can never be played into the restored one; after the rename the database is
-// checked to be, byte for byte, what the archive held.
+// rename, so it can never be played into the restored one (a writer still at work is waited for,
+// in the "please wait" window that says so, then the restore is refused). The file that takes the
+// database's place is the one checked, unchanged: its device, inode, size, modification time and
+// SQLite change counter, taken when its check ended, are compared before the rename and after it
+// (once the new database has been read as any opening reads it).
 //
 // What a killed backup or restore leaves (its work folders and files carry the program's name and
 // the process number) is removed by LimpiarRestos, which the program runs at start and before
@@ -34,8 +42,9 @@ class QTemporaryDir;
 namespace CopiaSeguridad {
 
 // Writes the backup archive `archivo` of the database open on `db`, its entry named `nombreEntrada`
-// (the database's bare file name). Raises the archive engine's error (with libzip's message) when
-// the archive cannot be written; the archive is then as it was.
+// (the database's bare file name). Raises the archive engine's error when the archive cannot be
+// written, and &H80004005 with DbConnection::TextoDanada when the database is damaged; the
+// archive is then as it was.
 void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrada);
 
 // The largest database a backup may hold: far above any household's books, far below a zip bomb.
@@ -59,9 +68,10 @@ public:
     Restauracion& operator=(const Restauracion&) = delete;
 
     // Puts the extracted file in the database's place in one rename. Close every connection to
-    // the database first. Raises 75 when the rename fails or the old file's journal cannot be
-    // settled; the database is then as it was (Sustituida() false). Raises 75 with Sustituida()
-    // true when, after the rename, the database is not what the archive held.
+    // the database first. Raises 75 when the rename fails, the old file's journal cannot be
+    // settled or the extracted file changed since its check; the database is then as it was
+    // (Sustituida() false). Raises 75 with Sustituida()
+    // true when, after the rename, the database is not the file that was checked.
     void Sustituir();
     bool Sustituida() const { return m_sustituida; }
 
@@ -75,6 +85,7 @@ private:
     bool m_sustituida = false;
     std::unique_ptr<QTemporaryDir> m_carpeta;
     int m_version = 0;
+    QString m_estado;   // the extracted file as it was checked (CierreLimpio::Estado)
 };
 
 }  // namespace CopiaSeguridad

@@ -152,16 +152,16 @@ QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, co
                                           const QStringList& seleccion) {
     ProcGuard guard("ModGraficos.TotalesPorConcepto");
     DbConnection& db = Conexion();
-    DbTransaction t(db);
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS TablaTMP"));
-    db.Execute(QStringLiteral("CREATE TABLE TablaTMP AS SELECT CONCEPTOS.TipoCON, APUNTES.ConceptoAPU, APUNTES.ImporteAPU, "
+    // A chart only reads the household: its scratch table lives in the connection's temporary
+    // storage (in memory), so drawing or printing it never writes the file nor waits for it.
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TablaTMP"));
+    db.Execute(QStringLiteral("CREATE TEMP TABLE TablaTMP AS SELECT CONCEPTOS.TipoCON, APUNTES.ConceptoAPU, APUNTES.ImporteAPU, "
                               "APUNTES.FechaAPU, APUNTES.EjercicioAPU FROM APUNTES, CONCEPTOS WHERE APUNTES.ConceptoAPU = "
                               "CONCEPTOS.CodigoCON AND CONCEPTOS.TipoCON = ? COLLATE NOCASE AND APUNTES.EjercicioAPU = ? AND "
                               "APUNTES.FechaAPU BETWEEN ? AND ?"),
                {tipo, ejercicio, desde, hasta});
     const Recordset rs = db.Query(QStringLiteral(
-        "SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM TablaTMP GROUP BY ConceptoAPU COLLATE NOCASE"));
-    t.Commit();
+        "SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM temp.TablaTMP GROUP BY ConceptoAPU COLLATE NOCASE"));
     QVector<TotalConcepto> totales;
     for (const QVector<QVariant>& r : rs.Rows()) {
         const QString codigo = Recordset::toText(r[0]);
@@ -173,7 +173,14 @@ QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, co
 
 void BorrarTablaTMP() {
     ProcGuard guard("ModGraficos.BorrarTablaTMP");
-    Conexion().Execute(QStringLiteral("DROP TABLE IF EXISTS TablaTMP"));
+    DbConnection& db = Conexion();
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TablaTMP"));
+    // Files of earlier builds kept it in the household itself.
+    if (db.TableExists(QStringLiteral("TablaTMP"))) {
+        DbTransaction t(db);
+        db.Execute(QStringLiteral("DROP TABLE IF EXISTS main.TablaTMP"));
+        t.Commit();
+    }
 }
 
 QStringList CodigosDeTipo(const QString& tipo) {

@@ -56,13 +56,13 @@ struct TotalConcepto {
     QString concepto;
     Currency suma;   // signed: expense totals are negative
 };
-// Rebuilds the scratch table TablaTMP with the entries of `ejercicio` dated `desde` to `hasta`
-// (both included) whose concept has the type `tipo`, and answers the signed total per concept, in
-// the order the database groups them. Only the concepts in `seleccion` are kept; an empty
+// Rebuilds the scratch table TablaTMP, in the connection's temporary storage (never in the file),
+// with the entries of `ejercicio` dated `desde` to `hasta` (both included) whose concept has the
+// type `tipo`, and answers the signed total per concept, in the order the database groups them. Only the concepts in `seleccion` are kept; an empty
 // selection keeps every one.
 QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, const QDate& desde, const QDate& hasta,
                                           const QStringList& seleccion);
-// Drops TablaTMP; a missing table is no error.
+// Drops TablaTMP, and once the copy an earlier build left in the file; a missing table is no error.
 void BorrarTablaTMP();
 // The codes the concept selection lists: the concepts of `tipo`, in the order the database keeps them.
 QStringList CodigosDeTipo(const QString& tipo);

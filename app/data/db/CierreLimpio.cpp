@@ -20,8 +20,8 @@ const QString kSeccion = QStringLiteral("Cierres");
 // whole seconds): such a file is checked whole.
 constexpr qint64 kMargenNs = 3'000'000'000;
 
-// Device, inode, size, modification time (ns) and the header's change counter; empty when the
-// file cannot be read.
+}  // namespace
+
 QString Estado(const QString& ruta) {
     struct stat st {};
     const QByteArray nativa = QFile::encodeName(ruta);
@@ -37,8 +37,6 @@ QString Estado(const QString& ruta) {
                        QString::number(mtime), QString::number(contador)}
         .join(QLatin1Char(' '));
 }
-
-}  // namespace
 
 void Anotar(const QString& rutaAbsoluta) {
     try {

@@ -19,5 +19,9 @@ void Anotar(const QString& rutaAbsoluta);
 void Olvidar(const QString& rutaAbsoluta);
 // True when the file is exactly as noted at its last normal close.
 bool SinCambios(const QString& rutaAbsoluta);
+// What the notes hold of a file as it is now: its device and inode, size, modification time (ns)
+// and SQLite's change counter; empty when it cannot be read. Two equal states are the same file,
+// unchanged between them (a write of the file changes its modification time).
+QString Estado(const QString& ruta);
 
 }  // namespace CierreLimpio

@@ -4,53 +4,108 @@
 
 #include <cstring>
 
+void CompactRows::Reserve(qsizetype rows, qsizetype bytes) {
+    m_cells.reserve(m_cells.size() + rows * m_columns);
+    if (bytes > 0) m_bytes.reserve(m_bytes.size() + bytes);
+}
+
+void CompactRows::Squeeze() {
+    m_cells.squeeze();
+    m_bytes.squeeze();
+}
+
 void CompactRows::AddReal(double value) {
     qint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    m_cells.push_back({bits, 0, RealValue});
+    m_cells.push_back(Cell::of(bits, RealKind));
 }
 
-void CompactRows::addBytes(const char* bytes, int size, Type type) {
-    m_cells.push_back({qint64(m_bytes.size()), size, type});
+namespace {
+// Where a text of a few bytes was last stored, by column and by a hash of its bytes. Only a hint:
+// a value is taken as stored already only when the bytes at that place are its own, so a place
+// left by another fill (or another list) can never give a wrong value.
+struct Lugar {
+    qint64 offset = -1;
+    qint32 kind = 0;
+};
+constexpr int kColumnasRecordadas = 16;
+constexpr int kLugaresPorColumna = 128;
+constexpr int kBytesRecordados = 48;
+thread_local Lugar t_lugares[kColumnasRecordadas][kLugaresPorColumna];
+
+quint32 hashDe(const char* bytes, int size) {
+    quint32 h = 2166136261u;
+    for (int i = 0; i < size; ++i) h = (h ^ quint8(bytes[i])) * 16777619u;
+    return h;
+}
+}  // namespace
+
+void CompactRows::addBytes(const char* bytes, int size, qint32 kind) {
+    // A value stored already (the date of a list by date, the account and the concept named again
+    // and again) is kept once: the cell points at the bytes there.
+    const qsizetype n = m_cells.size();
+    const auto mismos = [&](qint64 offset, qint32 k) {
+        return k == kind && offset >= 0 && offset + size <= m_bytes.size() &&
+               std::memcmp(m_bytes.constData() + offset, bytes, size_t(size)) == 0;
+    };
+    if (m_columns > 0 && n >= m_columns) {
+        const Cell& above = m_cells[n - m_columns];
+        if (mismos(above.value(), above.kind)) {
+            m_cells.push_back(Cell::of(above.value(), kind));
+            return;
+        }
+    }
+    Lugar* lugar = nullptr;
+    if (m_columns > 0 && size <= kBytesRecordados) {
+        const int columna = int(n % m_columns);
+        if (columna < kColumnasRecordadas) {
+            lugar = &t_lugares[columna][hashDe(bytes, size) % kLugaresPorColumna];
+            if (mismos(lugar->offset, lugar->kind)) {
+                m_cells.push_back(Cell::of(lugar->offset, kind));
+                return;
+            }
+        }
+    }
+    if (lugar) *lugar = {m_bytes.size(), kind};
+    m_cells.push_back(Cell::of(m_bytes.size(), kind));
     m_bytes.append(bytes, size);
 }
 
 QVariant CompactRows::Value(int row, int col) const {
     const Cell& c = cell(row, col);
-    switch (c.type) {
-    case IntegerValue: return QVariant(qlonglong(c.value));
-    case RealValue: {
+    if (c.isText()) return QVariant(QString::fromUtf8(m_bytes.constData() + c.value(), c.size()));
+    if (c.isBlob()) return QVariant(QByteArray(m_bytes.constData() + c.value(), c.size()));
+    switch (c.kind) {
+    case IntegerKind: return QVariant(qlonglong(c.value()));
+    case RealKind: {
+        const qint64 bits = c.value();
         double d;
-        std::memcpy(&d, &c.value, sizeof d);
+        std::memcpy(&d, &bits, sizeof d);
         return QVariant(d);
     }
-    case TextValue: return QVariant(QString::fromUtf8(m_bytes.constData() + c.value, c.size));
-    case BlobValue: return QVariant(QByteArray(m_bytes.constData() + c.value, c.size));
     default: return QVariant();
     }
 }
 
 QString CompactRows::Text(int row, int col) const {
     const Cell& c = cell(row, col);
-    switch (c.type) {
-    case TextValue: return QString::fromUtf8(m_bytes.constData() + c.value, c.size);
-    case IntegerValue: return QString::number(c.value);
-    default: return Recordset::toText(Value(row, col));
-    }
+    if (c.isText()) return QString::fromUtf8(m_bytes.constData() + c.value(), c.size());
+    if (c.kind == IntegerKind) return QString::number(c.value());
+    return Recordset::toText(Value(row, col));
 }
 
 QByteArrayView CompactRows::Utf8(int row, int col) const {
     const Cell& c = cell(row, col);
-    if (c.type != TextValue) return {};
-    return QByteArrayView(m_bytes.constData() + c.value, c.size);
+    if (!c.isText()) return {};
+    return QByteArrayView(m_bytes.constData() + c.value(), c.size());
 }
 
 qint64 CompactRows::Int(int row, int col) const {
     const Cell& c = cell(row, col);
-    return c.type == IntegerValue ? c.value : Value(row, col).toLongLong();
+    return c.kind == IntegerKind ? c.value() : Value(row, col).toLongLong();
 }
 
 Currency CompactRows::Money(int row, int col) const {
     const Cell& c = cell(row, col);
-    return c.type == IntegerValue ? Currency::fromRaw(c.value) : Recordset::toMoney(Value(row, col));
+    return c.kind == IntegerKind ? Currency::fromRaw(c.value()) : Recordset::toMoney(Value(row, col));
 }

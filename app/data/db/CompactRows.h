@@ -20,7 +20,7 @@ public:
 
     // The value as a Recordset holds it (qlonglong, double, QString, QByteArray or null).
     QVariant Value(int row, int col) const;
-    bool IsNull(int row, int col) const { return cell(row, col).type == NullValue; }
+    bool IsNull(int row, int col) const { return cell(row, col).kind == NullKind; }
     // As Recordset::toText: a null is "".
     QString Text(int row, int col) const;
     // The stored bytes of a text (empty for any other value), without making a QString.
@@ -30,22 +30,34 @@ public:
     // As Recordset::toMoney.
     Currency Money(int row, int col) const;
 
-    // Filling, one row after the other, each row's columns in order.
-    void AddNull() { m_cells.push_back({0, 0, NullValue}); }
-    void AddInteger(qint64 value) { m_cells.push_back({value, 0, IntegerValue}); }
+    // Filling, one row after the other, each row's columns in order. A fill that knows its size
+    // makes room once: `rows` more rows and `bytes` more bytes of text and blobs; Squeeze gives back
+    // what it reserved and did not use.
+    void Reserve(qsizetype rows, qsizetype bytes = 0);
+    void Squeeze();
+    void AddNull() { m_cells.push_back(Cell::of(0, NullKind)); }
+    void AddInteger(qint64 value) { m_cells.push_back(Cell::of(value, IntegerKind)); }
     void AddReal(double value);
-    void AddText(const char* utf8, int size) { addBytes(utf8, size, TextValue); }
-    void AddBlob(const char* bytes, int size) { addBytes(bytes, size, BlobValue); }
+    void AddText(const char* utf8, int size) { addBytes(utf8, size, size); }
+    void AddBlob(const char* bytes, int size) { addBytes(bytes, size, FirstBlobKind - size); }
 
 private:
-    enum Type : quint8 { NullValue, IntegerValue, RealValue, TextValue, BlobValue };
+    // A cell in twelve bytes: its value (the integer, the real's bits, or the offset of its bytes)
+    // in two halves, so that no padding follows it, and its kind: a text of that many bytes when 0
+    // or more, else one of the kinds below, a blob of n bytes being FirstBlobKind - n.
+    enum Kind : qint32 { NullKind = -1, IntegerKind = -2, RealKind = -3, FirstBlobKind = -4 };
     struct Cell {
-        qint64 value;    // the integer, the real's bits, or the bytes' offset
-        qint32 size;     // bytes of a text or blob
-        Type type;
+        quint32 low;
+        quint32 high;
+        qint32 kind;
+        static Cell of(qint64 value, qint32 kind) { return {quint32(quint64(value)), quint32(quint64(value) >> 32), kind}; }
+        qint64 value() const { return qint64(quint64(high) << 32 | low); }
+        bool isText() const { return kind >= 0; }
+        bool isBlob() const { return kind <= FirstBlobKind; }
+        qint32 size() const { return isText() ? kind : isBlob() ? FirstBlobKind - kind : 0; }
     };
     const Cell& cell(int row, int col) const { return m_cells[qsizetype(row) * m_columns + col]; }
-    void addBytes(const char* bytes, int size, Type type);
+    void addBytes(const char* bytes, int size, qint32 kind);
 
     int m_columns;
     QVector<Cell> m_cells;

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
@@ -150,9 +151,18 @@ void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     if (esBloqueo(rc)) throw Bloqueada{};
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
-    if (esDanada(rc))
+    if (esDanada(rc)) {
+        m_danada = true;
         throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message +
                                                  QLatin1Char(')'));
+    }
+    // The engine refuses to write into a file that another program replaced or moved under it:
+    // that is not a read-only file, and the user is told what happened.
+    if (rc == SQLITE_READONLY_DBMOVED)
+        throw VbError(ErrNum::DatabaseReadOnly, QStringLiteral("La base de datos ") + nativa(m_path.isEmpty() ? m_opening : m_path) +
+                                                    QStringLiteral(" ha sido sustituida o movida por otro programa mientras Velmora la "
+                                                                   "tenía abierta: no se ha guardado nada en ella. Salga de Velmora y "
+                                                                   "vuelva a entrar para usar el archivo que hay ahora en su lugar."));
     if (const qint32 numero = falloDeDisco(rc)) throw VbError(numero, TextoDisco(numero, m_path.isEmpty() ? m_opening : m_path));
     throw mapMessage(message);
 }
@@ -313,6 +323,10 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
 }  // namespace
 
 int DbConnection::step(sqlite3_stmt* st) {
+    // A file found damaged is not written any more: what it still holds stays for a backup's
+    // check to refuse and for the user to restore over.
+    if (m_danada && !sqlite3_stmt_readonly(st))
+        throw VbError(ErrNum::DatabaseDiskError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         if (esBloqueo(rc)) throw Bloqueada{};   // the caller resets the statement and waits
@@ -388,34 +402,42 @@ Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
     return Recordset(std::move(fields), std::move(rows));
 }
 
-CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params) {
+namespace {
+// Adds the current row of `st` to `rows`, each value in its stored form.
+void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
+        case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            rows.AddText(text, sqlite3_column_bytes(st, i));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+            rows.AddBlob(blob, sqlite3_column_bytes(st, i));
+            break;
+        }
+        default: rows.AddNull(); break;
+        }
+    }
+}
+}  // namespace
+
+CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params, qsizetype filas) {
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     const int count = sqlite3_column_count(st);
     CompactRows rows(count);
     conEspera(st, [&] {
         rows = CompactRows(count);
-        while (step(st) == SQLITE_ROW) {
-            for (int i = 0; i < count; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
-                case SQLITE_TEXT: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    rows.AddText(text, sqlite3_column_bytes(st, i));
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
-                    rows.AddBlob(blob, sqlite3_column_bytes(st, i));
-                    break;
-                }
-                default: rows.AddNull(); break;
-                }
-            }
-        }
+        rows.Reserve(filas);
+        while (step(st) == SQLITE_ROW) anadirFila(st, count, rows);
     });
     sqlite3_reset(st);
+    // A list that stays on screen keeps no room it does not use.
+    rows.Squeeze();
     return rows;
 }
 
@@ -440,8 +462,9 @@ bool DbConnection::IsOpen() const {
 }
 
 void DbConnection::Close() {
-    // Only a file left with nothing pending is noted as closed normally.
-    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen();
+    // Only a file left with nothing pending, and not found damaged, is noted as closed normally.
+    const bool limpio = !m_path.isEmpty() && m_depth == 0 && IsOpen() && !m_danada && !m_archivoDeTrabajo;
+    if (m_danada && !m_archivoDeTrabajo) CierreLimpio::Olvidar(m_path);
     m_cache->clear();
     m_cache->handle = nullptr;
     m_depth = 0;
@@ -494,15 +517,28 @@ QString DbConnection::TextoSoloLectura(const QString& path) {
                           "escritura al archivo y a su carpeta, o indique otra base de datos.");
 }
 
-QString DbConnection::TextoDisco(qint32 numero, const QString& path) {
-    const QString base = QStringLiteral("La base de datos ") + nativa(path);
+QString DbConnection::TextoDisco(qint32 numero, const QString& path, const QString& que) {
+    const QString nombrado = que + QLatin1Char(' ') + nativa(path);
     if (numero == ErrNum::DatabaseFull)
-        return QStringLiteral("No queda espacio libre en el disco de la base de datos ") + nativa(path) +
+        return QStringLiteral("No queda espacio libre en el disco de ") + nombrado +
                QStringLiteral(". Libere espacio en ese disco y vuelva a intentarlo.");
     if (numero == ErrNum::DatabaseReadOnly)
-        return base + QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
-    return QStringLiteral("El disco de la base de datos ") + nativa(path) +
+        return nombrado.left(1).toUpper() + nombrado.mid(1) +
+               QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
+    return QStringLiteral("El disco de ") + nombrado +
            QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.");
+}
+
+qint32 DbConnection::FalloDeDiscoDelSistema(int codigo) {
+    switch (codigo) {
+    case ENOSPC:
+    case EDQUOT: return ErrNum::DatabaseFull;
+    case EROFS:
+    case EACCES:
+    case EPERM: return ErrNum::DatabaseReadOnly;
+    case EIO: return ErrNum::DatabaseDiskError;
+    default: return 0;
+    }
 }
 
 QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
@@ -514,6 +550,7 @@ QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
 void DbConnection::openWith(const QString& path, bool create) {
     Close();
     m_versionNueva = 0;
+    m_danada = false;
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     if (!create && !fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
@@ -548,9 +585,10 @@ void DbConnection::openWith(const QString& path, bool create) {
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
         Execute(QStringLiteral("PRAGMA cache_size = -32000"));
-        // Reads of a large file go through a memory map: rebuilding the journal's work table from
-        // scattered pages then costs no system call per page. Writes still go through the journal.
-        Execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
+        // disk) would reach the program as a signal that ends it, where a read through the engine
+        // is an error the user is told of in Spanish, and the program goes on.
+        Execute(QStringLiteral("PRAGMA mmap_size = 0"));
         // Work tables of the connection (the journal's) stay in memory: they never touch a file.
         Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         if (create) {
@@ -593,9 +631,10 @@ void DbConnection::checkFile() {
     }
     if (apuntes.toInt() == 0) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
     // A file with damaged pages is refused before anything is written. Every page is read once
-    // unless the file is exactly as this program left it at its last normal close; then its
-    // header and schema (read above) and its length are enough.
-    m_comprobadoEntero = !CierreLimpio::SinCambios(m_opening);
+    // unless the file is exactly as this program left it at its last normal close, or is a work
+    // file its caller checks whole; then its header and schema (read above) and its length are
+    // enough.
+    m_comprobadoEntero = !m_archivoDeTrabajo && !CierreLimpio::SinCambios(m_opening);
     if (m_comprobadoEntero) {
         const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
         if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
@@ -616,13 +655,15 @@ void DbConnection::checkFile() {
 // Files of earlier builds of the program were indexed under a case-blind order of their own that
 // other SQLite tools do not share; their indexes on names are made again, once, in SQLite's own.
 // That order was case-blind beyond ASCII too: an entry could name "Cuenta Ñandú" beside the
-// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so in the same
-// transaction every name that refers to an account or a concept is stored upper-cased, as the
-// data layer stores names.
+// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so every name that
+// refers to an account or a concept is stored upper-cased, as the data layer stores names. A build
+// made the indexes again without the names (its files say FormatoIndices): those get the names
+// now, once. All of it is one transaction with the mark that says it is done.
 void DbConnection::rebuildNameIndexes() {
-    if (Scalar(QStringLiteral("PRAGMA user_version")).toLongLong() >= FormatoNombres) return;
+    const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+    if (formato >= FormatoNombres) return;
     DbTransaction t(*this);
-    Execute(QStringLiteral("REINDEX NOCASE"));
+    if (formato < FormatoIndices) Execute(QStringLiteral("REINDEX NOCASE"));
     static const char* const nombres[][2] = {{"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},       {"APUPER", "ConceptoAPP"},
                                              {"APUPER", "CuentaAPP"},        {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
                                              {"CONCEPTOSLINEAS", "CuentaCONL"}};

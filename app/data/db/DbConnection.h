@@ -13,6 +13,10 @@
 //               failed), with the reason in Spanish (TextoDisco): nothing of the statement was
 //               written, and a transaction it was part of rolls back
 //   35773       a date outside the years 1 to 9999
+// Once any statement has found a damaged page (the description then says the file "está dañada y
+// no se usará", TextoDanada), the connection writes nothing more: every statement that would
+// write raises 3043 with that text, and its close leaves no note of a normal close, so the next
+// opening reads the whole file again (see Danada).
 // Parameters of type Currency are stored as ten-thousandths, QDate as "yyyy-MM-dd", bool as -1/0,
 // a null QString as "" and an invalid QVariant as NULL.
 //
@@ -49,8 +53,9 @@ public:
     // this program left it at its last normal close, see CierreLimpio), one of a newer schema
     // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
     // the reason, leave the connection closed and have written nothing into the file. A file of
-    // an earlier build has its indexes on names rebuilt once, in SQLite's own order; when it
-    // cannot be written it is refused the same way (TextoSoloLectura).
+    // an earlier build has its indexes on names rebuilt once, in SQLite's own order, and its names
+    // of accounts and concepts upper-cased once; when it cannot be written it is refused the same
+    // way (TextoSoloLectura).
     void Open(const QString& path);
     void Close();
     bool IsOpen() const;
@@ -60,14 +65,23 @@ public:
     QString Path() const { return m_path; }
     // Whether the last opening of an existing file read every page of it.
     bool ComprobadoEntero() const { return m_comprobadoEntero; }
+    // Whether a damaged page has been found in the open file (by this connection, or by a check
+    // that told it through MarcarDanada); cleared by the next opening.
+    bool Danada() const { return m_danada; }
+    void MarcarDanada() { m_danada = true; }
+    // For a connection to a file of the program's own work (a restore's extracted copy), which
+    // its caller checks whole itself: its openings read no more than the header and schema, and
+    // its closes are never noted, the notes being for the household's database. Set before Open.
+    void ArchivoDeTrabajo() { m_archivoDeTrabajo = true; }
 
     // Runs a statement; returns the rows it changed.
     int Execute(const QString& sql, const QVariantList& params = {});
     // Runs several statements separated by ";" (fixed schema text only, no parameters).
     void ExecuteScript(const QString& sql);
     Recordset Query(const QString& sql, const QVariantList& params = {});
-    // The same rows in their stored form, for a grid that lists many (see CompactRows).
-    CompactRows QueryCompact(const QString& sql, const QVariantList& params = {});
+    // The same rows in their stored form, for a grid that lists many (see CompactRows). A caller
+    // that knows how many rows come gives `filas`: room for them is made once.
+    CompactRows QueryCompact(const QString& sql, const QVariantList& params = {}, qsizetype filas = 0);
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
@@ -102,11 +116,16 @@ public:
     static QString TextoBloqueada(const QString& path);
     // A file of an earlier build that must be reindexed, yet cannot be written.
     static QString TextoSoloLectura(const QString& path);
-    // Why the disk refused a write (error 3026, 3027 or 3043).
-    static QString TextoDisco(qint32 numero, const QString& path);
+    // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que`
+    // names as the user knows it ("la base de datos", "la copia de seguridad").
+    static QString TextoDisco(qint32 numero, const QString& path, const QString& que = QStringLiteral("la base de datos"));
+    // The number of such a refusal for a system error code (errno), 0 for any other error.
+    static qint32 FalloDeDiscoDelSistema(int codigo);
 
-    // The header's user_version of a file whose name indexes follow SQLite's own NOCASE.
-    static constexpr int FormatoNombres = 1;
+    // The header's user_version of a file whose name indexes follow SQLite's own NOCASE, and of
+    // one whose names that refer to accounts and concepts are, besides, stored upper-cased.
+    static constexpr int FormatoIndices = 1;
+    static constexpr int FormatoNombres = 2;
 
 private:
     void openWith(const QString& path, bool create);
@@ -128,6 +147,8 @@ private:
     QString m_opening;   // the file being opened, before m_path is set
     qint64 m_versionNueva = 0;
     bool m_comprobadoEntero = false;
+    bool m_danada = false;
+    bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     struct Cache;

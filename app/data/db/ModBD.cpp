@@ -7,6 +7,7 @@
 #include "data/program/DataDialogs.h"
 #include "Launcher.h"
 #include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
 #include "data/ledger/PasswordHash.h"
 #include "Prompter.h"
 #include "Regional.h"
@@ -172,11 +173,15 @@ void AbrirConexion() {
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
-            if (!TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto)) {
+            const bool nueva = !TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto);
+            const QString ruta = nueva ? porDefecto : RutaBaseDeDatos();
+            // One running copy per database file, whichever user or folder started it.
+            if (!SingleInstance::AcquireDatabase(ruta)) throw VbError(ErrNum::ProviderError, SingleInstance::TextoEnUso(ruta));
+            if (nueva) {
                 // First start: the default database is made where it is looked for.
                 Schema::CreateDatabase(db, porDefecto);
             } else {
-                db.Open(RutaBaseDeDatos());
+                db.Open(ruta);
             }
             break;
         } catch (const VbError& e) {
@@ -508,9 +513,14 @@ void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columna
         contenido += (QLatin1Char('"') + valores.join(QStringLiteral(", ")) + QLatin1Char('"') + Vb::CrLf).toUtf8();
         Registros.MoveNext();
     }
+    // The log holds amounts and notes of the household: only its owner reads it. It is made anew
+    // each time (what a killed dump left under the temporary name goes first), so the earlier
+    // lines copied above get the same protection.
     const QString temporal = m_ruta + QStringLiteral(".nuevo");
+    QFile::remove(temporal);
     QFile archivo(temporal);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
     m_temporal = temporal;
     if (archivo.write(contenido) != contenido.size() || !archivo.flush() || ::fsync(archivo.handle()) != 0)
         throw fallo(ErrNum::DiskFull, m_ruta, archivo);

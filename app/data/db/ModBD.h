@@ -55,7 +55,8 @@ void ActualizarDBa1();
 void ActualizarDBa2();
 void ActualizarDBa3();
 // Writes the rows that an upgrade is about to delete into the day's dump file in the program
-// folder ("Volcado" + yymmdd + ".log", appended) and tells the user where. Columns named in
+// folder ("Volcado" + yymmdd + ".log", appended; readable by its owner only) and tells the user
+// where. Columns named in
 // `columnasFecha` hold dates, those in `columnasImporte` amounts; the rest are shown as stored.
 void VolcarALog(Recordset& Registros, const QStringList& columnasFecha = {}, const QStringList& columnasImporte = {});
 

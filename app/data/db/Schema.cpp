@@ -4,8 +4,11 @@
 #include "ModBD.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace Schema {
 
@@ -113,38 +116,306 @@ CREATE INDEX IF NOT EXISTS IX_EJERCICIOS ON EJERCICIOS (EjercicioEJE);
 )SQL");
 }
 
+namespace {
+
+// The tables as the earlier schema versions and the upgrades left them, where they differ from
+// the current ones: CONCEPTOSLINEAS before upgrade 1 added its description, notes and account and
+// its relation to CUENTAS; APUPER before upgrade 2 related it to CONCEPTOS; TMPPRINT before
+// upgrade 3, with floating-point amounts and their alternative-currency twins, and as upgrade 3
+// leaves it, with the amounts after the other columns.
+const char* const kDdlAnterior = R"SQL(
+CREATE TABLE CONCEPTOSLINEAS (
+  CodigoCONL INTEGER PRIMARY KEY AUTOINCREMENT,
+  ConceptoCONL TEXT COLLATE NOCASE,
+  ImporteCONL INTEGER
+);
+CREATE TABLE APUPER (
+  CodigoAPP INTEGER PRIMARY KEY AUTOINCREMENT,
+  FechaAPP TEXT,
+  ConceptoAPP TEXT COLLATE NOCASE,
+  DescripcionAPP TEXT,
+  ImporteAPP INTEGER,
+  EjercicioAPP INTEGER,
+  NotasAPP TEXT CHECK (length(NotasAPP) <= 255),
+  CuentaAPP TEXT COLLATE NOCASE
+);
+CREATE TABLE TMPPRINT (
+  FechaTMP TEXT,
+  ConceptoTMP TEXT,
+  DescripcionTMP TEXT,
+  ImporteTMP REAL,
+  SaldoTMP REAL,
+  ImpAltTMP REAL,
+  SdoAltTMP REAL,
+  CuentaTMP TEXT,
+  NotasTMP TEXT
+);
+CREATE TABLE TMPPRINT (
+  FechaTMP TEXT,
+  ConceptoTMP TEXT,
+  DescripcionTMP TEXT,
+  CuentaTMP TEXT,
+  NotasTMP TEXT,
+  ImporteTMP INTEGER,
+  SaldoTMP INTEGER
+);
+)SQL";
+
+// The index of earlier versions that IX_APUNTES_Saldo replaced.
+const char* const kIndiceAnterior = "CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)";
+
+// SQLite's own tables, as the engine makes them: the autonumbers' counters and the statistics of
+// ANALYZE (a user may run it with any SQLite tool).
+const char* const kTablasDelMotor[] = {
+    "CREATE TABLE sqlite_sequence(name,seq)",
+    "CREATE TABLE sqlite_stat1(tbl,idx,stat)",
+    "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)",
+};
+
+// The work tables that the budget deviation and the concept chart of earlier builds filled in
+// the file (a program killed while they existed leaves them behind).
+bool EsNombreDeTrabajo(const QString& nombre) {
+    return nombre == QLatin1String("TEMPAPU") || nombre == QLatin1String("TEMPPRE") || nombre == QLatin1String("TABLATMP");
+}
+
+bool EsLetra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80; }
+
+// SQLite folds the case of ASCII letters only: "NOTAſAPU" is no NotasAPU.
+QString MayusculasAscii(QString texto) {
+    for (QChar& c : texto)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    return texto;
+}
+
+// The words of an SQL definition as SQLite reads them: names and keywords in upper case (SQLite
+// compares names without regard to case, and a quoted name is the bare one unless it spells a
+// keyword), strings and numbers as written, each sign on its own, no blanks or comments.
+QStringList Fichas(const QString& sql) {
+    QStringList fichas;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype fin = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = fin < 0 ? n : fin + 2;
+        } else if (c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] != QLatin1Char('\'')) continue;
+                if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) ++j;
+                else break;
+            }
+            fichas << sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString nombre;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] != cierre) {
+                    nombre += sql[j];
+                } else if (cierre != QLatin1Char(']') && j + 1 < n && sql[j + 1] == cierre) {
+                    nombre += cierre;
+                    ++j;
+                } else {
+                    break;
+                }
+            }
+            i = j + 1;
+            nombre = MayusculasAscii(nombre);
+            static const QRegularExpression simple(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
+            const QByteArray utf8 = nombre.toUtf8();
+            const bool palabraClave = sqlite3_keyword_check(utf8.constData(), int(utf8.size())) != 0;
+            fichas << (simple.match(nombre).hasMatch() && !palabraClave ? nombre : QLatin1Char('"') + nombre + QLatin1Char('"'));
+        } else if (EsLetra(c) && !c.isDigit()) {
+            qsizetype j = i;
+            while (j < n && EsLetra(sql[j])) ++j;
+            fichas << MayusculasAscii(sql.mid(i, j - i));
+            i = j;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql[i + 1].isDigit())) {
+            qsizetype j = i;
+            while (j < n && (EsLetra(sql[j]) || sql[j] == QLatin1Char('.') ||
+                             ((sql[j] == QLatin1Char('+') || sql[j] == QLatin1Char('-')) && (sql[j - 1] == QLatin1Char('e') || sql[j - 1] == QLatin1Char('E')))))
+                ++j;
+            fichas << MayusculasAscii(sql.mid(i, j - i));
+            i = j;
+        } else {
+            static const QStringList dobles = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"), QStringLiteral("!="),
+                                               QStringLiteral("=="), QStringLiteral("||"), QStringLiteral("<<"), QStringLiteral(">>"),
+                                               QStringLiteral("->")};
+            const QString par = sql.mid(i, 2);
+            if (dobles.contains(par)) {
+                fichas << par;
+                i += 2;
+            } else {
+                fichas << QString(c);
+                ++i;
+            }
+        }
+    }
+    return fichas;
+}
+
+// A CREATE statement taken apart: what comes before the opening parenthesis ("CREATE TABLE
+// APUNTES"), the column definitions in their order, the table constraints (their order does not
+// matter), and what follows the closing parenthesis. An index keeps its whole text in `cabeza`.
+struct Definicion {
+    QString cabeza;
+    QStringList columnas;
+    QStringList restricciones;
+    QString cola;
+    bool valida = false;
+
+    QString NombreColumna(qsizetype k) const { return columnas[k].section(QLatin1Char(' '), 0, 0); }
+    QStringList NombresColumnas() const {
+        QStringList nombres;
+        for (qsizetype k = 0; k < columnas.size(); ++k) nombres << NombreColumna(k);
+        return nombres;
+    }
+};
+
+Definicion Desmontar(const QString& sql) {
+    QStringList fichas = Fichas(sql);
+    // The engine keeps "CREATE TABLE name ...", without IF NOT EXISTS, as it was given.
+    if (fichas.size() > 5 && fichas[0] == QLatin1String("CREATE") && fichas.mid(2, 3) == QStringList({"IF", "NOT", "EXISTS"}))
+        fichas.remove(2, 3);
+    else if (fichas.size() > 6 && fichas[0] == QLatin1String("CREATE") && fichas.mid(3, 3) == QStringList({"IF", "NOT", "EXISTS"}))
+        fichas.remove(3, 3);
+    Definicion d;
+    const qsizetype abre = fichas.indexOf(QStringLiteral("("));
+    if (fichas.value(0) != QLatin1String("CREATE") || abre < 0) return d;
+    if (fichas.value(1) == QLatin1String("INDEX") || fichas.value(1) == QLatin1String("UNIQUE")) {
+        d.cabeza = fichas.join(QLatin1Char(' '));
+        d.valida = true;
+        return d;
+    }
+    d.cabeza = fichas.mid(0, abre).join(QLatin1Char(' '));
+    static const QStringList restriccion = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"),
+                                            QStringLiteral("CHECK"), QStringLiteral("FOREIGN")};
+    int nivel = 0;
+    QStringList parte;
+    qsizetype k = abre + 1;
+    for (; k < fichas.size(); ++k) {
+        const QString& f = fichas[k];
+        if ((f == QLatin1String(",") || f == QLatin1String(")")) && nivel == 0) {
+            if (parte.isEmpty()) return d;
+            (restriccion.contains(parte.first()) ? d.restricciones : d.columnas) << parte.join(QLatin1Char(' '));
+            parte.clear();
+            if (f == QLatin1String(")")) break;
+            continue;
+        }
+        if (f == QLatin1String("(")) ++nivel;
+        else if (f == QLatin1String(")")) --nivel;
+        parte << f;
+    }
+    if (k >= fichas.size()) return d;
+    d.cola = fichas.mid(k + 1).join(QLatin1Char(' '));
+    d.restricciones.sort();
+    d.valida = true;
+    return d;
+}
+
+bool Iguales(const Definicion& a, const Definicion& b) {
+    return a.valida && b.valida && a.cabeza == b.cabeza && a.columnas == b.columnas && a.restricciones == b.restricciones &&
+           a.cola == b.cola;
+}
+
+// What tells a table found from every definition the program gives it, as the user reads it.
+// `declaradas` are its columns as the file spells them.
+QString Diferencia(const Definicion& hallada, const QList<Definicion>& propias, const QStringList& declaradas) {
+    for (const Definicion& propia : propias) {
+        if (!hallada.valida || propia.NombresColumnas() != hallada.NombresColumnas()) continue;
+        for (qsizetype k = 0; k < propia.columnas.size(); ++k)
+            if (propia.columnas[k] != hallada.columnas[k])
+                return QStringLiteral(" con la columna «") + declaradas.value(k, hallada.NombreColumna(k)) +
+                       QStringLiteral("» definida de otro modo");
+    }
+    for (const Definicion& propia : propias)
+        if (hallada.valida && propia.columnas == hallada.columnas)
+            return propia.cola == hallada.cola ? QStringLiteral(" con otras restricciones") : QStringLiteral(" con otras opciones");
+    return QStringLiteral(" con otras columnas");
+}
+
+// A work table of an earlier build: made by CREATE TABLE ... AS SELECT, so plain columns, each with
+// at most the type SQLite gives a selected value, and nothing else.
+bool EsTablaDeTrabajo(const Definicion& d) {
+    static const QRegularExpression columna(QStringLiteral("^\"?[A-Z_][A-Z0-9_]*\"?( (TEXT|INT|INTEGER|NUM|NUMERIC|REAL))?$"));
+    if (!d.valida || !d.restricciones.isEmpty() || !d.cola.isEmpty() || d.columnas.isEmpty()) return false;
+    return std::all_of(d.columnas.cbegin(), d.columnas.cend(), [](const QString& c) { return columna.match(c).hasMatch(); });
+}
+
+QStringList ColumnasDeclaradas(DbConnection& db, const QString& tabla) {
+    QStringList nombres;
+    for (const auto& fila : db.Query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {tabla}).Rows()) nombres << fila.value(0).toString();
+    return nombres;
+}
+
+struct Propias {
+    QHash<QString, QList<Definicion>> tablas;   // upper-cased name -> every definition a version gives it
+    QHash<QString, Definicion> indices;         // upper-cased name -> its definition
+};
+
+const Propias& DefinicionesPropias() {
+    static const Propias propias = [] {
+        Propias p;
+        static const QRegularExpression nombre(QStringLiteral("^CREATE (?:UNIQUE )?(?:TABLE|INDEX) (?:IF NOT EXISTS )?(\\w+)"));
+        const auto anadir = [&](const QString& ddl, bool indice) {
+            for (const QString& sentencia : ddl.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QString texto = sentencia.trimmed();
+                const QString n = MayusculasAscii(nombre.match(texto).captured(1));
+                if (n.isEmpty()) continue;
+                if (indice) p.indices.insert(n, Desmontar(texto));
+                else p.tablas[n].append(Desmontar(texto));
+            }
+        };
+        anadir(CurrentDdl(), false);
+        anadir(QString::fromLatin1(kDdlAnterior), false);
+        anadir(IndexDdl(), true);
+        anadir(QString::fromLatin1(kIndiceAnterior), true);
+        for (const char* t : kTablasDelMotor) anadir(QString::fromLatin1(t), false);
+        return p;
+    }();
+    return propias;
+}
+
+}  // namespace
+
 QStringList ObjetosAjenos(DbConnection& db) {
-    static const QRegularExpression tablaCreada(QStringLiteral("CREATE TABLE (\\w+)"));
-    static const QRegularExpression indiceCreado(QStringLiteral("CREATE INDEX IF NOT EXISTS (\\w+)"));
-    QSet<QString> tablas, indices;
-    for (auto it = tablaCreada.globalMatch(CurrentDdl()); it.hasNext();) tablas.insert(it.next().captured(1).toUpper());
-    for (auto it = indiceCreado.globalMatch(IndexDdl()); it.hasNext();) indices.insert(it.next().captured(1).toUpper());
-    // The index of earlier versions that IX_APUNTES_Saldo replaced, and the work tables the budget
-    // deviation and the charts fill (a program killed while they existed leaves them behind).
-    indices.insert(QStringLiteral("IX_APUNTES_CUENTA"));
-    for (const char* t : {"TEMPAPU", "TEMPPRE", "TABLATMP"}) tablas.insert(QString::fromLatin1(t));
+    const Propias& propias = DefinicionesPropias();
     QStringList ajenos;
     const Recordset objetos = db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
     for (const auto& fila : objetos.Rows()) {
         const QString tipo = fila.value(0).toString(), nombre = fila.value(1).toString(), tabla = fila.value(2).toString();
         const QString sql = fila.value(3).toString();
         const QString citado = QStringLiteral(" «") + nombre + QStringLiteral("»");
-        const bool interno = nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
         if (tipo == QLatin1String("table")) {
-            const bool propia = interno ? (nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0 ||
-                                           nombre.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive))
-                                        : tablas.contains(nombre.toUpper());
-            if (!propia || sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
+            const QString clave = MayusculasAscii(nombre);
+            const Definicion hallada = Desmontar(sql);
+            if (propias.tablas.contains(clave)) {
+                const QList<Definicion>& suyas = propias.tablas[clave];
+                if (std::none_of(suyas.cbegin(), suyas.cend(), [&](const Definicion& d) { return Iguales(d, hallada); }))
+                    ajenos << QStringLiteral("la tabla") + citado + Diferencia(hallada, suyas, ColumnasDeclaradas(db, nombre));
+            } else if (EsNombreDeTrabajo(clave)) {
+                if (!EsTablaDeTrabajo(hallada)) ajenos << QStringLiteral("la tabla") + citado + QStringLiteral(" con otra definición");
+            } else {
                 ajenos << QStringLiteral("la tabla") + citado;
-                continue;
             }
-            // A computed or hidden column is never one of the program's.
-            if (!interno && db.Scalar(QStringLiteral("SELECT count(*) FROM pragma_table_xinfo(?) WHERE hidden <> 0"), {nombre}).toInt() > 0)
-                ajenos << QStringLiteral("la tabla") + citado + QStringLiteral(" (con columnas calculadas)");
         } else if (tipo == QLatin1String("index")) {
-            const bool automatico = interno && sql.isEmpty() && tablas.contains(tabla.toUpper());
-            if (!automatico && !(indices.contains(nombre.toUpper()) && tablas.contains(tabla.toUpper())))
+            // An index SQLite makes for a key of one of the program's tables, whose definition
+            // has been checked with the table.
+            const bool automatico = nombre.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive) && sql.isEmpty() &&
+                                    propias.tablas.contains(MayusculasAscii(tabla));
+            if (automatico) continue;
+            const auto propio = propias.indices.constFind(MayusculasAscii(nombre));
+            if (propio == propias.indices.cend())
                 ajenos << QStringLiteral("el índice") + citado;
+            else if (!Iguales(*propio, Desmontar(sql)))
+                ajenos << QStringLiteral("el índice") + citado + QStringLiteral(" con otra definición");
         } else if (tipo == QLatin1String("trigger")) {
             ajenos << QStringLiteral("el disparador") + citado;
         } else if (tipo == QLatin1String("view")) {

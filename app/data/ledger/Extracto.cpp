@@ -94,29 +94,43 @@ void prepararTabla(DbConnection& db) {
     if (db.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = 'EXTRACTO' COLLATE NOCASE"))
             .toInt() > 0)
         return;
-    db.ExecuteScript(QStringLiteral("CREATE TEMP TABLE EXTRACTO (") + Schema::ExtractoColumns() + QLatin1Char(')'));
+    // Larger pages than the file's hold a year in memory with less spent on each page (it takes
+    // effect when the table is the connection's first work table).
+    db.ExecuteScript(QStringLiteral("PRAGMA temp.page_size = 16384; CREATE TEMP TABLE EXTRACTO (") + Schema::ExtractoColumns() +
+                     QLatin1Char(')'));
 }
 }  // namespace
 
-void Reconstruir(DbConnection& db, int ejercicio) {
+CompactRows Reconstruir(DbConnection& db, int ejercicio) {
     prepararTabla(db);
     DbTransaction t(db);
     db.Execute(QStringLiteral("DELETE FROM EXTRACTO"));
     // The rows go in in the list's order, opening balances first (see ConsultaGrid).
     // One opening-balance row per account with a non-zero sum over earlier years. Their codes
     // follow the highest code of APUNTES, so none can be taken for an entry.
-    db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) "
+    int filas = db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) "
                "SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
                "?, 'SALDO', 'Saldo Inicial', SaldoAPU, ?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU, -1 "
                "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
                "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
                {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
     // The year's entries after them, by date and code.
-    db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) SELECT ") + kColumnas +
-                   QStringLiteral(", 0 FROM APUNTES WHERE EjercicioAPU = ? "
-                   "ORDER BY FechaAPU, CodigoAPU"),
-               {ejercicio});
+    filas += db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) SELECT ") + kColumnas +
+                            QStringLiteral(", 0 FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
+                        {ejercicio});
+    // The plain list is the table as it stands, read from memory in its own order. The copy is
+    // the engine's own, row to row inside it: copying each row out and back in through the
+    // interface cost more than this second, in-memory read.
+    CompactRows lista = db.QueryCompact(ConsultaGrid({}, false, false, false).sql, {}, filas);
     t.Commit();
+    return lista;
+}
+
+CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados,
+                      bool porConcepto, bool porCuenta) {
+    if (condicion.isEmpty() && !duplicados && reconstruidas.ColumnCount() > 0) return reconstruidas;
+    const Condicion consulta = ConsultaGrid(condicion, duplicados, porConcepto, porCuenta);
+    return db.QueryCompact(consulta.sql, consulta.params);
 }
 
 bool EsSaldoInicial(DbConnection& db, qint64 codigo) {

@@ -4,6 +4,7 @@
 // query with its duplicates mode. No widget here, so all of it is tested on a database alone.
 
 #include "Currency.h"
+#include "data/db/CompactRows.h"
 
 #include <QDate>
 #include <QString>
@@ -47,8 +48,15 @@ Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicio
 // opening-balance row for every account whose entries of earlier years do not sum to zero.
 // A failure leaves the table as it was and raises the error. The table rebuilt is the
 // connection's own in-memory EXTRACTO, which every query of the connection reads instead of the
-// file's: the rebuild never writes the database file.
-void Reconstruir(DbConnection& db, int ejercicio);
+// file's: the rebuild never writes the database file. Returns the table's rows in its order, with
+// the grid's columns: the rows of the plain list, so that it needs no query of its own.
+CompactRows Reconstruir(DbConnection& db, int ejercicio);
+
+// The rows the grid lists (see ConsultaGrid): `reconstruidas`, the rows the last rebuild returned,
+// for the plain list (no condition, no duplicates mode), where the table holds just them; the
+// query's on EXTRACTO otherwise, and when there are none (no rebuild has been made).
+CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados,
+                      bool porConcepto, bool porCuenta);
 
 // Whether the work table's row of that code is an opening balance (which is neither edited nor
 // deleted); false when there is no such row.

@@ -51,10 +51,18 @@ bool AccesoActivo() {
     return Regional::parseNumber(valor.trimmed()).value_or(0) == 1;
 }
 
-bool NombreAdmisible(const QString& nombre) {
+bool NombreAdmisible(const QString& nombre) { return MotivoNoAdmisible(nombre).isEmpty(); }
+
+QString MotivoNoAdmisible(const QString& nombre) {
     const QString n = nombre.trimmed();
-    return !nombre.contains(QLatin1Char('\\')) && n.compare(QLatin1String("Settings"), Qt::CaseInsensitive) != 0 &&
-           n.compare(Seccion, Qt::CaseInsensitive) != 0;
+    if (nombre.contains(QLatin1Char('\\')) || n.compare(QLatin1String("Settings"), Qt::CaseInsensitive) == 0 ||
+        n.compare(Seccion, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("El nombre de Usuario no puede contener \"\\\" ni llamarse \"Settings\" o \"Usuarios\".");
+    // The name is a key of the settings file: a line that starts so is a comment there.
+    if (n.startsWith(QLatin1Char(';')) || n.startsWith(QLatin1Char('#')))
+        return QStringLiteral("El nombre de Usuario no puede empezar por \";\" ni por \"#\": el archivo de configuración lo tomaría por "
+                              "un comentario y el usuario se perdería.");
+    return QString();
 }
 
 bool Alta(const QString& nombre, const QString& contrasena) {

@@ -17,8 +17,11 @@ bool Existe(const QString& nombre);
 // Logins are switched on (setting "Usuarios" of "Settings" is 1).
 bool AccesoActivo();
 // A name whose sections would fall on the shared ones ("Settings", "Usuarios") or nest inside
-// another section ("\") cannot be a user's.
+// another section ("\") cannot be a user's; nor can one the settings file would read back as a
+// comment (";" or "#" first), which the next save of the file would lose.
 bool NombreAdmisible(const QString& nombre);
+// Why the name cannot be a user's, for the user; "" when it can.
+QString MotivoNoAdmisible(const QString& nombre);
 
 // Adds the user with the hash of its password. False, with nothing written, when the name exists.
 bool Alta(const QString& nombre, const QString& contrasena);

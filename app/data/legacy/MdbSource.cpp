@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <bit>
 #include <clocale>
+#include <limits>
 #include <locale.h>
 #include <vector>
 
@@ -98,6 +99,8 @@ public:
             mdb_bind_column(table, i + 1, c.buffer.data(), &c.length);
         }
         mdb_rewind_table(table);
+        m_declared = table->num_rows;
+        table->num_rows = std::numeric_limits<unsigned int>::max();
     }
     ~MdbCursor() override {
         mdb_free_tabledef(m_table);
@@ -107,22 +110,66 @@ public:
     MdbCursor& operator=(const MdbCursor&) = delete;
 
     bool Next() override {
-        // libmdb writes numbers with printf: under the "C" locale a decimal point is always a point.
-        const locale_t previous = m_cLocale ? uselocale(m_cLocale) : locale_t(0);
-        const bool found = mdb_fetch_row(m_table) != 0;
-        if (m_cLocale) uselocale(previous);
-        if (!found) {
-            // libmdb answers a page it cannot read as the end of the rows: a table that ends
-            // before the number of rows its definition declares is damaged or cut short.
-            if (quint64(m_row) < quint64(m_table->num_rows))
+        MdbHandle* mdb = m_table->entry->mdb;
+        for (;;) {
+            if (m_nextRow >= m_pageRows) {
+                if (!nextPage()) return false;
+                continue;
+            }
+            const int row = m_nextRow++;
+            int start = 0;
+            size_t len = 0;
+            const bool found = mdb_find_row(mdb, row, &start, &len) == 0;
+            // A deleted row keeps its place in the page's list, marked: Access counts it no more.
+            if (found && (start & kDeletedRow)) continue;
+            if (!found || len == 0) throw damagedRow();
+            // More live rows than the table declares: what the page claims beyond them is not data.
+            if (quint64(m_row) >= quint64(m_declared))
+                throw fileError(QStringLiteral("La tabla ") + m_name + QStringLiteral(" del archivo antiguo está dañada: tiene más filas de las ") +
+                                QString::number(m_declared) + QStringLiteral(" que declara."));
+            // libmdb writes numbers with printf: under the "C" locale a decimal point is always a
+            // point. A row it cannot take apart it only warns of on the terminal: here it is damage.
+            const locale_t previous = m_cLocale ? uselocale(m_cLocale) : locale_t(0);
+            const bool read = mdb_read_row(m_table, unsigned(row)) != 0;
+            if (m_cLocale) uselocale(previous);
+            if (!read) throw damagedRow();
+            ++m_row;
+            takeValues(mdb->pg_buf);
+            return true;
+        }
+    }
+    const QVariantList& Values() const override { return m_values; }
+
+private:
+    // The flag of a deleted row in a data page's list of row offsets.
+    static constexpr int kDeletedRow = 0x4000;
+
+    // The table's next data page, its rows counted; at the last page, whether every declared row
+    // was found. libmdb answers a page it cannot read as the end of the rows: a table that ends
+    // before the number of rows its definition declares is damaged or cut short.
+    bool nextPage() {
+        MdbHandle* mdb = m_table->entry->mdb;
+        if (!mdb_read_next_dpg(m_table)) {
+            if (quint64(m_row) < quint64(m_declared))
                 throw fileError(QStringLiteral("La tabla ") + m_name + QStringLiteral(" del archivo antiguo está dañada o incompleta: se han leído ") +
-                                QString::number(m_row) + QStringLiteral(" de sus ") + QString::number(m_table->num_rows) +
+                                QString::number(m_row) + QStringLiteral(" de sus ") + QString::number(m_declared) +
                                 QStringLiteral(" filas."));
+            m_pageRows = 0;
+            m_nextRow = 0;
             return false;
         }
-        ++m_row;
-        // libmdb leaves the fetched row in its page buffer and notes where each value lies.
-        const unsigned char* page = m_table->entry->mdb->pg_buf;
+        m_pageRows = int(qFromLittleEndian<quint16>(mdb->pg_buf + mdb->fmt->row_count_offset));
+        m_nextRow = 0;
+        return true;
+    }
+
+    VbError damagedRow() const {
+        return fileError(QStringLiteral("La fila ") + QString::number(m_row + 1) + QStringLiteral(" de la tabla ") + m_name +
+                         QStringLiteral(" del archivo antiguo está dañada y no se puede leer."));
+    }
+
+    // libmdb leaves the fetched row in its page buffer and notes where each value lies.
+    void takeValues(const unsigned char* page) {
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const Column& c = m_columns[i];
             QVariant& value = m_values[qsizetype(i)];
@@ -143,11 +190,8 @@ public:
             // An empty value is stored as null: the old program kept no empty texts apart.
             value = c.length <= 0 ? QVariant() : textValue(c.type, c.buffer.data(), c.length);
         }
-        return true;
     }
-    const QVariantList& Values() const override { return m_values; }
 
-private:
     struct Column {
         MdbColumn* mdb = nullptr;
         int type = 0;
@@ -160,7 +204,12 @@ private:
     locale_t m_cLocale;
     std::vector<Column> m_columns;
     QVariantList m_values;
-    int m_row = 0;
+    int m_row = 0;        // live rows read
+    int m_pageRows = 0;   // rows the current data page lists, deleted ones too
+    int m_nextRow = 0;    // the next of them to read
+    // The rows the definition declares. libmdb reads no row of a table that declares none: it is
+    // told the largest count instead, and the declared one is kept here.
+    quint64 m_declared = 0;
 };
 
 MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name) {

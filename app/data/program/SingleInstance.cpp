@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
@@ -15,6 +16,33 @@ std::unique_ptr<QLockFile>& held() {
     static std::unique_ptr<QLockFile> lock;
     return lock;
 }
+
+struct DatabaseLock {
+    QString path;   // the lock file
+    std::unique_ptr<QLockFile> lock;
+};
+DatabaseLock& database() {
+    static DatabaseLock lock;
+    return lock;
+}
+
+// The lock counts for as long as its program runs, however long that is: only a lock whose
+// program is gone is stale.
+std::unique_ptr<QLockFile> newLock(const QString& path) {
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// The database's file as the system finds it, so that a link or another spelling of its path
+// leads to the one lock.
+QString realPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty()) return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
+}
 }  // namespace
 
 QString LockPath() {
@@ -26,15 +54,44 @@ QString LockPath() {
 
 bool Acquire() {
     if (held()) return true;
-    auto lock = std::make_unique<QLockFile>(LockPath());
-    // The lock counts for as long as its program runs, however long that is: only a lock whose
-    // program is gone is stale.
-    lock->setStaleLockTime(0);
+    auto lock = newLock(LockPath());
     if (!lock->tryLock(0)) return false;
     held() = std::move(lock);
     return true;
 }
 
 void Release() { held().reset(); }
+
+QString DatabaseLockPath(const QString& databasePath) {
+    const QFileInfo file(realPath(databasePath));
+    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".lock");
+}
+
+bool AcquireDatabase(const QString& databasePath) {
+    const QString path = DatabaseLockPath(databasePath);
+    DatabaseLock& current = database();
+    if (current.lock && current.path == path) return true;
+    auto lock = newLock(path);
+    if (!lock->tryLock(0)) {
+        // Held by a running copy; anything else (no folder, no right to write there) is for the
+        // opening of the database to tell.
+        if (lock->error() == QLockFile::LockFailedError) return false;
+        ReleaseDatabase();
+        return true;
+    }
+    current.lock = std::move(lock);
+    current.path = path;
+    return true;
+}
+
+void ReleaseDatabase() {
+    database().lock.reset();
+    database().path.clear();
+}
+
+QString TextoEnUso(const QString& databasePath) {
+    return QStringLiteral("La base de datos ") + QDir::toNativeSeparators(databasePath) +
+           QStringLiteral(" está abierta en otra copia de Velmora, en este equipo o en otro. Ciérrela allí, o elija otra base de datos.");
+}
 
 }  // namespace SingleInstance

@@ -96,6 +96,7 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
 
     r.Control(QStringLiteral("TotImporteTMP")).Caption = Regional::format(total, m.principal);
     r.Control(QStringLiteral("TotImpAltTMP")).Caption = Regional::format(total.toDouble() * m.factor, m.alternativa);
+    if (tipo == Detallado) rptApuntes::AjustarCifras(r, informe.Datos);
     return informe;
 }
 

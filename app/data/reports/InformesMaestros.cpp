@@ -75,6 +75,7 @@ Informe Cuentas(const QStringList& cabeceras, const QVector<QStringList>& filas,
         saldo2.Visible = false;
         txtSaldo2.Visible = false;
     }
+    rptCuentas::AjustarCifras(r, informe.Datos);
     return informe;
 }
 

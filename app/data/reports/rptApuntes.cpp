@@ -1,5 +1,9 @@
 #include "rptApuntes.h"
 
+#include "CifrasInforme.h"
+
+#include <algorithm>
+
 rptApuntes::rptApuntes() {
     Caption = QStringLiteral("Informe");
     ReportWidth = 10410;
@@ -49,4 +53,80 @@ rptApuntes::rptApuntes() {
                      total));
     pie.Add(WithFont(Label(QStringLiteral("TotImporteTMP"), 4620, 120, 2700, 195, QString(), TextAlign::Right), total));
     pie.Add(WithFont(Label(QStringLiteral("TotImpAltTMP"), 6690, 360, 2700, 195, QString(), TextAlign::Right), total));
+}
+
+void rptApuntes::AjustarCifras(ReportDesign& r, const ReportData& datos) {
+    using CifrasInforme::Separacion;
+    const char* const textos[] = {"TXT1", "TXT2", "TXT3", "TXT4"};
+    const char* const titulos[] = {"ETIQ1", "ETIQ2", "ETIQ3", "ETIQ4"};
+    int ancho[4];
+    bool cabe = true;
+    for (int i = 0; i < 4; ++i) {
+        const ReportControl& t = r.Control(QLatin1String(textos[i]));
+        ancho[i] = CifrasInforme::AnchoNecesario(t, datos);
+        if (t.Visible && ancho[i] > t.Width) cabe = false;
+    }
+    // Figures, from the right edge of the designed columns leftwards, each as wide as it needs;
+    // returns where the leftmost one starts.
+    const int derecha = 9270 + 1050;
+    auto colocar = [&](std::initializer_list<int> columnas) {
+        int izquierda = derecha + Separacion;
+        for (auto it = std::rbegin(columnas); it != std::rend(columnas); ++it) {
+            ReportControl& t = r.Control(QLatin1String(textos[*it]));
+            if (!t.Visible) continue;
+            izquierda -= Separacion + ancho[*it];
+            for (ReportControl* c : {&t, &r.Control(QLatin1String(titulos[*it]))}) {
+                c->Left = izquierda;
+                c->Width = ancho[*it];
+            }
+        }
+        return izquierda;
+    };
+    ReportControl& descripcion = r.Control(QStringLiteral("Texto2"));
+    if (!cabe) {
+        // The description gives up room, down to a readable column; below that the alternative
+        // currency takes a line of its own under the main one, with its headings likewise.
+        constexpr int descripcionMinima = 1800;
+        int ocupado = -Separacion;
+        for (int i = 0; i < 4; ++i)
+            if (r.Control(QLatin1String(textos[i])).Visible) ocupado += ancho[i] + Separacion;
+        int izquierda = 0;
+        if (derecha - ocupado - Separacion >= descripcion.Left + descripcionMinima) {
+            izquierda = colocar({0, 1, 2, 3});
+        } else {
+            // Each alternative figure stands under its main one, the two as wide as the wider.
+            for (int i : {0, 1}) ancho[i] = ancho[i + 2] = std::max(ancho[i], ancho[i + 2]);
+            izquierda = colocar({0, 1});
+            colocar({2, 3});
+            constexpr int linea = 285, lineaTitulo = 240;
+            ReportSection& detalle = r.Sections(QStringLiteral("Detalle"));
+            for (ReportControl& c : detalle.Items)
+                if (c.Top > 30) c.Top += linea;
+            for (const char* nombre : {"TXT3", "TXT4"}) detalle.Controls(QLatin1String(nombre)).Top += linea;
+            detalle.Height += linea;
+            ReportSection& pagina = r.Sections(QStringLiteral("Encabezado"));
+            for (const char* nombre : {"ETIQ3", "ETIQ4"}) pagina.Controls(QLatin1String(nombre)).Top += lineaTitulo;
+            pagina.Height += lineaTitulo;
+        }
+        descripcion.Width = std::max(0, izquierda - Separacion - descripcion.Left);
+        // The totals end under their columns.
+        ReportControl& total = r.Control(QStringLiteral("TotImporteTMP"));
+        total.Left = r.Control(QStringLiteral("TXT1")).Left + r.Control(QStringLiteral("TXT1")).Width - total.Width;
+        const ReportControl& alternativa = r.Control(QStringLiteral("TXT3"));
+        if (alternativa.Visible) {
+            ReportControl& totalAlt = r.Control(QStringLiteral("TotImpAltTMP"));
+            totalAlt.Left = alternativa.Left + alternativa.Width - totalAlt.Width;
+        }
+    }
+    // A total wider than its box widens to the left, "TOTAL:" moving before it; the alternative
+    // one has its line to itself.
+    for (const char* nombre : {"TotImporteTMP", "TotImpAltTMP"}) {
+        ReportControl& total = r.Control(QLatin1String(nombre));
+        const int necesario = CifrasInforme::AnchoNecesario(total, datos);
+        total.Left = std::max(0, total.Left + total.Width - necesario);
+        total.Width = necesario;
+    }
+    const ReportControl& total = r.Control(QStringLiteral("TotImporteTMP"));
+    ReportControl& rotulo = r.Control(QStringLiteral("Etiqueta6"));
+    rotulo.Left = std::min(rotulo.Left, std::max(0, total.Left - Separacion - rotulo.Width));
 }

@@ -1,6 +1,9 @@
 #include "rptCuentas.h"
 
+#include "CifrasInforme.h"
 #include "rptConceptos.h"
+
+#include <algorithm>
 
 rptCuentas::rptCuentas() {
     Caption = QStringLiteral("Informe");
@@ -28,4 +31,53 @@ rptCuentas::rptCuentas() {
 
     AddSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 210);
     AddSection(SectionKind::ReportFooter, QStringLiteral("Pie"), 195);
+}
+
+void rptCuentas::AjustarCifras(ReportDesign& r, const ReportData& datos) {
+    using CifrasInforme::Separacion;
+    ReportSection& pagina = r.Sections(QStringLiteral("Encabezado"));
+    ReportSection& detalle = r.Sections(QStringLiteral("Detalle"));
+    struct Saldo {
+        ReportControl* texto;
+        ReportControl* titulo;
+        int ancho;
+    };
+    QVector<Saldo> saldos;
+    bool cabe = true;
+    for (auto [texto, titulo] : {std::pair{"TxtSaldo1", "Saldo1"}, std::pair{"TxtSaldo2", "Saldo2"}}) {
+        ReportControl& t = detalle.Controls(QLatin1String(texto));
+        if (!t.Visible) continue;
+        const int ancho = CifrasInforme::AnchoNecesario(t, datos);
+        if (ancho > t.Width) cabe = false;
+        saldos.push_back({&t, &pagina.Controls(QLatin1String(titulo)), ancho});
+    }
+    if (cabe) return;
+    // The balances end at the right edge, each as wide as it needs; the account type gives up
+    // room down to its widest text, and below that the balances take a line of their own under
+    // the account's first line, their headings likewise.
+    int izquierda = 8700 + 1650 + Separacion;
+    for (auto it = saldos.rbegin(); it != saldos.rend(); ++it) {
+        izquierda -= Separacion + it->ancho;
+        for (ReportControl* c : {it->texto, it->titulo}) {
+            c->Left = izquierda;
+            c->Width = it->ancho;
+        }
+    }
+    ReportControl& tipo = detalle.Controls(QStringLiteral("TxtTipo"));
+    ReportControl& tituloTipo = pagina.Controls(QStringLiteral("Etiqueta3"));
+    const int tipoNecesario = std::max(CifrasInforme::AnchoMayor(tipo, datos), CifrasInforme::AnchoMayor(tituloTipo, datos));
+    if (izquierda - Separacion - tipo.Left >= tipoNecesario) {
+        tipo.Width = std::min(tipo.Width, izquierda - Separacion - tipo.Left);
+        tituloTipo.Width = std::min(tituloTipo.Width, izquierda - Separacion - tituloTipo.Left);
+        return;
+    }
+    constexpr int linea = 270, lineaTitulo = 240;
+    for (ReportControl& c : detalle.Items)
+        if (c.Top > 30) c.Top += linea;
+    for (const Saldo& s : saldos) {
+        s.texto->Top += linea;
+        s.titulo->Top += lineaTitulo;
+    }
+    detalle.Height += linea;
+    pagina.Height += lineaTitulo;
 }

@@ -9,6 +9,8 @@
 namespace Norma43Reader {
 
 namespace {
+constexpr qsizetype kRecordSize = 80;
+
 // Vertical tabs left at the start of a record by some export tools are not part of it.
 QStringView record(const QString& line) {
     qsizetype i = 0;
@@ -19,6 +21,12 @@ QStringView record(const QString& line) {
 QString shortRecord(QStringView rec, int needed) {
     return QStringLiteral("El registro \"") + rec.left(2).toString() + QStringLiteral("\" tiene ") + QString::number(rec.size()) +
            QStringLiteral(" caracteres y necesita al menos ") + QString::number(needed) + QStringLiteral(".");
+}
+
+// A record is eighty characters: one more means a field was pushed out of its place.
+QString longRecord(QStringView rec) {
+    return QStringLiteral("El registro \"") + rec.left(2).toString() + QStringLiteral("\" tiene ") + QString::number(rec.size()) +
+           QStringLiteral(" caracteres y admite como mucho ") + QString::number(kRecordSize) + QStringLiteral(".");
 }
 
 bool allDigits(QStringView s) {
@@ -39,13 +47,16 @@ QDate dateOf(QStringView rec, qsizetype at) {
     return Module1::CambiarFecha(rec.mid(at, 6).toString());
 }
 
-// The amount field: the debit/credit key (1 a charge, any other digit a credit) and fourteen
-// digits of hundredths. Only digits are taken: letters in an amount are bad data, not a zero.
-// For a field of digits this is the bank-file amount rule (Module1::DevolverImporte), worked
-// out in whole numbers.
+// The amount field: the debit/credit key (1 a charge, 2 a credit) and fourteen digits of
+// hundredths. Only digits are taken: letters in an amount are bad data, not a zero; another key
+// is a field out of its place, whose sign cannot be known. For a field of digits with its key this
+// is the bank-file amount rule (Module1::DevolverImporte), worked out in whole numbers.
 Currency amountOf(QStringView field) {
     if (!allDigits(field))
         throw VbError(ErrNum::TypeMismatch, QStringLiteral("El importe \"") + field.toString() + QStringLiteral("\" no es un número."));
+    if (field[0] != QLatin1Char('1') && field[0] != QLatin1Char('2'))
+        throw VbError(ErrNum::TypeMismatch, QStringLiteral("El importe \"") + field.toString() + QStringLiteral("\" tiene la clave ") +
+                                                field[0] + QStringLiteral(": se esperaba 1 (debe) o 2 (haber)."));
     qint64 hundredths = 0;
     for (qsizetype i = 1; i < field.size(); ++i) hundredths = hundredths * 10 + (field[i].unicode() - '0');
     const Currency amount = Currency::fromRaw(hundredths * (Currency::Scale / 100));
@@ -81,6 +92,11 @@ BankStatement read(const StatementLines::Result& text) {
             } else if (code == QLatin1String("22")) {
                 if (rec.size() < 42) {
                     statement.problem(number, shortRecord(rec, 42));
+                    break;
+                }
+                // Shorter is a record that lost its trailing blanks; longer is not one to trust.
+                if (rec.size() > kRecordSize) {
+                    statement.problem(number, longRecord(rec));
                     break;
                 }
                 const QDate date = dateOf(rec, 10);

@@ -4,14 +4,18 @@
 
 #include "CraftedArchive.h"
 #include "HostileFiles.h"
+#include "SecondConnection.h"
+#include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
+#include "data/program/DataDialogs.h"
 
 #include <QDir>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -242,7 +246,7 @@ TEST_F(CopiaSeguridadTest, ADatabaseWithObjectsTheProgramNeverCreatesIsRefusedAn
     // What the program itself leaves is no stranger: its scratch tables, the index of earlier
     // versions, SQLite's statistics.
     Conexion().Execute(QStringLiteral("CREATE TABLE TempAPU AS SELECT ConceptoAPU FROM APUNTES"));
-    Conexion().Execute(QStringLiteral("CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU)"));
+    Conexion().Execute(QStringLiteral("CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)"));
     Conexion().Execute(QStringLiteral("ANALYZE"));
     CopiaSeguridad::Crear(Conexion(), copia("propia.bak"), QStringLiteral("VMDB2.mdb"));
     EXPECT_NO_THROW(CopiaSeguridad::Restauracion(copia("propia.bak"), db.dbPath()));
@@ -306,6 +310,121 @@ TEST_F(CopiaSeguridadTest, ARestoreMadeWhereNoDatabaseWasLeavesOneOnlyItsOwnerRe
     struct stat estado {};
     ASSERT_EQ(::stat(QFile::encodeName(otra.filePath("VMDB2.mdb")).constData(), &estado), 0);
     EXPECT_EQ(estado.st_mode & 0777, 0600u);
+}
+
+// The file that takes the database's place is the one that was checked: one changed in the work
+// folder after its check is not put in place.
+TEST_F(CopiaSeguridadTest, AnExtractedFileChangedAfterItsCheckIsNotPutInPlace) {
+    db.addAccount(QStringLiteral("ACTUAL"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Close();
+    const QByteArray base = ReadWholeFile(db.dbPath());
+    CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
+    const QString extraido = QDir(db.programFolder()).entryInfoList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden).value(0).filePath() +
+                             "/VMDB2.mdb";
+    {
+        // One byte of the last page, the size kept.
+        QFile f(extraido);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 10));
+        f.write("X");
+    }
+    QString description;
+    EXPECT_EQ(errorOf([&] { r.Sustituir(); }, &description), ErrNum::PathFileAccess);
+    EXPECT_TRUE(description.contains(QStringLiteral("no contiene lo que contenía la copia de seguridad"))) << description.toStdString();
+    EXPECT_FALSE(r.Sustituida());
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
+}
+
+// The notes of a normal close are for the household's database: the file a restore extracts and
+// checks beside it is the program's own work, and leaves none.
+TEST_F(CopiaSeguridadTest, ARestoreLeavesNotesOfTheHouseholdFileOnly) {
+    db.addAccount(QStringLiteral("ACTUAL"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    restaurar(copia("copia.bak"));
+    Conexion().Close();
+    const auto notas = SettingsStore::GetAllSettings(QStringLiteral("Velmora Cierres"), QStringLiteral("Cierres"));
+    QStringList rutas;
+    for (const auto& [clave, valor] : notas) rutas << clave;
+    EXPECT_EQ(rutas, QStringList{QFileInfo(db.dbPath()).absoluteFilePath()});
+}
+
+namespace {
+// The data layer's dialogs, keeping what each "please wait" window showed and when.
+class EsperasVistas : public DataDialogs {
+public:
+    struct Vista {
+        QString texto;
+        qint64 mostradaMs = -1, ocultadaMs = -1;
+    };
+    EsperasVistas() {
+        reloj.start();
+        DataDialogs::setInstance(this);
+    }
+    ~EsperasVistas() override { DataDialogs::setInstance(nullptr); }
+    QString AskDatabasePath(const QString&) override { return {}; }
+    std::unique_ptr<ProgressWindow> NewProgressWindow() override {
+        vistas.append(Vista{});
+        return std::make_unique<Ventana>(*this, vistas.size() - 1);
+    }
+    ProgressWindow& SharedProgressWindow() override {
+        static Ventana compartida(*this, -1);
+        return compartida;
+    }
+    QElapsedTimer reloj;
+    QList<Vista> vistas;
+
+private:
+    struct Ventana : ProgressWindow {
+        Ventana(EsperasVistas& d, qsizetype i) : dialogos(d), indice(i) {}
+        ~Ventana() override { Hide(); }
+        void SetText(const QString& texto) override {
+            if (indice >= 0) dialogos.vistas[indice].texto = texto;
+        }
+        void SetStep(int, int) override {}
+        void Show() override {
+            if (indice >= 0) dialogos.vistas[indice].mostradaMs = dialogos.reloj.elapsed();
+        }
+        void Hide() override {
+            if (indice >= 0 && dialogos.vistas[indice].ocultadaMs < 0) dialogos.vistas[indice].ocultadaMs = dialogos.reloj.elapsed();
+        }
+        void Refresh() override {}
+        EsperasVistas& dialogos;
+        qsizetype indice;
+    };
+};
+}  // namespace
+
+// Another program in the middle of a write on the database: the restore waits for it, and the
+// user is told at once that it waits and why, before it gives up with its reason.
+TEST_F(CopiaSeguridadTest, ARestoreBesideALiveWriterSaysAtOnceThatItWaitsForIt) {
+    db.addAccount(QStringLiteral("ACTUAL"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Close();
+    DbConnection::SetBusyTimeout(300);
+    SecondConnection escritor(db.dbPath());
+    escritor.exec(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO CUENTAS (NombreCUE) VALUES ('AJENA')"));
+    ASSERT_TRUE(QFileInfo::exists(db.dbPath() + "-journal"));
+    const QByteArray base = ReadWholeFile(db.dbPath());
+
+    CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
+    EsperasVistas esperas;
+    QString description;
+    EXPECT_EQ(errorOf([&] { r.Sustituir(); }, &description), ErrNum::PathFileAccess);
+    const qint64 fin = esperas.reloj.elapsed();
+    DbConnection::SetBusyTimeout(5000);
+    EXPECT_TRUE(description.contains(QStringLiteral("diario de escritura pendiente"))) << description.toStdString();
+    ASSERT_EQ(esperas.vistas.size(), 1);
+    const EsperasVistas::Vista& vista = esperas.vistas.first();
+    EXPECT_EQ(vista.texto, QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (1 segundo como "
+                                          "mucho)\npara restaurar la copia de seguridad..."));
+    ASSERT_GE(vista.mostradaMs, 0);
+    EXPECT_GE(fin - vista.mostradaMs, 500) << "told when the wait begins, not when it ends";
+    EXPECT_GE(vista.ocultadaMs, vista.mostradaMs);
+    EXPECT_LE(vista.ocultadaMs, fin) << "gone before the refusal is shown";
+    EXPECT_FALSE(r.Sustituida());
+    escritor.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
 }
 
 // ---- Killed in the middle ----------------------------------------------------------------------

@@ -6,9 +6,22 @@
 #include "data/charts/ModGraficos.h"
 #include "QtPrinting.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
+
+// TablaTMP in the connection's temporary storage.
+bool tablaDeTrabajo() {
+    return Conexion().Scalar("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = 'TablaTMP'").toInt() > 0;
+}
+
+QByteArray huella(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return "<no file>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
 
 // A grid with the journal's columns: date in 2, concept in 3, amount in 5, account in 11.
 struct Apunte {
@@ -166,9 +179,35 @@ TEST(ModGraficosTest, ConceptTotalsOfATypeInADateRange) {
     EXPECT_EQ(texto(ModGraficos::TotalesPorConcepto("GASTO", 2024, desde, hasta, {"O'HARA", "comida"})),
               QStringList({"COMIDA=-120.5", "O'HARA=-7"}));
     EXPECT_TRUE(ModGraficos::TotalesPorConcepto("GASTO", 2024, hasta, desde, {}).isEmpty());
-    EXPECT_TRUE(Conexion().TableExists("TablaTMP"));
+    EXPECT_TRUE(tablaDeTrabajo());
     ModGraficos::BorrarTablaTMP();
+    ModGraficos::BorrarTablaTMP();
+    EXPECT_FALSE(tablaDeTrabajo());
+    EXPECT_EQ(ModGraficos::CodigosDeTipo("GASTO"), QStringList({"COMIDA", "LUZ", "O'HARA"}));
+}
+
+// A chart only reads: its scratch table never reaches the household file, which stays byte for
+// byte as it was. The copy an earlier build left in the file changes no total and goes, once,
+// when the chart is closed.
+TEST(ModGraficosTest, TheConceptChartWritesNothingIntoTheFile) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    t.addConcept("COMIDA", "GASTO");
+    t.addEntry(QDate(2024, 1, 1), "COMIDA", M("-100"), "CAJA");
+    const QByteArray antes = huella(t.dbPath());
+    for (int vez = 0; vez < 2; ++vez) {
+        ASSERT_EQ(ModGraficos::TotalesPorConcepto("GASTO", 2024, QDate(2024, 1, 1), QDate(2024, 12, 31), {}).size(), 1);
+        EXPECT_FALSE(Conexion().TableExists("TablaTMP"));
+    }
+    ModGraficos::BorrarTablaTMP();
+    EXPECT_EQ(huella(t.dbPath()), antes);
+
+    Conexion().Execute("CREATE TABLE TablaTMP (TipoCON TEXT, ConceptoAPU TEXT, ImporteAPU INT, FechaAPU TEXT, EjercicioAPU INT)");
+    Conexion().Execute("INSERT INTO TablaTMP VALUES ('GASTO', 'COMIDA', 1, '2024-01-01', 2024)");
+    const auto totales = ModGraficos::TotalesPorConcepto("GASTO", 2024, QDate(2024, 1, 1), QDate(2024, 12, 31), {});
+    ASSERT_EQ(totales.size(), 1);
+    EXPECT_EQ(totales[0].suma, M("-100"));
     ModGraficos::BorrarTablaTMP();
     EXPECT_FALSE(Conexion().TableExists("TablaTMP"));
-    EXPECT_EQ(ModGraficos::CodigosDeTipo("GASTO"), QStringList({"COMIDA", "LUZ", "O'HARA"}));
+    EXPECT_FALSE(tablaDeTrabajo());
 }

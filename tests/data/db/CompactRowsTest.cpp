@@ -3,6 +3,7 @@
 #include "data/db/DbConnection.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 // The compact read gives back every kind of stored value exactly as a Recordset of the same query.
 TEST(CompactRowsTest, ReadsBackWhatARecordsetReads) {
@@ -41,4 +42,33 @@ TEST(CompactRowsTest, ReadsBackWhatARecordsetReads) {
     EXPECT_EQ(rows.Utf8(3, 1), QByteArrayView("A\xc3\xb1o de la pe\xc3\xb1" "a"));
     EXPECT_TRUE(rows.Utf8(0, 1).isEmpty());
     EXPECT_EQ(db.QueryCompact("SELECT * FROM VALORES WHERE 0").RowCount(), 0);
+}
+
+// Values that repeat the row above (a list by date, names listed again and again) are kept once
+// and still read back as their own; a text and a blob of the same bytes keep their kinds, and
+// integers at the ends of their range come back whole.
+TEST(CompactRowsTest, RepeatedAndExtremeValuesReadBackExactly) {
+    TestDatabase t;
+    DbConnection& db = Conexion();
+    db.ExecuteScript("CREATE TABLE FILAS (Orden INTEGER, A, B)");
+    const QVariantList a = {QString("2024-01-01"), QString("2024-01-01"), QByteArray("2024-01-01"), QString("2024-01-01"),
+                            QString(""), QByteArray(""), QString(""), QVariant(), QString("x")};
+    const QVariantList b = {QVariant(qlonglong(std::numeric_limits<qint64>::min())), QVariant(qlonglong(std::numeric_limits<qint64>::max())),
+                            QVariant(qlonglong(-1)), QVariant(qlonglong(4294967296LL)), QVariant(-0.5), QString("2024-01-01"),
+                            QString("2024-01-01"), QByteArray("\x00\xff", 2), QVariant()};
+    for (int i = 0; i < a.size(); ++i) db.Execute("INSERT INTO FILAS (Orden, A, B) VALUES (?, ?, ?)", {i, a[i], b[i]});
+    const QString sql = QStringLiteral("SELECT A, B FROM FILAS ORDER BY Orden");
+    const Recordset rs = db.Query(sql);
+    for (qsizetype reserva : {qsizetype(0), qsizetype(3), qsizetype(100)}) {
+        const CompactRows rows = db.QueryCompact(sql, {}, reserva);
+        ASSERT_EQ(rows.RowCount(), rs.RecordCount());
+        for (int r = 0; r < rows.RowCount(); ++r)
+            for (int c = 0; c < 2; ++c) {
+                SCOPED_TRACE(QString("row %1 column %2 room %3").arg(r).arg(c).arg(reserva).toStdString());
+                const QVariant& v = rs.Rows()[r][c];
+                EXPECT_EQ(rows.Value(r, c), v);
+                EXPECT_EQ(rows.Value(r, c).typeId(), v.typeId());
+                EXPECT_EQ(rows.Int(r, c), v.toLongLong());
+            }
+    }
 }

@@ -201,6 +201,41 @@ TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBel
     EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'Caja' COLLATE BINARY"), 1);
 }
 
+// A build made the indexes again without upper-casing the names, and marked the file as done: a
+// file of the first builds opened once by it keeps entries in "Cuenta Ñandú" beside those in
+// CUENTA ÑANDÚ, and the account's balance leaves them out. Such a file gets its names once, in
+// one transaction with the new mark; the indexes it has are SQLite's already.
+TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce) {
+    TestDatabase t;
+    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('CUENTA ÑANDÚ'), ('CAJA')");
+    Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('AÑO ÉPICO', 'GASTO')");
+    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+                       "('2024-01-02', 'Año Épico', -100000, 2024, 'Cuenta Ñandú'), ('2024-01-03', 'AÑO ÉPICO', -50000, 2024, 'CUENTA ÑANDÚ'), "
+                       "('2024-01-04', 'año épico', -10000, 2024, 'Caja'), ('2024-01-05', 'AÑO ÉPICO', -20000, 2024, 'CAJA')");
+    Conexion().Execute("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año Épico', 70000, '2024-01-01', 2024)");
+    Conexion().Execute("PRAGMA user_version = 1");   // the earlier build's mark
+    Conexion().Close();
+
+    Conexion().Open(t.dbPath());
+    const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
+    EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CUENTA ÑANDÚ")).raw(), -150000) << "the account's balance";
+    EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CAJA")).raw(), -30000);
+    EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'CAJA' COLLATE BINARY"), 2);
+    EXPECT_EQ(numero("SELECT sum(ImporteAPU) FROM APUNTES WHERE ConceptoAPU = 'AÑO ÉPICO'"), -180000) << "the concept's sum";
+    EXPECT_EQ(numero("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'AÑO ÉPICO'"), 1);
+    EXPECT_EQ(numero("PRAGMA user_version"), DbConnection::FormatoNombres);
+    EXPECT_GT(DbConnection::FormatoNombres, DbConnection::FormatoIndices);
+    Conexion().Close();
+    EXPECT_EQ(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
+
+    // Once only.
+    Conexion().Open(t.dbPath());
+    Conexion().Execute("UPDATE APUNTES SET CuentaAPU = 'Caja' WHERE CodigoAPU = 3");
+    Conexion().Close();
+    Conexion().Open(t.dbPath());
+    EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'Caja' COLLATE BINARY"), 1);
+}
+
 // Damaged pages anywhere in the file: the program says so, suggests restoring a backup, and
 // writes nothing into the file.
 TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
@@ -388,31 +423,34 @@ private:
 };
 }  // namespace
 
-// A file of an earlier build must be reindexed before it is used: one that cannot be written is
-// refused with the reason in Spanish, and left as it was.
+// A file of an earlier build must be reindexed, or have its names upper-cased, before it is used:
+// one that cannot be written is refused with the reason in Spanish, and left as it was.
 TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
-    TestDatabase t;
-    t.addAccount("CAJA");
-    Conexion().Close();
-    const QString path = t.dbPath();
-    EXPECT_EQ(SqliteTool::Run(path, "PRAGMA user_version = 0; SELECT 'hecho';"), QStringLiteral("hecho"));
-    // A read-only mount where one can be made; else the file's permissions, which root is made to
-    // keep as well.
-    std::optional<ReadOnlyFolder> montaje;
-    std::optional<WithoutPermissionOverride> sinPrivilegio;
-    if (::geteuid() == 0) montaje.emplace(QFileInfo(path).absolutePath());
-    if (!montaje || !montaje->ok()) {
-        montaje.reset();
-        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        sinPrivilegio.emplace();
-    }
-    ASSERT_FALSE(QFile(path).open(QIODevice::ReadWrite)) << "the file can still be written";
-    const QByteArray before = fingerprint(path);
+    for (const char* marca : {"PRAGMA user_version = 0; SELECT 'hecho';", "PRAGMA user_version = 1; SELECT 'hecho';"}) {
+        SCOPED_TRACE(marca);
+        TestDatabase t;
+        t.addAccount("CAJA");
+        Conexion().Close();
+        const QString path = t.dbPath();
+        EXPECT_EQ(SqliteTool::Run(path, marca), QStringLiteral("hecho"));
+        // A read-only mount where one can be made; else the file's permissions, which root is made to
+        // keep as well.
+        std::optional<ReadOnlyFolder> montaje;
+        std::optional<WithoutPermissionOverride> sinPrivilegio;
+        if (::geteuid() == 0) montaje.emplace(QFileInfo(path).absolutePath());
+        if (!montaje || !montaje->ok()) {
+            montaje.reset();
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            sinPrivilegio.emplace();
+        }
+        ASSERT_FALSE(QFile(path).open(QIODevice::ReadWrite)) << "the file can still be written";
+        const QByteArray before = fingerprint(path);
 
-    const VbError e = openError(path);
-    EXPECT_EQ(e.number(), ErrNum::ProviderError);
-    EXPECT_EQ(e.description(), DbConnection::TextoSoloLectura(path));
-    EXPECT_EQ(fingerprint(path), before);
+        const VbError e = openError(path);
+        EXPECT_EQ(e.number(), ErrNum::ProviderError);
+        EXPECT_EQ(e.description(), DbConnection::TextoSoloLectura(path));
+        EXPECT_EQ(fingerprint(path), before);
+    }
 }
 
 // The path dialog of start-up always says why the file was refused; a path that opens ends the

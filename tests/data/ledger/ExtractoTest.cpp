@@ -257,3 +257,44 @@ TEST(ExtractoTest, TheBalanceBeforeTheFirstDayListed) {
         EXPECT_EQ(Extracto::SaldoAnterior(Conexion(), c.fechas, c.cuentas, c.conceptos, c.duplicados), M(c.saldo));
     }
 }
+
+// The rebuild hands back the plain list as it wrote it: the rows and values the grid's query on
+// the table gives, in its order, opening balances first. The grid takes them for the plain list
+// and queries the table under a filter or the duplicates mode, and before any rebuild.
+TEST(ExtractoTest, TheRebuildGivesThePlainListAndTheGridQueriesTheTableOtherwise) {
+    TestDatabase t;
+    entry(QDate(2023, 5, 1), "10.25", "CAJA", 2023);
+    entry(QDate(2022, 5, 1), "-3", "BANCO", 2022);
+    entry(QDate(2024, 3, 2), "4", "CAJA", 2024);
+    entry(QDate(2024, 3, 1), "-1.5", "BANCO", 2024);
+    entry(QDate(2024, 3, 1), "-1.5", "BANCO", 2024);
+    entry(QDate(2025, 1, 1), "9", "CAJA", 2025);
+    auto rows = [](const CompactRows& r) {
+        QList<QVariantList> out;
+        for (int i = 0; i < r.RowCount(); ++i) {
+            QVariantList row;
+            for (int c = 0; c < r.ColumnCount(); ++c) row << r.Value(i, c);
+            out << row;
+        }
+        return out;
+    };
+    const Extracto::Condicion plain = Extracto::ConsultaGrid({}, false, false, false);
+    // Before any rebuild the grid reads whatever the table holds.
+    EXPECT_EQ(rows(Extracto::FilasGrid(Conexion(), CompactRows(), {}, false, false, false)).size(), 0);
+
+    const CompactRows list = Extracto::Reconstruir(Conexion(), 2024);
+    const QList<QVariantList> expected = Conexion().Query(plain.sql, plain.params).Rows();
+    ASSERT_EQ(expected.size(), 5);   // two opening balances and the year's three entries
+    EXPECT_EQ(rows(list), expected);
+    EXPECT_EQ(list.ColumnCount(), 8);
+    EXPECT_EQ(list.Text(0, 2), "SALDO");
+    EXPECT_EQ(list.Text(1, 2), "SALDO");
+
+    // The plain list comes from the rebuild's rows, whatever the table holds since.
+    Conexion().Execute("DELETE FROM EXTRACTO WHERE EsSaldo <> 0");
+    EXPECT_EQ(rows(Extracto::FilasGrid(Conexion(), list, {}, false, false, false)), expected);
+    // A filter and the duplicates mode read the table.
+    const Extracto::Condicion banco = Extracto::CondicionCuenta("BANCO");
+    EXPECT_EQ(Extracto::FilasGrid(Conexion(), list, banco, false, false, true).RowCount(), 2);
+    EXPECT_EQ(Extracto::FilasGrid(Conexion(), list, {}, true, false, false).RowCount(), 2);
+}

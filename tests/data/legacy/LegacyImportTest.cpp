@@ -227,6 +227,7 @@ TEST_F(LegacyImportTest, WithoutTheFileOnlyTheMessageAndTheChooserAppearAndNothi
         EXPECT_EQ(t.prompter.calls.first().style, Vb::OKOnly | Vb::Exclamation);
         ASSERT_EQ(t.prompter.calls.size(), 2);
         EXPECT_EQ(t.prompter.calls[1].kind, PromptCall::OpenFile);   // cancelled
+        EXPECT_EQ(t.prompter.calls[1].prompt, "Base de Datos de Velmora 1.1 (*.mdb)|*.mdb|Todos los Ficheros (*.*)|*.*");
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_EQ(snapshot(), before);
     }
@@ -610,6 +611,50 @@ TEST_F(LegacyImportTest, ACutShortJetFileIsRefusedAndTheCurrentDataStay) {
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(Conexion().TransactionDepth(), 0);
     }
+}
+
+// A page that lists more rows than the table holds, or a row libmdb cannot take apart (it only
+// warns on the terminal and passes over it), refuses the whole import; a deleted row is no damage.
+TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefusedAndTheCurrentDataStay) {
+    const struct {
+        const char* damage;
+        const char* said;
+    } cases[] = {
+        {"phantom", "La tabla APUNTES del archivo antiguo está dañada: tiene más filas de las 3 que declara."},
+        {"extra", "La tabla APUNTES del archivo antiguo está dañada: tiene más filas de las 2 que declara."},
+        {"crack", "La fila 2 de la tabla APUNTES del archivo antiguo está dañada y no se puede leer."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        QFile::remove(t.path("VMDB.mdb"));
+        run(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", c.damage});
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        const QStringList before = snapshot();
+        EXPECT_FALSE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
+            cuenta = QStringLiteral("CAJA");
+            return true;
+        }));
+        ASSERT_FALSE(t.prompter.messages().isEmpty());
+        EXPECT_TRUE(t.prompter.messages().last().startsWith("No se han podido importar")) << t.prompter.messages().last().toStdString();
+        EXPECT_TRUE(t.prompter.messages().last().contains(QString::fromUtf8(c.said))) << t.prompter.messages().last().toStdString();
+        EXPECT_FALSE(t.prompter.messages().contains(kHecho));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    }
+
+    QFile::remove(t.path("VMDB.mdb"));
+    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", "deleted"});
+    t.prompter.clear();
+    t.prompter.answer(Vb::Yes);
+    ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
+        cuenta = QStringLiteral("CAJA");
+        return true;
+    }));
+    EXPECT_EQ(t.prompter.messages().last(), kHecho);
+    EXPECT_EQ(column("SELECT DescripcionAPU || '|' || ImporteAPU FROM APUNTES ORDER BY CodigoAPU"),
+              (QStringList{"Nómina de marzo|12345678", " |-1234567890123456"}));
 }
 
 }  // namespace

@@ -6,10 +6,17 @@ layout notes that come with mdbtools (HACKING.md): a database page, one page of 
 catalogue MSysObjects on page 2, then one table definition page per table and its data pages.
 No indexes, no long-value pages (memo texts are kept inside the row), plain UCS-2 text.
 
-    make_vmdb.py OUT [--entries N]
+    make_vmdb.py OUT [--entries N] [--damage KIND]
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
-APUNTES holds N generated entries instead (for the benchmark).
+APUNTES holds N generated entries instead (for the benchmark). --damage spoils APUNTES as a
+damaged file may hold it:
+    phantom   its data page claims two rows more than it holds
+    extra     its definition declares one row fewer than its pages hold
+    crack     its second row says it has more variable columns than the row can hold, and the
+              definition counts that row out
+    deleted   its second row is marked deleted, and the definition counts one row fewer
+              (what Access leaves after a deletion: not damage)
 """
 
 import datetime
@@ -171,7 +178,20 @@ def database_page():
     return bytes(page)
 
 
-def build(tables_rows):
+def spoil(kind, table, rows, groups):
+    """Damages APUNTES's rows and pages as --damage says; returns its declared row count."""
+    declared = len(rows)
+    if kind == "crack":
+        row = bytearray(groups[0][1])
+        mask = (len(table.columns) + 7) // 8
+        struct.pack_into("<H", row, len(row) - mask - 2, 0x7FFF)
+        groups[0][1] = bytes(row)
+    if kind in ("crack", "extra", "deleted"):
+        declared -= 1
+    return declared
+
+
+def build(tables_rows, damage=None):
     catalog = Table("MSysObjects", [("Id", LONG, 0), ("Name", TEXT, 128), ("Type", INT, 0), ("Flags", LONG, 0),
                                     ("LvProp", OLE, 0)], system=True)
     user = [Table(name, cols) for name, cols in TABLES]
@@ -180,8 +200,13 @@ def build(tables_rows):
     # Pages: 0 database, 1 usage maps, 2 catalogue definition, then the table definitions, the
     # catalogue's data and each table's data.
     owners = [(2, catalog, split(catalog_rows))]
+    declared = {}
     for i, t in enumerate(user):
-        owners.append((first_tdef + i, t, split([t.row(v) for v in tables_rows.get(t.name, [])])))
+        groups = split([t.row(v) for v in tables_rows.get(t.name, [])])
+        declared[t.name] = sum(len(g) for g in groups)
+        if damage and t.name == "APUNTES":
+            declared[t.name] = spoil(damage, t, tables_rows[t.name], groups)
+        owners.append((first_tdef + i, t, groups))
     next_page = first_tdef + len(user)
     layout = []
     for tdef, table, groups in owners:
@@ -196,9 +221,16 @@ def build(tables_rows):
         for n in numbers: bitmap[(n - first) // 8] |= 1 << ((n - first) % 8)
         used = len(maps)
         maps += [b"\x00" + struct.pack("<I", first) + bytes(bitmap), b"\x00" + struct.pack("<I", first) + b"\x00"]
-        num_rows = sum(len(g) for g in groups)
+        num_rows = declared.get(table.name, sum(len(g) for g in groups))
         pages[tdef] = table.definition(num_rows, (1 << 8) | used, (1 << 8) | (used + 1))
         for n, g in zip(numbers, groups): pages[n] = data_page(tdef, g)
+        if damage and table.name == "APUNTES":
+            page = bytearray(pages[numbers[0]])
+            if damage == "phantom":
+                struct.pack_into("<H", page, 12, len(groups[0]) + 2)
+            elif damage == "deleted":
+                struct.pack_into("<H", page, 16, struct.unpack_from("<H", page, 16)[0] | 0x4000)
+            pages[numbers[0]] = bytes(page)
     assert len(split(maps)) == 1, "too many pages for one usage-map page"
     pages[1] = data_page(0, maps)
     return b"".join(pages[n] for n in range(next_page))
@@ -212,13 +244,18 @@ def entries(count):
 
 
 def main(argv):
-    rows = dict(SAMPLE)
-    if len(argv) == 4 and argv[2] == "--entries":
-        rows["APUNTES"] = entries(int(argv[3]))
-    elif len(argv) != 2:
+    rows, damage, args = dict(SAMPLE), None, argv[2:]
+    if len(argv) < 2 or len(args) % 2:
         sys.exit(__doc__)
+    for option, value in zip(args[::2], args[1::2]):
+        if option == "--entries":
+            rows["APUNTES"] = entries(int(value))
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted"):
+            damage = value
+        else:
+            sys.exit(__doc__)
     with open(argv[1], "wb") as out:
-        out.write(build(rows))
+        out.write(build(rows, damage))
 
 
 if __name__ == "__main__":

@@ -9,11 +9,19 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+}
+
+// The file's permission bits, as the system keeps them.
+unsigned modeOf(const QString& path) {
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
 }
 
 Recordset periodicRows(const QVector<QVector<QVariant>>& rows) {
@@ -81,4 +89,22 @@ TEST(DumpLogTest, AFileThatCannotBeWrittenIsReportedAndEndsTheProgram) {
     EXPECT_THROW(ModBD::VolcarALog(rs), ProgramEnded);
     ASSERT_FALSE(env.prompter.messages().isEmpty());
     EXPECT_TRUE(env.prompter.messages().first().contains("Volcado240615.log"));
+}
+
+// The dump holds the household's amounts and notes: only its owner reads it, also when it adds to
+// a log that an earlier build left readable by all.
+TEST(DumpLogTest, OnlyItsOwnerReadsTheDump) {
+    TestEnvironment env;
+    Module1::RutaAplicacion = env.programFolder();
+    const mode_t umaskAntes = ::umask(022);
+    Recordset first = periodicRows({{1, "2024-01-01", "A", qlonglong(10000), "x"}});
+    ModBD::VolcarALog(first, {"FechaAPP"}, {"ImporteAPP"});
+    EXPECT_EQ(modeOf(env.path("Volcado240615.log")), 0600u);
+
+    ASSERT_TRUE(QFile::setPermissions(env.path("Volcado240615.log"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    Recordset second = periodicRows({{2, "2024-01-02", "B", qlonglong(-20000), "y"}});
+    ModBD::VolcarALog(second, {"FechaAPP"}, {"ImporteAPP"});
+    EXPECT_EQ(modeOf(env.path("Volcado240615.log")), 0600u);
+    EXPECT_EQ(readAll(env.path("Volcado240615.log")), QByteArray("\"1, 01/01/2024, A, 1, x\"\r\n\"2, 02/01/2024, B, -2, y\"\r\n"));
+    ::umask(umaskAntes);
 }

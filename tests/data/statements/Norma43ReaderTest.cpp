@@ -109,8 +109,8 @@ TEST(Norma43ReaderTest, DatesFollowTheCenturyWindow) {
 
 TEST(Norma43ReaderTest, AmountsFollowTheBankFileRule) {
     TestEnvironment env;
-    for (const char* field : {"100000000012345", "200000001234567", "000000000000001", "999999999999999", "199999999999999",
-                              "200000000000000", "100000000000000", "300000000000050"}) {
+    for (const char* field : {"100000000012345", "200000001234567", "199999999999999", "299999999999999", "200000000000000",
+                              "100000000000000", "200000000000050"}) {
         SCOPED_TRACE(field);
         const BankStatement s = readBytes(join({kHeader, n43Movement("050110", field[0], field + 1, "X")}));
         ASSERT_EQ(s.steps.size(), 2);
@@ -127,6 +127,14 @@ TEST(Norma43ReaderTest, BadDataStopsAtItsLine) {
         {"short account end", kEnd.left(19), "necesita al menos 20"},
         {"letters in the amount", n43Movement("050110", '1', "0000000ABC1000", "X"), "0000000ABC1000"},
         {"blank debit key", n43Movement("050110", ' ', "00000000001000", "X"), "no es un número"},
+        {"debit/credit key 0", n43Movement("050110", '0', "00000000001783", "X"), "tiene la clave 0: se esperaba 1 (debe) o 2 (haber)"},
+        {"debit/credit key 3", n43Movement("050110", '3', "00000000001783", "X"), "tiene la clave 3"},
+        {"debit/credit key 9", n43Movement("050110", '9', "99999999999999", "X"), "tiene la clave 9"},
+        // One byte inserted before the amount puts a 4 in the key's place and the charge's key
+        // among the digits: -17,83 would read as a credit of 100.000.000.001,78.
+        {"a byte inserted before the amount", n43Movement("050110", '1', "00000000001783", "X").insert(24, '0'),
+         "tiene 81 caracteres y admite como mucho 80"},
+        {"a character after the eightieth", n43Movement("050110", '1', "00000000001783", "X") + "Z", "tiene 81 caracteres"},
         {"impossible date", n43Movement("050231", '1', "00000000001000", "X"), "050231"},
         {"letters in the date", n43Movement("05AB31", '1', "00000000001000", "X"), "05AB31"},
         {"zero date", n43Movement("000000", '1', "00000000001000", "X"), "000000"},

@@ -142,6 +142,11 @@ TEST_F(MXQueryTest, ReadingAnswers) {
         {"a chain of pointers", chain, false, {}},
         {"a pointer loop", loop, false, {}},
         {"a record longer than the packet", answer(id, d, {{15, mx(10, "a.velmora.es")}}).replace(38, 2, u16(500)), false, {}},
+        {"preferences are unsigned", answer(id, d, {{15, mx(65535, "b.velmora.es")}, {15, mx(32768, "a.velmora.es")}}), true,
+         {{"b.velmora.es", 65535}, {"a.velmora.es", 32768}}},
+        {"an exchanger name with a line end", answer(id, d, {{15, mx(10, "a.velmora.es\r\nRCPT TO:<x@y.z>")}}), false, {}},
+        {"an exchanger name with a NUL", answer(id, d, {{15, mx(10, QStringLiteral("a.velm") + QChar(0) + QStringLiteral("ora.es"))}}), false, {}},
+        {"an exchanger name with DEL", answer(id, d, {{15, mx(10, "a\x7f.velmora.es")}}), false, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -191,6 +196,8 @@ TEST_F(MXQueryTest, TheBestExchangerAndTheNextServerAfterAFailure) {
          [](const QByteArray& q) { return answer(idOf(q) ^ 1, domainOf(q), {{15, mx(1, "falso.a.io")}}); }},
         {"a first server with a broken answer",
          [](const QByteArray& q) { return answer(idOf(q), domainOf(q), {{15, mx(1, "falso.a.io")}}).left(35); }},
+        {"a first server whose exchanger name holds a control character",
+         [](const QByteArray& q) { return answer(idOf(q), domainOf(q), {{15, mx(1, "fal\nso.a.io")}}); }},
         {"a good first server", good},
     };
     resolver("nameserver 127.0.0.2\nnameserver 127.0.0.1\n");
@@ -204,6 +211,17 @@ TEST_F(MXQueryTest, TheBestExchangerAndTheNextServerAfterAFailure) {
         EXPECT_EQ(MXList().last().host, QStringLiteral("b.a.io"));
         EXPECT_EQ(AddressOf(QStringLiteral("C.a.io")), QStringLiteral("127.0.0.9"));
         EXPECT_EQ(first.questions, QStringList{"a.io"});
+    }
+    // A preference of 65535 is the least preferred, not the most.
+    {
+        Responder first(QStringLiteral("127.0.0.2"), port, [](const QByteArray& q) {
+            return answer(idOf(q), domainOf(q), {{15, mx(65535, "ultimo.a.io")}, {15, mx(40000, "medio.a.io")}, {15, mx(1, "primero.a.io")}});
+        });
+        EXPECT_EQ(QueryMX(QStringLiteral("a.io")), QStringLiteral("primero.a.io"));
+        ASSERT_EQ(MXList().size(), 3);
+        EXPECT_EQ(MXList()[1].host, QStringLiteral("medio.a.io"));
+        EXPECT_EQ(MXList()[2].host, QStringLiteral("ultimo.a.io"));
+        EXPECT_EQ(MXList()[2].preference, 65535);
     }
     // Nobody answers.
     Responder silent(QStringLiteral("127.0.0.1"), port, [](const QByteArray&) { return QByteArray(); });

@@ -202,6 +202,55 @@ TEST_F(CheckVerTest, OnlyAWebAddressIsKeptAsTheDownloadPath) {
     }
 }
 
+// An address with a user name before its server shows one site and leads to another: the check
+// fails, naming the server the address leads to; the program's own address stays usable.
+TEST_F(CheckVerTest, ADownloadAddressWithAUserNameIsRefusedNamingItsServer) {
+    const QString tramposa = QStringLiteral("http://www.velmora.example@other.example/setup.exe");
+    const QString message = QStringLiteral("La dirección de descarga publicada no es válida: lleva un nombre de usuario delante del "
+                                           "servidor, que es \"other.example\".");
+    for (const QString& path : {tramposa, QStringLiteral("https://usuario:clave@other.example/setup.exe"),
+                                QStringLiteral("http://@other.example/setup.exe")}) {
+        SCOPED_TRACE(path.toStdString());
+        env.prompter.clear();
+        publicar(QStringLiteral("[Velmora]\r\nMajor=3\r\nDownloadMajorPath=") + path + QStringLiteral("\r\nDownloadPath=") + path +
+                 QStringLiteral("\r\n"));
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_EQ(check.DownloadPath(), QString());
+        cCheckVer other;
+        EXPECT_FALSE(other.HayNuevaVer("Velmora", 2, 1, 13));
+        EXPECT_EQ(other.DownloadPath(), QString());
+        ASSERT_EQ(env.prompter.calls.size(), 2);
+        for (const PromptCall& call : env.prompter.calls) {
+            EXPECT_EQ(call.prompt, message);
+            EXPECT_EQ(call.title, QStringLiteral("Error"));
+        }
+    }
+    // Nothing newer: the level's address is not looked at.
+    env.prompter.clear();
+    publicar(QStringLiteral("[Velmora]\r\nMajor=2\r\nMinor=1\r\nRevision=13\r\nDownloadRevisionPath=") + tramposa + QStringLiteral("\r\n"));
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_None);
+    EXPECT_EQ(env.prompter.messageCount(), 0);
+}
+
+// A versions file is a few hundred bytes: up to 64 KB is read, a byte more is refused.
+TEST_F(CheckVerTest, AnAnswerOfUpTo64KBIsReadAndALongerOneRefused) {
+    const QByteArray head = "[Velmora]\r\nMajor=3\r\n";
+    QByteArray full = head;
+    while (full.size() < 64 * 1024) full += ";" + QByteArray(std::min<qsizetype>(78, 64 * 1024 - full.size() - 3), 'x') + "\r\n";
+    ASSERT_EQ(full.size(), 64 * 1024);
+    publicar(full);
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_Major);
+    EXPECT_EQ(env.prompter.messageCount(), 0);
+
+    publicar(full + "x");
+    cCheckVer longer;
+    EXPECT_EQ(longer.CheckVer("Velmora", 2, 1, 13), qr_error);
+    EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."});
+}
+
 TEST_F(CheckVerTest, ABadPublishedNumberIsShownAndFails) {
     struct Row {
         const char* name;
@@ -295,6 +344,48 @@ TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
     EXPECT_FALSE(held.isEmpty());   // the request did reach the server
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
+}
+
+// A server that never stops sending: the transfer is abandoned as soon as the answer passes 64 KB,
+// whether the server announces its length or not. The server stops by itself after a bounded
+// amount, long before the check's deadline would have ended the transfer.
+TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
+    for (const bool announced : {false, true}) {
+        SCOPED_TRACE(announced ? "with its length announced" : "without a length");
+        TestEnvironment env;
+        QTcpServer endless;
+        ASSERT_TRUE(endless.listen(QHostAddress::LocalHost));
+        const QByteArray chunk(64 * 1024, 'x');
+        constexpr qint64 kBound = 256LL * 1024 * 1024;   // what the server sends at most
+        qint64 sent = 0;
+        bool gotRequest = false;
+        QList<QTcpSocket*> held;
+        QObject::connect(&endless, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* s = endless.nextPendingConnection()) {
+                held << s;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                    if (gotRequest || !s->readAll().contains("\r\n\r\n")) return;
+                    gotRequest = true;
+                    s->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n") +
+                             (announced ? "Content-Length: 1000000000\r\n" : "Connection: close\r\n") + "\r\n[Velmora]\r\nMajor=3\r\n");
+                });
+                QObject::connect(s, &QTcpSocket::bytesWritten, s, [&, s] {
+                    if (sent >= kBound || s->state() != QAbstractSocket::ConnectedState || s->bytesToWrite() > 0) return;
+                    sent += s->write(chunk);
+                });
+            }
+        });
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(endless.serverPort()) + QLatin1Char('/'));
+        cCheckVer::setTiempoMaximo(10000);
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."});
+        EXPECT_TRUE(gotRequest);
+        EXPECT_LT(sent, kBound);   // given up long before the server's own bound
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+        qDeleteAll(held);
+    }
 }
 
 TEST(CheckVerAddressTest, TheVersionsFileSitsUnderTheUpdateAddress) {

@@ -1,0 +1,124 @@
+#include "ArchivosProtegidos.h"
+
+#include "ProgramFolder.h"
+#include "SettingsStore.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+namespace ArchivosProtegidos {
+
+namespace {
+
+const QString kBaseDeDatos = QStringLiteral("es la propia base de datos");
+
+struct Protegido {
+    QString ruta;     // as RutaReal gives it
+    QString motivo;
+};
+
+// What SQLite keeps beside a database while it writes, under the database's name and a suffix.
+const struct {
+    const char* sufijo;
+    const char* motivo;
+} kCompaneros[] = {
+    {"-journal", "es el diario de la base de datos"},
+    {"-wal", "es el diario WAL de la base de datos"},
+    {"-shm", "es el índice de memoria compartida de la base de datos"},
+};
+
+// The databases the program works on: the one open now and the one the settings name. SQLite names
+// its journal after the path it was given or after the file that path leads to, so both count.
+QList<Protegido> BasesDeDatos() {
+    QStringList rutas;
+    if (Conexion().IsOpen() && !Conexion().Path().isEmpty()) rutas << Conexion().Path();
+    rutas << ModBD::RutaBaseDeDatos();
+    QList<Protegido> out;
+    for (const QString& r : std::as_const(rutas)) {
+        for (const QString& base : {QFileInfo(r).absoluteFilePath(), RutaReal(r)}) {
+            out << Protegido{RutaReal(base), kBaseDeDatos};
+            for (const auto& c : kCompaneros)
+                out << Protegido{RutaReal(base + QLatin1String(c.sufijo)), QString::fromUtf8(c.motivo)};
+        }
+    }
+    return out;
+}
+
+QString CarpetaReal(const QString& carpeta) {
+    const QString real = QFileInfo(carpeta).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath()) : real;
+}
+
+bool EsConfiguracion(const QFileInfo& destino) {
+    return destino.absolutePath() == CarpetaReal(SettingsStore::folder()) &&
+           destino.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive);
+}
+
+bool EsRegistroDeErrores(const QFileInfo& destino) {
+    static const QRegularExpression nombre(QStringLiteral("^ErrLog_\\d{8}\\.txt$"), QRegularExpression::CaseInsensitiveOption);
+    return destino.absolutePath() == CarpetaReal(ProgramFolder::path()) && nombre.match(destino.fileName()).hasMatch();
+}
+
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    bool operator==(const Identidad&) const = default;
+};
+
+// The file a path leads to, or nothing when there is none.
+std::optional<Identidad> IdentidadDe(const QString& ruta) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Identidad{st.st_dev, st.st_ino};
+}
+
+// Every existing file a target must not be, with what it is: the databases and their companions,
+// the settings files, the error logs and what the process holds open.
+QString MotivoPorIdentidad(const Identidad& destino, const QList<Protegido>& bases) {
+    for (const Protegido& p : bases)
+        if (IdentidadDe(p.ruta) == destino) return p.motivo;
+    const QDir configuracion(SettingsStore::folder());
+    for (const QFileInfo& f : configuracion.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (EsConfiguracion(QFileInfo(RutaReal(f.absoluteFilePath()))) && IdentidadDe(f.absoluteFilePath()) == destino)
+            return QStringLiteral("es un archivo de configuración del programa");
+    const QDir programa(ProgramFolder::path());
+    for (const QFileInfo& f : programa.entryInfoList({QStringLiteral("ErrLog_*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (EsRegistroDeErrores(QFileInfo(RutaReal(f.absoluteFilePath()))) && IdentidadDe(f.absoluteFilePath()) == destino)
+            return QStringLiteral("es el registro de errores del programa");
+    // Each descriptor of the process leads to the file it holds open, even under another name.
+    const QDir abiertos(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : abiertos.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (IdentidadDe(abiertos.filePath(fd)) == destino) return QStringLiteral("es un archivo que el programa tiene abierto");
+    return QString();
+}
+
+}  // namespace
+
+QString RutaReal(const QString& ruta) {
+    QFileInfo f(ruta);
+    // A link is followed to where a write would land, even when nothing is there yet.
+    for (int saltos = 0; saltos < 40 && f.isSymLink() && !f.exists(); ++saltos) f = QFileInfo(f.symLinkTarget());
+    if (f.exists()) return f.canonicalFilePath();
+    return CarpetaReal(f.absolutePath()) + QLatin1Char('/') + f.fileName();
+}
+
+QString Motivo(const QString& ruta) {
+    if (ruta.isEmpty()) return QString();
+    const QString real = RutaReal(ruta);
+    const QList<Protegido> bases = BasesDeDatos();
+    for (const Protegido& p : bases)
+        if (p.ruta == real) return p.motivo;
+    const QFileInfo destino(real);
+    if (EsConfiguracion(destino)) return QStringLiteral("es un archivo de configuración del programa");
+    if (EsRegistroDeErrores(destino)) return QStringLiteral("es el registro de errores del programa");
+    if (const std::optional<Identidad> id = IdentidadDe(real)) return MotivoPorIdentidad(*id, bases);
+    return QString();
+}
+
+}  // namespace ArchivosProtegidos

@@ -1,0 +1,120 @@
+#include "DialogoArchivo.h"
+
+#include "ArchivosProtegidos.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SettingsStore.h"
+#include "VbError.h"
+#include "data/program/AppInfo.h"
+#include "data/program/Module1.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+
+namespace DialogoArchivo {
+
+namespace {
+
+const QString kRechazoPdf = QStringLiteral("No se puede guardar el documento PDF en '");
+
+QString Clave(Clase clase) { return clase == Clase::Pdf ? QStringLiteral("CarpetaPDF") : QStringLiteral("CarpetaCopias"); }
+
+// The user's own section; before anyone is known, the general one.
+QString Seccion() { return Module1::SeccionUsuario.isEmpty() ? Module1::SeccionGeneral : Module1::SeccionUsuario; }
+
+// Tells the user, with `rechazo` before the name, when `ruta` is a file the program must not write over.
+bool Comprobar(const QString& rechazo, const QString& ruta) {
+    const QString motivo = ArchivosProtegidos::Motivo(ruta);
+    if (motivo.isEmpty()) return true;
+    Prompter::instance().MsgBox(rechazo + ruta + QStringLiteral("': ") + motivo + QLatin1Char('.'), Vb::OKOnly | Vb::Exclamation);
+    return false;
+}
+
+// Shows `dialogo` from `inicial` until the user cancels or names a file the program may use.
+// `nombre` turns what the dialog gave into the file to write; a file the program must not write
+// over is refused, naming what it is, and the dialog comes back. `aceptar` may still ask the user
+// about the name (given what was typed and what will be written); turned down, the dialog comes
+// back at that name.
+QString Elegir(Clase clase, QString inicial, const std::function<QString(const QString&)>& dialogo, const QString& rechazo,
+               const std::function<QString(const QString&)>& nombre = {},
+               const std::function<bool(const QString&, const QString&)>& aceptar = {}) {
+    for (;;) {
+        const QString elegido = dialogo(inicial);
+        if (elegido.isEmpty()) return QString();
+        const QString ruta = nombre ? nombre(elegido) : elegido;
+        if (!Comprobar(rechazo, ruta)) continue;
+        if (aceptar && !aceptar(elegido, ruta)) {
+            inicial = ruta;
+            continue;
+        }
+        RecordarCarpeta(clase, ruta);
+        return ruta;
+    }
+}
+
+// A name without an extension gets ".pdf".
+QString ConExtensionPdf(const QString& ruta) {
+    if (!QFileInfo(ruta).suffix().isEmpty()) return ruta;
+    return ruta + (ruta.endsWith(QLatin1Char('.')) ? QStringLiteral("pdf") : QStringLiteral(".pdf"));
+}
+
+QString Inicial(Clase clase, const QString& inicial) { return inicial.isEmpty() ? CarpetaInicial(clase) : inicial; }
+
+}  // namespace
+
+QString CarpetaInicial(Clase clase) {
+    const QString seccion = Seccion();
+    const QString guardada = seccion.isEmpty() ? QString() : SettingsStore::GetSetting(App::Title, seccion, Clave(clase));
+    const QFileInfo carpeta(guardada);
+    if (!guardada.isEmpty() && carpeta.isAbsolute() && carpeta.isDir() &&
+        carpeta.canonicalFilePath() != QFileInfo(ProgramFolder::path()).canonicalFilePath())
+        return carpeta.absoluteFilePath();
+    return QDir::homePath();
+}
+
+void RecordarCarpeta(Clase clase, const QString& archivo) {
+    const QString seccion = Seccion();
+    if (seccion.isEmpty()) return;
+    try {
+        SettingsStore::SaveSetting(App::Title, seccion, Clave(clase), QFileInfo(archivo).absolutePath());
+    } catch (const VbError&) {
+        // Only a convenience for the next dialog: the file itself is what the user asked for.
+    }
+}
+
+QString GuardarPdf(const QString& titulo) {
+    Prompter& prompter = Prompter::instance();
+    return Elegir(
+        Clase::Pdf, CarpetaInicial(Clase::Pdf),
+        [&](const QString& inicial) { return prompter.GetSaveFileName(titulo, FiltroPdf, inicial); }, kRechazoPdf, ConExtensionPdf,
+        [&](const QString& elegido, const QString& ruta) {
+            // The save dialog asked about the name as typed, not about this one.
+            if (ruta != elegido)
+                return !QFileInfo::exists(ruta) ||
+                       prompter.MsgBox(QStringLiteral("El archivo ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
+                                       Vb::YesNo | Vb::Exclamation) == Vb::Yes;
+            if (QFileInfo(ruta).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) return true;
+            return prompter.MsgBox(QStringLiteral("El nombre ") + ruta +
+                                       QStringLiteral(" no acaba en .pdf. ¿Desea guardar el documento PDF con ese nombre?"),
+                                   Vb::YesNo | Vb::Question | Vb::DefaultButton2) == Vb::Yes;
+        });
+}
+
+bool PuedeGuardarPdf(const QString& ruta) { return Comprobar(kRechazoPdf, ruta); }
+
+QString GuardarCopia(const QString& titulo, const QString& filtro, const QString& inicial) {
+    return Elegir(
+        Clase::Copia, Inicial(Clase::Copia, inicial),
+        [&](const QString& desde) { return Prompter::instance().GetSaveFileName(titulo, filtro, desde); },
+        QStringLiteral("No se puede guardar la copia de seguridad en '"));
+}
+
+QString AbrirCopia(const QString& titulo, const QString& filtro, const QString& inicial) {
+    return Elegir(
+        Clase::Copia, Inicial(Clase::Copia, inicial),
+        [&](const QString& desde) { return Prompter::instance().GetOpenFileName(titulo, filtro, desde); },
+        QStringLiteral("No se puede restaurar una copia de seguridad desde '"));
+}
+
+}  // namespace DialogoArchivo

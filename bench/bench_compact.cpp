@@ -1,0 +1,94 @@
+// The program's compaction of the database ("Compactar Base de Datos": the connection closed, the
+// file rewritten by the engine, the connection opened again) against `sqlite3 FILE VACUUM` of the
+// same file, as the engine's own command-line program runs it, and against VACUUM through the
+// sqlite3 interface on a connection of its own. The three take turns on the same file, round
+// after round, for the minimum and the median of each.
+// Usage: bench_compact [entries] [rounds]
+
+#include "BenchTiming.h"
+#include "HouseholdGenerator.h"
+#include "Prompter.h"
+#include "SettingsStore.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/program/AppInfo.h"
+#include "data/program/Module1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+// The user says yes to the compaction, and reads its closing message.
+class Si : public Prompter {
+public:
+    int MsgBox(const QString&, int, const QString&) override { return Vb::Yes; }
+    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The program's progress window is shown as the user sees it, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 7;
+    const QString sqlite3Cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3Cli.isEmpty()) {
+        std::fprintf(stderr, "the sqlite3 program is not installed (apt-get install sqlite3)\n");
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
+    const QString path = dir.path() + QStringLiteral("/VMDB2.mdb");
+    HouseholdOptions o;
+    o.entries = entries;
+    HouseholdGenerator::Create(Conexion(), path, o);
+    // A household that has lived: a year's entries deleted leaves free pages for the compaction.
+    Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE EjercicioAPU = ?"), {o.firstYear});
+    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), path);
+    Si si;
+    Prompter::setInstance(&si);
+    std::printf("household of %d entries, %.1f MB before the first compaction\n", entries, QFileInfo(path).size() / 1048576.0);
+
+    const auto f = BenchTiming::Interleaved(
+        rounds, {
+                    {"program", [] { ModBD::CompactarDB(); }},
+                    {"sqlite3 VACUUM",
+                     [&] {
+                         QProcess p;
+                         p.start(sqlite3Cli, {path, QStringLiteral("VACUUM")});
+                         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+                             std::fprintf(stderr, "sqlite3 VACUUM failed: %s\n", p.readAllStandardError().constData());
+                             std::exit(2);
+                         }
+                     },
+                     [] { Conexion().Close(); }},
+                    {"VACUUM through the interface",
+                     [&] {
+                         sqlite3* h = nullptr;
+                         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                             sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+                             std::exit(2);
+                         sqlite3_close(h);
+                     },
+                     [] { Conexion().Close(); }},
+                });
+    // Every compaction leaves the program's connection open on the file, as the user finds it.
+    ModBD::AbrirConexion();
+    Conexion().Close();
+    std::printf("compaction, %d interleaved rounds, file of %.1f MB\n", rounds, QFileInfo(path).size() / 1048576.0);
+    BenchTiming::PrintRatio("the program's compaction (close, VACUUM, open again) / sqlite3 FILE VACUUM", f[0], f[1], 0);
+    BenchTiming::PrintRatio("the program's compaction / VACUUM through the sqlite3 interface", f[0], f[2], 0);
+    Prompter::setInstance(nullptr);
+    return 0;
+}

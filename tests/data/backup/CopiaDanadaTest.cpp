@@ -1,0 +1,141 @@
+// A database damaged in place after a normal close (bit rot, a writer that kept the modification
+// time) passes the start-up that trusts the note of that close. Whoever finds the damage first,
+// the backup's check of its snapshot or any read, the program acts on it: no archive is replaced,
+// nothing more is written, and no note is left, so the next start reads the file whole.
+
+#include "CraftedArchive.h"
+#include "SqliteTool.h"
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/backup/CopiaSeguridad.h"
+#include "data/db/CierreLimpio.h"
+#include "data/db/DbConnection.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A household of a few thousand entries, so that its tables span many pages.
+void llenar(int apuntes) {
+    DbTransaction t(Conexion());
+    for (int i = 0; i < apuntes; ++i)
+        Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                           "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
+                           {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -1000 * (i + 1), QString(120, QChar('n'))});
+    t.Commit();
+}
+
+void ponerFecha(const QString& ruta, const QDateTime& fecha) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(fecha, QFileDevice::FileModificationTime));
+}
+
+// A page in the middle of the file (the journal's table) loses its header in place: same size,
+// same header, same modification time.
+void danarEnSuSitio(const QString& ruta, const QDateTime& fecha) {
+    const int pagina = SqliteTool::Run(ruta, "PRAGMA page_size;").toInt();
+    const int paginas = SqliteTool::Run(ruta, "PRAGMA page_count;").toInt();
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(paginas / 2) * pagina));
+        f.write(QByteArray(64, char(0xA5)));
+    }
+    ponerFecha(ruta, fecha);
+}
+
+qint32 errorDe(const std::function<void()>& llamada, QString* descripcion = nullptr) {
+    try {
+        llamada();
+    } catch (const VbError& e) {
+        if (descripcion) *descripcion = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchiveNorIsWrittenOrNoted) {
+    enum Quien { LaCopia, UnaLectura };
+    for (const Quien quien : {LaCopia, UnaLectura}) {
+        SCOPED_TRACE(quien == LaCopia ? "found by the backup's check" : "found by a read");
+        TestDatabase t;
+        QTemporaryDir copias;
+        const QString ruta = t.dbPath();
+        const QString archivo = copias.filePath("copia.bak");
+        llenar(3000);
+        CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
+        const QByteArray buena = ReadWholeFile(archivo);
+
+        // A normal close, long after the file's last write: the next start trusts the note.
+        const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
+        Conexion().Close();
+        ASSERT_NO_FATAL_FAILURE(ponerFecha(ruta, antes));
+        Conexion().Open(ruta);
+        Conexion().Close();
+        ASSERT_NO_FATAL_FAILURE(danarEnSuSitio(ruta, antes));
+        t.expectDamaged(ruta);
+        ASSERT_TRUE(CierreLimpio::SinCambios(ruta)) << "the damage kept everything the note holds";
+        Conexion().Open(ruta);
+        ASSERT_FALSE(Conexion().ComprobadoEntero());
+        const QByteArray base = ReadWholeFile(ruta);
+
+        QString descripcion;
+        if (quien == UnaLectura) {
+            EXPECT_EQ(errorDe([] { Conexion().Query(QStringLiteral("SELECT sum(length(NotasAPU)) FROM APUNTES")); }, &descripcion),
+                      ErrNum::ProviderError);
+            EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
+        }
+        EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
+                  ErrNum::ProviderError);
+        EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta)) << "the user is told to restore";
+        EXPECT_EQ(ReadWholeFile(archivo), buena) << "the good archive survives byte for byte";
+        EXPECT_EQ(FilesBelow(copias.path()), QStringList{"copia.bak"});
+        EXPECT_TRUE(Conexion().Danada());
+
+        // Nothing more is written into it, and what was is refused with the same reason.
+        EXPECT_EQ(errorDe([] { Conexion().Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE) VALUES ('NUEVA')")); }, &descripcion),
+                  ErrNum::DatabaseDiskError);
+        EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta));
+        EXPECT_EQ(errorDe([] {
+                      DbTransaction tr(Conexion());
+                      Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = 1"));
+                      tr.Commit();
+                  }),
+                  ErrNum::DatabaseDiskError);
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        EXPECT_EQ(ReadWholeFile(ruta), base);
+
+        // Its close leaves no note: the next start reads it whole, and refuses it.
+        Conexion().Close();
+        EXPECT_FALSE(CierreLimpio::SinCambios(ruta));
+        DbConnection siguiente(QStringLiteral("siguiente"));
+        EXPECT_EQ(errorDe([&] { siguiente.Open(ruta); }, &descripcion), ErrNum::ProviderError);
+        EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
+        EXPECT_TRUE(siguiente.ComprobadoEntero());
+        EXPECT_EQ(ReadWholeFile(ruta), base);
+    }
+}
+
+// A sound file stays as it was: the check of the snapshot refuses nothing, and the next opening
+// of a file closed normally is spared the whole-file read as before.
+TEST(CopiaDanadaTest, ASoundDatabaseIsBackedUpAndNotedAsBefore) {
+    TestDatabase t;
+    QTemporaryDir copias;
+    llenar(500);
+    const QString ruta = t.dbPath();
+    CopiaSeguridad::Crear(Conexion(), copias.filePath("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    EXPECT_FALSE(Conexion().Danada());
+    Conexion().Close();
+    ASSERT_NO_FATAL_FAILURE(ponerFecha(ruta, QDateTime::currentDateTime().addSecs(-3600)));
+    Conexion().Open(ruta);
+    Conexion().Close();
+    EXPECT_TRUE(CierreLimpio::SinCambios(ruta));
+    Conexion().Open(ruta);
+    EXPECT_FALSE(Conexion().ComprobadoEntero());
+}

@@ -1,0 +1,177 @@
+// A backup or a restore that the disk refuses says why in Spanish, as the database's own disk
+// errors do (never the system's English words), and leaves the old archive or the database as
+// they were.
+
+#include "CraftedArchive.h"
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/backup/CopiaSeguridad.h"
+#include "data/db/DbConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// A small disk of its own (tmpfs) mounted on a folder, where the right to mount is given;
+// undone when the object goes.
+class DiscoPequeno {
+public:
+    DiscoPequeno(const QString& carpeta, int kilobytes) : m_carpeta(QFile::encodeName(carpeta)) {
+        const QByteArray opciones = "size=" + QByteArray::number(kilobytes) + "k,mode=0700";
+        m_montado = ::mount("tmpfs", m_carpeta.constData(), "tmpfs", 0, opciones.constData()) == 0;
+    }
+    ~DiscoPequeno() {
+        if (m_montado) ::umount2(m_carpeta.constData(), MNT_DETACH);
+    }
+    DiscoPequeno(const DiscoPequeno&) = delete;
+    DiscoPequeno& operator=(const DiscoPequeno&) = delete;
+    bool ok() const { return m_montado; }
+
+private:
+    QByteArray m_carpeta;
+    bool m_montado = false;
+};
+
+// A folder that cannot be written: a read-only bind mount over itself where one can be made,
+// else its permissions, which root is made to keep too (for a while, in this thread).
+class CarpetaSoloLectura {
+public:
+    explicit CarpetaSoloLectura(const QString& carpeta) : m_carpeta(QFile::encodeName(carpeta)) {
+        if (::mount(m_carpeta.constData(), m_carpeta.constData(), nullptr, MS_BIND, nullptr) == 0) {
+            m_montado = true;
+            if (::mount(nullptr, m_carpeta.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) return;
+            ::umount2(m_carpeta.constData(), MNT_DETACH);
+            m_montado = false;
+        }
+        m_permisos = QFile::permissions(carpeta);
+        QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner);
+        if (::syscall(SYS_capget, &m_cabecera, m_guardadas) != 0) return;
+        __user_cap_data_struct menos[2] = {m_guardadas[0], m_guardadas[1]};
+        menos[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_sinPrivilegio = ::syscall(SYS_capset, &m_cabecera, menos) == 0;
+    }
+    ~CarpetaSoloLectura() {
+        if (m_montado) ::umount2(m_carpeta.constData(), MNT_DETACH);
+        if (m_sinPrivilegio) ::syscall(SYS_capset, &m_cabecera, m_guardadas);
+        if (!m_montado) QFile::setPermissions(QFile::decodeName(m_carpeta), m_permisos);
+    }
+    CarpetaSoloLectura(const CarpetaSoloLectura&) = delete;
+    CarpetaSoloLectura& operator=(const CarpetaSoloLectura&) = delete;
+
+private:
+    QByteArray m_carpeta;
+    bool m_montado = false;
+    QFileDevice::Permissions m_permisos;
+    __user_cap_header_struct m_cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_guardadas[2]{};
+    bool m_sinPrivilegio = false;
+};
+
+qint32 errorDe(const std::function<void()>& llamada, QString* descripcion) {
+    try {
+        llamada();
+    } catch (const VbError& e) {
+        *descripcion = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+// Entries whose notes do not compress, so that the archive is larger than a small disk.
+void llenar(TestDatabase& db) {
+    db.addAccount(QStringLiteral("CAJA"));
+    Conexion().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                      "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                                      "SELECT '2024-01-01', 'TRASPASO', 0, 2024, hex(randomblob(100)), 'CAJA' FROM n"));
+}
+
+const QString kCopia = QStringLiteral("la copia de seguridad");
+
+void sinIngles(const QString& descripcion) {
+    for (const int codigo : {ENOSPC, EROFS, EACCES, EPERM})
+        EXPECT_FALSE(descripcion.contains(QString::fromLocal8Bit(std::strerror(codigo)))) << descripcion.toStdString();
+}
+
+}  // namespace
+
+TEST(CopiaDiscoTest, ABackupOnAFullDiskSaysSoInSpanishAndKeepsTheOldArchive) {
+    TestDatabase db;
+    QTemporaryDir carpeta;
+    DiscoPequeno disco(carpeta.path(), 64);
+    if (!disco.ok()) GTEST_SKIP() << "no small disk can be mounted here";
+    const QString archivo = carpeta.filePath(QStringLiteral("copia.bak"));
+    CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
+    const QByteArray antigua = ReadWholeFile(archivo);
+    llenar(db);
+
+    QString descripcion;
+    EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
+              ErrNum::PathFileAccess);
+    EXPECT_TRUE(descripcion.contains(DbConnection::TextoDisco(ErrNum::DatabaseFull, archivo, kCopia))) << descripcion.toStdString();
+    sinIngles(descripcion);
+    EXPECT_EQ(ReadWholeFile(archivo), antigua);
+    EXPECT_EQ(FilesBelow(carpeta.path()), QStringList{"copia.bak"});
+}
+
+TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanish) {
+    TestDatabase db;
+    db.addAccount(QStringLiteral("CAJA"));
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath(QStringLiteral("copia.bak"));
+    CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
+    const QByteArray antigua = ReadWholeFile(archivo);
+    QString descripcion;
+    {
+        CarpetaSoloLectura soloLectura(carpeta.path());
+        EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
+                  ErrNum::PathFileAccess);
+    }
+    EXPECT_TRUE(descripcion.contains(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, archivo, kCopia))) << descripcion.toStdString();
+    sinIngles(descripcion);
+    EXPECT_EQ(ReadWholeFile(archivo), antigua);
+
+    // The restore works beside the database: its folder must take the extracted file.
+    Conexion().Close();
+    const QByteArray base = ReadWholeFile(db.dbPath());
+    {
+        CarpetaSoloLectura soloLectura(db.programFolder());
+        EXPECT_EQ(errorDe([&] { CopiaSeguridad::Restauracion r(archivo, db.dbPath()); }, &descripcion), ErrNum::PathFileAccess);
+    }
+    EXPECT_TRUE(descripcion.contains(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, db.dbPath()))) << descripcion.toStdString();
+    sinIngles(descripcion);
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
+    EXPECT_EQ(FilesBelow(db.programFolder()).filter(QStringLiteral("velmora")), QStringList());
+}
+
+// The database's own disk errors keep their words; a backup names its archive in the same form.
+TEST(CopiaDiscoTest, TheDiskReasonsNameWhatCouldNotBeWritten) {
+    const QString base = QStringLiteral("/datos/VMDB2.mdb"), copia = QStringLiteral("/copias/lunes.bak");
+    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseFull, base),
+              QStringLiteral("No queda espacio libre en el disco de la base de datos /datos/VMDB2.mdb. Libere espacio en ese disco y vuelva a "
+                             "intentarlo."));
+    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, base),
+              QStringLiteral("La base de datos /datos/VMDB2.mdb es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y "
+                             "vuelva a intentarlo."));
+    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, copia, kCopia),
+              QStringLiteral("La copia de seguridad /copias/lunes.bak es de solo lectura. Dé permiso de escritura al archivo y a su "
+                             "carpeta, y vuelva a intentarlo."));
+    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseDiskError, copia, kCopia),
+              QStringLiteral("El disco de la copia de seguridad /copias/lunes.bak ha dado un error de lectura o escritura. Compruebe el "
+                             "disco y vuelva a intentarlo."));
+    const struct {
+        int codigo;
+        qint32 numero;
+    } casos[] = {{ENOSPC, ErrNum::DatabaseFull}, {EDQUOT, ErrNum::DatabaseFull}, {EROFS, ErrNum::DatabaseReadOnly},
+                 {EACCES, ErrNum::DatabaseReadOnly}, {EIO, ErrNum::DatabaseDiskError}, {ENOENT, 0}};
+    for (const auto& c : casos) EXPECT_EQ(DbConnection::FalloDeDiscoDelSistema(c.codigo), c.numero) << std::strerror(c.codigo);
+}

@@ -1,0 +1,109 @@
+// The files nothing the user saves may take the place of, however the target is named.
+
+#include "SettingsStore.h"
+#include "TestDatabase.h"
+#include "data/db/DbConnection.h"
+#include "data/program/ArchivosProtegidos.h"
+#include "data/program/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kBase = QStringLiteral("es la propia base de datos");
+const QString kDiario = QStringLiteral("es el diario de la base de datos");
+const QString kConfiguracion = QStringLiteral("es un archivo de configuración del programa");
+const QString kRegistro = QStringLiteral("es el registro de errores del programa");
+const QString kAbierto = QStringLiteral("es un archivo que el programa tiene abierto");
+
+void escribir(const QString& ruta, const QByteArray& datos = "x") {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+    f.write(datos);
+}
+
+// The program's current folder is its data folder, as at start-up.
+class EnCarpeta {
+public:
+    explicit EnCarpeta(const QString& carpeta) : m_antes(QDir::currentPath()) { QDir::setCurrent(carpeta); }
+    ~EnCarpeta() { QDir::setCurrent(m_antes); }
+
+private:
+    QString m_antes;
+};
+
+}  // namespace
+
+TEST(ArchivosProtegidosTest, TheDatabaseItsJournalsTheSettingsAndTheErrorLogAreRefusedHoweverNamed) {
+    TestDatabase t;
+    QTemporaryDir fuera;
+    const EnCarpeta enPrograma(t.programFolder());
+    // Other names of the database and of a journal that does not exist yet.
+    ASSERT_TRUE(QFile::link(t.dbPath(), fuera.filePath("enlace.pdf")));
+    ASSERT_TRUE(QFile::link(t.dbPath() + "-journal", fuera.filePath("diario.pdf")));
+    ASSERT_TRUE(QFile::link(fuera.filePath("diario.pdf"), fuera.filePath("enlace de enlace.pdf")));
+    ASSERT_EQ(::link(QFile::encodeName(t.dbPath()).constData(), QFile::encodeName(fuera.filePath("duro.pdf")).constData()), 0);
+    ASSERT_TRUE(QDir(t.programFolder()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(t.programFolder(), fuera.filePath("carpeta")));
+    escribir(t.settingsFolder() + "/Velmora.ini", "[Settings]\n");
+    ASSERT_TRUE(QFile::link(t.settingsFolder() + "/Velmora.ini", fuera.filePath("ajustes.pdf")));
+
+    const struct {
+        const char* name;
+        QString ruta;
+        QString motivo;
+    } cases[] = {
+        {"the database", t.dbPath(), kBase},
+        {"the database from the current folder", "VMDB2.mdb", kBase},
+        {"the database through ./ and ..", "./sub/../VMDB2.mdb", kBase},
+        {"the database through a link", fuera.filePath("enlace.pdf"), kBase},
+        {"the database through a linked folder", fuera.filePath("carpeta/VMDB2.mdb"), kBase},
+        {"the database under a second name", fuera.filePath("duro.pdf"), kBase},
+        {"its journal, not there yet", t.dbPath() + "-journal", kDiario},
+        {"its journal through a link to nothing yet", fuera.filePath("diario.pdf"), kDiario},
+        {"its journal through two links", fuera.filePath("enlace de enlace.pdf"), kDiario},
+        {"its write-ahead log", "VMDB2.mdb-wal", "es el diario WAL de la base de datos"},
+        {"its shared memory", t.dbPath() + "-shm", "es el índice de memoria compartida de la base de datos"},
+        {"the settings", t.settingsFolder() + "/Velmora.ini", kConfiguracion},
+        {"the settings through a link", fuera.filePath("ajustes.pdf"), kConfiguracion},
+        {"the clean-close notes, not there yet", t.settingsFolder() + "/Velmora Cierres.ini", kConfiguracion},
+        {"another settings file", t.settingsFolder() + "/CorreoSMTP.INI", kConfiguracion},
+        {"an error log", "ErrLog_20240615.txt", kRegistro},
+        {"a report beside the database", "VMDB2.pdf", ""},
+        {"a name that only begins like the database", t.dbPath() + "-copia", ""},
+        {"a text file in the settings folder", t.settingsFolder() + "/notas.txt", ""},
+        {"a report elsewhere", fuera.filePath("informe.pdf"), ""},
+        {"a folder that does not exist", fuera.filePath("no/hay/informe.pdf"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArchivosProtegidos::Motivo(c.ruta), c.motivo);
+    }
+}
+
+TEST(ArchivosProtegidosTest, TheDatabaseTheSettingsNameCountsAsWellAsTheOpenOne) {
+    TestDatabase t;
+    QTemporaryDir fuera;
+    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "BaseDeDatos", fuera.filePath("Casa.mdb"));
+    EXPECT_EQ(ArchivosProtegidos::Motivo(fuera.filePath("Casa.mdb")), kBase);
+    EXPECT_EQ(ArchivosProtegidos::Motivo(fuera.filePath("Casa.mdb-journal")), kDiario);
+    EXPECT_EQ(ArchivosProtegidos::Motivo(t.dbPath()), kBase);
+    Conexion().Close();
+    EXPECT_EQ(ArchivosProtegidos::Motivo(t.dbPath()), "");
+}
+
+TEST(ArchivosProtegidosTest, AFileTheProgramHoldsOpenIsRefusedWhileItIsOpen) {
+    TestEnvironment env;
+    QTemporaryDir fuera;
+    QFile abierto(fuera.filePath("abierto.dat"));
+    ASSERT_TRUE(abierto.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(abierto.fileName(), fuera.filePath("otro nombre.pdf")));
+    EXPECT_EQ(ArchivosProtegidos::Motivo(abierto.fileName()), kAbierto);
+    EXPECT_EQ(ArchivosProtegidos::Motivo(fuera.filePath("otro nombre.pdf")), kAbierto);
+    abierto.close();
+    EXPECT_EQ(ArchivosProtegidos::Motivo(abierto.fileName()), "");
+}

@@ -1,0 +1,80 @@
+// One running copy per database file: the lock beside the database refuses any other copy that
+// would open the same file, whatever its user's runtime folder and however the path is written,
+// and a file another program replaced under the open database is named as such.
+
+#include "ScriptedDataDialogs.h"
+#include "SettingsStore.h"
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <gtest/gtest.h>
+
+TEST(SingleCopyTest, AnotherCopyHoldingTheDatabaseIsRefusedHoweverItsPathIsWritten) {
+    TestDatabase t;
+    Conexion().Close();
+    SingleInstance::ReleaseDatabase();
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
+    ASSERT_TRUE(QFile::link(t.dbPath(), t.path("enlace.mdb")));
+    const QString otraForma = t.path("sub/../VMDB2.mdb");
+    ASSERT_TRUE(QDir().mkpath(t.path("sub")));
+
+    // Another copy, started with a runtime folder of its own, holds the file.
+    QLockFile other(SingleInstance::DatabaseLockPath(t.dbPath()));
+    other.setStaleLockTime(0);
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(SingleInstance::DatabaseLockPath(t.path("enlace.mdb")), SingleInstance::DatabaseLockPath(t.dbPath()));
+    EXPECT_EQ(QFileInfo(SingleInstance::DatabaseLockPath(t.dbPath())).fileName(), QStringLiteral(".VMDB2.mdb.lock"));
+
+    ScriptedDataDialogs dialogs;
+    dialogs.answerPath(t.path("enlace.mdb"));
+    dialogs.answerPath(otraForma);
+    t.prompter.answer(Vb::OK);
+    EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
+    EXPECT_EQ(dialogs.reasons, QStringList({SingleInstance::TextoEnUso(t.dbPath()), SingleInstance::TextoEnUso(t.path("enlace.mdb")),
+                                            SingleInstance::TextoEnUso(otraForma)}));
+    EXPECT_TRUE(dialogs.reasons.value(0).contains("está abierta en otra copia de Velmora"));
+    EXPECT_FALSE(Conexion().IsOpen());
+
+    // Once the other copy has gone, the file opens, and this copy holds it in turn.
+    other.unlock();
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
+    ScriptedDataDialogs none;
+    ModBD::AbrirConexion();
+    EXPECT_TRUE(Conexion().IsOpen());
+    EXPECT_TRUE(none.reasons.isEmpty());
+    QLockFile third(SingleInstance::DatabaseLockPath(t.dbPath()));
+    third.setStaleLockTime(0);
+    EXPECT_FALSE(third.tryLock(0));
+    // Opening it again in this copy (after a restore, a change of options) keeps its own lock.
+    ModBD::AbrirConexion();
+    EXPECT_TRUE(Conexion().IsOpen());
+    SingleInstance::ReleaseDatabase();
+    EXPECT_TRUE(third.tryLock(0));
+}
+
+// The engine refuses to write into a file replaced under it: the user is told that, not that the
+// file is read-only.
+TEST(SingleCopyTest, APostingIntoAFileReplacedUnderTheProgramNamesTheReplacement) {
+    TestDatabase t;
+    t.addYear(2024);
+    ASSERT_TRUE(QFile::copy(t.dbPath(), t.path("restaurada.mdb")));
+    ASSERT_EQ(::rename(QFile::encodeName(t.path("restaurada.mdb")).constData(), QFile::encodeName(t.dbPath()).constData()), 0);
+    try {
+        Conexion().Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (2025)");
+        ADD_FAILURE() << "written into a replaced file";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
+        EXPECT_TRUE(e.description().contains("ha sido sustituida o movida por otro programa")) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains("solo lectura")) << e.description().toStdString();
+    }
+    Conexion().Close();
+}
