@@ -34,6 +34,8 @@ public:
         Module1::EjercicioActivo = 0;
     }
 
+    int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
+
     ModalDriver modals;
     QStringList impresos;   // windows printed
     // The program's own printing, which the tests replace.
