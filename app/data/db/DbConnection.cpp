@@ -196,8 +196,8 @@ auto DbConnection::conEspera(sqlite3_stmt* st, F&& body) -> decltype(body()) {
 }
 
 QString DbConnection::TextoEsperando(const QString& path) {
-    return QStringLiteral("Otro programa está usando la base de datos ") + nativa(path) +
-           QStringLiteral(". Se espera a que termine...");
+    // The wait and its reason first: a narrow status line cuts the end of the path.
+    return QStringLiteral("Esperando: otro programa está usando la base de datos ") + nativa(path);
 }
 
 // The engine found the file locked by another program (`veces` calls ago for this statement).

@@ -116,7 +116,7 @@ TEST_F(DatabaseLockTest, RetryingGoesOnOnceTheOtherProgramLetsGo) {
 TEST_F(DatabaseLockTest, TheWaitIsToldAtOnceWithItsReasonAndWithdrawnWhenItEnds) {
     ScriptedDataDialogs dialogs;
     const QString aviso = DbConnection::TextoEsperando(t.dbPath());
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Otro programa está usando la base de datos")));
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Esperando: otro programa está usando la base de datos")));
     EXPECT_TRUE(aviso.contains(QDir::toNativeSeparators(t.dbPath())));
     QStringList said;   // the notices and the questions, in order
     dialogs.onAviso = [&](const QString& texto) { said << (texto.isEmpty() ? QStringLiteral("withdrawn") : texto); };
