@@ -1,11 +1,13 @@
 #include "QtDataDialogs.h"
 
+#include "frmMain.h"
 #include "frmRuta.h"
 #include "widgets/FrmCargando.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStatusBar>
 
 namespace {
 
@@ -53,4 +55,20 @@ std::unique_ptr<ProgressWindow> QtDataDialogs::NewProgressWindow() {
 ProgressWindow& QtDataDialogs::SharedProgressWindow() {
     static Cargando shared(FrmCargando::instance());
     return shared;
+}
+
+void QtDataDialogs::AvisarEspera(const QString& texto) {
+    if (!frmMain::isLoaded()) return;
+    frmMain& w = frmMain::instance();
+    if (!texto.isEmpty()) {
+        if (!m_avisando) m_antes = w.Estado();
+        m_avisando = true;
+        w.SetEstado(texto);
+    } else {
+        if (!m_avisando) return;
+        m_avisando = false;
+        w.SetEstado(m_antes);
+    }
+    // A synchronous paint of the line alone: queued events and timers stay where they are.
+    w.sbStatusBar->repaint();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's windows for what the data layer asks and shows: the path dialog frmRuta and the
-// "please wait" window FrmCargando. Loading the application library makes them the default.
+// "please wait" window FrmCargando; the notice of a wait for another program's lock goes to the
+// main window's status line. Loading the application library makes them the default.
 
 #include "data/program/DataDialogs.h"
 
@@ -12,4 +13,12 @@ public:
     std::unique_ptr<ProgressWindow> NewProgressWindow() override;
     // FrmCargando's shared instance.
     ProgressWindow& SharedProgressWindow() override;
+    // In the main window's status line, painted there and then: the line is already on the
+    // screen, so no event loop has to run (none may, in the middle of a statement). Nothing while
+    // the main window is not loaded.
+    void AvisarEspera(const QString& texto) override;
+
+private:
+    QString m_antes;   // what the status line said before the notice
+    bool m_avisando = false;
 };

@@ -102,7 +102,16 @@ size_t fwrite(const void* datos, size_t tamano, size_t cuantos, FILE* fichero) {
     if (tamano == 0 || cuantos == 0 || !g_activo.load(std::memory_order_acquire)) return f(datos, tamano, cuantos, fichero);
     const ssize_t n = permitidos(fileno(fichero), tamano * cuantos);
     if (n < 0) return 0;
-    return f(datos, tamano, size_t(n) / tamano, fichero);
+    if (size_t(n) == tamano * cuantos) return f(datos, tamano, cuantos, fichero);
+    // A short fwrite is a failed one: the part that fitted goes down and the disk's errno is left
+    // for the caller, as the C library does when the write under it fails.
+    const size_t escritos = f(datos, tamano, size_t(n) / tamano, fichero);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ++g_rechazos;
+    }
+    errno = g_error;
+    return escritos;
 }
 
 }  // extern "C"

@@ -1,12 +1,15 @@
 #pragma once
 // The data layer's dialogs for a test: each request for a database path records the reason it
-// was given and answers with the next scripted path ("" when none is left); progress goes nowhere.
+// was given and answers with the next scripted path ("" when none is left); progress goes nowhere;
+// the notices of a wait are recorded ("" for each withdrawal).
 // Installed while it lives.
 
 #include "data/program/DataDialogs.h"
 
 #include <QQueue>
 #include <QStringList>
+
+#include <functional>
 
 class ScriptedDataDialogs : public DataDialogs {
 public:
@@ -17,6 +20,8 @@ public:
 
     void answerPath(const QString& path) { m_paths.enqueue(path); }
     QStringList reasons;   // why each path was asked for, in order
+    QStringList avisos;    // each notice of a wait, "" where it was withdrawn, in order
+    std::function<void(const QString&)> onAviso;   // called after each is recorded
 
     QString AskDatabasePath(const QString& motivo) override {
         reasons << motivo;
@@ -24,6 +29,10 @@ public:
     }
     std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<Silent>(); }
     ProgressWindow& SharedProgressWindow() override { return m_shared; }
+    void AvisarEspera(const QString& texto) override {
+        avisos << texto;
+        if (onAviso) onAviso(texto);
+    }
 
 private:
     struct Silent : ProgressWindow {

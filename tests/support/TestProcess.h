@@ -4,8 +4,23 @@
 // program and settings folders that keep tests away from the user's own. The folders live as long
 // as the returned object.
 
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 std::unique_ptr<QTemporaryDir> PrepareTestProcess();
+
+// A test that needs a process of its own (to kill it at a random moment) starts its test program
+// again as `programa --hijo NOMBRE`: the program then runs the body registered under NOMBRE, with
+// the arguments that follow, instead of its tests. A body is registered once, at load time:
+//     const bool registrado = RegistrarHijo("copiar-sin-fin", [](const QStringList& args) { ...; return 0; });
+using CuerpoHijo = std::function<int(const QStringList& args)>;
+bool RegistrarHijo(const char* nombre, CuerpoHijo cuerpo);
+// In main, once the application object exists: the child's exit code when the program was
+// started as a child, or nothing when it runs its tests.
+std::optional<int> EjecutarHijo(int argc, char** argv);
+// The arguments that start this test program as the child `nombre`.
+QStringList ArgumentosHijo(const char* nombre, const QStringList& args = {});

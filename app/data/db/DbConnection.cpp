@@ -2,12 +2,14 @@
 
 #include "CierreLimpio.h"
 #include "data/program/AppInfo.h"
+#include "data/program/DataDialogs.h"
 #include "DataRules.h"
 #include "Prompter.h"
 #include "Schema.h"
 #include "VbError.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,9 @@
 struct DbConnection::Cache {
     sqlite3* handle = nullptr;
     QHash<QString, sqlite3_stmt*> statements;
+    // The wait for another program's lock under way: since when, and whether the user was told.
+    QElapsedTimer esperaDesde;
+    bool avisando = false;
 
     void clear() {
         for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
@@ -180,12 +185,51 @@ template <typename F>
 auto DbConnection::conEspera(sqlite3_stmt* st, F&& body) -> decltype(body()) {
     for (;;) {
         try {
+            // Whatever way the statement ends, the notice of a wait it had goes with it.
+            struct Retirar {
+                DbConnection& c;
+                ~Retirar() { c.retirarAviso(); }
+            } retirar{*this};
             return body();
         } catch (const Bloqueada&) {
             if (st) sqlite3_reset(st);
         }
         esperarBloqueo();
     }
+}
+
+QString DbConnection::TextoEsperando(const QString& path) {
+    // The wait and its reason first: a narrow status line cuts the end of the path.
+    return QStringLiteral("Esperando: otro programa está usando la base de datos ") + nativa(path);
+}
+
+// The engine found the file locked by another program (`veces` calls ago for this statement).
+// The user is told at once; the engine tries again every few milliseconds until the busy timeout,
+// and then the statement is refused as locked and the user chooses (esperarBloqueo).
+int DbConnection::esperaOcupada(int veces) {
+    Cache& c = *m_cache;
+    if (veces == 0 || !c.esperaDesde.isValid()) {
+        c.esperaDesde.start();
+        if (!c.avisando) {
+            c.avisando = true;
+            DataDialogs::instance().AvisarEspera(TextoEsperando(m_path.isEmpty() ? m_opening : m_path));
+        }
+    }
+    const qint64 quedan = s_busyTimeout - c.esperaDesde.elapsed();
+    if (quedan <= 0) {
+        c.esperaDesde.invalidate();
+        retirarAviso();   // gone before the question
+        return 0;
+    }
+    sqlite3_sleep(int(std::min<qint64>(quedan, 10)));
+    return 1;
+}
+
+void DbConnection::retirarAviso() {
+    m_cache->esperaDesde.invalidate();
+    if (!m_cache->avisando) return;
+    m_cache->avisando = false;
+    DataDialogs::instance().AvisarEspera(QString());
 }
 
 sqlite3_stmt* DbConnection::prepared(const QString& sql) {
@@ -709,7 +753,8 @@ void DbConnection::prepareHandle() {
     m_cache->handle = *static_cast<sqlite3* const*>(handle.data());
     if (!m_cache->handle) throw VbError(ErrNum::ProviderMissing);
     sqlite3_extended_result_codes(m_cache->handle, 1);
-    sqlite3_busy_timeout(m_cache->handle, s_busyTimeout);
+    sqlite3_busy_handler(
+        m_cache->handle, [](void* conexion, int veces) { return static_cast<DbConnection*>(conexion)->esperaOcupada(veces); }, this);
     sqlite3_create_window_function(m_cache->handle, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumaPaso,
                                    [](sqlite3_context* ctx) { sumaResultado(ctx, true); },
                                    [](sqlite3_context* ctx) { sumaResultado(ctx, false); }, sumaInversa, nullptr);

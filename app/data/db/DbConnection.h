@@ -25,8 +25,9 @@
 // tool orders and checks its indexes the same way. sum() is replaced on the connection by one
 // that cannot overflow (exact in 128 bits, held at the 64-bit limits).
 //
-// When another program holds a lock the engine waits up to BusyTimeout(); then the user is told,
-// with Reintentar and Cancelar. Reintentar runs the refused statement again; Cancelar raises 3218,
+// When another program holds a lock the engine waits up to BusyTimeout(), and the user is told at
+// once that the program is waiting, and why (DataDialogs::AvisarEspera, withdrawn when the wait
+// ends); then the user is asked, with Reintentar and Cancelar. Reintentar runs the refused statement again; Cancelar raises 3218,
 // which unwinds the operation (its transaction rolls back).
 
 #include "CompactRows.h"
@@ -104,7 +105,7 @@ public:
     static class VbError mapMessage(const QString& engineText);
 
     // How long a statement waits for another program's lock before the user is asked; applies
-    // to connections opened afterwards. 5 seconds unless a test sets its own.
+    // from the next wait on. 5 seconds unless a test sets its own.
     static void SetBusyTimeout(int milliseconds);
     static int BusyTimeout();
 
@@ -114,6 +115,8 @@ public:
     static QString TextoDanada(const QString& path);
     static QString TextoVersionNueva(const QString& path, qint64 version);
     static QString TextoBloqueada(const QString& path);
+    // The notice given at once while the program waits for another program's lock.
+    static QString TextoEsperando(const QString& path);
     // A file of an earlier build that must be reindexed, yet cannot be written.
     static QString TextoSoloLectura(const QString& path);
     // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que`
@@ -139,6 +142,8 @@ private:
     int step(sqlite3_stmt* statement);
     void checked(int rc);
     void esperarBloqueo();
+    int esperaOcupada(int veces);   // the engine's busy handler
+    void retirarAviso();
     template <typename F>
     auto conEspera(sqlite3_stmt* statement, F&& body) -> decltype(body());
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the data layer must ask or show the user while it works, given to it by the program's top
 // level (as the Prompter gives message boxes), so that no data procedure includes a window: the
-// path of a database file that cannot be opened, and the "please wait" window of long database
-// work. The program's windows install themselves as the default when the application library is
+// path of a database file that cannot be opened, the "please wait" window of long database work,
+// and the notice that the program is waiting for another program's lock. The program's windows install themselves as the default when the application library is
 // loaded; without them nothing is asked or shown: no path is given and progress goes nowhere.
 
 #include <QString>
@@ -33,6 +33,10 @@ public:
     virtual std::unique_ptr<ProgressWindow> NewProgressWindow() = 0;
     // The one shared progress window, kept to the end.
     virtual ProgressWindow& SharedProgressWindow() = 0;
+    // Says at once that the program is waiting, and why (`texto`); "" withdraws it, and what was
+    // shown before comes back. It is given in the middle of a statement: it must show without
+    // running any other work of the program (no event loop). Nothing is shown by default.
+    virtual void AvisarEspera(const QString& texto) { static_cast<void>(texto); }
 
     // The one installed by a test, else the program's default, else one without windows.
     static DataDialogs& instance();

@@ -3,7 +3,9 @@
 // they were.
 
 #include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "TestDatabase.h"
+#include "TextosDisco.h"
 #include "VbError.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
@@ -21,26 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A small disk of its own (tmpfs) mounted on a folder, where the right to mount is given;
-// undone when the object goes.
-class DiscoPequeno {
-public:
-    DiscoPequeno(const QString& carpeta, int kilobytes) : m_carpeta(QFile::encodeName(carpeta)) {
-        const QByteArray opciones = "size=" + QByteArray::number(kilobytes) + "k,mode=0700";
-        m_montado = ::mount("tmpfs", m_carpeta.constData(), "tmpfs", 0, opciones.constData()) == 0;
-    }
-    ~DiscoPequeno() {
-        if (m_montado) ::umount2(m_carpeta.constData(), MNT_DETACH);
-    }
-    DiscoPequeno(const DiscoPequeno&) = delete;
-    DiscoPequeno& operator=(const DiscoPequeno&) = delete;
-    bool ok() const { return m_montado; }
-
-private:
-    QByteArray m_carpeta;
-    bool m_montado = false;
-};
 
 // A folder that cannot be written: a read-only bind mount over itself where one can be made,
 // else its permissions, which root is made to keep too (for a while, in this thread).
@@ -98,29 +80,43 @@ void llenar(TestDatabase& db) {
 const QString kCopia = QStringLiteral("la copia de seguridad");
 
 void sinIngles(const QString& descripcion) {
-    for (const int codigo : {ENOSPC, EROFS, EACCES, EPERM})
+    for (const int codigo : {ENOSPC, EROFS, EACCES, EPERM, EIO})
         EXPECT_FALSE(descripcion.contains(QString::fromLocal8Bit(std::strerror(codigo)))) << descripcion.toStdString();
 }
 
 }  // namespace
 
-TEST(CopiaDiscoTest, ABackupOnAFullDiskSaysSoInSpanishAndKeepsTheOldArchive) {
-    TestDatabase db;
-    QTemporaryDir carpeta;
-    DiscoPequeno disco(carpeta.path(), 64);
-    if (!disco.ok()) GTEST_SKIP() << "no small disk can be mounted here";
-    const QString archivo = carpeta.filePath(QStringLiteral("copia.bak"));
-    CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
-    const QByteArray antigua = ReadWholeFile(archivo);
-    llenar(db);
+// The disk of the archive's folder fills up, or fails, at once or halfway through the archive.
+TEST(CopiaDiscoTest, ABackupTheDiskRefusesSaysSoInSpanishAndKeepsTheOldArchive) {
+    const struct {
+        int error;
+        qint32 numero;
+        long long permitidos;
+    } casos[] = {{ENOSPC, ErrNum::DatabaseFull, 0},
+                 {ENOSPC, ErrNum::DatabaseFull, 30000},
+                 {EIO, ErrNum::DatabaseDiskError, 0},
+                 {EIO, ErrNum::DatabaseDiskError, 30000}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + " after " + std::to_string(c.permitidos) + " bytes");
+        TestDatabase db;
+        QTemporaryDir carpeta;
+        const QString archivo = carpeta.filePath(QStringLiteral("copia.bak"));
+        CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
+        const QByteArray antigua = ReadWholeFile(archivo);
+        llenar(db);
 
-    QString descripcion;
-    EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
-              ErrNum::PathFileAccess);
-    EXPECT_TRUE(descripcion.contains(DbConnection::TextoDisco(ErrNum::DatabaseFull, archivo, kCopia))) << descripcion.toStdString();
-    sinIngles(descripcion);
-    EXPECT_EQ(ReadWholeFile(archivo), antigua);
-    EXPECT_EQ(FilesBelow(carpeta.path()), QStringList{"copia.bak"});
+        QString descripcion;
+        {
+            DiscoQueFalla disco(carpeta.path(), c.permitidos, c.error);
+            EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
+                      ErrNum::PathFileAccess);
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        EXPECT_TRUE(descripcion.contains(TextoDiscoEsperado(c.numero, archivo, kCopia))) << descripcion.toStdString();
+        sinIngles(descripcion);
+        EXPECT_EQ(ReadWholeFile(archivo), antigua);
+        EXPECT_EQ(FilesBelow(carpeta.path()), QStringList{"copia.bak"});
+    }
 }
 
 TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanish) {
@@ -136,7 +132,7 @@ TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanis
         EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
                   ErrNum::PathFileAccess);
     }
-    EXPECT_TRUE(descripcion.contains(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, archivo, kCopia))) << descripcion.toStdString();
+    EXPECT_TRUE(descripcion.contains(TextoDiscoEsperado(ErrNum::DatabaseReadOnly, archivo, kCopia))) << descripcion.toStdString();
     sinIngles(descripcion);
     EXPECT_EQ(ReadWholeFile(archivo), antigua);
 
@@ -147,7 +143,7 @@ TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanis
         CarpetaSoloLectura soloLectura(db.programFolder());
         EXPECT_EQ(errorDe([&] { CopiaSeguridad::Restauracion r(archivo, db.dbPath()); }, &descripcion), ErrNum::PathFileAccess);
     }
-    EXPECT_TRUE(descripcion.contains(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, db.dbPath()))) << descripcion.toStdString();
+    EXPECT_TRUE(descripcion.contains(TextoDiscoEsperado(ErrNum::DatabaseReadOnly, db.dbPath()))) << descripcion.toStdString();
     sinIngles(descripcion);
     EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
     EXPECT_EQ(FilesBelow(db.programFolder()).filter(QStringLiteral("velmora")), QStringList());

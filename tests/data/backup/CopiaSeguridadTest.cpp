@@ -7,6 +7,7 @@
 #include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
+#include "TestProcess.h"
 #include "VbError.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
@@ -430,15 +431,9 @@ TEST_F(CopiaSeguridadTest, ARestoreBesideALiveWriterSaysAtOnceThatItWaitsForIt) 
 // ---- Killed in the middle ----------------------------------------------------------------------
 
 namespace {
-const char* const ChildVariable = "VELMORA_RESTAURAR_SIN_FIN";
-const char* const BackupChildVariable = "VELMORA_COPIAR_SIN_FIN";
-}
-
 // The body of the child process of the backup's kill test: backs the database up over one
-// archive until it is killed.
-TEST(CopiaSeguridadHijo, BacksUpWithoutEnd) {
-    const QStringList args = qEnvironmentVariable(BackupChildVariable).split(QLatin1Char('|'));
-    if (args.size() != 2) GTEST_SKIP() << "only run as the child of the kill test";
+// archive until it is killed. Arguments: the database, the archive.
+const bool copiaSinFin = RegistrarHijo("copiar-sin-fin", [](const QStringList& args) {
     DbConnection c(QStringLiteral("Hijo"));
     c.Open(args.at(0));
     for (qint64 n = 0;; ++n) {
@@ -446,7 +441,21 @@ TEST(CopiaSeguridadHijo, BacksUpWithoutEnd) {
         std::printf("hecha %lld\n", static_cast<long long>(n));
         std::fflush(stdout);
     }
-}
+    return 0;
+});
+
+// The body of the child process of the restore's kill test: restores two backups in turn over
+// one database until it is killed. Arguments: the two archives, the database.
+const bool restauraSinFin = RegistrarHijo("restaurar-sin-fin", [](const QStringList& args) {
+    for (qint64 n = 0;; ++n) {
+        CopiaSeguridad::Restauracion r(args.at(int(n % 2)), args.at(2));
+        r.Sustituir();
+        std::printf("restaurada %lld\n", static_cast<long long>(n));
+        std::fflush(stdout);
+    }
+    return 0;
+});
+}  // namespace
 
 TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfABackupTheArchiveIsWholeAndTheNextStartLeavesNothingOfIt) {
     db.addAccount(QStringLiteral("CAJA"));
@@ -472,10 +481,9 @@ TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfABackupTheArchiveIsWholeAndTheNext
         SCOPED_TRACE(round);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(BackupChildVariable), db.dbPath() + '|' + copia("destino/copia.bak"));
         env.insert(QStringLiteral("TMPDIR"), copia("tmp"));
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CopiaSeguridadHijo.BacksUpWithoutEnd")});
+        child.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("copiar-sin-fin", {db.dbPath(), copia("destino/copia.bak")}));
         ASSERT_TRUE(child.waitForStarted());
         QByteArray output;
         while (!output.contains("hecha")) {
@@ -503,19 +511,6 @@ TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfABackupTheArchiveIsWholeAndTheNext
     EXPECT_EQ(QDir(copia("tmp")).entryList({"*velmora*"}, QDir::AllEntries | QDir::Hidden), QStringList{"velmora-copia-1-abcdef"});
 }
 
-// Not a test of its own: the body of the child process below, which restores two backups in
-// turn over one database until it is killed.
-TEST(CopiaSeguridadHijo, RestoresWithoutEnd) {
-    const QStringList args = qEnvironmentVariable(ChildVariable).split(QLatin1Char('|'));
-    if (args.size() != 3) GTEST_SKIP() << "only run as the child of the kill test";
-    for (qint64 n = 0;; ++n) {
-        CopiaSeguridad::Restauracion r(args.at(n % 2), args.at(2));
-        r.Sustituir();
-        std::printf("restaurada %lld\n", static_cast<long long>(n));
-        std::fflush(stdout);
-    }
-}
-
 TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfARestoreTheDatabaseIsTheOldOrTheNewOneWhole) {
     // Two backups that differ in every page that matters: one account each, and a journal.
     const auto hacerCopia = [&](const QString& cuenta, const QString& archivo) {
@@ -536,10 +531,7 @@ TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfARestoreTheDatabaseIsTheOldOrTheNe
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildVariable), copia("a.bak") + '|' + copia("b.bak") + '|' + db.dbPath());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CopiaSeguridadHijo.RestoresWithoutEnd")});
+        child.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("restaurar-sin-fin", {copia("a.bak"), copia("b.bak"), db.dbPath()}));
         ASSERT_TRUE(child.waitForStarted());
         // Wait for the child's first finished restore, then let it run a random while longer.
         QByteArray output;

@@ -16,7 +16,12 @@
 #include "data/program/Module1.h"
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -103,6 +108,60 @@ TEST_F(DatabaseLockTest, RetryingGoesOnOnceTheOtherProgramLetsGo) {
         EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 12);
         EXPECT_EQ(other.scalar("SELECT count(*) FROM PRESUPUESTO"), QStringLiteral("12"));
     }
+}
+
+// The user is told at once that the program waits for another program, and why; the notice goes
+// before the question is asked, and once the statement is done. A posting beside a writer that
+// never lets go: a notice and a question at each attempt, then it goes through once it is free.
+TEST_F(DatabaseLockTest, TheWaitIsToldAtOnceWithItsReasonAndWithdrawnWhenItEnds) {
+    ScriptedDataDialogs dialogs;
+    const QString aviso = DbConnection::TextoEsperando(t.dbPath());
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Esperando: otro programa está usando la base de datos")));
+    EXPECT_TRUE(aviso.contains(QDir::toNativeSeparators(t.dbPath())));
+    QStringList said;   // the notices and the questions, in order
+    dialogs.onAviso = [&](const QString& texto) { said << (texto.isEmpty() ? QStringLiteral("withdrawn") : texto); };
+    {
+        SecondConnection other(t.dbPath());
+        other.holdExclusiveLock();
+        int asked = 0;
+        t.prompter.onMessage = [&](const PromptCall& call) {
+            said << QStringLiteral("question");
+            if (++asked == 2) other.commit();
+            return call.style == (Vb::RetryCancel | Vb::Exclamation) ? Vb::Retry : 0;
+        };
+        BDreg().AnadirApunte(QDate(2024, 2, 1), "TRASPASO", "x", "TRASPASO", M("-1"), QString(), "CAJA");
+        t.prompter.onMessage = nullptr;
+    }
+    EXPECT_EQ(said, QStringList({aviso, "withdrawn", "question", aviso, "withdrawn", "question"}));
+    EXPECT_EQ(count("SELECT count(*) FROM APUNTES"), 1);
+
+    // A reader that lets go only once the notice is given, within a wait far longer than any
+    // test: the notice comes while the program waits, and goes with the statement, no question.
+    DbConnection::SetBusyTimeout(60000);
+    said.clear();
+    t.prompter.clear();
+    std::atomic<bool> avisado = false;
+    dialogs.onAviso = [&](const QString& texto) {
+        said << (texto.isEmpty() ? QStringLiteral("withdrawn") : texto);
+        if (!texto.isEmpty()) avisado = true;
+    };
+    SecondConnection reader(t.dbPath());
+    reader.holdReadLock();
+    std::thread letGo([&] {
+        for (int i = 0; i < 1000 && !avisado; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        reader.commit();
+    });
+    BDreg().AnadirApunte(QDate(2024, 2, 2), "TRASPASO", "y", "TRASPASO", M("-1"), QString(), "CAJA");
+    letGo.join();
+    EXPECT_TRUE(avisado);
+    EXPECT_EQ(said, QStringList({aviso, "withdrawn"}));
+    EXPECT_EQ(t.prompter.calls.size(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM APUNTES"), 2);
+
+    // Nothing to wait for: nothing is said.
+    said.clear();
+    BDreg().AnadirApunte(QDate(2024, 2, 3), "TRASPASO", "z", "TRASPASO", M("-1"), QString(), "CAJA");
+    EXPECT_TRUE(said.isEmpty());
 }
 
 TEST_F(DatabaseLockTest, AtStartUpTheLockIsNamedAndThePathDialogSaysTheFileIsInUse) {

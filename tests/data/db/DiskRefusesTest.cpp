@@ -40,8 +40,11 @@ QByteArray huella() {
     return h.result();
 }
 
-// Enough rows that a posting in one transaction touches several pages of table and indexes.
+// An account, a concept and enough rows that a posting in one transaction touches several pages
+// of table and indexes.
 void llenar(TestDatabase& t, int filas) {
+    t.addAccount("CAJA");
+    t.addConcept("LUZ", "GASTO");
     DbTransaction tr(Conexion());
     for (int i = 0; i < filas; ++i)
         t.addEntry(QDate(2024, 1, 1).addDays(i % 366), "LUZ", M("-12.5"), "CAJA", QString("Recibo %1").arg(i), QString(80, QChar('n')));
@@ -61,8 +64,6 @@ TEST(DiskRefusesTest, APostingTheDiskRefusesIsToldInSpanishAndLeavesTheDatabaseA
     for (const Caso& c : kCasos) {
         SCOPED_TRACE(nombre(c));
         TestDatabase t;
-        t.addAccount("CAJA");
-        t.addConcept("LUZ", "GASTO");
         llenar(t, 500);
         const QByteArray antes = huella();
         {
@@ -90,8 +91,6 @@ TEST(DiskRefusesTest, ACompactionTheDiskRefusesIsToldInSpanishAndLeavesTheDataba
     for (const Caso& c : kCasos) {
         SCOPED_TRACE(nombre(c));
         TestDatabase t;
-        t.addAccount("CAJA");
-        t.addConcept("LUZ", "GASTO");
         llenar(t, 3000);
         Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU % 2 = 0");   // room to give back
         const QByteArray antes = huella();

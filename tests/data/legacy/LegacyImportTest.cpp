@@ -180,6 +180,24 @@ protected:
                 return std::unique_ptr<LegacySource>(new ProxySource(source));
             });
     }
+    // The old file in the program folder is read with the real reader and refused, saying `said`:
+    // nothing of it lands, the current data stay, no transaction is left open.
+    void expectRefused(const char* said) {
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        const QStringList before = snapshot();
+        EXPECT_FALSE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
+            cuenta = QStringLiteral("CAJA");
+            return true;
+        }));
+        ASSERT_FALSE(t.prompter.messages().isEmpty());
+        const QString last = t.prompter.messages().last();
+        EXPECT_TRUE(last.startsWith("No se han podido importar")) << last.toStdString();
+        EXPECT_TRUE(last.contains(QString::fromUtf8(said))) << last.toStdString();
+        EXPECT_FALSE(t.prompter.messages().contains(kHecho));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    }
     void putOldFile() {
         QFile f(t.path("VMDB.mdb"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -597,19 +615,7 @@ TEST_F(LegacyImportTest, ACutShortJetFileIsRefusedAndTheCurrentDataStay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteWholeFile(t.path("VMDB.mdb"), bytes.left(c.size));
-        t.prompter.clear();
-        t.prompter.answer(Vb::Yes);
-        const QStringList before = snapshot();
-        EXPECT_FALSE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
-            cuenta = QStringLiteral("CAJA");
-            return true;
-        }));
-        ASSERT_FALSE(t.prompter.messages().isEmpty());
-        EXPECT_TRUE(t.prompter.messages().last().startsWith("No se han podido importar")) << t.prompter.messages().last().toStdString();
-        EXPECT_TRUE(t.prompter.messages().last().contains(QString::fromUtf8(c.said))) << t.prompter.messages().last().toStdString();
-        EXPECT_FALSE(t.prompter.messages().contains(kHecho));
-        EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        expectRefused(c.said);
     }
 }
 
@@ -629,19 +635,7 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         QFile::remove(t.path("VMDB.mdb"));
         run(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", c.damage});
-        t.prompter.clear();
-        t.prompter.answer(Vb::Yes);
-        const QStringList before = snapshot();
-        EXPECT_FALSE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
-            cuenta = QStringLiteral("CAJA");
-            return true;
-        }));
-        ASSERT_FALSE(t.prompter.messages().isEmpty());
-        EXPECT_TRUE(t.prompter.messages().last().startsWith("No se han podido importar")) << t.prompter.messages().last().toStdString();
-        EXPECT_TRUE(t.prompter.messages().last().contains(QString::fromUtf8(c.said))) << t.prompter.messages().last().toStdString();
-        EXPECT_FALSE(t.prompter.messages().contains(kHecho));
-        EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        expectRefused(c.said);
     }
 
     QFile::remove(t.path("VMDB.mdb"));

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     const auto scratch = PrepareTestProcess();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    if (const auto hijo = EjecutarHijo(argc, argv)) return *hijo;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     QTranslator qtSpanish;
     if (qtSpanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtSpanish);
+    if (const auto hijo = EjecutarHijo(argc, argv)) return *hijo;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
