@@ -1,9 +1,9 @@
 #include "FrmPresup2.h"
 
-#include "CtlGrafico.h"
-#include "FrmGrafico2.h"
-#include "ModGraficosVentanas.h"
 #include "Clock.h"
+#include "charts/CtlGrafico.h"
+#include "charts/FrmGrafico2.h"
+#include "charts/ModGraficosVentanas.h"
 #include "data/budget/DesviacionPresupuesto.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"

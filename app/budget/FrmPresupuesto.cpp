@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -276,17 +277,23 @@ QString FrmPresupuesto::AvisoCaja(const QLineEdit* caja) {
     return QString();
 }
 
+void FrmPresupuesto::Rechazar(QLineEdit* caja, const QString& aviso) {
+    Prompter::instance().MsgBox(aviso, Vb::OKOnly);
+    {
+        // The control the focus went to gives it back unchecked; the mark is lifted even when an
+        // error is raised while the focus moves.
+        const QScopedValueRollback<bool> devolviendo(m_devolviendo, true);
+        caja->setFocus(Qt::OtherFocusReason);
+    }
+    caja->selectAll();
+}
+
 bool FrmPresupuesto::TxtMes_Validate(int index) {
     ProcGuard guard("FrmPresupuesto.TxtMes_Validate");
     QLineEdit* caja = TxtMes[index];
     const QString aviso = AvisoCaja(caja);
     if (!aviso.isEmpty()) {
-        Prompter::instance().MsgBox(aviso, Vb::OKOnly);
-        // The control the focus went to gives it back unchecked.
-        m_devolviendo = true;
-        caja->setFocus(Qt::OtherFocusReason);
-        m_devolviendo = false;
-        caja->selectAll();
+        Rechazar(caja, aviso);
         return false;
     }
     caja->setText(Regional::formatCurrency(*DataRules::LeerImporte(caja->text().trimmed())));
@@ -372,11 +379,7 @@ bool FrmPresupuesto::CajasValidas() {
             caja = TxtMes[std::clamp(m_ultimoMes, 1, 12)];
         }
         // A box left for Cancelar was never checked: it says why nothing is written.
-        Prompter::instance().MsgBox(aviso, Vb::OKOnly);
-        m_devolviendo = true;
-        caja->setFocus(Qt::OtherFocusReason);
-        m_devolviendo = false;
-        caja->selectAll();
+        Rechazar(caja, aviso);
         return false;
     }
     return true;

@@ -63,6 +63,8 @@ protected:
 private:
     // What is wrong with a box's text, in the user's words; empty when it holds an amount to keep.
     static QString AvisoCaja(const QLineEdit* caja);
+    // Tells the user why the box is refused and gives the focus back to it, its text selected.
+    void Rechazar(QLineEdit* caja, const QString& aviso);
     void Form_Load();
     // The description box as wide as the longest description needs, the window fitted to it.
     void AnchoDescripcion();

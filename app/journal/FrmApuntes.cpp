@@ -13,7 +13,7 @@
 #include "data/program/Module1.h"
 #include "Module1Traspasos.h"
 #include "widgets/Module1Imprimir.h"
-#include "budget/ModGraficosVentanas.h"
+#include "charts/ModGraficosVentanas.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QAction>

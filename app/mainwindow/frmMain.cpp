@@ -1,7 +1,7 @@
 #include "frmMain.h"
 
 #include "frmAbout.h"
-#include "budget/FrmGrafico.h"
+#include "charts/FrmGrafico.h"
 #include "budget/FrmPresup2.h"
 #include "budget/FrmPresupuesto.h"
 #include "frmGracias.h"

@@ -3,7 +3,7 @@
 #include "frmNuevoApuPer.h"
 #include "frmTraspasosPer.h"
 #include "journal/frmNuevoApunte.h"
-#include "budget/ModGraficosVentanas.h"
+#include "charts/ModGraficosVentanas.h"
 
 #include "Clock.h"
 #include "Prompter.h"

@@ -3,6 +3,7 @@
 #include "Importar.h"
 #include "Prompter.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/statements/cFicheroBancario.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -12,9 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const QString FrmImportar2::FiltroFicheros = QStringLiteral(
-    "Ficheros Texto CaixaGalicia (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
-    "Todos los Ficheros (*.*)|*.*");
+const QString FrmImportar2::FiltroFicheros = cFicheroBancario::FiltroFicheros();
 
 FrmImportar2::FrmImportar2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmImportar2"));

@@ -1,5 +1,5 @@
-// The folders of the program depend one way: utillib <- app/data <- app/widgets <- the subsystems'
-// windows <- the main window and start-up <- main.cpp. This test reads every source of app/,
+// The folders of the program depend one way: utillib <- app/data <- app/widgets <- app/charts <- the
+// subsystems' windows <- the main window and start-up <- main.cpp. This test reads every source of app/,
 // utillib/ and ticker/ and fails on an include that points up the layers, on a widget or GUI
 // header in a widget-free folder, on SQL text in a folder of windows (windows call the data
 // library), on a circle between the subsystems' folders, and on a folder the table below does not
@@ -33,13 +33,15 @@ QList<Layer> Layers() {
     const QStringList util = {"utillib", "utillib/widgets"};
     const QStringList data = utilCore + QStringList{"app/data"};
     const QStringList widgets = util + QStringList{"ticker", "app/data", "app/widgets"};
-    const QStringList windows = widgets + kSubsystems;
+    const QStringList charts = widgets + QStringList{"app/charts"};
+    const QStringList windows = charts + kSubsystems;
     QList<Layer> layers = {
         {"utillib", {}, true},
         {"utillib/widgets", utilCore, false},
         {"ticker", {}, false},
         {"app/data", data, true},
         {"app/widgets", widgets, false},
+        {"app/charts", charts, false},
     };
     for (const QString& s : kSubsystems) layers.append({s, windows, false});
     layers.append({"app/mainwindow", windows, false});
@@ -211,6 +213,10 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
         {"a circle between subsystems",
          {{"app/journal/A.h", "#include \"masterdata/B.h\""}, {"app/masterdata/B.h", "#include \"journal/A.h\""}},
          {"circle between subsystems: app/journal -> app/masterdata -> app/journal"}},
+        {"the subsystems use the chart windows, never the other way",
+         {{"app/charts/Grafico.h", ""}, {"app/journal/A.h", ""}, {"app/journal/A.cpp", "#include \"charts/Grafico.h\""},
+          {"app/charts/Grafico.cpp", "#include \"journal/A.h\""}},
+         {"app/charts/Grafico.cpp includes journal/A.h of app/journal"}},
         {"an unknown folder", {{"app/reports/Listado.cpp", ""}}, {"app/reports/Listado.cpp: folder app/reports has no place"}},
         {"windows hold no SQL, the data library does",
          {{"app/journal/Frm.cpp", R"(#include "x.h"

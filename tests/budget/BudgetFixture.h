@@ -3,9 +3,10 @@
 // their modal dialogs. The budget windows still open are let go at the end, so each test starts afresh.
 
 #include "ModalDriver.h"
+#include "Pixeles.h"
 #include "TestDatabase.h"
-#include "budget/FrmGrafico2.h"
 #include "budget/FrmPresupuesto.h"
+#include "charts/FrmGrafico2.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "mainwindow/frmMain.h"
@@ -62,23 +63,3 @@ public:
 private:
     std::function<bool(QWidget*)> m_impresion;
 };
-
-// How many pixels of the image are neither white nor nearly so.
-inline int pixelesDibujados(const QImage& img) {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 200) ++n;
-    return n;
-}
-
-// How many pixels have (nearly) the colour.
-inline int pixelesDeColor(const QImage& img, const QColor& c) {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor p = img.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) < 12 && std::abs(p.green() - c.green()) < 12 && std::abs(p.blue() - c.blue()) < 12) ++n;
-        }
-    return n;
-}

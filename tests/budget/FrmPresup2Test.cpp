@@ -3,7 +3,7 @@
 
 #include "BudgetFixture.h"
 #include "Captura.h"
-#include "budget/CtlGrafico.h"
+#include "charts/CtlGrafico.h"
 #include "budget/FrmPresup2.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "widgets/KeyToolBar.h"

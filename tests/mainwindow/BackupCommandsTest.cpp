@@ -31,12 +31,6 @@ protected:
     QTemporaryDir copias;
     QString copia(const QString& name) const { return copias.filePath(name); }
 
-    QStringList cuentas() {
-        QStringList names;
-        const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE"));
-        for (const auto& row : rs.Rows()) names << row.first().toString();
-        return names;
-    }
     // A backup through the command, answered Yes and given `archivo`.
     void hacerCopia(frmMain& w, const QString& archivo) {
         db->prompter.answer(Vb::Yes);

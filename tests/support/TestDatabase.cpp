@@ -44,4 +44,11 @@ QStringList FilasApuper() {
     return out;
 }
 
+QStringList cuentas() {
+    QStringList names;
+    const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE"));
+    for (const auto& row : rs.Rows()) names << row.first().toString();
+    return names;
+}
+
 Currency M(const char* text) { return *Currency::parseInvariant(QString::fromLatin1(text)); }

@@ -27,5 +27,8 @@ public:
 // The rows of APUPER as "yyyy-MM-dd|concept|description|amount|year|notes|account", by code.
 QStringList FilasApuper();
 
+// The names of the accounts of the open database, in the order of their names.
+QStringList cuentas();
+
 // Amount from invariant text: M("12.5").
 Currency M(const char* text);

@@ -1,7 +1,7 @@
 #pragma once
 // ModGraficos, the part that needs no window: what a chart of a browse grid holds, worked out from
 // the texts the grid shows (never from the database), and the concept totals of the concept chart.
-// The chooser and the chart windows that use it are in budget/ModGraficosVentanas.h.
+// The chooser and the chart windows that use it are in charts/ModGraficosVentanas.h.
 //
 // A grid chart has one row per group of grid rows (a date, a month, a concept or an account) and
 // two series, "INGRESO" and "GASTO", each the sum of the absolute amounts of the group's income

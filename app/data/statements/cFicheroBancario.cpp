@@ -46,8 +46,17 @@ void cFicheroBancario::CargarFichero(const QString& ruta) {
         return;
     }
     const QString extension = ruta.right(3).toUpper();
-    if (extension != QLatin1String("OFC") && extension != QLatin1String("N43") && extension != QLatin1String("FTX")) {
-        avisar(QStringLiteral("Formato No Reconocido. La extensión del fichero tiene que ser .ofc, .n43 o .ftx"), Vb::Exclamation);
+    const Formato* formato = nullptr;
+    for (const Formato& f : Formatos())
+        if (f.extension == extension) formato = &f;
+    if (!formato) {
+        // The extensions named last first: ".ofc, .n43 o .ftx".
+        QStringList nombres;
+        for (const Formato& f : Formatos()) nombres.prepend(QLatin1Char('.') + f.extension.toLower());
+        const QString ultima = nombres.takeLast();
+        avisar(QStringLiteral("Formato No Reconocido. La extensión del fichero tiene que ser ") + nombres.join(QStringLiteral(", ")) +
+                   QStringLiteral(" o ") + ultima,
+               Vb::Exclamation);
         return;
     }
     m_rutaFichero = ruta;
@@ -79,21 +88,30 @@ void cFicheroBancario::CargarFichero(const QString& ruta) {
     }
     const QString primera = texto.lines.isEmpty() ? QString() : texto.text(0);
 
-    if (extension == QLatin1String("OFC")) {
-        if (OfcReader::canRead(primera))
-            CargarFichOFC(texto);
-        else
-            avisar(QStringLiteral("Formato Defectuoso. Se esperaba un fichero de Microsoft Money y el fichero no tiene el formato esperado."),
-                   Vb::Exclamation);
-    } else if (extension == QLatin1String("N43")) {
-        if (Norma43Reader::canRead(primera))
-            CargarFichN43(texto);
-        else
-            avisar(QStringLiteral("Formato Defectuoso. Se esperaba un fichero Norma 43 y el fichero no tiene el formato esperado."),
-                   Vb::Exclamation);
-    } else {
-        CargarFichTexto(texto);
+    if (formato->reconoce && !formato->reconoce(primera)) {
+        avisar(QStringLiteral("Formato Defectuoso. Se esperaba ") + formato->esperado +
+                   QStringLiteral(" y el fichero no tiene el formato esperado."),
+               Vb::Exclamation);
+        return;
     }
+    (this->*formato->cargar)(texto);
+}
+
+const QVector<cFicheroBancario::Formato>& cFicheroBancario::Formatos() {
+    static const QVector<Formato> formatos = {
+        {QStringLiteral("FTX"), QStringLiteral("Ficheros Texto CaixaGalicia (*.ftx)"), nullptr, QString(), &cFicheroBancario::CargarFichTexto},
+        {QStringLiteral("N43"), QStringLiteral("Ficheros Norma 43 (*.n43)"), &Norma43Reader::canRead, QStringLiteral("un fichero Norma 43"),
+         &cFicheroBancario::CargarFichN43},
+        {QStringLiteral("OFC"), QStringLiteral("Ficheros Microsoft Money (*.ofc)"), &OfcReader::canRead,
+         QStringLiteral("un fichero de Microsoft Money"), &cFicheroBancario::CargarFichOFC},
+    };
+    return formatos;
+}
+
+QString cFicheroBancario::FiltroFicheros() {
+    QString filtro;
+    for (const Formato& f : Formatos()) filtro += f.etiqueta + QStringLiteral("|*.") + f.extension.toLower() + QLatin1Char('|');
+    return filtro + QStringLiteral("Todos los Ficheros (*.*)|*.*");
 }
 
 void cFicheroBancario::CargarFichN43(const StatementLines::Result& texto) {

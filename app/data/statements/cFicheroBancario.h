@@ -67,6 +67,21 @@ public:
     static QVector<Concepto> ConceptosPara(const QString& tipoConceptos);
     static QVector<Concepto> ConceptosPara(const QString& tipoConceptos, DbConnection& db);
 
+    // A statement format the program reads. A new format is one row of Formatos() and its reader:
+    // the extension check, its message and the file chooser's filter follow the table.
+    struct Formato {
+        QString extension;       // the last three letters of the file name, in capitals: "N43"
+        QString etiqueta;        // its line in the file chooser: "Ficheros Norma 43 (*.n43)"
+        // Whether the first line is of the format; none when any file of the extension is read.
+        bool (*reconoce)(const QString& primeraLinea);
+        QString esperado;        // what the user was expected to give, when it is not recognised
+        void (cFicheroBancario::*cargar)(const StatementLines::Result& texto);
+    };
+    // Every format read, in the order the file chooser lists them.
+    static const QVector<Formato>& Formatos();
+    // The file chooser's filter: every format, then every file.
+    static QString FiltroFicheros();
+
     explicit cFicheroBancario(Elector& elector);
     cFicheroBancario(Elector& elector, DbConnection& db);
 

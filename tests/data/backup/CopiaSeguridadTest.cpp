@@ -35,12 +35,6 @@ protected:
     QTemporaryDir copias;   // where the archives go, apart from the database
 
     QString copia(const QString& name) const { return copias.filePath(name); }
-    QStringList cuentas() {
-        QStringList names;
-        const Recordset rs = Conexion().Query(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY NombreCUE"));
-        for (const auto& row : rs.Rows()) names << row.first().toString();
-        return names;
-    }
     static qint32 errorOf(const std::function<void()>& call, QString* description = nullptr) {
         try {
             call();

@@ -107,9 +107,22 @@ TEST_F(MXQueryTest, TheQuestionPacket) {
 TEST_F(MXQueryTest, ReadingAnswers) {
     const quint16 id = 0x4242;
     const QString d = QStringLiteral("velmora.es");
-    QByteArray loop = answer(id, d, {{15, u16(10) + QByteArray("\xC0\x30", 2)}});   // points at itself
-    loop[0x30] = char(0xC0);
-    loop[0x31] = char(0x30);
+    // The exchange's name is the packet's last two bytes, a pointer; it is aimed once the packet's
+    // size is known, so that it lands inside the packet.
+    const auto pointer = [](int to) { return QByteArray(1, char(0xC0 | (to >> 8))) + char(to & 0xFF); };
+    QByteArray loop = answer(id, d, {{15, u16(10) + QByteArray(2, '\0')}});
+    const qsizetype exchange = loop.size() - 2;
+    loop.replace(exchange, 2, pointer(int(exchange)));   // points at itself
+    // A chain of pointers that ends at the question's name, far longer than any real name needs:
+    // only the count of hops refuses it.
+    QByteArray chain = answer(id, d, {{15, u16(10) + QByteArray(2, '\0')}});
+    int previous = 12;
+    for (int i = 0; i < 20; ++i) {
+        const int at = int(chain.size());
+        chain += pointer(previous);
+        previous = at;
+    }
+    chain.replace(exchange, 2, pointer(previous));
     struct Row {
         const char* name;
         QByteArray packet;
@@ -126,6 +139,7 @@ TEST_F(MXQueryTest, ReadingAnswers) {
         {"a question, not an answer", answer(id, d, {}).replace(2, 1, "\x01"), false, {}},
         {"truncated inside a record", answer(id, d, {{15, mx(10, "a.velmora.es")}}).left(40), false, {}},
         {"truncated header", QByteArray("\x42\x42\x81", 3), false, {}},
+        {"a chain of pointers", chain, false, {}},
         {"a pointer loop", loop, false, {}},
         {"a record longer than the packet", answer(id, d, {{15, mx(10, "a.velmora.es")}}).replace(38, 2, u16(500)), false, {}},
         {"preferences are unsigned", answer(id, d, {{15, mx(65535, "b.velmora.es")}, {15, mx(32768, "a.velmora.es")}}), true,

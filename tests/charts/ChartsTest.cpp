@@ -2,15 +2,15 @@
 // value and print question, the concept selection and the concept totals chart, and the
 // budget-versus-actual window. Every chart kind is drawn offscreen to an image.
 
-#include "BudgetFixture.h"
+#include "ChartsFixture.h"
 #include "CraftedArchive.h"
-#include "budget/CtlGrafico.h"
-#include "budget/FrmGrafico.h"
-#include "budget/FrmGraficoAPU.h"
-#include "budget/FrmSelect.h"
-#include "budget/HojasGrafico.h"
-#include "budget/ModGraficosVentanas.h"
-#include "budget/frmTipoGrafico.h"
+#include "charts/CtlGrafico.h"
+#include "charts/FrmGrafico.h"
+#include "charts/FrmGraficoAPU.h"
+#include "charts/FrmSelect.h"
+#include "charts/HojasGrafico.h"
+#include "charts/ModGraficosVentanas.h"
+#include "charts/frmTipoGrafico.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "widgets/DatePicker.h"
 #include "widgets/KeyToolBar.h"
@@ -39,7 +39,7 @@
 
 namespace {
 
-class ChartsTest : public BudgetTest {
+class ChartsTest : public ChartsFixture {
 public:
     // A journal-like grid: date in 2, concept in 3, amount in 5, account in 11.
     static void rejilla(FlexGrid& g, const QVector<QStringList>& filas) {

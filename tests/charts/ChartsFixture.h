@@ -1,0 +1,46 @@
+#pragma once
+// A database with the program-wide names the chart windows read, a driver for their modal
+// dialogs, and the program's printing replaced by a list of the windows printed.
+
+#include "ModalDriver.h"
+#include "Pixeles.h"
+#include "TestDatabase.h"
+#include "charts/FrmGrafico2.h"
+#include "data/db/DbConnection.h"
+#include "data/program/Module1.h"
+#include "mainwindow/frmMain.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Mod_Movi.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+class ChartsFixture : public ::testing::Test, public TestDatabase {
+public:
+    ChartsFixture() {
+        Module1::EjercicioActivo = 2024;
+        Module1::FormatosMonedas();
+        Mod_Movi::SetBeepHandler([] {});
+        m_impresion = FrmGrafico2::ImprimirFormulario();
+        FrmGrafico2::ImprimirFormulario() = [this](QWidget* w) {
+            impresos << w->objectName();
+            return true;
+        };
+    }
+    ~ChartsFixture() {
+        frmMain::unload();
+        Mod_Movi::SetBeepHandler({});
+        FrmGrafico2::ImprimirFormulario() = m_impresion;
+        Module1::EjercicioActivo = 0;
+    }
+
+    int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
+
+    ModalDriver modals;
+    QStringList impresos;   // windows printed
+    // The program's own printing, which the tests replace.
+    const std::function<bool(QWidget*)>& impresionDelPrograma() const { return m_impresion; }
+
+private:
+    std::function<bool(QWidget*)> m_impresion;
+};
