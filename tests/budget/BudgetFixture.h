@@ -2,6 +2,7 @@
 // A database with the program-wide names the budget and chart windows read, and a driver for
 // their modal dialogs. The budget windows still open are let go at the end, so each test starts afresh.
 
+#include "GraficosSinImprimir.h"
 #include "ModalDriver.h"
 #include "Pixeles.h"
 #include "TestDatabase.h"
@@ -38,28 +39,15 @@ public:
         // The anonymous user's sections are set by the test environment.
         Module1::EjercicioActivo = 2024;
         Module1::FormatosMonedas();
-        Mod_Movi::SetBeepHandler([] {});
-        m_impresion = FrmGrafico2::ImprimirFormulario();
-        FrmGrafico2::ImprimirFormulario() = [this](QWidget* w) {
-            impresos << w->objectName();
-            return true;
-        };
     }
     ~BudgetTest() {
         cerrarVentanasPresupuesto();
         frmMain::unload();
-        Mod_Movi::SetBeepHandler({});
-        FrmGrafico2::ImprimirFormulario() = m_impresion;
         Module1::EjercicioActivo = 0;
     }
 
     int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
 
     ModalDriver modals;
-    QStringList impresos;   // windows printed
-    // The program's own printing, which the tests replace.
-    const std::function<bool(QWidget*)>& impresionDelPrograma() const { return m_impresion; }
-
-private:
-    std::function<bool(QWidget*)> m_impresion;
+    GraficosSinImprimir graficos;   // a chart opened from a budget window prints nothing
 };

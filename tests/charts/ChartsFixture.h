@@ -2,6 +2,7 @@
 // A database with the program-wide names the chart windows read, a driver for their modal
 // dialogs, and the program's printing replaced by a list of the windows printed.
 
+#include "GraficosSinImprimir.h"
 #include "ModalDriver.h"
 #include "Pixeles.h"
 #include "TestDatabase.h"
@@ -20,27 +21,17 @@ public:
     ChartsFixture() {
         Module1::EjercicioActivo = 2024;
         Module1::FormatosMonedas();
-        Mod_Movi::SetBeepHandler([] {});
-        m_impresion = FrmGrafico2::ImprimirFormulario();
-        FrmGrafico2::ImprimirFormulario() = [this](QWidget* w) {
-            impresos << w->objectName();
-            return true;
-        };
     }
     ~ChartsFixture() {
         frmMain::unload();
-        Mod_Movi::SetBeepHandler({});
-        FrmGrafico2::ImprimirFormulario() = m_impresion;
         Module1::EjercicioActivo = 0;
     }
 
     int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
 
     ModalDriver modals;
-    QStringList impresos;   // windows printed
+    GraficosSinImprimir graficos;
+    QStringList& impresos = graficos.impresos;   // windows printed
     // The program's own printing, which the tests replace.
-    const std::function<bool(QWidget*)>& impresionDelPrograma() const { return m_impresion; }
-
-private:
-    std::function<bool(QWidget*)> m_impresion;
+    const std::function<bool(QWidget*)>& impresionDelPrograma() const { return graficos.impresionDelPrograma(); }
 };
