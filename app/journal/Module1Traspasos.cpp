@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "data/ledger/BDreg.h"
-#include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "frmNuevoApunte.h"
 #include "frmTraspasos.h"
@@ -19,17 +18,8 @@ namespace Module1 {
 namespace {
 // The two legs of the transfer the dialog holds, both or neither.
 void anotar(const frmTraspasos& dialogo) {
-    const Currency importe = dialogo.Importe();
-    const QString traspaso = QStringLiteral("TRASPASO");
-    const QString descripcion = dialogo.txtDescripcion->text(), notas = dialogo.txtNotas->toPlainText();
-    // Both legs or neither: a failure on the second leaves no half transfer behind.
-    DbTransaction t(Conexion());
-    BDreg registro;
-    registro.AnadirApunte(dialogo.dtOrigen->Value(), traspaso, descripcion, traspaso, -importe, notas,
-                          dialogo.cmbCuentaOrigen->currentText());
-    registro.AnadirApunte(dialogo.dtDestino->Value(), traspaso, descripcion, traspaso, importe, notas,
-                          dialogo.cmbCuentaDestino->currentText());
-    t.Commit();
+    BDreg().AnadirTraspaso(dialogo.dtOrigen->Value(), dialogo.dtDestino->Value(), dialogo.txtDescripcion->text(), dialogo.Importe(),
+                           dialogo.txtNotas->toPlainText(), dialogo.cmbCuentaOrigen->currentText(), dialogo.cmbCuentaDestino->currentText());
 }
 }  // namespace
 

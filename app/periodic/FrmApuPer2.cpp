@@ -73,8 +73,7 @@ void FrmApuPer2::AmpliarFechas() {
 void FrmApuPer2::LlenarGrid() {
     ProcGuard guard(proc("LlenarGrid"));
     const Extracto::Condicion condicion = FiltroTotal();
-    const Extracto::Condicion consulta = AP::ConsultaGrid(condicion);
-    MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params), !condicion.isEmpty());
+    MostrarFilas(AP::FilasGrid(Conexion(), condicion), !condicion.isEmpty());
 }
 
 Extracto::Condicion FrmApuPer2::CondicionDe(Filtro f) const {

@@ -143,6 +143,11 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
             // A folder of windows fills its widgets from the data library and writes through it.
             for (const QString& sql : SqlTexts(s.text))
                 out << s.path + QStringLiteral(": SQL text in a folder of windows: \"") + sql + QLatin1Char('"');
+            // Nor does it open a transaction or run a statement itself: a data procedure does.
+            static const QRegularExpression trabajo(
+                QStringLiteral(R"(\bDbTransaction\b|\bBeginTrans\s*\(|\.(?:Query|QueryCompact|Execute|Scalar)\s*\()"));
+            for (auto m = trabajo.globalMatch(s.text); m.hasNext();)
+                out << s.path + QStringLiteral(": database work in a folder of windows: ") + m.next().captured(0);
             continue;
         }
         for (auto m = angled.globalMatch(s.text); m.hasNext();) {
@@ -230,9 +235,22 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
           {"app/data/ledger/Cuentas.cpp", "db.Query(QStringLiteral(\"SELECT NombreCUE FROM CUENTAS\"));"}},
          {"app/journal/Frm.cpp: SQL text in a folder of windows: \"SELECT NombreCUE",
           "app/journal/Frm.cpp: SQL text in a folder of windows: \"UPDATE APUNTES",
+          "app/journal/Frm.cpp: database work in a folder of windows: .Query(",
+          "app/journal/Frm.cpp: database work in a folder of windows: .Execute(",
           "app/widgets/Lista.cpp: SQL text in a folder of windows: \"select nombrecue",
+          "app/widgets/Lista.cpp: database work in a folder of windows: .Query(",
           "app/mainwindow/Anio.cpp: SQL text in a folder of windows: \"\n  insert into",
+          "app/mainwindow/Anio.cpp: database work in a folder of windows: .Execute(",
           "utillib/widgets/Pic.cpp: SQL text in a folder of windows: \"delete from"}},
+        {"windows open no transaction and run no statement, the data library does",
+         {{"app/journal/Traspaso.cpp", "DbTransaction t(Conexion()); Conexion().BeginTrans();"},
+          {"app/periodic/Lista.cpp", "MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params));"},
+          {"app/widgets/Total.cpp", "const auto n = db.Scalar(consulta);"},
+          {"app/data/ledger/Traspasos.cpp", "DbTransaction t(db); db.Execute(sql);"}},
+         {"app/journal/Traspaso.cpp: database work in a folder of windows: DbTransaction",
+          "app/journal/Traspaso.cpp: database work in a folder of windows: BeginTrans(",
+          "app/periodic/Lista.cpp: database work in a folder of windows: .QueryCompact(",
+          "app/widgets/Total.cpp: database work in a folder of windows: .Scalar("}},
         {"main.cpp may use everything",
          {{"app/mainwindow/Module1Main.h", ""}, {"app/main.cpp", "#include \"mainwindow/Module1Main.h\""}}, {}},
     };

@@ -29,6 +29,16 @@ bool BDreg::EsGasto(int estilo) {
                Vb::YesNo | estilo) == Vb::Yes;
 }
 
+void BDreg::AnadirTraspaso(const QDate& FechaOrigen, const QDate& FechaDestino, const QString& Descripcion, Currency Importe,
+                           const QString& Notas, const QString& CuentaOrigen, const QString& CuentaDestino) {
+    const QString traspaso = QStringLiteral("TRASPASO");
+    // A failure on the second leg leaves no half transfer behind.
+    DbTransaction t(m_db);
+    AnadirApunte(FechaOrigen, traspaso, Descripcion, traspaso, -Importe, Notas, CuentaOrigen);
+    AnadirApunte(FechaDestino, traspaso, Descripcion, traspaso, Importe, Notas, CuentaDestino);
+    t.Commit();
+}
+
 void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, const QString& TipoConcepto,
                          Currency Importe, const QString& Notas, const QString& Cuenta) {
     ProcGuard guard("BDreg.AñadirApunte");

@@ -20,6 +20,11 @@ public:
     void AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion,
                       const QString& TipoConcepto, Currency Importe, const QString& Notas, const QString& Cuenta);
 
+    // Adds the two legs of a transfer (concept "TRASPASO"): minus `Importe` on `CuentaOrigen` at
+    // `FechaOrigen`, plus `Importe` on `CuentaDestino` at `FechaDestino`; both or neither.
+    void AnadirTraspaso(const QDate& FechaOrigen, const QDate& FechaDestino, const QString& Descripcion, Currency Importe,
+                        const QString& Notas, const QString& CuentaOrigen, const QString& CuentaDestino);
+
     // The signed amount that AnadirApunte stores for a type (asks for "ESPECIAL").
     static Currency ImporteConSigno(const QString& TipoConcepto, Currency Importe);
     // Asks whether an entry of a special concept is an expense; `estilo` adds the icon and the

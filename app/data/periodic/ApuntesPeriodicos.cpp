@@ -105,6 +105,11 @@ Extracto::Condicion ConsultaGrid(const Extracto::Condicion& condicion) {
     return q;
 }
 
+CompactRows FilasGrid(DbConnection& db, const Extracto::Condicion& condicion) {
+    const Extracto::Condicion consulta = ConsultaGrid(condicion);
+    return db.QueryCompact(consulta.sql, consulta.params);
+}
+
 std::pair<QDate, QDate> FechasExtremas(DbConnection& db) {
     const Recordset rs = db.Query(QStringLiteral("SELECT min(FechaAPP), max(FechaAPP) FROM APUPER"));
     if (rs.Eof()) return {};

@@ -98,6 +98,8 @@ Extracto::Condicion CondicionConcepto(const QString& concepto);
 // Every payment that meets the condition, by date and code: CodigoAPP, FechaAPP, ConceptoAPP,
 // DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP.
 Extracto::Condicion ConsultaGrid(const Extracto::Condicion& condicion);
+// The rows of that query, read for the periodic window's grid.
+CompactRows FilasGrid(DbConnection& db, const Extracto::Condicion& condicion);
 // The earliest and the latest payment date; invalid dates when there is none.
 std::pair<QDate, QDate> FechasExtremas(DbConnection& db);
 

@@ -1,0 +1,56 @@
+// A transfer's two legs are written together or not at all, and the periodic window's rows come
+// from one data procedure, both without a window.
+
+#include "ApunteQueFalla.h"
+#include "TestDatabase.h"
+#include "VbError.h"
+#include "data/db/DbConnection.h"
+#include "data/ledger/BDreg.h"
+#include "data/periodic/ApuntesPeriodicos.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QStringList legs() {
+    QStringList out;
+    for (const auto& r : Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU FROM APUNTES "
+                                          "ORDER BY CodigoAPU").Rows()) {
+        QStringList cells;
+        for (const QVariant& v : r) cells << v.toString();
+        out << cells.join('|');
+    }
+    return out;
+}
+}  // namespace
+
+TEST(TransferPostingTest, BothLegsOrNeither) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    t.addAccount("BANCO");
+    BDreg().AnadirTraspaso(QDate(2024, 3, 3), QDate(2024, 3, 5), "Ahorro", M("150"), "n", "CAJA", "BANCO");
+    EXPECT_EQ(legs(), (QStringList{"2024-03-03|TRASPASO|Ahorro|-1500000|n|CAJA", "2024-03-05|TRASPASO|Ahorro|1500000|n|BANCO"}));
+
+    // The disk fills up at the second leg: the first is not left behind.
+    {
+        ApunteQueFalla disco("BANCO");
+        EXPECT_THROW(BDreg().AnadirTraspaso(QDate(2024, 4, 1), QDate(2024, 4, 1), "Otro", M("10"), "", "CAJA", "BANCO"), VbError);
+    }
+    EXPECT_EQ(legs().size(), 2);
+    EXPECT_EQ(Conexion().TransactionDepth(), 0);
+}
+
+TEST(TransferPostingTest, ThePeriodicGridRowsAreThoseOfItsQuery) {
+    TestDatabase t;
+    t.addAccount("CAJA");
+    t.addConcept("LUZ", "GASTO");
+    Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
+                       "('2024-02-01', 'LUZ', 'b', -10, 2024, 'CAJA'), ('2024-01-01', 'LUZ', 'a', -20, 2024, 'CAJA')");
+    const CompactRows todas = ApuntesPeriodicos::FilasGrid(Conexion(), {});
+    ASSERT_EQ(todas.RowCount(), 2);
+    const Extracto::Condicion consulta = ApuntesPeriodicos::ConsultaGrid({});
+    const CompactRows esperadas = Conexion().QueryCompact(consulta.sql, consulta.params);
+    ASSERT_EQ(esperadas.RowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < esperadas.ColumnCount(); ++c) EXPECT_EQ(todas.Value(r, c), esperadas.Value(r, c)) << r << "," << c;
+    EXPECT_EQ(ApuntesPeriodicos::FilasGrid(Conexion(), ApuntesPeriodicos::CondicionConcepto("NADA")).RowCount(), 0);
+}
