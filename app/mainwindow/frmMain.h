@@ -5,6 +5,7 @@
 // picture over an otherwise empty client area. Start-up loads it (Form_Load) before showing it;
 // closing it closes every other window and ends the program.
 
+#include "ComandosBaseDatos.h"
 #include "ImageList.h"
 #include "cMenuIco.h"
 
@@ -91,6 +92,8 @@ public:
     // Another database took the place of the open one (another file, imported data): the other
     // windows, which hold the old rows, close, and the active fiscal year is fixed again.
     void DatosSustituidos();
+    // Closes every other window still open (each saves what it keeps), newest first.
+    void CerrarOtrasVentanas();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,19 +110,12 @@ private:
     void mnuFileExit_Click();
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
-    void MnuVaciado_Click();
-    // Backup of the database into a zip archive, and its restore after two warnings. A backup
-    // or restore that fails is reported and changes nothing.
-    void mnuHacerCopia_Click();
-    void mnuRestaurarCopia_Click();
     // The data of the first generation's file replace the database's; the windows and the active
     // fiscal year then follow the new data.
     void mnuImportarDatosVMDB_Click();
     void ActualizarComandos();
     void ActualizarReloj();
     int ClientTop() const;
-    // Closes every other window still open (each saves what it keeps), newest first.
-    void CerrarOtrasVentanas();
 
     HelpCallBack* HelpObj = nullptr;
     QLabel* m_estado = nullptr;
@@ -129,8 +125,8 @@ private:
     QWidget* m_cliente = nullptr;
     QPixmap m_picture;
     QList<ComandoMenu> m_comandos;
-    // The file chosen last in the backup or restore dialog: both offer it again.
-    QString m_archivoCopia;
+    // Emptying, backup and restore of the database, run from the command table.
+    ComandosBaseDatos m_comandosDatos{*this};
     bool m_cargado = false;
     bool m_descargado = false;
 };

@@ -1,0 +1,143 @@
+#include "ComandosBaseDatos.h"
+
+#include "frmMain.h"
+#include "Module1Main.h"
+#include "data/backup/CopiaSeguridad.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/program/DialogoArchivo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+
+#include "Prompter.h"
+#include "VbError.h"
+
+#include <QFileInfo>
+#include <optional>
+
+// ---- Emptying the database ---------------------------------------------------------------------
+
+void ComandosBaseDatos::MnuVaciado_Click() {
+    // Each warning defaults to No: wiping every record must be chosen, never defaulted. Its
+    // "Ayuda" button opens the main window's help page and leaves the warning waiting.
+    constexpr int kConAyuda = 0x4000;
+    const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
+    Prompter& prompter = Prompter::instance();
+    if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
+                                       "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
+                            Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
+                        estilo, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
+                                       "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
+                        estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
+        Vb::Yes)
+        return;
+    // The new fiscal year is asked for before anything is deleted, so that no transaction stays
+    // open while the user answers; the deletes, the new years and "TRASPASO" are then written in
+    // one transaction, and only a committed emptying is announced.
+    const Module1::EjerciciosNuevos nuevos = Module1::ElegirEjercicioNuevo();
+    if (nuevos.creados.isEmpty()) {
+        prompter.MsgBox(QStringLiteral("No se ha borrado nada: hace falta crear un Ejercicio nuevo."), Vb::Exclamation);
+        return;
+    }
+    m_ventana.SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
+    const QString despues = QStringLiteral("Base de Datos Inicializada");
+    // Given up at another program's lock or refused by the disk, the emptying has ended as every
+    // command does (nothing of it was written): its text after replaces the one it started with.
+    try {
+        ModBD::Vaciar(nuevos.creados);
+    } catch (const OperacionAbandonada&) {
+        m_ventana.SetEstado(despues);
+        throw;
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) m_ventana.SetEstado(despues);
+        throw;
+    }
+    prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
+    m_ventana.SetEstado(despues);
+    Module1::ActivarEjercicio(nuevos.elegido);
+}
+
+// ---- Backup and restore ------------------------------------------------------------------------
+
+namespace {
+
+const QString kFiltroCopias = QStringLiteral("Ficheros de Copia de Seguridad (*.bak)|*.bak|Todos los Ficheros (*.*)|*.*");
+
+// A backup or restore that failed: the user is told why, and the status line says it too.
+void InformarFallo(frmMain& ventana, const QString& titular, const VbError& e) {
+    Prompter::instance().MsgBox(titular + Vb::CrLf + Vb::CrLf + e.description(), Vb::OKOnly + Vb::Critical);
+    ventana.SetEstado(titular);
+}
+
+}  // namespace
+
+void ComandosBaseDatos::mnuHacerCopia_Click() {
+    Prompter& prompter = Prompter::instance();
+    if (prompter.MsgBox(QStringLiteral("Antes de hacer la copia de seguridad, se recomienda Compactar la Base de Datos,  con "
+                                       "la opción existente en el menú Herramientas. ¿Desea Continuar?"),
+                        Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
+        return;
+    m_ventana.SetEstado(QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
+    const QString archivo =
+        DialogoArchivo::GuardarCopia(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+    if (archivo.isEmpty()) return;
+    m_archivoCopia = archivo;
+    // A snapshot of the open database, under the bare name of the configured file: the
+    // connection stays open, and a failed archive leaves any earlier one as it was.
+    try {
+        CopiaSeguridad::Crear(Conexion(), archivo, QFileInfo(ModBD::RutaBaseDeDatos()).fileName());
+    } catch (const VbError& e) {
+        InformarFallo(m_ventana, QStringLiteral("No se ha podido crear la Copia de Seguridad."), e);
+        return;
+    }
+    const QString hecho = QStringLiteral("Se ha creado con éxito la Copia de Seguridad. (") + archivo + QLatin1Char(')');
+    prompter.MsgBox(hecho, Vb::OKOnly + Vb::Information);
+    m_ventana.SetEstado(hecho);
+}
+
+void ComandosBaseDatos::mnuRestaurarCopia_Click() {
+    Prompter& prompter = Prompter::instance();
+    const QString archivo =
+        DialogoArchivo::AbrirCopia(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
+    if (archivo.isEmpty()) return;
+    m_archivoCopia = archivo;
+    if (prompter.MsgBox(QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base "
+                                       "de Datos y la sustituirá por la copia de seguridad Seleccionada. ¿Esta Seguro de "
+                                       "querer continuar?"),
+                        Vb::YesNo + Vb::Critical + Vb::DefaultButton2, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+        return;
+    if (prompter.MsgBox(QStringLiteral("¿Desea restaurar la copia de seguridad ") + archivo + QLatin1Char('?'),
+                        Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
+        return;
+    m_ventana.SetEstado(QStringLiteral("Restaurando Copia de Seguridad... Por Favor, Espere..."));
+    const QString fallo = QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.");
+    // The archive is checked and its database extracted beside the configured one before
+    // anything is closed: a refused archive leaves the program as it was.
+    std::optional<CopiaSeguridad::Restauracion> restauracion;
+    try {
+        restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
+    } catch (const VbError& e) {
+        InformarFallo(m_ventana, fallo, e);
+        return;
+    }
+    m_ventana.CerrarOtrasVentanas();
+    Conexion().Close();
+    try {
+        restauracion->Sustituir();
+    } catch (const VbError& e) {
+        ModBD::AbrirConexion();
+        InformarFallo(m_ventana, restauracion->Sustituida() ? QStringLiteral("La Copia de Seguridad no se ha restaurado bien.") : fallo, e);
+        return;
+    }
+    ModBD::AbrirConexion();
+    // The year that was active stays when the copy holds it; otherwise it is fixed again as at start-up.
+    if (!Module1::ExisteEjercicio(Module1::EjercicioActivo)) Module1::FijarEjercicio();
+    prompter.MsgBox(QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo +
+                        QLatin1Char(')'),
+                    Vb::OKOnly + Vb::Information);
+    m_ventana.SetEstado(QStringLiteral("Copia de seguridad Restaurada. (") + archivo + QLatin1Char(')'));
+}

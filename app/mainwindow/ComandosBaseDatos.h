@@ -1,0 +1,28 @@
+#pragma once
+// The main window's commands on the household database as a whole: emptying it of every record
+// ("Vaciado de Base de Datos"), backing it up into a zip archive and restoring such an archive in
+// its place. They run from the main window's command table, under the main window's procedure
+// names on the error stack, ask the user through the prompter and report on the main window's
+// status line.
+
+#include <QString>
+
+class frmMain;
+
+class ComandosBaseDatos {
+public:
+    explicit ComandosBaseDatos(frmMain& ventana) : m_ventana(ventana) {}
+
+    // Deletes the household data of every fiscal year after three warnings (No the default), once
+    // a new fiscal year has been chosen; nothing is deleted without one.
+    void MnuVaciado_Click();
+    // Backup of the database into a zip archive, and its restore after two warnings. A backup
+    // or restore that fails is reported and changes nothing.
+    void mnuHacerCopia_Click();
+    void mnuRestaurarCopia_Click();
+
+private:
+    frmMain& m_ventana;
+    // The file chosen last in the backup or restore dialog: both offer it again.
+    QString m_archivoCopia;
+};
