@@ -14,6 +14,7 @@
 //   PromptToOverwrite is set, and kept otherwise; with ExtractOnlyNewer an existing file that is
 //   not older than the entry is kept without asking;
 // - naflag is ignored: entries are written byte for byte.
+// Wiz_SingleEntryUnzip runs the steps of UnzipSteps.h for each entry; each check is one of them.
 
 #include "UnzipEngine.h"
 

@@ -11,6 +11,7 @@
 // - files are deflated at fLevel ('0' stores them), at 6 when fLevel is 0;
 // - fEncrypt encrypts the new entries with AES-256, with the password from the password callback;
 // - fVolume, fCRLF_LF and fLF_CRLF, Date and szTempDir are ignored.
+// ZpArchive runs the steps of ZipSteps.h in that order; each check is one of them.
 
 #include "ZipEngine.h"
 
