@@ -2,9 +2,10 @@
 
 #include "Regional.h"
 #include "VbError.h"
+#include "data/program/OrdenEspanol.h"
 
 #include <QApplication>
-#include <QCollator>
+#include <QStringList>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -699,9 +700,6 @@ void FlexGrid::SetSort(int code) {
         QVector<qint64> values;        // keyed columns, and text columns ranked by collation
         QVector<double> numbers;       // numeric: the value, NaN for text that is no number
     };
-    QCollator collator{QLocale(QLocale::Spanish, QLocale::Spain)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
     QVector<Key> keys(lastCol - firstCol + 1);
     for (int c = firstCol; c <= lastCol; ++c) {
         Key& k = keys[c - firstCol];
@@ -712,20 +710,12 @@ void FlexGrid::SetSort(int code) {
             k.numbers.resize(count);
             for (int i = 0; i < count; ++i) k.numbers[i] = numberIn(cellText(top + i, c)).value_or(std::nan(""));
         } else {
-            QVector<QCollatorSortKey> sortKeys;
-            sortKeys.reserve(count);
-            for (int i = 0; i < count; ++i) sortKeys.push_back(collator.sortKey(cellText(top + i, c)));
-            // Rank the rows by their collation key so that the sort compares integers.
-            QVector<int> order(count);
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+            // Text columns in the program's one order of names, ranked so that the sort compares integers.
+            QStringList texts;
+            texts.reserve(count);
+            for (int i = 0; i < count; ++i) texts << cellText(top + i, c);
             k.keyed = true;
-            k.values.resize(count);
-            qint64 rank = 0;
-            for (int i = 0; i < count; ++i) {
-                if (i > 0 && sortKeys[order[i - 1]].compare(sortKeys[order[i]]) != 0) ++rank;
-                k.values[order[i]] = rank;
-            }
+            k.values = OrdenEspanol::Rangos(texts);
         }
     }
     auto compare = [&](int a, int b) {

@@ -9,7 +9,6 @@
 #include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "data/program/OrdenEspanol.h"
 #include "frmBuscar.h"
 
 #include <QCheckBox>
@@ -206,10 +205,7 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
 void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
     ProcGuard guard("Module1.CargarCombo");
     combo->clear();
-    QStringList items = ModBD::ValoresColumna(Conexion(), tabla, columna);
-    // Spanish order: Ñ after N, accented letters with their base letter.
-    OrdenEspanol::Ordenar(items);
-    combo->addItems(items);
+    combo->addItems(ModBD::ValoresColumna(Conexion(), tabla, columna));
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 

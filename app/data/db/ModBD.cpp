@@ -7,6 +7,7 @@
 #include "data/program/DataDialogs.h"
 #include "Launcher.h"
 #include "data/program/Module1.h"
+#include "data/program/OrdenEspanol.h"
 #include "data/program/SingleInstance.h"
 #include "data/ledger/PasswordHash.h"
 #include "Prompter.h"
@@ -71,6 +72,7 @@ QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString
     QStringList items;
     items.reserve(rs.RecordCount());
     for (const auto& row : rs.Rows()) items << Recordset::toText(row[0]);
+    OrdenEspanol::Ordenar(items);
     return items;
 }
 

@@ -32,7 +32,8 @@ void Vaciar(const QList<int>& ejercicios);
 void Vaciar(DbConnection& db, const QList<int>& ejercicios);
 
 // ---- A column's values ---------------------------------------------------------------------
-// Every value of one column of one table, as text, in the order the table yields them. Table and
+// Every value of one column of one table, as text, in the program's Spanish order of names
+// (OrdenEspanol: Ñ after N, accented letters with their plain one). Table and
 // column are found without regard to case and reach the SQL text only as the database spells
 // them: an unknown table raises ErrNum::TableNotFound, an unknown column ErrNum::InvalidCall.
 QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString& columna);

@@ -36,10 +36,7 @@ QVector<Concepto> Lista(const QString& tipo) {
 }
 
 QVector<Concepto> ListaPorCodigo() {
-    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" ORDER BY rowid"));
-    QVector<Concepto> out;
-    out.reserve(rs.RecordCount());
-    for (const auto& row : rs.Rows()) out.append(deFila(row));
+    QVector<Concepto> out = Lista();
     OrdenEspanol::Ordenar(out, [](const Concepto& c) { return c.codigo; });
     return out;
 }

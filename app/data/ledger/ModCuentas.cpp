@@ -56,13 +56,13 @@ QStringList nombres(const QString& sql) {
 }
 }  // namespace
 
+QStringList NombresEnOrdenDeAlta() { return nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid")); }
+
 QStringList Nombres() {
-    QStringList lista = nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid"));
+    QStringList lista = NombresEnOrdenDeAlta();
     OrdenEspanol::Ordenar(lista);
     return lista;
 }
-
-QStringList NombresEnOrdenDeAlta() { return nombres(QStringLiteral("SELECT NombreCUE FROM CUENTAS ORDER BY rowid")); }
 
 std::optional<Cuenta> Leer(const QString& nombre) {
     ProcGuard guard("ModCuentas.Leer");

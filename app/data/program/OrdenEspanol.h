@@ -18,6 +18,10 @@ int Comparar(const QString& a, const QString& b);
 // Names that rank alike keep their order.
 QVector<qsizetype> Orden(const QStringList& nombres);
 
+// The rank of each name in that order, 0 for the first; names that rank alike share their rank.
+// A long sort compares these integers instead of the names.
+QVector<qint64> Rangos(const QStringList& nombres);
+
 // Sorts the names in place.
 void Ordenar(QStringList& nombres);
 

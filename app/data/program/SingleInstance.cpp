@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "AppInfo.h"
+#include "ArchivosProtegidos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,15 +35,6 @@ std::unique_ptr<QLockFile> newLock(const QString& path) {
     return lock;
 }
 
-// The database's file as the system finds it, so that a link or another spelling of its path
-// leads to the one lock.
-QString realPath(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty()) return canonical;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
-}
 }  // namespace
 
 QString LockPath() {
@@ -63,7 +55,9 @@ bool Acquire() {
 void Release() { held().reset(); }
 
 QString DatabaseLockPath(const QString& databasePath) {
-    const QFileInfo file(realPath(databasePath));
+    // The database's file as a write would reach it, so that a link or another spelling of its
+    // path leads to the one lock.
+    const QFileInfo file(ArchivosProtegidos::RutaReal(databasePath));
     return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".lock");
 }
 
