@@ -176,12 +176,6 @@ bool FrmApuntes::esSaldoInicial(qint64 codigo) {
     return Extracto::EsSaldoInicial(Conexion(), codigo);
 }
 
-void FrmApuntes::RefrescarEn(qint64 codigo, const QString& cuenta, int filaSiFalta) {
-    CrearRegistros();
-    LlenarGrid();
-    VolverA(codigo, cuenta, filaSiFalta);
-}
-
 // After a command has written: the work table is built again and the grid refilled, with its
 // first row current, as after every refill of the journal (filters and the duplicates mode stay).
 void FrmApuntes::Refrescar() {
@@ -193,7 +187,8 @@ void FrmApuntes::apunteDesaparecido(int fila) {
     Prompter::instance().MsgBox(QStringLiteral("El apunte seleccionado ya no existe: se ha borrado desde otra ventana.") + Vb::CrLf +
                                     QStringLiteral("La lista de apuntes se vuelve a cargar."),
                                 Vb::OKOnly | Vb::Exclamation);
-    RefrescarEn(0, QString(), fila);
+    Refrescar();
+    VolverA(0, QString(), fila);
 }
 
 void FrmApuntes::cmdNuevo() {

@@ -49,9 +49,6 @@ private:
     bool duplicados() const;
 
     bool esSaldoInicial(qint64 codigo);
-    // Rebuilds the work table, refills the grid and makes current the row of `codigo` (and, when
-    // given, `cuenta`); when it is not listed, row `filaSiFalta` or the last one, or with 0 the first.
-    void RefrescarEn(qint64 codigo, const QString& cuenta = QString(), int filaSiFalta = 0);
     void Refrescar();
     // An entry removed from another window meanwhile: the user is told and the list refilled.
     void apunteDesaparecido(int fila);

@@ -20,8 +20,7 @@
 void ComandosBaseDatos::MnuVaciado_Click() {
     // Each warning defaults to No: wiping every record must be chosen, never defaulted. Its
     // "Ayuda" button opens the main window's help page and leaves the warning waiting.
-    constexpr int kConAyuda = 0x4000;
-    const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + kConAyuda;
+    const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + Vb::MsgBoxHelpButton;
     Prompter& prompter = Prompter::instance();
     if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
                                        "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
@@ -44,20 +43,14 @@ void ComandosBaseDatos::MnuVaciado_Click() {
         return;
     }
     m_ventana.SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
-    const QString despues = QStringLiteral("Base de Datos Inicializada");
     // Given up at another program's lock or refused by the disk, the emptying has ended as every
     // command does (nothing of it was written): its text after replaces the one it started with.
-    try {
-        ModBD::Vaciar(nuevos.creados);
-    } catch (const OperacionAbandonada&) {
-        m_ventana.SetEstado(despues);
-        throw;
-    } catch (const VbError& e) {
-        if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) m_ventana.SetEstado(despues);
-        throw;
-    }
-    prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
-    m_ventana.SetEstado(despues);
+    ComandoTerminado(
+        [&] {
+            ModBD::Vaciar(nuevos.creados);
+            prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
+        },
+        [&] { m_ventana.SetEstado(QStringLiteral("Base de Datos Inicializada")); });
     Module1::ActivarEjercicio(nuevos.elegido);
 }
 

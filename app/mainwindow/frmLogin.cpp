@@ -5,7 +5,7 @@
 #include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/ledger/PasswordHash.h"
-#include "widgets/CajaContrasena.h"
+#include "CajaContrasena.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -702,6 +702,22 @@ void frmMain::ActualizarComandos() {
     }
 }
 
+void ComandoTerminado(const std::function<void()>& accion, const std::function<void()>& alTerminar) {
+    // A command given up at another program's lock, or whose write the disk refused, has ended as
+    // well: its window has closed and the program goes on, so what follows its end is done too
+    // (its text after, instead of the text it started with).
+    try {
+        accion();
+    } catch (const OperacionAbandonada&) {
+        alTerminar();
+        throw;
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) alTerminar();
+        throw;
+    }
+    alTerminar();
+}
+
 void frmMain::Click(const QString& item) {
     const ComandoMenu* found = Comando(item);
     if (!found || !found->accion) return;
@@ -711,19 +727,7 @@ void frmMain::Click(const QString& item) {
     };
     auto body = [&] {
         if (!c.antes.isEmpty()) SetEstado(c.antes);
-        // A command given up at another program's lock, or whose write the disk refused, has
-        // ended as well: its window has closed and the program goes on, so its text after is
-        // written too, instead of leaving the text it started with.
-        try {
-            c.accion();
-        } catch (const OperacionAbandonada&) {
-            despues();
-            throw;
-        } catch (const VbError& e) {
-            if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) despues();
-            throw;
-        }
-        despues();
+        ComandoTerminado(c.accion, despues);
     };
     if (!c.proc.isEmpty()) {
         Guarded(c.proc.toUtf8().constData(), body);

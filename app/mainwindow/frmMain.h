@@ -30,6 +30,11 @@ struct ComandoMenu {
     std::function<void()> accion;   // empty: the command is not available (item and button greyed)
 };
 
+// Runs a command's action, then `alTerminar`; also when the command is given up at another
+// program's lock or its write is refused by the disk (the error then goes on to the caller). Any
+// other error ends the command without it.
+void ComandoTerminado(const std::function<void()>& accion, const std::function<void()>& alTerminar);
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:

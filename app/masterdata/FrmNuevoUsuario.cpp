@@ -6,7 +6,7 @@
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
-#include "widgets/CajaContrasena.h"
+#include "CajaContrasena.h"
 #include "widgets/FrmChkPass.h"
 
 #include <QCheckBox>

@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
         EXPECT_EQ(calls[i].style & 0x7, Vb::YesNo);
         EXPECT_EQ(calls[i].style & 0x70, Vb::Critical);
         EXPECT_EQ(calls[i].style & 0x300, Vb::DefaultButton2) << "No must be the default";
-        EXPECT_EQ(calls[i].style & 0x4000, 0x4000) << "with the Ayuda button";
+        EXPECT_EQ(calls[i].style & Vb::MsgBoxHelpButton, Vb::MsgBoxHelpButton) << "with the Ayuda button";
     }
     EXPECT_EQ(calls[3].kind, PromptCall::Input);   // the new fiscal year, before anything is deleted
     ASSERT_GE(calls.size(), 5);

@@ -11,6 +11,8 @@ constexpr int OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, Y
 constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
 // Default button
 constexpr int DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512;
+// An "Ayuda" button beside the answers, which opens the help and leaves the box waiting
+constexpr int MsgBoxHelpButton = 0x4000;
 // Answers
 constexpr int OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
 // CR LF, as the program's texts join their lines.

@@ -11,7 +11,7 @@ class QWidget;
 class QtPrompter : public Prompter {
 public:
     // The style flag that adds an "Ayuda" button to a message box, beside its answers.
-    static constexpr int ConAyuda = 0x4000;
+    static constexpr int ConAyuda = Vb::MsgBoxHelpButton;
     // What the "Ayuda" button of a message box (style ConAyuda) does: the program's
     // help sets it, and is given the window the box belongs to (nullptr when none). Without it the
     // button does nothing; either way the box stays open.

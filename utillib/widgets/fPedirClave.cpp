@@ -1,5 +1,7 @@
 #include "fPedirClave.h"
 
+#include "CajaContrasena.h"
+
 #include "cClave.h"
 
 #include <QCloseEvent>
@@ -37,8 +39,7 @@ fPedirClave::fPedirClave(QWidget* parent) : QDialog(parent) {
     Label1_2->setObjectName(QStringLiteral("Label1_2"));
     TxtClave = new QLineEdit(Shape1);
     TxtClave->setObjectName(QStringLiteral("TxtClave"));
-    TxtClave->setEchoMode(QLineEdit::Password);
-    TxtClave->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*"
+    CajaContrasena::Preparar(TxtClave);
     Label1_2->setBuddy(TxtClave);
 
     CmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
