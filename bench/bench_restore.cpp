@@ -2,7 +2,7 @@
 // program's restore checks the archive, extracts the database beside the one it replaces, checks it
 // whole and puts it in place; the floor is Info-ZIP's `unzip` of the same archive followed by
 // `PRAGMA integrity_check` of the extracted file through the engine's own interface (with the
-// program's cache size and memory map). `unzip` alone is
+// program's cache size, and no memory map, as the program reads). `unzip` alone is
 // shown too. Usage: bench_restore [entries] [rounds]
 
 #include "BenchTiming.h"
@@ -38,7 +38,7 @@ void integrityCheck(const QString& ruta) {
     // With the cache and memory map of the program's own connection, so that the floor is the
     // check done as fast as this engine does it.
     bool ok = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db, "PRAGMA cache_size = -32000; PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "PRAGMA cache_size = -32000; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
               std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
     sqlite3_finalize(st);

@@ -145,7 +145,7 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
                 out << s.path + QStringLiteral(": SQL text in a folder of windows: \"") + sql + QLatin1Char('"');
             // Nor does it open a transaction or run a statement itself: a data procedure does.
             static const QRegularExpression trabajo(
-                QStringLiteral(R"(\bDbTransaction\b|\bBeginTrans\s*\(|\.(?:Query|QueryCompact|Execute|Scalar)\s*\()"));
+                QStringLiteral(R"(\bDbTransaction\b|\bBeginTrans\s*\(|(?:\.|->)(?:Query|QueryCompact|Execute|Scalar)\s*\()"));
             for (auto m = trabajo.globalMatch(s.text); m.hasNext();)
                 out << s.path + QStringLiteral(": database work in a folder of windows: ") + m.next().captured(0);
             continue;
@@ -246,11 +246,13 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
          {{"app/journal/Traspaso.cpp", "DbTransaction t(Conexion()); Conexion().BeginTrans();"},
           {"app/periodic/Lista.cpp", "MostrarFilas(Conexion().QueryCompact(consulta.sql, consulta.params));"},
           {"app/widgets/Total.cpp", "const auto n = db.Scalar(consulta);"},
+          {"app/tools/Puntero.cpp", "m_db->Execute(sql);"},
           {"app/data/ledger/Traspasos.cpp", "DbTransaction t(db); db.Execute(sql);"}},
          {"app/journal/Traspaso.cpp: database work in a folder of windows: DbTransaction",
           "app/journal/Traspaso.cpp: database work in a folder of windows: BeginTrans(",
           "app/periodic/Lista.cpp: database work in a folder of windows: .QueryCompact(",
-          "app/widgets/Total.cpp: database work in a folder of windows: .Scalar("}},
+          "app/widgets/Total.cpp: database work in a folder of windows: .Scalar(",
+          "app/tools/Puntero.cpp: database work in a folder of windows: ->Execute("}},
         {"main.cpp may use everything",
          {{"app/mainwindow/Module1Main.h", ""}, {"app/main.cpp", "#include \"mainwindow/Module1Main.h\""}}, {}},
     };

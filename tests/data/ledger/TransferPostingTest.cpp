@@ -39,7 +39,7 @@ TEST(TransferPostingTest, BothLegsOrNeither) {
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
 }
 
-TEST(TransferPostingTest, ThePeriodicGridRowsAreThoseOfItsQuery) {
+TEST(TransferPostingTest, ThePeriodicGridRowsComeByDateWithTheirColumns) {
     TestDatabase t;
     t.addAccount("CAJA");
     t.addConcept("LUZ", "GASTO");
@@ -47,10 +47,14 @@ TEST(TransferPostingTest, ThePeriodicGridRowsAreThoseOfItsQuery) {
                        "('2024-02-01', 'LUZ', 'b', -10, 2024, 'CAJA'), ('2024-01-01', 'LUZ', 'a', -20, 2024, 'CAJA')");
     const CompactRows todas = ApuntesPeriodicos::FilasGrid(Conexion(), {});
     ASSERT_EQ(todas.RowCount(), 2);
-    const Extracto::Condicion consulta = ApuntesPeriodicos::ConsultaGrid({});
-    const CompactRows esperadas = Conexion().QueryCompact(consulta.sql, consulta.params);
-    ASSERT_EQ(esperadas.RowCount(), 2);
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < esperadas.ColumnCount(); ++c) EXPECT_EQ(todas.Value(r, c), esperadas.Value(r, c)) << r << "," << c;
+    // CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ..., CuentaAPP: the later-inserted payment
+    // comes first, by its date.
+    EXPECT_EQ(todas.Value(0, 0).toLongLong(), 2);
+    EXPECT_EQ(todas.Value(0, 1).toString(), QStringLiteral("2024-01-01"));
+    EXPECT_EQ(todas.Value(0, 2).toString(), QStringLiteral("LUZ"));
+    EXPECT_EQ(todas.Value(0, 3).toString(), QStringLiteral("a"));
+    EXPECT_EQ(todas.Value(0, 7).toString(), QStringLiteral("CAJA"));
+    EXPECT_EQ(todas.Value(1, 3).toString(), QStringLiteral("b"));
+    EXPECT_EQ(ApuntesPeriodicos::FilasGrid(Conexion(), ApuntesPeriodicos::CondicionConcepto("LUZ")).RowCount(), 2);
     EXPECT_EQ(ApuntesPeriodicos::FilasGrid(Conexion(), ApuntesPeriodicos::CondicionConcepto("NADA")).RowCount(), 0);
 }
