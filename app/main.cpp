@@ -15,8 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     // Standard buttons and dialogs in Spanish, whatever the machine's language.
     QTranslator qtSpanish;
-    if (qtSpanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtSpanish);
+    if (qtSpanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(&qtSpanish);
     if (!Module1::Main()) return 0;
     const int code = app.exec();
     // Closed normally: the next start-up finds the file as it was left and need not read it whole.

@@ -68,8 +68,8 @@ std::string LoadAverage() {
 bool PrintRatio(const char* label, const Figure& ours, const Figure& floor, double goal) {
     const double rMin = floor.min > 0 ? ours.min / floor.min : 0, rMedian = floor.median > 0 ? ours.median / floor.median : 0;
     const bool met = goal <= 0 || rMedian <= goal;
-    std::printf("%s\n  ours %.4f / %.4f s (min / median), floor %.4f / %.4f s, ratio %.2f / %.2f", label, ours.min, ours.median,
-                floor.min, floor.median, rMin, rMedian);
+    std::printf("%s\n  ours %.4f / %.4f s (min / median), floor %.4f / %.4f s, ratio %.2f / %.2f", label, ours.min, ours.median, floor.min,
+                floor.median, rMin, rMedian);
     if (goal > 0) std::printf(", goal within %.1fx: %s", goal, met ? "met" : "NOT met");
     std::printf("  [%s]\n", LoadAverage().c_str());
     std::fflush(stdout);

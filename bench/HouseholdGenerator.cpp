@@ -1,8 +1,8 @@
 #include "HouseholdGenerator.h"
 
-#include "data/ledger/BDreg.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
+#include "data/ledger/BDreg.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,15 +12,15 @@
 namespace HouseholdGenerator {
 
 QString AccountName(int i) {
-    static const char* base[] = {"CAJA", "BANCO SANTANDER", "BBVA NÓMINA", "TARJETA VISA", "FONDO INDEXADO", "PLAN PENSIONES",
-                                 "CUENTA VIVIENDA", "CAJA L'HUCHA", "ING NARANJA", "TARJETA MASTERCARD"};
+    static const char* base[] = {"CAJA",           "BANCO SANTANDER", "BBVA NÓMINA",  "TARJETA VISA", "FONDO INDEXADO",
+                                 "PLAN PENSIONES", "CUENTA VIVIENDA", "CAJA L'HUCHA", "ING NARANJA",  "TARJETA MASTERCARD"};
     return QString::fromUtf8(base[i % 10]) + (i >= 10 ? QStringLiteral(" ") + QString::number(i / 10 + 1) : QString());
 }
 
 QString ConceptName(int i) {
-    static const char* base[] = {"LUZ", "AGUA", "GAS", "TELÉFONO", "SUPERMERCADO", "GASOLINA", "SEGURO COCHE", "HIPOTECA",
-                                 "COLEGIO", "FARMACIA", "RESTAURANTES", "ROPA", "VACACIONES", "COMUNIDAD", "IBI",
-                                 "NÓMINA", "INTERESES", "ALQUILER COBRADO", "REGALOS", "OCIO"};
+    static const char* base[] = {"LUZ",      "AGUA",    "GAS",       "TELÉFONO",         "SUPERMERCADO", "GASOLINA",   "SEGURO COCHE",
+                                 "HIPOTECA", "COLEGIO", "FARMACIA",  "RESTAURANTES",     "ROPA",         "VACACIONES", "COMUNIDAD",
+                                 "IBI",      "NÓMINA",  "INTERESES", "ALQUILER COBRADO", "REGALOS",      "OCIO"};
     return QString::fromUtf8(base[i % 20]) + (i >= 20 ? QStringLiteral(" ") + QString::number(i / 20 + 1) : QString());
 }
 
@@ -34,7 +34,8 @@ double Create(DbConnection& db, const QString& path, const HouseholdOptions& o, 
     QFile::remove(path);
     Schema::CreateDatabase(db, path);
     std::mt19937 rng(o.seed);
-    const char* types[] = {"Efectivo", "Cuenta Corriente", "Tarjeta de Crédito", "Fondo de Inversión", "Plan de Pensiones", "Cuenta Vivienda"};
+    const char* types[] = {"Efectivo",           "Cuenta Corriente",  "Tarjeta de Crédito",
+                           "Fondo de Inversión", "Plan de Pensiones", "Cuenta Vivienda"};
     {
         DbTransaction t(db);
         for (int i = 0; i < o.accounts; ++i)
@@ -44,15 +45,16 @@ double Create(DbConnection& db, const QString& path, const HouseholdOptions& o, 
         for (int i = 0; i < o.concepts; ++i) {
             const bool income = (i % 20) >= 15 && (i % 20) <= 17;
             db.Execute(QStringLiteral("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES (?, ?, ?, ?)"),
-                       {ConceptName(i), QStringLiteral("Concepto ") + ConceptName(i), income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"),
-                        QString()});
+                       {ConceptName(i), QStringLiteral("Concepto ") + ConceptName(i),
+                        income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"), QString()});
         }
         for (int y = o.firstYear; y < o.firstYear + o.years; ++y) {
             db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {y});
             for (int c = 0; c < o.concepts; ++c)
                 for (int m = 1; m <= 12; ++m)
-                    db.Execute(QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, ?, ?, ?)"),
-                               {ConceptName(c), QVariant::fromValue(Currency::fromUnits(50 + c)), QDate(y, m, 1), y});
+                    db.Execute(
+                        QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, ?, ?, ?)"),
+                        {ConceptName(c), QVariant::fromValue(Currency::fromUnits(50 + c)), QDate(y, m, 1), y});
         }
         t.Commit();
     }
@@ -74,9 +76,9 @@ double Create(DbConnection& db, const QString& path, const HouseholdOptions& o, 
             const int c = conceptPick(rng);
             const bool income = (c % 20) >= 15 && (c % 20) <= 17;
             const QDate date = first.addDays(day(rng));
-            reg.AnadirApunte(date, concepts[c], QStringLiteral("Movimiento %1").arg(i), income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"),
-                             Currency::fromRaw(qint64(cents(rng)) * 100), (i % 7 == 0) ? QStringLiteral("nota") : QString(),
-                             accounts[account(rng)]);
+            reg.AnadirApunte(date, concepts[c], QStringLiteral("Movimiento %1").arg(i),
+                             income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"), Currency::fromRaw(qint64(cents(rng)) * 100),
+                             (i % 7 == 0) ? QStringLiteral("nota") : QString(), accounts[account(rng)]);
         }
         t.Commit();
     }

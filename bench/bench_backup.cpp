@@ -29,21 +29,21 @@ int main(int argc, char** argv) {
 
     const QString ours = dir.filePath(QStringLiteral("copia.bak"));
     const QString theirs = dir.filePath(QStringLiteral("zip.bak"));
-    const auto figures = BenchTiming::Interleaved(
-        rounds, {{"backup", [&] { CopiaSeguridad::Crear(db, ours, QStringLiteral("VMDB2.mdb")); }},
-                 {"zip",
-                  [&] {
-                      QProcess p;
-                      p.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), theirs, path});
-                      if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-                          std::fprintf(stderr, "zip failed: %s\n", p.readAllStandardError().constData());
-                          std::exit(1);
-                      }
-                  },
-                  [&] { QFile::remove(theirs); }}});
+    const auto figures =
+        BenchTiming::Interleaved(rounds, {{"backup", [&] { CopiaSeguridad::Crear(db, ours, QStringLiteral("VMDB2.mdb")); }},
+                                          {"zip",
+                                           [&] {
+                                               QProcess p;
+                                               p.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), theirs, path});
+                                               if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+                                                   std::fprintf(stderr, "zip failed: %s\n", p.readAllStandardError().constData());
+                                                   std::exit(1);
+                                               }
+                                           },
+                                           [&] { QFile::remove(theirs); }}});
     std::printf("archives: ours %.2f MB, zip's %.2f MB\n", QFileInfo(ours).size() / 1e6, QFileInfo(theirs).size() / 1e6);
-    BenchTiming::PrintRatio(qPrintable(QStringLiteral("backup (snapshot, its check, zip) / zip of the same file, %1 interleaved rounds")
-                                           .arg(rounds)),
-                            figures[0], figures[1], 1.5);
+    BenchTiming::PrintRatio(
+        qPrintable(QStringLiteral("backup (snapshot, its check, zip) / zip of the same file, %1 interleaved rounds").arg(rounds)),
+        figures[0], figures[1], 1.5);
     return 0;
 }

@@ -3,8 +3,8 @@
 // Usage: bench_bankfile [movements]
 
 #include "BenchTiming.h"
-#include "SettingsStore.h"
 #include "Prompter.h"
+#include "SettingsStore.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
 #include "data/statements/cFicheroBancario.h"
@@ -123,24 +123,25 @@ int main(int argc, char** argv) {
 
     int read = 0;
     const double readMs = 1e3 * BenchTiming::Best(3, [&] {
-        cFicheroBancario reader(elector);
-        reader.CargarFichero(path);
-        read = reader.Movs().Count();
-    });
+                              cFicheroBancario reader(elector);
+                              reader.CargarFichero(path);
+                              read = reader.Movs().Count();
+                          });
     QByteArray wcOut;
     const double wcMs = 1e3 * BenchTiming::Best(3, [&] {
-        QProcess wc;
-        wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
-        wc.waitForFinished(-1);
-        wcOut = wc.readAllStandardOutput().trimmed();
-    });
+                            QProcess wc;
+                            wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
+                            wc.waitForFinished(-1);
+                            wcOut = wc.readAllStandardOutput().trimmed();
+                        });
     size_t separados = 0;
-    const auto fig = BenchTiming::Interleaved(7, {{"reader", [&] {
-                                                      cFicheroBancario reader(elector);
-                                                      reader.CargarFichero(path);
-                                                      read = reader.Movs().Count();
-                                                  }},
-                                                 {"plain splitter", [&] { separados = separarCampos(path); }}});
+    const auto fig = BenchTiming::Interleaved(7, {{"reader",
+                                                   [&] {
+                                                       cFicheroBancario reader(elector);
+                                                       reader.CargarFichero(path);
+                                                       read = reader.Movs().Count();
+                                                   }},
+                                                  {"plain splitter", [&] { separados = separarCampos(path); }}});
     Prompter::setInstance(nullptr);
 
     std::printf("Norma 43 file: %d movements, %.1f MB (wc -l: %s)\n", movements, megabytes, wcOut.split(' ').value(0).constData());

@@ -4,8 +4,8 @@
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
-#include "data/db/DbConnection.h"
 #include "data/budget/DesviacionPresupuesto.h"
+#include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     };
     const QByteArray antes = cambios();
     int concepts = 0;
-    DesviacionPresupuesto::Calcular(year, today);   // warms the page cache
+    DesviacionPresupuesto::Calcular(year, today);  // warms the page cache
     const auto f = BenchTiming::Interleaved(
         9, {{"deviation", [&] { concepts = int(DesviacionPresupuesto::Calcular(year, today).size()); }},
             {"bare sums", [&] {

@@ -14,6 +14,7 @@
 #include "data/program/AppInfo.h"
 #include "data/program/Module1.h"
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 // The user says yes to the compaction, and reads its closing message.

@@ -5,17 +5,17 @@
 #include "HouseholdGenerator.h"
 #include "data/db/DbConnection.h"
 
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <random>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -68,7 +68,7 @@ double plainInserts(const QString& path, const HouseholdOptions& o, double* cpuS
         sqlite3_bind_int64(st, 4, income ? amount : -amount);
         sqlite3_bind_int(st, 5, date.year());
         if (i % 7 == 0) sqlite3_bind_text(st, 6, "nota", 4, SQLITE_STATIC);
-        else sqlite3_bind_text(st, 6, "", 0, SQLITE_STATIC);   // the program stores no notes as an empty text
+        else sqlite3_bind_text(st, 6, "", 0, SQLITE_STATIC);  // the program stores no notes as an empty text
         sqlite3_bind_text(st, 7, accounts[size_t(a)].constData(), int(accounts[size_t(a)].size()), SQLITE_STATIC);
         if (sqlite3_step(st) != SQLITE_DONE) std::exit(3);
         sqlite3_reset(st);
@@ -112,11 +112,12 @@ int main(int argc, char** argv) {
         floor.push_back(plainInserts(floorPath, o, &cpu));
         floorCpu.push_back(cpu);
     }
-    BenchTiming::PrintRatio(qPrintable(QStringLiteral("posting %1 entries in one transaction (BDreg) / the same inserts through the engine's "
-                                                      "own interface, %2 interleaved rounds")
-                                           .arg(o.entries)
-                                           .arg(rounds)),
-                            figureOf(ours), figureOf(floor), 1.2);
+    BenchTiming::PrintRatio(
+        qPrintable(QStringLiteral("posting %1 entries in one transaction (BDreg) / the same inserts through the engine's "
+                                  "own interface, %2 interleaved rounds")
+                       .arg(o.entries)
+                       .arg(rounds)),
+        figureOf(ours), figureOf(floor), 1.2);
     BenchTiming::PrintRatio("  the same in this thread's CPU time (what the wall clock of a busy machine hides)", figureOf(oursCpu),
                             figureOf(floorCpu), 1.2);
     const double posting = HouseholdGenerator::Create(db, path, o);
@@ -124,19 +125,22 @@ int main(int argc, char** argv) {
 
     const QString balance = QStringLiteral("SELECT sum(ImporteAPU) FROM APUNTES WHERE CuentaAPU = ?");
     const QString balances = QStringLiteral("SELECT CuentaAPU, sum(ImporteAPU) FROM APUNTES GROUP BY CuentaAPU");
-    const QString perConcept = QStringLiteral("SELECT ConceptoAPU, sum(ImporteAPU) FROM APUNTES WHERE EjercicioAPU = ? GROUP BY ConceptoAPU");
+    const QString perConcept =
+        QStringLiteral("SELECT ConceptoAPU, sum(ImporteAPU) FROM APUNTES WHERE EjercicioAPU = ? GROUP BY ConceptoAPU");
     const QString conceptYear = QStringLiteral("SELECT sum(ImporteAPU) FROM APUNTES WHERE ConceptoAPU = ? AND EjercicioAPU = ?");
     const QString yearRows = QStringLiteral("SELECT * FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU");
     const QString opening = QStringLiteral("SELECT CuentaAPU, sum(ImporteAPU) FROM APUNTES WHERE EjercicioAPU < ? GROUP BY CuentaAPU");
-    const QString budget = QStringLiteral("SELECT ConceptoPRE, sum(ImportePRE) FROM PRESUPUESTO WHERE EjercicioPRE = ? AND FDesdePRE <= ? GROUP BY ConceptoPRE");
+    const QString budget = QStringLiteral(
+        "SELECT ConceptoPRE, sum(ImportePRE) FROM PRESUPUESTO WHERE EjercicioPRE = ? AND FDesdePRE <= ? GROUP BY ConceptoPRE");
     const int year = o.firstYear + o.years - 1;
 
     std::printf("balance of one account:              %8.3f ms\n",
                 timeIt(50, [&] { db.Scalar(balance, {HouseholdGenerator::AccountName(3)}); }));
     std::printf("balances of all accounts (grouped):  %8.3f ms\n", timeIt(10, [&] { db.Query(balances); }));
     std::printf("sum per concept for one year:        %8.3f ms\n", timeIt(10, [&] { db.Query(perConcept, {year}); }));
-    std::printf("sum of one concept in one year:      %8.3f ms\n",
-                timeIt(50, [&] { db.Scalar(conceptYear, {HouseholdGenerator::ConceptName(5), year}); }));
+    std::printf("sum of one concept in one year:      %8.3f ms\n", timeIt(50, [&] {
+                    db.Scalar(conceptYear, {HouseholdGenerator::ConceptName(5), year});
+                }));
     std::printf("entries of one year, in date order:  %8.3f ms\n", timeIt(5, [&] { db.Query(yearRows, {year}); }));
     std::printf("opening balances before one year:    %8.3f ms\n", timeIt(10, [&] { db.Query(opening, {year}); }));
     std::printf("budget per concept up to a month:    %8.3f ms\n", timeIt(20, [&] { db.Query(budget, {year, QDate(year, 6, 1)}); }));

@@ -18,6 +18,8 @@
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 
+#include <malloc.h>
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -27,15 +29,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRounds = 7;
-constexpr qint64 kMapa = 1073741824;   // the map of 1 GiB the connection once used
+constexpr qint64 kMapa = 1073741824;  // the map of 1 GiB the connection once used
 
 // ---- The floor ----------------------------------------------------------------------------------
 
@@ -161,7 +161,7 @@ int hijoMemoria(const QString& modo, const QString& path, int year) {
     FrmApuntes::VerApuntes();
     std::printf("%lld %d\n", memoriaPrivada() - antes, FrmApuntes::instance().lblNumElem->text().toInt());
     std::fflush(stdout);
-    std::_Exit(0);   // what the window holds is measured, not its teardown
+    std::_Exit(0);  // what the window holds is measured, not its teardown
 }
 
 struct Memoria {
@@ -215,35 +215,47 @@ void run(int entries) {
     };
 
     // The opening (window, work table, grid) against the floor, then its parts and the refills.
-    const auto f = BenchTiming::Interleaved(
-        kRounds,
-        {
-            {"floor", [&] { leerSuelo(suelo, year, saldos, filas); }},
-            {"open", [] { FrmApuntes::VerApuntes(); }, [&] { FrmApuntes::unload(); mapear(mapaPrograma); }},
-            {"open, mapped", [] { FrmApuntes::VerApuntes(); }, [&] { FrmApuntes::unload(); mapear(kMapa); }},
-            {"rebuild", [&] { w->CrearRegistros(); }, [&] { reabrir(); mapear(mapaPrograma); }},
-            {"rebuild alone", [&] { Extracto::Reconstruir(Conexion(), year); }},
-            {"fill", [&] { w->LlenarGrid(); }},
-            {"filter", [&] { w->tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); },
-             [&] {
-                 w->CmbCuentas->setCurrentIndex(1);
-                 w->tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
-             }},
-            {"duplicates", [&] { duplicados->trigger(); },
-             [&] {
-                 w->tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
-                 sinDuplicados();
-             }},
-            {"sort", [&] {
-                 w->ColOrden = 5;
-                 w->EstadoOrden = 1;
-                 w->DoColumnSort();
-             },
-             [&] {
-                 sinDuplicados();
-                 w->LlenarGrid();
-             }},
-        });
+    const auto f =
+        BenchTiming::Interleaved(kRounds, {
+                                              {"floor", [&] { leerSuelo(suelo, year, saldos, filas); }},
+                                              {"open", [] { FrmApuntes::VerApuntes(); },
+                                               [&] {
+                                                   FrmApuntes::unload();
+                                                   mapear(mapaPrograma);
+                                               }},
+                                              {"open, mapped", [] { FrmApuntes::VerApuntes(); },
+                                               [&] {
+                                                   FrmApuntes::unload();
+                                                   mapear(kMapa);
+                                               }},
+                                              {"rebuild", [&] { w->CrearRegistros(); },
+                                               [&] {
+                                                   reabrir();
+                                                   mapear(mapaPrograma);
+                                               }},
+                                              {"rebuild alone", [&] { Extracto::Reconstruir(Conexion(), year); }},
+                                              {"fill", [&] { w->LlenarGrid(); }},
+                                              {"filter", [&] { w->tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); },
+                                               [&] {
+                                                   w->CmbCuentas->setCurrentIndex(1);
+                                                   w->tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
+                                               }},
+                                              {"duplicates", [&] { duplicados->trigger(); },
+                                               [&] {
+                                                   w->tbFltCuentas->Button(QStringLiteral("AnularFiltro"))->trigger();
+                                                   sinDuplicados();
+                                               }},
+                                              {"sort",
+                                               [&] {
+                                                   w->ColOrden = 5;
+                                                   w->EstadoOrden = 1;
+                                                   w->DoColumnSort();
+                                               },
+                                               [&] {
+                                                   sinDuplicados();
+                                                   w->LlenarGrid();
+                                               }},
+                                          });
     mapear(mapaPrograma);
     FrmApuntes::unload();
     Conexion().Close();
@@ -253,8 +265,8 @@ void run(int entries) {
     const Memoria mSuelo = medirMemoria(QStringLiteral("suelo"), path, year);
     const Memoria mAbrir = medirMemoria(QStringLiteral("abrir"), path, year);
 
-    std::printf("journal of %d on a database of %d entries: %d rows listed (the floor reads %zu), %d interleaved rounds\n",
-                year, entries, listadas, filasSuelo, kRounds);
+    std::printf("journal of %d on a database of %d entries: %d rows listed (the floor reads %zu), %d interleaved rounds\n", year, entries,
+                listadas, filasSuelo, kRounds);
     std::printf("the program maps %lld bytes of the file\n", static_cast<long long>(mapaPrograma));
     auto ms = [](const BenchTiming::Figure& x) {
         char b[64];
@@ -270,17 +282,19 @@ void run(int entries) {
     std::printf("  refill under the account filter                     %s\n", ms(f[6]).c_str());
     std::printf("  duplicates mode                                     %s\n", ms(f[7]).c_str());
     std::printf("  sort by amount                                      %s\n", ms(f[8]).c_str());
-    std::printf("  earlier goals for a year of 100,000 (medians): open under 500 ms: %s; filter, duplicates and sort each under "
-                "300 ms: %s, %s, %s\n",
-                f[1].median < 0.5 ? "met" : "NOT met", f[6].median < 0.3 ? "met" : "NOT met", f[7].median < 0.3 ? "met" : "NOT met",
-                f[8].median < 0.3 ? "met" : "NOT met");
+    std::printf(
+        "  earlier goals for a year of 100,000 (medians): open under 500 ms: %s; filter, duplicates and sort each under "
+        "300 ms: %s, %s, %s\n",
+        f[1].median < 0.5 ? "met" : "NOT met", f[6].median < 0.3 ? "met" : "NOT met", f[7].median < 0.3 ? "met" : "NOT met",
+        f[8].median < 0.3 ? "met" : "NOT met");
     const bool memoria = mSuelo.porFila > 0 && mAbrir.porFila <= 1.5 * mSuelo.porFila;
-    std::printf("private memory per row: open %.0f bytes (%d rows), floor's structs %.0f bytes (%d rows), ratio %.2f, "
-                "goal within 1.5x: %s\n",
-                mAbrir.porFila, mAbrir.filas, mSuelo.porFila, mSuelo.filas, mSuelo.porFila > 0 ? mAbrir.porFila / mSuelo.porFila : 0,
-                memoria ? "met" : "NOT met");
-    std::printf("goals (open within 1.5x the floor by the medians, memory within 1.5x): %s  [%s]\n\n",
-                met && memoria ? "met" : "NOT met", BenchTiming::LoadAverage().c_str());
+    std::printf(
+        "private memory per row: open %.0f bytes (%d rows), floor's structs %.0f bytes (%d rows), ratio %.2f, "
+        "goal within 1.5x: %s\n",
+        mAbrir.porFila, mAbrir.filas, mSuelo.porFila, mSuelo.filas, mSuelo.porFila > 0 ? mAbrir.porFila / mSuelo.porFila : 0,
+        memoria ? "met" : "NOT met");
+    std::printf("goals (open within 1.5x the floor by the medians, memory within 1.5x): %s  [%s]\n\n", met && memoria ? "met" : "NOT met",
+                BenchTiming::LoadAverage().c_str());
     std::fflush(stdout);
 }
 }  // namespace
@@ -288,7 +302,8 @@ void run(int entries) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 5 && std::strcmp(argv[1], "--memoria") == 0) {
-        if (std::strcmp(argv[2], "suelo") == 0) return hijoMemoria(QStringLiteral("suelo"), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+        if (std::strcmp(argv[2], "suelo") == 0)
+            return hijoMemoria(QStringLiteral("suelo"), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
         QApplication app(argc, argv);
         return hijoMemoria(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
     }

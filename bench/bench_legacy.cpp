@@ -7,10 +7,11 @@
 #include "BenchTiming.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/db/Schema.h"
+#include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
 
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     auto removeFloorDb = [&] { QFile::remove(floorDb); };
 
     freshHousehold();
-    import();   // warms the page cache and the libraries
+    import();  // warms the page cache and the libraries
     removeFloorDb();
     mdbtools();
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
     std::printf("for scale, one password hash:      %7.3f s (made on a thread of its own during the copy)\n", hash);
     char label[160];
     std::snprintf(label, sizeof label,
-                  "import of 7 tables (one transaction) / mdbtools exporting the 7 tables into sqlite3 (%d interleaved rounds)",
-                  rounds);
+                  "import of 7 tables (one transaction) / mdbtools exporting the 7 tables into sqlite3 (%d interleaved rounds)", rounds);
     BenchTiming::PrintRatio(label, f[0], f[1], 0);
     return 0;
 }

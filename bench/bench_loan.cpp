@@ -3,13 +3,13 @@
 // figures in doubles. Prints the times and their ratio.
 
 #include "BenchTiming.h"
-#include "widgets/FlexGrid.h"
 #include "tools/frmSimulador.h"
+#include "widgets/FlexGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -34,7 +34,8 @@ long long PagosGuardados(double credito, double interesMin, double paso, int fil
     for (int r = 0; r < filas; ++r) {
         const double i = (interesMin + r * paso) / 100.0 / 12.0;
         for (int c = 0; c < columnas; ++c)
-            tabla[size_t(r) * size_t(columnas) + size_t(c)] = std::llround(i / (1.0 - 1.0 / std::pow(1.0 + i, plazoMin + c)) * credito * 100.0);
+            tabla[size_t(r) * size_t(columnas) + size_t(c)] =
+                std::llround(i / (1.0 - 1.0 / std::pow(1.0 + i, plazoMin + c)) * credito * 100.0);
     }
     return tabla[tabla.size() / 2];
 }
@@ -84,20 +85,23 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double tTabla = segundos(t);
     const long long celdas = (long long)(w.Cuadricula->Rows() - 1) * (w.Cuadricula->Cols() - 1);
-    std::printf("payment table, %lld cells: computed and shown %.3f s (computed %.3f s), bare arithmetic %.4f s, ratio %.1f "
-                "(checksum %.0f)\n",
-                celdas, tTabla, tCalculo, tDesnudoTabla, tTabla / tDesnudoTabla, desnudo);
+    std::printf(
+        "payment table, %lld cells: computed and shown %.3f s (computed %.3f s), bare arithmetic %.4f s, ratio %.1f "
+        "(checksum %.0f)\n",
+        celdas, tTabla, tCalculo, tDesnudoTabla, tTabla / tDesnudoTabla, desnudo);
     // Against the fair floor: each payment computed, rounded and stored, in a table of its own.
     long long suma = 0;
-    const auto f = BenchTiming::Interleaved(7, {{"simulator", [&] {
+    const auto f = BenchTiming::Interleaved(7, {{"simulator",
+                                                 [&] {
                                                      w.Calculo.CalculosPg();
                                                      w.MostrarPagos();
                                                      QApplication::processEvents();
                                                  }},
                                                 {"floor", [&] { suma += PagosGuardados(250000, 0.1, 0.1, 1000, 1, 1000); }}});
-    BenchTiming::PrintRatio("payment table of a million cells, computed and shown / computed, rounded to cents and stored (7 interleaved "
-                            "rounds)",
-                            f[0], f[1], 2.0);
+    BenchTiming::PrintRatio(
+        "payment table of a million cells, computed and shown / computed, rounded to cents and stored (7 interleaved "
+        "rounds)",
+        f[0], f[1], 2.0);
     std::printf("  (checksum %lld)\n", suma);
 
     // 1,200 months at 7 %: one payment, then its schedule.

@@ -5,9 +5,9 @@
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
+#include "data/db/DbConnection.h"
 #include "data/periodic/ApuntesPeriodicos.h"
 #include "data/periodic/Cadencia.h"
-#include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     serie.importe = AP::ImporteConSigno(QStringLiteral("GASTO"), Currency::fromRaw(6502500), false);
     serie.notas = QStringLiteral("Contrato de 2024");
     serie.cuenta = HouseholdGenerator::AccountName(0);
-    serie.periodicidad = Cadencia::Diaria;   // the cadence that reaches furthest into the calendar
+    serie.periodicidad = Cadencia::Diaria;  // the cadence that reaches furthest into the calendar
     serie.pagos = pagos;
 
     const qint64 antes = db.Scalar(QStringLiteral("SELECT coalesce(max(CodigoAPP), 0) FROM APUPER")).toLongLong();
@@ -40,12 +40,14 @@ int main(int argc, char** argv) {
 
     // The same rows, computed beforehand, inserted with nothing around them but the transaction.
     const QVector<AP::Pago> filas = AP::PagosDeSerie(serie);
-    const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
-                                       "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const QString sql = QStringLiteral(
+        "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
+        "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
     // Both take turns, round after round, so that other work on the machine falls on both alike.
     const auto f = BenchTiming::Interleaved(
         9, {{"series", [&] { AP::Grabar(db, AP::PagosDeSerie(serie)); }, limpiar},
-            {"bare", [&] {
+            {"bare",
+             [&] {
                  DbTransaction t(db);
                  for (const AP::Pago& p : filas)
                      db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     int rows = 0, pages = 0, floorPages = 0;
     PageSetup paper;
     auto listing = [&] {
-        const Informe informe = Listados::Preparar(Conexion(), def, year, desde, hasta, QStringLiteral("BENCH"),
-                                                   QStringLiteral("Currency"));
+        const Informe informe =
+            Listados::Preparar(Conexion(), def, year, desde, hasta, QStringLiteral("BENCH"), QStringLiteral("Currency"));
         const ReportModel model = informe.Componer(now);
         if (!ReportPainter::WritePdf(model, pdf)) {
             std::fprintf(stderr, "the PDF could not be written\n");
@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
         const Recordset rs = Conexion().Query(q.sql, q.params);
         QPdfWriter writer(floorPdf);
         writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(paper.Width / 20.0, paper.Height / 20.0), QPageSize::Point,
-                                                   QString(), QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF()));   // no margins: coordinates from the paper's corner
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(paper.Width / 20.0, paper.Height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF()));  // no margins: coordinates from the paper's corner
         QPainter painter(&writer);
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPointSizeF(8.25);
@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
                 y = top;
                 ++floorPages;
             }
-            const QString line = Regional::formatDate(Recordset::toDate(row[0])) + QStringLiteral("   ") +
-                                 Recordset::toText(row[1]) + QStringLiteral("   ") + Recordset::toText(row[2]) +
-                                 QStringLiteral("   ") + Regional::formatCurrency(Recordset::toMoney(row[3]));
+            const QString line = Regional::formatDate(Recordset::toDate(row[0])) + QStringLiteral("   ") + Recordset::toText(row[1]) +
+                                 QStringLiteral("   ") + Recordset::toText(row[2]) + QStringLiteral("   ") +
+                                 Regional::formatCurrency(Recordset::toMoney(row[3]));
             painter.drawText(QPointF(left, y + ascent), line);
             y += lineHeight;
         }
@@ -101,20 +101,20 @@ int main(int argc, char** argv) {
         if (!file.open(QIODevice::WriteOnly)) std::exit(1);
         QTextStream out(&file);
         for (const auto& row : rs.Rows())
-            out << Regional::formatDate(Recordset::toDate(row[0])) << '\t' << Recordset::toText(row[1]) << '\t'
-                << Recordset::toText(row[2]) << '\t' << Regional::formatCurrency(Recordset::toMoney(row[3])) << '\n';
+            out << Regional::formatDate(Recordset::toDate(row[0])) << '\t' << Recordset::toText(row[1]) << '\t' << Recordset::toText(row[2])
+                << '\t' << Regional::formatCurrency(Recordset::toMoney(row[3])) << '\n';
     };
 
-    listing();   // warms the page cache and the fonts, and gives the floor its paper
+    listing();  // warms the page cache and the fonts, and gives the floor its paper
     floor();
     const auto f = BenchTiming::Interleaved(rounds, {{"listing", listing}, {"floor", floor}, {"text", text}});
 
-    std::printf("rows %d; report pages %d (PDF %lld KiB), floor pages %d (PDF %lld KiB)\n", rows, pages,
-                QFile(pdf).size() / 1024, floorPages, QFile(floorPdf).size() / 1024);
+    std::printf("rows %d; report pages %d (PDF %lld KiB), floor pages %d (PDF %lld KiB)\n", rows, pages, QFile(pdf).size() / 1024,
+                floorPages, QFile(floorPdf).size() / 1024);
     std::printf("same rows as plain text, for scale: %.4f / %.4f s (min / median)\n", f[2].min, f[2].median);
     char label[160];
-    std::snprintf(label, sizeof label,
-                  "listing to PDF / minimal QPdfWriter drawing the same rows as text lines (%d interleaved rounds)", rounds);
+    std::snprintf(label, sizeof label, "listing to PDF / minimal QPdfWriter drawing the same rows as text lines (%d interleaved rounds)",
+                  rounds);
     BenchTiming::PrintRatio(label, f[0], f[1], 0);
     return 0;
 }

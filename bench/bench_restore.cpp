@@ -10,6 +10,7 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace {
 

@@ -11,34 +11,34 @@
 #include "HouseholdGenerator.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
-#include "data/ledger/BDreg.h"
 #include "data/db/Schema.h"
+#include "data/ledger/BDreg.h"
 #include "data/program/AppInfo.h"
-#include "mainwindow/Module1Main.h"
 #include "mainwindow/CommandToolbar.h"
+#include "mainwindow/Module1Main.h"
 #include "mainwindow/frmMain.h"
 
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTextStream>
-#include <QToolBar>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -215,22 +215,23 @@ int main(int argc, char** argv) {
         if (!ok) std::exit(2);
     };
 
-    const auto f = BenchTiming::Interleaved(rounds, {
-                                                        {"minimal", [&] { start(QStringLiteral("--minimal"), QString()); }},
-                                                        {"small", [&] { start(QStringLiteral("--program"), small.config); }},
-                                                        {"big", [&] { start(QStringLiteral("--program"), big.config); }},
-                                                        // As after a change by another program: no note.
-                                                        {"big, read whole", [&] { start(QStringLiteral("--program"), big.config); },
-                                                         [&] { QFile::remove(big.config + QStringLiteral("/Velmora/Velmora Cierres.ini")); }},
-                                                        {"file check", comprobar},
-                                                    });
+    const auto f =
+        BenchTiming::Interleaved(rounds, {
+                                             {"minimal", [&] { start(QStringLiteral("--minimal"), QString()); }},
+                                             {"small", [&] { start(QStringLiteral("--program"), small.config); }},
+                                             {"big", [&] { start(QStringLiteral("--program"), big.config); }},
+                                             // As after a change by another program: no note.
+                                             {"big, read whole", [&] { start(QStringLiteral("--program"), big.config); },
+                                              [&] { QFile::remove(big.config + QStringLiteral("/Velmora/Velmora Cierres.ini")); }},
+                                             {"file check", comprobar},
+                                         });
     // The floor of a start after a change: a two-entry start and the check, round by round.
     const BenchTiming::Figure pequenaMasComprobacion{f[1].min + f[4].min, f[1].median + f[4].median};
     std::printf("start-up, %d interleaved rounds, each a process of its own\n", rounds);
     BenchTiming::PrintRatio("start-up on the large household / on a two-entry household (closed normally)", f[2], f[1], 1.2);
     BenchTiming::PrintRatio("start-up on the large household / a minimal Qt program with the same menus and toolbar", f[2], f[0], 0);
-    BenchTiming::PrintRatio("the same, the file read whole (changed by another program) / a two-entry start plus the file check",
-                            f[3], pequenaMasComprobacion, 0);
+    BenchTiming::PrintRatio("the same, the file read whole (changed by another program) / a two-entry start plus the file check", f[3],
+                            pequenaMasComprobacion, 0);
     std::printf("  (the file check alone: %.4f / %.4f s)\n", f[4].min, f[4].median);
     BenchTiming::PrintRatio("start-up on a two-entry household / a minimal Qt program with the same menus and toolbar", f[1], f[0], 0);
     return 0;

@@ -9,7 +9,7 @@
 class Item {
 public:
     QString Text;
-    QPixmap Image;    // null: no picture before the text
-    qint32 Color = 0; // &HBBGGRR, or a system colour with the high bit set
+    QPixmap Image;     // null: no picture before the text
+    qint32 Color = 0;  // &HBBGGRR, or a system colour with the high bit set
     QVariant Data;
 };

@@ -12,8 +12,7 @@ void Items::Add(const QString& Texto, const QPixmap& Image, qint32 Color, const 
     if (Texto.trimmed().isEmpty()) return;
     const QString key = Folded(Clave);
     if (!key.isEmpty() && PositionOf(Clave) >= 0)
-        throw TickerError(TickerErrNum::KeyInUse, kSource,
-                          QStringLiteral("Esta clave ya está asociada a un elemento de esta colección"));
+        throw TickerError(TickerErrNum::KeyInUse, kSource, QStringLiteral("Esta clave ya está asociada a un elemento de esta colección"));
     auto item = std::make_unique<::Item>();
     item->Text = Texto;
     item->Image = Image;
@@ -29,9 +28,7 @@ void Items::Add(const QString& Texto, const QPixmap& Image, qint32 Color, const 
 
 ::Item& Items::Item(const QString& Key) const {
     const qsizetype at = PositionOf(Key);
-    if (at < 0)
-        throw TickerError(TickerErrNum::InvalidCall, kSource,
-                          QStringLiteral("Llamada a procedimiento o argumento no válido"));
+    if (at < 0) throw TickerError(TickerErrNum::InvalidCall, kSource, QStringLiteral("Llamada a procedimiento o argumento no válido"));
     return *m_entries[size_t(at)].first;
 }
 
@@ -42,9 +39,7 @@ void Items::Remove(int Index) {
 
 void Items::Remove(const QString& Key) {
     const qsizetype at = PositionOf(Key);
-    if (at < 0)
-        throw TickerError(TickerErrNum::InvalidCall, kSource,
-                          QStringLiteral("Llamada a procedimiento o argumento no válido"));
+    if (at < 0) throw TickerError(TickerErrNum::InvalidCall, kSource, QStringLiteral("Llamada a procedimiento o argumento no válido"));
     m_entries.erase(m_entries.begin() + at);
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr qint32 kDefaultBackColor = 0;
-constexpr qint32 kDefaultForeColor = 255;   // red
+constexpr qint32 kDefaultForeColor = 255;  // red
 constexpr int kDefaultSpeed = 4;
 
 // The colour a host number stands for: &HBBGGRR, or a system colour (high bit set) taken from the
@@ -21,14 +21,22 @@ QColor ToQColor(qint32 value, const QPalette& palette) {
     const quint32 v = quint32(value);
     if (v & 0x80000000u) {
         switch (v & 0xFFu) {
-        case 5: return palette.color(QPalette::Base);              // window background
-        case 7: return palette.color(QPalette::WindowText);        // menu text
-        case 8: return palette.color(QPalette::Text);              // window text
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        case 15: return palette.color(QPalette::Button);           // button face
-        case 18: return palette.color(QPalette::ButtonText);
-        default: return palette.color(QPalette::Window);           // menu (4) and the rest
+            case 5:
+                return palette.color(QPalette::Base);  // window background
+            case 7:
+                return palette.color(QPalette::WindowText);  // menu text
+            case 8:
+                return palette.color(QPalette::Text);  // window text
+            case 13:
+                return palette.color(QPalette::Highlight);
+            case 14:
+                return palette.color(QPalette::HighlightedText);
+            case 15:
+                return palette.color(QPalette::Button);  // button face
+            case 18:
+                return palette.color(QPalette::ButtonText);
+            default:
+                return palette.color(QPalette::Window);  // menu (4) and the rest
         }
     }
     return QColor(int(v & 0xFFu), int((v >> 8) & 0xFFu), int((v >> 16) & 0xFFu));
@@ -36,16 +44,19 @@ QColor ToQColor(qint32 value, const QPalette& palette) {
 
 int ButtonNumber(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 int ShiftNumber(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 }  // namespace
@@ -60,9 +71,7 @@ Ticker::Ticker(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this)) {
     QWidget::setEnabled(false);
 }
 
-QSize Ticker::sizeHint() const {
-    return QSize(TickerStrip::ToPixels(5100), TickerStrip::ToPixels(465));
-}
+QSize Ticker::sizeHint() const { return QSize(TickerStrip::ToPixels(5100), TickerStrip::ToPixels(465)); }
 
 QFont Ticker::AmbientFont() const { return parentWidget() ? parentWidget()->font() : QApplication::font(); }
 
@@ -112,14 +121,14 @@ void Ticker::setFontItalic(bool value) {
 }
 
 void Ticker::setFontName(const QString& value) {
-    if (value.trimmed().isEmpty()) return;   // a font needs a name: keep the one there is
+    if (value.trimmed().isEmpty()) return;  // a font needs a name: keep the one there is
     QFont f = font();
     f.setFamily(value);
     ChangeFont(f, "FontName");
 }
 
 void Ticker::setFontSize(float value) {
-    if (!(value > 0)) return;   // likewise a size
+    if (!(value > 0)) return;  // likewise a size
     QFont f = font();
     f.setPointSizeF(value);
     ChangeFont(f, "FontSize");
@@ -143,8 +152,7 @@ Items& Ticker::Items() {
 }
 
 void Ticker::setSpeed(int value) {
-    if (value < 1 || value > 10)
-        throw TickerError(TickerErrNum::BadSpeed, objectName(), QStringLiteral("Speed must be between 1 and 10"));
+    if (value < 1 || value > 10) throw TickerError(TickerErrNum::BadSpeed, objectName(), QStringLiteral("Speed must be between 1 and 10"));
     m_speed = qint16(value);
     emit PropertyChanged(QStringLiteral("Speed"));
 }
@@ -157,8 +165,7 @@ void Ticker::setAutoSize(bool value) {
 void Ticker::setDir(TickerDir value) {
     const qint32 raw = static_cast<qint32>(value);
     if (raw != 0 && raw != 1)
-        throw TickerError(TickerErrNum::BadDir, objectName(),
-                          QStringLiteral("Only Left = 0 and Right = 1 allowed for this property"));
+        throw TickerError(TickerErrNum::BadDir, objectName(), QStringLiteral("Only Left = 0 and Right = 1 allowed for this property"));
     m_dir = value;
     emit PropertyChanged(QStringLiteral("Dir"));
 }
@@ -185,7 +192,7 @@ void Ticker::Refresh() {
     picture.setDevicePixelRatio(ratio);
     picture.fill(ToQColor(m_backColor, palette()));
 
-    if (m_autoSize) setFixedHeight(pixels.height());   // the resize restarts the strip at the right edge
+    if (m_autoSize) setFixedHeight(pixels.height());  // the resize restarts the strip at the right edge
 
     QPainter painter(&picture);
     painter.setFont(stripFont);
@@ -234,8 +241,7 @@ void Ticker::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), ToQColor(m_backColor, palette()));
     if (!m_showing || m_picture.isNull() || !m_timer->isActive()) return;
     const int controlHeight = TickerStrip::ToTwips(height());
-    painter.drawPixmap(TickerStrip::ToPixels(m_shownOffset), TickerStrip::ToPixels((controlHeight - m_strip.Height()) / 2),
-                       m_picture);
+    painter.drawPixmap(TickerStrip::ToPixels(m_shownOffset), TickerStrip::ToPixels((controlHeight - m_strip.Height()) / 2), m_picture);
 }
 
 void Ticker::resizeEvent(QResizeEvent* event) {
@@ -287,9 +293,7 @@ QVariantMap Ticker::WriteProperties() const {
 }
 
 void Ticker::ReadProperties(const QVariantMap& properties) {
-    auto read = [&](const char* name, const QVariant& fallback) {
-        return properties.value(QString::fromLatin1(name), fallback);
-    };
+    auto read = [&](const char* name, const QVariant& fallback) { return properties.value(QString::fromLatin1(name), fallback); };
     setBackColor(read("BackColor", kDefaultBackColor).toInt());
     setForeColor(read("ForeColor", kDefaultForeColor).toInt());
     setEnabled(read("Enabled", false).toBool());

@@ -26,8 +26,8 @@
 class Ticker : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int TickInterval = 100;   // ms
-    static constexpr int StepPerSpeed = 50;     // twips moved per tick for each unit of Speed
+    static constexpr int TickInterval = 100;  // ms
+    static constexpr int StepPerSpeed = 50;   // twips moved per tick for each unit of Speed
 
     // A new control: the host's font, Speed 4, AutoSize on, moving to the left, not scrolling.
     explicit Ticker(QWidget* parent = nullptr);
@@ -49,9 +49,9 @@ public:
     bool FontItalic() const { return font().italic(); }
     void setFontItalic(bool value);
     QString FontName() const { return font().family(); }
-    void setFontName(const QString& value);   // "" leaves the font as it is
+    void setFontName(const QString& value);  // "" leaves the font as it is
     float FontSize() const { return float(font().pointSizeF()); }
-    void setFontSize(float value);            // 0 or less leaves the font as it is
+    void setFontSize(float value);  // 0 or less leaves the font as it is
     bool FontStrikethru() const { return font().strikeOut(); }
     void setFontStrikethru(bool value);
     bool FontUnderline() const { return font().underline(); }
@@ -60,7 +60,7 @@ public:
     ::Items& Items();
 
     int Speed() const { return m_speed; }
-    void setSpeed(int value);   // 1 to 10, else error &H80040001
+    void setSpeed(int value);  // 1 to 10, else error &H80040001
 
     // Lays out and draws the strip from the items in the control's font and colours. An item whose
     // colour is the background colour takes the foreground colour (and keeps it). With no items
@@ -71,7 +71,7 @@ public:
     void setAutoSize(bool value);
 
     TickerDir Dir() const { return m_dir; }
-    void setDir(TickerDir value);   // Left or Right, else error &H80040002
+    void setDir(TickerDir value);  // Left or Right, else error &H80040002
 
     // What a host window stores for the control: every property whose value differs from its
     // default, by name ("BackColor", "ForeColor", "Enabled", "Font", "FontBold", ... "Dir").
@@ -119,11 +119,11 @@ private:
     TickerDir m_dir = TickerDir::Left;
     bool m_autoSize = true;
 
-    QTimer* m_timer;   // the scroll timer, 100 ms, off until enabled
+    QTimer* m_timer;  // the scroll timer, 100 ms, off until enabled
     QPixmap m_picture;
     TickerStrip m_strip;
     qint32 m_offset = 0;
-    qint32 m_shownOffset = 0;   // where the last tick drew the strip: what the user sees
-    bool m_showing = false;     // a tick has drawn the strip since the band was last cleared
+    qint32 m_shownOffset = 0;  // where the last tick drew the strip: what the user sees
+    bool m_showing = false;    // a tick has drawn the strip since the band was last cleared
     bool m_doubleClicked = false;
 };

@@ -8,9 +8,9 @@
 #include <string>
 
 namespace TickerErrNum {
-constexpr qint32 InvalidCall = 5;           // a key that the collection does not hold
-constexpr qint32 SubscriptOutOfRange = 9;   // a position outside 1..Count
-constexpr qint32 KeyInUse = 457;            // Add with a key already present
+constexpr qint32 InvalidCall = 5;          // a key that the collection does not hold
+constexpr qint32 SubscriptOutOfRange = 9;  // a position outside 1..Count
+constexpr qint32 KeyInUse = 457;           // Add with a key already present
 constexpr qint32 BadSpeed = static_cast<qint32>(0x80040001u);
 constexpr qint32 BadDir = static_cast<qint32>(0x80040002u);
 }  // namespace TickerErrNum

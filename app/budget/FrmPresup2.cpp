@@ -72,7 +72,7 @@ FrmPresup2::FrmPresup2() : BrowseForm(perfilPresupuestos()) {
 void FrmPresup2::Abrir() {
     QPointer<FrmPresup2> w = new FrmPresup2();
     w->EjecutarModal([&] { w->show(); });
-    delete w;   // closed (its state saved on closing), unless something else let it go first
+    delete w;  // closed (its state saved on closing), unless something else let it go first
 }
 
 void FrmPresup2::Form_Load() {

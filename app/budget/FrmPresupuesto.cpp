@@ -2,9 +2,9 @@
 
 #include "Prompter.h"
 #include "Regional.h"
+#include "data/budget/FilasPresupuesto.h"
 #include "data/db/DataRules.h"
 #include "data/program/ErrorPolicy.h"
-#include "data/budget/FilasPresupuesto.h"
 #include "data/program/Module1.h"
 #include "widgets/FlexGrid.h"
 
@@ -15,24 +15,25 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
-const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:", "Abril:", "Mayo:", "Junio:", "Julio:", "Agosto:",
-                              "Septiembre:", "Octubre:", "Noviembre:", "Diciembre:"};
+const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:",      "Abril:",   "Mayo:",      "Junio:",
+                              "Julio:", "Agosto:",  "Septiembre:", "Octubre:", "Noviembre:", "Diciembre:"};
 
 Currency leer(const QLineEdit* caja) { return DataRules::LeerImporte(caja->text().trimmed()).value_or(Currency()); }
 }  // namespace
 
-FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
+FrmPresupuesto::FrmPresupuesto()
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmPresupuesto"));
     setWindowTitle(QStringLiteral("Presupuesto por Conceptos Contables"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -61,7 +62,8 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
     Frame3->setObjectName(QStringLiteral("Frame3"));
     OptAno = new QRadioButton(QStringLiteral("Distribuir la cantidad anual en partes iguales en cada mes"), Frame3);
     OptAno->setObjectName(QStringLiteral("OptAno"));
-    OptAno->setToolTip(QStringLiteral("Con esta selección introducirá una cantidad en la casilla Total Anual que se repartirá a partes iguales entre los meses"));
+    OptAno->setToolTip(QStringLiteral(
+        "Con esta selección introducirá una cantidad en la casilla Total Anual que se repartirá a partes iguales entre los meses"));
     OptMes = new QRadioButton(QStringLiteral("Distribuir Cantidades distintas en cada mes"), Frame3);
     OptMes->setObjectName(QStringLiteral("OptMes"));
     OptMes->setToolTip(QStringLiteral("Con esta selección introducirá una cantidad en las casillas de cada mes."));
@@ -133,8 +135,9 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
     layout->addLayout(botones);
 
     // Tab order: the list, the options, the annual box, the months, then the buttons.
-    QWidget* orden[] = {CmbConceptos, OptAno, OptMes, TxtMes[0], TxtMes[1], TxtMes[2], TxtMes[3], TxtMes[4], TxtMes[5],
-                        TxtMes[6], TxtMes[7], TxtMes[8], TxtMes[9], TxtMes[10], TxtMes[11], TxtMes[12], CmdAplicar, CmdCancelar, CmdAceptar};
+    QWidget* orden[] = {CmbConceptos, OptAno,     OptMes,     TxtMes[0],   TxtMes[1], TxtMes[2], TxtMes[3],
+                        TxtMes[4],    TxtMes[5],  TxtMes[6],  TxtMes[7],   TxtMes[8], TxtMes[9], TxtMes[10],
+                        TxtMes[11],   TxtMes[12], CmdAplicar, CmdCancelar, CmdAceptar};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     connect(CmbConceptos, &QComboBox::currentIndexChanged, this,
@@ -143,7 +146,8 @@ FrmPresupuesto::FrmPresupuesto() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
     connect(OptMes, &QRadioButton::clicked, this, [this] { Guarded("FrmPresupuesto.OptMes_Click", [&] { OptMes_Click(); }); });
     connect(CmdAplicar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdAplicar_Click", [&] { CmdAplicar_Click(); }); });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdAceptar_Click", [&] { CmdAceptar_Click(); }); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { Guarded("FrmPresupuesto.CmdCancelar_Click", [&] { CmdCancelar_Click(); }); });
+    connect(CmdCancelar, &QPushButton::clicked, this,
+            [this] { Guarded("FrmPresupuesto.CmdCancelar_Click", [&] { CmdCancelar_Click(); }); });
     setFixedSize(sizeHint());
     Guarded("FrmPresupuesto.Form_Load", [this] { Form_Load(); });
 }
@@ -203,8 +207,8 @@ void FrmPresupuesto::CmbConceptos_Click() {
     // Amounts not applied yet belong to the concept that was chosen before: they are offered for
     // it before the boxes take the new concept's months.
     if (CmdAplicar->isEnabled() && m_anterior >= 0 && m_anterior != i) {
-        if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
-                                        Vb::YesNo) == Vb::Yes) {
+        if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"), Vb::YesNo) ==
+            Vb::Yes) {
             // A box that holds no amount, or one beyond the limit, is never stored as 0: the user
             // is told, and the list stays on the concept the boxes hold.
             if (!CajasValidas()) {
@@ -374,8 +378,7 @@ bool FrmPresupuesto::CajasValidas() {
         if (aviso.isEmpty()) continue;
         QLineEdit* caja = TxtMes[i];
         if (i == 0 && porMeses) {
-            if (aviso == DataRules::TextoImporteMaximo())
-                aviso = QStringLiteral("El total anual no puede pasar de 999.999.999.999,99.");
+            if (aviso == DataRules::TextoImporteMaximo()) aviso = QStringLiteral("El total anual no puede pasar de 999.999.999.999,99.");
             caja = TxtMes[std::clamp(m_ultimoMes, 1, 12)];
         }
         // A box left for Cancelar was never checked: it says why nothing is written.

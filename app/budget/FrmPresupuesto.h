@@ -35,8 +35,8 @@ public:
     QGroupBox* FmeDistAno;
     QLabel* LabelAno;
     QGroupBox* FmeDistMes;
-    QLabel* LabelMes[13] = {};   // 1..12
-    QLineEdit* TxtMes[13];       // 0 the annual total, 1..12 the months
+    QLabel* LabelMes[13] = {};  // 1..12
+    QLineEdit* TxtMes[13];      // 0 the annual total, 1..12 the months
     QPushButton* CmdAplicar;
     QPushButton* CmdCancelar;
     QPushButton* CmdAceptar;
@@ -81,10 +81,10 @@ private:
 
     int m_ejercicio = 0;
     bool m_nuevo = false;
-    int m_anterior = -1;           // the concept whose amounts the boxes hold
+    int m_anterior = -1;  // the concept whose amounts the boxes hold
     bool m_devolviendo = false;
-    int m_caja = -1;               // the box the user is in or left unchecked; -1 when none
-    int m_ultimoMes = 1;           // the month box the user typed in last
+    int m_caja = -1;      // the box the user is in or left unchecked; -1 when none
+    int m_ultimoMes = 1;  // the month box the user typed in last
     QStringList m_descripciones;
     QStringList m_tipos;
 };

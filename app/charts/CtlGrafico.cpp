@@ -11,8 +11,8 @@
 #include <QHash>
 #include <QLineSeries>
 #include <QPainter>
-#include <QSet>
 #include <QResizeEvent>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <cmath>
@@ -191,7 +191,7 @@ QChart* CtlGrafico::Construir(bool conSenales) const {
     };
     const CtlGrafico* self = this;
 
-    const int clase = (m_tipo == 2 || m_tipo == 3) ? 1 : (m_tipo == 4 || m_tipo == 5) ? 2 : 0;   // bars, lines, areas
+    const int clase = (m_tipo == 2 || m_tipo == 3) ? 1 : (m_tipo == 4 || m_tipo == 5) ? 2 : 0;  // bars, lines, areas
     if (clase == 0) {
         QAbstractBarSeries* serie = m_apilar ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries) : new QBarSeries;
         QVector<double> positivo(filas, 0), negativo(filas, 0);
@@ -210,7 +210,8 @@ QChart* CtlGrafico::Construir(bool conSenales) const {
                 }
             }
             if (conSenales)
-                QObject::connect(set, &QBarSet::clicked, self, [self, col](int index) { emit const_cast<CtlGrafico*>(self)->PointSelected(col, index + 1); });
+                QObject::connect(set, &QBarSet::clicked, self,
+                                 [self, col](int index) { emit const_cast<CtlGrafico*>(self)->PointSelected(col, index + 1); });
             serie->append(set);
         }
         c->addSeries(serie);

@@ -21,8 +21,8 @@
 
 namespace {
 constexpr int kTwips = FlexGrid::TwipsPerPixel;
-const QString kTipos[] = {QStringLiteral("GrafBar"), QStringLiteral("GrafBar3d"), QStringLiteral("Graflinea"),
-                          QStringLiteral("GrafLinea3d"), QStringLiteral("Area2d"), QStringLiteral("Area3d")};
+const QString kTipos[] = {QStringLiteral("GrafBar"),     QStringLiteral("GrafBar3d"), QStringLiteral("Graflinea"),
+                          QStringLiteral("GrafLinea3d"), QStringLiteral("Area2d"),    QStringLiteral("Area3d")};
 const int kCodigos[] = {1, 0, 3, 2, 5, 4};
 
 // The window's client area drawn on a page of the printer, as large as the page allows.
@@ -69,7 +69,8 @@ bool FrmGrafico2::GuardarPdf(QWidget* ventana, const QString& path) {
     pdf.setCreator(QStringLiteral("Velmora"));
     pdf.setPageOrientation(ventana->width() > ventana->height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (dibujarEn(pdf, ventana)) return true;
-    Prompter::instance().MsgBox(QStringLiteral("No se ha podido escribir el archivo ") + path + QLatin1Char('.'), Vb::OKOnly | Vb::Exclamation);
+    Prompter::instance().MsgBox(QStringLiteral("No se ha podido escribir el archivo ") + path + QLatin1Char('.'),
+                                Vb::OKOnly | Vb::Exclamation);
     return false;
 }
 
@@ -83,10 +84,10 @@ FrmGrafico2::FrmGrafico2(QWidget* owner) : QDialog(owner) {
 
     TBMoveBt = new KeyToolBar(this);
     TBMoveBt->setObjectName(QStringLiteral("TBMoveBt"));
-    const char* tips[] = {"Gráfico de Barras 2D", "Grafico de Barras 3D", "Gráfico de Lineas", "Gráfico de Líneas 3D",
-                          "Gráfico de Areas 2D", "Gráfico de Areas 3D"};
-    const char* iconos[] = {"view-statistics", "view-statistics", "office-chart-line", "office-chart-line", "office-chart-area",
-                            "office-chart-area"};
+    const char* tips[] = {"Gráfico de Barras 2D", "Grafico de Barras 3D", "Gráfico de Lineas",
+                          "Gráfico de Líneas 3D", "Gráfico de Areas 2D",  "Gráfico de Areas 3D"};
+    const char* iconos[] = {"view-statistics",   "view-statistics",   "office-chart-line",
+                            "office-chart-line", "office-chart-area", "office-chart-area"};
     auto* grupo = new QActionGroup(this);
     grupo->setExclusive(true);
     for (int i = 0; i < 6; ++i) {
@@ -119,7 +120,8 @@ FrmGrafico2::FrmGrafico2(QWidget* owner) : QDialog(owner) {
     TBMoveBt->Button(kTipos[0])->setChecked(true);
     TBMoveBt->addSeparator();
     TBMoveBt->AddButton(QStringLiteral("Leyenda"), QStringLiteral("Muestra u Oculta la Leyenda del Gráfico"),
-                        QIcon::fromTheme(QStringLiteral("view-list-details"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)), true);
+                        QIcon::fromTheme(QStringLiteral("view-list-details"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                        true);
     TBMoveBt->AddButton(QStringLiteral("Apilar"), QStringLiteral("Apila las Series en el Gráfico, si es posible"),
                         QIcon::fromTheme(QStringLiteral("object-group"), style()->standardIcon(QStyle::SP_FileDialogListView)), true);
     TBMoveBt->addSeparator();

@@ -1,12 +1,12 @@
 #include "FrmSelect.h"
 
-#include "data/program/ErrorPolicy.h"
 #include "data/charts/ModGraficos.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,8 +43,7 @@ FrmSelect::FrmSelect(QWidget* owner) : QDialog(owner) {
     Label1->setFixedWidth(List1->minimumWidth());
     setFixedSize(std::max(3405 / kTwips, sizeHint().width()), std::max(4440 / kTwips, sizeHint().height()));
     connect(cmdSelTodos, &QPushButton::clicked, this, [this] { Guarded("FrmSelect.cmdSelTodos_Click", [&] { cmdSelTodos_Click(); }); });
-    connect(cmdContinuar, &QPushButton::clicked, this,
-            [this] { Guarded("FrmSelect.cmdContinuar_Click", [&] { cmdContinuar_Click(); }); });
+    connect(cmdContinuar, &QPushButton::clicked, this, [this] { Guarded("FrmSelect.cmdContinuar_Click", [&] { cmdContinuar_Click(); }); });
 }
 
 void FrmSelect::showEvent(QShowEvent* event) {

@@ -65,7 +65,8 @@ void HojasGrafico::AjustarColumnas() {
     for (int c = 0; c < DataGrid1->columnCount(); ++c) {
         int ancho = DataGrid1->horizontalHeader()->sectionSizeHint(c);
         for (int r = 0; r < DataGrid1->rowCount(); ++r)
-            if (const QTableWidgetItem* celda = DataGrid1->item(r, c)) ancho = std::max(ancho, fm.horizontalAdvance(celda->text()) + margen);
+            if (const QTableWidgetItem* celda = DataGrid1->item(r, c))
+                ancho = std::max(ancho, fm.horizontalAdvance(celda->text()) + margen);
         if (ancho > DataGrid1->columnWidth(c)) DataGrid1->setColumnWidth(c, ancho);
     }
 }

@@ -18,7 +18,7 @@ public:
     HojasGrafico(QWidget* ventana, const QString& nombre, const QRect& rectTwips);
 
     QTabBar* TabStrip1;
-    QFrame* Frame1[3] = {};   // 1 and 2
+    QFrame* Frame1[3] = {};  // 1 and 2
     CtlGrafico* Grafico;
     QTableWidget* DataGrid1;
 

@@ -3,17 +3,17 @@
 #include "frmNuevoApunte.h"
 
 #include "Clock.h"
+#include "Module1Traspasos.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "widgets/DatePicker.h"
+#include "charts/ModGraficosVentanas.h"
+#include "data/db/DbConnection.h"
 #include "data/ledger/Apuntes.h"
 #include "data/ledger/Extracto.h"
-#include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "Module1Traspasos.h"
+#include "widgets/DatePicker.h"
 #include "widgets/Module1Imprimir.h"
-#include "charts/ModGraficosVentanas.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QAction>
@@ -78,9 +78,7 @@ bool FrmApuntes::VerApuntes() {
     return true;
 }
 
-FrmApuntes::FrmApuntes(QWidget* parent) : BrowseApuntes(perfilApuntes(), true, parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
-}
+FrmApuntes::FrmApuntes(QWidget* parent) : BrowseApuntes(perfilApuntes(), true, parent) { setAttribute(Qt::WA_DeleteOnClose); }
 
 FrmApuntes::~FrmApuntes() {
     if (theWindow() == this) theWindow() = nullptr;
@@ -126,8 +124,8 @@ void FrmApuntes::CrearRegistros() {
         if (e.number() != ErrNum::ProviderError) throw;
         // The rebuild is all or nothing: the list keeps the rows it had.
         Prompter::instance().MsgBox(QStringLiteral("No se han podido preparar los apuntes del ejercicio ") +
-                                        QString::number(EjercicioActivo) + QLatin1Char('.') + Vb::CrLf + e.description() +
-                                        Vb::CrLf + QStringLiteral("La lista sigue mostrando los apuntes que tenía."),
+                                        QString::number(EjercicioActivo) + QLatin1Char('.') + Vb::CrLf + e.description() + Vb::CrLf +
+                                        QStringLiteral("La lista sigue mostrando los apuntes que tenía."),
                                     Vb::Critical | Vb::OKOnly);
     }
 }
@@ -139,10 +137,9 @@ bool FrmApuntes::duplicados() const { return TBMoveBt->Button(QStringLiteral("du
 void FrmApuntes::LlenarGrid() {
     ProcGuard guard("FrmApuntes.LlenarGrid");
     const Extracto::Condicion condicion = FiltroTotal();
-    MostrarFilas(Extracto::FilasGrid(Conexion(), m_reconstruidas, condicion, duplicados(), !FiltroConceptos.isEmpty(),
-                                     !FiltroCuentas.isEmpty()),
-                 !condicion.isEmpty(),
-                 Extracto::SaldoAnterior(Conexion(), FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()));
+    MostrarFilas(
+        Extracto::FilasGrid(Conexion(), m_reconstruidas, condicion, duplicados(), !FiltroConceptos.isEmpty(), !FiltroCuentas.isEmpty()),
+        !condicion.isEmpty(), Extracto::SaldoAnterior(Conexion(), FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()));
 }
 
 bool FrmApuntes::ButtonClick(const QString& key) {
@@ -172,9 +169,7 @@ namespace {
 constexpr int kModalSistema = 4096;
 }
 
-bool FrmApuntes::esSaldoInicial(qint64 codigo) {
-    return Extracto::EsSaldoInicial(Conexion(), codigo);
-}
+bool FrmApuntes::esSaldoInicial(qint64 codigo) { return Extracto::EsSaldoInicial(Conexion(), codigo); }
 
 // After a command has written: the work table is built again and the grid refilled, with its
 // first row current, as after every refill of the journal (filters and the duplicates mode stay).
@@ -215,8 +210,8 @@ namespace {
 Apuntes::Apunte leerEdicion(const frmNuevoApunte& dialogo, Currency anterior) {
     const Currency importe = frmNuevoApunte::ImporteConSigno(
         dialogo.TxtTipoCon->text(), frmNuevoApunte::LeerImporte(dialogo.txtImporte->text()).value(), anterior.isNegative());
-    return {dialogo.dtFecha->Value(), dialogo.cmbConceptos->currentText(), dialogo.txtDescripcion->text(),
-            importe, dialogo.txtNotas->toPlainText(), dialogo.CmbCuentas->currentText()};
+    return {dialogo.dtFecha->Value(),        dialogo.cmbConceptos->currentText(), dialogo.txtDescripcion->text(), importe,
+            dialogo.txtNotas->toPlainText(), dialogo.CmbCuentas->currentText()};
 }
 }  // namespace
 
@@ -251,7 +246,8 @@ void FrmApuntes::CmdEditar() {
     do {
         dialogo.exec();
         if (!dialogo.Ok()) return;
-    } while (!Guardar(frmNuevoApunte::AvisoNoGuardado(), [&] { hecho = Apuntes::Modificar(Conexion(), codigo, leerEdicion(dialogo, anterior)); }));
+    } while (!Guardar(frmNuevoApunte::AvisoNoGuardado(),
+                      [&] { hecho = Apuntes::Modificar(Conexion(), codigo, leerEdicion(dialogo, anterior)); }));
     if (!hecho) {
         apunteDesaparecido(fila);
         return;
@@ -290,9 +286,12 @@ void FrmApuntes::subTraspasar() {
 
 Extracto::Condicion FrmApuntes::CondicionDe(Filtro f) const {
     switch (f) {
-    case Filtro::Fechas: return Extracto::CondicionFechas(DTDesde->Value(), DTHasta->Value());
-    case Filtro::Cuentas: return Extracto::CondicionCuenta(CmbCuentas->currentText());
-    default: return Extracto::CondicionConcepto(cmbConceptos->currentText());
+        case Filtro::Fechas:
+            return Extracto::CondicionFechas(DTDesde->Value(), DTHasta->Value());
+        case Filtro::Cuentas:
+            return Extracto::CondicionCuenta(CmbCuentas->currentText());
+        default:
+            return Extracto::CondicionConcepto(cmbConceptos->currentText());
     }
 }
 

@@ -19,7 +19,8 @@ namespace {
 // The two legs of the transfer the dialog holds, both or neither.
 void anotar(const frmTraspasos& dialogo) {
     BDreg().AnadirTraspaso(dialogo.dtOrigen->Value(), dialogo.dtDestino->Value(), dialogo.txtDescripcion->text(), dialogo.Importe(),
-                           dialogo.txtNotas->toPlainText(), dialogo.cmbCuentaOrigen->currentText(), dialogo.cmbCuentaDestino->currentText());
+                           dialogo.txtNotas->toPlainText(), dialogo.cmbCuentaOrigen->currentText(),
+                           dialogo.cmbCuentaDestino->currentText());
 }
 }  // namespace
 
@@ -39,7 +40,5 @@ bool Traspasar() {
         if (Guardar(QStringLiteral("No se ha podido guardar el traspaso."), [&] { anotar(dialogo); })) return true;
     }
 }
-
-
 
 }  // namespace Module1

@@ -5,17 +5,17 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "VbError.h"
+#include "data/db/DataRules.h"
+#include "data/db/DbConnection.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
-#include "data/db/DataRules.h"
-#include "widgets/DatePicker.h"
-#include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "widgets/Module1Ventanas.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -33,13 +33,12 @@ constexpr int kTwips = 15;
 }  // namespace
 
 frmNuevoApunte::frmNuevoApunte(QWidget* parent)
-    : frmNuevoApunte(QStringLiteral("frmNuevoApunte"), QStringLiteral("Introducción de Apuntes"),
-                     QStringLiteral("Datos del Apunte:"), parent) {
+    : frmNuevoApunte(QStringLiteral("frmNuevoApunte"), QStringLiteral("Introducción de Apuntes"), QStringLiteral("Datos del Apunte:"),
+                     parent) {
     Ajustar(5655, 4095);
 }
 
-frmNuevoApunte::frmNuevoApunte(const QString& nombre, const QString& titulo, const QString& marco, QWidget* parent)
-    : QDialog(parent) {
+frmNuevoApunte::frmNuevoApunte(const QString& nombre, const QString& titulo, const QString& marco, QWidget* parent) : QDialog(parent) {
     setObjectName(nombre);
     setWindowTitle(titulo);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -64,8 +63,8 @@ void frmNuevoApunte::construir(const QString& marco) {
     dtFecha->setObjectName(QStringLiteral("dtFecha"));
     cmdHoy = ControlesDialogo::Imagen(QStringLiteral("cmdHoy"), QStringLiteral("ejercicio"), QStringLiteral("Ir a hoy"), FraDatos);
 
-    cmbConceptos = ControlesDialogo::ListaNombres(QStringLiteral("cmbConceptos"),
-                                                  QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"), FraDatos);
+    cmbConceptos = ControlesDialogo::ListaNombres(
+        QStringLiteral("cmbConceptos"), QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"), FraDatos);
     cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
     TxtTipoCon = new QLineEdit(FraDatos);
     TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
@@ -87,12 +86,13 @@ void frmNuevoApunte::construir(const QString& marco) {
         FraDatos, {lblLabels[0], dtFecha, cmdHoy, lblLabels[1], cmbConceptos, cmdConceptos, TxtTipoCon, lblLabels[2], txtDescripcion,
                    lblLabels[3], txtImporte, cmdCalculadora, lblLabels[4], CmbCuentas, cmdCuentas, lblLabels[5], txtNotas});
 
-    CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancela la introducción del Apunte"), this);
+    CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
+                                          QStringLiteral("Cancela la introducción del Apunte"), this);
     CmdSalir = ControlesDialogo::Texto(QStringLiteral("CmdSalir"), QStringLiteral("Aceptar y Salir"),
-                     QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
+                                       QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
     CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar y Otro"),
-                       QStringLiteral("Acepta este apunte y prepara la ventana para introducir otro apunte"), this);
-    CmdAceptar->setDefault(true);   // Enter; Esc is Cancelar (reject)
+                                         QStringLiteral("Acepta este apunte y prepara la ventana para introducir otro apunte"), this);
+    CmdAceptar->setDefault(true);  // Enter; Esc is Cancelar (reject)
 
     m_botones = new QHBoxLayout;
     m_botones->addStretch(1);
@@ -164,8 +164,7 @@ bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
 }
 
 bool frmNuevoApunte::CargarCuentas() {
-    return Llenar(CmbCuentas, ModCuentas::Nombres(),
-                  QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
+    return Llenar(CmbCuentas, ModCuentas::Nombres(), QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
 }
 
 void frmNuevoApunte::LimitarFecha() {
@@ -186,9 +185,7 @@ void frmNuevoApunte::PonerFecha(DatePicker* picker, const QDate& fecha) {
 namespace {
 // The entry of a choice-only list that shows `texto` (names compare as the database compares them,
 // without regard to case); -1 when none does.
-int entradaDe(QComboBox* lista, const QString& texto) {
-    return texto.isEmpty() ? -1 : lista->findText(texto, Qt::MatchFixedString);
-}
+int entradaDe(QComboBox* lista, const QString& texto) { return texto.isEmpty() ? -1 : lista->findText(texto, Qt::MatchFixedString); }
 
 bool elegir(QComboBox* lista, const QString& texto, bool anadirSiFalta) {
     int i = entradaDe(lista, texto);
@@ -203,9 +200,7 @@ bool elegir(QComboBox* lista, const QString& texto, bool anadirSiFalta) {
 }
 }  // namespace
 
-bool frmNuevoApunte::ElegirConcepto(const QString& codigo, bool anadirSiFalta) {
-    return elegir(cmbConceptos, codigo, anadirSiFalta);
-}
+bool frmNuevoApunte::ElegirConcepto(const QString& codigo, bool anadirSiFalta) { return elegir(cmbConceptos, codigo, anadirSiFalta); }
 
 bool frmNuevoApunte::ElegirCuenta(const QString& nombre, bool anadirSiFalta) { return elegir(CmbCuentas, nombre, anadirSiFalta); }
 
@@ -224,8 +219,7 @@ void frmNuevoApunte::Rellenar(const QDate& fecha, const QString& concepto, const
             dtFecha->SetRange(std::min(fecha, dtFecha->MinDate()), std::max(fecha, dtFecha->MaxDate()));
         dtFecha->SetValue(fecha);
     }
-    if (!ElegirConcepto(concepto, true))
-        TxtTipoCon->setText(importe.isNegative() ? QStringLiteral("GASTO") : QStringLiteral("INGRESO"));
+    if (!ElegirConcepto(concepto, true)) TxtTipoCon->setText(importe.isNegative() ? QStringLiteral("GASTO") : QStringLiteral("INGRESO"));
     txtDescripcion->setText(descripcion);
     txtImporte->setText(TextoImporte(importe));
     txtNotas->setPlainText(notas);
@@ -343,8 +337,7 @@ void frmNuevoApunte::cmdHoy_Click() {
             dtFecha->SetValue(Clock::instance().today());
         } catch (const VbError& e) {
             if (e.number() != ErrNum::DateOutOfRange) throw;
-            Prompter::instance().MsgBox(QStringLiteral("La Fecha de Hoy no pertenece al ejercicio actual."),
-                                        Vb::OKOnly | Vb::Exclamation);
+            Prompter::instance().MsgBox(QStringLiteral("La Fecha de Hoy no pertenece al ejercicio actual."), Vb::OKOnly | Vb::Exclamation);
         }
     });
 }

@@ -54,8 +54,8 @@ public:
     // description, amount without its sign, notes and account. A concept or account no longer in
     // the lists is shown as stored; the type of a concept that has gone is taken from the amount's
     // own sign, so accepting keeps it.
-    void Rellenar(const QDate& fecha, const QString& concepto, const QString& descripcion, Currency importe,
-                  const QString& notas, const QString& cuenta);
+    void Rellenar(const QDate& fecha, const QString& concepto, const QString& descripcion, Currency importe, const QString& notas,
+                  const QString& cuenta);
 
     // Posts the accepted entry through BDreg as typed: the amount signed by the concept's type
     // (the special type asks). For the callers that write a new entry once Ok is set.
@@ -90,7 +90,7 @@ public:
 
     // Controls.
     QGroupBox* FraDatos;
-    QList<QLabel*> lblLabels;   // Fecha, Concepto, Descripción, Importe, Cuenta, Notas
+    QList<QLabel*> lblLabels;  // Fecha, Concepto, Descripción, Importe, Cuenta, Notas
     DatePicker* dtFecha;
     QToolButton* cmdHoy;
     QComboBox* cmbConceptos;
@@ -108,7 +108,7 @@ public:
 
     int HelpContextID = 5;
 
-    void reject() override;   // Esc and the close box: as Cancelar
+    void reject() override;  // Esc and the close box: as Cancelar
 
 protected:
     // For a derived dialog: its own name (for its procedure names), caption and frame caption.
@@ -142,7 +142,7 @@ protected:
     bool m_ok = false;
     bool m_otro = false;
     bool m_cancelarCarga = false;
-    bool m_cargado = false;   // loading done: from now on a change of concept fills its fields
+    bool m_cargado = false;  // loading done: from now on a change of concept fills its fields
     // A chosen concept's description is followed by one blank.
     bool m_blancoTrasDescripcion = true;
 

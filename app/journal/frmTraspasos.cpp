@@ -1,17 +1,17 @@
 #include "frmTraspasos.h"
 
-#include "widgets/ControlesDialogo.h"
 #include "frmNuevoApunte.h"
+#include "widgets/ControlesDialogo.h"
 
 #include "Clock.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "widgets/DatePicker.h"
 #include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "widgets/Module1Ventanas.h"
 #include "masterdata/FrmCuentas2.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -46,9 +46,8 @@ frmTraspasos::frmTraspasos(const QString& nombre, const QString& titulo, QWidget
     const struct {
         const char* texto;
         QGroupBox* marco;
-    } etiquetas[] = {{"Fecha:", FraDatosEnvio}, {"Descripción:", FraDatosEnvio}, {"Importe:", FraDatosEnvio},
-                     {"Cuenta:", FraDatosEnvio}, {"Notas:", FraDatosEnvio},       {"Fecha:", FraDestino},
-                     {"Cuenta:", FraDestino}};
+    } etiquetas[] = {{"Fecha:", FraDatosEnvio}, {"Descripción:", FraDatosEnvio}, {"Importe:", FraDatosEnvio}, {"Cuenta:", FraDatosEnvio},
+                     {"Notas:", FraDatosEnvio}, {"Fecha:", FraDestino},          {"Cuenta:", FraDestino}};
     int anchoEtiqueta = 0;
     for (const auto& e : etiquetas) {
         auto* l = new QLabel(QString::fromUtf8(e.texto), e.marco);
@@ -62,9 +61,9 @@ frmTraspasos::frmTraspasos(const QString& nombre, const QString& titulo, QWidget
     for (int i = 0; i < 2; ++i) {
         QGroupBox* marco = i == 0 ? FraDatosEnvio : FraDestino;
         cmdHoy[i] = ControlesDialogo::Imagen(QStringLiteral("cmdHoy_") + QString::number(i), QStringLiteral("ejercicio"),
-                                           QStringLiteral("Ir a hoy"), marco);
-        cmdCuenta[i] = ControlesDialogo::Imagen(QStringLiteral("cmdCuenta_") + QString::number(i), QStringLiteral("cuentas"),
-                                              QString(), marco);
+                                             QStringLiteral("Ir a hoy"), marco);
+        cmdCuenta[i] =
+            ControlesDialogo::Imagen(QStringLiteral("cmdCuenta_") + QString::number(i), QStringLiteral("cuentas"), QString(), marco);
     }
     dtOrigen = new DatePicker(FraDatosEnvio);
     dtOrigen->setObjectName(QStringLiteral("dtOrigen"));
@@ -93,9 +92,9 @@ frmTraspasos::frmTraspasos(const QString& nombre, const QString& titulo, QWidget
     }
 
     CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
-                                        QStringLiteral("Cancela la introducción del Apunte"), this);
+                                          QStringLiteral("Cancela la introducción del Apunte"), this);
     CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("Aceptar"),
-                                       QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
+                                         QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"), this);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
     botones->addWidget(CmdCancelar);
@@ -107,8 +106,8 @@ frmTraspasos::frmTraspasos(const QString& nombre, const QString& titulo, QWidget
     layout->addWidget(FraDestino);
     layout->addLayout(botones);
 
-    QWidget* orden[] = {dtOrigen,  cmdHoy[0],        txtDescripcion, txtImporte,  cmdCalculadora, cmbCuentaOrigen, cmdCuenta[0],
-                        txtNotas,  dtDestino,        cmdHoy[1],      cmbCuentaDestino, cmdCuenta[1], CmdCancelar,     CmdAceptar};
+    QWidget* orden[] = {dtOrigen, cmdHoy[0], txtDescripcion, txtImporte,       cmdCalculadora, cmbCuentaOrigen, cmdCuenta[0],
+                        txtNotas, dtDestino, cmdHoy[1],      cmbCuentaDestino, cmdCuenta[1],   CmdCancelar,     CmdAceptar};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     for (int i = 0; i < 2; ++i) {

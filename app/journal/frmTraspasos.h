@@ -47,7 +47,7 @@ public:
     // Controls. The two today buttons and the two account buttons: index 0 origin, 1 destination.
     QGroupBox* FraDatosEnvio;
     QGroupBox* FraDestino;
-    QList<QLabel*> lblLabels;   // origin: Fecha, Descripción, Importe, Cuenta, Notas; destination: Fecha, Cuenta
+    QList<QLabel*> lblLabels;  // origin: Fecha, Descripción, Importe, Cuenta, Notas; destination: Fecha, Cuenta
     DatePicker* dtOrigen;
     QToolButton* cmdHoy[2];
     QLineEdit* txtDescripcion;
@@ -63,7 +63,7 @@ public:
 
     int HelpContextID = 6;
 
-    void reject() override;   // Esc and the close box: as Cancelar
+    void reject() override;  // Esc and the close box: as Cancelar
 
 protected:
     // For a derived dialog: its own name (for its procedure names) and caption.

@@ -1,6 +1,5 @@
 #include "ComandosBaseDatos.h"
 
-#include "frmMain.h"
 #include "Module1Main.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
@@ -8,6 +7,7 @@
 #include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "frmMain.h"
 
 #include "Prompter.h"
 #include "VbError.h"
@@ -31,9 +31,7 @@ void ComandosBaseDatos::MnuVaciado_Click() {
                                        "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
                         estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
         return;
-    if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) !=
-        Vb::Yes)
-        return;
+    if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) != Vb::Yes) return;
     // The new fiscal year is asked for before anything is deleted, so that no transaction stays
     // open while the user answers; the deletes, the new years and "TRASPASO" are then written in
     // one transaction, and only a committed emptying is announced.
@@ -129,8 +127,8 @@ void ComandosBaseDatos::mnuRestaurarCopia_Click() {
     ModBD::AbrirConexion();
     // The year that was active stays when the copy holds it; otherwise it is fixed again as at start-up.
     if (!Module1::ExisteEjercicio(Module1::EjercicioActivo)) Module1::FijarEjercicio();
-    prompter.MsgBox(QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo +
-                        QLatin1Char(')'),
-                    Vb::OKOnly + Vb::Information);
+    prompter.MsgBox(
+        QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo + QLatin1Char(')'),
+        Vb::OKOnly + Vb::Information);
     m_ventana.SetEstado(QStringLiteral("Copia de seguridad Restaurada. (") + archivo + QLatin1Char(')'));
 }

@@ -1,9 +1,9 @@
 #include "CommandToolbar.h"
 
+#include <qdrawutil.h>
 #include <QAction>
 #include <QPainter>
 #include <QToolButton>
-#include <qdrawutil.h>
 
 CommandToolbar::CommandToolbar(QWidget* parent) : QToolBar(parent) {
     setMovable(false);

@@ -13,14 +13,14 @@ public:
 
     QAction* AddButton(const QString& key, const QPixmap& image, const QString& toolTip);
     void AddSeparator();
-    QAction* Button(const QString& key) const;   // nullptr for an unknown key
+    QAction* Button(const QString& key) const;  // nullptr for an unknown key
     QStringList Keys() const;                   // in button order
 
-    int Appearance() const { return m_appearance; }   // 1 three-dimensional, 0 flat
+    int Appearance() const { return m_appearance; }  // 1 three-dimensional, 0 flat
     void SetAppearance(int value);
-    int BorderStyle() const { return m_border; }      // 1 single line, 0 none
+    int BorderStyle() const { return m_border; }  // 1 single line, 0 none
     void SetBorderStyle(int value);
-    int ButtonStyle() const { return m_buttonStyle; } // 0 standard buttons, 1 flat buttons
+    int ButtonStyle() const { return m_buttonStyle; }  // 0 standard buttons, 1 flat buttons
     void SetButtonStyle(int value);
 
 signals:

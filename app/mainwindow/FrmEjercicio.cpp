@@ -121,8 +121,7 @@ void FrmEjercicio::nuevoEjercicio() {
         Prompter::instance().MsgBox(QStringLiteral("El ejercicio ha de ser un año entre 1900 y 3000"), Vb::OKOnly);
         return;
     }
-    const bool exists = m_soloAnotar ? m_nuevos.contains(year)
-                                     : Ejercicios::Existe(db, year);
+    const bool exists = m_soloAnotar ? m_nuevos.contains(year) : Ejercicios::Existe(db, year);
     if (exists) {
         Prompter::instance().MsgBox(QStringLiteral("El Ejercicio ya Existe"), Vb::OKOnly);
         return;

@@ -2,10 +2,10 @@
 
 #include "Clock.h"
 #include "VbError.h"
-#include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "frmSelFechas.h"
+#include "widgets/DatePicker.h"
 #include "widgets/StatusLine.h"
 #include "widgets/VisorInformes.h"
 

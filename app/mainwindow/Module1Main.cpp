@@ -7,11 +7,11 @@
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "data/backup/CopiaSeguridad.h"
-#include "data/program/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/ledger/Ejercicios.h"
-#include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
+#include "data/ledger/Ejercicios.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "data/program/Module1Actualizacion.h"
 #include "data/program/SettingText.h"
@@ -64,12 +64,12 @@ bool Main() {
 
         // Settings of an installation that predates the per-user layout are moved first: the move
         // may write the user list that the login reads.
-        if (ajuste(SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("0")) == QLatin1String("0"))
-            ModBD::ActualizarRegistroA1();
+        if (ajuste(SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("0")) == QLatin1String("0")) ModBD::ActualizarRegistroA1();
 
         // Logins switched on with no user left to log in with would lock everybody out.
-        const bool logins = SettingText::AsNumber(ajuste(SeccionGeneral, QStringLiteral("Usuarios"), QStringLiteral("0"))).value_or(0) == 1 &&
-                            !SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty();
+        const bool logins =
+            SettingText::AsNumber(ajuste(SeccionGeneral, QStringLiteral("Usuarios"), QStringLiteral("0"))).value_or(0) == 1 &&
+            !SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty();
         if (logins) {
             frmLogin login;
             frmSplash::Apartar(&login);
@@ -87,9 +87,12 @@ bool Main() {
         ModBD::AbrirConexion();
 
         frmMain& main = frmMain::instance();
-        TiposCuenta = {QStringLiteral("Efectivo"),           QStringLiteral("Cuenta Corriente"),
-                       QStringLiteral("Tarjeta de Crédito"), QStringLiteral("Fondo de Inversión"),
-                       QStringLiteral("Plan de Pensiones"),  QStringLiteral("Cuenta Vivienda"),
+        TiposCuenta = {QStringLiteral("Efectivo"),
+                       QStringLiteral("Cuenta Corriente"),
+                       QStringLiteral("Tarjeta de Crédito"),
+                       QStringLiteral("Fondo de Inversión"),
+                       QStringLiteral("Plan de Pensiones"),
+                       QStringLiteral("Cuenta Vivienda"),
                        QString()};
         FormatosMonedas();
 
@@ -133,13 +136,11 @@ void TratarErrorArranque(const VbError& error) {
     ReportAndEnd(error);
 }
 
-
 // ---- Fiscal year ---------------------------------------------------------------------------
 
 namespace {
 qint16 comoEjercicio(qint64 year) {
-    if (year < std::numeric_limits<qint16>::min() || year > std::numeric_limits<qint16>::max())
-        throw VbError(ErrNum::Overflow);
+    if (year < std::numeric_limits<qint16>::min() || year > std::numeric_limits<qint16>::max()) throw VbError(ErrNum::Overflow);
     return qint16(year);
 }
 }  // namespace
@@ -256,7 +257,7 @@ void FondoAjustado() {
     try {
         main.PaintPicture(picture, 0, T, main.ScaleWidth(), main.ScaleHeight());
     } catch (const VbError& e) {
-        if (e.number() != ErrNum::InvalidCall) throw;   // a client area without size draws nothing
+        if (e.number() != ErrNum::InvalidCall) throw;  // a client area without size draws nothing
     }
 }
 

@@ -19,6 +19,6 @@ public:
     void AvisarEspera(const QString& texto) override;
 
 private:
-    QString m_antes;   // what the status line said before the notice
+    QString m_antes;  // what the status line said before the notice
     bool m_avisando = false;
 };

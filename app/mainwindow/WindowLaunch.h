@@ -23,7 +23,7 @@ class frmMain;
 enum class PruebaCarga { No, Si };
 enum class Propietario { Ninguno, VentanaPrincipal };
 
-QWidget* VentanaPrincipal();   // the main window (the owner of dialogs shown "owned")
+QWidget* VentanaPrincipal();  // the main window (the owner of dialogs shown "owned")
 
 template <class W>
 std::function<void()> UnaVentana(PruebaCarga prueba = PruebaCarga::No) {
@@ -31,7 +31,7 @@ std::function<void()> UnaVentana(PruebaCarga prueba = PruebaCarga::No) {
         W& w = W::instance();
         if constexpr (requires { w.CancelarCarga; }) {
             if (prueba == PruebaCarga::Si && w.CancelarCarga) {
-                W::unload();   // the next choice loads it afresh and checks again
+                W::unload();  // the next choice loads it afresh and checks again
                 return;
             }
         }

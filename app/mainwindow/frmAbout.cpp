@@ -50,7 +50,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     link.setUnderline(true);
     LblUrl->setFont(link);
     QPalette blue = LblUrl->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));   // &HFF0000
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));  // &HFF0000
     LblUrl->setPalette(blue);
     LblUrl->setMouseTracking(true);
     LblUrl->installEventFilter(this);
@@ -160,13 +160,18 @@ void frmAbout::Form_MouseMove() {
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LblUrl) {
         switch (event->type()) {
-        case QEvent::Enter:
-        case QEvent::MouseMove: LblUrl_MouseMove(); break;
-        case QEvent::Leave: Form_MouseMove(); break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) LblUrl_Click();
-            break;
-        default: break;
+            case QEvent::Enter:
+            case QEvent::MouseMove:
+                LblUrl_MouseMove();
+                break;
+            case QEvent::Leave:
+                Form_MouseMove();
+                break;
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) LblUrl_Click();
+                break;
+            default:
+                break;
         }
     }
     return QDialog::eventFilter(watched, event);

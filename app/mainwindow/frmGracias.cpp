@@ -30,8 +30,23 @@ const char* const kParrafos[] = {
 // The strip: a general thank-you, seventeen names and a closing phrase.
 const char* const kElementos[] = {
     "y Gracias a todos los que me han dado ideas .... ",
-    "Ana, ", "Bernardo, ", "Carmen, ", "Daniel, ", "Elena, ", "Fernando, ", "Gloria, ", "Héctor, ", "Inés, ",
-    "Jorge, ", "Lucía, ", "Manuel, ", "Nuria, ", "Óscar, ", "Pilar, ", "Ramón, ", "Sara, ",
+    "Ana, ",
+    "Bernardo, ",
+    "Carmen, ",
+    "Daniel, ",
+    "Elena, ",
+    "Fernando, ",
+    "Gloria, ",
+    "Héctor, ",
+    "Inés, ",
+    "Jorge, ",
+    "Lucía, ",
+    "Manuel, ",
+    "Nuria, ",
+    "Óscar, ",
+    "Pilar, ",
+    "Ramón, ",
+    "Sara, ",
     " ... y muchos más que seguramente olvido ...",
 };
 

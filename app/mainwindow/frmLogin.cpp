@@ -1,20 +1,20 @@
 #include "frmLogin.h"
 
+#include "CajaContrasena.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
+#include "data/ledger/PasswordHash.h"
 #include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
-#include "data/ledger/PasswordHash.h"
-#include "CajaContrasena.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <pwd.h>
-#include <unistd.h>
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogin"));

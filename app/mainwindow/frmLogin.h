@@ -19,7 +19,7 @@ public:
     bool Ok = false;
 
     QLabel* lblLabels_0;
-    QLineEdit* txtUserName;   // prefilled with the name of the system account
+    QLineEdit* txtUserName;  // prefilled with the name of the system account
     QLabel* lblLabels_1;
     QLineEdit* txtPassword;
     QPushButton* cmdCancel;

@@ -1,39 +1,39 @@
 #include "frmMain.h"
 
-#include "frmAbout.h"
-#include "charts/FrmGrafico.h"
+#include "DestinoOpcionesMain.h"
 #include "budget/FrmPresup2.h"
 #include "budget/FrmPresupuesto.h"
+#include "charts/FrmGrafico.h"
+#include "frmAbout.h"
 #include "frmGracias.h"
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
-#include "tools/frmSimulador.h"
-#include "DestinoOpcionesMain.h"
 #include "periodic/FrmApuPer2.h"
 #include "tools/FrmImportar2.h"
 #include "tools/Importar.h"
+#include "tools/frmSimulador.h"
 
 #include "CommandToolbar.h"
-#include "widgets/Ayuda.h"
 #include "HelpCallBack.h"
 #include "Listado.h"
 #include "LoadPicture.h"
-#include "widgets/MenuIcons.h"
-#include "widgets/StatusLine.h"
+#include "Module1Main.h"
 #include "WindowLaunch.h"
 #include "cMenuIco.h"
-#include "data/program/AppInfo.h"
-#include "widgets/DatePicker.h"
-#include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "data/program/Module1Actualizacion.h"
-#include "Module1Main.h"
 #include "journal/Module1Traspasos.h"
 #include "mCoolMenu.h"
+#include "widgets/Ayuda.h"
+#include "widgets/DatePicker.h"
+#include "widgets/MenuIcons.h"
+#include "widgets/StatusLine.h"
 
 #include "Clock.h"
 #include "Prompter.h"
@@ -68,7 +68,7 @@ constexpr double kTwipsPerPixel = 15.0;
 // Each caption carries the markup the menu hook reads: "|help|shown text", "-" separators,
 // "-Title" titled separators, "#" tick items.
 struct ItemMenu {
-    int nivel;   // 0 menu bar, 1 its menus, 2 a submenu
+    int nivel;  // 0 menu bar, 1 its menus, 2 a submenu
     const char* nombre;
     const char* caption;
     QKeySequence atajo = {};
@@ -97,16 +97,14 @@ const QList<ItemMenu>& ArbolMenus() {
         {1, "mnuIntroducirTraspasos", "|Introduce Traspasos entre Cuentas|Introducir &Traspasos", QKeySequence(Qt::CTRL | Qt::Key_T)},
         {1, "MnuVerApuntes", "|Añade, Edita, Borra, o Consulta los Apuntes|&Ver Apuntes...", QKeySequence(Qt::Key_F4)},
         {1, "sep32", "-Banca Electrónica"},
-        {1, "mnuImportarFicheroBancario",
-         "|Abrir un fichero con Movimientos para importarlos a los Apuntes|&Importar Fichero Bancario..."},
+        {1, "mnuImportarFicheroBancario", "|Abrir un fichero con Movimientos para importarlos a los Apuntes|&Importar Fichero Bancario..."},
         {1, "mnuSeparador3", "-Apuntes Periódicos"},
         {1, "mnuApuntesPeriodicos", "|Añade, Edita, Borra, o Consulta los Apuntes Periódicos |Apuntes &Periódicos...",
          QKeySequence(Qt::Key_F5)},
         {0, "mnuPresupuesto", "Presupuestos"},
         {1, "MnuIntroducirDatosPresupuestarios",
          "|Introducir los importes de los Presupuestos para cada Concepto Contable|Introducir Datos &Presupuestarios..."},
-        {1, "MnuVerDesviacionPresupuesto",
-         "|Mostrar Gráfico y Datos de la desviación Presupuestaria|V&er Desviación del Presupuesto..."},
+        {1, "MnuVerDesviacionPresupuesto", "|Mostrar Gráfico y Datos de la desviación Presupuestaria|V&er Desviación del Presupuesto..."},
         {0, "mnuInformes", "&Informes"},
         {1, "mnuPerdidasyGanancias", "&Pérdidas y Ganancias Agrupado..."},
         {1, "mnuPyGDetallado", "Pérdidas y Ganancias &Detallado..."},
@@ -139,8 +137,7 @@ const QList<ItemMenu>& ArbolMenus() {
         {1, "mnuGraficoIngresosConcepto", "Gráfico de &Ingresos por Concepto"},
         {1, "mnuGraficoGastosConcepto", "&Gráfico de Gastos por Concepto"},
         {0, "mnuTools", "&Herramientas"},
-        {1, "mnuMantenimientoUsuarios",
-         "|Añade, Edita, Borra, o Consulta los Usuarios con Acceso a Velmora|&Mantenimiento de Usuarios..."},
+        {1, "mnuMantenimientoUsuarios", "|Añade, Edita, Borra, o Consulta los Usuarios con Acceso a Velmora|&Mantenimiento de Usuarios..."},
         {1, "sep6", "-Mantenimiento de BD"},
         {1, "mnuCompactar", "|Realiza la Compactación de la Base de Datos|C&ompactar Base de Datos"},
         {1, "MnuVaciado", "|Borra TODOS los Datos de la Base de Datos|&Vaciado de Base de Datos"},
@@ -202,7 +199,7 @@ const QList<Imagen> kImagenes = {
 
 // ---- The toolbar -------------------------------------------------------------------------------
 struct Boton {
-    const char* key;   // nullptr: a separator
+    const char* key;  // nullptr: a separator
     const char* imagen;
     const char* tip;
     const char* item;  // the menu item whose click procedure the button runs
@@ -217,8 +214,7 @@ const QList<Boton> kBotones = {
     {"introapu", "introapu", "Introducir Varios Apuntes Contables seguidos", "MnuIntroducirApuntes"},
     {"introtras", "introtras", "Introduce Traspasos entre Cuentas", "mnuIntroducirTraspasos"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"presup", "presup", "Introducir los importes de los Presupuestos para cada Concepto Contable",
-     "MnuIntroducirDatosPresupuestarios"},
+    {"presup", "presup", "Introducir los importes de los Presupuestos para cada Concepto Contable", "MnuIntroducirDatosPresupuestarios"},
     {"verdesv", "verdesv", "Mostrar Gráfico y Datos de la desviación Presupuestaria", "MnuVerDesviacionPresupuesto"},
     {nullptr, nullptr, nullptr, nullptr},
     {"usuarios", "usuarios", "Añade, Edita, Borra, o Consulta los Usuarios con Acceso a Velmora", "mnuMantenimientoUsuarios"},
@@ -345,7 +341,7 @@ void frmMain::CrearMenus() {
         QAction* action = menus[it.nivel - 1]->addAction(caption);
         action->setObjectName(nombre);
         if (!it.atajo.isEmpty()) action->setShortcut(it.atajo);
-        if (caption.startsWith(QLatin1Char('-'))) continue;   // separators run nothing
+        if (caption.startsWith(QLatin1Char('-'))) continue;  // separators run nothing
         if (nombre == QLatin1String("mnuViewToolbar") || nombre == QLatin1String("mnuViewStatusBar")) {
             // Choosing a tick item reverses its tick before its procedure runs.
             action->setCheckable(true);
@@ -405,7 +401,7 @@ void frmMain::ActualizarReloj() {
 
 void frmMain::Form_Load() {
     Guarded("frmMain.Form_Load", [&] {
-        setProperty("HelpContextID", 2);   // F1 opens topic 2 of the help
+        setProperty("HelpContextID", 2);  // F1 opens topic 2 of the help
         HelpObj = new HelpCallBack(this);
         connect(HelpObj, &HelpCallBack::MenuHelp, this, &frmMain::HelpObj_MenuHelp);
         QrzMenu = std::make_unique<cMenuIco>();
@@ -441,16 +437,17 @@ void frmMain::Form_Load() {
             const QString again = QStringLiteral("Configure en las opciones una nueva imagen para el fondo.");
             QString text;
             switch (e.number()) {
-            case ErrNum::FileNotFound:
-                text = QStringLiteral("La imagen establecida como fondo, no se encuentra. ") + again;
-                break;
-            case ErrNum::PathNotFound:
-                text = QStringLiteral("La ruta de la imagen establecida como fondo, no se ha encontrado.") + Vb::CrLf + again;
-                break;
-            case 481:
-                text = QStringLiteral("La imagen establecida como fondo, no tiene el formato esperado.") + Vb::CrLf + again;
-                break;
-            default: throw;
+                case ErrNum::FileNotFound:
+                    text = QStringLiteral("La imagen establecida como fondo, no se encuentra. ") + again;
+                    break;
+                case ErrNum::PathNotFound:
+                    text = QStringLiteral("La ruta de la imagen establecida como fondo, no se ha encontrado.") + Vb::CrLf + again;
+                    break;
+                case 481:
+                    text = QStringLiteral("La imagen establecida como fondo, no tiene el formato esperado.") + Vb::CrLf + again;
+                    break;
+                default:
+                    throw;
             }
             Prompter::instance().MsgBox(text, Vb::Critical, QStringLiteral("Error ") + QString::number(e.number()));
             PicFondo->clear();
@@ -490,8 +487,7 @@ void frmMain::Form_Unload() {
         // A minimised window keeps the rectangle saved before; a maximised one saves its own.
         if (!isMinimized()) {
             auto save = [](const char* key, int pixels) {
-                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key),
-                                           QString::number(qint64(pixels) * 15));
+                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key), QString::number(qint64(pixels) * 15));
             };
             save("MainLeft", x());
             save("MainTop", y());
@@ -557,7 +553,7 @@ double frmMain::ScaleHeight() const { return (height() - ClientTop()) * kTwipsPe
 
 double frmMain::ToolbarTop() const {
     if (TBMain->isHidden()) return 0;
-    ClientTop();   // lays the window out when it is not shown yet
+    ClientTop();  // lays the window out when it is not shown yet
     return TBMain->height() * kTwipsPerPixel;
 }
 
@@ -623,19 +619,18 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuViewToolbar", proc("mnuViewToolbar"), "", "", [this] { mnuViewToolbar_Click(); }},
         {"mnuViewStatusBar", proc("mnuViewStatusBar"), "", "", [this] { mnuViewStatusBar_Click(); }},
         // Mantenimientos
-        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "",
-         [] { FrmConceptos2::AbrirDesdeMenu(); }},
+        {"MnuConceptosContables", proc("MnuConceptosContables"), "Conceptos Contables", "", [] { FrmConceptos2::AbrirDesdeMenu(); }},
         {"mnuCuentas", proc("mnuCuentas"), "", "", [] { FrmCuentas2::AbrirDesdeMenu(); }},
         // Apuntes
         {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [this] { IntroducirApuntes(); }},
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
-        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...",
-         "Fichero Bancario Importado", VentanaModal<FrmImportar2>()},
+        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...", "Fichero Bancario Importado",
+         VentanaModal<FrmImportar2>()},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
-        {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos",
-         "Presupuestos", VentanaNueva<FrmPresupuesto>(PruebaCarga::Si)},
+        {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos", "Presupuestos",
+         VentanaNueva<FrmPresupuesto>(PruebaCarga::Si)},
         {"MnuVerDesviacionPresupuesto", proc("MnuVerDesviacionPresupuesto"), "Presupuestos...", "", [] { FrmPresup2::Abrir(); }},
         // Informes (the two profit-and-loss items have no command and stay greyed)
         {"mnuPerdidasyGanancias", "", "", "", {}},
@@ -654,19 +649,21 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuSimuladorDePrestamos", "", "", "", [] { frmSimulador::Mostrar(); }},
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
-        {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones",
-         "Comprobado Nuevas versiones", [] { Module1::ActualizarOnLine(); }},
+        {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones", "Comprobado Nuevas versiones",
+         [] { Module1::ActualizarOnLine(); }},
         {"mnuWebForos", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("foros.html"))); }},
         {"mnuWebFaq", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("preguntas.html"))); }},
         // Ayuda
         {"mnuHelpContents", proc("mnuHelpContents"), "", "", [] { Ayuda::Contenido(); }},
         {"mnuHelpSearchForHelpOn", proc("mnuHelpSearchForHelpOn"), "", "", [this] { Ayuda::Buscar(this); }},
-        {"mnuGracias", proc("mnuGracias"), "Agradecimientos", "", [this] {
+        {"mnuGracias", proc("mnuGracias"), "Agradecimientos", "",
+         [this] {
              // A fresh thanks window each time, modal and owned by the main window.
              frmGracias gracias(this);
              gracias.exec();
          }},
-        {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "", [] {
+        {"mnuHelpAbout", proc("mnuHelpAbout"), "Acerca De...", "",
+         [] {
              // A fresh about window each time, modal and without owner.
              frmAbout about;
              about.exec();
@@ -721,7 +718,7 @@ void ComandoTerminado(const std::function<void()>& accion, const std::function<v
 void frmMain::Click(const QString& item) {
     const ComandoMenu* found = Comando(item);
     if (!found || !found->accion) return;
-    const ComandoMenu c = *found;   // the table may change while the command runs
+    const ComandoMenu c = *found;  // the table may change while the command runs
     const auto despues = [&] {
         if (!c.despues.isEmpty() && isLoaded()) SetEstado(c.despues);
     };

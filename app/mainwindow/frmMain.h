@@ -23,11 +23,11 @@ class QTimer;
 
 // One command of the main menu: what the status line says before and after it and what it does.
 struct ComandoMenu {
-    QString item;        // the menu item
-    QString proc;        // its name on the error stack; "" when it pushes none
-    QString antes;       // status text before the command ("" leaves the line as it is)
-    QString despues;     // status text after it
-    std::function<void()> accion;   // empty: the command is not available (item and button greyed)
+    QString item;                  // the menu item
+    QString proc;                  // its name on the error stack; "" when it pushes none
+    QString antes;                 // status text before the command ("" leaves the line as it is)
+    QString despues;               // status text after it
+    std::function<void()> accion;  // empty: the command is not available (item and button greyed)
 };
 
 // Runs a command's action, then `alTerminar`; also when the command is given up at another

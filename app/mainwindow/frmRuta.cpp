@@ -35,8 +35,7 @@ void frmRuta::unload() {
     }
 }
 
-frmRuta::frmRuta(QWidget* parent)
-    : DialogoSoloAceptar(CierreVentana::Admitido, parent) {
+frmRuta::frmRuta(QWidget* parent) : DialogoSoloAceptar(CierreVentana::Admitido, parent) {
     setObjectName(QStringLiteral("frmRuta"));
     setWindowTitle(QStringLiteral("Introduzca la Ruta a la Base de Datos"));
     setModal(true);
@@ -100,7 +99,7 @@ void frmRuta::MostrarMotivo(const QString& motivo) {
 void frmRuta::cmdExplorarBD_Click() {
     Guarded("frmRuta.cmdExplorarBD_Click", [&] {
         const EleccionBaseDeDatos e = ElegirBaseDeDatos(m_ultimoArchivo);
-        if (e.archivo.isEmpty()) return;   // cancelled: the box keeps its text
+        if (e.archivo.isEmpty()) return;  // cancelled: the box keeps its text
         m_ultimoArchivo = e.archivo;
         if (e.aceptada) txtBaseDeDatos->setText(e.archivo);
     });

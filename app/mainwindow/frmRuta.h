@@ -20,7 +20,7 @@ public:
     // Destroys the shared instance (its text is lost).
     static void unload();
 
-    QLabel* lblMotivo = nullptr;   // why the last file was refused
+    QLabel* lblMotivo = nullptr;  // why the last file was refused
     QGroupBox* Frame5 = nullptr;
     QLineEdit* txtBaseDeDatos = nullptr;
     QPushButton* cmdExplorarBD = nullptr;
@@ -41,5 +41,5 @@ private:
     explicit frmRuta(QWidget* parent = nullptr);
     void ajustarTamano();
 
-    QString m_ultimoArchivo;   // the file dialog offers the file chosen before
+    QString m_ultimoArchivo;  // the file dialog offers the file chosen before
 };

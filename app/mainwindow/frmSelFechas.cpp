@@ -3,9 +3,9 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "widgets/DatePicker.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "widgets/DatePicker.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,10 +16,9 @@
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
-}
+}  // namespace
 
-frmSelFechas::frmSelFechas(QWidget* parent)
-    : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
+frmSelFechas::frmSelFechas(QWidget* parent) : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
     setObjectName(QStringLiteral("frmSelFechas"));
     setWindowTitle(QStringLiteral("Seleccione las fechas"));
     setModal(true);
@@ -90,7 +89,7 @@ void frmSelFechas::Form_Load() {
             FHasta->SetValue(Clock::instance().today());
         } catch (const VbError& e) {
             if (e.number() != ErrNum::DateOutOfRange) throw;
-            FHasta->SetValue(ultimo);   // today lies outside the active year
+            FHasta->SetValue(ultimo);  // today lies outside the active year
         }
     });
 }
@@ -102,8 +101,7 @@ void frmSelFechas::cmdHoy_Click(int index) {
             picker->SetValue(Clock::instance().today());
         } catch (const VbError& e) {
             if (e.number() != ErrNum::DateOutOfRange) throw;
-            Prompter::instance().MsgBox(QStringLiteral("La Fecha de Hoy no pertenece al ejercicio actual."),
-                                        Vb::Exclamation | Vb::OKOnly);
+            Prompter::instance().MsgBox(QStringLiteral("La Fecha de Hoy no pertenece al ejercicio actual."), Vb::Exclamation | Vb::OKOnly);
         }
     });
 }

@@ -104,8 +104,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     fraMainFrame->setFrameShadow(QFrame::Sunken);
     outer->addWidget(fraMainFrame);
 
-    const QColor blue(0, 0, 255);   // &HFF0000
-    const QColor red(255, 0, 0);    // &HFF
+    const QColor blue(0, 0, 255);  // &HFF0000
+    const QColor red(255, 0, 0);   // &HFF
     Image = new QLabel(fraMainFrame);
     Image->setObjectName(QStringLiteral("Image"));
     Image->setPixmap(IconoPrograma(96));
@@ -117,13 +117,13 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     lblProductName = label(fraMainFrame, "lblProductName", App::Title, sans(29.25, true));
     lblPlatform = label(fraMainFrame, "lblPlatform", QStringLiteral("para Linux"), sans(14.25, false, true));
     lblVersion = label(fraMainFrame, "lblVersion", QString(), sans(12, true));
-    lblWarning = label(fraMainFrame, "lblWarning",
-                       QStringLiteral("Programa gratuito para uso personal. Se entrega tal cual, sin ninguna garantía."),
-                       sans(9, true), red);
-    lblCompany = label(fraMainFrame, "lblCompany",
-                       QStringLiteral("Desarrollado por el equipo de Velmora - velmora@velmora.example"), sans(9, true));
-    lblCopyright = label(fraMainFrame, "lblCopyright",
-                         QStringLiteral("© Equipo de Velmora. Todos los derechos reservados."), sans(9, true));
+    lblWarning =
+        label(fraMainFrame, "lblWarning", QStringLiteral("Programa gratuito para uso personal. Se entrega tal cual, sin ninguna garantía."),
+              sans(9, true), red);
+    lblCompany =
+        label(fraMainFrame, "lblCompany", QStringLiteral("Desarrollado por el equipo de Velmora - velmora@velmora.example"), sans(9, true));
+    lblCopyright =
+        label(fraMainFrame, "lblCopyright", QStringLiteral("© Equipo de Velmora. Todos los derechos reservados."), sans(9, true));
 
     auto* grid = new QGridLayout(fraMainFrame);
     grid->setContentsMargins(18, 18, 18, 14);

@@ -1,13 +1,13 @@
 #include "FrmConceptos2.h"
 
 #include "FrmNuevoConcepto.h"
-#include "data/ledger/ModConceptos.h"
 #include "Prompter.h"
-#include "data/program/ErrorPolicy.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/ModConceptos.h"
+#include "data/program/ErrorPolicy.h"
 #include "data/reports/InformesMaestros.h"
-#include "widgets/VisorInformes.h"
 #include "widgets/StatusLine.h"
+#include "widgets/VisorInformes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,9 +83,7 @@ void FrmConceptos2::CerrarTodas() {
     Descargar();
 }
 
-QStringList FrmConceptos2::TiposFiltro() const {
-    return {QStringLiteral("INGRESO"), QStringLiteral("GASTO"), ModConceptos::TipoEspecial};
-}
+QStringList FrmConceptos2::TiposFiltro() const { return {QStringLiteral("INGRESO"), QStringLiteral("GASTO"), ModConceptos::TipoEspecial}; }
 
 void FrmConceptos2::FormatearGrid() {
     ProcGuard guard(proc("FormatearGrid"));

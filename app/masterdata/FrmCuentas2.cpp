@@ -1,9 +1,9 @@
 #include "FrmCuentas2.h"
 
 #include "FrmNuevaCuenta.h"
-#include "data/ledger/ModCuentas.h"
 #include "Prompter.h"
 #include "Regional.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/reports/InformesMaestros.h"
 #include "widgets/VisorInformes.h"
@@ -79,7 +79,7 @@ void FrmCuentas2::FormatearGrid() {
                                  QStringLiteral("Saldo (") + Module1::SimboloMonedaPrincipal + QLatin1Char(')'),
                                  QStringLiteral("Saldo (") + Module1::SimboloMonedaAlternativa + QLatin1Char(')')};
     const int anchos[] = {120, 2100, 2300, 2800, 0, 1800, 1800};
-    const int alineaciones[] = {FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignLeftCenter,  FlexGrid::flexAlignLeftCenter,
+    const int alineaciones[] = {FlexGrid::flexAlignLeftCenter,  FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignLeftCenter,
                                 FlexGrid::flexAlignRightCenter, FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignRightCenter,
                                 FlexGrid::flexAlignRightCenter};
     for (int c = 0; c < 7; ++c) {
@@ -218,8 +218,8 @@ void FrmCuentas2::ImprimirCuentas() {
         for (int c = kColTipo; c < g->Cols(); ++c) fila << g->TextMatrix(r, c);
         filas << fila;
     }
-    const Informe informe = InformesMaestros::Cuentas(cabeceras, filas, Module1::UsarMonedaAlternativa,
-                                                      Module1::FormatoDatosPrincipal().Format(),
-                                                      Module1::FormatoDatosAlternativo().Format(), Module1::UsuarioActual);
+    const Informe informe =
+        InformesMaestros::Cuentas(cabeceras, filas, Module1::UsarMonedaAlternativa, Module1::FormatoDatosPrincipal().Format(),
+                                  Module1::FormatoDatosAlternativo().Format(), Module1::UsuarioActual);
     VisorInformes::instance().Mostrar(informe, this);
 }

@@ -1,7 +1,7 @@
 #include "FrmNuevaCuenta.h"
 
-#include "data/ledger/ModCuentas.h"
 #include "Prompter.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
@@ -21,15 +21,14 @@ namespace {
 constexpr int kTwips = 15;
 }  // namespace
 
-FrmNuevaCuenta::FrmNuevaCuenta(QWidget* parent)
-    : FichaDialog(QStringLiteral("FrmNuevaCuenta"), QStringLiteral("Nueva Cuenta"), parent) {
+FrmNuevaCuenta::FrmNuevaCuenta(QWidget* parent) : FichaDialog(QStringLiteral("FrmNuevaCuenta"), QStringLiteral("Nueva Cuenta"), parent) {
     Frame1 = new QGroupBox(QStringLiteral("Datos de la Cuenta:"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     lblLabels_0 = Etiqueta(QStringLiteral("Nombre:"), QStringLiteral("lblLabels_0"), Frame1);
     txtfields_0 = Caja(QStringLiteral("txtfields_0"), QStringLiteral("Introduzca un Nombre para Identificar la cuenta"), Frame1);
     lblLabels_1 = Etiqueta(QStringLiteral("Número:"), QStringLiteral("lblLabels_1"), Frame1);
-    txtfields_1 = Caja(QStringLiteral("txtfields_1"), QStringLiteral("Introduzca el Número de cuenta en formato 0000-0000-00-0000000000"),
-                       Frame1);
+    txtfields_1 =
+        Caja(QStringLiteral("txtfields_1"), QStringLiteral("Introduzca el Número de cuenta en formato 0000-0000-00-0000000000"), Frame1);
     // Wide enough for a whole account code.
     txtfields_1->setMinimumWidth(txtfields_1->fontMetrics().horizontalAdvance(QStringLiteral("0000-0000-00-0000000000")) + 16);
     cmdChequear = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), Frame1);
@@ -47,8 +46,10 @@ FrmNuevaCuenta::FrmNuevaCuenta(QWidget* parent)
     txtfields_2->setToolTip(QStringLiteral("Introduzca las Notas que desee"));
     txtfields_2->setTabChangesFocus(true);
     txtfields_2->setFixedHeight(615 / kTwips);
-    for (auto [label, buddy] : {std::pair<QLabel*, QWidget*>{lblLabels_0, txtfields_0}, {lblLabels_1, txtfields_1},
-                                {lbl, cmbTipocuenta}, {lblLabels_2, txtfields_2}})
+    for (auto [label, buddy] : {std::pair<QLabel*, QWidget*>{lblLabels_0, txtfields_0},
+                                {lblLabels_1, txtfields_1},
+                                {lbl, cmbTipocuenta},
+                                {lblLabels_2, txtfields_2}})
         label->setBuddy(buddy);
 
     auto* numero = new QHBoxLayout;
@@ -145,7 +146,6 @@ void FrmNuevaCuenta::cmdChequear_Click() {
             p.MsgBox(QStringLiteral("El dígito de control del Número de cuenta no es correcto") + Vb::CrLf +
                          QStringLiteral("El dígito de Control de la cuenta correcto es: ") + correctos,
                      Vb::OKOnly | Vb::Information);
-        else
-            p.MsgBox(QStringLiteral("El número de Cuenta es correcto."), Vb::OKOnly | Vb::Information);
+        else p.MsgBox(QStringLiteral("El número de Cuenta es correcto."), Vb::OKOnly | Vb::Information);
     });
 }

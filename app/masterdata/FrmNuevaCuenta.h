@@ -18,14 +18,14 @@ public:
 
     QGroupBox* Frame1;
     QLabel* lblLabels_0;
-    QLineEdit* txtfields_0;        // name
+    QLineEdit* txtfields_0;  // name
     QLabel* lblLabels_1;
-    QLineEdit* txtfields_1;        // number
+    QLineEdit* txtfields_1;  // number
     QPushButton* cmdChequear;
     QLabel* lbl;
     QComboBox* cmbTipocuenta;
     QLabel* lblLabels_2;
-    QPlainTextEdit* txtfields_2;   // notes
+    QPlainTextEdit* txtfields_2;  // notes
 
     void CmdAceptar_Click();
     void cmdChequear_Click();

@@ -20,11 +20,11 @@ public:
     QLabel* lblLabels_0;
     QComboBox* CmbTipoCON;
     QLabel* lblLabels_1;
-    QLineEdit* txtfields_0;        // name
+    QLineEdit* txtfields_0;  // name
     QLabel* lblLabels_2;
-    QLineEdit* txtfields_1;        // description
+    QLineEdit* txtfields_1;  // description
     QLabel* lblLabels_3;
-    QPlainTextEdit* txtfields_2;   // notes
+    QPlainTextEdit* txtfields_2;  // notes
 
     void CmdAceptar_Click();
     void CmdCancelar_Click();

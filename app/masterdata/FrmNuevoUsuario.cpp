@@ -1,13 +1,13 @@
 #include "FrmNuevoUsuario.h"
 
+#include "CajaContrasena.h"
+#include "Prompter.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"
-#include "Prompter.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "widgets/Module1Ventanas.h"
-#include "CajaContrasena.h"
 #include "widgets/FrmChkPass.h"
+#include "widgets/Module1Ventanas.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -84,9 +84,7 @@ void FrmNuevoUsuario::PrepararEdicion(const QString& nombre) {
     Ajustar();
 }
 
-bool FrmNuevoUsuario::CambiaContrasena() const {
-    return !m_edicion || chkSinContrasena->isChecked() || !txtfields_1->text().isEmpty();
-}
+bool FrmNuevoUsuario::CambiaContrasena() const { return !m_edicion || chkSinContrasena->isChecked() || !txtfields_1->text().isEmpty(); }
 
 void FrmNuevoUsuario::CmdAceptar_Click() {
     Guarded("FrmNuevoUsuario.CmdAceptar_Click", [&] { aceptar(); });

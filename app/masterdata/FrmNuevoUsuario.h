@@ -23,10 +23,10 @@ public:
 
     QGroupBox* Frame1;
     QLabel* lblLabels_0;
-    QLineEdit* txtfields_0;   // name
+    QLineEdit* txtfields_0;  // name
     QLabel* lblLabels_1;
-    QLineEdit* txtfields_1;   // password
-    QCheckBox* chkSinContrasena;   // editing only: the user is left without a password
+    QLineEdit* txtfields_1;       // password
+    QCheckBox* chkSinContrasena;  // editing only: the user is left without a password
 
     void CmdAceptar_Click();
     void CmdCancelar_Click() { Cancelar(); }

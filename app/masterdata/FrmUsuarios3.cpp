@@ -1,12 +1,12 @@
 #include "FrmUsuarios3.h"
 
 #include "FrmNuevoUsuario.h"
-#include "data/ledger/ModUsuarios.h"
 #include "Prompter.h"
+#include "data/ledger/ModUsuarios.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/reports/InformesMaestros.h"
-#include "widgets/VisorInformes.h"
 #include "widgets/StatusLine.h"
+#include "widgets/VisorInformes.h"
 
 #include <QLineEdit>
 
@@ -114,8 +114,7 @@ void FrmUsuarios3::CmdEditar() {
     dlg.PrepararEdicion(nombre);
     dlg.exec();
     if (!dlg.Ok()) return;
-    const std::optional<QString> contrasena =
-        dlg.CambiaContrasena() ? std::optional<QString>(dlg.txtfields_1->text()) : std::nullopt;
+    const std::optional<QString> contrasena = dlg.CambiaContrasena() ? std::optional<QString>(dlg.txtfields_1->text()) : std::nullopt;
     if (!ModUsuarios::Modificar(nombre, dlg.txtfields_0->text(), contrasena)) {
         nombreRepetido();
         return;

@@ -39,8 +39,7 @@ MasterDataForm::MasterDataForm(const Perfil& perfil, bool conFiltro, QWidget* pa
                           QStringLiteral("Anula el Filtro a los registros"), true);
         connect(tbFltCuentas, &KeyToolBar::ButtonClick, this,
                 [this](const QString& key) { Evento("tbFltCuentas_ButtonClick", [&] { tbFltCuentas_ButtonClick(key); }); });
-        connect(CmbTipoCON, &QComboBox::currentIndexChanged, this,
-                [this] { Evento("CmbCuentas_Click", [&] { CmbCuentas_Click(); }); });
+        connect(CmbTipoCON, &QComboBox::currentIndexChanged, this, [this] { Evento("CmbCuentas_Click", [&] { CmbCuentas_Click(); }); });
     }
 }
 
@@ -78,7 +77,9 @@ void MasterDataForm::Mostrar() {
     activateWindow();
 }
 
-void MasterDataForm::MostrarModal() { EjecutarModal([this] { Mostrar(); }); }
+void MasterDataForm::MostrarModal() {
+    EjecutarModal([this] { Mostrar(); });
+}
 
 void MasterDataForm::closeEvent(QCloseEvent* event) {
     BrowseForm::closeEvent(event);

@@ -24,7 +24,7 @@ public:
     QWidget* PicElementos;
     QLabel* lblNumElem;
     QLabel* lblFiltrado;
-    QWidget* PicCuentas = nullptr;       // the type filter (not in the users window)
+    QWidget* PicCuentas = nullptr;  // the type filter (not in the users window)
     QComboBox* CmbTipoCON = nullptr;
     KeyToolBar* tbFltCuentas = nullptr;
 

@@ -52,8 +52,7 @@ std::optional<int> ValidarPagos(QLineEdit* TxtPagos, int periodicidad, const QDa
         return std::nullopt;
     }
     const std::optional<int> pagos = Cadencia::NumeroDePagos(texto, Cadencia::MaximoPagos(periodicidad, primera));
-    if (!pagos)
-        Prompter::instance().MsgBox(Cadencia::TextoPagos(periodicidad, primera), Vb::OKOnly);
+    if (!pagos) Prompter::instance().MsgBox(Cadencia::TextoPagos(periodicidad, primera), Vb::OKOnly);
     return pagos;
 }
 

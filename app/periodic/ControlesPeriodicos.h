@@ -12,9 +12,9 @@
 namespace ControlesPeriodicos {
 
 struct Controles {
-    QLabel* Label1;        // "Nº de Pagos:"
+    QLabel* Label1;  // "Nº de Pagos:"
     QLineEdit* TxtPagos;
-    QLabel* Label2;        // "Periodicidad:"
+    QLabel* Label2;  // "Periodicidad:"
     QComboBox* CmbCadencia;
 };
 

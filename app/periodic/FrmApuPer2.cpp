@@ -1,15 +1,15 @@
 #include "FrmApuPer2.h"
 
+#include "charts/ModGraficosVentanas.h"
 #include "frmNuevoApuPer.h"
 #include "frmTraspasosPer.h"
 #include "journal/frmNuevoApunte.h"
-#include "charts/ModGraficosVentanas.h"
 
 #include "Clock.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "data/ledger/BDreg.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/BDreg.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "widgets/DatePicker.h"
@@ -78,9 +78,12 @@ void FrmApuPer2::LlenarGrid() {
 
 Extracto::Condicion FrmApuPer2::CondicionDe(Filtro f) const {
     switch (f) {
-    case Filtro::Fechas: return AP::CondicionFechas(DTDesde->Value(), DTHasta->Value());
-    case Filtro::Cuentas: return AP::CondicionCuenta(CmbCuentas->currentText());
-    default: return AP::CondicionConcepto(cmbConceptos->currentText());
+        case Filtro::Fechas:
+            return AP::CondicionFechas(DTDesde->Value(), DTHasta->Value());
+        case Filtro::Cuentas:
+            return AP::CondicionCuenta(CmbCuentas->currentText());
+        default:
+            return AP::CondicionConcepto(cmbConceptos->currentText());
     }
 }
 

@@ -53,8 +53,8 @@ frmNuevoApuPer::frmNuevoApuPer(QWidget* parent)
     CmdAceptar->setToolTip(QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"));
     CmdAceptar->setDefault(false);
 
-    QWidget* orden[] = {cmbConceptos, cmdConceptos, txtDescripcion, dtFecha,    cmdHoy,   TxtPagos,    CmbCadencia,
-                        txtImporte,   cmdCalculadora, CmbCuentas,   cmdCuentas, txtNotas, CmdCancelar, CmdAceptar};
+    QWidget* orden[] = {cmbConceptos, cmdConceptos,   txtDescripcion, dtFecha,    cmdHoy,   TxtPagos,    CmbCadencia,
+                        txtImporte,   cmdCalculadora, CmbCuentas,     cmdCuentas, txtNotas, CmdCancelar, CmdAceptar};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
     Ajustar(5535, 4455);
 }

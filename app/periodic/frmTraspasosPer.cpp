@@ -44,14 +44,15 @@ frmTraspasosPer::frmTraspasosPer(QWidget* parent)
 
 void frmTraspasosPer::Form_Load() {
     frmTraspasos::Form_Load();
-    if (CancelarCarga()) return;   // the cadence list stays empty; the dialog is not shown
+    if (CancelarCarga()) return;  // the cadence list stays empty; the dialog is not shown
     ControlesPeriodicos::Cargar(CmbCadencia);
 }
 
 int frmTraspasosPer::Periodicidad() const { return CmbCadencia->currentIndex(); }
 
 bool frmTraspasosPer::ValidarPagos() {
-    const std::optional<int> pagos = ControlesPeriodicos::ValidarPagos(TxtPagos, Periodicidad(), std::max(dtOrigen->Value(), dtDestino->Value()));
+    const std::optional<int> pagos =
+        ControlesPeriodicos::ValidarPagos(TxtPagos, Periodicidad(), std::max(dtOrigen->Value(), dtDestino->Value()));
     if (!pagos) return false;
     m_pagos = *pagos;
     return true;

@@ -2,13 +2,13 @@
 
 #include "Prompter.h"
 #include "Regional.h"
-#include "widgets/DatePicker.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "widgets/Module1Ventanas.h"
-#include "widgets/ControlesDialogo.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
+#include "widgets/ControlesDialogo.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -57,7 +57,7 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
     cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
     TxtTipoCon = new QLineEdit(FraDatos);
     TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
-    TxtTipoCon->setReadOnly(true);   // the posting signs the amount by it: it comes from the concept
+    TxtTipoCon->setReadOnly(true);  // the posting signs the amount by it: it comes from the concept
     TxtTipoCon->setFocusPolicy(Qt::NoFocus);
     TxtTipoCon->setToolTip(QStringLiteral("Indica si el concepto elegido es de Ingreso o Gasto"));
     TxtTipoCon->setMinimumWidth(TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("ESPECIAL")) + 16);
@@ -79,11 +79,13 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
         FraDatos, {lblLabels[2], dtFecha, nullptr, lblLabels[0], cmbConceptos, cmdConceptos, TxtTipoCon, lblLabels[1], txtDescripcion,
                    lblLabels[3], txtImporte, cmdCalculadora, lblLabels[5], CmbCuentas, cmdCuentas, lblLabels[4], txtNotas});
 
-    CmdParar = ControlesDialogo::Texto(QStringLiteral("CmdParar"), QStringLiteral("&Detener"), QStringLiteral("Parar la importación del Fichero"), this);
+    CmdParar = ControlesDialogo::Texto(QStringLiteral("CmdParar"), QStringLiteral("&Detener"),
+                                       QStringLiteral("Parar la importación del Fichero"), this);
     CmdNoImportar = ControlesDialogo::Texto(QStringLiteral("CmdNoImportar"), QStringLiteral("No &Importar"),
                                             QStringLiteral("No Importar este Registro y pasar al siguiente"), this);
-    CmdAceptar = ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("&Aceptar"),
-                                         QStringLiteral("Aceptar la Relación introducida entre el Concepto del Banco y el Concepto Contable"), this);
+    CmdAceptar =
+        ControlesDialogo::Texto(QStringLiteral("CmdAceptar"), QStringLiteral("&Aceptar"),
+                                QStringLiteral("Aceptar la Relación introducida entre el Concepto del Banco y el Concepto Contable"), this);
     // No default button: Enter in a box imports nothing; a movement is posted only by Aceptar.
 
     auto* botones = new QHBoxLayout;
@@ -96,8 +98,8 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
     layout->addWidget(FraDatos, 1);
     layout->addLayout(botones);
 
-    QWidget* orden[] = {dtFecha, cmbConceptos, cmdConceptos, txtDescripcion, txtImporte, cmdCalculadora,
-                        CmbCuentas, cmdCuentas, txtNotas, CmdParar, CmdNoImportar, CmdAceptar};
+    QWidget* orden[] = {dtFecha,    cmbConceptos, cmdConceptos, txtDescripcion, txtImporte,    cmdCalculadora,
+                        CmbCuentas, cmdCuentas,   txtNotas,     CmdParar,       CmdNoImportar, CmdAceptar};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     connect(cmbConceptos, &QComboBox::currentIndexChanged, this, [this] { cmbConceptos_Click(); });
@@ -183,7 +185,7 @@ cFicheroBancario::Decision FrmMsgImportar::Respuesta() {
     d.concepto = cmbConceptos->currentText();
     d.descripcion = txtDescripcion->text();
     d.tipo = TxtTipoCon->text();
-    d.importe = DataRules::LeerImporte(txtImporte->text()).value();   // checked by Aceptar
+    d.importe = DataRules::LeerImporte(txtImporte->text()).value();  // checked by Aceptar
     d.notas = txtNotas->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return d;
 }

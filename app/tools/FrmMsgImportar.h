@@ -63,7 +63,7 @@ public:
 
     // Controls.
     QGroupBox* FraDatos;
-    QList<QLabel*> lblLabels;   // by index: Concepto, Descripción, Fecha, Importe, Notas, Cuenta
+    QList<QLabel*> lblLabels;  // by index: Concepto, Descripción, Fecha, Importe, Notas, Cuenta
     DatePicker* dtFecha;
     QComboBox* cmbConceptos;
     QToolButton* cmdConceptos;
@@ -98,6 +98,6 @@ private:
     QString m_cuentaImp;
     bool m_parar = false;
     bool m_cargado = false;
-    bool m_llenando = false;   // the concept list is being refilled: no concept change yet
+    bool m_llenando = false;  // the concept list is being refilled: no concept change yet
     QHash<QString, QVector<cFicheroBancario::Concepto>> m_conceptos;
 };

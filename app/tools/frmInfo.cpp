@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 frmInfo& frmInfo::instance() {
-    static frmInfo* w = new frmInfo();   // lives until the program ends
+    static frmInfo* w = new frmInfo();  // lives until the program ends
     return *w;
 }
 
@@ -39,7 +39,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     Frame1->setFont(bold);
     QFont plain = QApplication::font();
-    plain.setBold(false);   // explicitly, or the frame's bold caption font would be inherited
+    plain.setBold(false);  // explicitly, or the frame's bold caption font would be inherited
     Label3 = text(Frame1, "Label3",
                   QStringLiteral("El factor de cambio hay que escribirlo con el punto decimal (.) en vez de coma (,) y sin "
                                  "separador de miles, independientemente de la configuración regional que tenga. "));

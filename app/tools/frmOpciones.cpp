@@ -1,18 +1,18 @@
 #include "frmOpciones.h"
 
-#include "data/program/AppInfo.h"
-#include "data/db/DbConnection.h"
 #include "DestinoOpciones.h"
-#include "data/program/ErrorPolicy.h"
-#include "data/program/FactorConversion.h"
 #include "LoadPicture.h"
-#include "data/program/Module1.h"
-#include "data/program/SettingText.h"
-#include "widgets/EleccionBaseDeDatos.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "cLocalinfo.h"
+#include "data/db/DbConnection.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/FactorConversion.h"
+#include "data/program/Module1.h"
+#include "data/program/SettingText.h"
 #include "frmInfo.h"
+#include "widgets/EleccionBaseDeDatos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -299,9 +299,9 @@ void frmOpciones::CrearMenu(QWidget* page) {
         QRadioButton* opcion;
         qint32 color;
         qint32 frmOpciones::*destino;
-    } colores[] = {{optMRojo, kRojo, &frmOpciones::ColorMenu},       {OptMAzul, kAzul, &frmOpciones::ColorMenu},
-                   {OptMVerde, kVerde, &frmOpciones::ColorMenu},     {OptMNegro, kNegro, &frmOpciones::ColorMenu},
-                   {OptSRojo, kRojo, &frmOpciones::ColorSeleccion},  {OptSAzul, kAzul, &frmOpciones::ColorSeleccion},
+    } colores[] = {{optMRojo, kRojo, &frmOpciones::ColorMenu},        {OptMAzul, kAzul, &frmOpciones::ColorMenu},
+                   {OptMVerde, kVerde, &frmOpciones::ColorMenu},      {OptMNegro, kNegro, &frmOpciones::ColorMenu},
+                   {OptSRojo, kRojo, &frmOpciones::ColorSeleccion},   {OptSAzul, kAzul, &frmOpciones::ColorSeleccion},
                    {OptSVerde, kVerde, &frmOpciones::ColorSeleccion}, {OptSNegro, kNegro, &frmOpciones::ColorSeleccion}};
     for (const auto& c : colores)
         connect(c.opcion, &QRadioButton::clicked, this, [this, color = c.color, destino = c.destino] {
@@ -328,8 +328,8 @@ void frmOpciones::CrearMoneda(QWidget* page) {
     cmbDecimalesALT->setObjectName(QStringLiteral("cmbDecimalesALT"));
     txtFactorConversion = new QLineEdit(page);
     txtFactorConversion->setObjectName(QStringLiteral("txtFactorConversion"));
-    cmdExplicacion = BotonImagen(page, "cmdExplicacion", QStyle::SP_MessageBoxInformation,
-                                 QStringLiteral("Cómo escribir el factor de conversión"));
+    cmdExplicacion =
+        BotonImagen(page, "cmdExplicacion", QStyle::SP_MessageBoxInformation, QStringLiteral("Cómo escribir el factor de conversión"));
     cmdExplicacion->setIconSize(QSize(16, 16));
     auto* datos = new QGridLayout;
     datos->addWidget(etiqueta(page, "lblSimboloALT", QStringLiteral("Símbolo de Moneda:")), 0, 0);
@@ -431,7 +431,8 @@ void frmOpciones::Form_Load() {
         cmbDecimalesPRI->addItems(decimales);
         cmbDecimalesPRI->setCurrentIndex(locale.GetInfo(LtDecimales).toInt());
 
-        txtSimboloMonedaALT->setText(Ajuste(usuario, QStringLiteral("SimboloMonedaAlt"), Ajuste(usuario, QStringLiteral("SimboloMoneda"), QString())));
+        txtSimboloMonedaALT->setText(
+            Ajuste(usuario, QStringLiteral("SimboloMonedaAlt"), Ajuste(usuario, QStringLiteral("SimboloMoneda"), QString())));
         txtFactorConversion->setText(Ajuste(usuario, QStringLiteral("FactorConversion"), QStringLiteral("1")));
         chkMonedaAlt->setChecked(Entero(usuario, QStringLiteral("MonedaAlternativa"), 0) == 1);
         if (chkMonedaAlt->isChecked()) chkMonedaAlt_Click();
@@ -440,7 +441,8 @@ void frmOpciones::Form_Load() {
         cmbDecimalesALT->addItems(decimales);
         const qint64 decimalesAlt = Entero(usuario, QStringLiteral("DecimalesAlt"), Entero(usuario, QStringLiteral("Decimales"), 0));
         cmbDecimalesALT->setCurrentIndex(decimalesAlt >= 0 && decimalesAlt <= 5 ? int(decimalesAlt) : -1);
-        if (Entero(usuario, QStringLiteral("ColocarAlt"), Entero(usuario, QStringLiteral("Colocar"), 1)) == 0) OptColocarALT[0]->setChecked(true);
+        if (Entero(usuario, QStringLiteral("ColocarAlt"), Entero(usuario, QStringLiteral("Colocar"), 1)) == 0)
+            OptColocarALT[0]->setChecked(true);
 
         cmdApply->setEnabled(false);
     });
@@ -579,8 +581,8 @@ void frmOpciones::Aplicar() {
         Guardar(usuario, kBaseDeDatos, ruta);
         reabrir = true;
     } else {
-        prompter.MsgBox(QStringLiteral("El archivo indicado no existe o no es una base de datos de Velmora:") + Vb::CrLf + ruta +
-                            Vb::CrLf + Vb::CrLf + QStringLiteral("Se sigue usando la base de datos actual."),
+        prompter.MsgBox(QStringLiteral("El archivo indicado no existe o no es una base de datos de Velmora:") + Vb::CrLf + ruta + Vb::CrLf +
+                            Vb::CrLf + QStringLiteral("Se sigue usando la base de datos actual."),
                         Vb::OKOnly | Vb::Exclamation);
         txtBaseDeDatos->setText(rutaAnterior);
     }

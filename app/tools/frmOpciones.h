@@ -32,7 +32,7 @@ public:
     explicit frmOpciones(DestinoOpciones& destino, QWidget* owner = nullptr);
 
     QTabBar* tbsOptions = nullptr;
-    std::array<QWidget*, 3> picOptions{};   // objectNames "picOptions_0" .. "picOptions_2"
+    std::array<QWidget*, 3> picOptions{};  // objectNames "picOptions_0" .. "picOptions_2"
 
     // Entorno
     QCheckBox* chkRecordatorio = nullptr;
@@ -78,7 +78,7 @@ public:
     QLineEdit* txtFactorConversion = nullptr;
     QPushButton* cmdExplicacion = nullptr;
     QGroupBox* fraColocar = nullptr;
-    std::array<QRadioButton*, 2> OptColocarALT{};   // "OptColocarALT_0" Antes, "OptColocarALT_1" Después
+    std::array<QRadioButton*, 2> OptColocarALT{};  // "OptColocarALT_0" Antes, "OptColocarALT_1" Después
     QGroupBox* fraMonedaPrincipal = nullptr;
     QLineEdit* txtSimboloMonedaPRI = nullptr;
     QComboBox* cmbDecimalesPRI = nullptr;

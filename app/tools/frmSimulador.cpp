@@ -1,10 +1,10 @@
 #include "frmSimulador.h"
 
+#include "Prompter.h"
+#include "Regional.h"
 #include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/KeyToolBar.h"
-#include "Prompter.h"
-#include "Regional.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kTwips = 15;   // twips per pixel
+constexpr int kTwips = 15;  // twips per pixel
 int px(int twips) { return int(std::lround(twips / double(kTwips))); }
 
 // The client area and the corner picture, in twips.
@@ -529,8 +529,9 @@ QString frmSimulador::TextoInstrucciones() {
     const QString parrafo = Vb::CrLf + Vb::CrLf;
     return QStringLiteral("Introduzca el crédito, la duración del ") + QStringLiteral("préstamo y el tipo de interés. Pulse el botón ") +
            QStringLiteral("[Mostrar pagos] para visualizar los pagos ") + QStringLiteral("mensuales en la cuadrícula.") + parrafo +
-           QStringLiteral("Elija un pago mensual y pulse el botón [Mostrar ") + QStringLiteral("amortización] para visualizar el plan de  ") +
-           QStringLiteral("amortización para el interés y períodos  ") + QStringLiteral("correspondientes al pago elegido.") + parrafo +
+           QStringLiteral("Elija un pago mensual y pulse el botón [Mostrar ") +
+           QStringLiteral("amortización] para visualizar el plan de  ") + QStringLiteral("amortización para el interés y períodos  ") +
+           QStringLiteral("correspondientes al pago elegido.") + parrafo +
            QStringLiteral("Para copiar datos en el portapapeles, seleccione ") +
            QStringLiteral("las celdas que desee y ejecute la orden Copiar ") + QStringLiteral("del menú Opciones.");
 }
@@ -588,37 +589,38 @@ bool frmSimulador::eventFilter(QObject* watched, QEvent* event) {
     if (indice < 0) return QMainWindow::eventFilter(watched, event);
     QLineEdit* box = Caja[size_t(indice)];
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        // Only the characters of a number reach the box; anything else typed beeps. Keys that
-        // type nothing (arrows, Delete, Tab between boxes) are left alone.
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const int key = ke->key();
-        if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab) break;
-        const QString text = ke->text();
-        if (text.isEmpty()) break;
-        if (Prestamo::CaracterAdmitido(indice, text.at(0)) && text.size() == 1) break;
-        QApplication::beep();
-        return true;
-    }
-    case QEvent::FocusIn: {
-        // The whole text is selected, also after the click that gave the focus.
-        QTimer::singleShot(0, box, [box] {
-            if (box->hasFocus()) box->selectAll();
-        });
-        box->selectAll();
-        break;
-    }
-    case QEvent::FocusOut: {
-        // Leaving a box for another control of the window validates it; opening a menu or a
-        // message, or switching to another window, does not. The validation runs once the focus
-        // has settled, so that a refusal can put it back.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (m_validando || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
-        m_cajaPendiente = indice;
-        QTimer::singleShot(0, this, [this] { ValidarPendiente(); });
-        break;
-    }
-    default: break;
+        case QEvent::KeyPress: {
+            // Only the characters of a number reach the box; anything else typed beeps. Keys that
+            // type nothing (arrows, Delete, Tab between boxes) are left alone.
+            auto* ke = static_cast<QKeyEvent*>(event);
+            const int key = ke->key();
+            if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab) break;
+            const QString text = ke->text();
+            if (text.isEmpty()) break;
+            if (Prestamo::CaracterAdmitido(indice, text.at(0)) && text.size() == 1) break;
+            QApplication::beep();
+            return true;
+        }
+        case QEvent::FocusIn: {
+            // The whole text is selected, also after the click that gave the focus.
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus()) box->selectAll();
+            });
+            box->selectAll();
+            break;
+        }
+        case QEvent::FocusOut: {
+            // Leaving a box for another control of the window validates it; opening a menu or a
+            // message, or switching to another window, does not. The validation runs once the focus
+            // has settled, so that a refusal can put it back.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_validando || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
+            m_cajaPendiente = indice;
+            QTimer::singleShot(0, this, [this] { ValidarPendiente(); });
+            break;
+        }
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -35,7 +35,7 @@ public:
     static void Mostrar();
 
     KeyToolBar* tbTop = nullptr;
-    FlexGrid* Cuadricula = nullptr;   // objectName "Cuadrícula"
+    FlexGrid* Cuadricula = nullptr;  // objectName "Cuadrícula"
     QLabel* Label1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -44,13 +44,13 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
-    std::array<QLineEdit*, 5> Caja{};   // objectNames "Caja_0" .. "Caja_4"
+    std::array<QLineEdit*, 5> Caja{};  // objectNames "Caja_0" .. "Caja_4"
     QComboBox* Inc = nullptr;
-    QLabel* imagen = nullptr;           // hidden holder of the corner picture
+    QLabel* imagen = nullptr;  // hidden holder of the corner picture
     ImageList imgTb;
-    QMenu* MenuOpciones = nullptr;      // objectName "MenúOpciones"
-    QAction* OpcionCopiar = nullptr;    // "OpciónCopiar"
-    QAction* OpcionInstruc = nullptr;   // "OpciónInstruc"
+    QMenu* MenuOpciones = nullptr;     // objectName "MenúOpciones"
+    QAction* OpcionCopiar = nullptr;   // "OpciónCopiar"
+    QAction* OpcionInstruc = nullptr;  // "OpciónInstruc"
     QAction* Separador = nullptr;
     QAction* mnuCerrar = nullptr;
 

@@ -27,14 +27,12 @@ QString TituloPrincipal() {
 
 void Abrir(const QString& pagina) {
     if (!QFileInfo(pagina).isFile()) {
-        Prompter::instance().MsgBox(
-            QStringLiteral("No se puede mostrar el contenido de la Ayuda. No hay Ayuda asociada a este proyecto."),
-            Vb::OKOnly | Vb::Information, TituloPrincipal());
+        Prompter::instance().MsgBox(QStringLiteral("No se puede mostrar el contenido de la Ayuda. No hay Ayuda asociada a este proyecto."),
+                                    Vb::OKOnly | Vb::Information, TituloPrincipal());
         return;
     }
     if (!Launcher::instance().openLocalPage(pagina))
-        Prompter::instance().MsgBox(QStringLiteral("No se ha podido abrir la página de Ayuda en el navegador: ") + pagina,
-                                    Vb::OKOnly);
+        Prompter::instance().MsgBox(QStringLiteral("No se ha podido abrir la página de Ayuda en el navegador: ") + pagina, Vb::OKOnly);
 }
 
 class TeclaF1 : public QObject {

@@ -43,8 +43,7 @@ QString fechaCorta(const QString& iso) {
 
 qint64 claveFecha(const QString& iso) {
     if (iso.size() < 10) return 0;
-    return QStringView(iso).left(4).toInt() * 10000LL + QStringView(iso).mid(5, 2).toInt() * 100 +
-           QStringView(iso).mid(8, 2).toInt();
+    return QStringView(iso).left(4).toInt() * 10000LL + QStringView(iso).mid(5, 2).toInt() * 100 + QStringView(iso).mid(8, 2).toInt();
 }
 
 // The same key read from the stored bytes when they are the usual "yyyy-MM-dd", so that a fill
@@ -129,26 +128,38 @@ void BrowseApuntes::construirBandas(bool duplicados) {
     elementos->addStretch(1);
 
     // Band 2: the commands.
-    AddToolButton(QStringLiteral("MoveFirst"), QStringLiteral("Ir al Primer Registro"), Icono(QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward));
-    AddToolButton(QStringLiteral("MovePrevious"), QStringLiteral("Ir al elemento anterior"), Icono(QStringLiteral("go-up"), QStyle::SP_ArrowUp));
-    AddToolButton(QStringLiteral("MoveNext"), QStringLiteral("Ir al siguiente elemento"), Icono(QStringLiteral("go-down"), QStyle::SP_ArrowDown));
-    AddToolButton(QStringLiteral("MoveLast"), QStringLiteral("Ir al último elemento"), Icono(QStringLiteral("go-last"), QStyle::SP_MediaSkipForward));
+    AddToolButton(QStringLiteral("MoveFirst"), QStringLiteral("Ir al Primer Registro"),
+                  Icono(QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward));
+    AddToolButton(QStringLiteral("MovePrevious"), QStringLiteral("Ir al elemento anterior"),
+                  Icono(QStringLiteral("go-up"), QStyle::SP_ArrowUp));
+    AddToolButton(QStringLiteral("MoveNext"), QStringLiteral("Ir al siguiente elemento"),
+                  Icono(QStringLiteral("go-down"), QStyle::SP_ArrowDown));
+    AddToolButton(QStringLiteral("MoveLast"), QStringLiteral("Ir al último elemento"),
+                  Icono(QStringLiteral("go-last"), QStyle::SP_MediaSkipForward));
     TBMoveBt->addSeparator();
-    AddToolButton(QStringLiteral("Nuevo"), QStringLiteral("Añadir un Elemento"), Icono(QStringLiteral("document-new"), QStyle::SP_FileIcon));
-    AddToolButton(QStringLiteral("Editar"), QStringLiteral("Editar el Elemento Seleccionado"), Icono(QStringLiteral("document-edit"), QStyle::SP_FileDialogDetailedView));
-    AddToolButton(QStringLiteral("Borrar"), QStringLiteral("Borrar el Elemento Seleccionado"), Icono(QStringLiteral("edit-delete"), QStyle::SP_TrashIcon));
-    AddToolButton(QStringLiteral("Traspasar"), QStringLiteral("Traspasar de una Cuenta a Otra"), Icono(QStringLiteral("go-jump"), QStyle::SP_BrowserReload));
+    AddToolButton(QStringLiteral("Nuevo"), QStringLiteral("Añadir un Elemento"),
+                  Icono(QStringLiteral("document-new"), QStyle::SP_FileIcon));
+    AddToolButton(QStringLiteral("Editar"), QStringLiteral("Editar el Elemento Seleccionado"),
+                  Icono(QStringLiteral("document-edit"), QStyle::SP_FileDialogDetailedView));
+    AddToolButton(QStringLiteral("Borrar"), QStringLiteral("Borrar el Elemento Seleccionado"),
+                  Icono(QStringLiteral("edit-delete"), QStyle::SP_TrashIcon));
+    AddToolButton(QStringLiteral("Traspasar"), QStringLiteral("Traspasar de una Cuenta a Otra"),
+                  Icono(QStringLiteral("go-jump"), QStyle::SP_BrowserReload));
     TBMoveBt->addSeparator();
     if (duplicados)
         AddToolButton(QStringLiteral("duplicados"), QStringLiteral("Mostrar Duplicados"), ImgCoolBar.value(QStringLiteral("dupli")), true);
     AddToolButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), ImgCoolBar.value(QStringLiteral("buscar")));
-    AddToolButton(QStringLiteral("BuscarMas"), QStringLiteral("Buscar el siguiente elemento"), ImgCoolBar.value(QStringLiteral("buscarmas")));
+    AddToolButton(QStringLiteral("BuscarMas"), QStringLiteral("Buscar el siguiente elemento"),
+                  ImgCoolBar.value(QStringLiteral("buscarmas")));
     TBMoveBt->addSeparator();
-    AddToolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), Icono(QStringLiteral("document-print"), QStyle::SP_FileDialogListView));
-    AddToolButton(QStringLiteral("Graficos"), QStringLiteral("Mostrar Gráficos"), Icono(QStringLiteral("x-office-presentation"), QStyle::SP_ComputerIcon));
+    AddToolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
+                  Icono(QStringLiteral("document-print"), QStyle::SP_FileDialogListView));
+    AddToolButton(QStringLiteral("Graficos"), QStringLiteral("Mostrar Gráficos"),
+                  Icono(QStringLiteral("x-office-presentation"), QStyle::SP_ComputerIcon));
     AddToolButton(QStringLiteral("calc"), QStringLiteral("Activar Calculadora"), ImgCoolBar.value(QStringLiteral("calc")));
     TBMoveBt->addSeparator();
-    AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"), Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+    AddToolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar esta ventana"),
+                  Icono(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
     // Find-next waits for a first find.
     TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
 
@@ -210,10 +221,8 @@ void BrowseApuntes::construirBandas(bool duplicados) {
             [this](const QString& k) { Evento("tbFltCuentas_ButtonClick", [&] { tbFltCuentas_ButtonClick(k); }); });
     connect(tbFltConceptos, &KeyToolBar::ButtonClick, this,
             [this](const QString& k) { Evento("tbFltConceptos_ButtonClick", [&] { tbFltConceptos_ButtonClick(k); }); });
-    connect(CmbCuentas, &QComboBox::currentIndexChanged, this,
-            [this] { Evento("CmbCuentas_Click", [&] { CmbCuentas_Click(); }); });
-    connect(cmbConceptos, &QComboBox::currentIndexChanged, this,
-            [this] { Evento("cmbConceptos_Click", [&] { cmbConceptos_Click(); }); });
+    connect(CmbCuentas, &QComboBox::currentIndexChanged, this, [this] { Evento("CmbCuentas_Click", [&] { CmbCuentas_Click(); }); });
+    connect(cmbConceptos, &QComboBox::currentIndexChanged, this, [this] { Evento("cmbConceptos_Click", [&] { cmbConceptos_Click(); }); });
     connect(DTDesde, &QDateEdit::dateChanged, this, [this] { Evento("DTDesde_Change", [&] { DTDesde_Change(); }); });
     connect(DTHasta, &QDateEdit::dateChanged, this, [this] { Evento("DTHasta_Change", [&] { DTHasta_Change(); }); });
 }
@@ -255,9 +264,9 @@ void BrowseApuntes::colocarTotales() {
     const int margenDerecho = (2655 - 480 - 1995) / kTwips, separacion = (2760 - 2655) / kTwips;
     const QFontMetrics fm(lblIngresos->font());
     int izquierda = 0;
-    for (auto [fra, principal, alternativa] : {std::tuple{FraIngresos, lblIngresos, lblIngresosMonAlt},
-                                               std::tuple{FraGastos, lblGastos, lblGastosMonAlt},
-                                               std::tuple{FraSaldos, lblSaldos, lblSaldosMonAlt}}) {
+    for (auto [fra, principal, alternativa] :
+         {std::tuple{FraIngresos, lblIngresos, lblIngresosMonAlt}, std::tuple{FraGastos, lblGastos, lblGastosMonAlt},
+          std::tuple{FraSaldos, lblSaldos, lblSaldosMonAlt}}) {
         int ancho = etiquetaDiseno;
         for (QLabel* l : {principal, alternativa})
             if (!l->isHidden()) ancho = std::max(ancho, fm.horizontalAdvance(l->text()) + 2);
@@ -270,7 +279,6 @@ void BrowseApuntes::colocarTotales() {
     PicTotales->setMinimumWidth(necesario);
     setMinimumWidth(std::max(perfil().anchoMinimo / kTwips, necesario));
 }
-
 
 // ---- Grid --------------------------------------------------------------------------------------
 
@@ -358,14 +366,13 @@ bool BrowseApuntes::LlenarListas(const QString& acceder) {
                                         Vb::Critical | Vb::OKOnly);
             completas = false;
         }
-        lista->addItems(valores);   // in Spanish order, as the data layer gives every list of names
+        lista->addItems(valores);  // in Spanish order, as the data layer gives every list of names
     };
     llenarLista(CmbCuentas, ModCuentas::Nombres(), QStringLiteral("No hay ninguna cuenta dada de alta."),
                 QStringLiteral("Cree una cuenta en Mantenimientos --> Cuentas, "));
     QStringList codigos;
     for (const auto& c : ModConceptos::ListaPorCodigo()) codigos << c.codigo;
-    llenarLista(cmbConceptos, codigos,
-                QStringLiteral("No hay ningún concepto dado de alta."),
+    llenarLista(cmbConceptos, codigos, QStringLiteral("No hay ningún concepto dado de alta."),
                 QStringLiteral("Cree un concepto en Mantenimientos --> Conceptos, "));
     return completas;
 }
@@ -386,7 +393,7 @@ void BrowseApuntes::PrepararFechas(const QDate& desde, const QDate& hasta) {
         DTHasta->SetValue(Clock::instance().today());
     } catch (const VbError& e) {
         if (e.number() != ErrNum::DateOutOfRange) throw;
-        DTHasta->SetValue(QDate(y, 12, 31));   // today lies outside the range
+        DTHasta->SetValue(QDate(y, 12, 31));  // today lies outside the range
     }
     DTDesde->SetMaxDate(DTHasta->Value());
 }
@@ -452,7 +459,7 @@ void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado, Currency sald
     colocarTotales();
 
     if (g->Rows() < 2) {
-        g->SetRows(2);   // one blank data row
+        g->SetRows(2);  // one blank data row
         g->SetFixedCols(1);
         g->SetFixedRows(1);
         Vacio = true;
@@ -478,7 +485,7 @@ void BrowseApuntes::VolverA(qint64 codigo, const QString& cuenta, int filaSiFalt
         }
     }
     if (fila == 0 && filaSiFalta > 0) fila = std::min(filaSiFalta, g->Rows() - 1);
-    if (fila == 0) return;   // the first row, as the fill left it
+    if (fila == 0) return;  // the first row, as the fill left it
     g->SetRow(fila);
     g->SetCol(1);
     g->SetRowSel(fila);
@@ -496,9 +503,12 @@ Extracto::Condicion BrowseApuntes::FiltroTotal() const {
 
 KeyToolBar* BrowseApuntes::barraDe(Filtro f) const {
     switch (f) {
-    case Filtro::Fechas: return tbFltFechas;
-    case Filtro::Cuentas: return tbFltCuentas;
-    default: return tbFltConceptos;
+        case Filtro::Fechas:
+            return tbFltFechas;
+        case Filtro::Cuentas:
+            return tbFltCuentas;
+        default:
+            return tbFltConceptos;
     }
 }
 
@@ -511,9 +521,15 @@ void BrowseApuntes::aplicarFiltro(Filtro f) {
     barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(false);
     barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(true);
     switch (f) {
-    case Filtro::Fechas: FiltroFechas = CondicionDe(f); break;
-    case Filtro::Cuentas: FiltroCuentas = CondicionDe(f); break;
-    case Filtro::Conceptos: FiltroConceptos = CondicionDe(f); break;
+        case Filtro::Fechas:
+            FiltroFechas = CondicionDe(f);
+            break;
+        case Filtro::Cuentas:
+            FiltroCuentas = CondicionDe(f);
+            break;
+        case Filtro::Conceptos:
+            FiltroConceptos = CondicionDe(f);
+            break;
     }
     LlenarGrid();
     aspectoFiltro(f, true);
@@ -528,9 +544,15 @@ void BrowseApuntes::anularFiltro(Filtro f) {
     barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(true);
     barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
     switch (f) {
-    case Filtro::Fechas: FiltroFechas = {}; break;
-    case Filtro::Cuentas: FiltroCuentas = {}; break;
-    case Filtro::Conceptos: FiltroConceptos = {}; break;
+        case Filtro::Fechas:
+            FiltroFechas = {};
+            break;
+        case Filtro::Cuentas:
+            FiltroCuentas = {};
+            break;
+        case Filtro::Conceptos:
+            FiltroConceptos = {};
+            break;
     }
     LlenarGrid();
     aspectoFiltro(f, false);
@@ -552,14 +574,18 @@ void BrowseApuntes::aspectoFiltro(Filtro f, bool activo) {
         w->setFont(negrita(w->font(), activo));
     };
     switch (f) {
-    case Filtro::Cuentas: pintar(CmbCuentas); break;
-    case Filtro::Conceptos: pintar(cmbConceptos); break;
-    case Filtro::Fechas:
-        for (DatePicker* d : {DTDesde, DTHasta}) {
-            d->setFont(negrita(d->font(), activo));
-            if (QWidget* calendario = d->calendarWidget()) pintar(calendario);
-        }
-        break;
+        case Filtro::Cuentas:
+            pintar(CmbCuentas);
+            break;
+        case Filtro::Conceptos:
+            pintar(cmbConceptos);
+            break;
+        case Filtro::Fechas:
+            for (DatePicker* d : {DTDesde, DTHasta}) {
+                d->setFont(negrita(d->font(), activo));
+                if (QWidget* calendario = d->calendarWidget()) pintar(calendario);
+            }
+            break;
     }
 }
 

@@ -23,8 +23,19 @@ class BrowseApuntes : public BrowseForm {
 public:
     // Grid columns.
     enum Columna {
-        ColFija = 0, ColCodigo, ColFecha, ColConcepto, ColDescripcion, ColImporte, ColSaldo, ColImporteAlt, ColSaldoAlt,
-        ColEjercicio, ColNotas, ColCuenta, NumColumnas
+        ColFija = 0,
+        ColCodigo,
+        ColFecha,
+        ColConcepto,
+        ColDescripcion,
+        ColImporte,
+        ColSaldo,
+        ColImporteAlt,
+        ColSaldoAlt,
+        ColEjercicio,
+        ColNotas,
+        ColCuenta,
+        NumColumnas
     };
 
     // The filter conditions, empty while that filter is off, and all of them joined.

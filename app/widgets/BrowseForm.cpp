@@ -1,8 +1,8 @@
 #include "BrowseForm.h"
 
-#include "data/program/ErrorPolicy.h"
 #include "MenuIcons.h"
 #include "Mod_Movi.h"
+#include "data/program/ErrorPolicy.h"
 #include "frmBuscar.h"
 
 #include <QAbstractScrollArea>
@@ -113,22 +113,17 @@ BrowseForm::BrowseForm(const Perfil& perfil, QWidget* parent) : QWidget(parent, 
         connect(CBNotas, &CoolBar::HeightChanged, this,
                 [this](int h) { Evento("CBNotas_HeightChanged", [&] { CBNotas_HeightChanged(h); }); });
     }
-    connect(cbTop, &CoolBar::HeightChanged, this,
-            [this](int h) { Evento("cbTop_HeightChanged", [&] { cbTop_HeightChanged(h); }); });
+    connect(cbTop, &CoolBar::HeightChanged, this, [this](int h) { Evento("cbTop_HeightChanged", [&] { cbTop_HeightChanged(h); }); });
 
     // Grid events.
     connect(grdDataGrid, &FlexGrid::RowColChange, this,
             [this] { Evento("grdDataGrid_RowColChange", [&] { grdDataGrid_RowColChange(); }); });
-    connect(grdDataGrid, &FlexGrid::SelChange, this,
-            [this] { Evento("grdDataGrid_SelChange", [&] { grdDataGrid_SelChange(); }); });
-    connect(grdDataGrid, &FlexGrid::DblClick, this,
-            [this] { Evento("grdDataGrid_DblClick", [&] { grdDataGrid_DblClick(); }); });
-    connect(grdDataGrid, &FlexGrid::MouseMove, this, [this](int b, int s, int x, int y) {
-        Evento("grdDataGrid_MouseMove", [&] { grdDataGrid_MouseMove(b, s, x, y); });
-    });
-    connect(grdDataGrid, &FlexGrid::MouseUp, this, [this](int b, int s, int x, int y) {
-        Evento("grdDataGrid_MouseUp", [&] { grdDataGrid_MouseUp(b, s, x, y); });
-    });
+    connect(grdDataGrid, &FlexGrid::SelChange, this, [this] { Evento("grdDataGrid_SelChange", [&] { grdDataGrid_SelChange(); }); });
+    connect(grdDataGrid, &FlexGrid::DblClick, this, [this] { Evento("grdDataGrid_DblClick", [&] { grdDataGrid_DblClick(); }); });
+    connect(grdDataGrid, &FlexGrid::MouseMove, this,
+            [this](int b, int s, int x, int y) { Evento("grdDataGrid_MouseMove", [&] { grdDataGrid_MouseMove(b, s, x, y); }); });
+    connect(grdDataGrid, &FlexGrid::MouseUp, this,
+            [this](int b, int s, int x, int y) { Evento("grdDataGrid_MouseUp", [&] { grdDataGrid_MouseUp(b, s, x, y); }); });
     connect(TBMoveBt, &KeyToolBar::ButtonClick, this,
             [this](const QString& key) { Evento("TBMoveBt_ButtonClick", [&] { TBMoveBt_ButtonClick(key); }); });
 
@@ -146,9 +141,7 @@ QAction* BrowseForm::AddToolButton(const QString& key, const QString& toolTip, c
 
 void BrowseForm::AddBottomStrip(QWidget* strip) { m_layout->addWidget(strip); }
 
-QIcon BrowseForm::Icono(const QString& themeName, int standardPixmap) {
-    return MenuIcons::Tema(themeName, standardPixmap);
-}
+QIcon BrowseForm::Icono(const QString& themeName, int standardPixmap) { return MenuIcons::Tema(themeName, standardPixmap); }
 
 void BrowseForm::AddToolButtons(std::initializer_list<BotonBarra> botones) {
     for (const BotonBarra& b : botones) {
@@ -344,37 +337,37 @@ bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
     // ordinary meaning.
     const bool enGrid = focusWidget() == grdDataGrid;
     switch (keyCode) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Insert:
-    case Qt::Key_Delete:
-        return enGrid && TeclaEnGrid(keyCode);
-    case Qt::Key_Escape:
-        CmdCerrar();
-        return true;
-    default:
-        break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Insert:
+        case Qt::Key_Delete:
+            return enGrid && TeclaEnGrid(keyCode);
+        case Qt::Key_Escape:
+            CmdCerrar();
+            return true;
+        default:
+            break;
     }
     // The moves belong to the grid too: a date field, a list or a text box with the focus keeps
     // them for itself (a date is changed with the arrows, a list chosen from).
     if (UsaTeclasDeMovimiento(focusWidget())) return false;
     switch (keyCode) {
-    case Qt::Key_End:
-        cmdLast();
-        return true;
-    case Qt::Key_Home:
-        cmdFirst();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_PageUp:
-        soloCtrl ? cmdFirst() : cmdPrevious();
-        return true;
-    case Qt::Key_Down:
-    case Qt::Key_PageDown:
-        soloCtrl ? cmdLast() : cmdNext();
-        return true;
-    default:
-        return false;
+        case Qt::Key_End:
+            cmdLast();
+            return true;
+        case Qt::Key_Home:
+            cmdFirst();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+            soloCtrl ? cmdFirst() : cmdPrevious();
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+            soloCtrl ? cmdLast() : cmdNext();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -403,11 +396,18 @@ bool BrowseForm::OrdenRechazado() { return false; }
 
 bool BrowseForm::TeclasDeApuntes(int keyCode) {
     switch (keyCode) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: CmdEditar(); return true;
-    case Qt::Key_Insert: cmdNuevo(); return true;
-    case Qt::Key_Delete: cmdBorrar(); return true;
-    default: return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CmdEditar();
+            return true;
+        case Qt::Key_Insert:
+            cmdNuevo();
+            return true;
+        case Qt::Key_Delete:
+            cmdBorrar();
+            return true;
+        default:
+            return false;
     }
 }
 

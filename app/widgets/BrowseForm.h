@@ -13,8 +13,8 @@
 #include "CoolBar.h"
 #include "FlexGrid.h"
 #include "KeyToolBar.h"
-#include "data/program/Module1.h"
 #include "Module1Ventanas.h"
+#include "data/program/Module1.h"
 
 #include <QWidget>
 #include <functional>
@@ -35,14 +35,14 @@ public:
 
     // What a browse window is called, how big it is and what it builds: no behaviour. Sizes in twips.
     struct Perfil {
-        QString nombre;                 // the window's name, for its procedure names ("FrmApuntes")
-        QString titulo;                 // caption, also the prefix of its window-state keys
+        QString nombre;  // the window's name, for its procedure names ("FrmApuntes")
+        QString titulo;  // caption, also the prefix of its window-state keys
         int altoMinimo = 4000;
         int anchoMinimo = 7650;
-        int anchoDiseno = 9675;         // client area as designed
+        int anchoDiseno = 9675;  // client area as designed
         int altoDiseno = 8325;
         int contextoAyuda = 0;
-        QString tituloBuscar;           // caption of the find dialog
+        QString tituloBuscar;  // caption of the find dialog
         Paneles paneles = Paneles::Notas;
     };
 
@@ -51,9 +51,9 @@ public:
     const Perfil& perfil() const { return m_perfil; }
 
     // Window members the program reads.
-    bool Vacio = false;       // the last fill found no rows; the grid shows one blank row
-    qint16 ColOrden = 0;      // column of the last header double-click
-    qint16 EstadoOrden = 0;   // sort code last asked of the grid
+    bool Vacio = false;      // the last fill found no rows; the grid shows one blank row
+    qint16 ColOrden = 0;     // column of the last header double-click
+    qint16 EstadoOrden = 0;  // sort code last asked of the grid
     int HelpContextID = 0;
 
     // Controls.
@@ -117,8 +117,8 @@ protected:
     struct BotonBarra {
         const char* key;
         const char* toolTip;
-        const char* tema;           // the icon theme's name
-        int alternativo;            // the style's icon where the theme has none
+        const char* tema;  // the icon theme's name
+        int alternativo;   // the style's icon where the theme has none
     };
     // The toolbar's buttons in the table's order, in a band as wide as they need.
     void AddToolButtons(std::initializer_list<BotonBarra> botones);
@@ -188,5 +188,5 @@ private:
     Perfil m_perfil;
     QVBoxLayout* m_layout;
     std::optional<Module1::CriterioBusqueda> m_criterio;
-    QEventLoop* m_bucleModal = nullptr;   // while EjecutarModal waits
+    QEventLoop* m_bucleModal = nullptr;  // while EjecutarModal waits
 };

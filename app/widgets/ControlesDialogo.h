@@ -121,7 +121,7 @@ struct CamposApunte {
     QLabel* etiquetaConcepto;
     QWidget* concepto;
     QWidget* botonConcepto;
-    QWidget* tipoConcepto;   // beside the concept's button
+    QWidget* tipoConcepto;  // beside the concept's button
     QLabel* etiquetaDescripcion;
     QWidget* descripcion;
     QLabel* etiquetaImporte;

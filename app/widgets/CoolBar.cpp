@@ -7,20 +7,19 @@
 
 namespace {
 constexpr int kTwips = 15;
-constexpr int kGap = 2;       // between bands and rows
-constexpr int kGrip = 6;      // the band's grip at its left edge
+constexpr int kGap = 2;   // between bands and rows
+constexpr int kGrip = 6;  // the band's grip at its left edge
 }  // namespace
 
 CoolBar::CoolBar(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);   // the layout gives the strip the height its rows need
+    policy.setHeightForWidth(true);  // the layout gives the strip the height its rows need
     setSizePolicy(policy);
 }
 
-int CoolBar::AddBand(const QString& caption, QWidget* child, int minHeightTwips, int widthTwips, bool newRow,
-                     const QColor& color) {
+int CoolBar::AddBand(const QString& caption, QWidget* child, int minHeightTwips, int widthTwips, bool newRow, const QColor& color) {
     Band band;
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -72,8 +71,7 @@ int CoolBar::layoutBands(int width, bool apply) const {
             used += kGap + m_bands[j].width;
             rowHeight = std::max(rowHeight, m_bands[j].minHeight);
         }
-        for (int k = i; k <= j; ++k)
-            rowHeight = std::max(rowHeight, m_bands[k].frame->minimumSizeHint().height());
+        for (int k = i; k <= j; ++k) rowHeight = std::max(rowHeight, m_bands[k].frame->minimumSizeHint().height());
         if (apply) {
             int x = m.left();
             for (int k = i; k <= j; ++k) {

@@ -40,8 +40,8 @@ private:
         QWidget* frame = nullptr;
         QLabel* label = nullptr;
         QWidget* child = nullptr;
-        int minHeight = 0;   // pixels
-        int width = 0;       // pixels
+        int minHeight = 0;  // pixels
+        int width = 0;      // pixels
         bool newRow = false;
     };
     // Lays the bands out for a width; returns the height used. Only moves widgets when `apply`.

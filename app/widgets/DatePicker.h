@@ -57,7 +57,7 @@ private:
     // Chooses the part (day, month, year) `paso` places after the current one.
     void Parte(int paso);
 
-    bool m_escribiendo = false;   // the text is the user's, not yet read
-    bool m_nuevo = true;          // the next digit typed starts a new date
+    bool m_escribiendo = false;  // the text is the user's, not yet read
+    bool m_nuevo = true;         // the next digit typed starts a new date
     bool m_avisando = false;
 };

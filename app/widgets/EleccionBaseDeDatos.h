@@ -6,8 +6,8 @@
 #include <QString>
 
 struct EleccionBaseDeDatos {
-    QString archivo;         // the file chosen; empty when the file dialog was cancelled
-    bool aceptada = false;   // false also when the user declined a file of another name
+    QString archivo;        // the file chosen; empty when the file dialog was cancelled
+    bool aceptada = false;  // false also when the user declined a file of another name
 };
 
 EleccionBaseDeDatos ElegirBaseDeDatos(const QString& inicial);

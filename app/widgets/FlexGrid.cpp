@@ -5,12 +5,12 @@
 #include "data/program/OrdenEspanol.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -35,32 +35,35 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     // Asked only for the colours: the view asks every role of every cell at each paint.
     auto highlighted = [&] { return !fixed && g.IsSelected(row, col) && g.showsSelection(); };
     switch (role) {
-    case Qt::DisplayRole:
-        return g.cellText(row, col);
-    case Qt::DecorationRole:
-        if (g.m_pictures.isEmpty()) return {};
-        return g.m_pictures.value(g.index(row, col));
-    case Qt::TextAlignmentRole: {
-        switch (g.m_alignments[col]) {
-        case FlexGrid::flexAlignCenterCenter: return int(Qt::AlignCenter);
-        case FlexGrid::flexAlignRightCenter: return int(Qt::AlignRight | Qt::AlignVCenter);
-        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::DisplayRole:
+            return g.cellText(row, col);
+        case Qt::DecorationRole:
+            if (g.m_pictures.isEmpty()) return {};
+            return g.m_pictures.value(g.index(row, col));
+        case Qt::TextAlignmentRole: {
+            switch (g.m_alignments[col]) {
+                case FlexGrid::flexAlignCenterCenter:
+                    return int(Qt::AlignCenter);
+                case FlexGrid::flexAlignRightCenter:
+                    return int(Qt::AlignRight | Qt::AlignVCenter);
+                default:
+                    return int(Qt::AlignLeft | Qt::AlignVCenter);
+            }
         }
-    }
-    case Qt::ForegroundRole: {
-        if (highlighted()) return g.palette().brush(QPalette::HighlightedText);
-        if (!g.m_colors.isEmpty()) {
-            const quint32 c = g.m_colors[g.index(row, col)];
-            if (c) return QColor::fromRgb(c);
+        case Qt::ForegroundRole: {
+            if (highlighted()) return g.palette().brush(QPalette::HighlightedText);
+            if (!g.m_colors.isEmpty()) {
+                const quint32 c = g.m_colors[g.index(row, col)];
+                if (c) return QColor::fromRgb(c);
+            }
+            return {};
         }
-        return {};
-    }
-    case Qt::BackgroundRole:
-        if (fixed) return g.palette().brush(QPalette::Button);
-        if (highlighted()) return g.palette().brush(QPalette::Highlight);
-        return {};
-    default:
-        return {};
+        case Qt::BackgroundRole:
+            if (fixed) return g.palette().brush(QPalette::Button);
+            if (highlighted()) return g.palette().brush(QPalette::Highlight);
+            return {};
+        default:
+            return {};
     }
 }
 
@@ -68,21 +71,25 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || m_grid->m_fixedRows == 0 || section < 0 || section >= m_grid->m_cols)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
-    case Qt::DisplayRole: {
-        // A header of two lines is written with CR LF; the header draws LF alone as the break.
-        QString text = m_grid->rawText(0, section);
-        if (text.contains(QLatin1Char('\r'))) text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        else if (text.contains(QLatin1Char(' '))) text = m_grid->headerLines(section, text);
-        return text;
-    }
-    case Qt::TextAlignmentRole:
-        switch (m_grid->m_fixedAlignments[section]) {
-        case FlexGrid::flexAlignCenterCenter: return int(Qt::AlignCenter);
-        case FlexGrid::flexAlignRightCenter: return int(Qt::AlignRight | Qt::AlignVCenter);
-        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::DisplayRole: {
+            // A header of two lines is written with CR LF; the header draws LF alone as the break.
+            QString text = m_grid->rawText(0, section);
+            if (text.contains(QLatin1Char('\r')))
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            else if (text.contains(QLatin1Char(' '))) text = m_grid->headerLines(section, text);
+            return text;
         }
-    default:
-        return QAbstractTableModel::headerData(section, orientation, role);
+        case Qt::TextAlignmentRole:
+            switch (m_grid->m_fixedAlignments[section]) {
+                case FlexGrid::flexAlignCenterCenter:
+                    return int(Qt::AlignCenter);
+                case FlexGrid::flexAlignRightCenter:
+                    return int(Qt::AlignRight | Qt::AlignVCenter);
+                default:
+                    return int(Qt::AlignLeft | Qt::AlignVCenter);
+            }
+        default:
+            return QAbstractTableModel::headerData(section, orientation, role);
     }
 }
 
@@ -194,12 +201,9 @@ void FlexGrid::resizeCells(int rows, int cols) {
         for (int r = 0; r < std::min(rows, oldRows) && !colors.isEmpty(); ++r)
             for (int c = 0; c < std::min(cols, oldCols); ++c) colors[qsizetype(r) * cols + c] = m_colors[qsizetype(r) * oldCols + c];
         m_colors = std::move(colors);
-        for (auto it = m_keys.begin(); it != m_keys.end();)
-            it = it.key() >= cols ? m_keys.erase(it) : std::next(it);
-        for (auto it = m_formatters.begin(); it != m_formatters.end();)
-            it = it.key() >= cols ? m_formatters.erase(it) : std::next(it);
-        for (auto it = m_sources.begin(); it != m_sources.end();)
-            it = it.key() >= cols ? m_sources.erase(it) : std::next(it);
+        for (auto it = m_keys.begin(); it != m_keys.end();) it = it.key() >= cols ? m_keys.erase(it) : std::next(it);
+        for (auto it = m_formatters.begin(); it != m_formatters.end();) it = it.key() >= cols ? m_formatters.erase(it) : std::next(it);
+        for (auto it = m_sources.begin(); it != m_sources.end();) it = it.key() >= cols ? m_sources.erase(it) : std::next(it);
     }
     const int knownCols = int(m_widths.size());
     m_widths.resize(cols, 0);
@@ -215,7 +219,7 @@ void FlexGrid::resizeCells(int rows, int cols) {
             moved.insert((it.key() / oldCols) * cols + it.key() % oldCols, it.value());
         m_pictures = std::move(moved);
     }
-    for (int c = knownCols; c < cols; ++c) m_widths[c] = 960;   // a new column's default width
+    for (int c = knownCols; c < cols; ++c) m_widths[c] = 960;  // a new column's default width
     m_rowData.resize(rows, 0);
     for (auto& keys : m_keys) keys.resize(rows, 0);
     m_rows = rows;
@@ -344,7 +348,7 @@ void FlexGrid::setRawText(int row, int col, QString text) {
     }
     QVector<QString>& texts = m_texts[col];
     if (texts.isEmpty()) {
-        if (text.isNull()) return;   // what the column shows already
+        if (text.isNull()) return;  // what the column shows already
         texts.resize(m_rows - 1);
     }
     texts[row - 1] = std::move(text);
@@ -697,8 +701,8 @@ void FlexGrid::SetSort(int code) {
     // One comparison key per row and sort column, worked out once.
     struct Key {
         bool keyed = false;
-        QVector<qint64> values;        // keyed columns, and text columns ranked by collation
-        QVector<double> numbers;       // numeric: the value, NaN for text that is no number
+        QVector<qint64> values;   // keyed columns, and text columns ranked by collation
+        QVector<double> numbers;  // numeric: the value, NaN for text that is no number
     };
     QVector<Key> keys(lastCol - firstCol + 1);
     for (int c = firstCol; c <= lastCol; ++c) {
@@ -725,7 +729,7 @@ void FlexGrid::SetSort(int code) {
             } else {
                 const double x = k.numbers[a], y = k.numbers[b];
                 const bool xn = std::isnan(x), yn = std::isnan(y);
-                if (xn != yn) return xn ? -1 : 1;   // text that is no number goes before the numbers
+                if (xn != yn) return xn ? -1 : 1;  // text that is no number goes before the numbers
                 if (!xn && x != y) return x < y ? -1 : 1;
             }
         }
@@ -740,7 +744,7 @@ void FlexGrid::SetSort(int code) {
 
     // Move whole rows: texts, colours, row data and sort keys.
     for (int c = 0; c < m_cols; ++c) {
-        if (top > 0 && m_texts[c].isEmpty()) continue;   // no texts in the column's data rows
+        if (top > 0 && m_texts[c].isEmpty()) continue;  // no texts in the column's data rows
         QVector<QString> moved(count);
         for (int i = 0; i < count; ++i) moved[i] = rawText(top + order[i], c);
         for (int i = 0; i < count; ++i) setRawText(top + i, c, std::move(moved[i]));
@@ -859,7 +863,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
             m_mouseCol = horizontalHeader()->logicalIndexAt(me->position().toPoint());
             if (event->type() == QEvent::MouseButtonDblClick) {
                 emit DblClick();
-                return true;   // the header's own double-click would size the column to its contents
+                return true;  // the header's own double-click would size the column to its contents
             }
         }
     }
@@ -869,8 +873,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
 void FlexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     // Rows are as high as the grid's text needs.
-    if (event->type() == QEvent::FontChange && !m_dataRowHeightSet)
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    if (event->type() == QEvent::FontChange && !m_dataRowHeightSet) verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
@@ -879,23 +882,35 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     const int from = extend ? m_rowSel : m_row;
     int target = -1;
     switch (event->key()) {
-    case Qt::Key_Up: target = from - 1; break;
-    case Qt::Key_Down: target = from + 1; break;
-    case Qt::Key_PageUp: target = from - page; break;
-    case Qt::Key_PageDown: target = from + page; break;
-    case Qt::Key_Home: target = m_fixedRows; break;
-    case Qt::Key_End: target = m_rows - 1; break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (m_selectionMode != flexSelectionByRow) {
-            const int col = m_col + (event->key() == Qt::Key_Left ? -1 : 1);
-            if (col >= m_fixedCols && col < m_cols) SetCol(col);
-        }
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+        case Qt::Key_Up:
+            target = from - 1;
+            break;
+        case Qt::Key_Down:
+            target = from + 1;
+            break;
+        case Qt::Key_PageUp:
+            target = from - page;
+            break;
+        case Qt::Key_PageDown:
+            target = from + page;
+            break;
+        case Qt::Key_Home:
+            target = m_fixedRows;
+            break;
+        case Qt::Key_End:
+            target = m_rows - 1;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (m_selectionMode != flexSelectionByRow) {
+                const int col = m_col + (event->key() == Qt::Key_Left ? -1 : 1);
+                if (col >= m_fixedCols && col < m_cols) SetCol(col);
+            }
+            event->accept();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     target = std::max(m_fixedRows, std::min(target, m_rows - 1));
     UserAction user(m_userAction);

@@ -34,7 +34,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void reset() { beginResetModel(); endResetModel(); }
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
     void cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol);
     void headerChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
 
@@ -47,13 +50,16 @@ class FlexGrid : public QTableView {
 public:
     enum FillStyleSetting { flexFillSingle = 0, flexFillRepeat = 1 };
     enum SelectionModeSetting { flexSelectionFree = 0, flexSelectionByRow = 1 };
-    enum ScrollBarsSetting { flexScrollBarNone = 0, flexScrollBarHorizontal = 1, flexScrollBarVertical = 2,
-                             flexScrollBarBoth = 3 };
-    enum AlignmentSetting { flexAlignLeftCenter = 1, flexAlignCenterCenter = 4, flexAlignRightCenter = 7,
-                            flexAlignGeneral = 9 };
+    enum ScrollBarsSetting { flexScrollBarNone = 0, flexScrollBarHorizontal = 1, flexScrollBarVertical = 2, flexScrollBarBoth = 3 };
+    enum AlignmentSetting { flexAlignLeftCenter = 1, flexAlignCenterCenter = 4, flexAlignRightCenter = 7, flexAlignGeneral = 9 };
     enum HighLightSetting { flexHighlightNever = 0, flexHighlightAlways = 1, flexHighlightWithFocus = 2 };
-    enum SortSetting { flexSortNone = 0, flexSortGenericAscending = 1, flexSortGenericDescending = 2,
-                       flexSortNumericAscending = 3, flexSortNumericDescending = 4 };
+    enum SortSetting {
+        flexSortNone = 0,
+        flexSortGenericAscending = 1,
+        flexSortGenericDescending = 2,
+        flexSortNumericAscending = 3,
+        flexSortNumericDescending = 4
+    };
     static constexpr int TwipsPerPixel = 15;
 
     explicit FlexGrid(QWidget* parent = nullptr);
@@ -65,9 +71,9 @@ public:
     int Cols() const { return m_cols; }
     void SetCols(int cols);
     int FixedRows() const { return m_fixedRows; }
-    void SetFixedRows(int fixedRows);   // 0 or 1
+    void SetFixedRows(int fixedRows);  // 0 or 1
     int FixedCols() const { return m_fixedCols; }
-    void SetFixedCols(int fixedCols);   // 0 or 1
+    void SetFixedCols(int fixedCols);  // 0 or 1
 
     // ---- Cells ----
     QString TextMatrix(int row, int col) const;
@@ -124,7 +130,7 @@ public:
     QPixmap CellPictureAt(int row, int col) const;
 
     // ---- Columns ----
-    int ColWidth(int col) const;            // twips; 0 means hidden
+    int ColWidth(int col) const;  // twips; 0 means hidden
     void SetColWidth(int col, int twips);
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
@@ -139,9 +145,9 @@ public:
 
     // ---- Current cell, selection and scrolling ----
     int Row() const { return m_row; }
-    void SetRow(int row);                   // also moves RowSel to the new row
+    void SetRow(int row);  // also moves RowSel to the new row
     int Col() const { return m_col; }
-    void SetCol(int col);                   // also moves ColSel to the new column
+    void SetCol(int col);  // also moves ColSel to the new column
     int RowSel() const { return m_rowSel; }
     void SetRowSel(int row);
     int ColSel() const { return m_colSel; }
@@ -226,17 +232,17 @@ private:
     // made on the column's first text, so a column drawn from keys or a source costs no string.
     QVector<QString> m_row0;
     QVector<QVector<QString>> m_texts;
-    QVector<quint32> m_colors;   // 0: not set; otherwise 0xFFrrggbb
+    QVector<quint32> m_colors;  // 0: not set; otherwise 0xFFrrggbb
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
     QHash<int, CellFormatter> m_formatters;
     QVector<int> m_fitCols;
     void fitValues(int col);
     QHash<int, CellSource> m_sources;
-    QVector<int> m_widths;       // twips
+    QVector<int> m_widths;  // twips
     QVector<int> m_alignments;
     QVector<int> m_fixedAlignments;
-    QHash<qint64, QPixmap> m_pictures;   // by index(row, col)
+    QHash<qint64, QPixmap> m_pictures;  // by index(row, col)
     int m_highLight = flexHighlightAlways;
     bool m_dataRowHeightSet = false;
     int m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;
@@ -249,5 +255,5 @@ private:
     bool m_applyingWidths = false;
     int m_fillCol = -1;
     bool m_fitting = false;
-    int m_pendingTopRow = -1;   // asked for before the grid could scroll (not shown yet)
+    int m_pendingTopRow = -1;  // asked for before the grid could scroll (not shown yet)
 };

@@ -71,8 +71,7 @@ FrmBuscarAyuda::FrmBuscarAyuda(QVector<IndiceAyuda::Entrada> indice, QWidget* pa
             [this] { Guarded("FrmBuscarAyuda.CmdMostrar_Click", [&] { CmdMostrar_Click(); }); });
     connect(LstTemas, &QListWidget::itemActivated, this,
             [this] { Guarded("FrmBuscarAyuda.CmdMostrar_Click", [&] { CmdMostrar_Click(); }); });
-    connect(CmdMostrar, &QPushButton::clicked, this,
-            [this] { Guarded("FrmBuscarAyuda.CmdMostrar_Click", [&] { CmdMostrar_Click(); }); });
+    connect(CmdMostrar, &QPushButton::clicked, this, [this] { Guarded("FrmBuscarAyuda.CmdMostrar_Click", [&] { CmdMostrar_Click(); }); });
     connect(CmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     TxtPalabra_Change();

@@ -42,5 +42,5 @@ protected:
 
 private:
     QVector<IndiceAyuda::Entrada> m_indice;
-    QVector<IndiceAyuda::Entrada> m_vistas;   // the keywords the list shows, in its order
+    QVector<IndiceAyuda::Entrada> m_vistas;  // the keywords the list shows, in its order
 };

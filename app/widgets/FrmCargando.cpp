@@ -31,7 +31,7 @@ FrmCargando::FrmCargando(QWidget* parent)
 }
 
 FrmCargando& FrmCargando::instance() {
-    static FrmCargando* shared = new FrmCargando();   // lives until the process ends
+    static FrmCargando* shared = new FrmCargando();  // lives until the process ends
     return *shared;
 }
 

@@ -20,7 +20,7 @@ public:
     void Refrescar();
 
     QLabel* LblEstado = nullptr;
-    QProgressBar* ProgressBar = nullptr;   // hidden until a caller makes it visible
+    QProgressBar* ProgressBar = nullptr;  // hidden until a caller makes it visible
 
 protected:
     void showEvent(QShowEvent* event) override;

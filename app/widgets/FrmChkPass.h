@@ -18,7 +18,7 @@ public:
 
     QGroupBox* Frame;
     QLabel* lblLabels;
-    QLineEdit* Pass;   // the password typed again, never cut (a longer one simply does not match)
+    QLineEdit* Pass;  // the password typed again, never cut (a longer one simply does not match)
     QPushButton* CmdAceptar;
 
     void CmdAceptar_Click();

@@ -11,10 +11,9 @@
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
-}
+}  // namespace
 
-FrmSelTipoInforme::FrmSelTipoInforme(QWidget* parent)
-    : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
+FrmSelTipoInforme::FrmSelTipoInforme(QWidget* parent) : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
     setObjectName(QStringLiteral("FrmSelTipoInforme"));
     setWindowTitle(QStringLiteral("Seleccione el tipo de Informe"));
     setModal(true);
@@ -24,8 +23,7 @@ FrmSelTipoInforme::FrmSelTipoInforme(QWidget* parent)
     QFont negrita = FraTipoGrafico->font();
     negrita.setBold(true);
     FraTipoGrafico->setFont(negrita);
-    const char* textos[] = {"Detallando todos los movimientos", "Agrupado por conceptos", "Agrupado por cuentas",
-                            "Agrupado por fechas"};
+    const char* textos[] = {"Detallando todos los movimientos", "Agrupado por conceptos", "Agrupado por cuentas", "Agrupado por fechas"};
     auto* opciones = new QVBoxLayout(FraTipoGrafico);
     opciones->setContentsMargins(px(240), px(120), px(120), px(120));
     opciones->setSpacing(px(105));

@@ -274,8 +274,14 @@ const QHash<QString, Painter>& painters() {
              p.drawLine(QPointF(11.5, 11.5), QPointF(11.5, 9));
              p.drawLine(QPointF(11.5, 11.5), QPointF(13.5, 11.5));
          }},
-        {QStringLiteral("grafing"), [](QPainter& p) { bars(p, {3, 6, 9, 12}, kGreen); }},
-        {QStringLiteral("grafgas"), [](QPainter& p) { bars(p, {12, 9, 6, 3}, kRed); }},
+        {QStringLiteral("grafing"),
+         [](QPainter& p) {
+             bars(p, {3, 6, 9, 12}, kGreen);
+         }},
+        {QStringLiteral("grafgas"),
+         [](QPainter& p) {
+             bars(p, {12, 9, 6, 3}, kRed);
+         }},
         {QStringLiteral("usuarios"),
          [](QPainter& p) {
              person(p, 10.5, 4, kGreen);

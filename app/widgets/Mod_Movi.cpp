@@ -1,9 +1,9 @@
 #include "Mod_Movi.h"
 
-#include "data/program/ErrorPolicy.h"
 #include "FlexGrid.h"
-#include "data/program/Module1.h"
 #include "Module1Ventanas.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 
 #include <QApplication>
 

@@ -6,8 +6,8 @@
 #include "VisorInformes.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
-#include "widgets/FlexGrid.h"
 #include "data/program/Module1.h"
+#include "widgets/FlexGrid.h"
 
 namespace Module1 {
 
@@ -65,11 +65,10 @@ void ImprimirGrid(FlexGrid* grid, const QString& titulo) {
     columnas.saldoAlt = texto(grid, 0, ColSaldoAlt);
     columnas.saldoVisible = grid->Cols() > ColSaldo && grid->ColWidth(ColSaldo) > 0;
     columnas.alternativaVisible = grid->Cols() > ColImporteAlt && grid->ColWidth(ColImporteAlt) > 0;
-    const InformeGrid::Monedas monedas{FormatoDatosPrincipal().Format(), FormatoDatosAlternativo().Format(),
-                                       FormatoMonedaPrincipal, FormatoMonedaAlternativa, FactorMonedaAlternativa};
+    const InformeGrid::Monedas monedas{FormatoDatosPrincipal().Format(), FormatoDatosAlternativo().Format(), FormatoMonedaPrincipal,
+                                       FormatoMonedaAlternativa, FactorMonedaAlternativa};
 
-    const Informe informe =
-        InformeGrid::Preparar(Conexion(), tipo, columnas, monedas, total, titulo, UsuarioActual);
+    const Informe informe = InformeGrid::Preparar(Conexion(), tipo, columnas, monedas, total, titulo, UsuarioActual);
     VisorInformes::instance().Mostrar(informe, grid->window());
 }
 

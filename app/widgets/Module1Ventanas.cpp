@@ -4,9 +4,9 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "SettingsStore.h"
-#include "data/program/AppInfo.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "frmBuscar.h"
@@ -140,15 +140,12 @@ void GuardarEstado(QWidget* window, FlexGrid* grid) {
     const int tw = FlexGrid::TwipsPerPixel;
     SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Top"), QString::number(window->y() * tw));
     SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Left"), QString::number(window->x() * tw));
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Height"),
-                               QString::number(window->height() * tw));
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Width"),
-                               QString::number(window->width() * tw));
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Height"), QString::number(window->height() * tw));
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Width"), QString::number(window->width() * tw));
     if (!grid) return;
     QStringList anchos;
     for (int c = 0; c < grid->Cols(); ++c) anchos << QString::number(grid->ColWidth(c));
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
-                               anchos.join(QLatin1Char(',')));
+    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), anchos.join(QLatin1Char(',')));
 }
 
 QRect EnPantalla(const QWidget* window, QRect r) {
@@ -181,8 +178,8 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     window->move(r.topLeft());
     window->resize(r.size());
     if (!grid) return;
-    QString lista = SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
-                                              QStringLiteral("SinDefinir"));
+    QString lista =
+        SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), QStringLiteral("SinDefinir"));
     if (lista == QLatin1String("SinDefinir") || !listaDeAnchosValida(lista)) return;
     for (int c = 0; c < grid->Cols(); ++c) grid->SetColWidth(c, getToken(lista));
     const QString marca = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
@@ -199,7 +196,6 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     }
 }
 
-
 // ---- Small shared services -----------------------------------------------------------------
 
 void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
@@ -214,6 +210,5 @@ void SeleccionaTodo(QLineEdit* box) {
     box->setFocus();
     box->setSelection(0, int(box->text().size()));
 }
-
 
 }  // namespace Module1

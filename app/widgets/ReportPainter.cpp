@@ -34,8 +34,7 @@ namespace ReportPainter {
 QFont FontFor(const ReportFont& f) {
     QFont font;
     const bool arial = f.name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 || f.name.isEmpty();
-    font.setFamilies({arial ? QStringLiteral("Liberation Sans") : f.name, QStringLiteral("Arimo"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies({arial ? QStringLiteral("Liberation Sans") : f.name, QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     // One unit of the painter is one twip: the size in twips is the point size times twenty.
     font.setPixelSize(qMax(1, qRound(f.size * TextMetrics::TwipsPerPoint)));
@@ -115,10 +114,10 @@ bool WritePdf(const ReportModel& model, const QString& path, QString* error) {
     printer.setOutputFileName(path);
     printer.setDocName(model.Caption);
     printer.setCreator(QStringLiteral("Velmora"));
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(model.Paper.Width / TextMetrics::TwipsPerPoint, model.Paper.Height / TextMetrics::TwipsPerPoint),
-                  QPageSize::Point, QString(), QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF()));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(model.Paper.Width / TextMetrics::TwipsPerPoint, model.Paper.Height / TextMetrics::TwipsPerPoint),
+                              QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
     const bool ok = Print(model, printer);
     // The PDF engine reports a file it could not open only through the painter; check the file too.
     if (!ok || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {

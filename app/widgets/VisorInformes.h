@@ -14,5 +14,5 @@ public:
     virtual void Mostrar(const Informe& informe, QWidget* owner);
 
     static VisorInformes& instance();
-    static void setInstance(VisorInformes* visor);   // nullptr: the report window
+    static void setInstance(VisorInformes* visor);  // nullptr: the report window
 };

@@ -35,8 +35,7 @@ QPageLayout layoutOf(const PageSetup& paper) {
 VistaPrevia::VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* owner)
     : QDialog(owner), m_informe(std::move(informe)), m_impreso(impreso), m_pantalla(QPrinter::ScreenResolution) {
     setObjectName(QStringLiteral("VistaPrevia"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(true);
     m_modelo = m_informe.Componer(m_impreso);
     setWindowTitle(m_modelo.Caption);
@@ -45,8 +44,7 @@ VistaPrevia::VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* own
     m_pantalla.setFullPage(true);
     vista = new QPrintPreviewWidget(&m_pantalla, this);
     vista->setObjectName(QStringLiteral("vista"));
-    connect(vista, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { ReportPainter::Print(m_modelo, *printer); });
+    connect(vista, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { ReportPainter::Print(m_modelo, *printer); });
     connect(vista, &QPrintPreviewWidget::previewChanged, this, [this] { actualizarPagina(); });
 
     tbInforme = new QToolBar(this);
@@ -54,31 +52,29 @@ VistaPrevia::VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* own
     tbInforme->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* imprimir = accion(QStringLiteral("cmdImprimir"), QStringLiteral("&Imprimir..."), QStringLiteral("document-print"),
                                QStyle::SP_FileDialogListView);
-    QAction* pdf = accion(QStringLiteral("cmdGuardarPdf"), QStringLiteral("&Guardar como PDF..."),
-                          QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton);
+    QAction* pdf = accion(QStringLiteral("cmdGuardarPdf"), QStringLiteral("&Guardar como PDF..."), QStringLiteral("document-save-as"),
+                          QStyle::SP_DialogSaveButton);
     tbInforme->addSeparator();
-    QAction* primera = accion(QStringLiteral("cmdPrimera"), QStringLiteral("Primera página"), QStringLiteral("go-first"),
-                              QStyle::SP_MediaSkipBackward);
-    QAction* anterior = accion(QStringLiteral("cmdAnterior"), QStringLiteral("Página anterior"), QStringLiteral("go-previous"),
-                               QStyle::SP_ArrowLeft);
+    QAction* primera =
+        accion(QStringLiteral("cmdPrimera"), QStringLiteral("Primera página"), QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward);
+    QAction* anterior =
+        accion(QStringLiteral("cmdAnterior"), QStringLiteral("Página anterior"), QStringLiteral("go-previous"), QStyle::SP_ArrowLeft);
     lblPagina = new QLabel(this);
     lblPagina->setObjectName(QStringLiteral("lblPagina"));
     lblPagina->setContentsMargins(8, 0, 8, 0);
     tbInforme->addWidget(lblPagina);
-    QAction* siguiente = accion(QStringLiteral("cmdSiguiente"), QStringLiteral("Página siguiente"), QStringLiteral("go-next"),
-                                QStyle::SP_ArrowRight);
-    QAction* ultima = accion(QStringLiteral("cmdUltima"), QStringLiteral("Última página"), QStringLiteral("go-last"),
-                             QStyle::SP_MediaSkipForward);
+    QAction* siguiente =
+        accion(QStringLiteral("cmdSiguiente"), QStringLiteral("Página siguiente"), QStringLiteral("go-next"), QStyle::SP_ArrowRight);
+    QAction* ultima =
+        accion(QStringLiteral("cmdUltima"), QStringLiteral("Última página"), QStringLiteral("go-last"), QStyle::SP_MediaSkipForward);
     tbInforme->addSeparator();
-    QAction* alejar =
-        accion(QStringLiteral("cmdAlejar"), QStringLiteral("Alejar"), QStringLiteral("zoom-out"), QStyle::SP_ArrowDown);
-    QAction* acercar =
-        accion(QStringLiteral("cmdAcercar"), QStringLiteral("Acercar"), QStringLiteral("zoom-in"), QStyle::SP_ArrowUp);
+    QAction* alejar = accion(QStringLiteral("cmdAlejar"), QStringLiteral("Alejar"), QStringLiteral("zoom-out"), QStyle::SP_ArrowDown);
+    QAction* acercar = accion(QStringLiteral("cmdAcercar"), QStringLiteral("Acercar"), QStringLiteral("zoom-in"), QStyle::SP_ArrowUp);
     QAction* ajustar = accion(QStringLiteral("cmdAjustar"), QStringLiteral("Ajustar al ancho"), QStringLiteral("zoom-fit-width"),
                               QStyle::SP_TitleBarMaxButton);
     tbInforme->addSeparator();
-    QAction* cerrar = accion(QStringLiteral("cmdCerrar"), QStringLiteral("&Cerrar"), QStringLiteral("window-close"),
-                             QStyle::SP_DialogCloseButton);
+    QAction* cerrar =
+        accion(QStringLiteral("cmdCerrar"), QStringLiteral("&Cerrar"), QStringLiteral("window-close"), QStyle::SP_DialogCloseButton);
     for (QAction* a : {primera, anterior, siguiente, ultima, alejar, acercar, ajustar})
         if (QWidget* w = tbInforme->widgetForAction(a)) qobject_cast<QToolButton*>(w)->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
@@ -130,8 +126,8 @@ int VistaPrevia::PaginaActual() const { return vista->currentPage(); }
 
 void VistaPrevia::actualizarPagina() {
     const int pages = std::max(1, m_modelo.PageCount());
-    lblPagina->setText(QStringLiteral("Página ") + QString::number(std::max(1, vista->currentPage())) +
-                       QStringLiteral(" de ") + QString::number(pages));
+    lblPagina->setText(QStringLiteral("Página ") + QString::number(std::max(1, vista->currentPage())) + QStringLiteral(" de ") +
+                       QString::number(pages));
 }
 
 void VistaPrevia::Imprimir() {

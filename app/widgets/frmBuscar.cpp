@@ -21,7 +21,7 @@ frmBuscar*& theDialog() {
 
 frmBuscar& frmBuscar::instance() {
     if (!theDialog()) {
-        theDialog() = new frmBuscar();   // lives until the program ends
+        theDialog() = new frmBuscar();  // lives until the program ends
         theDialog()->Form_Load();
     }
     return *theDialog();
@@ -41,7 +41,7 @@ frmBuscar::frmBuscar(QWidget* parent) : QDialog(parent) {
     cmbTexto = new QComboBox(FraDatos);
     cmbTexto->setObjectName(QStringLiteral("cmbTexto"));
     cmbTexto->setEditable(true);
-    cmbTexto->setInsertPolicy(QComboBox::NoInsert);   // "Aceptar" keeps the history itself
+    cmbTexto->setInsertPolicy(QComboBox::NoInsert);  // "Aceptar" keeps the history itself
     cmbTexto->setMinimumWidth(260);
     LblCampo = new QLabel(QStringLiteral("Campo en el que Buscar:"), FraDatos);
     LblCampo->setObjectName(QStringLiteral("LblCampo"));

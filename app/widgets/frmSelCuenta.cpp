@@ -1,8 +1,8 @@
 #include "frmSelCuenta.h"
 
+#include "Prompter.h"
 #include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
-#include "Prompter.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

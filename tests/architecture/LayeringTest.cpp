@@ -5,6 +5,7 @@
 // library), on a circle between the subsystems' folders, and on a folder the table below does not
 // know (so a new one is placed on purpose).
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -24,7 +24,7 @@ const QStringList kSubsystems = {"app/masterdata", "app/journal", "app/periodic"
 
 struct Layer {
     QString folder;
-    QStringList mayInclude;   // besides itself
+    QStringList mayInclude;  // besides itself
     bool widgetFree = false;
 };
 
@@ -36,12 +36,8 @@ QList<Layer> Layers() {
     const QStringList charts = widgets + QStringList{"app/charts"};
     const QStringList windows = charts + kSubsystems;
     QList<Layer> layers = {
-        {"utillib", {}, true},
-        {"utillib/widgets", utilCore, false},
-        {"ticker", {}, false},
-        {"app/data", data, true},
-        {"app/widgets", widgets, false},
-        {"app/charts", charts, false},
+        {"utillib", {}, true},    {"utillib/widgets", utilCore, false}, {"ticker", {}, false},
+        {"app/data", data, true}, {"app/widgets", widgets, false},      {"app/charts", charts, false},
     };
     for (const QString& s : kSubsystems) layers.append({s, windows, false});
     layers.append({"app/mainwindow", windows, false});
@@ -60,15 +56,14 @@ QString FolderOf(const QString& path) {
 }
 
 struct Source {
-    QString path;   // relative to the source root
+    QString path;  // relative to the source root
     QString text;
 };
 
 // Where a quoted include leads: beside the including file, from app/ (the application's include
 // root), or by bare name to the one file of that name (the utility library's folders are
 // included by bare name). Empty when it leads to no file of the tree (Qt, gtest, generated).
-QString Resolve(const QString& from, const QString& include, const QSet<QString>& files,
-                const QMultiHash<QString, QString>& byName) {
+QString Resolve(const QString& from, const QString& include, const QSet<QString>& files, const QMultiHash<QString, QString>& byName) {
     const QString beside = QDir::cleanPath(QFileInfo(from).path() + QLatin1Char('/') + include);
     if (files.contains(beside)) return beside;
     const QString fromApp = QDir::cleanPath(QStringLiteral("app/") + include);
@@ -90,8 +85,9 @@ QStringList SqlTexts(const QString& text) {
     static const QRegularExpression capitals(
         QStringLiteral(R"re(\b(SELECT|INSERT|UPDATE|DELETE|REPLACE|CREATE|DROP|ALTER|PRAGMA|VACUUM|ATTACH)\b)re"));
     static const QRegularExpression statement(
-        QStringLiteral(R"re(\b(select\b.*\bfrom|insert\s+into|update\s+\S+\s+set|delete\s+from|create\s+(temp\w*\s+)?(table|index|view|trigger)|)re"
-                       R"re(drop\s+(table|index|view|trigger)|alter\s+table|pragma\s+\w+)\b)re"),
+        QStringLiteral(
+            R"re(\b(select\b.*\bfrom|insert\s+into|update\s+\S+\s+set|delete\s+from|create\s+(temp\w*\s+)?(table|index|view|trigger)|)re"
+            R"re(drop\s+(table|index|view|trigger)|alter\s+table|pragma\s+\w+)\b)re"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QStringList out;
     for (auto m = literal.globalMatch(text); m.hasNext();) {
@@ -113,8 +109,7 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
         byName.insert(QFileInfo(s.path).fileName(), s.path);
     }
 
-    static const QRegularExpression quoted(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
-                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression quoted(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"), QRegularExpression::MultilineOption);
     static const QRegularExpression angled(QStringLiteral(R"re(^\s*#\s*include\s*<([^>]+)>)re"), QRegularExpression::MultilineOption);
     static const QRegularExpression qtModule(QStringLiteral("^Qt(Widgets|Gui|PrintSupport|Charts|OpenGL)/"));
 
@@ -187,7 +182,7 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
     struct Case {
         const char* name;
         QList<Source> sources;
-        QStringList expected;   // the start of each violation, in order
+        QStringList expected;  // the start of each violation, in order
     };
     const QList<Case> cases = {
         {"widgets may use data", {{"app/data/Db.h", ""}, {"app/widgets/Grid.cpp", "#include \"data/Db.h\""}}, {}},
@@ -204,7 +199,8 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
          {{"utillib/widgets/Menu.h", ""}, {"utillib/Currency.cpp", "#include \"Menu.h\""}},
          {"utillib/Currency.cpp includes Menu.h of utillib/widgets"}},
         {"the widget utility half may use the core half by bare name",
-         {{"utillib/Currency.h", ""}, {"utillib/widgets/Menu.cpp", "#include \"Currency.h\""}}, {}},
+         {{"utillib/Currency.h", ""}, {"utillib/widgets/Menu.cpp", "#include \"Currency.h\""}},
+         {}},
         {"the ticker stands alone",
          {{"utillib/Currency.h", ""}, {"ticker/Ticker.cpp", "#include \"Currency.h\""}},
          {"ticker/Ticker.cpp includes Currency.h of utillib"}},
@@ -214,12 +210,15 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
           {"app/widgets/Grid.cpp", "#include <QWidget>"}},
          {"app/data/Db.cpp includes <QComboBox>", "app/data/Db.cpp includes <QtWidgets/QLabel>", "utillib/Pic.cpp includes <QPixmap>"}},
         {"one-way use between subsystems",
-         {{"app/journal/A.h", ""}, {"app/masterdata/B.h", ""}, {"app/journal/A.cpp", "#include \"masterdata/B.h\""}}, {}},
+         {{"app/journal/A.h", ""}, {"app/masterdata/B.h", ""}, {"app/journal/A.cpp", "#include \"masterdata/B.h\""}},
+         {}},
         {"a circle between subsystems",
          {{"app/journal/A.h", "#include \"masterdata/B.h\""}, {"app/masterdata/B.h", "#include \"journal/A.h\""}},
          {"circle between subsystems: app/journal -> app/masterdata -> app/journal"}},
         {"the subsystems use the chart windows, never the other way",
-         {{"app/charts/Grafico.h", ""}, {"app/journal/A.h", ""}, {"app/journal/A.cpp", "#include \"charts/Grafico.h\""},
+         {{"app/charts/Grafico.h", ""},
+          {"app/journal/A.h", ""},
+          {"app/journal/A.cpp", "#include \"charts/Grafico.h\""},
           {"app/charts/Grafico.cpp", "#include \"journal/A.h\""}},
          {"app/charts/Grafico.cpp includes journal/A.h of app/journal"}},
         {"an unknown folder", {{"app/reports/Listado.cpp", ""}}, {"app/reports/Listado.cpp: folder app/reports has no place"}},
@@ -254,14 +253,14 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
           "app/widgets/Total.cpp: database work in a folder of windows: .Scalar(",
           "app/tools/Puntero.cpp: database work in a folder of windows: ->Execute("}},
         {"main.cpp may use everything",
-         {{"app/mainwindow/Module1Main.h", ""}, {"app/main.cpp", "#include \"mainwindow/Module1Main.h\""}}, {}},
+         {{"app/mainwindow/Module1Main.h", ""}, {"app/main.cpp", "#include \"mainwindow/Module1Main.h\""}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList found = Violations(c.sources, widgetHeaders);
         ASSERT_EQ(found.size(), c.expected.size()) << found.join(QLatin1Char('\n')).toStdString();
-        for (qsizetype i = 0; i < found.size(); ++i)
-            EXPECT_TRUE(found[i].startsWith(c.expected[i])) << found[i].toStdString();
+        for (qsizetype i = 0; i < found.size(); ++i) EXPECT_TRUE(found[i].startsWith(c.expected[i])) << found[i].toStdString();
     }
 }
 
@@ -281,7 +280,7 @@ TEST(LayeringTest, NoFolderOfTheProgramIncludesOneAboveIt) {
             sources.append({root.relativeFilePath(path), QString::fromUtf8(f.readAll())});
         }
     }
-    ASSERT_GT(sources.size(), 50);   // the tree was found
+    ASSERT_GT(sources.size(), 50);  // the tree was found
     const QStringList found = Violations(sources, widgetHeaders);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }

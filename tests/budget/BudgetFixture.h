@@ -14,9 +14,9 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
-#include <gtest/gtest.h>
 #include <QStringList>
 
 // The budget windows that exist now, closed ones already let go.
@@ -49,5 +49,5 @@ public:
     int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
 
     ModalDriver modals;
-    GraficosSinImprimir graficos;   // a chart opened from a budget window prints nothing
+    GraficosSinImprimir graficos;  // a chart opened from a budget window prints nothing
 };

@@ -3,19 +3,19 @@
 
 #include "BudgetFixture.h"
 #include "Captura.h"
-#include "charts/CtlGrafico.h"
+#include "ScriptedVisor.h"
 #include "budget/FrmPresup2.h"
+#include "charts/CtlGrafico.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "widgets/KeyToolBar.h"
-#include "ScriptedVisor.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,8 +30,8 @@ public:
         addConcept("OCIO", "GASTO");
         std::array<Currency, 12> a;
         a.fill(M("100"));
-        FilasPresupuesto::Grabar("COMIDA", 2024, a);   // 600 to date
-        FilasPresupuesto::Grabar("NOMINA", 2024, a);   // 600 to date
+        FilasPresupuesto::Grabar("COMIDA", 2024, a);  // 600 to date
+        FilasPresupuesto::Grabar("NOMINA", 2024, a);  // 600 to date
         FilasPresupuesto::Grabar("LUZ", 2024, a);
         addEntry(QDate(2024, 2, 1), "COMIDA", M("-450"), "CAJA");
         addEntry(QDate(2024, 3, 1), "NOMINA", M("700"), "CAJA");
@@ -59,7 +59,7 @@ TEST_F(FrmPresup2Test, ShowsEachBudgetedConceptColouredByWhetherItReachedItsBudg
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(g->CellForeColorAt(r, 1), kAzul) << r;
     EXPECT_EQ(g->CellForeColorAt(1, 2), kAzul);
     EXPECT_EQ(g->CellForeColorAt(1, 3), kAzul);
-    EXPECT_EQ(g->CellForeColorAt(3, 2), kRojo);   // income above its budget is red too
+    EXPECT_EQ(g->CellForeColorAt(3, 2), kRojo);  // income above its budget is red too
     EXPECT_EQ(g->CellForeColorAt(3, 3), kRojo);
     EXPECT_EQ(g->Row(), 1);
 }

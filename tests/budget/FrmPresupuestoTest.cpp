@@ -5,21 +5,21 @@
 #include "BudgetFixture.h"
 #include "Captura.h"
 #include "DiscoLleno.h"
-#include "TextosDisco.h"
 #include "SecondConnection.h"
+#include "TextosDisco.h"
 #include "budget/FrmPresupuesto.h"
-#include "data/db/DataRules.h"
 #include "data/budget/FilasPresupuesto.h"
+#include "data/db/DataRules.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGroupBox>
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,7 +34,7 @@ public:
 
     // Types into a box and leaves it for the next control, as the user does with Tab.
     static void escribir(FrmPresupuesto& w, int caja, const QString& texto) {
-        QApplication::setActiveWindow(&w);   // the user is in this window (another may be open)
+        QApplication::setActiveWindow(&w);  // the user is in this window (another may be open)
         QLineEdit* box = w.TxtMes[caja];
         box->setFocus(Qt::TabFocusReason);
         box->setText(texto);
@@ -79,7 +79,7 @@ TEST_F(FrmPresupuestoTest, OpensOnTheFirstConceptWithNothingPending) {
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Presupuesto por Conceptos Contables"));
     QStringList lista;
     for (int i = 0; i < w.CmbConceptos->count(); ++i) lista << w.CmbConceptos->itemText(i);
-    EXPECT_EQ(lista, QStringList({"COMIDA", "NOMINA", "LUZ"}));   // no special concept
+    EXPECT_EQ(lista, QStringList({"COMIDA", "NOMINA", "LUZ"}));  // no special concept
     EXPECT_EQ(w.TxtTipoCon->text(), "GASTO");
     EXPECT_EQ(w.TxtDescripcion->text(), "Comida de casa ");
     EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("1.200,00 €"));
@@ -117,7 +117,7 @@ TEST_F(FrmPresupuestoTest, TheMenuOpensANewWindowEachTime) {
     FrmPresupuesto* segunda = dos[0] == una[0] ? dos[1] : dos[0];
     EXPECT_TRUE(una[0]->isVisible());
     EXPECT_TRUE(segunda->isVisible());
-    EXPECT_EQ(segunda->CmbConceptos->currentText(), "COMIDA");   // its own load, not a copy of the first
+    EXPECT_EQ(segunda->CmbConceptos->currentText(), "COMIDA");  // its own load, not a copy of the first
     EXPECT_EQ(una[0]->CmbConceptos->currentText(), "LUZ");
     EXPECT_EQ(principal.Estado(), QStringLiteral("Presupuestos"));
     // Closing one leaves the other open.
@@ -133,12 +133,12 @@ TEST_F(FrmPresupuestoTest, TwoWindowsOnOneConceptKeepTwelveRowsAndTheLastApplyWi
     FrmPresupuesto& b = abrir();
     ASSERT_NE(&a, &b);
     ASSERT_TRUE(a.Nuevo());
-    ASSERT_TRUE(b.Nuevo());   // both opened before COMIDA had a budget
+    ASSERT_TRUE(b.Nuevo());  // both opened before COMIDA had a budget
     escribir(a, 0, "120");
     escribir(b, 0, "1200");
     a.CmdAplicar->click();
     EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
-    b.CmdAplicar->click();   // B still thinks COMIDA has no rows: they are rewritten, not added again
+    b.CmdAplicar->click();  // B still thinks COMIDA has no rows: they are rewritten, not added again
     EXPECT_EQ(meses("COMIDA"), QStringList(12, "100"));
     // Month by month in A, then A's Aceptar: A's months are the last written.
     a.OptMes->click();
@@ -181,7 +181,7 @@ TEST_F(FrmPresupuestoTest, MonthEditsUpdateTheAnnualTotal) {
     escribir(w, 3, "-25,5");
     EXPECT_EQ(w.TxtMes[3]->text(), QString::fromUtf8("-25,50 €"));
     EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("84,50 €"));
-    w.CmdAceptar->click();   // applies without asking
+    w.CmdAceptar->click();  // applies without asking
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(meses("COMIDA")[2], "-25.5");
 }
@@ -192,10 +192,10 @@ TEST_F(FrmPresupuestoTest, BoxesRefuseWhatIsNoAmount) {
         const char* texto;
         QString aviso;
     };
-    for (const Caso& c : {Caso{"abc", "Ha de introducir un numero"}, Caso{"", "Ha de introducir un numero"},
-                          Caso{"12x", "Ha de introducir un numero"}, Caso{"1.000.000.000.000", DataRules::TextoImporteMaximo()},
-                          Caso{"-1.000.000.000.000", DataRules::TextoImporteMaximo()},
-                          Caso{"999999999999999", DataRules::TextoImporteMaximo()}}) {
+    for (const Caso& c :
+         {Caso{"abc", "Ha de introducir un numero"}, Caso{"", "Ha de introducir un numero"}, Caso{"12x", "Ha de introducir un numero"},
+          Caso{"1.000.000.000.000", DataRules::TextoImporteMaximo()}, Caso{"-1.000.000.000.000", DataRules::TextoImporteMaximo()},
+          Caso{"999999999999999", DataRules::TextoImporteMaximo()}}) {
         SCOPED_TRACE(c.texto);
         prompter.clear();
         w.TxtMes[0]->setFocus(Qt::TabFocusReason);
@@ -300,8 +300,9 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
         prompter.answer(Vb::Yes);
         prompter.answer(Vb::Cancel);
         w.CmbConceptos->setCurrentIndex(1);
-        EXPECT_EQ(prompter.messages(), QStringList({QString::fromUtf8("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
-                                                    DbConnection::TextoBloqueada(dbPath())}));
+        EXPECT_EQ(prompter.messages(),
+                  QStringList({QString::fromUtf8("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
+                               DbConnection::TextoBloqueada(dbPath())}));
         EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
         EXPECT_EQ(w.TxtTipoCon->text(), "GASTO");
         EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("120,00 €"));
@@ -361,7 +362,7 @@ TEST_F(FrmPresupuestoTest, EveryWayOfLeavingABoxTakesInWhatItHolds) {
         {"Aceptar pressed from the annual box", false, 0, [](FrmPresupuesto& w) { w.CmdAceptar->click(); }, QStringList(12, "100")},
         {"Aplicar from December", true, 12,
          [](FrmPresupuesto& w) {
-             w.CmdAplicar->setEnabled(true);   // a change applied before left it enabled
+             w.CmdAplicar->setEnabled(true);  // a change applied before left it enabled
              w.CmdAplicar->click();
              EXPECT_FALSE(w.CmdAplicar->isEnabled());
              w.CmdCancelar->click();
@@ -408,10 +409,10 @@ TEST_F(FrmPresupuestoTest, YesToTheQuestionNeverStoresAnEmptyBoxAsZero) {
     // The same with the box left unchecked for another window, and the question answered Yes.
     prompter.clear();
     w.TxtMes[3]->setText("7");
-    w.CmbConceptos->setFocus(Qt::TabFocusReason);   // checked and taken in
+    w.CmbConceptos->setFocus(Qt::TabFocusReason);  // checked and taken in
     w.TxtMes[4]->setFocus(Qt::TabFocusReason);
     w.TxtMes[4]->clear();
-    w.TxtMes[4]->clearFocus();                    // as when another window takes the focus
+    w.TxtMes[4]->clearFocus();  // as when another window takes the focus
     prompter.answer(Vb::Yes);
     w.CmbConceptos->setCurrentIndex(1);
     EXPECT_EQ(prompter.messages(), QStringList{"Ha de introducir un numero"});

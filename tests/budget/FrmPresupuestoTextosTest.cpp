@@ -6,11 +6,11 @@
 #include "budget/FrmPresupuesto.h"
 #include "data/db/DataRules.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST_F(BudgetTest, DescriptionsAndLargeAmountsAreShownWhole) {
     addConcept("COMIDA", "GASTO", "Comida");
     addConcept("SUPER", "GASTO", larga);
     addConcept("NOMINA", "INGRESO", QString::fromUtf8("Nómina"));
-    FrmPresupuesto& w = *new FrmPresupuesto();   // let go by the fixture
+    FrmPresupuesto& w = *new FrmPresupuesto();  // let go by the fixture
     w.show();
     QApplication::processEvents();
     w.CmbConceptos->setCurrentIndex(1);

@@ -13,8 +13,8 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
 
-#include <QStringList>
 #include <gtest/gtest.h>
+#include <QStringList>
 
 class ChartsFixture : public ::testing::Test, public TestDatabase {
 public:
@@ -31,7 +31,7 @@ public:
 
     ModalDriver modals;
     GraficosSinImprimir graficos;
-    QStringList& impresos = graficos.impresos;   // windows printed
+    QStringList& impresos = graficos.impresos;  // windows printed
     // The program's own printing, which the tests replace.
     const std::function<bool(QWidget*)>& impresionDelPrograma() const { return graficos.impresionDelPrograma(); }
 };

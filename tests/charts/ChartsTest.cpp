@@ -15,6 +15,7 @@
 #include "widgets/DatePicker.h"
 #include "widgets/KeyToolBar.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -25,17 +26,16 @@
 #include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLegendMarker>
+#include <QListWidget>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -83,8 +83,8 @@ public:
 
 TEST_F(ChartsTest, GridChartAsksTheKindAndOpensTheChart) {
     FlexGrid g;
-    rejilla(g, {{"05/03/2024", "COMIDA", QString::fromUtf8("10,00 €"), "CAJA"},
-                {"02/03/2024", "LUZ", QString::fromUtf8("-4,00 €"), "BANCO"}});
+    rejilla(g,
+            {{"05/03/2024", "COMIDA", QString::fromUtf8("10,00 €"), "CAJA"}, {"02/03/2024", "LUZ", QString::fromUtf8("-4,00 €"), "BANCO"}});
     modals.then<frmTipoGrafico>([](frmTipoGrafico* d) {
         EXPECT_TRUE(d->Tipo[0]->isChecked());
         d->Tipo[3]->click();
@@ -106,14 +106,14 @@ TEST_F(ChartsTest, NothingToChartOrACancelledChooserShowsNoChart) {
     rejilla(vacia, {});
     ModGraficos::MostrarGraficos(&vacia);
     FlexGrid enBlanco;
-    rejilla(enBlanco, {{"", "", "", ""}});   // the blank row of an empty browser
+    rejilla(enBlanco, {{"", "", "", ""}});  // the blank row of an empty browser
     ModGraficos::MostrarGraficos(&enBlanco);
     EXPECT_EQ(prompter.messages(), QStringList({"No hay datos.", "No hay datos."}));
 
     FlexGrid g;
     rejilla(g, {{"05/03/2024", "COMIDA", "ayer", "CAJA"}});
     modals.then<frmTipoGrafico>([](frmTipoGrafico* d) { d->CmdCancelar->click(); });
-    modals.then<frmTipoGrafico>([](frmTipoGrafico* d) { d->reject(); });   // Esc or the close box
+    modals.then<frmTipoGrafico>([](frmTipoGrafico* d) { d->reject(); });  // Esc or the close box
     modals.then<frmTipoGrafico>([](frmTipoGrafico* d) { d->CmdAceptar->click(); });
     for (int i = 0; i < 3; ++i) ModGraficos::MostrarGraficos(&g);
     // The accepted one cannot read its amount: a message instead of a chart.
@@ -252,7 +252,7 @@ TEST_F(ChartsTest, ConceptSelectionListsTheTypeAndItsCancelShowsNoChart) {
         EXPECT_EQ(s->Seleccionados(), QStringList({"COMIDA"}));
         s->cmdSelTodos->click();
         EXPECT_EQ(s->Seleccionados(), QStringList({"COMIDA", "LUZ"}));
-        s->reject();   // the close box or Esc
+        s->reject();  // the close box or Esc
     });
     FrmGrafico::GraficoPorConcepto("GASTO", nullptr);
     EXPECT_EQ(modals.handled, QStringList({"FrmSelect"}));
@@ -276,7 +276,7 @@ TEST_F(ChartsTest, ConceptTotalsChartAndTableFollowTheSelectionAndTheDates) {
     addConcept("OCIO", "GASTO");
     addEntry(QDate(2024, 1, 10), "COMIDA", M("-120.5"), "CAJA");
     addEntry(QDate(2024, 5, 10), "LUZ", M("-60"), "CAJA");
-    addEntry(QDate(2024, 6, 20), "OCIO", M("-5"), "CAJA");   // after today (15 June)
+    addEntry(QDate(2024, 6, 20), "OCIO", M("-5"), "CAJA");  // after today (15 June)
     FrmSelect sel;
     sel.TipoCON = "GASTO";
     sel.show();
@@ -360,8 +360,9 @@ TEST_F(ChartsTest, EveryLabelIsReadWholeAtTheOpeningSize) {
         int kind;
         QStringList nombres;
     } casos[] = {
-        {1, {"ene-2024", "feb-2024", "mar-2024", "abr-2024", "may-2024", "jun-2024", "jul-2024", "ago-2024", "sep-2024",
-             "oct-2024", "nov-2024", "dic-2024"}},
+        {1,
+         {"ene-2024", "feb-2024", "mar-2024", "abr-2024", "may-2024", "jun-2024", "jul-2024", "ago-2024", "sep-2024", "oct-2024",
+          "nov-2024", "dic-2024"}},
         {2, {"COMPRAS SUPERMERCADO", "COMUNIDAD DE VECINOS", "SEGURO DEL HOGAR"}},
     };
     for (const auto& caso : casos) {
@@ -495,5 +496,5 @@ TEST_F(ChartsTest, DataPageColumnsHoldTheirTexts) {
         SCOPED_TRACE(c);
         EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(t->item(0, c)->text()) + 6);
     }
-    EXPECT_EQ(t->columnWidth(0), 3500 / FlexGrid::TwipsPerPixel);   // wide enough already
+    EXPECT_EQ(t->columnWidth(0), 3500 / FlexGrid::TwipsPerPixel);  // wide enough already
 }

@@ -4,8 +4,8 @@
 
 #include "ApunteQueFalla.h"
 #include "DiscoLleno.h"
-#include "TextosDisco.h"
 #include "EntryFixture.h"
+#include "TextosDisco.h"
 #include "journal/Module1Traspasos.h"
 #include "mainwindow/frmMain.h"
 
@@ -45,7 +45,7 @@ TEST_F(EntryTest, AnEntryTheFullDiskRefusesStaysInItsDialog) {
         EXPECT_EQ(d->txtNotas->toPlainText(), "junio");
         EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");
         EXPECT_EQ(apuntes().size(), antes);
-        disco.Lleno(false);   // the user makes room
+        disco.Lleno(false);  // the user makes room
         d->CmdSalir->click();
     });
     principal.findChild<QAction*>("MnuIntroducirApuntes")->trigger();
@@ -77,7 +77,7 @@ TEST_F(EntryTest, ATransferTheFullDiskRefusesStaysInItsDialogAndStoresNoLeg) {
         d->CmdCancelar->click();
     });
     EXPECT_FALSE(Module1::Traspasar());
-    EXPECT_EQ(apuntes().size(), antes);   // not half a transfer
+    EXPECT_EQ(apuntes().size(), antes);  // not half a transfer
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
 
     // Once there is room the transfer is stored whole.

@@ -17,9 +17,12 @@ const QString kImporte = QString::fromUtf8("El importe tiene que ser un Número\
 }  // namespace
 
 TEST_F(EntryTest, LoadingRefusedWithoutConceptsOrAccounts) {
-    struct Case { bool conceptos, cuentas; QString mensaje; } cases[] = {
+    struct Case {
+        bool conceptos, cuentas;
+        QString mensaje;
+    } cases[] = {
         {false, true, kSinConceptos},
-        {false, false, kSinConceptos},   // the accounts are not even looked at
+        {false, false, kSinConceptos},  // the accounts are not even looked at
         {true, false, kSinCuentas},
     };
     for (const Case& c : cases) {
@@ -35,7 +38,7 @@ TEST_F(EntryTest, LoadingRefusedWithoutConceptsOrAccounts) {
         EXPECT_EQ(db.prompter.messages(), QStringList{c.mensaje});
         EXPECT_EQ(db.prompter.calls.value(0).style, Vb::OKOnly);
         EXPECT_EQ(db.prompter.calls.value(0).title, "Velmora");
-        EXPECT_EQ(d.cmbConceptos->count(), c.conceptos ? 1 : 0);   // without accounts the concepts stay listed
+        EXPECT_EQ(d.cmbConceptos->count(), c.conceptos ? 1 : 0);  // without accounts the concepts stay listed
         EXPECT_EQ(d.CmbCuentas->count(), 0);
     }
 }
@@ -45,8 +48,8 @@ TEST_F(EntryTest, LoadingFillsTheListsAndLimitsTheDate) {
     d.Form_Load();
     EXPECT_FALSE(d.CancelarCarga());
     EXPECT_EQ(db.prompter.messageCount(), 0);
-    EXPECT_EQ(entradas(d.cmbConceptos), (QStringList{"AGUA", "LUZ", "NOMINA", "TRASPASO"}));   // code order
-    QStringList cuentas;   // as the query gives them
+    EXPECT_EQ(entradas(d.cmbConceptos), (QStringList{"AGUA", "LUZ", "NOMINA", "TRASPASO"}));  // code order
+    QStringList cuentas;                                                                      // as the query gives them
     const Recordset rs = Conexion().Query("SELECT NombreCUE FROM Cuentas");
     for (const auto& f : rs.Rows()) cuentas << f[0].toString();
     EXPECT_EQ(entradas(d.CmbCuentas), cuentas);
@@ -73,12 +76,12 @@ TEST_F(EntryTest, LoadingFillsTheListsAndLimitsTheDate) {
     EXPECT_TRUE(d.CmdAceptar->isDefault());
     EXPECT_EQ(d.CmdSalir->text(), "Aceptar y Salir");
     EXPECT_GE(d.width(), 5655 / 15);
-    EXPECT_EQ(d.minimumSize(), d.maximumSize());   // a fixed dialog
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());  // a fixed dialog
 
     // The tab order walks the fields and then the buttons (the type box takes no focus).
-    const QStringList esperado = {"dtFecha",        "cmdHoy",     "cmbConceptos", "cmdConceptos", "txtDescripcion",
-                                  "txtImporte",     "cmdCalculadora", "CmbCuentas", "cmdCuentas", "txtNotas",
-                                  "CmdCancelar",    "CmdSalir",   "CmdAceptar"};
+    const QStringList esperado = {"dtFecha",     "cmdHoy",         "cmbConceptos", "cmdConceptos", "txtDescripcion",
+                                  "txtImporte",  "cmdCalculadora", "CmbCuentas",   "cmdCuentas",   "txtNotas",
+                                  "CmdCancelar", "CmdSalir",       "CmdAceptar"};
     QStringList orden;
     for (QWidget* w = d.dtFecha; orden.size() < esperado.size(); w = w->nextInFocusChain()) {
         if (!esperado.contains(w->objectName()) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()) continue;
@@ -116,10 +119,13 @@ TEST_F(EntryTest, ButtonsSetTheFlags) {
     // Enter in a box presses the default button ("Aceptar y Otro"); Enter on a button presses
     // that button.
     enum Via { Otro, Salir, Cancelar, Cierre, Intro, Escape, IntroEnCancelar, IntroEnSalir, IntroEnOtro };
-    struct Case { Via via; bool ok, otro; } cases[] = {
-        {Otro, true, true},       {Salir, true, false},  {Cancelar, false, false},
-        {Cierre, false, false},   {Intro, true, true},   {Escape, false, false},
-        {IntroEnCancelar, false, false}, {IntroEnSalir, true, false}, {IntroEnOtro, true, true},
+    struct Case {
+        Via via;
+        bool ok, otro;
+    } cases[] = {
+        {Otro, true, true},        {Salir, true, false},   {Cancelar, false, false},        {Cierre, false, false},
+        {Intro, true, true},       {Escape, false, false}, {IntroEnCancelar, false, false}, {IntroEnSalir, true, false},
+        {IntroEnOtro, true, true},
     };
     const auto introEn = [](QPushButton* boton) {
         boton->setFocus(Qt::TabFocusReason);
@@ -131,15 +137,33 @@ TEST_F(EntryTest, ButtonsSetTheFlags) {
         db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* v) {
             v->txtImporte->setText("12,50");
             switch (c.via) {
-            case Otro: v->CmdAceptar->click(); break;
-            case Salir: v->CmdSalir->click(); break;
-            case Cancelar: v->CmdCancelar->click(); break;
-            case Cierre: v->close(); break;
-            case Intro: QTest::keyClick(v->txtImporte, Qt::Key_Return); break;
-            case Escape: QTest::keyClick(v->txtImporte, Qt::Key_Escape); break;
-            case IntroEnCancelar: introEn(v->CmdCancelar); break;
-            case IntroEnSalir: introEn(v->CmdSalir); break;
-            case IntroEnOtro: introEn(v->CmdAceptar); break;
+                case Otro:
+                    v->CmdAceptar->click();
+                    break;
+                case Salir:
+                    v->CmdSalir->click();
+                    break;
+                case Cancelar:
+                    v->CmdCancelar->click();
+                    break;
+                case Cierre:
+                    v->close();
+                    break;
+                case Intro:
+                    QTest::keyClick(v->txtImporte, Qt::Key_Return);
+                    break;
+                case Escape:
+                    QTest::keyClick(v->txtImporte, Qt::Key_Escape);
+                    break;
+                case IntroEnCancelar:
+                    introEn(v->CmdCancelar);
+                    break;
+                case IntroEnSalir:
+                    introEn(v->CmdSalir);
+                    break;
+                case IntroEnOtro:
+                    introEn(v->CmdAceptar);
+                    break;
             }
         });
         d.exec();
@@ -154,10 +178,12 @@ TEST_F(EntryTest, ButtonsSetTheFlags) {
 }
 
 TEST_F(EntryTest, AmountIsReadStrictlyAsSpanish) {
-    struct Case { const char* texto; bool acepta; } cases[] = {
-        {"", false},         {"abc", false},      {"12.5", false},    {"1,2,3", false},  {"1.234.5", false},
-        {"12,5x", false},    {"--3", false},      {"0", true},        {"-12,50", true},  {"1.234,56", true},
-        {"  7 ", true},      {"3 €", true},       {"+4,25", true},
+    struct Case {
+        const char* texto;
+        bool acepta;
+    } cases[] = {
+        {"", false}, {"abc", false},   {"12.5", false},    {"1,2,3", false}, {"1.234.5", false}, {"12,5x", false}, {"--3", false},
+        {"0", true}, {"-12,50", true}, {"1.234,56", true}, {"  7 ", true},   {"3 €", true},      {"+4,25", true},
     };
     for (const Case& c : cases) {
         frmNuevoApunte d;
@@ -167,12 +193,12 @@ TEST_F(EntryTest, AmountIsReadStrictlyAsSpanish) {
         d.show();
         d.CmdSalir->click();
         EXPECT_EQ(d.Ok(), c.acepta) << c.texto;
-        EXPECT_EQ(d.isVisible(), !c.acepta) << c.texto;   // a refusal keeps the dialog open
+        EXPECT_EQ(d.isVisible(), !c.acepta) << c.texto;  // a refusal keeps the dialog open
         EXPECT_EQ(db.prompter.messages(), c.acepta ? QStringList() : QStringList{kImporte}) << c.texto;
         if (!c.acepta) {
             EXPECT_EQ(db.prompter.calls.value(0).style, Vb::OKOnly);
         }
-        EXPECT_EQ(d.txtImporte->text(), QString::fromUtf8(c.texto));   // nothing is trimmed or converted
+        EXPECT_EQ(d.txtImporte->text(), QString::fromUtf8(c.texto));  // nothing is trimmed or converted
     }
     EXPECT_EQ(frmNuevoApunte::LeerImporte("1.234,56")->raw(), 12345600);
     EXPECT_EQ(frmNuevoApunte::LeerImporte("-12,5")->raw(), -125000);
@@ -181,13 +207,20 @@ TEST_F(EntryTest, AmountIsReadStrictlyAsSpanish) {
 }
 
 TEST_F(EntryTest, SignByConceptType) {
-    struct Case { const char* tipo; const char* importe; int respuesta; bool gastoPorDefecto; const char* guardado; bool pregunta; } cases[] = {
+    struct Case {
+        const char* tipo;
+        const char* importe;
+        int respuesta;
+        bool gastoPorDefecto;
+        const char* guardado;
+        bool pregunta;
+    } cases[] = {
         {"GASTO", "12.5", 0, false, "-12.5", false},     {"GASTO", "-12.5", 0, false, "-12.5", false},
         {"INGRESO", "12.5", 0, false, "12.5", false},    {"INGRESO", "-12.5", 0, false, "12.5", false},
         {"ESPECIAL", "40", Vb::Yes, false, "-40", true}, {"ESPECIAL", "-40", Vb::No, true, "40", true},
-        {"ESPECIAL", "-40", 0, true, "-40", true},       // Enter keeps the sign the entry had
-        {"ESPECIAL", "40", 0, false, "40", true},
-        {"", "-7", 0, false, "7", false},                {"gasto", "7", 0, false, "-7", false},
+        {"ESPECIAL", "-40", 0, true, "-40", true},  // Enter keeps the sign the entry had
+        {"ESPECIAL", "40", 0, false, "40", true},        {"", "-7", 0, false, "7", false},
+        {"gasto", "7", 0, false, "-7", false},
     };
     for (const Case& c : cases) {
         db.prompter.clear();
@@ -199,8 +232,7 @@ TEST_F(EntryTest, SignByConceptType) {
         EXPECT_EQ(db.prompter.messages()[0],
                   QString::fromUtf8("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,\r\n"
                                     "para ser contabilizado con signo positivo o negativo.\r\n¿Es un Gasto?"));
-        EXPECT_EQ(db.prompter.calls[0].style,
-                  Vb::YesNo | Vb::Information | (c.gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2));
+        EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information | (c.gastoPorDefecto ? Vb::DefaultButton1 : Vb::DefaultButton2));
     }
 }
 
@@ -342,7 +374,7 @@ TEST_F(EntryTest, ListsShowWholeNames) {
         EXPECT_TRUE(entero(d.CmbCuentas, larga));
         EXPECT_TRUE(entero(d.CmbCuentas, QString::fromUtf8("CUENTA NÓMINA")));
         EXPECT_TRUE(entero(d.cmbConceptos, QString::fromUtf8("SUMINISTROS DEL HOGAR Y REPARACIONES")));
-        EXPECT_EQ(d.minimumSize(), d.maximumSize());   // still a fixed dialog
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());  // still a fixed dialog
         guardarCaptura(&d, "lista-entera-apunte.png");
 
         // An account with a longer name added meanwhile: the dialog grows to show it.
@@ -370,11 +402,18 @@ TEST_F(EntryTest, ListsShowWholeNames) {
 // Typed amounts stay within 999.999.999.999,99, either sign, so that no sum of a journal can pass
 // what the money type holds; the dialog says so and stays open.
 TEST_F(EntryTest, AmountsBeyondTheMaximumAreRefusedWithTheirOwnMessage) {
-    struct Case { const char* texto; bool acepta; } cases[] = {
-        {"999.999.999.999,99", true},   {"-999.999.999.999,99", true}, {"1.000.000.000.000", false},
-        {"-999.999.999.999,991", false}, {"922.337.203.685.477,5807", false},
+    struct Case {
+        const char* texto;
+        bool acepta;
+    } cases[] = {
+        {"999.999.999.999,99", true},
+        {"-999.999.999.999,99", true},
+        {"1.000.000.000.000", false},
+        {"-999.999.999.999,991", false},
+        {"922.337.203.685.477,5807", false},
         // Numbers too large for the money type are beyond the limit too, not "no number".
-        {"999999999999999", false},      {"-99.999.999.999.999.999.999", false},
+        {"999999999999999", false},
+        {"-99.999.999.999.999.999.999", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texto);
@@ -463,7 +502,7 @@ TEST_F(EntryTest, AcceptingReadsTheDateOnScreenFirst) {
         v->txtImporte->setText("10");
         v->dtFecha->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(v->dtFecha, "32/13/2024");
-        v->CmdAceptar->click();   // as its access key does: the focus stays in the date
+        v->CmdAceptar->click();  // as its access key does: the focus stays in the date
         abierto = v->isVisible();
         avisos = db.prompter.messages();
         v->dtFecha->findChild<QLineEdit*>()->selectAll();
@@ -476,4 +515,3 @@ TEST_F(EntryTest, AcceptingReadsTheDateOnScreenFirst) {
     ASSERT_TRUE(d.Ok());
     EXPECT_EQ(d.dtFecha->Value(), QDate(2024, 3, 5));
 }
-

@@ -4,17 +4,17 @@
 // go after each test.
 
 #include "../masterdata/MasterDataFixture.h"
-#include "widgets/DatePicker.h"
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
 #include "journal/frmTraspasos.h"
+#include "widgets/DatePicker.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 // With VELMORA_CAPTURAS naming a folder, a picture of the window is saved there to look at.
 inline void captura(QWidget* w, const char* nombre) {
@@ -41,9 +41,10 @@ protected:
         const Recordset rs = Conexion().Query(
             "SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU FROM APUNTES ORDER BY CodigoAPU");
         for (const auto& f : rs.Rows())
-            out << QStringList{Recordset::toText(f[0]),           Recordset::toText(f[1]), Recordset::toText(f[2]),
-                               Recordset::toMoney(f[3]).toInvariantString(), Recordset::toText(f[4]),
-                               Recordset::toText(f[5]),           Recordset::toText(f[6])}
+            out << QStringList{Recordset::toText(f[0]), Recordset::toText(f[1]),
+                               Recordset::toText(f[2]), Recordset::toMoney(f[3]).toInvariantString(),
+                               Recordset::toText(f[4]), Recordset::toText(f[5]),
+                               Recordset::toText(f[6])}
                        .join('|');
         return out;
     }

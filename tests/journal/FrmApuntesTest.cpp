@@ -3,12 +3,13 @@
 #include "Regional.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
-#include "data/program/AppInfo.h"
-#include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
-#include "widgets/Mod_Movi.h"
+#include "data/program/AppInfo.h"
 #include "journal/FrmApuntes.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Mod_Movi.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -59,8 +59,7 @@ protected:
         Mod_Movi::SetBeepHandler({});
     }
     void add(const QList<Fila>& filas) {
-        for (const Fila& f : filas)
-            db.addEntry(f.fecha, f.concepto, M(f.importe), f.cuenta, QStringLiteral("desc ") + f.concepto, f.notas);
+        for (const Fila& f : filas) db.addEntry(f.fecha, f.concepto, M(f.importe), f.cuenta, QStringLiteral("desc ") + f.concepto, f.notas);
     }
     FrmApuntes& open() {
         EXPECT_TRUE(FrmApuntes::VerApuntes());
@@ -84,7 +83,10 @@ TEST_F(JournalTest, RefusedWithoutAccountsOrConcepts) {
         "No hay ninguna cuenta dada de alta.\r\nCree una cuenta en Mantenimientos --> Cuentas, \r\npara poder acceder a apuntes.");
     const QString sinConceptos = QString::fromUtf8(
         "No hay ningún concepto dado de alta.\r\nCree un concepto en Mantenimientos --> Conceptos, \r\npara poder acceder a apuntes.");
-    struct Case { bool cuentas, conceptos; QStringList mensajes; } cases[] = {
+    struct Case {
+        bool cuentas, conceptos;
+        QStringList mensajes;
+    } cases[] = {
         {false, false, {sinCuentas, sinConceptos}},
         {false, true, {sinCuentas}},
         {true, false, {sinConceptos}},
@@ -101,9 +103,9 @@ TEST_F(JournalTest, RefusedWithoutAccountsOrConcepts) {
             EXPECT_EQ(call.style, Vb::Critical | Vb::OKOnly);
             EXPECT_EQ(call.title, "Velmora");
         }
-        EXPECT_FALSE(FrmApuntes::isLoaded());   // discarded, so the next request opens afresh
+        EXPECT_FALSE(FrmApuntes::isLoaded());  // discarded, so the next request opens afresh
     }
-    db.addConcept("LUZ", "GASTO");   // the last case lacked only a concept
+    db.addConcept("LUZ", "GASTO");  // the last case lacked only a concept
     db.prompter.clear();
     EXPECT_TRUE(FrmApuntes::VerApuntes());
     EXPECT_TRUE(FrmApuntes::instance().isVisible());
@@ -112,7 +114,11 @@ TEST_F(JournalTest, RefusedWithoutAccountsOrConcepts) {
 }
 
 TEST_F(JournalTest, ListsAndDatePickers) {
-    struct Case { QDate today; int year; QDate hasta; } cases[] = {
+    struct Case {
+        QDate today;
+        int year;
+        QDate hasta;
+    } cases[] = {
         {QDate(2024, 6, 15), 2024, QDate(2024, 6, 15)},   // today inside the active year
         {QDate(2024, 6, 15), 2023, QDate(2023, 12, 31)},  // a past year
         {QDate(2024, 6, 15), 2025, QDate(2025, 12, 31)},  // a future year
@@ -150,9 +156,18 @@ TEST_F(JournalTest, GridBalancesTotalsAndColours) {
          {QDate(2024, 4, 1), "LUZ", "-200", "CAJA", "pagado tarde"}});
     FrmApuntes& w = open();
     FlexGrid* g = w.grdDataGrid;
-    const QStringList cabeceras = {"", QString::fromUtf8("código"), "Fecha", "Concepto", QString::fromUtf8("Descripción"),
-                                   QString::fromUtf8("Importe (€)"), QString::fromUtf8("Saldo (€)"), "Importe (Pts)",
-                                   "Saldo (Pts)", "EJERCICIO", "notas", "cuenta"};
+    const QStringList cabeceras = {"",
+                                   QString::fromUtf8("código"),
+                                   "Fecha",
+                                   "Concepto",
+                                   QString::fromUtf8("Descripción"),
+                                   QString::fromUtf8("Importe (€)"),
+                                   QString::fromUtf8("Saldo (€)"),
+                                   "Importe (Pts)",
+                                   "Saldo (Pts)",
+                                   "EJERCICIO",
+                                   "notas",
+                                   "cuenta"};
     const int anchos[] = {120, 0, 1170, 1245, 2385, 1230, 0, 0, 0, 0, 0, 0};
     for (int c = 0; c < 12; ++c) {
         EXPECT_EQ(g->TextMatrix(0, c), cabeceras[c]);
@@ -166,7 +181,7 @@ TEST_F(JournalTest, GridBalancesTotalsAndColours) {
     EXPECT_EQ(g->TextMatrix(1, 9), "2024");
     EXPECT_EQ(w.lblNumElem->text(), "5");
     EXPECT_EQ(w.lblFiltrado->text(), "(Sin Filtrar)");
-    EXPECT_EQ(w.lblIngresos->text(), money("1.100,00"));   // the zero amount counts as income
+    EXPECT_EQ(w.lblIngresos->text(), money("1.100,00"));  // the zero amount counts as income
     EXPECT_EQ(w.lblGastos->text(), money("-230,00"));
     EXPECT_EQ(w.lblSaldos->text(), money("870,00"));
     EXPECT_EQ(w.lblSaldos->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -186,7 +201,7 @@ TEST_F(JournalTest, GridBalancesTotalsAndColours) {
 
     // Under the account filter the balance is that account's, from its opening balance, and a
     // negative balance turns red (also in the hidden alternative column).
-    click(w.tbFltCuentas, "AplicarFiltro");   // BANCO is the first account
+    click(w.tbFltCuentas, "AplicarFiltro");  // BANCO is the first account
     EXPECT_EQ(col(w, 6), (QStringList{money("1.000,00")}));
     w.CmbCuentas->setCurrentText("CAJA");
     EXPECT_EQ(col(w, 6), (QStringList{money("100,00"), money("70,00"), money("70,00"), money("-130,00")}));
@@ -196,7 +211,7 @@ TEST_F(JournalTest, GridBalancesTotalsAndColours) {
     EXPECT_EQ(w.lblSaldos->text(), money("-130,00"));
     EXPECT_EQ(w.lblSaldos->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(g->ColWidth(6), 1300);
-    EXPECT_EQ(g->ColWidth(8), 0);   // alternative currency off
+    EXPECT_EQ(g->ColWidth(8), 0);  // alternative currency off
 
     // Nothing matches: one blank row, zero totals, blue balance.
     w.cmbConceptos->setCurrentText("NOMINA");
@@ -231,18 +246,17 @@ TEST_F(JournalTest, AlternativeCurrencyColumns) {
 
 TEST_F(JournalTest, EightFilterCombinations) {
     const QList<Fila> filas = {
-        {QDate(2024, 1, 20), "LUZ", "-1", "CAJA"},     {QDate(2024, 2, 1), "LUZ", "-2", "CAJA"},
-        {QDate(2024, 2, 10), "AGUA", "-3", "CAJA"},    {QDate(2024, 3, 31), "LUZ", "-4", "BANCO"},
-        {QDate(2024, 3, 31), "LUZ", "-5", "CAJA"},     {QDate(2024, 4, 1), "LUZ", "-6", "CAJA"},
+        {QDate(2024, 1, 20), "LUZ", "-1", "CAJA"},    {QDate(2024, 2, 1), "LUZ", "-2", "CAJA"},  {QDate(2024, 2, 10), "AGUA", "-3", "CAJA"},
+        {QDate(2024, 3, 31), "LUZ", "-4", "BANCO"},   {QDate(2024, 3, 31), "LUZ", "-5", "CAJA"}, {QDate(2024, 4, 1), "LUZ", "-6", "CAJA"},
         {QDate(2024, 2, 15), "NOMINA", "7", "BANCO"},
     };
     add(filas);
-    add({{QDate(2023, 5, 5), "NOMINA", "50", "CAJA"}});   // CAJA's opening balance, dated 1 January
+    add({{QDate(2023, 5, 5), "NOMINA", "50", "CAJA"}});  // CAJA's opening balance, dated 1 January
     FrmApuntes& w = open();
     w.CmbCuentas->setCurrentText("CAJA");
     w.cmbConceptos->setCurrentText("LUZ");
     w.DTDesde->SetValue(QDate(2024, 2, 1));
-    w.DTHasta->SetValue(QDate(2024, 3, 31));   // both ends included
+    w.DTHasta->SetValue(QDate(2024, 3, 31));  // both ends included
     for (int mask = 0; mask < 8; ++mask) {
         const bool fechas = mask & 1, cuentas = mask & 2, conceptos = mask & 4;
         click(w.tbFltFechas, fechas ? "AplicarFiltro" : "AnularFiltro");
@@ -317,11 +331,11 @@ TEST_F(JournalTest, DuplicatesButton) {
     click(w.TBMoveBt, "duplicados");
     EXPECT_TRUE(w.TBMoveBt->Button("duplicados")->isChecked());
     EXPECT_EQ(w.lblNumElem->text(), "3");
-    EXPECT_EQ(w.lblFiltrado->text(), "(Sin Filtrar)");   // duplicates alone are not a filter
+    EXPECT_EQ(w.lblFiltrado->text(), "(Sin Filtrar)");  // duplicates alone are not a filter
     EXPECT_EQ(w.lblGastos->text(), money("-30,00"));    // totals of the listed rows
     w.CmbCuentas->setCurrentText("BANCO");
     click(w.tbFltCuentas, "AplicarFiltro");
-    EXPECT_TRUE(w.Vacio);   // BANCO's row is alone in its account
+    EXPECT_TRUE(w.Vacio);  // BANCO's row is alone in its account
     click(w.tbFltCuentas, "AnularFiltro");
     click(w.TBMoveBt, "duplicados");
     EXPECT_EQ(w.lblNumElem->text(), "4");
@@ -341,7 +355,7 @@ TEST_F(JournalTest, SortCycleAndNaturalOrder) {
     dclick(3);
     EXPECT_EQ(w.EstadoOrden, 1);
     EXPECT_EQ(col(w, 3), (QStringList{"AGUA", "LUZ", "LUZ", "NOMINA"}));
-    EXPECT_EQ(col(w, 2).mid(1, 2), (QStringList{"08/01/2024", "09/01/2024"}));   // a stable sort
+    EXPECT_EQ(col(w, 2).mid(1, 2), (QStringList{"08/01/2024", "09/01/2024"}));  // a stable sort
     dclick(3);
     EXPECT_EQ(w.EstadoOrden, 2);
     EXPECT_EQ(col(w, 3), (QStringList{"NOMINA", "LUZ", "LUZ", "AGUA"}));
@@ -349,7 +363,7 @@ TEST_F(JournalTest, SortCycleAndNaturalOrder) {
     EXPECT_EQ(w.EstadoOrden, 3);
     dclick(3);
     EXPECT_EQ(w.EstadoOrden, 1);
-    EXPECT_EQ(g->RowSel(), 4);   // all rows stay selected
+    EXPECT_EQ(g->RowSel(), 4);  // all rows stay selected
     // Amounts sort by value; each row keeps the running balance of its date, with its colour.
     dclick(5);
     EXPECT_EQ(w.ColOrden, 5);
@@ -375,8 +389,8 @@ TEST_F(JournalTest, FindAndFindNextVisitOrder) {
     AnswerFindDialog({"luz"}, &seen);
     click(w.TBMoveBt, "Buscar");
     EXPECT_EQ(seen.caption, "Buscar en Apuntes");
-    EXPECT_EQ(seen.fields, (QStringList{"Todos los Campos", "Fecha", "Concepto", QString::fromUtf8("Descripción"),
-                                        QString::fromUtf8("Importe (€)")}));
+    EXPECT_EQ(seen.fields,
+              (QStringList{"Todos los Campos", "Fecha", "Concepto", QString::fromUtf8("Descripción"), QString::fromUtf8("Importe (€)")}));
     // Concept column then description column of row 2, then row 4.
     QStringList visited{QStringLiteral("%1,%2").arg(w.grdDataGrid->Row()).arg(w.grdDataGrid->Col())};
     for (int i = 0; i < 3; ++i) {
@@ -437,7 +451,7 @@ TEST_F(JournalTest, SumBoxOverSeveralRows) {
     FrmApuntes& w = open();
     FlexGrid* g = w.grdDataGrid;
     DragOverRows(g, 1, 3, 2);
-    EXPECT_EQ(g->RowSel(), 3);   // the drag keeps several rows selected here
+    EXPECT_EQ(g->RowSel(), 3);  // the drag keeps several rows selected here
     EXPECT_FALSE(w.txtToolTip->isHidden());
     EXPECT_EQ(w.txtToolTip->text(), money("769,50"));
     ReleaseOverRow(g, 3, 2);
@@ -448,8 +462,9 @@ TEST_F(JournalTest, FailedRebuildIsReportedAndKeepsTheList) {
     add({{QDate(2023, 5, 1), "NOMINA", "100", "CAJA"}, {QDate(2024, 2, 1), "LUZ", "-2", "CAJA"}});
     FrmApuntes& w = open();
     EXPECT_EQ(w.lblNumElem->text(), "2");
-    Conexion().Execute("CREATE TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Conexion().Execute(
+        "CREATE TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     add({{QDate(2024, 3, 1), "LUZ", "-3", "CAJA"}});
     db.prompter.clear();
     w.CrearRegistros();
@@ -457,7 +472,7 @@ TEST_F(JournalTest, FailedRebuildIsReportedAndKeepsTheList) {
     ASSERT_EQ(db.prompter.messageCount(), 1);
     EXPECT_TRUE(db.prompter.messages()[0].startsWith("No se han podido preparar los apuntes del ejercicio 2024."));
     EXPECT_EQ(db.prompter.calls[0].style, Vb::Critical | Vb::OKOnly);
-    EXPECT_EQ(w.lblNumElem->text(), "2");   // no half-built list: the rows it had
+    EXPECT_EQ(w.lblNumElem->text(), "2");  // no half-built list: the rows it had
     EXPECT_EQ(col(w, 3), (QStringList{"SALDO", "LUZ"}));
 }
 
@@ -501,7 +516,7 @@ TEST_F(JournalTest, HugeEntriesDoNotKeepTheJournalFromOpening) {
 // Under the account filter the balance is the account's own: with a date filter it starts from
 // what the account held before the first day listed, while the totals stay those of the rows.
 TEST_F(JournalTest, AnAccountsBalanceFromADateStartsFromWhatTheAccountHeldBefore) {
-    add({{QDate(2023, 5, 1), "NOMINA", "1000", "BANCO"},   // BANCO's opening balance
+    add({{QDate(2023, 5, 1), "NOMINA", "1000", "BANCO"},  // BANCO's opening balance
          {QDate(2024, 1, 20), "LUZ", "-100", "BANCO"},
          {QDate(2024, 2, 28), "NOMINA", "500", "BANCO"},
          {QDate(2024, 3, 1), "LUZ", "-30", "BANCO"},
@@ -543,7 +558,7 @@ TEST_F(JournalTest, TheDateFilterReadsTheDateOnScreenFirst) {
     db.prompter.clear();
     click(w.tbFltFechas, "AplicarFiltro");
     EXPECT_EQ(db.prompter.messageCount(), 1);
-    EXPECT_TRUE(w.tbFltFechas->Button("AplicarFiltro")->isEnabled());   // not filtered
+    EXPECT_TRUE(w.tbFltFechas->Button("AplicarFiltro")->isEnabled());  // not filtered
     EXPECT_EQ(w.grdDataGrid->Rows(), 3);
     // Put right, the date on screen is the one filtered by.
     w.DTDesde->findChild<QLineEdit*>()->selectAll();
@@ -551,5 +566,5 @@ TEST_F(JournalTest, TheDateFilterReadsTheDateOnScreenFirst) {
     click(w.tbFltFechas, "AplicarFiltro");
     EXPECT_EQ(db.prompter.messageCount(), 1);
     EXPECT_FALSE(w.tbFltFechas->Button("AplicarFiltro")->isEnabled());
-    EXPECT_EQ(w.grdDataGrid->Rows(), 2);   // March's entry only
+    EXPECT_EQ(w.grdDataGrid->Rows(), 2);  // March's entry only
 }

@@ -1,20 +1,20 @@
 // The journal grid shows large amounts and balances whole, and the user widens its columns by
 // dragging their borders.
 
-#include "QtPrinters.h"
 #include "JournalFixture.h"
+#include "QtPrinters.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
 
+#include <gtest/gtest.h>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST_F(JournalAnchosTest, LargeAmountsAndBalancesAreShownWholeAndColumnsWiden) {
     const int antes = g->columnWidth(importe);
     const int borde = h->sectionViewportPosition(importe) + h->sectionSize(importe) - 1;
     QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(borde, h->height() / 2));
-    QMouseEvent mover(QEvent::MouseMove, QPointF(borde + 40, h->height() / 2), h->viewport()->mapToGlobal(QPointF(borde + 40, h->height() / 2)),
-                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent mover(QEvent::MouseMove, QPointF(borde + 40, h->height() / 2),
+                      h->viewport()->mapToGlobal(QPointF(borde + 40, h->height() / 2)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(h->viewport(), &mover);
     QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(borde + 40, h->height() / 2));
     EXPECT_EQ(g->columnWidth(importe), antes + 40);

@@ -1,6 +1,6 @@
 #include "DiscoLleno.h"
-#include "TextosDisco.h"
 #include "EntryFixture.h"
+#include "TextosDisco.h"
 
 #include <QAction>
 #include <QLabel>
@@ -14,7 +14,7 @@ class JournalCommandsTest : public EntryTest {
 protected:
     void SetUp() override {
         EntryTest::SetUp();
-        db.addEntry(QDate(2023, 5, 1), "NOMINA", M("100"), "CAJA");   // CAJA opens 2024 with 100
+        db.addEntry(QDate(2023, 5, 1), "NOMINA", M("100"), "CAJA");  // CAJA opens 2024 with 100
         luz = db.addEntry(QDate(2024, 2, 1), "LUZ", M("-30"), "CAJA", "luz feb", "n1");
         nomina = db.addEntry(QDate(2024, 3, 1), "NOMINA", M("1000"), "BANCO", "marzo");
         salida = db.addEntry(QDate(2024, 4, 1), "TRASPASO", M("-40"), "CAJA", "al banco");
@@ -39,9 +39,9 @@ protected:
             {codigo});
         if (rs.RecordCount() == 0) return QString();
         const auto& f = rs.Rows().first();
-        return QStringList{Recordset::toText(f[0]), Recordset::toText(f[1]), Recordset::toText(f[2]),
-                           Recordset::toMoney(f[3]).toInvariantString(), Recordset::toText(f[4]), Recordset::toText(f[5]),
-                           Recordset::toText(f[6])}
+        return QStringList{
+            Recordset::toText(f[0]), Recordset::toText(f[1]), Recordset::toText(f[2]), Recordset::toMoney(f[3]).toInvariantString(),
+            Recordset::toText(f[4]), Recordset::toText(f[5]), Recordset::toText(f[6])}
             .join('|');
     }
 
@@ -118,7 +118,7 @@ TEST_F(JournalCommandsTest, EditShowsTheEntryAndWritesItBack) {
         EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 2, 1));
         EXPECT_EQ(d->cmbConceptos->currentText(), "LUZ");
         EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");
-        EXPECT_EQ(d->txtDescripcion->text(), "luz feb");   // the entry's, not the concept's
+        EXPECT_EQ(d->txtDescripcion->text(), "luz feb");  // the entry's, not the concept's
         EXPECT_EQ(d->txtImporte->text(), "30");           // no sign: it comes from the concept
         EXPECT_EQ(d->txtNotas->toPlainText(), "n1");
         EXPECT_EQ(d->CmbCuentas->currentText(), "CAJA");
@@ -126,8 +126,8 @@ TEST_F(JournalCommandsTest, EditShowsTheEntryAndWritesItBack) {
         d->CmdSalir->click();
     });
     boton(w, "Editar");
-    EXPECT_EQ(apunte(luz), "2024-02-01|LUZ|luz feb|-30|2024|n1|CAJA");   // an expense stays negative
-    EXPECT_EQ(w.grdDataGrid->Row(), 1);   // the refilled list starts at its first row
+    EXPECT_EQ(apunte(luz), "2024-02-01|LUZ|luz feb|-30|2024|n1|CAJA");  // an expense stays negative
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);                                 // the refilled list starts at its first row
 
     // Another concept flips the sign; code and year stay; an empty description is stored as one
     // blank and the notes are cut to 255 characters.
@@ -165,7 +165,7 @@ TEST_F(JournalCommandsTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     FrmApuntes& w = abrir();
     irA(w, 2);
     DiscoLleno disco("CAJA", "LUZ");
-    const QString descripcion(300, 'd'), notas(200, 'n');   // the row grows: it needs a page
+    const QString descripcion(300, 'd'), notas(200, 'n');  // the row grows: it needs a page
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         d->ElegirConcepto("NOMINA");
         d->txtDescripcion->setText(descripcion);
@@ -182,7 +182,7 @@ TEST_F(JournalCommandsTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
         EXPECT_EQ(d->txtImporte->text(), "45,5");
         EXPECT_EQ(d->txtNotas->toPlainText(), notas);
         EXPECT_EQ(apunte(luz), "2024-02-01|LUZ|luz feb|-30|2024|n1|CAJA");
-        disco.Lleno(false);   // the user makes room
+        disco.Lleno(false);  // the user makes room
         d->CmdSalir->click();
     });
     boton(w, "Editar");
@@ -194,7 +194,12 @@ TEST_F(JournalCommandsTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
 }
 
 TEST_F(JournalCommandsTest, EditOfASpecialEntryAsksWithItsOwnSignOffered) {
-    struct Case { int fila; int respuesta; const char* guardado; int botonPorDefecto; } cases[] = {
+    struct Case {
+        int fila;
+        int respuesta;
+        const char* guardado;
+        int botonPorDefecto;
+    } cases[] = {
         {4, 0, "-40", Vb::DefaultButton1},        // the origin leg accepted as it is stays negative
         {5, 0, "40", Vb::DefaultButton2},         // the destination leg stays positive
         {4, Vb::No, "40", Vb::DefaultButton1},    // answering No stores it positive
@@ -214,7 +219,7 @@ TEST_F(JournalCommandsTest, EditOfASpecialEntryAsksWithItsOwnSignOffered) {
         boton(w, "Editar");
         EXPECT_EQ(Recordset::toMoney(Conexion().Scalar("SELECT ImporteAPU FROM APUNTES WHERE CodigoAPU = ?", {codigo})), M(c.guardado))
             << c.fila << " " << c.respuesta;
-        ASSERT_EQ(db.prompter.messageCount(), 1);   // asked on every acceptance
+        ASSERT_EQ(db.prompter.messageCount(), 1);  // asked on every acceptance
         EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information | c.botonPorDefecto);
         EXPECT_EQ(w.grdDataGrid->Row(), 1);
     }
@@ -230,7 +235,7 @@ TEST_F(JournalCommandsTest, EditShowsWhatTheListsNoLongerHold) {
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         EXPECT_EQ(d->cmbConceptos->currentText(), "VIEJO");
         EXPECT_EQ(d->CmbCuentas->currentText(), "CERRADA");
-        EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");   // from the entry's sign
+        EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");  // from the entry's sign
         EXPECT_EQ(d->dtFecha->Value(), QDate(2023, 12, 31));
         d->CmdSalir->click();
     });
@@ -246,9 +251,10 @@ TEST_F(JournalCommandsTest, OpeningBalanceRowsAreNeitherEditedNorDeleted) {
     ASSERT_EQ(w.grdDataGrid->TextMatrix(1, 3), "SALDO");
     boton(w, "Editar");
     boton(w, "Borrar");
-    EXPECT_EQ(db.prompter.messages(), (QStringList{"Los Saldos Iniciales no se pueden editar", "Los Saldos Iniciales no se pueden Borrar"}));
+    EXPECT_EQ(db.prompter.messages(),
+              (QStringList{"Los Saldos Iniciales no se pueden editar", "Los Saldos Iniciales no se pueden Borrar"}));
     for (const PromptCall& c : db.prompter.calls) EXPECT_EQ(c.style, Vb::Critical | Vb::OKOnly | kModalSistema);
-    EXPECT_TRUE(db.modals.handled.isEmpty());   // the entry dialog was never shown
+    EXPECT_TRUE(db.modals.handled.isEmpty());  // the entry dialog was never shown
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
     EXPECT_EQ(apuntes(), antes);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
@@ -260,7 +266,7 @@ TEST_F(JournalCommandsTest, DeleteAsksAndTheRefilledListStartsAtItsFirstRow) {
     db.prompter.answer(Vb::No);
     boton(w, "Borrar");
     EXPECT_EQ(db.prompter.messages(), QStringList{kPreguntaBorrar});
-    EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Question);   // Yes the default
+    EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Question);  // Yes the default
     EXPECT_FALSE(apunte(nomina).isEmpty());
     EXPECT_EQ(w.grdDataGrid->Row(), 3);
 
@@ -313,10 +319,10 @@ TEST_F(JournalCommandsTest, AnEntryDeletedElsewhereIsReportedAndTheListRefilled)
         Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU = ?", {codigo});
         db.prompter.clear();
         if (QLatin1String(comando) == QLatin1String("Borrar")) db.prompter.answer(Vb::Yes);
-        boton(w, comando);   // the program goes on
+        boton(w, comando);  // the program goes on
         EXPECT_EQ(db.prompter.messages().last(), aviso) << comando;
         EXPECT_EQ(db.prompter.calls.last().style, Vb::OKOnly | Vb::Exclamation);
-        EXPECT_EQ(filaDe(w.grdDataGrid, 1, QString::number(codigo)), 0) << comando;   // refilled without it
+        EXPECT_EQ(filaDe(w.grdDataGrid, 1, QString::number(codigo)), 0) << comando;  // refilled without it
         EXPECT_EQ(w.grdDataGrid->Row(), 2);
     }
     EXPECT_TRUE(db.modals.handled.isEmpty());
@@ -366,7 +372,7 @@ TEST_F(JournalCommandsTest, TransferAlwaysRebuildsAndStartsAtTheFirstRow) {
     EXPECT_GT(filaDe(w.grdDataGrid, 4, "por fuera"), 0);
     EXPECT_EQ(w.grdDataGrid->Rows(), 9);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
-    EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("1.065,00 €"));   // a transfer moves money, it adds none
+    EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("1.065,00 €"));  // a transfer moves money, it adds none
 
     // Refused before its dialog shows (fewer than two accounts): rebuilt all the same.
     irA(w, 3);

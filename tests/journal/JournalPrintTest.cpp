@@ -1,9 +1,9 @@
 // "Imprimir" of the journal: what the grid shows becomes the report, here as a real PDF.
 
+#include "JournalFixture.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "ScriptedVisor.h"
-#include "JournalFixture.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
@@ -12,6 +12,7 @@
 #include "widgets/KeyToolBar.h"
 #include "widgets/Mod_Movi.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
 #include <QProcess>
@@ -20,7 +21,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -68,9 +68,8 @@ TEST_F(JournalPrintTest, TheJournalPrintsToAPdfWithTitleUserRowsAndTotal) {
     w.TBMoveBt->Button("Imprimir")->trigger();
     ASSERT_EQ(visor.pdfs.size(), 1);
     const QString text = pdfText(visor.pdfs[0]);
-    for (const char* expected : {"Listado de Apuntes", "Usuario: ANA", "31/01/2024", "NOMINA", "nómina de enero",
-                                 "recibo de la luz", "bimestral", "bombillas", "BANCO", "-61,27 €", "1.500,00 €", "TOTAL:",
-                                 "1.426,23 €"})
+    for (const char* expected : {"Listado de Apuntes", "Usuario: ANA", "31/01/2024", "NOMINA", "nómina de enero", "recibo de la luz",
+                                 "bimestral", "bombillas", "BANCO", "-61,27 €", "1.500,00 €", "TOTAL:", "1.426,23 €"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(visor.owners, QStringList{w.objectName()});
 }

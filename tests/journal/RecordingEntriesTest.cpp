@@ -24,11 +24,11 @@ struct Tecleo {
 
 TEST_F(EntryTest, TenEntriesTypedInTheDialogShowInTheJournalWithTheirBalances) {
     const Tecleo tecleos[] = {
-        {1, "NOMINA", "BANCO", "1.500", "1500"},   {2, "LUZ", "BANCO", "45,30", "-45.3"},
-        {3, "AGUA", "CAJA", "22,10", "-22.1"},     {4, "LUZ", "CAJA", "-12", "-12"},
-        {5, "NOMINA", "CAJA", "200", "200"},       {6, "AGUA", "CAJA", "0,90", "-0.9"},
-        {7, "LUZ", "BANCO", "60", "-60"},          {8, "NOMINA", "BANCO", "1.234,56", "1234.56"},
-        {9, "AGUA", "TARJETA", "15", "-15"},       {10, "LUZ", "TARJETA", "100,04", "-100.04"},
+        {1, "NOMINA", "BANCO", "1.500", "1500"}, {2, "LUZ", "BANCO", "45,30", "-45.3"},
+        {3, "AGUA", "CAJA", "22,10", "-22.1"},   {4, "LUZ", "CAJA", "-12", "-12"},
+        {5, "NOMINA", "CAJA", "200", "200"},     {6, "AGUA", "CAJA", "0,90", "-0.9"},
+        {7, "LUZ", "BANCO", "60", "-60"},        {8, "NOMINA", "BANCO", "1.234,56", "1234.56"},
+        {9, "AGUA", "TARJETA", "15", "-15"},     {10, "LUZ", "TARJETA", "100,04", "-100.04"},
     };
     const int n = int(std::size(tecleos));
     frmMain& principal = frmMain::instance();

@@ -5,8 +5,7 @@
 #include <QToolButton>
 
 namespace {
-const QString kDosCuentas =
-    QString::fromUtf8("Ha de Introducir al menos dos Cuentas para poder hacer traspasos entre cuentas");
+const QString kDosCuentas = QString::fromUtf8("Ha de Introducir al menos dos Cuentas para poder hacer traspasos entre cuentas");
 }  // namespace
 
 TEST_F(EntryTest, TransferDialogNeedsTwoAccounts) {
@@ -51,9 +50,10 @@ TEST_F(EntryTest, TransferChecksOneMessageAtATimeInOrder) {
         const char* mensaje;
     } pasos[] = {
         {[] {}, "El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50"},
-        {[&] { d.txtImporte->setText("12.5"); }, "El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50"},   // not Spanish
+        {[&] { d.txtImporte->setText("12.5"); },
+         "El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50"},  // not Spanish
         {[&] { d.txtImporte->setText("-50"); }, "La Fecha Origen no puede ser posterior a la fecha de Destino"},
-        {[&] { d.dtDestino->SetValue(QDate(2024, 3, 5)); }, "Tiene que introducir una descripción"},   // same day passes
+        {[&] { d.dtDestino->SetValue(QDate(2024, 3, 5)); }, "Tiene que introducir una descripción"},  // same day passes
         {[&] { d.txtDescripcion->setText("Al banco"); }, "Las cuentas de origen y destino tienen que ser diferentes."},
     };
     for (const auto& paso : pasos) {
@@ -71,7 +71,7 @@ TEST_F(EntryTest, TransferChecksOneMessageAtATimeInOrder) {
     EXPECT_EQ(db.prompter.messageCount(), 0);
     EXPECT_TRUE(d.Ok());
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.Importe(), M("50"));   // the sign typed does not count
+    EXPECT_EQ(d.Importe(), M("50"));  // the sign typed does not count
 }
 
 TEST_F(EntryTest, TransferDialogKeysAndButtons) {
@@ -97,7 +97,7 @@ TEST_F(EntryTest, TransferDialogKeysAndButtons) {
     EXPECT_EQ(d.dtDestino->Value(), QDate(2024, 6, 15));
     d.cmdHoy[0]->click();
     EXPECT_EQ(d.dtOrigen->Value(), QDate(2024, 6, 15));
-    d.cmdHoy_Click(2);   // no such button: nothing
+    d.cmdHoy_Click(2);  // no such button: nothing
     EXPECT_EQ(db.prompter.messageCount(), 0);
     Module1::EjercicioActivo = 2023;
     frmTraspasos pasado;
@@ -122,7 +122,9 @@ TEST_F(EntryTest, TransferDialogKeysAndButtons) {
 
 TEST_F(EntryTest, TransferPostsTwoLegs) {
     QDate presetOrigen, presetDestino;
-    struct Case { const char* importe; } cases[] = {{"150"}, {"-150"}};   // the sign typed plays no part
+    struct Case {
+        const char* importe;
+    } cases[] = {{"150"}, {"-150"}};  // the sign typed plays no part
     for (const Case& c : cases) {
         Conexion().Execute("DELETE FROM APUNTES");
         db.modals.then<frmTraspasos>([&](frmTraspasos* d) {
@@ -139,13 +141,13 @@ TEST_F(EntryTest, TransferPostsTwoLegs) {
             d->CmdAceptar->click();
         });
         EXPECT_TRUE(Module1::Traspasar());
-        EXPECT_EQ(presetOrigen, QDate(2024, 6, 14));   // yesterday
+        EXPECT_EQ(presetOrigen, QDate(2024, 6, 14));  // yesterday
         EXPECT_EQ(presetDestino, QDate(2024, 6, 14));
-        EXPECT_EQ(apuntes(), (QStringList{"2024-03-03|TRASPASO|Ahorro|-150|2024|mensual|CAJA",
-                                          "2024-03-05|TRASPASO|Ahorro|150|2024|mensual|BANCO"}))
+        EXPECT_EQ(apuntes(),
+                  (QStringList{"2024-03-03|TRASPASO|Ahorro|-150|2024|mensual|CAJA", "2024-03-05|TRASPASO|Ahorro|150|2024|mensual|BANCO"}))
             << c.importe;
     }
-    EXPECT_EQ(db.prompter.messageCount(), 0);   // no sign question for a transfer
+    EXPECT_EQ(db.prompter.messageCount(), 0);  // no sign question for a transfer
 
     // Cancelled, or closed through the frame: nothing is posted.
     for (bool cierre : {false, true}) {
@@ -180,8 +182,9 @@ TEST_F(EntryTest, TransferPostsTwoLegs) {
 
 TEST_F(EntryTest, TransferIsPostedWholeOrNotAtAll) {
     // The database refuses the destination leg: the origin leg does not stay behind.
-    Conexion().ExecuteScript("CREATE TRIGGER sin_banco BEFORE INSERT ON APUNTES WHEN NEW.CuentaAPU = 'BANCO' "
-                             "BEGIN SELECT RAISE(ABORT, 'cuenta bloqueada'); END");
+    Conexion().ExecuteScript(
+        "CREATE TRIGGER sin_banco BEFORE INSERT ON APUNTES WHEN NEW.CuentaAPU = 'BANCO' "
+        "BEGIN SELECT RAISE(ABORT, 'cuenta bloqueada'); END");
     db.modals.then<frmTraspasos>([&](frmTraspasos* d) {
         d->txtImporte->setText("80");
         d->txtDescripcion->setText("x");

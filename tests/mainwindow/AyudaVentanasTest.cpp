@@ -31,8 +31,8 @@ QMap<int, QString> NumerosDeAyuda() {
     static const QRegularExpression assignment(
         QStringLiteral(R"((?:setProperty\("HelpContextID",\s*|HelpContextID\s*=\s*|contextoAyuda\s*=\s*)(\d+))"));
     QMap<int, QString> numbers;
-    QDirIterator it(QStringLiteral(VELMORA_TEST_DIR "/../../app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(VELMORA_TEST_DIR "/../../app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         auto matches = assignment.globalMatch(Leer(path));
@@ -62,16 +62,21 @@ TEST_F(MainWindowTest, F1InAWindowOpensItsHelpPage) {
     Ayuda::InstalarTeclaF1();
     struct Row {
         const char* name;
-        std::function<QWidget*()> open;   // shows the window and returns where the key is typed
+        std::function<QWidget*()> open;  // shows the window and returns where the key is typed
         int tema;
     };
     std::unique_ptr<QWidget> held;
     const Row rows[] = {
-        {"main window", [] { frmMain::instance().show(); return &frmMain::instance(); }, 2},
+        {"main window",
+         [] {
+             frmMain::instance().show();
+             return &frmMain::instance();
+         },
+         2},
         {"about box, on its button", Abrir<frmAbout>(held, [](frmAbout* w) -> QWidget* { return w->cmdOK; }), 1},
         {"login, in the password box", Abrir<frmLogin>(held, [](frmLogin* w) -> QWidget* { return w->txtPassword; }), 20},
-        {"thanks window, which has no topic of its own",
-         Abrir<frmGracias>(held, [](frmGracias* w) -> QWidget* { return w->CmdCerrar; }), 0},
+        {"thanks window, which has no topic of its own", Abrir<frmGracias>(held, [](frmGracias* w) -> QWidget* { return w->CmdCerrar; }),
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

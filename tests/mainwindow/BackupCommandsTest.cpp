@@ -4,17 +4,17 @@
 #include "CraftedArchive.h"
 #include "HostileFiles.h"
 #include "MainWindowFixture.h"
-#include "data/program/AppInfo.h"
-#include "data/db/DbConnection.h"
-#include "masterdata/FrmCuentas2.h"
 #include "SettingsStore.h"
+#include "data/db/DbConnection.h"
+#include "data/program/AppInfo.h"
 #include "mainwindow/Module1Main.h"
+#include "masterdata/FrmCuentas2.h"
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(BackupCommandsTest, BackupAnsweredNoOrCancelledWritesNothing) {
     EXPECT_EQ(w.Estado(), QStringLiteral("antes"));
 
     db->prompter.clear();
-    db->prompter.answer(Vb::Yes);   // and no file chosen
+    db->prompter.answer(Vb::Yes);  // and no file chosen
     w.Click(QStringLiteral("mnuHacerCopia"));
     EXPECT_EQ(db->prompter.calls.size(), 2);
     EXPECT_EQ(w.Estado(), QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
@@ -110,7 +110,8 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeWrittenIsReportedNotShownAsDone) {
         hacerCopia(w, archivo);
         const QStringList messages = db->prompter.messages();
         ASSERT_EQ(messages.size(), 2);
-        EXPECT_TRUE(messages[1].startsWith(QStringLiteral("No se ha podido crear la Copia de Seguridad.\r\n"))) << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].startsWith(QStringLiteral("No se ha podido crear la Copia de Seguridad.\r\n")))
+            << messages[1].toStdString();
         EXPECT_TRUE(messages[1].contains(archivo));
         EXPECT_EQ(db->prompter.calls.last().style, Vb::Critical);
         EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido crear la Copia de Seguridad."));
@@ -144,8 +145,9 @@ TEST_F(BackupCommandsTest, TheDialogsRefuseTheDatabaseItsJournalAndTheSettings) 
         SCOPED_TRACE(c.archivo.toStdString());
         db->prompter.clear();
         hacerCopia(w, c.archivo);
-        EXPECT_EQ(db->prompter.messages(), QStringList({kPreguntaCopia, QStringLiteral("No se puede guardar la copia de seguridad en '") +
-                                                                             c.archivo + QStringLiteral("': ") + c.motivo + QLatin1Char('.')}));
+        EXPECT_EQ(db->prompter.messages(),
+                  QStringList({kPreguntaCopia, QStringLiteral("No se puede guardar la copia de seguridad en '") + c.archivo +
+                                                   QStringLiteral("': ") + c.motivo + QLatin1Char('.')}));
         ASSERT_EQ(db->prompter.calls.size(), 4);
         EXPECT_EQ(db->prompter.calls[3].kind, PromptCall::SaveFile) << "the dialog comes back";
 
@@ -201,8 +203,8 @@ TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDa
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(cuentas(), QStringList{"BANCO"});
     // The active year is one the restored data have.
-    EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {Module1::EjercicioActivo}).toInt(),
-              1);
+    EXPECT_EQ(
+        Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {Module1::EjercicioActivo}).toInt(), 1);
     // The database, and the lock beside it of this running copy.
     EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList({".VMDB2.mdb.lock", "VMDB2.mdb"}));
 }
@@ -240,8 +242,8 @@ TEST_F(BackupCommandsTest, ARefusedArchiveIsReportedAndTheDatabaseStaysOpenAndUn
         restaurar(w, copia(QString::fromLatin1(name)));
         const QStringList messages = db->prompter.messages();
         ASSERT_EQ(messages.size(), 3);
-        EXPECT_TRUE(messages[2].startsWith(
-            QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.\r\n")))
+        EXPECT_TRUE(
+            messages[2].startsWith(QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.\r\n")))
             << messages[2].toStdString();
         EXPECT_TRUE(messages[2].contains(copia(QString::fromLatin1(name))));
         EXPECT_EQ(db->prompter.calls.last().style, Vb::Critical);
@@ -292,7 +294,8 @@ TEST_F(BackupCommandsTest, ARestoreBesideTheJournalOfAKilledWriterBringsTheArchi
     db->prompter.clear();
     restaurar(w, copia("copia.bak"));
     ASSERT_EQ(db->prompter.messageCount(), 3);
-    EXPECT_TRUE(db->prompter.messages()[2].startsWith(QStringLiteral("Copia de seguridad Restaurada correctamente."))) << db->prompter.messages()[2].toStdString();
+    EXPECT_TRUE(db->prompter.messages()[2].startsWith(QStringLiteral("Copia de seguridad Restaurada correctamente.")))
+        << db->prompter.messages()[2].toStdString();
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'NUEVA'")).toInt(), 2000);
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toInt(), 2000);

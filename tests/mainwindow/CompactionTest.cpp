@@ -2,29 +2,27 @@
 
 #include "ProgramState.h"
 #include "SecondConnection.h"
-#include "TestEnvironment.h"
-#include "data/program/AppInfo.h"
-#include "data/db/DbConnection.h"
-#include "data/program/ErrorPolicy.h"
-#include "widgets/FrmCargando.h"
-#include "data/db/ModBD.h"
-#include "data/program/Module1.h"
-#include "data/db/Schema.h"
 #include "SettingsStore.h"
+#include "TestEnvironment.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/db/Schema.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "widgets/FrmCargando.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 namespace {
 
 class CompactionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StartAsAnonymousUser(env);
-    }
+    void SetUp() override { StartAsAnonymousUser(env); }
     void TearDown() override { Conexion().Close(); }
 
     // A database at `path` that had many entries and lost most of them, the last ones included.
@@ -33,9 +31,10 @@ protected:
         Schema::CreateDatabase(Conexion(), path);
         DbTransaction t(Conexion());
         for (int i = 1; i <= 3000; ++i)
-            Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
-                               "VALUES ('2024-03-01', 'TRASPASO', ?, ?, 2024, ?, 'CAJA')",
-                               {QString("Movimiento %1").arg(i), i * 100, QString(200, QChar('n'))});
+            Conexion().Execute(
+                "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                "VALUES ('2024-03-01', 'TRASPASO', ?, ?, 2024, ?, 'CAJA')",
+                {QString("Movimiento %1").arg(i), i * 100, QString(200, QChar('n'))});
         Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU % 50 <> 0 OR CodigoAPU > 2950");
         t.Commit();
     }
@@ -49,7 +48,7 @@ protected:
     }
     QStringList leftovers(const QString& folder) { return QDir(folder).entryList({"DBT_*"}, QDir::AllEntries | QDir::NoDotAndDotDot); }
 
-    TestEnvironment env;   // the clock stands at 10:30:00: the copy is "DBT_3000.mdb"
+    TestEnvironment env;  // the clock stands at 10:30:00: the copy is "DBT_3000.mdb"
 };
 
 }  // namespace
@@ -130,7 +129,7 @@ TEST_F(CompactionTest, ACompactionAbandonedAtALockReopensTheUntouchedOriginal) {
     env.prompter.answer(Vb::Yes);
     env.prompter.answer(Vb::Cancel);
 
-    ModBD::CompactarDB();   // the program goes on
+    ModBD::CompactarDB();  // the program goes on
 
     DbConnection::SetBusyTimeout(5000);
     const QStringList messages = env.prompter.messages();

@@ -1,17 +1,18 @@
 // Opening the database: the first start, the path dialog and its messages, the missing driver.
 
 #include "ProgramState.h"
-#include "TestEnvironment.h"
-#include "data/program/AppInfo.h"
-#include "data/db/DbConnection.h"
-#include "data/program/ErrorPolicy.h"
-#include "data/db/ModBD.h"
-#include "data/program/Module1.h"
-#include "data/db/Schema.h"
-#include "mainwindow/frmRuta.h"
 #include "SettingsStore.h"
+#include "TestEnvironment.h"
 #include "VbError.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/db/Schema.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "mainwindow/frmRuta.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,7 +50,7 @@ public:
         m_timer.start();
     }
     QStringList shownWith;
-    QStringList reasons;   // the reason the dialog gave each time
+    QStringList reasons;  // the reason the dialog gave each time
 
 private:
     QStringList m_answers;
@@ -60,7 +60,7 @@ private:
 class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        frmRuta::unload();   // each test starts with a dialog that has never been shown
+        frmRuta::unload();  // each test starts with a dialog that has never been shown
         StartAsAnonymousUser(env);
     }
     void TearDown() override { Conexion().Close(); }
@@ -87,7 +87,7 @@ TEST_F(ConnectionTest, TheFirstStartMakesTheDefaultDatabaseWithoutAsking) {
     EXPECT_EQ(Conexion().Path(), env.path("VMDB2.mdb"));
     EXPECT_EQ(Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(), 3);
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'TRASPASO'").toInt(), 1);
-    EXPECT_EQ(configuredPath(), QStringLiteral("<ninguna>"));   // nothing written to the settings
+    EXPECT_EQ(configuredPath(), QStringLiteral("<ninguna>"));  // nothing written to the settings
 }
 
 TEST_F(ConnectionTest, WithoutASettingTheDefaultFileIsOpenedAsItIs) {
@@ -137,7 +137,7 @@ TEST_F(ConnectionTest, NoPathEndsTheProgramWithTheFatalMessage) {
                                                                "Esto es un error fatal y se sale del programa."));
         EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Critical);
         EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Velmora"));
-        EXPECT_EQ(configuredPath(), env.path("tampoco.mdb"));   // the last path given stays
+        EXPECT_EQ(configuredPath(), env.path("tampoco.mdb"));  // the last path given stays
         EXPECT_FALSE(Conexion().IsOpen());
     }
 }
@@ -161,7 +161,7 @@ TEST_F(ConnectionTest, AMissingDriverNamesItsPackageAndEndsTheProgram) {
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         return;
     }
-    EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);   // a first start: the default file cannot be made
+    EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);  // a first start: the default file cannot be made
     QCoreApplication::setLibraryPaths(paths);
 
     const QStringList messages = env.prompter.messages();
@@ -170,7 +170,7 @@ TEST_F(ConnectionTest, AMissingDriverNamesItsPackageAndEndsTheProgram) {
     EXPECT_TRUE(messages[0].contains("\r\n\r\n" + ModBD::PaginaAccesoDatos + "\r\n\r\n"));
     EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Critical);
     EXPECT_EQ(env.launcher.urls, QStringList({ModBD::PaginaAccesoDatos}));
-    EXPECT_TRUE(messages[1].startsWith("Error Número: 3706"));   // then the error report
+    EXPECT_TRUE(messages[1].startsWith("Error Número: 3706"));  // then the error report
     EXPECT_EQ(configuredPath(), QStringLiteral("<ninguna>"));
     EXPECT_FALSE(QFile::exists(env.path("VMDB2.mdb")));
 }

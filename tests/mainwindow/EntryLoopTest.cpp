@@ -1,10 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "ModalDriver.h"
-#include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
 #include "journal/frmNuevoApunte.h"
 #include "journal/frmTraspasos.h"
+#include "widgets/DatePicker.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,7 +37,7 @@ protected:
     void esperar(const Ciclo& c) {
         modals.then<frmNuevoApunte>([this, c](frmNuevoApunte* d) {
             EXPECT_EQ(frmMain::instance().Estado(), QString::fromUtf8("Introducción de Apuntes"));
-            EXPECT_TRUE(d->CmdAceptar->isVisible());   // all three buttons
+            EXPECT_TRUE(d->CmdAceptar->isVisible());  // all three buttons
             EXPECT_EQ(d->dtFecha->Value(), c.fecha);
             EXPECT_EQ(d->cmbConceptos->currentText(), QLatin1String(c.concepto));
             EXPECT_EQ(d->CmbCuentas->currentText(), QLatin1String(c.cuenta));
@@ -52,8 +52,8 @@ protected:
         QStringList out;
         const Recordset rs = Conexion().Query("SELECT FechaAPU, ConceptoAPU, ImporteAPU, CuentaAPU FROM APUNTES ORDER BY CodigoAPU");
         for (const auto& f : rs.Rows())
-            out << Recordset::toText(f[0]) + '|' + Recordset::toText(f[1]) + '|' + Recordset::toMoney(f[2]).toInvariantString() +
-                       '|' + Recordset::toText(f[3]);
+            out << Recordset::toText(f[0]) + '|' + Recordset::toText(f[1]) + '|' + Recordset::toMoney(f[2]).toInvariantString() + '|' +
+                       Recordset::toText(f[3]);
         return out;
     }
 

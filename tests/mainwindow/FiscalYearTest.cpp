@@ -5,13 +5,13 @@
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
-#include "mainwindow/Module1Main.h"
 #include "mainwindow/FrmEjercicio.h"
+#include "mainwindow/Module1Main.h"
 #include "mainwindow/frmMain.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,9 +23,7 @@ public:
         Module1::EjercicioActivo = 0;
     }
     int years() { return Conexion().Scalar("SELECT count(*) FROM EJERCICIOS").toInt(); }
-    int budgetRows(int year) {
-        return Conexion().Scalar("SELECT count(*) FROM PRESUPUESTO WHERE EjercicioPRE = ?", {year}).toInt();
-    }
+    int budgetRows(int year) { return Conexion().Scalar("SELECT count(*) FROM PRESUPUESTO WHERE EjercicioPRE = ?", {year}).toInt(); }
     ModalDriver modals;
 };
 
@@ -77,7 +75,7 @@ TEST(FiscalYearTest, TheChooserListsTheYearsInOrderWithTheHighestSelected) {
 
 TEST(FiscalYearTest, WithNoYearStoredTheFirstIsAskedForBeforeTheChooserShows) {
     YearTest t;
-    t.prompter.answerText("");       // refused: there must be a year
+    t.prompter.answerText("");  // refused: there must be a year
     t.prompter.answerText("2023");
     QStringList listed;
     t.modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
@@ -98,9 +96,9 @@ TEST(FiscalYearTest, WithNoYearStoredTheFirstIsAskedForBeforeTheChooserShows) {
 
 TEST(FiscalYearTest, AFirstYearRefusedStillLeavesAWayToCreateAndChooseOne) {
     YearTest t;
-    t.prompter.answerText("abc");   // refused before the chooser shows: the list starts empty
+    t.prompter.answerText("abc");  // refused before the chooser shows: the list starts empty
     t.modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
-        d->CmdAceptar->click();   // nothing to accept yet: told so, the chooser stays
+        d->CmdAceptar->click();  // nothing to accept yet: told so, the chooser stays
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(d->Ok);
         t.prompter.answerText("2024");
@@ -111,15 +109,14 @@ TEST(FiscalYearTest, AFirstYearRefusedStillLeavesAWayToCreateAndChooseOne) {
     });
     Module1::ElegirEjercicio();
     EXPECT_EQ(Module1::EjercicioActivo, 2024);
-    EXPECT_EQ(t.prompter.messages(),
-              (QStringList{"El ejercicio ha de ser un año entre 1900 y 3000",
-                           "No hay ningún Ejercicio seleccionado. Cree uno nuevo con \"Crear Nuevo\"."}));
+    EXPECT_EQ(t.prompter.messages(), (QStringList{"El ejercicio ha de ser un año entre 1900 y 3000",
+                                                  "No hay ningún Ejercicio seleccionado. Cree uno nuevo con \"Crear Nuevo\"."}));
 }
 
 TEST(FiscalYearTest, NewYearAnswersAreCheckedBeforeAnythingIsStored) {
     struct Case {
         const char* answer;
-        const char* message;   // nullptr: stored
+        const char* message;  // nullptr: stored
         int year;
     } cases[] = {
         {"1899", "El ejercicio ha de ser un año entre 1900 y 3000", 0},
@@ -128,7 +125,7 @@ TEST(FiscalYearTest, NewYearAnswersAreCheckedBeforeAnythingIsStored) {
         {"2005,5", "El ejercicio ha de ser un año entre 1900 y 3000", 0},
         {"2.005", "El ejercicio ha de ser un año entre 1900 y 3000", 0},
         {"2004", "El Ejercicio ya Existe", 0},
-        {"", nullptr, 0},   // years exist: an empty answer just ends the command
+        {"", nullptr, 0},  // years exist: an empty answer just ends the command
         {"1900", nullptr, 1900},
         {"3000", nullptr, 3000},
         {" 2010 ", nullptr, 2010},
@@ -159,7 +156,7 @@ TEST(FiscalYearTest, ANewYearGetsTwelveZeroBudgetRowsPerConcept) {
     t.addYear(2004);
     t.addConcept("LUZ", "GASTO");
     t.addConcept("NÓMINA", "INGRESO");
-    const int concepts = Conexion().Scalar("SELECT count(*) FROM CONCEPTOS").toInt();   // the default one too
+    const int concepts = Conexion().Scalar("SELECT count(*) FROM CONCEPTOS").toInt();  // the default one too
     ASSERT_EQ(concepts, 3);
     t.prompter.answerText("2003");
     FrmEjercicio d;
@@ -190,8 +187,9 @@ TEST(FiscalYearTest, AYearAndItsBudgetRowsAreStoredTogetherOrNotAtAll) {
     YearTest t;
     t.addYear(2004);
     t.addConcept("LUZ", "GASTO");
-    Conexion().ExecuteScript("CREATE TRIGGER sin_diciembre BEFORE INSERT ON PRESUPUESTO WHEN NEW.FDesdePRE LIKE '%-12-01' "
-                             "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    Conexion().ExecuteScript(
+        "CREATE TRIGGER sin_diciembre BEFORE INSERT ON PRESUPUESTO WHEN NEW.FDesdePRE LIKE '%-12-01' "
+        "BEGIN SELECT RAISE(ABORT, 'no'); END");
     t.prompter.answerText("2005");
     FrmEjercicio d;
     EXPECT_THROW(d.cmdNuevo_Click(), VbError);

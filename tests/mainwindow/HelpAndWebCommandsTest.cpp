@@ -17,10 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QTest>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, HelpContentsOpenTheContentsAndSearchOpensTheKeywordSearch
         EXPECT_TRUE(modals.unexpected.isEmpty());
         if (busca) {
             EXPECT_GE(palabras, 50);
-            EXPECT_EQ(env.launcher.pages, QStringList{Ayuda::Pagina(4)});   // "cuenta": the accounts' page
+            EXPECT_EQ(env.launcher.pages, QStringList{Ayuda::Pagina(4)});  // "cuenta": the accounts' page
         } else {
             EXPECT_EQ(env.launcher.pages, QStringList{Ayuda::Pagina(0)});
         }
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, ThanksOpensAFreshModalWindowOwnedByTheMainWindowEachTime)
         });
         w.Click(QStringLiteral("mnuGracias"));
         EXPECT_EQ(modals.pending(), 0);
-        EXPECT_EQ(w.Estado(), QStringLiteral("Agradecimientos"));   // no text after
+        EXPECT_EQ(w.Estado(), QStringLiteral("Agradecimientos"));  // no text after
         EXPECT_TRUE(w.findChildren<frmGracias*>().isEmpty());      // let go of once closed
     }
     ASSERT_EQ(shown.size(), 2);
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, TheWebMenuOpensTheForumsAndQuestionsPagesOfTheMakersSite)
         EXPECT_EQ(env.launcher.urls, QStringList{address});
         EXPECT_TRUE(Launcher::isWebAddress(address)) << address.toStdString();
         EXPECT_TRUE(address.endsWith(QLatin1Char('/') + QLatin1String(c.page))) << address.toStdString();
-        EXPECT_EQ(w.Estado(), QStringLiteral("antes"));   // no status text
+        EXPECT_EQ(w.Estado(), QStringLiteral("antes"));  // no status text
     }
     // A browser that does not start is told, as the help's pages are; the program goes on.
     EXPECT_TRUE(env.prompter.calls.isEmpty());

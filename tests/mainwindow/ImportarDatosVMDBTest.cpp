@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
     db->addYear(2024);
     db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
     makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
-    setSetting("Ejercicios", QStringLiteral("0"));   // the year is chosen: the chooser offers the newest imported one
+    setSetting("Ejercicios", QStringLiteral("0"));  // the year is chosen: the chooser offers the newest imported one
     Module1::EjercicioActivo = 2024;
     frmMain& w = frmMain::instance();
     auto* item = w.findChild<QAction*>(QStringLiteral("mnuImportarDatosVMDB"));
@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->text(), QStringLiteral("Importar Datos de Velmora 1.1"));
 
-    answerDialogs();   // accepts the account chooser (CAJA, the only account) and the year chooser
+    answerDialogs();  // accepts the account chooser (CAJA, the only account) and the year chooser
     db->prompter.answer(Vb::Yes);
     item->trigger();
 
@@ -67,8 +67,7 @@ TEST_F(MainWindowTest, WithoutAccountsTheChooserSaysSoAndNothingIsImported) {
     answerDialogs();
     db->prompter.answer(Vb::Yes);
     w.Click(QStringLiteral("mnuImportarDatosVMDB"));
-    EXPECT_EQ(db->prompter.messages().last(),
-              QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."));
+    EXPECT_EQ(db->prompter.messages().last(), QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."));
     EXPECT_EQ(db->prompter.messageCount(), 3);
     EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'ACTUAL'")), 1);
     EXPECT_EQ(count(QStringLiteral("APUPER")), 0);
@@ -82,8 +81,8 @@ TEST_F(MainWindowTest, ACutShortOrForeignOldFileIsRefusedAndTheCurrentDataStay) 
     const QString entero = db->path(QStringLiteral("entero.mdb"));
     {
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(VELMORA_TEST_DIR "/../data/legacy/make_vmdb.py"), entero, QStringLiteral("--entries"), QStringLiteral("3000")});
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/../data/legacy/make_vmdb.py"), entero,
+                                                     QStringLiteral("--entries"), QStringLiteral("3000")});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0);
     }
@@ -94,7 +93,7 @@ TEST_F(MainWindowTest, ACutShortOrForeignOldFileIsRefusedAndTheCurrentDataStay) 
     const struct {
         const char* name;
         QByteArray file;
-        int messages;   // the import's question and the account's explanation come only for a file of the old program
+        int messages;  // the import's question and the account's explanation come only for a file of the old program
         const char* said;
     } cases[] = {
         {"cut short after a third of its pages", bytes.left(bytes.size() / 4096 / 3 * 4096), 3, "dañada o incompleta"},

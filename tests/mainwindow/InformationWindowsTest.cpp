@@ -3,15 +3,15 @@
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "mainwindow/frmAbout.h"
-#include "tools/frmInfo.h"
 #include "mainwindow/frmInfoSistema.h"
 #include "mainwindow/frmSplash.h"
+#include "tools/frmInfo.h"
 
+#include <gtest/gtest.h>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 TEST(SplashTest, ShowsNameVersionAndPlatformUntilUnloaded) {
     TestEnvironment env;
@@ -29,10 +29,12 @@ TEST(SplashTest, ShowsNameVersionAndPlatformUntilUnloaded) {
     EXPECT_FALSE(s.Image->pixmap().isNull());
     // Every text fits its label.
     for (QLabel* l : s.findChildren<QLabel*>())
-        if (!l->text().isEmpty()) { EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString(); }
+        if (!l->text().isEmpty()) {
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+        }
     frmSplash::Descargar();
     EXPECT_FALSE(frmSplash::isLoaded());
-    frmSplash::Descargar();   // unloading twice is harmless
+    frmSplash::Descargar();  // unloading twice is harmless
 }
 
 TEST(AboutTest, ShowsTheProgramAndOpensTheMakersPage) {
@@ -42,7 +44,7 @@ TEST(AboutTest, ShowsTheProgramAndOpensTheMakersPage) {
     EXPECT_EQ(about.property("HelpContextID").toInt(), 1);
     EXPECT_EQ(about.lblTitle->text(), QStringLiteral("Velmora"));
     EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Versión2.1.13"));
-    EXPECT_EQ(about.lblDescription->text().count('\n'), 1);   // two paragraphs
+    EXPECT_EQ(about.lblDescription->text().count('\n'), 1);  // two paragraphs
     EXPECT_TRUE(about.lblDisclaimer->text().contains('@'));
     EXPECT_EQ(about.cmdSysInfo->text(), QStringLiteral("Info. del &sistema..."));
     EXPECT_TRUE(about.cmdOK->isDefault());
@@ -89,7 +91,7 @@ TEST(AboutTest, SystemInformationShowsTheSystemQtAndTheDatabase) {
         database = info->lblBaseDeDatos->text();
         info->cmdCerrar->click();
     });
-    modals.then<frmAbout>([](frmAbout* d) { d->cmdOK->click(); });   // the about box stays open until then
+    modals.then<frmAbout>([](frmAbout* d) { d->cmdOK->click(); });  // the about box stays open until then
     about.exec();
     EXPECT_EQ(modals.handled, (QStringList{"frmAbout", "frmInfoSistema", "frmAbout"}));
     EXPECT_FALSE(system.isEmpty());

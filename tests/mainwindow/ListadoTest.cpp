@@ -5,18 +5,18 @@
 #include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
-#include "widgets/DatePicker.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "mainwindow/Listado.h"
 #include "mainwindow/frmSelFechas.h"
+#include "widgets/DatePicker.h"
 #include "widgets/StatusLine.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 TEST(ListadoTest, JournalAndPeriodicListingsProposeTheirRangesAndShowTheReport) {
     struct Case {
@@ -32,7 +32,7 @@ TEST(ListadoTest, JournalAndPeriodicListingsProposeTheirRangesAndShowTheReport) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.menu).arg(c.year).toStdString());
-        TestDatabase t;   // today is 15 June 2024
+        TestDatabase t;  // today is 15 June 2024
         t.addConcept("LUZ", "GASTO");
         for (const char* table : {"APUNTES", "APUPER"}) {
             const QString s = QString(table) == "APUNTES" ? "APU" : "APP";
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, EveryListingRunsFromItsMenuItemUnderItsHandlersName) {
         ModalDriver driver;
         driver.then<frmSelFechas>([&](frmSelFechas* f) {
             stack = ControlErrores().Stack();
-            f->FHasta->SetValue(QDate(2024, 12, 31));   // the journal proposes up to today, 15 June
+            f->FHasta->SetValue(QDate(2024, 12, 31));  // the journal proposes up to today, 15 June
             QTest::mouseClick(f->CmdAceptar, Qt::LeftButton);
         });
         const qsizetype before = visor.shown.size();

@@ -3,19 +3,19 @@
 
 #include "Captura.h"
 #include "ModalDriver.h"
-#include "TestEnvironment.h"
 #include "SettingsStore.h"
+#include "TestEnvironment.h"
 #include "data/ledger/PasswordHash.h"
-#include "widgets/FrmChkPass.h"
 #include "mainwindow/frmLogin.h"
 #include "masterdata/FrmNuevoUsuario.h"
+#include "widgets/FrmChkPass.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 void addUser(const QString& name, const QString& password) {
@@ -28,11 +28,11 @@ TEST(PasswordHashTest, HashesVerifyDifferPerSaltAndRevealNothing) {
     TestEnvironment env;
     const QString a = PasswordHash::Hash("Contraseña1");
     const QString b = PasswordHash::Hash("Contraseña1");
-    EXPECT_NE(a, b);   // a new salt every time
+    EXPECT_NE(a, b);  // a new salt every time
     EXPECT_TRUE(PasswordHash::IsHash(a));
     for (const QString& h : {a, b}) {
         EXPECT_TRUE(PasswordHash::Verify(h, "Contraseña1"));
-        EXPECT_TRUE(PasswordHash::Verify(h, "CONTRASEÑA1"));   // the login is case-blind
+        EXPECT_TRUE(PasswordHash::Verify(h, "CONTRASEÑA1"));  // the login is case-blind
         EXPECT_FALSE(PasswordHash::Verify(h, "Contraseña2"));
         EXPECT_FALSE(PasswordHash::Verify(h, ""));
         EXPECT_FALSE(h.contains("Contrase", Qt::CaseInsensitive));
@@ -76,9 +76,8 @@ TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
         const char* password;
         bool accepted;
     } cases[] = {
-        {"Ana", "Girasol", true},   {"ana", "GIRASOL", true},  {"ANA", "girasol", true},  {"PÉREZ", "", true},
-        {"pérez", "", true},        {"Ana", "Girasol ", false}, {" Ana", "Girasol", false}, {"Ana", "Tulipán", false},
-        {"Luis", "Girasol", false}, {"", "", false},
+        {"Ana", "Girasol", true},   {"ana", "GIRASOL", true},   {"ANA", "girasol", true},  {"PÉREZ", "", true},        {"pérez", "", true},
+        {"Ana", "Girasol ", false}, {" Ana", "Girasol", false}, {"Ana", "Tulipán", false}, {"Luis", "Girasol", false}, {"", "", false},
     };
     for (const Case& c : cases) {
         TestEnvironment env;
@@ -93,13 +92,13 @@ TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
         EXPECT_EQ(login.isVisible(), !c.accepted) << c.name << "/" << c.password;
         if (c.accepted) {
             EXPECT_TRUE(env.prompter.calls.isEmpty()) << c.name;
-            EXPECT_EQ(login.txtUserName->text(), QString::fromUtf8(c.name));   // kept as typed
+            EXPECT_EQ(login.txtUserName->text(), QString::fromUtf8(c.name));  // kept as typed
         } else {
             ASSERT_EQ(env.prompter.calls.size(), 1) << c.name;
             EXPECT_EQ(env.prompter.calls[0].prompt, kRefused);
             EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Inicio de sesión"));
             EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly);
-            EXPECT_EQ(login.txtPassword->text(), QString::fromUtf8(c.password));   // both boxes keep their text
+            EXPECT_EQ(login.txtPassword->text(), QString::fromUtf8(c.password));  // both boxes keep their text
         }
     }
 }
@@ -122,11 +121,11 @@ TEST(LoginTest, ShownModalItRetriesUntilAcceptedOrCancelled) {
         modals.then<frmLogin>([](frmLogin* d) {
             d->txtUserName->setText("ana");
             d->txtPassword->setText("mal");
-            d->cmdOK->click();   // refused: the dialog stays for another try
+            d->cmdOK->click();  // refused: the dialog stays for another try
         });
         modals.then<frmLogin>([](frmLogin* d) {
             d->txtPassword->setText("Girasol");
-            QTest::keyClick(d->txtPassword, Qt::Key_Return);   // Enter presses Aceptar
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);  // Enter presses Aceptar
         });
         login.exec();
         EXPECT_TRUE(login.Ok);
@@ -161,7 +160,7 @@ TEST(PasswordCheckTest, TheSecondTypingIsHandedBackAsTyped) {
     FrmChkPass check;
     EXPECT_EQ(check.windowTitle(), QStringLiteral("Validación"));
     EXPECT_EQ(check.property("HelpContextID").toInt(), 20);
-    check.Pass->setText(QString(60, QLatin1Char('c')));   // never cut: a longer typing does not match
+    check.Pass->setText(QString(60, QLatin1Char('c')));  // never cut: a longer typing does not match
     EXPECT_EQ(check.Pass->text().size(), 60);
     check.Pass->clear();
     EXPECT_EQ(check.Pass->echoMode(), QLineEdit::Password);
@@ -169,7 +168,7 @@ TEST(PasswordCheckTest, TheSecondTypingIsHandedBackAsTyped) {
     bool openAfterEnter = false, openAfterEsc = false, openAfterClose = false;
     modals.then<FrmChkPass>([&](FrmChkPass* d) {
         QTest::keyClicks(d->Pass, "Clave");
-        QTest::keyClick(d->Pass, Qt::Key_Return);   // Enter does not close it
+        QTest::keyClick(d->Pass, Qt::Key_Return);  // Enter does not close it
         openAfterEnter = d->isVisible();
         // There is no cancel: Esc and a close asked for by the window manager do nothing.
         QTest::keyClick(d->Pass, Qt::Key_Escape);

@@ -6,10 +6,10 @@
 #include "data/program/Module1.h"
 #include "mainwindow/frmMain.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <memory>
 
 class MainWindowTest : public ::testing::Test {

@@ -8,11 +8,11 @@
 #include "tools/frmSimulador.h"
 
 #include "data/db/DbConnection.h"
-#include "journal/FrmApuntes.h"
-#include "mainwindow/DestinoOpcionesMain.h"
 #include "data/db/Schema.h"
-#include "tools/frmOpciones.h"
+#include "journal/FrmApuntes.h"
 #include "mainwindow/CommandToolbar.h"
+#include "mainwindow/DestinoOpcionesMain.h"
+#include "tools/frmOpciones.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, AppliedOptionsShowInTheMainWindowAtOnce) {
     dlg.show();
     dlg.txtBaseDeDatos->setText(otra);
     dlg.TxtMapaDeBits->setText(fondo);
-    dlg.cmbPosicion->setCurrentIndex(0);   // Mosaico
+    dlg.cmbPosicion->setCurrentIndex(0);  // Mosaico
     dlg.tbsOptions->setCurrentIndex(1);
     dlg.optMRojo->click();
     dlg.OptSVerde->click();

@@ -3,14 +3,14 @@
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
-#include "widgets/DatePicker.h"
 #include "data/program/Module1.h"
 #include "mainwindow/frmSelFechas.h"
+#include "widgets/DatePicker.h"
 
+#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 TEST(SelFechasTest, ProposesTheYearUpToTodayOrTheWholeYear) {
     struct Case {
@@ -55,8 +55,7 @@ TEST(SelFechasTest, GoToTodayInsideOrOutsideTheYear) {
         QTest::mouseClick(d.cmdHoy[1], Qt::LeftButton);
         EXPECT_EQ(d.FDesde->Value(), c.moves ? QDate(2024, 6, 15) : QDate(c.year, 3, 1));
         EXPECT_EQ(d.FHasta->Value(), c.moves ? QDate(2024, 6, 15) : QDate(c.year, 4, 1));
-        const QStringList expected =
-            c.moves ? QStringList() : QStringList(2, "La Fecha de Hoy no pertenece al ejercicio actual.");
+        const QStringList expected = c.moves ? QStringList() : QStringList(2, "La Fecha de Hoy no pertenece al ejercicio actual.");
         EXPECT_EQ(env.prompter.messages(), expected);
         for (const PromptCall& call : env.prompter.calls) EXPECT_EQ(call.style, 48);
         EXPECT_EQ(d.cmdHoy[0]->toolTip(), "Ir a hoy");

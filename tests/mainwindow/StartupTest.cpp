@@ -2,22 +2,23 @@
 // fiscal year, the due periodic entries and the ways start-up ends the program.
 
 #include "ModalDriver.h"
-#include "TestDatabase.h"
 #include "SettingsStore.h"
+#include "TestDatabase.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
+#include "data/ledger/PasswordHash.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "mainwindow/Module1Main.h"
-#include "data/ledger/PasswordHash.h"
-#include "data/db/Schema.h"
 #include "data/program/SingleInstance.h"
 #include "mainwindow/FrmEjercicio.h"
+#include "mainwindow/Module1Main.h"
 #include "mainwindow/frmLogin.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmRuta.h"
 #include "mainwindow/frmSplash.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -162,7 +162,7 @@ TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
     EXPECT_EQ(s.modals.handled, QStringList{"frmLogin"});
     EXPECT_TRUE(splashUp);
     EXPECT_TRUE(apart);
-    EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("ana"));   // as typed
+    EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("ana"));  // as typed
     EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("ANA\\Settings"));
     EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("ANA\\Estado"));
     EXPECT_TRUE(Conexion().IsOpen());
@@ -170,7 +170,7 @@ TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
 
 TEST(StartupTest, ACancelledLoginEndsWithoutOpeningTheDatabase) {
     Startup s;
-    s.setShared("RegVer", "1");   // settings already in the per-user layout: no migration
+    s.setShared("RegVer", "1");  // settings already in the per-user layout: no migration
     s.setShared("Usuarios", "1");
     s.addUser("ANA", "x");
     s.modals.then<frmLogin>([](frmLogin* login) { login->cmdCancel->click(); });
@@ -185,8 +185,8 @@ TEST(StartupTest, ACancelledLoginEndsWithoutOpeningTheDatabase) {
 TEST(StartupTest, WithoutLoginsOrUsersTheUserIsUnknown) {
     // (value of "Usuarios", whether a user is stored)
     const std::vector<std::pair<std::optional<QString>, bool>> cases = {
-        {std::nullopt, true}, {"0", true}, {"2", true}, {"sí", true},   // text that is no number: logins off
-        {"1", false},                                                    // logins on, nobody to log in
+        {std::nullopt, true}, {"0", true}, {"2", true}, {"sí", true},  // text that is no number: logins off
+        {"1", false},                                                  // logins on, nobody to log in
     };
     for (const auto& [usuarios, withUser] : cases) {
         Startup s;
@@ -225,7 +225,7 @@ TEST(StartupTest, EjerciciosZeroAsksForTheYearBeforeTheMainWindowShows) {
 TEST(StartupTest, ClosingTheYearChooserAtStartUpKeepsTheCurrentYear) {
     Startup s;
     s.setUser("DESCONOCIDO", "Ejercicios", "0");
-    s.prompter.answerText("2010");   // the first year, asked for before the chooser shows
+    s.prompter.answerText("2010");  // the first year, asked for before the chooser shows
     s.modals.then<FrmEjercicio>([](FrmEjercicio* chooser) { chooser->close(); });
     ASSERT_FALSE(s.runMain());
     EXPECT_EQ(s.modals.handled, QStringList{"FrmEjercicio"});
@@ -249,9 +249,10 @@ TEST(StartupTest, DuePeriodicEntriesAreOfferedOnceTheMainWindowShows) {
     Startup s;
     s.makeDatabase([](DbConnection& db) {
         for (const char* d : {"2024-03-01", "2024-06-01"})
-            db.Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
-                       "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
-                       {QDate::fromString(d, Qt::ISODate), QVariant::fromValue(M("-500"))});
+            db.Execute(
+                "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+                "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+                {QDate::fromString(d, Qt::ISODate), QVariant::fromValue(M("-500"))});
     });
     QList<bool> mainVisible;
     s.prompter.onMessage = [&](const PromptCall&) {
@@ -295,11 +296,10 @@ TEST(StartupTest, MainsOwnDatabaseFailureIsFatalAndOthersAreReported) {
             EXPECT_EQ(env.prompter.calls.size(), 1);
             EXPECT_EQ(first.title, QStringLiteral("Error Fatal"));
             EXPECT_EQ(first.style, Vb::OKOnly | Vb::Critical);
-            EXPECT_EQ(first.prompt,
-                      QStringLiteral("No se ha encontrado la base de datos: VMDB2.mdb\r\n"
-                                     "Asegurese de que se encuentra en el subdirectorio de la aplicación.\r\n"
-                                     "Si no recupera la base de datos, tendrá que reinstalar Velmora\r\n\r\n"
-                                     "Este error es fatal. Se abandona la aplicación"));
+            EXPECT_EQ(first.prompt, QStringLiteral("No se ha encontrado la base de datos: VMDB2.mdb\r\n"
+                                                   "Asegurese de que se encuentra en el subdirectorio de la aplicación.\r\n"
+                                                   "Si no recupera la base de datos, tendrá que reinstalar Velmora\r\n\r\n"
+                                                   "Este error es fatal. Se abandona la aplicación"));
         } else {
             EXPECT_NE(first.title, QStringLiteral("Error Fatal"));
             EXPECT_TRUE(first.prompt.startsWith(QStringLiteral("Error Número: "))) << first.prompt.toStdString();
@@ -334,7 +334,7 @@ TEST(StartupTest, AMissingDatabaseIsAskedForUntilAnEmptyPathEndsTheProgram) {
         d->CmdAceptar->click();
     });
     s.modals.then<frmRuta>([&](frmRuta* d) {
-        shownWith << d->txtBaseDeDatos->text();   // the wrong path is still there
+        shownWith << d->txtBaseDeDatos->text();  // the wrong path is still there
         d->txtBaseDeDatos->clear();
         d->CmdAceptar->click();
     });
@@ -345,13 +345,13 @@ TEST(StartupTest, AMissingDatabaseIsAskedForUntilAnEmptyPathEndsTheProgram) {
                                                          "Esto es un error fatal y se sale del programa."));
     EXPECT_FALSE(Conexion().IsOpen());
     EXPECT_FALSE(frmMain::isLoaded());
-    EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));   // a configured file is never replaced by a new one
+    EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));  // a configured file is never replaced by a new one
     frmRuta::unload();
 }
 
 TEST(StartupTest, TheUpdateReminderComesLastUnlessSwitchedOff) {
     struct Row {
-        const char* recordatorio;   // "" for not stored
+        const char* recordatorio;  // "" for not stored
         bool reminded;
     } rows[] = {{"", true}, {"0", true}, {"1", false}, {"uno", true}};
     for (const Row& row : rows) {
@@ -360,17 +360,18 @@ TEST(StartupTest, TheUpdateReminderComesLastUnlessSwitchedOff) {
         if (*row.recordatorio) s.setUser("DESCONOCIDO", "Recordatorio", row.recordatorio);
         s.setShared("FechaUltimoUpdate", "2024-04-01");
         s.makeDatabase([](DbConnection& db) {
-            db.Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
-                       "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
-                       {QDate(2024, 3, 1), QVariant::fromValue(M("-500"))});
+            db.Execute(
+                "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+                "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+                {QDate(2024, 3, 1), QVariant::fromValue(M("-500"))});
         });
         QList<bool> mainVisible;
         s.prompter.onMessage = [&](const PromptCall&) {
             mainVisible << (frmMain::isLoaded() && frmMain::instance().isVisible());
             return 0;
         };
-        s.prompter.answer(Vb::No);   // the periodic entry
-        s.prompter.answer(Vb::No);   // the reminder, when it comes
+        s.prompter.answer(Vb::No);  // the periodic entry
+        s.prompter.answer(Vb::No);  // the reminder, when it comes
         ASSERT_FALSE(s.runMain());
         const QStringList messages = s.prompter.messages();
         ASSERT_EQ(messages.size(), row.reminded ? 2 : 1);

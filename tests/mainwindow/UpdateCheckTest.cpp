@@ -46,8 +46,9 @@ TEST_F(UpdateCheckTest, TheMenuItemFindsANewerRevisionAndOffersItsDownload) {
     w.show();
     ASSERT_TRUE(item("mnuActualizacionOnLine")->isEnabled());
     ASSERT_TRUE(w.TBMain->Button(QStringLiteral("actualizar"))->isEnabled());
-    publicar("[Velmora]\r\nMajor=2\r\nMinor=1\r\nRevision=14\r\n"
-             "DownloadRevisionPath=https://descargas.velmora.example/velmora-2.1.14.exe\r\n");
+    publicar(
+        "[Velmora]\r\nMajor=2\r\nMinor=1\r\nRevision=14\r\n"
+        "DownloadRevisionPath=https://descargas.velmora.example/velmora-2.1.14.exe\r\n");
     db->prompter.answer(Vb::Yes);
     item("mnuActualizacionOnLine")->trigger();
 
@@ -66,6 +67,6 @@ TEST_F(UpdateCheckTest, TheToolbarButtonTellsWhenTheCheckFails) {
     EXPECT_EQ(db->prompter.messages(), (QStringList{"El servidor ha respondido con el error HTTP 404 (File not found)",
                                                     "No se ha podido comprobar si existen nuevas versiones"}));
     EXPECT_EQ(w.Estado(), QStringLiteral("Comprobado Nuevas versiones"));
-    EXPECT_EQ(fecha(), QString());   // nothing recorded
+    EXPECT_EQ(fecha(), QString());  // nothing recorded
     EXPECT_TRUE(db->launcher.urls.isEmpty());
 }

@@ -2,23 +2,23 @@
 
 #include "OldDatabases.h"
 #include "ProgramState.h"
-#include "TestEnvironment.h"
-#include "data/program/AppInfo.h"
-#include "data/db/DbConnection.h"
-#include "data/program/ErrorPolicy.h"
-#include "widgets/FrmCargando.h"
-#include "data/db/ModBD.h"
-#include "data/program/Module1.h"
-#include "data/db/Schema.h"
 #include "SettingsStore.h"
+#include "TestEnvironment.h"
 #include "VbError.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/db/Schema.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "widgets/FrmCargando.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,8 +42,8 @@ protected:
         // What the user sees around each message: the progress window's text, if one is up.
         env.prompter.onMessage = [this](const PromptCall& c) {
             FrmCargando* w = visibleProgressWindow();
-            windowAtMessage[c.prompt] = w ? w->LblEstado->text() + QStringLiteral(" | ") + QString::number(w->ProgressBar->value())
-                                           : QStringLiteral("-");
+            windowAtMessage[c.prompt] =
+                w ? w->LblEstado->text() + QStringLiteral(" | ") + QString::number(w->ProgressBar->value()) : QStringLiteral("-");
             return 0;
         };
     }
@@ -60,13 +60,15 @@ protected:
         return out;
     }
     bool hasRelation(const char* table, const char* parent) {
-        return Conexion().Scalar("SELECT count(*) FROM pragma_foreign_key_list(?) WHERE \"table\" = ? COLLATE NOCASE",
-                                 {QString::fromLatin1(table), QString::fromLatin1(parent)}).toInt() > 0;
+        return Conexion()
+                   .Scalar("SELECT count(*) FROM pragma_foreign_key_list(?) WHERE \"table\" = ? COLLATE NOCASE",
+                           {QString::fromLatin1(table), QString::fromLatin1(parent)})
+                   .toInt() > 0;
     }
     QString pictureMovedTo() {
         if (!SettingsStore::GetSetting(App::Title, "Settings", "Picture").isEmpty()) return QStringLiteral("Settings");
         return SettingsStore::GetSetting(App::Title, "DESCONOCIDO\\Settings", "Picture").isEmpty() ? QStringLiteral("?")
-                                                                                                     : QStringLiteral("DESCONOCIDO");
+                                                                                                   : QStringLiteral("DESCONOCIDO");
     }
     // Everything a complete upgrade leaves: the layout of version 3 and the user's rows.
     // Rows of CONCEPTOSLINEAS are dropped by upgrade 1 only.
@@ -80,8 +82,9 @@ protected:
         EXPECT_TRUE(hasRelation("APUPER", "CONCEPTOS"));
         EXPECT_EQ(Conexion().Columns("TMPPRINT"),
                   QStringList({"FechaTMP", "ConceptoTMP", "DescripcionTMP", "CuentaTMP", "NotasTMP", "ImporteTMP", "SaldoTMP"}));
-        const Recordset types = Conexion().Query("SELECT name, type, \"notnull\" FROM pragma_table_info('TMPPRINT') "
-                                                 "WHERE name IN ('ImporteTMP', 'SaldoTMP')");
+        const Recordset types = Conexion().Query(
+            "SELECT name, type, \"notnull\" FROM pragma_table_info('TMPPRINT') "
+            "WHERE name IN ('ImporteTMP', 'SaldoTMP')");
         for (const auto& r : types.Rows()) {
             EXPECT_EQ(r[1].toString(), QStringLiteral("INTEGER")) << r[0].toString().toStdString();
             EXPECT_EQ(r[2].toInt(), 0);
@@ -123,7 +126,7 @@ TEST_F(UpgradeTest, AFileWithoutVersionTableIsBroughtToVersion3AfterOneQuestion)
 
     const QStringList messages = env.prompter.messages();
     ASSERT_EQ(messages.size(), 5) << messages.join("\n").toStdString();
-    EXPECT_EQ(messages[0], done(1));   // the first upgrade is not asked for
+    EXPECT_EQ(messages[0], done(1));  // the first upgrade is not asked for
     EXPECT_EQ(messages[1], kQuestion);
     EXPECT_TRUE(messages[2].startsWith("Existían registros en la tabla"));
     EXPECT_EQ(messages[3], done(2));
@@ -180,7 +183,7 @@ TEST_F(UpgradeTest, TheNewRelationsCascadeAndRefuseOrphans) {
     Conexion().Execute("UPDATE CUENTAS SET NombreCUE = 'BANCO NUEVO' WHERE NombreCUE = 'BANCO'");
     EXPECT_EQ(Conexion().Scalar("SELECT CuentaCONL FROM CONCEPTOSLINEAS").toString(), QStringLiteral("BANCO NUEVO"));
     Conexion().Execute("UPDATE CONCEPTOS SET CodigoCON = 'ELECTRICIDAD' WHERE CodigoCON = 'LUZ'");
-    EXPECT_EQ(count("SELECT count(*) FROM APUPER WHERE ConceptoAPP = 'ELECTRICIDAD'"), 2);   // also the one written "luz"
+    EXPECT_EQ(count("SELECT count(*) FROM APUPER WHERE ConceptoAPP = 'ELECTRICIDAD'"), 2);  // also the one written "luz"
     EXPECT_EQ(count("SELECT count(*) FROM APUNTES WHERE ConceptoAPU = 'LUZ'"), 3);
     Conexion().Execute("DELETE FROM CONCEPTOS WHERE CodigoCON = 'ELECTRICIDAD'");
     EXPECT_EQ(periodicCodes(), QStringList({"4"}));
@@ -190,7 +193,7 @@ TEST_F(UpgradeTest, TheNewRelationsCascadeAndRefuseOrphans) {
 
 TEST_F(UpgradeTest, AnsweringNoKeepsTheFileAndAsksAgainAtTheNextOpen) {
     OldDatabase::Create(dbPath(), 0);
-    env.prompter.answer(Vb::OK);   // closing message of upgrade 1
+    env.prompter.answer(Vb::OK);  // closing message of upgrade 1
     env.prompter.answer(Vb::No);
     ModBD::AbrirConexion();
     EXPECT_EQ(env.prompter.messages(), QStringList({done(1), kQuestion}));
@@ -214,7 +217,7 @@ TEST_F(UpgradeTest, EachStartingVersionRunsOnlyTheUpgradesItLacks) {
         const char* name;
         int version;
         OldDatabase::VersionRow row;
-        QStringList messages;   // after the question
+        QStringList messages;  // after the question
         bool orphansDumped;
         QString pictureIn;
     };
@@ -260,7 +263,7 @@ TEST_F(UpgradeTest, UpgradesRunAgainOverAnUpgradedFile) {
 
     env.prompter.clear();
     ModBD::AbrirConexion();
-    EXPECT_EQ(env.prompter.messages(), QStringList({kQuestion, done(1), done(2), done(3)}));   // no orphans left to dump
+    EXPECT_EQ(env.prompter.messages(), QStringList({kQuestion, done(1), done(2), done(3)}));  // no orphans left to dump
     expectVersion3Layout();
 
     // Upgrade 3 alone, twice, over a file that has its columns already.
@@ -275,7 +278,7 @@ TEST_F(UpgradeTest, AFailureInsideAnUpgradeLeavesTheFileAtItsOldVersion) {
     struct Case {
         const char* name;
         int version;
-        const char* trap;   // makes one step in the middle of the upgrade fail
+        const char* trap;  // makes one step in the middle of the upgrade fail
         int columnsOfLines;
     };
     const QList<Case> cases = {

@@ -13,15 +13,12 @@
 
 namespace {
 
-qint64 count(const char* table) {
-    return Conexion().Scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong();
-}
+qint64 count(const char* table) { return Conexion().Scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong(); }
 
 QList<int> ejercicios() {
     QList<int> out;
     const Recordset rs = Conexion().Query(QStringLiteral("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY 1"));
-    for (const auto& fila : rs.Rows())
-        out << fila[0].toInt();
+    for (const auto& fila : rs.Rows()) out << fila[0].toInt();
     return out;
 }
 
@@ -53,7 +50,7 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
     frmMain& w = frmMain::instance();
     answerDialogs();
     for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
-    db->prompter.answerText(QStringLiteral("2024"));   // the new fiscal year, should it be asked for
+    db->prompter.answerText(QStringLiteral("2024"));  // the new fiscal year, should it be asked for
     w.Click(QStringLiteral("MnuVaciado"));
 
     for (const char* table : kEmptied) EXPECT_EQ(count(table), 0) << table;
@@ -80,7 +77,7 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
         EXPECT_EQ(calls[i].style & 0x300, Vb::DefaultButton2) << "No must be the default";
         EXPECT_EQ(calls[i].style & Vb::MsgBoxHelpButton, Vb::MsgBoxHelpButton) << "with the Ayuda button";
     }
-    EXPECT_EQ(calls[3].kind, PromptCall::Input);   // the new fiscal year, before anything is deleted
+    EXPECT_EQ(calls[3].kind, PromptCall::Input);  // the new fiscal year, before anything is deleted
     ASSERT_GE(calls.size(), 5);
     EXPECT_EQ(calls[4].prompt, QStringLiteral("Los Datos de la Base de Datos han sido Borrados."));
     EXPECT_EQ(calls[4].style, Vb::Information);
@@ -93,11 +90,11 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
 TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
     struct Caso {
         const char* que;
-        QStringList respuestas;   // to the new-year questions
-        bool cierra;              // the chooser is closed instead of accepted
-        QList<int> ejercicios;    // stored afterwards (none: nothing was emptied)
+        QStringList respuestas;  // to the new-year questions
+        bool cierra;             // the chooser is closed instead of accepted
+        QList<int> ejercicios;   // stored afterwards (none: nothing was emptied)
         int activo;
-        bool elige = true;        // the chooser is shown
+        bool elige = true;  // the chooser is shown
     } casos[] = {
         {"two years, the first chosen", {"2030", "2031"}, false, {2030, 2031}, 2030},
         {"chooser closed", {"2030"}, true, {2030}, 2030},
@@ -107,7 +104,7 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        db.reset();   // one database and prompter at a time
+        db.reset();  // one database and prompter at a time
         db = std::make_unique<TestDatabase>();
         fill(*db);
         Module1::EjercicioActivo = 2023;
@@ -118,17 +115,18 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         db->prompter.answerText(c.respuestas.first());
         qint64 filasAlElegir = -1, filasAlAvisar = -1;
         int transaccionAlElegir = -1, transaccionAlAvisar = -1;
-        if (c.elige) modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
-            filasAlElegir = count("APUNTES");
-            transaccionAlElegir = Conexion().TransactionDepth();
-            for (const QString& otra : c.respuestas.mid(1)) {
-                db->prompter.answerText(otra);
-                d->CmdNuevo->click();
-            }
-            d->CmbEjercicio->setCurrentIndex(0);
-            if (c.cierra) d->close();
-            else d->CmdAceptar->click();
-        });
+        if (c.elige)
+            modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
+                filasAlElegir = count("APUNTES");
+                transaccionAlElegir = Conexion().TransactionDepth();
+                for (const QString& otra : c.respuestas.mid(1)) {
+                    db->prompter.answerText(otra);
+                    d->CmdNuevo->click();
+                }
+                d->CmbEjercicio->setCurrentIndex(0);
+                if (c.cierra) d->close();
+                else d->CmdAceptar->click();
+            });
         db->prompter.onMessage = [&](const PromptCall& call) {
             if (call.prompt.startsWith(QStringLiteral("Los Datos"))) {
                 filasAlAvisar = count("APUNTES");
@@ -162,7 +160,7 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
 TEST_F(MainWindowTest, NoAtAnyWarningOrTheDefaultAnswerChangesNothing) {
     fill(*db);
     frmMain& w = frmMain::instance();
-    for (int refused = 1; refused <= 4; ++refused) {   // 4: every warning answered by its default
+    for (int refused = 1; refused <= 4; ++refused) {  // 4: every warning answered by its default
         SCOPED_TRACE(refused);
         db->prompter.clear();
         w.SetEstado(QStringLiteral("sin cambios"));
@@ -181,8 +179,9 @@ TEST_F(MainWindowTest, NoAtAnyWarningOrTheDefaultAnswerChangesNothing) {
 TEST_F(MainWindowTest, AFailedDeleteLeavesEveryTableAsItWas) {
     fill(*db);
     // The fifth table refuses to be emptied.
-    Conexion().Execute(QStringLiteral("CREATE TRIGGER no_borrar BEFORE DELETE ON CUENTAS BEGIN "
-                                      "SELECT RAISE(ABORT, 'no se puede borrar'); END"));
+    Conexion().Execute(
+        QStringLiteral("CREATE TRIGGER no_borrar BEFORE DELETE ON CUENTAS BEGIN "
+                       "SELECT RAISE(ABORT, 'no se puede borrar'); END"));
     frmMain& w = frmMain::instance();
     answerDialogs();
     for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
@@ -206,7 +205,7 @@ TEST_F(MainWindowTest, EmptyingProposesTheCurrentYear) {
     ASSERT_GE(calls.size(), 4);
     EXPECT_EQ(calls[3].kind, PromptCall::Input);
     EXPECT_EQ(calls[3].prompt, QStringLiteral("Introduzca el año del nuevo Ejercicio:"));
-    EXPECT_EQ(calls[3].defaultText, QStringLiteral("2024"));   // the clock's year
+    EXPECT_EQ(calls[3].defaultText, QStringLiteral("2024"));  // the clock's year
 }
 
 // The three warnings as the user sees them: Yes, No and "Ayuda", No the default. "Ayuda" opens
@@ -217,7 +216,7 @@ TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
     frmMain& w = frmMain::instance();
     w.show();
     QApplication::setActiveWindow(&w);
-    Prompter::setInstance(nullptr);   // the program's own message boxes
+    Prompter::setInstance(nullptr);  // the program's own message boxes
     struct Devolver {
         TestDatabase& db;
         ~Devolver() { Prompter::setInstance(&db.prompter); }
@@ -229,7 +228,7 @@ TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
         for (int antes = 0; antes < aviso; ++antes)
             modals.then<QMessageBox>([&w](QMessageBox* box) {
                 box->button(QMessageBox::Yes)->click();
-                QApplication::setActiveWindow(&w);   // as the window manager gives the main window back
+                QApplication::setActiveWindow(&w);  // as the window manager gives the main window back
             });
         QString titulo;
         bool sigueAbierta = false;
@@ -266,12 +265,12 @@ TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockWritesItsTextAfter) {
     DbConnection::SetBusyTimeout(100);
     Conexion().Open(db->dbPath());
     SecondConnection lector(db->dbPath());
-    lector.holdReadLock();   // the commit cannot get the file
+    lector.holdReadLock();  // the commit cannot get the file
     frmMain& w = frmMain::instance();
     answerDialogs();
     for (int i = 0; i < 3; ++i) db->prompter.answer(Vb::Yes);
     db->prompter.answerText(QStringLiteral("2024"));
-    db->prompter.answer(Vb::Cancel);   // to "Otro programa está usando la base de datos"
+    db->prompter.answer(Vb::Cancel);  // to "Otro programa está usando la base de datos"
     w.Click(QStringLiteral("MnuVaciado"));
     DbConnection::SetBusyTimeout(5000);
     lector.commit();

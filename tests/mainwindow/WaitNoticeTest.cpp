@@ -49,7 +49,8 @@ TEST_F(MainWindowTest, APostingBesideAnotherProgramsLockSaysSoInTheStatusLineAtO
     dialogs.ran = &ran;
     // Work the program had queued (a deferred call, a timer due at once): it waits for the event
     // loop, not for the notice.
-    QMetaObject::invokeMethod(&w, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &w, [&] { ran = true; }, Qt::QueuedConnection);
     QTimer::singleShot(0, &w, [&] { ran = true; });
     {
         SecondConnection other(db->dbPath());
@@ -61,7 +62,7 @@ TEST_F(MainWindowTest, APostingBesideAnotherProgramsLockSaysSoInTheStatusLineAtO
         };
         EXPECT_THROW(BDreg().AnadirApunte(QDate(2024, 2, 1), "TRASPASO", "x", "TRASPASO", M("-1"), QString(), "CAJA"), VbError);
         db->prompter.onMessage = nullptr;
-        EXPECT_EQ(lineaAlPreguntar, antes);   // the question stands alone
+        EXPECT_EQ(lineaAlPreguntar, antes);  // the question stands alone
     }
     DbConnection::SetBusyTimeout(espera);
     EXPECT_EQ(dialogs.lines, QStringList({aviso, antes}));

@@ -10,7 +10,7 @@ namespace {
 struct Shared : QWidget {
     static inline Shared* current = nullptr;
     static inline int loads = 0;
-    static inline bool missing = false;   // what its load test finds
+    static inline bool missing = false;  // what its load test finds
     bool CancelarCarga = false;
     Shared() {
         ++loads;
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, NewWindowOpensAnotherEachTimeAndGoesWhenClosed) {
     EXPECT_EQ(Fresh::alive, 2);
     Fresh::missing = true;
     open();
-    EXPECT_EQ(Fresh::alive, 2);   // not shown and let go
+    EXPECT_EQ(Fresh::alive, 2);  // not shown and let go
     Fresh::missing = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (dynamic_cast<Fresh*>(w)) w->close();

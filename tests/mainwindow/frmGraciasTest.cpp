@@ -7,14 +7,14 @@
 #include "Ticker.h"
 #include "mainwindow/frmGracias.h"
 
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(frmGraciasTest, EachOpeningShowsTheSevenParagraphsAndNineteenItemsOnce) {
         EXPECT_EQ(items.last(), QStringLiteral(" ... y muchos más que seguramente olvido ..."));
         for (int i = 1; i <= 17; ++i) EXPECT_TRUE(items[i].endsWith(QStringLiteral(", "))) << items[i].toStdString();
         for (const Item& item : ticker.Items()) {
-            EXPECT_EQ(item.Color, 0);   // black: not the strip's background colour
+            EXPECT_EQ(item.Color, 0);  // black: not the strip's background colour
             EXPECT_TRUE(item.Image.isNull());
             EXPECT_FALSE(item.Data.isValid());
         }
@@ -87,8 +87,7 @@ TEST(frmGraciasTest, TheStripScrollsWhileTheWindowIsShown) {
     const int start = ticker.Offset();
     QElapsedTimer waited;
     waited.start();
-    while (ticker.Offset() == start && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_LT(ticker.Offset(), start);   // moved to the left on its own timer
+    while (ticker.Offset() == start && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_LT(ticker.Offset(), start);  // moved to the left on its own timer
     GuardarCaptura(&window, "agradecimientos.png");
 }

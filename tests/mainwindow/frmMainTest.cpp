@@ -1,13 +1,13 @@
 #include "MainWindowFixture.h"
 
 #include "CMyItemData.h"
-#include "mCoolMenu.h"
-#include "mainwindow/CommandToolbar.h"
 #include "ImageList.h"
-#include "widgets/MenuIcons.h"
 #include "cMenuIco.h"
 #include "data/program/ErrorPolicy.h"
 #include "journal/FrmApuntes.h"
+#include "mCoolMenu.h"
+#include "mainwindow/CommandToolbar.h"
+#include "widgets/MenuIcons.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,7 +23,7 @@ QAction* item(const char* name) { return frmMain::instance().findChild<QAction*>
 
 TEST_F(MainWindowTest, FirstStartUsesTheDefaults) {
     frmMain& w = frmMain::instance();
-    EXPECT_EQ(w.x(), 67);   // 1000 twips, to the nearest pixel
+    EXPECT_EQ(w.x(), 67);  // 1000 twips, to the nearest pixel
     EXPECT_EQ(w.y(), 67);
     EXPECT_EQ(w.height(), 6500 / 15);
     EXPECT_GE(w.width(), 6500 / 15);
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, SettingsAreAppliedAndTextThatIsNoNumberReadsAsTheDefault)
     EXPECT_EQ(w.QrzMenu->ForeColor(&w), 0);
     EXPECT_EQ(w.QrzMenu->SelectColor(&w), 255);
     EXPECT_FALSE(w.QrzMenu->FullSelect(&w));
-    EXPECT_TRUE(w.QrzMenu->ComplexChecks(&w));   // unchanged
+    EXPECT_TRUE(w.QrzMenu->ComplexChecks(&w));  // unchanged
     EXPECT_TRUE(w.QrzMenu->RightToLeft(&w));
     EXPECT_EQ(w.TBMain->Appearance(), 0);
     EXPECT_EQ(w.TBMain->BorderStyle(), 0);
@@ -100,14 +100,14 @@ TEST_F(MainWindowTest, UnloadSavesTheRectangleUnlessMinimised) {
     EXPECT_EQ(setting("MainWidth"), QStringLiteral("9600"));
     EXPECT_EQ(setting("MainHeight"), QStringLiteral("7200"));
 
-    frmMain& again = frmMain::instance();   // the next start opens with that rectangle
+    frmMain& again = frmMain::instance();  // the next start opens with that rectangle
     EXPECT_EQ(again.pos(), QPoint(120, 90));
     EXPECT_EQ(again.size(), QSize(640, 480));
     again.show();
     again.showMinimized();
     again.resize(500, 400);
     frmMain::unload();
-    EXPECT_EQ(setting("MainWidth"), QStringLiteral("9600"));   // nothing saved
+    EXPECT_EQ(setting("MainWidth"), QStringLiteral("9600"));  // nothing saved
 
     frmMain& maximised = frmMain::instance();
     maximised.showMaximized();
@@ -128,15 +128,14 @@ TEST_F(MainWindowTest, HoveringAMenuItemShowsItsHelpAndClosingTheMenuClearsIt) {
     file->setActiveAction(item("mnuCambiarEjercicioActivo"));
     EXPECT_EQ(w.Estado(), QStringLiteral("Cambia el Ejercicio Actual..."));
     EXPECT_EQ(item("mnuCambiarEjercicioActivo")->text(), QStringLiteral("&Cambiar Ejercicio Activo..."));
-    file->setActiveAction(item("mnuImportarDatosVMDB"));   // no help text
+    file->setActiveAction(item("mnuImportarDatosVMDB"));  // no help text
     EXPECT_EQ(w.Estado(), QString());
     file->setActiveAction(item("MnuOpciones"));
     EXPECT_EQ(w.Estado(), QStringLiteral("Modifica las opciones de configuración del Programa"));
     file->hide();
     QApplication::processEvents();
     EXPECT_EQ(w.Estado(), QString());
-    EXPECT_EQ(item("mnuCambiarEjercicioActivo")->text(),
-              QStringLiteral("|Cambia el Ejercicio Actual...|&Cambiar Ejercicio Activo..."));
+    EXPECT_EQ(item("mnuCambiarEjercicioActivo")->text(), QStringLiteral("|Cambia el Ejercicio Actual...|&Cambiar Ejercicio Activo..."));
 
     // The titled separator shows its title and cannot be chosen.
     w.menuBar()->setActiveAction(file->menuAction());
@@ -153,12 +152,12 @@ TEST_F(MainWindowTest, MenuItemsShowTheImageOfTheirTag) {
     const struct {
         const char* item;
         const char* menu;
-        const char* key;   // nullptr: no image
+        const char* key;  // nullptr: no image
     } cases[] = {
-        {"mnuCalculadora", "mnuTools", "calc"},          // "&Calculadora" begins "&Calculadora..."
+        {"mnuCalculadora", "mnuTools", "calc"},  // "&Calculadora" begins "&Calculadora..."
         {"mnuCambiarEjercicioActivo", "mnuFile", "ejercicio"},
         {"mnuFileExit", "mnuFile", "salir"},
-        {"mnuListadosdeApuntes", "mnuInformes", "listados"},   // a submenu title
+        {"mnuListadosdeApuntes", "mnuInformes", "listados"},  // a submenu title
         {"mnuSimuladorDePrestamos", "mnuTools", nullptr},
         {"mnuHelpAbout", "mnuHelp", "acerca"},
     };
@@ -182,14 +181,23 @@ TEST_F(MainWindowTest, MenuItemsShowTheImageOfTheirTag) {
 
 TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
     frmMain& w = frmMain::instance();
-    const QStringList keys = {"conceptos", "cuentas",  "apuntes",  "apuper",     "introapu",  "introtras",
-                              "presup",    "verdesv",  "usuarios", "importar",   "compactar", "actualizar",
-                              "contenido", "buscar",   "acerca",   "salir"};
+    const QStringList keys = {"conceptos", "cuentas",  "apuntes",   "apuper",     "introapu",  "introtras", "presup", "verdesv",
+                              "usuarios",  "importar", "compactar", "actualizar", "contenido", "buscar",    "acerca", "salir"};
     EXPECT_EQ(w.TBMain->Keys(), keys);
-    const QStringList items = {"MnuConceptosContables", "mnuCuentas", "MnuVerApuntes", "mnuApuntesPeriodicos",
-                               "MnuIntroducirApuntes", "mnuIntroducirTraspasos", "MnuIntroducirDatosPresupuestarios",
-                               "MnuVerDesviacionPresupuesto", "mnuMantenimientoUsuarios", "mnuImportarFicheroBancario",
-                               "mnuCompactar", "mnuActualizacionOnLine", "mnuHelpContents", "mnuHelpSearchForHelpOn",
+    const QStringList items = {"MnuConceptosContables",
+                               "mnuCuentas",
+                               "MnuVerApuntes",
+                               "mnuApuntesPeriodicos",
+                               "MnuIntroducirApuntes",
+                               "mnuIntroducirTraspasos",
+                               "MnuIntroducirDatosPresupuestarios",
+                               "MnuVerDesviacionPresupuesto",
+                               "mnuMantenimientoUsuarios",
+                               "mnuImportarFicheroBancario",
+                               "mnuCompactar",
+                               "mnuActualizacionOnLine",
+                               "mnuHelpContents",
+                               "mnuHelpSearchForHelpOn",
                                "mnuHelpAbout"};
     QStringList ran;
     for (const QString& i : items) w.SetAccion(i, [&ran, i] { ran << i; });
@@ -205,7 +213,7 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
     // Images by key: "actualizar" shows the image keyed "actualizacion".
     EXPECT_EQ(w.TBMain->Button(QStringLiteral("actualizar"))->icon().pixmap(16, 16).toImage(),
               w.ImageListMnu.Picture(QStringLiteral("actualizacion")).toImage());
-    w.Toolbar1_ButtonClick(QStringLiteral("desconocida"));   // nothing happens
+    w.Toolbar1_ButtonClick(QStringLiteral("desconocida"));  // nothing happens
     EXPECT_EQ(ran.size(), items.size() + 1);
 
     // "salir" unloads the window (saving its rectangle) and ends the program.
@@ -216,12 +224,10 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsItsMenuCommand) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreGreyedUntilWired) {
     frmMain& w = frmMain::instance();
-    for (const char* name : {"mnuPerdidasyGanancias", "mnuPyGDetallado"})
-        EXPECT_FALSE(item(name)->isEnabled()) << name;
-    for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit",
-                             "mnuViewToolbar", "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia",
-                             "mnuGracias", "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuOrdenadoPorFechas",
-                             "mnuApuPerGasImp", "mnuApuntesPeriodicos"})
+    for (const char* name : {"mnuPerdidasyGanancias", "mnuPyGDetallado"}) EXPECT_FALSE(item(name)->isEnabled()) << name;
+    for (const char* name : {"mnuCambiarEjercicioActivo", "mnuCompactar", "mnuCalculadora", "MnuVaciado", "mnuFileExit", "mnuViewToolbar",
+                             "MnuVerApuntes", "mnuHelpAbout", "mnuHacerCopia", "mnuRestaurarCopia", "mnuGracias", "mnuHelpContents",
+                             "mnuHelpSearchForHelpOn", "mnuOrdenadoPorFechas", "mnuApuPerGasImp", "mnuApuntesPeriodicos"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("apuper"))->isEnabled());
     EXPECT_TRUE(w.TBMain->Button(QStringLiteral("compactar"))->isEnabled());
@@ -239,7 +245,7 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
     frmMain& w = frmMain::instance();
     const struct {
         const char* item;
-        const char* before;   // "" none: the line keeps what it had
+        const char* before;  // "" none: the line keeps what it had
         const char* after;
     } cases[] = {
         {"mnuCambiarEjercicioActivo", "Cambiando de Ejercicio", "Ejercicio Cambiado"},
@@ -323,7 +329,7 @@ TEST_F(MainWindowTest, ViewTogglesShowAndHideTheBarsEveryStartShowsBoth) {
     item("mnuViewToolbar")->trigger();
     EXPECT_TRUE(item("mnuViewToolbar")->isChecked());
     EXPECT_FALSE(w.TBMain->isHidden());
-    item("mnuViewStatusBar")->trigger();   // hidden again below
+    item("mnuViewStatusBar")->trigger();  // hidden again below
     item("mnuViewStatusBar")->trigger();
     frmMain::unload();
     frmMain& again = frmMain::instance();
@@ -342,7 +348,7 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesTheOtherWindows) {
     bool shownClosed = false, hiddenClosed = false;
     Browse shown(&shownClosed), hidden(&hiddenClosed);
     shown.show();
-    hidden.winId();   // loaded, never shown
+    hidden.winId();  // loaded, never shown
     w.close();
     EXPECT_TRUE(shownClosed);
     EXPECT_TRUE(hiddenClosed);
@@ -360,7 +366,7 @@ TEST_F(MainWindowTest, TheJournalCommandOpensOneJournalWindow) {
     FrmApuntes* first = &FrmApuntes::instance();
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(w.Estado(), QStringLiteral("Ver Apuntes"));
-    w.TBMain->Button(QStringLiteral("apuntes"))->trigger();   // the toolbar runs the same command
+    w.TBMain->Button(QStringLiteral("apuntes"))->trigger();  // the toolbar runs the same command
     EXPECT_EQ(&FrmApuntes::instance(), first);
     FrmApuntes::unload();
 }
@@ -374,15 +380,15 @@ TEST_F(MainWindowTest, MasterDataCommandsFollowTheirInstancePolicies) {
         return n;
     };
     item("mnuCuentas")->trigger();
-    item("mnuCuentas")->trigger();   // one window, brought to the front
+    item("mnuCuentas")->trigger();  // one window, brought to the front
     EXPECT_EQ(open("FrmCuentas2"), 1);
     item("MnuConceptosContables")->trigger();
-    item("MnuConceptosContables")->trigger();   // a new window each time
+    item("MnuConceptosContables")->trigger();  // a new window each time
     EXPECT_EQ(open("FrmConceptos2"), 2);
     EXPECT_EQ(w.Estado(), QStringLiteral("Conceptos Contables"));
     item("mnuMantenimientoUsuarios")->trigger();
     EXPECT_EQ(open("FrmUsuarios3"), 1);
     EXPECT_EQ(w.Estado(), QStringLiteral("Mantenimiento de Usuarios"));
-    frmMain::unload();   // closing the main window closes them all
+    frmMain::unload();  // closing the main window closes them all
     EXPECT_EQ(open("FrmCuentas2") + open("FrmConceptos2") + open("FrmUsuarios3"), 0);
 }

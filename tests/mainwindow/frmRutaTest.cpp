@@ -3,13 +3,13 @@
 #include "TestEnvironment.h"
 #include "mainwindow/frmRuta.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,12 +26,12 @@ protected:
 
 TEST_F(frmRutaTest, BrowsingFillsThePathAndAsksOnlyForAnotherName) {
     struct Case {
-        const char* chosen;   // "" = the file dialog was cancelled
-        int answer;           // to the question about another name, 0 = not asked
+        const char* chosen;  // "" = the file dialog was cancelled
+        int answer;          // to the question about another name, 0 = not asked
         const char* expected;
     };
     const QList<Case> cases = {
-        {"/datos/vmdb2.mdb", 0, "/datos/vmdb2.mdb"},   // the default name in any case: no question
+        {"/datos/vmdb2.mdb", 0, "/datos/vmdb2.mdb"},  // the default name in any case: no question
         {"/datos/casa.mdb", Vb::No, "/antes.mdb"},
         {"/datos/casa.mdb", Vb::Yes, "/datos/casa.mdb"},
         {"", 0, "/antes.mdb"},

@@ -5,22 +5,22 @@
 #include "MasterDataFixture.h"
 #include "Regional.h"
 #include "SettingsStore.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
-#include "widgets/frmBuscar.h"
 #include "masterdata/FrmNuevaCuenta.h"
-#include "data/ledger/ModCuentas.h"
+#include "widgets/frmBuscar.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QPointer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,9 +57,11 @@ TEST(AccountNumberTest, LayoutAndCheckDigits) {
         const char* numero;
         bool formato;
     } cases[] = {
-        {"2100-0418-45-0200051332", true},  {"2100-0418-4-0200051332", false},  {" 2100-0418-45-0200051332", false},
-        {"2100-0418-45-0200051332 ", false}, {"2100-04A8-45-0200051332", false}, {"2100041845-0200051332", false},
-        {"2100-0418-45-02000513321", false}, {"", false},                        {"0000-0000-00-0000000000", true},
+        {"2100-0418-45-0200051332", true},   {"2100-0418-4-0200051332", false},
+        {" 2100-0418-45-0200051332", false}, {"2100-0418-45-0200051332 ", false},
+        {"2100-04A8-45-0200051332", false},  {"2100041845-0200051332", false},
+        {"2100-0418-45-02000513321", false}, {"", false},
+        {"0000-0000-00-0000000000", true},
     };
     for (const Case& c : cases) EXPECT_EQ(ModCuentas::FormatoValido(QString::fromLatin1(c.numero)), c.formato) << c.numero;
     EXPECT_EQ(ModCuentas::DigitosCorrectos(kBuena), QStringLiteral("45"));
@@ -72,16 +74,18 @@ TEST(AccountDialogTest, OnlyCurrentAccountsHaveTheirNumberChecked) {
     struct Case {
         const char* tipo;
         QString numero;
-        int respuesta;         // to the question asked, if any
-        QString pregunta;      // start of the question, empty when none is asked
+        int respuesta;     // to the question asked, if any
+        QString pregunta;  // start of the question, empty when none is asked
         int estilo;
         bool ok;
     } cases[] = {
         {"Efectivo", "no es un número", 0, "", 0, true},
         {"Tarjeta de Crédito", "", 0, "", 0, true},
         {"Cuenta Corriente", kBuena, 0, "", 0, true},
-        {"Cuenta Corriente", kDigitosMal, Vb::No, "El dígito de control del Número de cuenta no parece correcto, la cuenta correcta sería: 45\r\n"
-                                                  "¿Desea continuar con la cuenta introducida de todos modos?", Vb::YesNo, false},
+        {"Cuenta Corriente", kDigitosMal, Vb::No,
+         "El dígito de control del Número de cuenta no parece correcto, la cuenta correcta sería: 45\r\n"
+         "¿Desea continuar con la cuenta introducida de todos modos?",
+         Vb::YesNo, false},
         {"Cuenta Corriente", kDigitosMal, Vb::Yes, "El dígito de control", Vb::YesNo, true},
         {"Cuenta Corriente", "2100-0418-4-0200051332", Vb::Cancel,
          "El formato de la cuenta bancaria debería ser: 9999-9999-99-9999999999\r\n¿Desea continuar de todos modos?", Vb::OKCancel, false},
@@ -99,7 +103,7 @@ TEST(AccountDialogTest, OnlyCurrentAccountsHaveTheirNumberChecked) {
         d.CmdAceptar_Click();
         EXPECT_EQ(d.Ok(), c.ok);
         EXPECT_EQ(d.isVisible(), !c.ok);
-        EXPECT_EQ(d.txtfields_1->text(), c.numero);   // never corrected
+        EXPECT_EQ(d.txtfields_1->text(), c.numero);  // never corrected
         if (c.pregunta.isEmpty()) {
             EXPECT_TRUE(t.prompter.calls.isEmpty());
             continue;
@@ -147,7 +151,7 @@ TEST(AccountDialogTest, CheckButtonWorksForEveryType) {
     for (const Case& c : cases) {
         t.prompter.clear();
         FrmNuevaCuenta d;
-        d.cmbTipocuenta->setCurrentIndex(0);   // "Efectivo": the button does not look at the type
+        d.cmbTipocuenta->setCurrentIndex(0);  // "Efectivo": the button does not look at the type
         d.txtfields_1->setText(c.numero);
         d.cmdChequear->click();
         ASSERT_EQ(t.prompter.calls.size(), 1);
@@ -182,7 +186,7 @@ TEST(AccountsWindowTest, BalancesOverEveryYearWithTheirColours) {
     t.addAccount("BANCO", "Cuenta Corriente", kBuena);
     t.addAccount("NUEVA", "Fondo de Inversión");
     t.addEntry(QDate(2022, 3, 1), "TRASPASO", M("100"), "CAJA");
-    t.addEntry(QDate(2023, 5, 1), "TRASPASO", M("-30.5"), "caja");   // names compare without regard to case
+    t.addEntry(QDate(2023, 5, 1), "TRASPASO", M("-30.5"), "caja");  // names compare without regard to case
     t.addEntry(QDate(2024, 1, 7), "TRASPASO", M("10"), "CAJA");
     t.addEntry(QDate(2023, 2, 2), "TRASPASO", M("-200"), "VISA");
     t.addEntry(QDate(2021, 2, 2), "TRASPASO", M("50"), "BANCO");
@@ -204,13 +208,13 @@ TEST(AccountsWindowTest, BalancesOverEveryYearWithTheirColours) {
     EXPECT_EQ(w.lblNumElem->text(), QStringLiteral("4"));
 
     const QColor azul = VbColor(0xFF0000), rojo = VbColor(0xFF), negro = VbColor(0);
-    EXPECT_EQ(g->CellForeColorAt(1, 1), negro);   // Efectivo
-    EXPECT_EQ(g->CellForeColorAt(2, 1), rojo);    // Tarjeta de Crédito
+    EXPECT_EQ(g->CellForeColorAt(1, 1), negro);  // Efectivo
+    EXPECT_EQ(g->CellForeColorAt(2, 1), rojo);   // Tarjeta de Crédito
     EXPECT_EQ(g->CellForeColorAt(3, 1), azul);
-    EXPECT_EQ(g->CellForeColorAt(2, 2), azul);    // the rest of a negative row stays blue
+    EXPECT_EQ(g->CellForeColorAt(2, 2), azul);  // the rest of a negative row stays blue
     EXPECT_EQ(g->CellForeColorAt(2, 5), rojo);
     EXPECT_EQ(g->CellForeColorAt(2, 6), rojo);
-    EXPECT_EQ(g->CellForeColorAt(3, 5), azul);    // zero is not negative
+    EXPECT_EQ(g->CellForeColorAt(3, 5), azul);  // zero is not negative
     EXPECT_EQ(g->CellForeColorAt(1, 5), azul);
 
     // Balances sort as amounts.
@@ -289,7 +293,8 @@ TEST(AccountsWindowTest, AddRenameAndDeleteWithTheirRules) {
     // The same name in any case is refused, and nothing is written.
     t.modals.then<FrmNuevaCuenta>([](FrmNuevaCuenta* d) { escribirCuenta(d, "Caja L'Hucha", "Cuenta Vivienda"); });
     w.TBMoveBt_ButtonClick("Nuevo");
-    EXPECT_EQ(t.prompter.messages(), QStringList{"El nombre de la Cuenta ya existe.\r\nNo es posible tener 2 cuentas con el mismo nombre."});
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre de la Cuenta ya existe.\r\nNo es posible tener 2 cuentas con el mismo nombre."});
     EXPECT_EQ(t.prompter.calls[0].style, Vb::OKOnly | Vb::Exclamation);
     EXPECT_EQ(t.count("SELECT count(*) FROM CUENTAS"), 2);
     EXPECT_EQ(t.count("SELECT count(*) FROM CUENTAS WHERE TipoCUE = 'Cuenta Vivienda'"), 0);
@@ -303,7 +308,8 @@ TEST(AccountsWindowTest, AddRenameAndDeleteWithTheirRules) {
     w.grdDataGrid->SetRow(2);
     QString mostrado;
     t.modals.then<FrmNuevaCuenta>([&](FrmNuevaCuenta* d) {
-        mostrado = d->windowTitle() + "|" + d->txtfields_0->text() + "|" + d->txtfields_2->toPlainText() + "|" + d->cmbTipocuenta->currentText();
+        mostrado =
+            d->windowTitle() + "|" + d->txtfields_0->text() + "|" + d->txtfields_2->toPlainText() + "|" + d->cmbTipocuenta->currentText();
         escribirCuenta(d, "hucha", "Efectivo", "", "la de casa");
     });
     w.TBMoveBt_ButtonClick("Editar");
@@ -320,21 +326,24 @@ TEST(AccountsWindowTest, AddRenameAndDeleteWithTheirRules) {
     w.grdDataGrid->SetRow(2);
     t.modals.then<FrmNuevaCuenta>([](FrmNuevaCuenta* d) { escribirCuenta(d, "banco", "Cuenta Vivienda"); });
     w.TBMoveBt_ButtonClick("Editar");
-    EXPECT_EQ(t.prompter.messages(), QStringList{"El nombre de la cuenta ya existe.\r\nNo es posible tener 2 cuentas con el mismo nombre."});
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre de la cuenta ya existe.\r\nNo es posible tener 2 cuentas con el mismo nombre."});
     EXPECT_EQ(cuentaDeApuntes("APUNTES", "CuentaAPU", e1), QStringLiteral("HUCHA"));
     EXPECT_EQ(t.count("SELECT count(*) FROM CUENTAS WHERE TipoCUE = 'Cuenta Vivienda'"), 0);
 
     // Deleting: entries first, then periodic entries, then the question.
-    const QString conApuntes = "La cuenta Seleccionada tiene Apuntes asignados. No se puede borrar \r\n"
-                               "la cuenta hasta que borre todos los apuntes relacionados.";
-    const QString conPeriodicos = "La cuenta Seleccionada tiene Apuntes Periódicos asignados. No se puede borrar \r\n"
-                                  " la cuenta hasta que borre todos los apuntes relacionados.";
+    const QString conApuntes =
+        "La cuenta Seleccionada tiene Apuntes asignados. No se puede borrar \r\n"
+        "la cuenta hasta que borre todos los apuntes relacionados.";
+    const QString conPeriodicos =
+        "La cuenta Seleccionada tiene Apuntes Periódicos asignados. No se puede borrar \r\n"
+        " la cuenta hasta que borre todos los apuntes relacionados.";
     const QString pregunta = "¿Seguro que quiere BORRAR el Registro Seleccionado?";
     struct Paso {
-        const char* antes;   // SQL run first
+        const char* antes;  // SQL run first
         int respuesta;
         QString mensaje;
-        int filas;           // accounts left
+        int filas;  // accounts left
     } pasos[] = {
         {nullptr, 0, conApuntes, 2},
         {"DELETE FROM APUNTES WHERE CuentaAPU = 'HUCHA'", 0, conPeriodicos, 2},
@@ -361,7 +370,7 @@ TEST(AccountsWindowTest, OnlyATakenNameGetsTheDuplicateMessage) {
     Conexion().ExecuteScript("CREATE TRIGGER no_cuentas BEFORE INSERT ON CUENTAS BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
     FrmCuentas2& w = FrmCuentas2::instance();
     w.Mostrar();
-    t.prompter.onMessage = [](const PromptCall& c) { return c.style == Vb::YesNo ? Vb::No : 0; };   // no error mail
+    t.prompter.onMessage = [](const PromptCall& c) { return c.style == Vb::YesNo ? Vb::No : 0; };  // no error mail
     t.modals.then<FrmNuevaCuenta>([](FrmNuevaCuenta* d) { escribirCuenta(d, "CAJA"); });
     EXPECT_THROW(w.TBMoveBt->Button("Nuevo")->trigger(), ProgramEnded);
     for (const QString& m : t.prompter.messages()) EXPECT_FALSE(m.contains("ya existe")) << m.toStdString();
@@ -440,7 +449,7 @@ TEST(AccountsWindowTest, OneWindowModelessFromTheMenuAndModalFromADialog) {
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
     // Closing saved the window state under its caption.
     EXPECT_FALSE(SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, "CuentasBancariasGridColWidth").isEmpty());
-    EXPECT_EQ(frmMain::isLoaded(), false);   // opening the accounts says nothing in the status line
+    EXPECT_EQ(frmMain::isLoaded(), false);  // opening the accounts says nothing in the status line
 }
 
 // The menu's window open modeless: a dialog's account button opens a fresh window modal, which is

@@ -4,9 +4,10 @@
 
 #include "MasterDataFixture.h"
 #include "VbError.h"
-#include "masterdata/FrmNuevoConcepto.h"
 #include "data/ledger/ModConceptos.h"
+#include "masterdata/FrmNuevoConcepto.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -15,12 +16,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
-void escribirConcepto(FrmNuevoConcepto* d, const QString& nombre, const QString& tipo = QString(),
-                      const QString& descripcion = QString(), const QString& notas = QString()) {
+void escribirConcepto(FrmNuevoConcepto* d, const QString& nombre, const QString& tipo = QString(), const QString& descripcion = QString(),
+                      const QString& notas = QString()) {
     d->txtfields_0->setText(nombre);
     if (!tipo.isEmpty()) d->CmbTipoCON->setCurrentIndex(d->CmbTipoCON->findText(tipo));
     d->txtfields_1->setText(descripcion);
@@ -44,9 +44,10 @@ void addBudget(const QString& concepto, int year) {
 }
 
 qint64 addPeriodic(const QString& concepto) {
-    Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
-                       "VALUES (?, ?, 'x', ?, 2024, '', 'CAJA')",
-                       {QDate(2024, 9, 1), concepto, QVariant::fromValue(M("-5"))});
+    Conexion().Execute(
+        "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
+        "VALUES (?, ?, 'x', ?, 2024, '', 'CAJA')",
+        {QDate(2024, 9, 1), concepto, QVariant::fromValue(M("-5"))});
     return Conexion().LastInsertId();
 }
 
@@ -131,8 +132,9 @@ TEST(ConceptsWindowTest, ANewConceptGetsTwelveBudgetRowsOfTheActiveYear) {
 
 TEST(ConceptsWindowTest, ConceptAndBudgetRowsAreWrittenTogetherOrNotAtAll) {
     MaestrosTest t;
-    Conexion().ExecuteScript("CREATE TRIGGER sin_julio BEFORE INSERT ON PRESUPUESTO WHEN NEW.FDesdePRE LIKE '%-07-01' "
-                             "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+    Conexion().ExecuteScript(
+        "CREATE TRIGGER sin_julio BEFORE INSERT ON PRESUPUESTO WHEN NEW.FDesdePRE LIKE '%-07-01' "
+        "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
     EXPECT_THROW(ModConceptos::Alta({"ocio", " ", "GASTO", " "}, 2024), VbError);
     EXPECT_EQ(t.count("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'OCIO'"), 0);
     EXPECT_EQ(t.count("SELECT count(*) FROM PRESUPUESTO"), 0);
@@ -161,7 +163,7 @@ TEST(ConceptsWindowTest, DeletionGuards) {
     t.addConcept("CUOTA", "GASTO");
     t.addConcept("AJUSTE", "ESPECIAL");
     t.addConcept("OCIO", "GASTO");
-    t.addEntry(QDate(2020, 5, 5), "luz", M("-10"), "CAJA");   // any year, any case
+    t.addEntry(QDate(2020, 5, 5), "luz", M("-10"), "CAJA");  // any year, any case
     addPeriodic("CUOTA");
     addBudget("OCIO", 2024);
     addBudget("OCIO", 2025);
@@ -176,10 +178,16 @@ TEST(ConceptsWindowTest, DeletionGuards) {
         QStringList mensajes;
         bool queda;
     } cases[] = {
-        {"LUZ", 0, {"El Concepto Seleccionado tiene Apuntes asignados. No se puede borrar \r\n"
-                    "el Concepto hasta que no se borren o cambien todos los apuntes relacionados."}, true},
-        {"CUOTA", 0, {"El Concepto Seleccionado tiene Apuntes Periódicos asignados. No se puede borrar \r\n"
-                      "el Concepto hasta que no se borren o cambien todos los apuntes relacionados."}, true},
+        {"LUZ",
+         0,
+         {"El Concepto Seleccionado tiene Apuntes asignados. No se puede borrar \r\n"
+          "el Concepto hasta que no se borren o cambien todos los apuntes relacionados."},
+         true},
+        {"CUOTA",
+         0,
+         {"El Concepto Seleccionado tiene Apuntes Periódicos asignados. No se puede borrar \r\n"
+          "el Concepto hasta que no se borren o cambien todos los apuntes relacionados."},
+         true},
         {"AJUSTE", Vb::Yes, {pregunta, "Este Concepto Contable es del Sistema y no se puede Borrar"}, true},
         {"TRASPASO", Vb::Yes, {pregunta, "Este Concepto Contable es del Sistema y no se puede Borrar"}, true},
         {"OCIO", Vb::No, {pregunta}, true},
@@ -239,7 +247,9 @@ TEST(ConceptsWindowTest, ARenameCarriesOverToEntriesPeriodicEntriesAndBudget) {
     EXPECT_EQ(w.grdDataGrid->TextMatrix(fila, 1), QStringLiteral("INGRESO"));
     EXPECT_EQ(w.grdDataGrid->CellForeColorAt(fila, 1), VbColor(0xFF0000));
     auto concepto = [](const char* tabla, const char* campo, qint64 id) {
-        return Conexion().Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(QLatin1String(campo), QLatin1String(tabla)), {id}).toString();
+        return Conexion()
+            .Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(QLatin1String(campo), QLatin1String(tabla)), {id})
+            .toString();
     };
     EXPECT_EQ(concepto("APUNTES", "ConceptoAPU", e1), QStringLiteral("BELLEZA"));
     EXPECT_EQ(concepto("APUNTES", "ConceptoAPU", e2), QStringLiteral("BELLEZA"));
@@ -318,7 +328,7 @@ TEST(ConceptsWindowTest, TheMenuOpensANewWindowEachTime) {
     EXPECT_TRUE(a->isVisible());
     EXPECT_TRUE(b->isVisible());
     EXPECT_EQ(a->windowTitle(), QStringLiteral("Conceptos Contables"));
-    EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("En Espera"));   // nothing said before the main window exists
+    EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("En Espera"));  // nothing said before the main window exists
     FrmConceptos2::AbrirDesdeMenu()->close();
     EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("Conceptos Contables"));
     // A window from the menu goes when it is closed; the end of the program closes them all.
@@ -344,7 +354,7 @@ TEST(ConceptsWindowTest, AConceptDeletedInAnotherWindowIsNotEdited) {
     b->TBMoveBt_ButtonClick("Editar");
     EXPECT_EQ(t.prompter.messages().last(),
               QStringLiteral("El elemento seleccionado ya no existe: se ha borrado o cambiado desde otra ventana."));
-    EXPECT_EQ(filaDe(b->grdDataGrid, 2, "CINE"), 0);   // and the grid no longer shows it
+    EXPECT_EQ(filaDe(b->grdDataGrid, 2, "CINE"), 0);  // and the grid no longer shows it
     EXPECT_TRUE(t.modals.handled.isEmpty());
     a->close();
     b->close();

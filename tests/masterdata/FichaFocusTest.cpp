@@ -6,12 +6,12 @@
 #include "masterdata/FrmNuevoConcepto.h"
 #include "masterdata/FrmNuevoUsuario.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
@@ -32,14 +32,16 @@ TEST(FichaFocusTest, EachDialogOpensOnItsFirstField) {
     MaestrosTest t;
     struct Caso {
         const char* que;
-        std::function<std::unique_ptr<QDialog>(QWidget*&)> crear;   // gives the dialog and its first field
+        std::function<std::unique_ptr<QDialog>(QWidget*&)> crear;  // gives the dialog and its first field
     } casos[] = {
-        {"Nueva Cuenta", [](QWidget*& campo) {
+        {"Nueva Cuenta",
+         [](QWidget*& campo) {
              auto d = std::make_unique<FrmNuevaCuenta>();
              campo = d->txtfields_0;
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"Editar Cuenta", [](QWidget*& campo) {
+        {"Editar Cuenta",
+         [](QWidget*& campo) {
              auto d = std::make_unique<FrmNuevaCuenta>();
              d->setWindowTitle(QStringLiteral("Editar Cuenta Bancaria"));
              d->txtfields_0->setText(QStringLiteral("CAJA"));
@@ -47,12 +49,14 @@ TEST(FichaFocusTest, EachDialogOpensOnItsFirstField) {
              campo = d->txtfields_0;
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"Nuevo Concepto Contable", [](QWidget*& campo) {
+        {"Nuevo Concepto Contable",
+         [](QWidget*& campo) {
              auto d = std::make_unique<FrmNuevoConcepto>();
              campo = d->CmbTipoCON;
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"Editar Concepto Contable", [](QWidget*& campo) {
+        {"Editar Concepto Contable",
+         [](QWidget*& campo) {
              auto d = std::make_unique<FrmNuevoConcepto>();
              d->setWindowTitle(QStringLiteral("Editar Concepto Contable"));
              d->txtfields_0->setText(QStringLiteral("LUZ"));
@@ -60,12 +64,14 @@ TEST(FichaFocusTest, EachDialogOpensOnItsFirstField) {
              campo = d->CmbTipoCON;
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"Nuevo Usuario", [](QWidget*& campo) {
+        {"Nuevo Usuario",
+         [](QWidget*& campo) {
              auto d = std::make_unique<FrmNuevoUsuario>();
              campo = d->txtfields_0;
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"Editar Usuario", [](QWidget*& campo) {
+        {"Editar Usuario",
+         [](QWidget*& campo) {
              auto d = std::make_unique<FrmNuevoUsuario>();
              d->PrepararEdicion(QStringLiteral("ANA"));
              campo = d->txtfields_0;

@@ -5,22 +5,25 @@
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
-#include "widgets/FlexGrid.h"
-#include "widgets/Mod_Movi.h"
 #include "data/program/Module1.h"
 #include "mainwindow/frmMain.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "masterdata/FrmUsuarios3.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Mod_Movi.h"
 
 #include <QStringList>
 
 class MaestrosTest : public TestDatabase {
 public:
     MaestrosTest() {
-        Module1::TiposCuenta = {QStringLiteral("Efectivo"),           QStringLiteral("Cuenta Corriente"),
-                                QStringLiteral("Tarjeta de Crédito"), QStringLiteral("Fondo de Inversión"),
-                                QStringLiteral("Plan de Pensiones"),  QStringLiteral("Cuenta Vivienda"),
+        Module1::TiposCuenta = {QStringLiteral("Efectivo"),
+                                QStringLiteral("Cuenta Corriente"),
+                                QStringLiteral("Tarjeta de Crédito"),
+                                QStringLiteral("Fondo de Inversión"),
+                                QStringLiteral("Plan de Pensiones"),
+                                QStringLiteral("Cuenta Vivienda"),
                                 QString()};
         // The anonymous user's sections are set by the test environment.
         Module1::EjercicioActivo = 2024;

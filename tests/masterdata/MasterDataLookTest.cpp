@@ -4,14 +4,14 @@
 
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
-#include "data/program/AppInfo.h"
 #include "data/ledger/ModUsuarios.h"
+#include "data/program/AppInfo.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 int anchoUsado(const FlexGrid* g) {
@@ -38,18 +38,18 @@ TEST(MasterDataLookTest, FilterTipsAndNoBlankStripBesideTheGrid) {
     struct Caso {
         const char* ventana;
         std::function<MasterDataForm&()> abrir;
-        int relleno;   // the column that takes the width left
+        int relleno;  // the column that takes the width left
         bool filtro;
     } casos[] = {
-        {"cuentas", [] () -> MasterDataForm& { return FrmCuentas2::instance(); }, 2, true},
-        {"conceptos", [] () -> MasterDataForm& { return FrmConceptos2::compartida(); }, 3, true},
-        {"usuarios", [] () -> MasterDataForm& { return FrmUsuarios3::instance(); }, 1, false},
+        {"cuentas", []() -> MasterDataForm& { return FrmCuentas2::instance(); }, 2, true},
+        {"conceptos", []() -> MasterDataForm& { return FrmConceptos2::compartida(); }, 3, true},
+        {"usuarios", []() -> MasterDataForm& { return FrmUsuarios3::instance(); }, 1, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ventana);
         MasterDataForm& w = c.abrir();
         w.Mostrar();
-        w.resize(1400, 500);   // wider than every column together
+        w.resize(1400, 500);  // wider than every column together
         QApplication::processEvents();
         FlexGrid* g = w.grdDataGrid;
         EXPECT_EQ(anchoUsado(g), g->viewport()->width());

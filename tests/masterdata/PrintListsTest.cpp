@@ -5,9 +5,9 @@
 #include "ScriptedVisor.h"
 #include "data/ledger/ModUsuarios.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 bool enabled(BrowseForm& w) { return w.TBMoveBt->Button("Imprimir")->isEnabled(); }
@@ -38,7 +38,7 @@ TEST(PrintListsTest, AccountsPrintAsTheGridShowsThem) {
         bool alternativa;
         bool filtro;
         QStringList nombres;
-        QStringList saldos2;   // empty: the alternative balance is not printed
+        QStringList saldos2;  // empty: the alternative balance is not printed
     } cases[] = {
         {"main currency", false, false, {"CAJA", "VISA", "BANCO"}, {}},
         {"both currencies", true, false, {"CAJA", "VISA", "BANCO"}, {"13.228 Pts", "-33.277 Pts", "0 Pts"}},

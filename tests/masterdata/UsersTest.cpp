@@ -3,20 +3,20 @@
 
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
-#include "data/program/AppInfo.h"
-#include "data/ledger/PasswordHash.h"
-#include "widgets/FrmChkPass.h"
-#include "masterdata/FrmNuevoUsuario.h"
 #include "data/ledger/ModUsuarios.h"
+#include "data/ledger/PasswordHash.h"
+#include "data/program/AppInfo.h"
 #include "mainwindow/frmLogin.h"
+#include "masterdata/FrmNuevoUsuario.h"
+#include "widgets/FrmChkPass.h"
 
 #include <QCheckBox>
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(UsersWindowTest, UsersAreStoredWithASaltedHashAndShownMasked) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Usuarios de Velmora"));
     EXPECT_TRUE(w.Vacio);
     EXPECT_EQ(w.lblNumElem->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.CmbTipoCON, nullptr);   // no filter and no notes panel here
+    EXPECT_EQ(w.CmbTipoCON, nullptr);  // no filter and no notes panel here
     EXPECT_EQ(w.CBNotas, nullptr);
 
     t.modals.then<FrmNuevoUsuario>([](FrmNuevoUsuario* d) { escribirUsuario(d, "pepe", "Secreto"); });
@@ -59,7 +59,7 @@ TEST(UsersWindowTest, UsersAreStoredWithASaltedHashAndShownMasked) {
     EXPECT_EQ(w.grdDataGrid->Cols(), 3);
     const QString hash = guardado("PEPE");
     EXPECT_TRUE(PasswordHash::IsHash(hash));
-    EXPECT_TRUE(PasswordHash::Verify(hash, "secreto"));   // the login compares without regard to case
+    EXPECT_TRUE(PasswordHash::Verify(hash, "secreto"));  // the login compares without regard to case
     QFile ini(SettingsStore::fileFor(App::Title));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray contenido = ini.readAll();
@@ -109,10 +109,11 @@ TEST(UserDialogTest, NamesThatCannotBeUsers) {
     MaestrosTest t;
     const QString vacio = "El nombre de Usuario no puede estar vacío.";
     const QString reservado = "El nombre de Usuario no puede contener \"\\\" ni llamarse \"Settings\" o \"Usuarios\".";
-    const QString comentario = "El nombre de Usuario no puede empezar por \";\" ni por \"#\": el archivo de configuración lo tomaría "
-                               "por un comentario y el usuario se perdería.";
+    const QString comentario =
+        "El nombre de Usuario no puede empezar por \";\" ni por \"#\": el archivo de configuración lo tomaría "
+        "por un comentario y el usuario se perdería.";
     const std::pair<const char*, QString> cases[] = {
-        {"", vacio}, {"   ", vacio}, {"Settings", reservado}, {" usuarios", reservado}, {"ana\\pepe", reservado},
+        {"", vacio},          {"   ", vacio},       {"Settings", reservado}, {" usuarios", reservado}, {"ana\\pepe", reservado},
         {";ana", comentario}, {"#ana", comentario}, {"  ;ana", comentario},
     };
     for (const auto& [nombre, mensaje] : cases) {
@@ -126,7 +127,7 @@ TEST(UserDialogTest, NamesThatCannotBeUsers) {
         EXPECT_FALSE(d.Ok());
         EXPECT_EQ(d.txtfields_0->selectedText(), QString::fromLatin1(nombre));
     }
-    EXPECT_TRUE(t.modals.handled.isEmpty());   // no confirmation was asked for
+    EXPECT_TRUE(t.modals.handled.isEmpty());  // no confirmation was asked for
 }
 
 // A name the dialog lets through is still there after the settings file is written and read again.
@@ -138,7 +139,7 @@ TEST(UserDialogTest, EveryAcceptedNameSurvivesTheNextSaveOfTheSettings) {
         const QString n = QString::fromUtf8(nombre);
         ASSERT_TRUE(ModUsuarios::NombreAdmisible(n));
         ASSERT_TRUE(ModUsuarios::Incorporar(n, hash, t.path("VMDB2.mdb")));
-        activarAcceso(true);   // another save of the file, which reads it back first
+        activarAcceso(true);  // another save of the file, which reads it back first
         EXPECT_TRUE(ModUsuarios::Existe(n));
         EXPECT_EQ(ajuste(n.toUpper() + "\\Settings", "BaseDeDatos"), t.path("VMDB2.mdb"));
     }
@@ -148,7 +149,7 @@ TEST(UserDialogTest, EveryAcceptedNameSurvivesTheNextSaveOfTheSettings) {
 // and a longer password is refused, never cut.
 TEST(UserDialogTest, APasswordOverTheLimitIsRefusedAndOneAtTheLimitLogsIn) {
     const QString cincuenta = QString(49, QLatin1Char('x')) + QStringLiteral("ñ");
-    const QString emojis = QString::fromUtf8("\U0001F600").repeated(50);   // 50 characters, 100 UTF-16 units
+    const QString emojis = QString::fromUtf8("\U0001F600").repeated(50);  // 50 characters, 100 UTF-16 units
     struct Caso {
         const char* que;
         QString contrasena;
@@ -169,7 +170,7 @@ TEST(UserDialogTest, APasswordOverTheLimitIsRefusedAndOneAtTheLimitLogsIn) {
         QString seleccion;
         t.modals.then<FrmNuevoUsuario>([&](FrmNuevoUsuario* d) {
             escribirUsuario(d, "largo", c.contrasena);
-            EXPECT_EQ(d->txtfields_1->text(), c.contrasena);   // nothing was cut while typing
+            EXPECT_EQ(d->txtfields_1->text(), c.contrasena);  // nothing was cut while typing
             siguioAbierto = d->isVisible();
             seleccion = d->txtfields_1->selectedText();
             if (siguioAbierto) d->cmdCancelar->click();
@@ -226,7 +227,7 @@ TEST(UsersWindowTest, EditingCanTakeThePasswordAway) {
     w.TBMoveBt_ButtonClick("Editar");
     EXPECT_TRUE(ofrecido);
     EXPECT_FALSE(cajaActiva);
-    EXPECT_EQ(t.modals.handled, QStringList{"FrmNuevoUsuario"});   // nothing to confirm
+    EXPECT_EQ(t.modals.handled, QStringList{"FrmNuevoUsuario"});  // nothing to confirm
     EXPECT_TRUE(PasswordHash::Verify(guardado("PEPE"), ""));
     EXPECT_FALSE(PasswordHash::Verify(guardado("PEPE"), "uno"));
     // A new user is always given the password of its box: the choice is not offered.
@@ -308,8 +309,9 @@ TEST(UsersWindowTest, DeletingTakesTheSectionsAndNeverTheLastUserWhileLoginsAreO
     FrmUsuarios3& w = FrmUsuarios3::instance();
     w.Mostrar();
     const QString pregunta = "¿Seguro que quiere BORRAR el Registro Seleccionado?";
-    const QString ultimo = "No se puede borrar el último usuario mientras esté activada la restricción de Acceso Mediante Usuarios.\r\n"
-                           "Desactívela antes en Archivo, Opciones.";
+    const QString ultimo =
+        "No se puede borrar el último usuario mientras esté activada la restricción de Acceso Mediante Usuarios.\r\n"
+        "Desactívela antes en Archivo, Opciones.";
     struct Paso {
         const char* usuario;
         bool acceso;
@@ -320,7 +322,7 @@ TEST(UsersWindowTest, DeletingTakesTheSectionsAndNeverTheLastUserWhileLoginsAreO
         {"PEPE", true, Vb::No, pregunta, {"ANA", "PEPE"}},
         {"PEPE", true, Vb::Yes, pregunta, {"ANA"}},
         {"ANA", true, 0, ultimo, {"ANA"}},
-        {"ANA", false, Vb::Yes, pregunta, {}},   // a user without sections of its own
+        {"ANA", false, Vb::Yes, pregunta, {}},  // a user without sections of its own
     };
     for (const Paso& p : pasos) {
         SCOPED_TRACE(p.usuario);

@@ -4,10 +4,10 @@
 
 #include "PeriodicFixture.h"
 
-#include "widgets/frmBuscar.h"
+#include <QRadioButton>
 #include "ScriptedVisor.h"
 #include "widgets/FrmSelTipoInforme.h"
-#include <QRadioButton>
+#include "widgets/frmBuscar.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -57,7 +57,7 @@ TEST_F(PeriodicTest, RefusedWithoutAccountsOrConcepts) {
     db.addConcept("LUZ", "GASTO");
     principal.Click("mnuApuntesPeriodicos");
     principal.TBMain->Button("apuper")->trigger();
-    EXPECT_EQ(abiertas(), 2);   // every request opens a window of its own
+    EXPECT_EQ(abiertas(), 2);  // every request opens a window of its own
     EXPECT_EQ(principal.Estado(), QString::fromUtf8("Apuntes Periódicos"));
     for (QWidget* v : QApplication::topLevelWidgets())
         if (qobject_cast<FrmApuPer2*>(v)) v->close();
@@ -99,7 +99,7 @@ TEST_F(PeriodicTest, EveryYearIsListedByDateThenCodeWithRunningBalanceAndTotals)
     EXPECT_EQ(columnaDe(w, 9), (QStringList{"2023", "2023", "2024", "2025"}));
     EXPECT_EQ(columnaDe(w, 10), (QStringList{" ", " ", " ", "n "}));
     EXPECT_EQ(g->CellForeColorAt(1, 5), kRojo);
-    EXPECT_EQ(g->CellForeColorAt(3, 5), kAzul);   // a zero amount is income
+    EXPECT_EQ(g->CellForeColorAt(3, 5), kAzul);  // a zero amount is income
     EXPECT_EQ(g->CellForeColorAt(4, 6), kAzul);
     EXPECT_EQ(w.lblIngresos->text(), euros("1.000,00"));
     EXPECT_EQ(w.lblGastos->text(), euros("-80,00"));

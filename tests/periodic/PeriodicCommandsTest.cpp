@@ -3,8 +3,8 @@
 // that the next start posts when due.
 
 #include "DiscoLleno.h"
-#include "TextosDisco.h"
 #include "PeriodicFixture.h"
+#include "TextosDisco.h"
 
 #include "data/program/Module1.h"
 
@@ -41,7 +41,7 @@ TEST_F(PeriodicTest, NewSeriesTakesTheFiltersAndWritesEveryPayment) {
     w.cmbConceptos->setCurrentText("LUZ");
     aplicar(w.tbFltConceptos);
     db.modals.then<frmNuevoApuPer>([](frmNuevoApuPer* d) {
-        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 6, 15));   // today
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 6, 15));  // today
         EXPECT_EQ(d->cmbConceptos->currentText(), "LUZ");
         EXPECT_EQ(d->txtDescripcion->text(), "Recibo de la luz");
         EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");
@@ -53,10 +53,10 @@ TEST_F(PeriodicTest, NewSeriesTakesTheFiltersAndWritesEveryPayment) {
     boton(w, "Nuevo");
     const QString n(255, QLatin1Char('n'));
     // The count stands in the suffix as typed.
-    EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-31|LUZ|Luz (1 de 04)|-12.34|2024|" + n + "|BANCO",
-                                     "2024-02-29|LUZ|Luz (2 de 04)|-12.34|2024|" + n + "|BANCO",
-                                     "2024-03-31|LUZ|Luz (3 de 04)|-12.34|2024|" + n + "|BANCO",
-                                     "2024-04-30|LUZ|Luz (4 de 04)|-12.34|2024|" + n + "|BANCO"}));
+    EXPECT_EQ(FilasApuper(),
+              (QStringList{
+                  "2024-01-31|LUZ|Luz (1 de 04)|-12.34|2024|" + n + "|BANCO", "2024-02-29|LUZ|Luz (2 de 04)|-12.34|2024|" + n + "|BANCO",
+                  "2024-03-31|LUZ|Luz (3 de 04)|-12.34|2024|" + n + "|BANCO", "2024-04-30|LUZ|Luz (4 de 04)|-12.34|2024|" + n + "|BANCO"}));
     EXPECT_EQ(db.prompter.messages(), QStringList{kHecho});
     EXPECT_EQ(db.prompter.calls[0].style, Vb::OKOnly | Vb::Information);
     // The grid shows the new rows under its filters.
@@ -75,7 +75,7 @@ TEST_F(PeriodicTest, NewSeriesTakesTheFiltersAndWritesEveryPayment) {
     db.prompter.clear();
     boton(w, "Nuevo");
     EXPECT_EQ(pagos(), 4);
-    EXPECT_EQ(db.prompter.messageCount(), 0);   // cancelled: no message
+    EXPECT_EQ(db.prompter.messageCount(), 0);  // cancelled: no message
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 
@@ -84,7 +84,7 @@ TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedForEv
     struct Case {
         const char* concepto;
         const char* importe;
-        QList<int> respuestas;   // to the sign question, one per payment; none: not asked
+        QList<int> respuestas;  // to the sign question, one per payment; none: not asked
         QStringList guardados;
     } cases[] = {
         {"LUZ", "-50", {}, {"-50", "-50", "-50"}},
@@ -112,8 +112,9 @@ TEST_F(PeriodicTest, TheSignOfASeriesFollowsItsConceptAndASpecialOneIsAskedForEv
 
 TEST_F(PeriodicTest, ASeriesTheDatabaseRefusesIsToldAndLeavesNoRow) {
     FrmApuPer2& w = abrir();
-    Conexion().ExecuteScript("CREATE TRIGGER NoTercero BEFORE INSERT ON APUPER WHEN NEW.DescripcionAPP LIKE '% (3 de %' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Conexion().ExecuteScript(
+        "CREATE TRIGGER NoTercero BEFORE INSERT ON APUPER WHEN NEW.DescripcionAPP LIKE '% (3 de %' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     db.modals.then<frmNuevoApuPer>(serie("LUZ", "Luz", "10", "6"));
     boton(w, "Nuevo");
     EXPECT_EQ(pagos(), 0);
@@ -141,10 +142,10 @@ TEST_F(PeriodicTest, TransferSeriesWritesPairsFromTheDialogsDates) {
     });
     boton(w, "Traspasar");
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-12-25|TRASPASO|Ahorro (1 de 2)|-12.34|2024|hucha|CAJA",
-                                     "2024-12-31|TRASPASO|Ahorro (1 de 2)|12.34|2024|hucha|BANCO",
-                                     "2024-12-26|TRASPASO|Ahorro (2 de 2)|-12.34|2024|hucha|CAJA",
-                                     "2025-01-01|TRASPASO|Ahorro (2 de 2)|12.34|2025|hucha|BANCO"}));
-    EXPECT_EQ(db.prompter.messageCount(), 0);   // no closing message
+                                          "2024-12-31|TRASPASO|Ahorro (1 de 2)|12.34|2024|hucha|BANCO",
+                                          "2024-12-26|TRASPASO|Ahorro (2 de 2)|-12.34|2024|hucha|CAJA",
+                                          "2025-01-01|TRASPASO|Ahorro (2 de 2)|12.34|2025|hucha|BANCO"}));
+    EXPECT_EQ(db.prompter.messageCount(), 0);  // no closing message
     EXPECT_EQ(w.lblNumElem->text(), "4");
     // The date filter now reaches the payment of the next year.
     EXPECT_EQ(w.DTHasta->MaxDate(), QDate(2025, 1, 1));
@@ -198,7 +199,7 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndStartsAtTheFirstRow) {
         EXPECT_EQ(d->dtFecha->MinDate(), QDate(1950, 1, 1));
         EXPECT_EQ(d->dtFecha->MaxDate(), QDate(2500, 12, 31));
         EXPECT_EQ(d->txtDescripcion->text(), "Luz (3 de 3)");
-        EXPECT_EQ(d->txtImporte->text(), "30");   // without its sign
+        EXPECT_EQ(d->txtImporte->text(), "30");  // without its sign
         d->dtFecha->SetValue(QDate(2023, 12, 1));
         d->txtNotas->setPlainText(QString(300, QLatin1Char('z')));
         d->CmdSalir->click();
@@ -206,7 +207,7 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndStartsAtTheFirstRow) {
     boton(w, "Editar");
     // Moved into another year: its fiscal year follows; stored negative again; the others untouched.
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-02-10|LUZ|Luz (2 de 3)|-30|2024|nota|CAJA",
-                                     "2023-12-01|LUZ|Luz (3 de 3)|-30|2023|" + QString(255, QLatin1Char('z')) + "|CAJA"}));
+                                          "2023-12-01|LUZ|Luz (3 de 3)|-30|2023|" + QString(255, QLatin1Char('z')) + "|CAJA"}));
     // The refilled list starts at its first row (here the edited payment, now first in date order).
     EXPECT_EQ(codigoActual(w), tres);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
@@ -241,7 +242,7 @@ TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     FrmApuPer2& w = abrir();
     irA(w, 1);
     DiscoLleno disco("CAJA", "LUZ");
-    const QString descripcion(300, 'd'), notas(200, 'n');   // the row grows: it needs a page
+    const QString descripcion(300, 'd'), notas(200, 'n');  // the row grows: it needs a page
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         d->txtDescripcion->setText(descripcion);
         d->txtImporte->setText("31,5");
@@ -256,7 +257,7 @@ TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
         EXPECT_EQ(d->txtImporte->text(), "31,5");
         EXPECT_EQ(d->txtNotas->toPlainText(), notas);
         EXPECT_EQ(FilasApuper().value(0), "2024-01-10|LUZ|Luz|-30|2024||CAJA");
-        disco.Lleno(false);   // the user makes room
+        disco.Lleno(false);  // the user makes room
         d->CmdSalir->click();
     });
     boton(w, "Editar");
@@ -264,7 +265,7 @@ TEST_F(PeriodicTest, AnEditTheFullDiskRefusesStaysInItsDialog) {
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
     EXPECT_EQ(db.prompter.messageCount(), 1);
     EXPECT_EQ(FilasApuper().value(0), "2024-01-10|LUZ|" + descripcion + "|-31.5|2024|" + notas + "|CAJA");
-    EXPECT_EQ(w.grdDataGrid->Row(), 1);   // the refilled list starts at its first row
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);  // the refilled list starts at its first row
 }
 
 TEST_F(PeriodicTest, EditingATransferRowOffersItsOwnSign) {
@@ -275,12 +276,12 @@ TEST_F(PeriodicTest, EditingATransferRowOffersItsOwnSign) {
         irA(w, fila);
         db.prompter.clear();
         db.modals.then<frmNuevoApunte>([](frmNuevoApunte* d) { d->CmdSalir->click(); });
-        boton(w, "Editar");   // accepted unchanged with the offered answer
+        boton(w, "Editar");  // accepted unchanged with the offered answer
         ASSERT_EQ(db.prompter.messages(), QStringList{kEsGasto});
         EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Information | boton1);
     }
-    EXPECT_EQ(FilasApuper(), (QStringList{"2024-07-01|TRASPASO|Ahorro (1 de 1)|-40|2024||CAJA",
-                                     "2024-07-01|TRASPASO|Ahorro (1 de 1)|40|2024||BANCO"}));
+    EXPECT_EQ(FilasApuper(),
+              (QStringList{"2024-07-01|TRASPASO|Ahorro (1 de 1)|-40|2024||CAJA", "2024-07-01|TRASPASO|Ahorro (1 de 1)|40|2024||BANCO"}));
 }
 
 TEST_F(PeriodicTest, DeletingAsksFirstRemovesThatRowOnlyAndStartsAtTheFirstRow) {
@@ -330,7 +331,7 @@ TEST_F(PeriodicTest, ALongSeriesThroughTheDialogIsListedAndPostedWhenDue) {
     Module1::IntroducirApuntesPeriodicos();
     EXPECT_EQ(db.prompter.messageCount(), 3);
     EXPECT_EQ(pagos(), 117);
-    EXPECT_EQ(apuntes(), (QStringList{"2024-01-31|NOMINA|Sueldo (1 de 120)|1500|2024||CAJA",
-                                      "2024-02-29|NOMINA|Sueldo (2 de 120)|1500|2024||CAJA",
-                                      "2024-03-31|NOMINA|Sueldo (3 de 120)|1500|2024||CAJA"}));
+    EXPECT_EQ(apuntes(),
+              (QStringList{"2024-01-31|NOMINA|Sueldo (1 de 120)|1500|2024||CAJA", "2024-02-29|NOMINA|Sueldo (2 de 120)|1500|2024||CAJA",
+                           "2024-03-31|NOMINA|Sueldo (3 de 120)|1500|2024||CAJA"}));
 }

@@ -58,9 +58,9 @@ TEST_F(PeriodicTest, EntryDialogOpensOnMonthlyWithTheConceptsDescriptionAsItIs) 
 
     // The tab order: concept, its button, description, first payment, today, count, cadence,
     // amount, calculator, account, its button, notes, then the buttons.
-    const QStringList esperado = {"cmbConceptos", "cmdConceptos", "txtDescripcion", "dtFecha",    "cmdHoy",   "TxtPagos",
-                                  "CmbCadencia",  "txtImporte",   "cmdCalculadora", "CmbCuentas", "cmdCuentas", "txtNotas",
-                                  "CmdCancelar",  "CmdAceptar"};
+    const QStringList esperado = {"cmbConceptos", "cmdConceptos", "txtDescripcion", "dtFecha",        "cmdHoy",
+                                  "TxtPagos",     "CmbCadencia",  "txtImporte",     "cmdCalculadora", "CmbCuentas",
+                                  "cmdCuentas",   "txtNotas",     "CmdCancelar",    "CmdAceptar"};
     QStringList orden;
     for (QWidget* w = d.cmbConceptos; orden.size() < esperado.size(); w = w->nextInFocusChain()) {
         if (!esperado.contains(w->objectName()) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()) continue;
@@ -102,20 +102,12 @@ TEST_F(PeriodicTest, EntryDialogChecksTheAmountThenTheNumberOfPayments) {
     struct Case {
         const char* importe;
         const char* pagos;
-        QString mensaje;   // empty: accepted
+        QString mensaje;  // empty: accepted
         int aceptados;
     } cases[] = {
-        {"", "", kImporte, 0},
-        {"doce", "12", kImporte, 0},
-        {"12,50", "", kPagos, 0},
-        {"12,50", "doce", kPagos, 0},
-        {"12,50", "0", kEntero, 0},
-        {"12,50", "-3", kEntero, 0},
-        {"12,50", "2,5", kEntero, 0},
-        {"12,50", "32768", kEntero, 0},
-        {"12,50", "012", QString(), 12},
-        {"-7", "32767", QString(), 32767},
-        {"0", "1", QString(), 1},
+        {"", "", kImporte, 0},           {"doce", "12", kImporte, 0},       {"12,50", "", kPagos, 0},     {"12,50", "doce", kPagos, 0},
+        {"12,50", "0", kEntero, 0},      {"12,50", "-3", kEntero, 0},       {"12,50", "2,5", kEntero, 0}, {"12,50", "32768", kEntero, 0},
+        {"12,50", "012", QString(), 12}, {"-7", "32767", QString(), 32767}, {"0", "1", QString(), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.importe) + " / " + c.pagos);
@@ -289,11 +281,11 @@ TEST_F(PeriodicTest, TransferDialogAccountButtonsKeepTheCountAndTheCadence) {
     d.Form_Load();
     d.TxtPagos->setText("7");
     d.CmbCadencia->setCurrentIndex(1);
-    db.modals.then([](QWidget* w) { w->close(); });   // the accounts window, closed at once
+    db.modals.then([](QWidget* w) { w->close(); });  // the accounts window, closed at once
     d.cmdCuenta[0]->click();
     EXPECT_EQ(d.TxtPagos->text(), "7");
     EXPECT_EQ(d.CmbCadencia->currentText(), "Semanal");
-    EXPECT_EQ(d.cmbCuentaOrigen->currentText(), "BANCO");   // alphabetical after the reload
+    EXPECT_EQ(d.cmbCuentaOrigen->currentText(), "BANCO");  // alphabetical after the reload
 }
 
 TEST_F(PeriodicTest, TransferDialogNeedsTwoAccounts) {

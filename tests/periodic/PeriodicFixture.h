@@ -28,9 +28,10 @@ protected:
 
     qint64 addPago(const QDate& fecha, const char* concepto, const char* importe, const char* cuenta,
                    const QString& descripcion = QStringLiteral("x"), const QString& notas = QString()) {
-        Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {fecha, concepto, descripcion, QVariant::fromValue(M(importe)), fecha.year(), notas, cuenta});
+        Conexion().Execute(
+            "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {fecha, concepto, descripcion, QVariant::fromValue(M(importe)), fecha.year(), notas, cuenta});
         return Conexion().LastInsertId();
     }
 

@@ -6,23 +6,23 @@
 
 #include "data/db/DbConnection.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 
 class ApunteQueFalla {
 public:
     explicit ApunteQueFalla(const QString& cuenta) {
         const QVariant h = QSqlDatabase::database(QStringLiteral("Conexion"), false).driver()->handle();
         sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
-        sqlite3_create_function(handle, "disco_lleno", 0, SQLITE_UTF8, nullptr,
-                                [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_error_code(ctx, SQLITE_FULL); },
-                                nullptr, nullptr);
+        sqlite3_create_function(
+            handle, "disco_lleno", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_error_code(ctx, SQLITE_FULL); }, nullptr, nullptr);
         QString literal = cuenta;
         literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        Conexion().Execute(QStringLiteral("CREATE TEMP TRIGGER disco_lleno BEFORE INSERT ON main.APUNTES WHEN NEW.CuentaAPU = '") + literal +
-                           QStringLiteral("' BEGIN SELECT disco_lleno(); END"));
+        Conexion().Execute(QStringLiteral("CREATE TEMP TRIGGER disco_lleno BEFORE INSERT ON main.APUNTES WHEN NEW.CuentaAPU = '") +
+                           literal + QStringLiteral("' BEGIN SELECT disco_lleno(); END"));
     }
     ~ApunteQueFalla() { Reparar(); }
     ApunteQueFalla(const ApunteQueFalla&) = delete;

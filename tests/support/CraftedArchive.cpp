@@ -1,13 +1,13 @@
 #include "CraftedArchive.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <zip.h>
 
 void WriteCraftedArchive(const QString& path, const QList<CraftedEntry>& entries) {
     int code = 0;

@@ -11,7 +11,7 @@
 struct CraftedEntry {
     enum Kind { File, Folder, Link };
     QString name;
-    QByteArray data;   // a link's target for Link
+    QByteArray data;  // a link's target for Link
     Kind kind = File;
 };
 

@@ -8,8 +8,8 @@
 #include "VbError.h"
 #include "data/db/DbConnection.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
 
 class DiscoLleno {
 public:

@@ -27,8 +27,8 @@ namespace {
 
 std::atomic<bool> g_activo{false};
 std::mutex g_mutex;
-QByteArray g_carpeta;          // canonical, ending in '/'
-long long g_restantes = 0;     // bytes still allowed under the folder
+QByteArray g_carpeta;       // canonical, ending in '/'
+long long g_restantes = 0;  // bytes still allowed under the folder
 long long g_rechazos = 0;
 int g_error = 0;
 

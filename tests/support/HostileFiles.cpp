@@ -2,10 +2,10 @@
 
 #include "CraftedArchive.h"
 
-#include <QFile>
-#include <QtEndian>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QFile>
+#include <QtEndian>
 
 void LeaveHotJournal(const QString& dbPath, const QString& sql) {
     sqlite3* c = nullptr;
@@ -17,8 +17,8 @@ void LeaveHotJournal(const QString& dbPath, const QString& sql) {
     ASSERT_EQ(sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     const QByteArray file = ReadWholeFile(dbPath), journal = ReadWholeFile(dbPath + "-journal");
     ASSERT_GT(journal.size(), 512) << "the transaction never reached the file";
-    sqlite3_close(c);   // rolls back and removes the journal...
-    WriteWholeFile(dbPath, file);   // ...which the killed writer never did
+    sqlite3_close(c);              // rolls back and removes the journal...
+    WriteWholeFile(dbPath, file);  // ...which the killed writer never did
     WriteWholeFile(dbPath + "-journal", journal);
 }
 

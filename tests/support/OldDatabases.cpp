@@ -66,11 +66,12 @@ QString ddlOfVersion(int version, VersionRow versionRow) {
 
 QVariant money(const char* text) { return QVariant::fromValue(*Currency::parseInvariant(QString::fromLatin1(text))); }
 
-void addPeriodic(DbConnection& db, int code, const QDate& date, const QVariant& conceptCode, const QString& description,
-                 const char* amount, const QVariant& notes, const QVariant& account) {
-    db.Execute("INSERT INTO APUPER (CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-               {code, date, conceptCode, description, money(amount), date.year(), notes, account});
+void addPeriodic(DbConnection& db, int code, const QDate& date, const QVariant& conceptCode, const QString& description, const char* amount,
+                 const QVariant& notes, const QVariant& account) {
+    db.Execute(
+        "INSERT INTO APUPER (CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {code, date, conceptCode, description, money(amount), date.year(), notes, account});
 }
 
 }  // namespace
@@ -84,14 +85,17 @@ void Create(const QString& path, int version, VersionRow versionRow) {
     else if (versionRow == VersionRow::Null) db.Execute("INSERT INTO VERSIONES (VersionVER) VALUES (NULL)");
 
     DbTransaction t(db);
-    db.Execute("INSERT INTO CUENTAS (NombreCUE, NumeroCUE, TipoCUE, NotasCUE) VALUES ('BANCO', '2100-0001-11-1234567890', "
-               "'Cuenta Corriente', ''), ('CAJA', '', 'Efectivo', '')");
-    db.Execute("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES ('TRASPASO', 'Traspaso entre cuentas', "
-               "'ESPECIAL', ''), ('LUZ', 'Electricidad', 'GASTO', ''), ('NOMINA', 'Nómina', 'INGRESO', '')");
+    db.Execute(
+        "INSERT INTO CUENTAS (NombreCUE, NumeroCUE, TipoCUE, NotasCUE) VALUES ('BANCO', '2100-0001-11-1234567890', "
+        "'Cuenta Corriente', ''), ('CAJA', '', 'Efectivo', '')");
+    db.Execute(
+        "INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES ('TRASPASO', 'Traspaso entre cuentas', "
+        "'ESPECIAL', ''), ('LUZ', 'Electricidad', 'GASTO', ''), ('NOMINA', 'Nómina', 'INGRESO', '')");
     for (int code : {1, 2, 3, 4})
-        db.Execute("INSERT INTO APUNTES (CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, "
-                   "CuentaAPU) VALUES (?, ?, 'LUZ', 'Recibo', ?, 2024, '', 'BANCO')",
-                   {code, QDate(2024, code, 10), money("-30.25")});
+        db.Execute(
+            "INSERT INTO APUNTES (CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, "
+            "CuentaAPU) VALUES (?, ?, 'LUZ', 'Recibo', ?, 2024, '', 'BANCO')",
+            {code, QDate(2024, code, 10), money("-30.25")});
     db.Execute("DELETE FROM APUNTES WHERE CodigoAPU = 3");
     db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (2024)");
 
@@ -104,13 +108,14 @@ void Create(const QString& path, int version, VersionRow versionRow) {
     db.Execute("DELETE FROM APUPER WHERE CodigoAPP = 6");
 
     if (version >= 1)
-        db.Execute("INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL, DescripcionCONL, NotasCONL, CuentaCONL) VALUES "
-                   "('LUZ', 10, 'uno', '', 'BANCO'), ('LUZ', 20, 'dos', '', 'CAJA')");
-    else
-        db.Execute("INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL) VALUES ('LUZ', 10), ('NOMINA', 20)");
-    db.Execute("INSERT INTO TMPPRINT (FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, ImpAltTMP, SdoAltTMP, CuentaTMP, "
-               "NotasTMP) VALUES ('01/07/2024', 'LUZ', 'x', 1.5, 2.5, 249.58, 415.97, 'BANCO', ''), "
-               "('02/07/2024', 'LUZ', 'y', 3.5, 6, 582.35, 998.32, 'BANCO', '')");
+        db.Execute(
+            "INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL, DescripcionCONL, NotasCONL, CuentaCONL) VALUES "
+            "('LUZ', 10, 'uno', '', 'BANCO'), ('LUZ', 20, 'dos', '', 'CAJA')");
+    else db.Execute("INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL) VALUES ('LUZ', 10), ('NOMINA', 20)");
+    db.Execute(
+        "INSERT INTO TMPPRINT (FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, ImpAltTMP, SdoAltTMP, CuentaTMP, "
+        "NotasTMP) VALUES ('01/07/2024', 'LUZ', 'x', 1.5, 2.5, 249.58, 415.97, 'BANCO', ''), "
+        "('02/07/2024', 'LUZ', 'y', 3.5, 6, 582.35, 998.32, 'BANCO', '')");
     db.Execute("INSERT INTO USUARIOS (NombreUSU, PassUSU) VALUES ('ana', 'secreto'), ('Luis', 'clave')");
     t.Commit();
     db.Close();

@@ -19,9 +19,9 @@ public:
     ScriptedDataDialogs& operator=(const ScriptedDataDialogs&) = delete;
 
     void answerPath(const QString& path) { m_paths.enqueue(path); }
-    QStringList reasons;   // why each path was asked for, in order
-    QStringList avisos;    // each notice of a wait, "" where it was withdrawn, in order
-    std::function<void(const QString&)> onAviso;   // called after each is recorded
+    QStringList reasons;                          // why each path was asked for, in order
+    QStringList avisos;                           // each notice of a wait, "" where it was withdrawn, in order
+    std::function<void(const QString&)> onAviso;  // called after each is recorded
 
     QString AskDatabasePath(const QString& motivo) override {
         reasons << motivo;

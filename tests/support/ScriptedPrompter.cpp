@@ -26,12 +26,18 @@ int ScriptedPrompter::MsgBox(const QString& prompt, int style, const QString& ti
     if (!m_answers.isEmpty()) return m_answers.dequeue();
     const int def = (style & 0x300) >> 8;
     switch (style & 0x7) {
-    case Vb::OKCancel: return def == 1 ? Vb::Cancel : Vb::OK;
-    case Vb::AbortRetryIgnore: return def == 2 ? Vb::Ignore : def == 1 ? Vb::Retry : Vb::Abort;
-    case Vb::YesNoCancel: return def == 2 ? Vb::Cancel : def == 1 ? Vb::No : Vb::Yes;
-    case Vb::YesNo: return def == 1 ? Vb::No : Vb::Yes;
-    case Vb::RetryCancel: return def == 1 ? Vb::Cancel : Vb::Retry;
-    default: return Vb::OK;
+        case Vb::OKCancel:
+            return def == 1 ? Vb::Cancel : Vb::OK;
+        case Vb::AbortRetryIgnore:
+            return def == 2 ? Vb::Ignore : def == 1 ? Vb::Retry : Vb::Abort;
+        case Vb::YesNoCancel:
+            return def == 2 ? Vb::Cancel : def == 1 ? Vb::No : Vb::Yes;
+        case Vb::YesNo:
+            return def == 1 ? Vb::No : Vb::Yes;
+        case Vb::RetryCancel:
+            return def == 1 ? Vb::Cancel : Vb::Retry;
+        default:
+            return Vb::OK;
     }
 }
 

@@ -17,7 +17,7 @@ struct PromptCall {
     int style = 0;
     QString title;
     QString defaultText;
-    int filterIndex = 0;   // an open-file chooser's first choice (0: not given)
+    int filterIndex = 0;  // an open-file chooser's first choice (0: not given)
 };
 
 class ScriptedPrompter : public Prompter {
@@ -30,17 +30,20 @@ public:
     std::function<int(const PromptCall&)> onMessage;
 
     QList<PromptCall> calls;
-    QStringList messages() const;   // prompt texts of the message boxes, in order
+    QStringList messages() const;  // prompt texts of the message boxes, in order
     int messageCount() const { return int(messages().size()); }
-    void clear() { calls.clear(); m_answers.clear(); m_texts.clear(); }
+    void clear() {
+        calls.clear();
+        m_answers.clear();
+        m_texts.clear();
+    }
     int pendingAnswers() const { return int(m_answers.size() + m_texts.size()); }
 
     int MsgBox(const QString& prompt, int style = 0, const QString& title = QString()) override;
     QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
     QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
     QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
-    QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex,
-                                 const QString& initial = QString()) override;
+    QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex, const QString& initial = QString()) override;
 
 private:
     QQueue<int> m_answers;

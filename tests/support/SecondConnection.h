@@ -3,9 +3,9 @@
 // any other program would open it: it takes and holds locks against the program's connection,
 // and writes without any of the program's rules.
 
-#include <QString>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QString>
 
 class SecondConnection {
 public:
@@ -37,8 +37,7 @@ public:
         QString out;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        else
-            ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(m_db);
+        else ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(m_db);
         sqlite3_finalize(st);
         return out;
     }

@@ -1,9 +1,9 @@
 #include "SqliteTool.h"
 
+#include <gtest/gtest.h>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace SqliteTool {
 

@@ -28,17 +28,17 @@ qint64 TestDatabase::addEntry(const QDate& date, const QString& conceptCode, Cur
     return Conexion().LastInsertId();
 }
 
-void TestDatabase::addYear(int year) {
-    Conexion().Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year});
-}
+void TestDatabase::addYear(int year) { Conexion().Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year}); }
 
 QStringList FilasApuper() {
     QStringList out;
-    const Recordset rs = Conexion().Query(QStringLiteral("SELECT FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
-                                                         "NotasAPP, CuentaAPP FROM APUPER ORDER BY CodigoAPP"));
+    const Recordset rs =
+        Conexion().Query(QStringLiteral("SELECT FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
+                                        "NotasAPP, CuentaAPP FROM APUPER ORDER BY CodigoAPP"));
     for (const auto& f : rs.Rows())
-        out << QStringList{Recordset::toText(f[0]), Recordset::toText(f[1]), Recordset::toText(f[2]),
-                           Recordset::toMoney(f[3]).toInvariantString(), Recordset::toText(f[4]), Recordset::toText(f[5]),
+        out << QStringList{Recordset::toText(f[0]), Recordset::toText(f[1]),
+                           Recordset::toText(f[2]), Recordset::toMoney(f[3]).toInvariantString(),
+                           Recordset::toText(f[4]), Recordset::toText(f[5]),
                            Recordset::toText(f[6])}
                    .join(QLatin1Char('|'));
     return out;

@@ -1,12 +1,12 @@
 #include "TestEnvironment.h"
 
-#include "data/program/ErrorPolicy.h"
-#include "data/program/Module1.h"
-#include "data/program/SingleInstance.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 #include "SqliteTool.h"
 #include "cErrores.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
 #include "modMXQuery.h"
 
 #include <QDir>
@@ -49,7 +49,7 @@ TestEnvironment::~TestEnvironment() {
     ControlErrores().SetStack({});
     cErrores::setMailer({});
     modMXQuery::Reset();
-    SingleInstance::ReleaseDatabase();   // the lock beside a database of this environment's folder
+    SingleInstance::ReleaseDatabase();  // the lock beside a database of this environment's folder
     ProgramFolder::setOverride(QString());
     SettingsStore::setFolder(QString());
 }

@@ -18,7 +18,7 @@ public:
     explicit TestEnvironment(const QDateTime& now = QDateTime(QDate(2024, 6, 15), QTime(10, 30, 0)));
     ~TestEnvironment();
 
-    QString programFolder() const;    // ends in "/"
+    QString programFolder() const;  // ends in "/"
     QString settingsFolder() const;
     QString path(const QString& name) const { return programFolder() + name; }
 

@@ -64,7 +64,7 @@ TEST(ItemsTest, KeysIgnoreLetterCaseAndADuplicateAddsNothing) {
     Items items;
     items.Add(QStringLiteral("Ana"), QPixmap(), 0, QVariant(), QStringLiteral("Señora"));
     items.Add(QStringLiteral("sin clave"));
-    items.Add(QStringLiteral("otra sin clave"));   // empty keys never clash
+    items.Add(QStringLiteral("otra sin clave"));  // empty keys never clash
 
     EXPECT_EQ(items.Item(QStringLiteral("SEÑORA")).Text, QStringLiteral("Ana"));
     try {

@@ -4,9 +4,9 @@
 #include "Ticker.h"
 #include "TickerError.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST(TickerPropertiesTest, ANewControlTakesTheWindowFontAndTheDefaults) {
     EXPECT_EQ(ticker.ForeColor(), 255);
     EXPECT_EQ(ticker.BackColor(), 0);
     EXPECT_FALSE(ticker.Enabled());
-    EXPECT_EQ(ticker.size(), QSize(340, 31));   // 5100 x 465 twips
+    EXPECT_EQ(ticker.size(), QSize(340, 31));  // 5100 x 465 twips
     // Only the name and size of its font differ from their stored defaults ("" and 0).
     const QVariantMap stored = ticker.WriteProperties();
     EXPECT_EQ(stored.keys(), QStringList({QStringLiteral("FontName"), QStringLiteral("FontSize")}));

@@ -3,12 +3,12 @@
 
 #include "Ticker.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(TickerScrollTest, TheStripMovesSpeedTimesFiftyAndReentersWholeFromTheOtherS
         t.setSpeed(row.speed);
         const int step = row.speed * 50 * (row.dir == TickerDir::Left ? -1 : 1);
         const int stripWidth = t.Strip().Width();
-        ASSERT_EQ(t.Offset(), WidthTwips(t));   // the resize put the strip at the right edge
+        ASSERT_EQ(t.Offset(), WidthTwips(t));  // the resize put the strip at the right edge
 
         int expected = t.Offset();
         bool wrapped = false;
@@ -107,11 +107,11 @@ TEST(TickerScrollTest, TheBandShowsTheStripOnlyWhileScrolling) {
     t.setBackColor(0xFFFFFF);
     t.setForeColor(0x000000);
     t.Refresh();
-    t.resize(300, t.height());   // strip at the right edge, out of sight
+    t.resize(300, t.height());  // strip at the right edge, out of sight
     // Move it until its first text is inside the band.
     while (t.Offset() > 0) t.Tick();
     t.Tick();
-    auto textPixels = [&] {   // anything but the white background
+    auto textPixels = [&] {  // anything but the white background
         const QImage band = t.grab().toImage();
         int n = 0;
         for (int y = 0; y < band.height(); ++y)
@@ -143,7 +143,7 @@ TEST(TickerScrollTest, APressOnAnItemReportsItWithButtonAndShift) {
     // Bring the strip's left edge near the band's left edge and show it there.
     while (t.Offset() > 300) t.Tick();
     t.Tick();
-    const int shown = t.Offset() + 4 * 50;   // the tick drew at the offset before its step
+    const int shown = t.Offset() + 4 * 50;  // the tick drew at the offset before its step
     const auto& second = t.Strip().Places()[1];
     const int x = (shown + second.textLeft + second.textWidth / 2) / 15;
 
@@ -172,10 +172,10 @@ TEST(TickerScrollTest, ADoubleClickIsOneClickAndOneDoubleClick) {
     QTest::mousePress(s.ticker, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(s.ticker, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mousePress(s.ticker, Qt::LeftButton, Qt::NoModifier, at);
-    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), s.ticker->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), s.ticker->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
     QApplication::sendEvent(s.ticker, &second);
     QTest::mouseRelease(s.ticker, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(dbl.count(), 1);
-    EXPECT_EQ(click.count(), 1);   // the second release belongs to the double click
+    EXPECT_EQ(click.count(), 1);  // the second release belongs to the double click
 }

@@ -4,10 +4,10 @@
 #include "Ticker.h"
 #include "TickerStrip.h"
 
+#include <gtest/gtest.h>
 #include <QFontMetricsF>
 #include <QImage>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,9 +18,7 @@ QFont TestFont() {
     return font;
 }
 
-int TextWidth(const QString& text, const QFont& font) {
-    return TickerStrip::ToTwips(QFontMetricsF(font).horizontalAdvance(text));
-}
+int TextWidth(const QString& text, const QFont& font) { return TickerStrip::ToTwips(QFontMetricsF(font).horizontalAdvance(text)); }
 
 int TextHeight(const QFont& font) { return TickerStrip::ToTwips(QFontMetricsF(font).height()); }
 
@@ -78,8 +76,7 @@ TEST(TickerStripTest, RefreshDrawsTheStripOnceAndAutoSizeTakesItsHeight) {
     const int width = 200 + TextWidth(QStringLiteral("Gracias"), TestFont()) + 200;
     const int height = TextHeight(TestFont()) + 200;
     EXPECT_EQ(ticker.Strip().Width(), width);
-    EXPECT_EQ(ticker.Picture().deviceIndependentSize().toSize(),
-              QSize(int(std::ceil(width / 15.0)), int(std::ceil(height / 15.0))));
+    EXPECT_EQ(ticker.Picture().deviceIndependentSize().toSize(), QSize(int(std::ceil(width / 15.0)), int(std::ceil(height / 15.0))));
     EXPECT_EQ(ticker.height(), ticker.Picture().deviceIndependentSize().toSize().height());
     EXPECT_NE(ticker.height(), before);
 
@@ -92,18 +89,18 @@ TEST(TickerStripTest, RefreshDrawsTheStripOnceAndAutoSizeTakesItsHeight) {
 
 TEST(TickerStripTest, AnItemInTheBackgroundColourIsDrawnAndKeptInTheForegroundColour) {
     Ticker ticker;
-    ticker.setBackColor(0xFF0000);   // blue
-    ticker.setForeColor(0x0000FF);   // red
+    ticker.setBackColor(0xFF0000);  // blue
+    ticker.setForeColor(0x0000FF);  // red
     ticker.Items().Add(QStringLiteral("MMMM"), QPixmap(), 0xFF0000);
-    ticker.Items().Add(QStringLiteral("WWWW"), QPixmap(), 0x00FF00);   // green stays green
+    ticker.Items().Add(QStringLiteral("WWWW"), QPixmap(), 0x00FF00);  // green stays green
     ticker.Refresh();
 
     EXPECT_EQ(ticker.Items().Item(1).Color, 0x0000FF);
     EXPECT_EQ(ticker.Items().Item(2).Color, 0x00FF00);
     const QImage strip = ticker.Picture().toImage();
-    EXPECT_GT(CountPixels(strip, [](const QColor& c) { return c == QColor(0, 0, 255); }), strip.width());   // blue
-    EXPECT_GT(CountPixels(strip, [](const QColor& c) { return c.red() > 160 && c.green() < 60; }), 20);   // red text
-    EXPECT_GT(CountPixels(strip, [](const QColor& c) { return c.green() > 160 && c.red() < 60; }), 20);   // green text
+    EXPECT_GT(CountPixels(strip, [](const QColor& c) { return c == QColor(0, 0, 255); }), strip.width());  // blue
+    EXPECT_GT(CountPixels(strip, [](const QColor& c) { return c.red() > 160 && c.green() < 60; }), 20);    // red text
+    EXPECT_GT(CountPixels(strip, [](const QColor& c) { return c.green() > 160 && c.red() < 60; }), 20);    // green text
 }
 
 TEST(TickerStripTest, APressFindsTheItemThatOwnsTheGapToItsLeft) {

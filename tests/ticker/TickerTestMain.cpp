@@ -1,9 +1,9 @@
 // The main of the ticker tests: a QApplication on the offscreen platform, also when the build runs
 // the program to list its tests.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,16 +1,17 @@
 // The movement dialog of the statement import, driven as a user would: what each movement offers,
 // the transfer row, the account warning, the buttons and the refusal of a bad amount.
 
-#include "ModalDriver.h"
 #include "../data/reports/QtPrinting.h"
+#include "ModalDriver.h"
 #include "TestDatabase.h"
-#include "widgets/DatePicker.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 #include "masterdata/FrmConceptos2.h"
 #include "tools/FrmMsgImportar.h"
+#include "widgets/DatePicker.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 using D = cFicheroBancario::Decision;
@@ -48,7 +48,7 @@ struct Visto {
 
 Visto ver(FrmMsgImportar* d) {
     return {items(d->cmbConceptos), d->cmbConceptos->currentText(), d->TxtTipoCon->text(), d->txtDescripcion->text(),
-            d->txtImporte->text(), d->txtNotas->toPlainText(), d->dtFecha->Value(), d->CmbCuentas->isVisibleTo(d)};
+            d->txtImporte->text(),  d->txtNotas->toPlainText(),     d->dtFecha->Value(),   d->CmbCuentas->isVisibleTo(d)};
 }
 
 class MovementDialogTest : public ::testing::Test {
@@ -70,16 +70,25 @@ protected:
 
 TEST_F(MovementDialogTest, EachMovementOffersTheConceptsOfItsDirection) {
     Visto gasto, ingreso, cero;
-    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { ingreso = ver(d); d->CmdNoImportar->click(); });
-    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { gasto = ver(d); d->CmdNoImportar->click(); });
-    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { cero = ver(d); d->CmdNoImportar->click(); });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        ingreso = ver(d);
+        d->CmdNoImportar->click();
+    });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        gasto = ver(d);
+        d->CmdNoImportar->click();
+    });
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        cero = ver(d);
+        d->CmdNoImportar->click();
+    });
     EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 1}, "1500", "NOMINA\r\nEMPRESA SA"), "INGRESO").accion, D::NoImportar);
     EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1234.5", "RECIBO"), "GASTO").accion, D::NoImportar);
     EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 3}, "0", "CERO"), "INGRESO").accion, D::NoImportar);
 
     EXPECT_EQ(ingreso.conceptos, (QStringList{"AJUSTE", "NOMINA", "TRASPASO"}));
     EXPECT_EQ(ingreso.concepto, "AJUSTE");
-    EXPECT_EQ(ingreso.tipo, "INGRESO");   // the direction, though the first concept is special
+    EXPECT_EQ(ingreso.tipo, "INGRESO");  // the direction, though the first concept is special
     EXPECT_EQ(ingreso.descripcion, "Ajustes");
     EXPECT_EQ(ingreso.importe, QString::fromUtf8("1.500,00 €"));
     EXPECT_EQ(ingreso.notas, "NOMINA\nEMPRESA SA");
@@ -92,7 +101,7 @@ TEST_F(MovementDialogTest, EachMovementOffersTheConceptsOfItsDirection) {
     EXPECT_EQ(gasto.importe, QString::fromUtf8("-1.234,50 €"));
     EXPECT_FALSE(gasto.cuentaVisible);
 
-    EXPECT_EQ(cero.conceptos, ingreso.conceptos);   // a zero amount counts as income
+    EXPECT_EQ(cero.conceptos, ingreso.conceptos);  // a zero amount counts as income
     EXPECT_EQ(dialog.CuentaImp(), "BANCO");
 }
 
@@ -114,7 +123,7 @@ TEST_F(MovementDialogTest, AcceptingGivesWhatTheUserSet) {
     EXPECT_EQ(d.descripcion, "Luz de marzo");
     EXPECT_EQ(d.importe, M("45.6"));
     EXPECT_EQ(d.fecha, QDate(2023, 12, 30));
-    EXPECT_EQ(d.notas, "RECIBO\r\nIBERDROLA\r\nrevisado");   // the program's line breaks
+    EXPECT_EQ(d.notas, "RECIBO\r\nIBERDROLA\r\nrevisado");  // the program's line breaks
     EXPECT_TRUE(dialog.Importar());
     EXPECT_FALSE(dialog.Parar());
 }
@@ -129,7 +138,7 @@ TEST_F(MovementDialogTest, ButtonsAndEscape) {
     EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO").accion, D::NoImportar);
     EXPECT_FALSE(dialog.Parar());
 
-    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { d->close(); });   // the close box
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) { d->close(); });  // the close box
     EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO").accion, D::NoImportar);
 }
 
@@ -185,10 +194,10 @@ TEST_F(MovementDialogTest, TransferShowsTheAccountRowAndWarnsAboutTheSameAccount
         notasConCuenta = d->txtNotas->height();
         EXPECT_EQ(items(d->CmbCuentas), (QStringList{"AHORRO", "BANCO", "CAJA"}));
         t.prompter.clear();
-        d->CmbCuentas->setCurrentText("BANCO");   // the movement's own account
+        d->CmbCuentas->setCurrentText("BANCO");  // the movement's own account
         EXPECT_EQ(t.prompter.messages(), QStringList{"La cuenta de destino no debe de ser la misma que la cuenta origen"});
         EXPECT_EQ(t.prompter.calls.value(0).style, Vb::Exclamation);
-        EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");   // the choice stays
+        EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");  // the choice stays
         d->CmbCuentas->setCurrentText("CAJA");
         EXPECT_EQ(t.prompter.messageCount(), 1);
         d->CmdAceptar->click();
@@ -196,7 +205,7 @@ TEST_F(MovementDialogTest, TransferShowsTheAccountRowAndWarnsAboutTheSameAccount
     const D d = dialog.Decidir(movimiento({2024, 3, 2}, "-100", "TRASPASO"), "GASTO");
     EXPECT_EQ(d.concepto, "TRASPASO");
     EXPECT_EQ(d.tipo, "ESPECIAL");
-    EXPECT_GT(notasSinCuenta, notasConCuenta);   // the notes take the place of the hidden row
+    EXPECT_GT(notasSinCuenta, notasConCuenta);  // the notes take the place of the hidden row
 
     // The account list and its choice carry over to the next movement.
     QString cuenta;

@@ -3,24 +3,24 @@
 
 #include "../data/statements/StatementFixtures.h"
 #include "DiscoLleno.h"
-#include "TextosDisco.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
-#include "widgets/DatePicker.h"
+#include "TextosDisco.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
-#include "widgets/frmSelCuenta.h"
 #include "journal/FrmApuntes.h"
 #include "tools/FrmImportar2.h"
 #include "tools/FrmMsgImportar.h"
+#include "widgets/DatePicker.h"
+#include "widgets/frmSelCuenta.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
-#include <gtest/gtest.h>
 
 using namespace fixtures;
 
@@ -58,7 +58,7 @@ TEST_F(ImportDialogTest, ExaminarOffersTheStatementFormats) {
     EXPECT_EQ(d.TxtFichero->text(), t.path("enero.n43"));
     ASSERT_EQ(t.prompter.calls.size(), 1);
     EXPECT_EQ(t.prompter.calls[0].kind, PromptCall::OpenFile);
-    EXPECT_EQ(t.prompter.calls[0].filterIndex, 2);   // Norma 43 offered first
+    EXPECT_EQ(t.prompter.calls[0].filterIndex, 2);  // Norma 43 offered first
     EXPECT_EQ(t.prompter.calls[0].prompt,
               "Ficheros Texto CaixaGalicia (*.ftx)|*.ftx|Ficheros Norma 43 (*.n43)|*.n43|Ficheros Microsoft Money (*.ofc)|*.ofc|"
               "Todos los Ficheros (*.*)|*.*");
@@ -109,8 +109,8 @@ TEST_F(ImportDialogTest, CancelarClosesTheDialog) {
 }
 
 TEST_F(ImportDialogTest, UnknownAccountIsChosenInTheAccountChooser) {
-    write(t.path("otra.n43"), join({n43Header("9999", "0001", "0000000001", "240101", "240131"),
-                                    n43Movement("240110", '1', "00000000001000", "CAJERO")}));
+    write(t.path("otra.n43"),
+          join({n43Header("9999", "0001", "0000000001", "240101", "240131"), n43Movement("240110", '1', "00000000001000", "CAJERO")}));
     modals.then<frmSelCuenta>([](frmSelCuenta* s) {
         s->CmbCuentas->setCurrentText("CAJA");
         s->CmdAceptar->click();
@@ -145,7 +145,7 @@ TEST_F(ImportDialogTest, FortyMovementsThroughTheDialogsIntoTheJournal) {
     // The confirmation of the account is a message box: the scripted prompter says Yes.
     for (int i = 1; i <= 40; ++i) {
         modals.then<FrmMsgImportar>([i](FrmMsgImportar* m) {
-            if (i % 10 == 0) {   // every tenth is skipped
+            if (i % 10 == 0) {  // every tenth is skipped
                 m->CmdNoImportar->click();
                 return;
             }
@@ -163,11 +163,13 @@ TEST_F(ImportDialogTest, FortyMovementsThroughTheDialogsIntoTheJournal) {
     EXPECT_EQ(modals.pending(), 0);
     EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(",").toStdString();
     EXPECT_EQ(t.prompter.messages().value(0),
-              "Se van ha importar los datos de la cuenta: \r\n2100-0418-45-0200051332(BANCO)\r\nDesde Fecha: 01/01/2024 Hasta Fecha: 31/01/2024\r\n\r\n¿Esta Seguro?");
+              "Se van ha importar los datos de la cuenta: \r\n2100-0418-45-0200051332(BANCO)\r\nDesde Fecha: 01/01/2024 Hasta Fecha: "
+              "31/01/2024\r\n\r\n¿Esta Seguro?");
     EXPECT_EQ(t.prompter.messages().value(1), "Leidos los datos de la cuenta: 2100-0418-DC-0200051332");
     EXPECT_EQ(t.prompter.messages().last(), counted(36));
 
-    Recordset rs = Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU FROM APUNTES ORDER BY CodigoAPU");
+    Recordset rs =
+        Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU FROM APUNTES ORDER BY CodigoAPU");
     ASSERT_EQ(rs.RecordCount(), 36);
     int i = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -178,8 +180,7 @@ TEST_F(ImportDialogTest, FortyMovementsThroughTheDialogsIntoTheJournal) {
         EXPECT_EQ(rs.Text("DescripcionAPU"), QStringLiteral("Movimiento %1").arg(i));
         const Currency amount = Currency::fromRaw(qint64(i) * 1001 * 100);
         EXPECT_EQ(rs.Money("ImporteAPU"), i % 4 == 0 ? amount : -amount);
-        EXPECT_EQ(rs.Text("NotasAPU"),
-                  QStringLiteral("REF %1\r\nCOMERCIO %1\r\n(Apunte Importado de Fichero Bancario)-15/06/2024").arg(i));
+        EXPECT_EQ(rs.Text("NotasAPU"), QStringLiteral("REF %1\r\nCOMERCIO %1\r\n(Apunte Importado de Fichero Bancario)-15/06/2024").arg(i));
         EXPECT_EQ(rs.Text("CuentaAPU"), "BANCO");
     }
 
@@ -202,12 +203,12 @@ TEST_F(ImportDialogTest, AnEntryTheFullDiskRefusesComesBackInTheMovementDialog) 
                 n43Movement("240106", '1', "00000000002000", "REF 2"), n43Movement("240107", '1', "00000000003000", "REF 3"),
                 n43End("2100", "0418", "0200051332"), n43Close()},
                "\n"));
-    const QString aviso = QString::fromUtf8("No se ha podido guardar el apunte.\r\n\r\n") +
-                          TextoDiscoEsperado(ErrNum::DatabaseFull, Conexion().Path());
+    const QString aviso =
+        QString::fromUtf8("No se ha podido guardar el apunte.\r\n\r\n") + TextoDiscoEsperado(ErrNum::DatabaseFull, Conexion().Path());
     const auto importados = [] {
         QStringList filas;
-        for (Recordset rs = Conexion().Query("SELECT DescripcionAPU FROM APUNTES WHERE EjercicioAPU = 2024 ORDER BY CodigoAPU");
-             !rs.Eof(); rs.MoveNext())
+        for (Recordset rs = Conexion().Query("SELECT DescripcionAPU FROM APUNTES WHERE EjercicioAPU = 2024 ORDER BY CodigoAPU"); !rs.Eof();
+             rs.MoveNext())
             filas << rs.Text("DescripcionAPU");
         return filas;
     };
@@ -231,7 +232,7 @@ TEST_F(ImportDialogTest, AnEntryTheFullDiskRefusesComesBackInTheMovementDialog) 
         EXPECT_EQ(m->txtNotas->toPlainText(), "tecleado");
         EXPECT_EQ(m->dtFecha->Value(), QDate(2024, 1, 5));
         EXPECT_EQ(importados(), QStringList());
-        disco->Lleno(false);   // the user makes room
+        disco->Lleno(false);  // the user makes room
         m->CmdAceptar->click();
     });
     modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
@@ -243,7 +244,7 @@ TEST_F(ImportDialogTest, AnEntryTheFullDiskRefusesComesBackInTheMovementDialog) 
     modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
         EXPECT_EQ(t.prompter.messages(), QStringList{aviso});
         EXPECT_EQ(m->txtDescripcion->text(), "Segundo");
-        m->CmdNoImportar->click();   // skipped this time
+        m->CmdNoImportar->click();  // skipped this time
     });
     modals.then<FrmMsgImportar>([&](FrmMsgImportar* m) {
         EXPECT_EQ(m->dtFecha->Value(), QDate(2024, 1, 7));

@@ -2,13 +2,14 @@
 // writes and in which order it reaches the running program (recorded instead of the main window).
 
 #include "Captura.h"
-#include "data/db/DbConnection.h"
-#include "tools/DestinoOpciones.h"
-#include "data/db/Schema.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
+#include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
+#include "tools/DestinoOpciones.h"
 #include "tools/frmOpciones.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <map>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -39,9 +39,7 @@ public:
     QStringList clavesAlAplicar;
 
     void AbrirConexion() override { anotar(QStringLiteral("AbrirConexion")); }
-    void CargarFondo(const QPixmap& p) override {
-        anotar(QStringLiteral("CargarFondo %1x%2").arg(p.width()).arg(p.height()));
-    }
+    void CargarFondo(const QPixmap& p) override { anotar(QStringLiteral("CargarFondo %1x%2").arg(p.width()).arg(p.height())); }
     void PosicionarFondo(const QString& posicion) override { anotar(QStringLiteral("PosicionarFondo ") + posicion); }
     void MenuForeColor(qint32 c) override { anotar(QStringLiteral("ForeColor %1").arg(c)); }
     void MenuSelectColor(qint32 c) override { anotar(QStringLiteral("SelectColor %1").arg(c)); }
@@ -62,10 +60,10 @@ private:
 };
 
 // Every key "Aplicar" writes in the user's section.
-const QStringList kClavesUsuario = {"BaseDeDatos", "Picture",     "Ejercicios",  "Recordatorio",  "Posicion",
-                                    "ForeColor",   "SelectColor", "FullSelect",  "ComplexChecks", "RightToLeft",
-                                    "ToolBarStyle", "ButtonsStyle", "SimboloMonedaAlt", "FactorConversion",
-                                    "MonedaAlternativa", "DecimalesAlt", "ColocarAlt"};
+const QStringList kClavesUsuario = {"BaseDeDatos",  "Picture",      "Ejercicios",       "Recordatorio",     "Posicion",
+                                    "ForeColor",    "SelectColor",  "FullSelect",       "ComplexChecks",    "RightToLeft",
+                                    "ToolBarStyle", "ButtonsStyle", "SimboloMonedaAlt", "FactorConversion", "MonedaAlternativa",
+                                    "DecimalesAlt", "ColocarAlt"};
 
 class OpcionesTest : public ::testing::Test {
 protected:
@@ -179,17 +177,26 @@ TEST_F(OpcionesTest, StoredValuesShowInTheControls) {
         const char* clave;
         const char* valor;
         const char* control;
-        bool marcado;   // for check boxes and options
+        bool marcado;  // for check boxes and options
     } cases[] = {
-        {"Usuarios", "1", "chkUsuarios", true},     {"Ejercicios", "0", "chkEjercicios", false},
-        {"Recordatorio", "1", "chkRecordatorio", true}, {"ForeColor", "255", "optMRojo", true},
-        {"ForeColor", "65280", "OptMVerde", true},   {"ForeColor", "16711680", "OptMAzul", true},
-        {"ForeColor", "12345", "OptMNegro", true},   {"SelectColor", "0", "OptSNegro", true},
-        {"SelectColor", "255", "OptSRojo", true},     {"FullSelect", "0", "chkFullSelect", false},
-        {"ComplexChecks", "0", "chkComplexChecks", false}, {"RightToLeft", "1", "chkRightToLeft", true},
-        {"ToolBarStyle", "0", "OptBarFlat", true},    {"ToolBarStyle", "7", "OptBarFlat", true},
-        {"ButtonsStyle", "1", "OptButFlat", true},    {"ColocarAlt", "0", "OptColocarALT_0", true},
-        {"Colocar", "0", "OptColocarALT_0", true},    {"ColocarAlt", "2", "OptColocarALT_1", true},
+        {"Usuarios", "1", "chkUsuarios", true},
+        {"Ejercicios", "0", "chkEjercicios", false},
+        {"Recordatorio", "1", "chkRecordatorio", true},
+        {"ForeColor", "255", "optMRojo", true},
+        {"ForeColor", "65280", "OptMVerde", true},
+        {"ForeColor", "16711680", "OptMAzul", true},
+        {"ForeColor", "12345", "OptMNegro", true},
+        {"SelectColor", "0", "OptSNegro", true},
+        {"SelectColor", "255", "OptSRojo", true},
+        {"FullSelect", "0", "chkFullSelect", false},
+        {"ComplexChecks", "0", "chkComplexChecks", false},
+        {"RightToLeft", "1", "chkRightToLeft", true},
+        {"ToolBarStyle", "0", "OptBarFlat", true},
+        {"ToolBarStyle", "7", "OptBarFlat", true},
+        {"ButtonsStyle", "1", "OptButFlat", true},
+        {"ColocarAlt", "0", "OptColocarALT_0", true},
+        {"Colocar", "0", "OptColocarALT_0", true},
+        {"ColocarAlt", "2", "OptColocarALT_1", true},
         {"MonedaAlternativa", "1", "chkMonedaAlt", true},
     };
     for (const Case& c : cases) {
@@ -220,8 +227,8 @@ TEST_F(OpcionesTest, StoredValuesShowInTheControls) {
     EXPECT_EQ(dlg->cmbDecimalesALT->currentText(), QStringLiteral("3"));
     EXPECT_EQ(dlg->txtFactorConversion->text(), QStringLiteral("166,386"));
     ir(2);
-    for (QWidget* w : std::initializer_list<QWidget*>{dlg->txtSimboloMonedaALT, dlg->cmbDecimalesALT, dlg->txtFactorConversion,
-                                                       dlg->cmdExplicacion})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dlg->txtSimboloMonedaALT, dlg->cmbDecimalesALT, dlg->txtFactorConversion, dlg->cmdExplicacion})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(aplicarActivo());
 }
@@ -295,17 +302,29 @@ TEST_F(OpcionesTest, AplicarWritesEveryKeyAndThenAppliesInOrder) {
     dlg->cmdApply->click();
 
     const std::map<QString, QString> esperado = {
-        {"BaseDeDatos", db.programFolder() + "VMDB2.mdb"}, {"Picture", fondo}, {"Ejercicios", "0"}, {"Recordatorio", "1"},
-        {"Posicion", "Mosaico"}, {"ForeColor", "12345"}, {"SelectColor", "65280"}, {"FullSelect", "1"}, {"ComplexChecks", "1"},
-        {"RightToLeft", "1"}, {"ToolBarStyle", "0"}, {"ButtonsStyle", "1"}, {"SimboloMonedaAlt", "Pts"},
-        {"FactorConversion", "166,386"}, {"MonedaAlternativa", "1"}, {"DecimalesAlt", "2"}, {"ColocarAlt", "0"},
+        {"BaseDeDatos", db.programFolder() + "VMDB2.mdb"},
+        {"Picture", fondo},
+        {"Ejercicios", "0"},
+        {"Recordatorio", "1"},
+        {"Posicion", "Mosaico"},
+        {"ForeColor", "12345"},
+        {"SelectColor", "65280"},
+        {"FullSelect", "1"},
+        {"ComplexChecks", "1"},
+        {"RightToLeft", "1"},
+        {"ToolBarStyle", "0"},
+        {"ButtonsStyle", "1"},
+        {"SimboloMonedaAlt", "Pts"},
+        {"FactorConversion", "166,386"},
+        {"MonedaAlternativa", "1"},
+        {"DecimalesAlt", "2"},
+        {"ColocarAlt", "0"},
     };
     for (const auto& [clave, valor] : esperado) EXPECT_EQ(ajuste(clave), valor) << clave.toStdString();
     EXPECT_EQ(ajuste("Usuarios", kGeneral), QStringLiteral("0"));
     // The path did not change: the connection is left as it is.
-    EXPECT_EQ(destino.llamadas,
-              (QStringList{"CargarFondo 30x20", "PosicionarFondo Mosaico", "ForeColor 12345", "SelectColor 65280", "FullSelect 1",
-                           "ComplexChecks 1", "RightToLeft 1", "Barra 0 1", "FormatosMonedas"}));
+    EXPECT_EQ(destino.llamadas, (QStringList{"CargarFondo 30x20", "PosicionarFondo Mosaico", "ForeColor 12345", "SelectColor 65280",
+                                             "FullSelect 1", "ComplexChecks 1", "RightToLeft 1", "Barra 0 1", "FormatosMonedas"}));
     // Everything was written before anything was applied.
     QStringList antes = destino.clavesAlAplicar;
     antes.sort();
@@ -391,7 +410,7 @@ TEST_F(OpcionesTest, APictureThatCannotBeReadKeepsTheOldOne) {
         dlg->cmdApply->click();
         ASSERT_EQ(db.prompter.messageCount(), 1);
         EXPECT_EQ(db.prompter.messages()[0], QStringLiteral("No se puede leer la imagen de fondo:\r\n") + ruta +
-                                                  QStringLiteral("\r\n\r\nSe mantiene la imagen de fondo actual."));
+                                                 QStringLiteral("\r\n\r\nSe mantiene la imagen de fondo actual."));
         EXPECT_EQ(ajuste("Picture"), buena);
         EXPECT_EQ(dlg->TxtMapaDeBits->text(), buena);
         EXPECT_FALSE(destino.llamadas.join(' ').contains(QStringLiteral("CargarFondo")));
@@ -415,7 +434,7 @@ TEST_F(OpcionesTest, LoginsNeedAProgramUser) {
     dlg->cmdApply->click();
     ASSERT_EQ(db.prompter.messageCount(), 1);
     EXPECT_EQ(db.prompter.messages()[0], QStringLiteral("No hay ningún usuario. Introduzca algún usuario en el Mantenimiento \r\n"
-                                                         "de usuarios del Menú Herramientas, para activar esta opción."));
+                                                        "de usuarios del Menú Herramientas, para activar esta opción."));
     EXPECT_EQ(db.prompter.calls[0].style, Vb::OKOnly | Vb::Information);
     EXPECT_FALSE(dlg->chkUsuarios->isChecked());
     EXPECT_EQ(ajuste("Usuarios", kGeneral), QStringLiteral("<ninguno>"));
@@ -441,10 +460,10 @@ TEST_F(OpcionesTest, LoginsNeedAProgramUser) {
 TEST_F(OpcionesTest, ChoosingTheDatabaseFile) {
     struct Case {
         const char* elegido;
-        int respuesta;   // 0: no question expected
+        int respuesta;  // 0: no question expected
         bool cambia;
     } cases[] = {
-        {"/datos/vmdb2.mdb", 0, true},      {"/otros/VMDB2.MDB", 0, true}, {"/x/Vmdb2.Mdb", 0, true},
+        {"/datos/vmdb2.mdb", 0, true},      {"/otros/VMDB2.MDB", 0, true},      {"/x/Vmdb2.Mdb", 0, true},
         {"/datos/casa.mdb", Vb::No, false}, {"/datos/casa.mdb", Vb::Yes, true},
     };
     for (const Case& c : cases) {
@@ -461,7 +480,8 @@ TEST_F(OpcionesTest, ChoosingTheDatabaseFile) {
         ASSERT_EQ(db.prompter.messageCount(), c.respuesta ? 1 : 0);
         if (c.respuesta) {
             EXPECT_EQ(db.prompter.calls[1].style, Vb::YesNo | Vb::Information);
-            EXPECT_TRUE(db.prompter.messages()[0].startsWith(QStringLiteral("La base de datos por defecto de Velmora, se llama VMDB2.MDB.\r\n")));
+            EXPECT_TRUE(
+                db.prompter.messages()[0].startsWith(QStringLiteral("La base de datos por defecto de Velmora, se llama VMDB2.MDB.\r\n")));
         }
         EXPECT_EQ(dlg->txtBaseDeDatos->text(), c.cambia ? QString::fromLatin1(c.elegido) : antes);
         EXPECT_EQ(aplicarActivo(), c.cambia);
@@ -477,7 +497,7 @@ TEST_F(OpcionesTest, CancellingEitherFileChoiceChangesNothing) {
         const QString base = dlg->txtBaseDeDatos->text(), fondo = dlg->TxtMapaDeBits->text();
         QPushButton* botones[] = {dlg->cmdExplorarBD, dlg->CmdExplorarBmp};
         if (!baseDeDatosPrimero) std::swap(botones[0], botones[1]);
-        for (QPushButton* b : botones) b->click();   // no file chosen: cancelled
+        for (QPushButton* b : botones) b->click();  // no file chosen: cancelled
         EXPECT_EQ(db.prompter.calls.size(), 2);
         EXPECT_EQ(dlg->txtBaseDeDatos->text(), base);
         EXPECT_EQ(dlg->TxtMapaDeBits->text(), fondo);
@@ -555,7 +575,7 @@ TEST_F(OpcionesTest, AFactorThatIsNoNumberKeepsTheFocus) {
     EXPECT_TRUE(factor->hasFocus());
     QTest::keyClick(factor, Qt::Key_Return);
     EXPECT_EQ(db.prompter.messageCount(), antes + 2);
-    EXPECT_EQ(clavesGuardadas(), 1);   // only the one stored before
+    EXPECT_EQ(clavesGuardadas(), 1);  // only the one stored before
     EXPECT_EQ(ajuste("FactorConversion"), QStringLiteral("<ninguno>"));
     EXPECT_TRUE(dlg->isVisible());
     // Both decimal marks are numbers; the text is saved as typed.
@@ -600,13 +620,13 @@ TEST_F(OpcionesTest, AlternativeCurrencySwitch) {
     abrir();
     ir(2);
     dlg->chkMonedaAlt->click();
-    for (QWidget* w : std::initializer_list<QWidget*>{dlg->txtSimboloMonedaALT, dlg->cmbDecimalesALT, dlg->txtFactorConversion,
-                                                       dlg->cmdExplicacion})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dlg->txtSimboloMonedaALT, dlg->cmbDecimalesALT, dlg->txtFactorConversion, dlg->cmdExplicacion})
         EXPECT_TRUE(w->isEnabled());
     dlg->txtSimboloMonedaALT->setText(QStringLiteral("$"));
     dlg->chkMonedaAlt->click();
-    for (QWidget* w : std::initializer_list<QWidget*>{dlg->txtSimboloMonedaALT, dlg->cmbDecimalesALT, dlg->txtFactorConversion,
-                                                       dlg->cmdExplicacion})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dlg->txtSimboloMonedaALT, dlg->cmbDecimalesALT, dlg->txtFactorConversion, dlg->cmdExplicacion})
         EXPECT_FALSE(w->isEnabled());
     // Switched off, the values are still written.
     dlg->cmdApply->click();
@@ -638,7 +658,7 @@ TEST_F(OpcionesTest, TabbingThroughThePageLightsNothing) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_FALSE(aplicarActivo());
         EXPECT_EQ(dlg->cmbPosicion->currentText(), QString::fromLatin1(*guardada ? guardada : "Centrado"));
-        emit dlg->cmbPosicion->activated(2);   // a layout chosen from the list
+        emit dlg->cmbPosicion->activated(2);  // a layout chosen from the list
         EXPECT_TRUE(aplicarActivo());
         dlg.reset();
     }

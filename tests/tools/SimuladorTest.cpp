@@ -1,13 +1,14 @@
 // The loan simulator window driven as a user drives it: typing into its boxes, leaving them,
 // pressing its toolbar buttons, clicking and dragging in its grid, copying and closing.
 
-#include "widgets/FlexGrid.h"
-#include "widgets/KeyToolBar.h"
-#include "ModalDriver.h"
 #include "Captura.h"
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "tools/frmSimulador.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/KeyToolBar.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,7 +20,6 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 // Texts in failure messages as text.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -113,7 +113,7 @@ TEST_F(SimuladorTest, GridSizing) {
         int filas, columnas;
         int rows, cols;
         Qt::ScrollBarPolicy horizontal, vertical;
-        int altoFila, anchoColumna;   // twips
+        int altoFila, anchoColumna;  // twips
     } cases[] = {
         {16, 3, 17, 4, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff, (4095 - 465) / 16, (5595 - 735) / 3},
         {9, 1, 17, 4, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff, (4095 - 465) / 16, (5595 - 735) / 3},
@@ -320,10 +320,12 @@ TEST_F(SimuladorTest, InstructionsMessage) {
     const QString texto = frmSimulador::TextoInstrucciones();
     EXPECT_EQ(texto.split(QStringLiteral("\r\n\r\n")).size(), 3);
     EXPECT_TRUE(texto.contains(QStringLiteral("el plan de  amortización para el interés y períodos  correspondientes")));
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("Introduzca el crédito, la duración del préstamo y el tipo de interés. Pulse el botón "
-                                                 "[Mostrar pagos] para visualizar los pagos mensuales en la cuadrícula.\r\n\r\n")));
-    EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n\r\nPara copiar datos en el portapapeles, seleccione las celdas que desee y "
-                                               "ejecute la orden Copiar del menú Opciones.")));
+    EXPECT_TRUE(
+        texto.startsWith(QStringLiteral("Introduzca el crédito, la duración del préstamo y el tipo de interés. Pulse el botón "
+                                        "[Mostrar pagos] para visualizar los pagos mensuales en la cuadrícula.\r\n\r\n")));
+    EXPECT_TRUE(
+        texto.endsWith(QStringLiteral("\r\n\r\nPara copiar datos en el portapapeles, seleccione las celdas que desee y "
+                                      "ejecute la orden Copiar del menú Opciones.")));
 }
 
 TEST_F(SimuladorTest, BoxesRefuseWhatIsNoValue) {
@@ -466,7 +468,7 @@ TEST_F(SimuladorTest, RefusedValueWithARealMessageBox) {
         texto = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : QString();
         qobject_cast<QDialog*>(box)->accept();
     });
-    w->Caja[2]->setText(QString());   // the box behind would refuse an empty text too
+    w->Caja[2]->setText(QString());  // the box behind would refuse an empty text too
     escribir(Prestamo::CajaPeriodoMax, QStringLiteral("0"));
     QTRY_COMPARE_WITH_TIMEOUT(modals.pending(), 0, 5000);
     QTest::qWait(50);

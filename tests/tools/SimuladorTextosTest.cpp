@@ -7,13 +7,13 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/KeyToolBar.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
-#include <gtest/gtest.h>
 
 TEST(SimuladorTextosTest, ScheduleHeadingsAreReadWhole) {
     TestEnvironment env;
@@ -51,7 +51,7 @@ TEST(SimuladorTextosTest, ScheduleHeadingsAreReadWhole) {
     for (int c = 1; c <= 4; ++c) {
         SCOPED_TRACE(c);
         const QString mostrado = g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        EXPECT_EQ(QString(mostrado).replace('\n', ' '), g->TextMatrix(0, c));   // the text itself is kept
+        EXPECT_EQ(QString(mostrado).replace('\n', ' '), g->TextMatrix(0, c));  // the text itself is kept
         const QStringList lineas = mostrado.split('\n');
         for (const QString& l : lineas) EXPECT_LE(fm.horizontalAdvance(l), g->columnWidth(c) - 8) << l.toStdString();
         EXPECT_LE(int(lineas.size()) * fm.height(), h->height());

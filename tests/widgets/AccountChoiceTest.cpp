@@ -5,9 +5,9 @@
 #include "TestDatabase.h"
 #include "widgets/frmSelCuenta.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 QStringList items(const QComboBox* c) {

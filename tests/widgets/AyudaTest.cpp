@@ -7,6 +7,7 @@
 #include "widgets/Ayuda.h"
 #include "widgets/FrmBuscarAyuda.h"
 
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -17,12 +18,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
-const QString kSinAyuda =
-    QStringLiteral("No se puede mostrar el contenido de la Ayuda. No hay Ayuda asociada a este proyecto.");
+const QString kSinAyuda = QStringLiteral("No se puede mostrar el contenido de la Ayuda. No hay Ayuda asociada a este proyecto.");
 
 // Points the help at another folder for one test.
 struct OtraCarpeta {
@@ -78,7 +77,7 @@ TEST(AyudaTest, AControlUsesItsOwnNumberOrThatOfItsWindow) {
     auto* caja = new QLineEdit(&ventana);
     auto* propia = new QLineEdit(&ventana);
     propia->setProperty("HelpContextID", 13);
-    QDialog sinNumero(&ventana);   // a window of its own: it does not take its owner's number
+    QDialog sinNumero(&ventana);  // a window of its own: it does not take its owner's number
     EXPECT_EQ(Ayuda::TemaDe(caja), 12);
     EXPECT_EQ(Ayuda::TemaDe(propia), 13);
     EXPECT_EQ(Ayuda::TemaDe(&ventana), 12);
@@ -161,10 +160,11 @@ TEST(AyudaTest, TheSearchNarrowsAsTheUserTypesAndOpensTheChosenTopic) {
         EXPECT_LE(vistas.size(), antes);
         EXPECT_LT(vistas.size(), todas);
         EXPECT_FALSE(vistas.isEmpty());
-        for (const QString& v : vistas) EXPECT_TRUE(IndiceAyuda::Plegado(v).startsWith(IndiceAyuda::Plegado(w.TxtPalabra->text()))) << v.toStdString();
+        for (const QString& v : vistas)
+            EXPECT_TRUE(IndiceAyuda::Plegado(v).startsWith(IndiceAyuda::Plegado(w.TxtPalabra->text()))) << v.toStdString();
         antes = int(vistas.size());
     }
-    EXPECT_EQ(w.LstPalabras->currentRow(), 0);   // the first that begins so is chosen
+    EXPECT_EQ(w.LstPalabras->currentRow(), 0);  // the first that begins so is chosen
     EXPECT_TRUE(vistas.contains(QStringLiteral("presupuesto")));
     // Down from the box chooses the next keyword; the typing stays.
     const QString segunda = vistas.value(1);
@@ -200,6 +200,6 @@ TEST(AyudaTest, TheSearchWithoutTheHelpSaysThereIsNoHelp) {
     ModalDriver modals;
     Ayuda::Buscar();
     EXPECT_EQ(env.prompter.messages(), QStringList{kSinAyuda});
-    EXPECT_TRUE(modals.unexpected.isEmpty());   // no search window
+    EXPECT_TRUE(modals.unexpected.isEmpty());  // no search window
     EXPECT_TRUE(env.launcher.pages.isEmpty());
 }

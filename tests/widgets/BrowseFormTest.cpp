@@ -4,18 +4,18 @@
 #include "FindDialogDriver.h"
 #include "GridDriver.h"
 #include "TestEnvironment.h"
-#include "widgets/Mod_Movi.h"
 #include "widgets/BrowseForm.h"
 #include "widgets/DatePicker.h"
+#include "widgets/Mod_Movi.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLabel>
-#include <QTest>
+#include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 class VentanaPrueba : public BrowseForm {
@@ -35,8 +35,8 @@ public:
         cbTop->AddBand(QStringLiteral("Nº de Reg.:"), etiqueta, 495, 3060, false, VbColor(0xFFFF00));
         cbTop->AddBand(QString(), TBMoveBt, 330, 3060);
         cbTop->AddBand(QStringLiteral("Cuenta:"), new QComboBox, 495, 4005);
-        for (const char* key : {"MoveFirst", "MovePrevious", "MoveNext", "MoveLast", "Nuevo", "Editar", "Borrar", "Buscar",
-                                "BuscarMas", "Cerrar"})
+        for (const char* key :
+             {"MoveFirst", "MovePrevious", "MoveNext", "MoveLast", "Nuevo", "Editar", "Borrar", "Buscar", "BuscarMas", "Cerrar"})
             AddToolButton(QString::fromLatin1(key), QString::fromLatin1(key), QIcon());
         TBMoveBt->Button(QStringLiteral("BuscarMas"))->setEnabled(false);
         FormatearGrid();
@@ -96,12 +96,21 @@ TEST(BrowseFormTest, KeyTable) {
         VentanaPrueba w(apuntes);
         w.show();
         w.grdDataGrid->setFocus();
-        struct Case { int key; Qt::KeyboardModifiers mods; int startRow; int row; } cases[] = {
-            {Qt::Key_Down, Qt::NoModifier, 1, 2},           {Qt::Key_PageDown, Qt::NoModifier, 1, 2},
-            {Qt::Key_Down, Qt::ControlModifier, 1, 4},       {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, 1, 2},
-            {Qt::Key_Up, Qt::NoModifier, 3, 2},              {Qt::Key_PageUp, Qt::ControlModifier, 3, 1},
+        struct Case {
+            int key;
+            Qt::KeyboardModifiers mods;
+            int startRow;
+            int row;
+        } cases[] = {
+            {Qt::Key_Down, Qt::NoModifier, 1, 2},
+            {Qt::Key_PageDown, Qt::NoModifier, 1, 2},
+            {Qt::Key_Down, Qt::ControlModifier, 1, 4},
+            {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, 1, 2},
+            {Qt::Key_Up, Qt::NoModifier, 3, 2},
+            {Qt::Key_PageUp, Qt::ControlModifier, 3, 1},
             {Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier, 3, 2},
-            {Qt::Key_End, Qt::NoModifier, 1, 4},             {Qt::Key_Home, Qt::ControlModifier, 4, 1},
+            {Qt::Key_End, Qt::NoModifier, 1, 4},
+            {Qt::Key_Home, Qt::ControlModifier, 4, 1},
         };
         for (const Case& c : cases) {
             w.grdDataGrid->SetRow(c.startRow);
@@ -161,8 +170,7 @@ TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
         QWidget* widget;
         bool mueveRejilla;
     } casos[] = {
-        {"rejilla", w.grdDataGrid, true}, {"fecha", fecha, false}, {"lista", lista, false},
-        {"texto", texto, false},          {"botón", boton, true},
+        {"rejilla", w.grdDataGrid, true}, {"fecha", fecha, false}, {"lista", lista, false}, {"texto", texto, false}, {"botón", boton, true},
     };
     const Qt::Key teclas[] = {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home};
     for (const Caso& c : casos) {
@@ -184,9 +192,15 @@ TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
             } else {
                 EXPECT_EQ(w.grdDataGrid->Row(), 2);
             }
-            if (c.widget == fecha && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)) { EXPECT_FALSE(fechaIgual); }
-            if (c.widget == lista) { EXPECT_FALSE(listaIgual); }
-            if (c.widget == texto && tecla == Qt::Key_End) { EXPECT_EQ(texto->cursorPosition(), 3); }
+            if (c.widget == fecha && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)) {
+                EXPECT_FALSE(fechaIgual);
+            }
+            if (c.widget == lista) {
+                EXPECT_FALSE(listaIgual);
+            }
+            if (c.widget == texto && tecla == Qt::Key_End) {
+                EXPECT_EQ(texto->cursorPosition(), 3);
+            }
         }
     }
     Mod_Movi::SetBeepHandler({});
@@ -225,7 +239,7 @@ TEST(BrowseFormTest, PanelsAndSelection) {
     w.show();
     w.grdDataGrid->SetRow(2);
     EXPECT_EQ(w.lblNotas->text(), QString::fromUtf8("nómina"));
-    EXPECT_EQ(w.lblCuenta, nullptr);   // no account panel outside the entry windows
+    EXPECT_EQ(w.lblCuenta, nullptr);  // no account panel outside the entry windows
     // A drag over several rows keeps one row selected here.
     FlexGrid* g = w.grdDataGrid;
     DragOverRows(g, 1, 3, 1);
@@ -247,7 +261,7 @@ TEST(BrowseFormTest, HeaderDoubleClicksCycleTheSort) {
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 1);
     EXPECT_EQ(names(w.grdDataGrid), (QStringList{"AHORRO", "BANCO", "CAJA", "TARJETA"}));
-    EXPECT_EQ(w.grdDataGrid->RowSel(), 4);   // the rows stay selected
+    EXPECT_EQ(w.grdDataGrid->RowSel(), 4);  // the rows stay selected
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 2);
     EXPECT_EQ(names(w.grdDataGrid), (QStringList{"TARJETA", "CAJA", "BANCO", "AHORRO"}));

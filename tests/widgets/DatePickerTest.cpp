@@ -7,13 +7,13 @@
 #include "TestEnvironment.h"
 #include "widgets/DatePicker.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_F(DatePickerTest, ADateThatCannotBeReadKeepsTheFocusWithAMessage) {
             EXPECT_EQ(fecha->Value(), QDate(2026, 12, 13));
         }
     }
-    EXPECT_EQ(pulsado, 0);   // Enter on a date refused presses nothing
+    EXPECT_EQ(pulsado, 0);  // Enter on a date refused presses nothing
     // Letters never enter the field; the text typed is then put right.
     env.prompter.clear();
     texto()->selectAll();

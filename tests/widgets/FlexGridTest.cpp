@@ -1,11 +1,11 @@
 #include "VbError.h"
 #include "widgets/FlexGrid.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 // A grid of `rows` data rows and 4 columns: column 1 a name, 2 a date text, 3 an amount text.
@@ -32,7 +32,7 @@ TEST(FlexGridTest, ShapeCellsAndWidths) {
     g.SetTextMatrix(2, 11, "CAJA");
     EXPECT_EQ(g.TextMatrix(0, 2), "Fecha");
     EXPECT_EQ(g.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Fecha");
-    EXPECT_EQ(g.model()->rowCount(), 2);   // the header row is the view's header
+    EXPECT_EQ(g.model()->rowCount(), 2);  // the header row is the view's header
 
     g.SetColWidth(1, 0);
     g.SetColWidth(2, 1170);
@@ -59,7 +59,7 @@ TEST(FlexGridTest, CurrentCellAndSelection) {
     g.SetRowSel(4);
     g.SetCol(1);
     g.SetColSel(3);
-    EXPECT_EQ(rowCol.count(), 1);   // only the row moved (the column was 1 already)
+    EXPECT_EQ(rowCol.count(), 1);  // only the row moved (the column was 1 already)
     EXPECT_GE(sel.count(), 3);
     EXPECT_TRUE(g.IsSelected(3, 2));
     EXPECT_FALSE(g.IsSelected(1, 2));
@@ -82,11 +82,11 @@ TEST(FlexGridTest, ColoursWithSingleAndRepeatFill) {
     g.SetCol(1);
     g.SetRowSel(3);
     g.SetColSel(3);
-    g.SetCellForeColor(VbColor(0xFF));   // single: the current cell only
+    g.SetCellForeColor(VbColor(0xFF));  // single: the current cell only
     EXPECT_EQ(g.CellForeColorAt(1, 1), QColor(255, 0, 0));
     EXPECT_FALSE(g.CellForeColorAt(2, 2).isValid());
     g.SetFillStyle(FlexGrid::flexFillRepeat);
-    g.SetCellForeColor(VbColor(0xFF0000));   // repeat: the whole selection
+    g.SetCellForeColor(VbColor(0xFF0000));  // repeat: the whole selection
     EXPECT_EQ(g.CellForeColorAt(3, 3), QColor(0, 0, 255));
     EXPECT_EQ(g.CellForeColorAt(1, 1), QColor(0, 0, 255));
     EXPECT_FALSE(g.CellForeColorAt(1, 0).isValid());
@@ -99,7 +99,11 @@ TEST(FlexGridTest, SortSettings) {
                                      {"Ñu", "10/12/2023", "-5,00 €"},
                                      {"árbol", "01/02/2024", "1.000,00 €"},
                                      {"Manzana", "", "2,50 €"}};
-    struct Case { int col; int code; QStringList expected; } cases[] = {
+    struct Case {
+        int col;
+        int code;
+        QStringList expected;
+    } cases[] = {
         {1, FlexGrid::flexSortGenericAscending, {"árbol", "Manzana", "Ñu", "peras"}},
         {1, FlexGrid::flexSortGenericDescending, {"peras", "Ñu", "Manzana", "árbol"}},
         {3, FlexGrid::flexSortNumericAscending, {"-5,00 €", "2,50 €", "10,00 €", "1.000,00 €"}},
@@ -163,8 +167,7 @@ TEST(FlexGridTest, MouseSelectsWholeRowsAndReportsTwips) {
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.ColSel(), 3);
-    QMouseEvent drag(QEvent::MouseMove, r4.center(), g.viewport()->mapToGlobal(r4.center()), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, r4.center(), g.viewport()->mapToGlobal(r4.center()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(g.viewport(), &drag);
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.RowSel(), 4);
@@ -183,7 +186,7 @@ TEST(FlexGridTest, FormattedColumnsShowTheirKeys) {
         ++calls;
         return QStringLiteral("<%1>").arg(key);
     });
-    EXPECT_EQ(g.TextMatrix(1, 3), "");   // no keys yet: the texts set
+    EXPECT_EQ(g.TextMatrix(1, 3), "");  // no keys yet: the texts set
     g.SetSortKey(1, 3, 30);
     g.SetSortKey(2, 3, FlexGrid::NoValue);
     g.SetSortKey(3, 3, -5);
@@ -210,7 +213,7 @@ TEST(FlexGridTest, SourcedColumnsFollowTheirRowsData) {
     for (int r = 1; r <= 3; ++r) g.SetRowData(r, r - 1);
     EXPECT_EQ(column(g, 2), valores);
     EXPECT_EQ(g.model()->data(g.model()->index(1, 2)).toString(), "Árbol");
-    EXPECT_EQ(g.TextMatrix(0, 2), "");   // the header keeps its own text
+    EXPECT_EQ(g.TextMatrix(0, 2), "");  // the header keeps its own text
     // Sorting by the sourced column compares its texts (collation order), and the rows' other
     // cells move with them.
     g.SetCol(2);
@@ -242,7 +245,7 @@ TEST(FlexGridTest, TheFillColumnTakesTheWidthThatIsLeft) {
         return total;
     };
     const int propio = 1200 / FlexGrid::TwipsPerPixel;
-    EXPECT_LT(usado(), g.viewport()->width());   // a blank strip before
+    EXPECT_LT(usado(), g.viewport()->width());  // a blank strip before
 
     g.SetFillCol(1);
     struct Paso {
@@ -261,7 +264,7 @@ TEST(FlexGridTest, TheFillColumnTakesTheWidthThatIsLeft) {
         QApplication::processEvents();
         EXPECT_EQ(usado(), g.viewport()->width());
         EXPECT_GT(g.columnWidth(1), propio);
-        EXPECT_EQ(g.ColWidth(1), 1200);   // its own width, as the window state saves it
+        EXPECT_EQ(g.ColWidth(1), 1200);  // its own width, as the window state saves it
     }
     // Narrower than the columns need: the fill column keeps its own width and the grid scrolls.
     g.resize(150, 200);

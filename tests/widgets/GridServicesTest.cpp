@@ -1,12 +1,13 @@
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "data/program/AppInfo.h"
+#include "data/program/Module1.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
-#include "data/program/Module1.h"
 #include "widgets/Module1Ventanas.h"
 #include "widgets/frmBuscar.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 // Header + 4 data rows; column 2 is hidden.
@@ -39,7 +39,13 @@ TEST(GridServicesTest, BuscarEnGridVisitsCellsAsTold) {
     TestEnvironment env;
     FlexGrid g;
     searchGrid(g);
-    struct Case { const char* text; bool exact; int column; int row, col; const char* found; } cases[] = {
+    struct Case {
+        const char* text;
+        bool exact;
+        int column;
+        int row, col;
+        const char* found;
+    } cases[] = {
         {"traspaso", false, 0, 1, 1, "1,1"},   // any case, part of the cell
         {"traspaso", true, 0, 1, 1, "2,1"},    // exact: the trailing blank counts
         {"traspaso", false, 0, 1, 2, "2,1"},   // rest of row 1 (hidden 2, "luz"), then row 2
@@ -63,7 +69,7 @@ TEST(GridServicesTest, BuscarEnGridVisitsCellsAsTold) {
             EXPECT_EQ(env.prompter.messageCount(), 0);
         } else {
             EXPECT_FALSE(found) << c.text;
-            EXPECT_EQ(at(g), "4,1");   // the current cell stays
+            EXPECT_EQ(at(g), "4,1");  // the current cell stays
             ASSERT_EQ(env.prompter.calls.size(), 1);
             EXPECT_EQ(env.prompter.calls[0].prompt, "No se ha encontrado el elemento buscado");
             EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Information);
@@ -89,9 +95,10 @@ TEST(GridServicesTest, BuscarEnGridReadsTheFindDialog) {
 
 TEST(GridServicesTest, CentrarGridWorkedExample) {
     // Height 4800, row height 240: 17 rows of margin-free view; 101 rows: the top stops at 84.
-    struct Case { int row, top, expected; } cases[] = {{50, 1, 33}, {95, 1, 84}, {10, 33, 10}, {40, 33, 33}, {84, 1, 67}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Module1::FilaSuperiorCentrada(101, c.row, c.top, 4800, 240), c.expected) << c.row;
+    struct Case {
+        int row, top, expected;
+    } cases[] = {{50, 1, 33}, {95, 1, 84}, {10, 33, 10}, {40, 33, 33}, {84, 1, 67}};
+    for (const Case& c : cases) EXPECT_EQ(Module1::FilaSuperiorCentrada(101, c.row, c.top, 4800, 240), c.expected) << c.row;
     // Fewer rows than fit: the top row never passes the row count.
     EXPECT_EQ(Module1::FilaSuperiorCentrada(5, 4, 1, 4800, 240), 1);
 }
@@ -114,7 +121,7 @@ TEST(GridServicesTest, MovesSelectWholeRowsAndBeepAtTheEnds) {
     Mod_Movi::IrUltimo(&g);
     EXPECT_EQ(at(g), "200,1");
     EXPECT_EQ(g.ColSel(), 5);
-    EXPECT_GT(g.TopRow(), 150);   // scrolled into view
+    EXPECT_GT(g.TopRow(), 150);  // scrolled into view
     Mod_Movi::IrSiguiente(&g);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(at(g), "200,1");
@@ -153,7 +160,7 @@ TEST(GridServicesTest, MostrarToolTipSumsTheSelectedRows) {
         EXPECT_EQ(box.text(), QString::fromUtf8("114,50 €"));
         EXPECT_EQ(box.pos(), QPoint(100, 20));
     }
-    g.SetRow(4);   // one row
+    g.SetRow(4);  // one row
     g.SetColSel(5);
     Module1::MostrarToolTip(&g, &box, 5, 0, 0);
     EXPECT_TRUE(box.isHidden());
@@ -193,14 +200,14 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
     for (int c = 0; c < 12; ++c) g2.SetColWidth(c, 500);
     g2.SetTextMatrix(0, 7, "Importe (Pts)");
     g2.SetTextMatrix(0, 8, "Saldo (Pts)");
-    Module1::UsarMonedaAlternativa = true;   // column 7 has a width, so the first hidden one (8) shows
+    Module1::UsarMonedaAlternativa = true;  // column 7 has a width, so the first hidden one (8) shows
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(w2.size(), QSize(600, 500));
     EXPECT_EQ(g2.ColWidth(2), 1170);
     EXPECT_EQ(g2.ColWidth(7), 1300);
     EXPECT_EQ(g2.ColWidth(8), 1300);
 
-    Module1::UsarMonedaAlternativa = false;   // only the first marker column is hidden
+    Module1::UsarMonedaAlternativa = false;  // only the first marker column is hidden
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(g2.ColWidth(7), 0);
     EXPECT_EQ(g2.ColWidth(8), 0);
@@ -256,8 +263,7 @@ TEST(GridServicesTest, RestoredWindowsComeBackOnTheScreen) {
         w.setMinimumSize(100, 80);
         w.resize(300, 200);
         Module1::RecuperarEstado(&w);
-        EXPECT_TRUE(area.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " " << w.width() << "x"
-                                                 << w.height();
+        EXPECT_TRUE(area.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " " << w.width() << "x" << w.height();
         EXPECT_GE(w.width(), 100);
         EXPECT_GE(w.height(), 80);
     }
@@ -297,10 +303,10 @@ TEST(GridServicesTest, FindDialogKeepsItsHistoryAndFlag) {
     answer(f.CmdAceptar, "luz");
     EXPECT_TRUE(f.Ok());
     EXPECT_TRUE(f.isHidden());
-    answer(f.CmdAceptar, "luz");   // repeated texts are kept too
+    answer(f.CmdAceptar, "luz");  // repeated texts are kept too
     answer(f.CmdCancelar, "agua");
     EXPECT_FALSE(f.Ok());
     ASSERT_EQ(f.cmbTexto->count(), before + 2);
     EXPECT_EQ(f.cmbTexto->itemText(before + 1), "luz");
-    EXPECT_EQ(f.cmbTexto->currentText(), "agua");   // the last typed text stays
+    EXPECT_EQ(f.cmbTexto->currentText(), "agua");  // the last typed text stays
 }

@@ -1,20 +1,20 @@
 // Printing a browse grid: the chooser, the rows taken from the grid, the report shown.
 
-#include "QtPrinters.h"
 #include "ModalDriver.h"
+#include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
-#include "widgets/FlexGrid.h"
 #include "data/program/Module1.h"
+#include "widgets/FlexGrid.h"
 #include "widgets/FrmSelTipoInforme.h"
 #include "widgets/Module1Imprimir.h"
 
-#include <QKeyEvent>
-#include <QRadioButton>
-#include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -33,10 +33,10 @@ struct Movimiento {
 void fill(FlexGrid& g, const QList<Movimiento>& rows, bool saldo, bool alternativa) {
     g.SetCols(12);
     g.SetRows(int(rows.size()) + 1);
-    const char* caps[] = {"", "código", "Fecha", "Concepto", "Descripción", "Importe (€)", "Saldo (€)", "Importe (PTA)",
-                          "Saldo (PTA)", "EJERCICIO", "notas", "cuenta"};
-    const int widths[] = {120, 0, 1170, 1245, 2385, 1230, saldo ? 1300 : 0, alternativa ? 1300 : 0,
-                          saldo && alternativa ? 1300 : 0, 0, 0, 0};
+    const char* caps[] = {"",          "código",        "Fecha",       "Concepto",  "Descripción", "Importe (€)",
+                          "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", "EJERCICIO", "notas",       "cuenta"};
+    const int widths[] = {120, 0, 1170, 1245, 2385, 1230, saldo ? 1300 : 0, alternativa ? 1300 : 0, saldo && alternativa ? 1300 : 0,
+                          0,   0, 0};
     for (int c = 0; c < 12; ++c) {
         g.SetTextMatrix(0, c, QString::fromUtf8(caps[c]));
         g.SetColWidth(c, widths[c]);
@@ -126,7 +126,7 @@ TEST(ImprimirGridTest, EachTypeReportsTheGridsStoredAmounts) {
     Module1::FormatoDatosPrincipal().SetFormat("Currency");
     struct Case {
         QList<int> clicks;
-        const char* first;   // control with the row's key
+        const char* first;  // control with the row's key
         QStringList keys;
         QStringList amounts;
     } cases[] = {
@@ -183,7 +183,7 @@ TEST(ImprimirGridTest, AnEmptyBrowserPrintsAnEmptyReport) {
     Module1::FormatoMonedaPrincipal = "Currency";
     FlexGrid grid;
     fill(grid, {}, false, false);
-    grid.SetRows(2);   // the blank row of an empty browser
+    grid.SetRows(2);  // the blank row of an empty browser
     grid.SetTextMatrix(1, 10, " ");
     ScriptedVisor visor;
     ModalDriver driver;

@@ -6,11 +6,11 @@
 #include "data/reports/RptLstApu.h"
 #include "widgets/ReportPainter.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -71,8 +71,8 @@ void household(TestDatabase& t, int entries) {
     t.addAccount("CAJA");
     DbTransaction tx(Conexion());
     for (int i = 0; i < entries; ++i)
-        t.addEntry(QDate(2024, 1, 1).addDays(i % 180), i % 10 ? "COMIDA" : "NOMINA",
-                   Currency::fromUnits(i % 10 ? -(i % 97 + 1) : 1000), "CAJA", QString("movimiento %1").arg(i + 1));
+        t.addEntry(QDate(2024, 1, 1).addDays(i % 180), i % 10 ? "COMIDA" : "NOMINA", Currency::fromUnits(i % 10 ? -(i % 97 + 1) : 1000),
+                   "CAJA", QString("movimiento %1").arg(i + 1));
     tx.Commit();
 }
 
@@ -90,10 +90,10 @@ TEST(ReportPdfTest, ListingPdfHoldsTitleUserRowsAndTotal) {
     QString error;
     ASSERT_TRUE(ReportPainter::WritePdf(m, pdf, &error)) << error.toStdString();
     const QString text = run("pdftotext", {"-layout", pdf, "-"});
-    for (const QString& expected : {QString("Listado de Apuntes ordenado por Fechas"), QString("Usuario: ANA"),
-                                    QString("sábado, 15 de junio de 2024 /"), QString("Concepto Contable:"),
-                                    QString("movimiento 1 "), QString("movimiento 30"), QString("01/01/2024"),
-                                    QString("1.000,00 €"), QString("Total:"), QString("2.568,00 €")})
+    for (const QString& expected :
+         {QString("Listado de Apuntes ordenado por Fechas"), QString("Usuario: ANA"), QString("sábado, 15 de junio de 2024 /"),
+          QString("Concepto Contable:"), QString("movimiento 1 "), QString("movimiento 30"), QString("01/01/2024"), QString("1.000,00 €"),
+          QString("Total:"), QString("2.568,00 €")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_EQ(pdfPages(pdf), 1);
 
@@ -101,7 +101,7 @@ TEST(ReportPdfTest, ListingPdfHoldsTitleUserRowsAndTotal) {
     const QVector<QImage> pages = pictures(pdf, dir.path());
     ASSERT_EQ(pages.size(), 1);
     const QImage& page = pages[0];
-    EXPECT_EQ(page.width(), 595);   // A4 at 72 dpi
+    EXPECT_EQ(page.width(), 595);  // A4 at 72 dpi
     EXPECT_TRUE(inkIn(page, QRect(0, 0, page.width(), 700 / 20 - 2)).isEmpty());
     EXPECT_TRUE(inkIn(page, QRect(0, 0, 700 / 20 - 2, page.height())).isEmpty());
     const PlacedBand& first = *m.Bands(SectionKind::Detail).at(0);
@@ -117,8 +117,8 @@ TEST(ReportPdfTest, FiveThousandEntriesPageAsTheModelSays) {
     if (popplerMissing()) GTEST_SKIP() << "poppler-utils missing";
     TestDatabase t;
     household(t, 5000);
-    const ReportModel m = Listados::Preparar(Conexion(), *Listados::Buscar("mnuOrdenadoPorImportes"), 2024,
-                                             QDate(2024, 1, 1), QDate(2024, 12, 31), "ANA", "Currency")
+    const ReportModel m = Listados::Preparar(Conexion(), *Listados::Buscar("mnuOrdenadoPorImportes"), 2024, QDate(2024, 1, 1),
+                                             QDate(2024, 12, 31), "ANA", "Currency")
                               .Componer(kPrinted);
     ASSERT_EQ(m.Bands(SectionKind::Detail).size(), 5000);
     QTemporaryDir dir;
@@ -138,8 +138,8 @@ TEST(ReportPdfTest, FiveThousandEntriesPageAsTheModelSays) {
 }
 
 TEST(ReportPdfTest, AnUnwritablePathIsReported) {
-    const ReportModel m = ReportModel::Compose(RptLstApu(), ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"}),
-                                               kPrinted);
+    const ReportModel m =
+        ReportModel::Compose(RptLstApu(), ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"}), kPrinted);
     QString error;
     EXPECT_FALSE(ReportPainter::WritePdf(m, "/nonexistent-folder/x.pdf", &error));
     EXPECT_EQ(error, "No se ha podido escribir el archivo /nonexistent-folder/x.pdf.");

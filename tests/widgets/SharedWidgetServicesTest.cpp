@@ -5,9 +5,9 @@
 #include "data/db/DbConnection.h"
 #include "widgets/Module1Ventanas.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 namespace {
 QStringList items(const QComboBox& c) {

@@ -10,6 +10,7 @@
 #include "widgets/VisorInformes.h"
 #include "widgets/VistaPrevia.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,8 +35,8 @@ Informe listing(int rows) {
     i.Datos = ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"},
                          {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money});
     for (int r = 0; r < rows; ++r)
-        i.Datos.AddRow({QDate(2024, 1, 1).addDays(r % 300), "LUZ", QString("fila %1").arg(r + 1),
-                        QVariant::fromValue(Currency::fromUnits(r))});
+        i.Datos.AddRow(
+            {QDate(2024, 1, 1).addDays(r % 300), "LUZ", QString("fila %1").arg(r + 1), QVariant::fromValue(Currency::fromUnits(r))});
     return i;
 }
 
@@ -69,21 +69,21 @@ TEST(VistaPreviaTest, ShowsTheReportPageByPage) {
 TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
     TestEnvironment env;
     QTemporaryDir dir;
-    const QString reemplazar = QStringLiteral("El archivo ") + dir.filePath("listado.pdf") + QStringLiteral(" ya existe. ¿Desea reemplazarlo?");
+    const QString reemplazar =
+        QStringLiteral("El archivo ") + dir.filePath("listado.pdf") + QStringLiteral(" ya existe. ¿Desea reemplazarlo?");
     struct Case {
         const char* name;
         QString answer;
-        QString written;   // empty: nothing written
+        QString written;  // empty: nothing written
         QStringList messages;
-        int reply = 0;     // to the question about an existing file
+        int reply = 0;  // to the question about an existing file
     } cases[] = {
         {"extension added", dir.filePath("listado"), dir.filePath("listado.pdf"), {}},
         {"extension added onto an existing file, kept", dir.filePath("listado"), "", {reemplazar}, Vb::No},
         {"extension added onto an existing file, replaced", dir.filePath("listado"), dir.filePath("listado.pdf"), {reemplazar}, Vb::Yes},
         {"extension kept", dir.filePath("otro.PDF"), dir.filePath("otro.PDF"), {}},
         {"cancelled", "", "", {}},
-        {"unwritable folder", "/nonexistent-folder/x.pdf", "",
-         {"No se ha podido escribir el archivo /nonexistent-folder/x.pdf."}},
+        {"unwritable folder", "/nonexistent-folder/x.pdf", "", {"No se ha podido escribir el archivo /nonexistent-folder/x.pdf."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

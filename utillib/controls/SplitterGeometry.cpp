@@ -51,13 +51,11 @@ void SplitterGeometry::takeProportion(qint32 extent) {
 
 void SplitterGeometry::resize(qint32 extent) {
     if (!KeepProportion) return;
-    const double wanted = std::nearbyint(double(m_proportion) * double(extent));   // halves to even
+    const double wanted = std::nearbyint(double(m_proportion) * double(extent));  // halves to even
     m_position = limited(qint32(wanted), extent);
 }
 
-qint32 SplitterGeometry::dragged(qint32 startPosition, qint32 delta, qint32 extent) const {
-    return limited(startPosition + delta, extent);
-}
+qint32 SplitterGeometry::dragged(qint32 startPosition, qint32 delta, qint32 extent) const { return limited(startPosition + delta, extent); }
 
 void SplitterGeometry::place(qint32 position, qint32 extent) {
     m_position = position;
@@ -66,8 +64,7 @@ void SplitterGeometry::place(qint32 position, qint32 extent) {
 
 QRect SplitterGeometry::firstPanel(const QRect& area) const {
     const int p = std::max(0, m_position);
-    return horizontal() ? QRect(area.left(), area.top(), area.width(), p)
-                        : QRect(area.left(), area.top(), p, area.height());
+    return horizontal() ? QRect(area.left(), area.top(), area.width(), p) : QRect(area.left(), area.top(), p, area.height());
 }
 
 QRect SplitterGeometry::secondPanel(const QRect& area) const {

@@ -35,7 +35,7 @@ cUser cClave::Acceso(const QList<cUser>& Usuarios, qint16 Modo, const std::optio
     const QString preseleccion = Usuario ? *Usuario : Usuarios.constFirst().Nombre;
     for (qsizetype i = 0; i < Usuarios.size(); ++i) {
         peticion.nombres << Usuarios[i].Nombre;
-        if (Usuarios[i].Nombre == preseleccion) peticion.seleccion = int(i);   // the last one wins
+        if (Usuarios[i].Nombre == preseleccion) peticion.seleccion = int(i);  // the last one wins
     }
     if (peticion.nombres.isEmpty()) throw VbError(ErrNum::InvalidPropertyValue);
     peticion.claveHabilitada = Modo != 1;

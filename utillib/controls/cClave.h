@@ -34,13 +34,13 @@ private:
 struct PeticionClave {
     QString titulo;
     QStringList nombres;
-    int seleccion = 0;             // position in `nombres` shown at first
+    int seleccion = 0;  // position in `nombres` shown at first
     bool listaHabilitada = true;
     bool claveHabilitada = true;
 };
 struct RespuestaClave {
     bool cancelado = true;
-    QString nombre;                // the list's text when accepted
+    QString nombre;  // the list's text when accepted
     QString clave;
     bool claveTecleada = false;
 };
@@ -54,8 +54,8 @@ public:
     // The prompt in use: the one a test installed, else the library's dialog. Without either,
     // error 430.
     static PedirClave& instance();
-    static void setInstance(PedirClave* prompt);     // nullptr: the library's dialog
-    static void setPorDefecto(PedirClave* prompt);   // the widget part installs its dialog
+    static void setInstance(PedirClave* prompt);    // nullptr: the library's dialog
+    static void setPorDefecto(PedirClave* prompt);  // the widget part installs its dialog
 };
 
 class cClave {

@@ -10,11 +10,11 @@
 #include <string>
 
 namespace ErrNum {
-constexpr qint32 InvalidCall = 5;            // invalid procedure call or argument
+constexpr qint32 InvalidCall = 5;  // invalid procedure call or argument
 constexpr qint32 Overflow = 6;
 constexpr qint32 OutOfMemory = 7;
 constexpr qint32 SubscriptOutOfRange = 9;
-constexpr qint32 UserInterrupt = 18;        // the user cancelled a running operation
+constexpr qint32 UserInterrupt = 18;  // the user cancelled a running operation
 constexpr qint32 TypeMismatch = 13;
 constexpr qint32 FileNotFound = 53;
 constexpr qint32 FileAlreadyOpen = 55;
@@ -29,7 +29,7 @@ constexpr qint32 InvalidPropertyValue = 380;
 constexpr qint32 ComponentMissing = 430;
 constexpr qint32 KeyInUse = 457;
 constexpr qint32 NoCurrentRecord = 3021;
-constexpr qint32 DatabaseLocked = 3218;   // another program holds the database: the operation was abandoned
+constexpr qint32 DatabaseLocked = 3218;  // another program holds the database: the operation was abandoned
 // The disk refused a write of the database: no room left, the file is read-only, the disk failed.
 constexpr qint32 DatabaseFull = 3026;
 constexpr qint32 DatabaseReadOnly = 3027;
@@ -37,9 +37,9 @@ constexpr qint32 DatabaseDiskError = 3043;
 constexpr qint32 ItemNotFound = 3265;
 constexpr qint32 ObjectClosed = 3704;
 constexpr qint32 ProviderMissing = 3706;
-constexpr qint32 DateOutOfRange = 35773;   // date picker: outside MinDate/MaxDate
+constexpr qint32 DateOutOfRange = 35773;  // date picker: outside MinDate/MaxDate
 // Database provider errors, as 32-bit signed values of the HRESULTs.
-constexpr qint32 ProviderError = static_cast<qint32>(0x80004005u);   // cannot open, duplicate key, unspecified
+constexpr qint32 ProviderError = static_cast<qint32>(0x80004005u);  // cannot open, duplicate key, unspecified
 constexpr qint32 TableNotFound = static_cast<qint32>(0x80040E37u);
 constexpr qint32 ColumnExists = static_cast<qint32>(0x80040E3Eu);
 constexpr qint32 TableExists = static_cast<qint32>(0x80040E3Fu);

@@ -33,8 +33,7 @@ void cErrores::Stack_DelLast() {
     m_stack.removeLast();
 }
 
-QString cErrores::buildReport(const QString& application, const QString& number, const QString& description,
-                              qint32 entryPoint) const {
+QString cErrores::buildReport(const QString& application, const QString& number, const QString& description, qint32 entryPoint) const {
     const QString stars(60, QLatin1Char('*'));
     QString r;
     r += stars + kCrLf;
@@ -52,8 +51,8 @@ QString cErrores::buildReport(const QString& application, const QString& number,
     return r;
 }
 
-void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint32 EntryPoint, bool CrearLog,
-                      const QString& ToMail, const QString& Version) {
+void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint32 EntryPoint, bool CrearLog, const QString& ToMail,
+                      const QString& Version) {
     // Number and description first, before anything else can replace them.
     const QString number = QString::number(ObjetoErr.number());
     const QString description = ObjetoErr.description();
@@ -74,9 +73,9 @@ void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint3
                 qWarning("No se ha podido escribir el registro de errores %s", qPrintable(log.fileName()));
         }
 
-        prompter.MsgBox(QStringLiteral("Error Número: ") + number + kCrLf + kCrLf + description + kCrLf + kCrLf +
-                            QStringLiteral("Programa Detenido."),
-                        Vb::Critical | Vb::OKOnly, QStringLiteral("Clase Control de Errores"));
+        prompter.MsgBox(
+            QStringLiteral("Error Número: ") + number + kCrLf + kCrLf + description + kCrLf + kCrLf + QStringLiteral("Programa Detenido."),
+            Vb::Critical | Vb::OKOnly, QStringLiteral("Clase Control de Errores"));
 
         const int answer = prompter.MsgBox(
             QStringLiteral("¿Desea enviar por email un informe con el error para que pueda ser depurado?") + kCrLf + kCrLf +

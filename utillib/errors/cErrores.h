@@ -13,8 +13,7 @@ class cErrores {
 public:
     // Sends one mail with an optional attachment (a file path, "" for none). The mail sender of
     // the library installs itself here; without one the report is not mailed.
-    using Mailer = std::function<void(const QString& to, const QString& subject, const QString& body,
-                                      const QString& attachmentPath)>;
+    using Mailer = std::function<void(const QString& to, const QString& subject, const QString& body, const QString& attachmentPath)>;
 
     // Reports an error: log (when CrearLog), stop message, and the offer to mail the report.
     // Never ends the program: the caller does.
@@ -34,14 +33,13 @@ public:
     }
 
     static QString defaultReportAddress();
-    static QString libraryVersion();                 // "1.0.79"
-    static QString logFileName(const QDate& date);   // "ErrLog_" + yyyymmdd + ".txt"
-    static QString logFilePath(const QDate& date);   // in the program folder
+    static QString libraryVersion();                // "1.0.79"
+    static QString logFileName(const QDate& date);  // "ErrLog_" + yyyymmdd + ".txt"
+    static QString logFilePath(const QDate& date);  // in the program folder
     static void setMailer(Mailer mailer);
 
 private:
-    QString buildReport(const QString& application, const QString& number, const QString& description,
-                        qint32 entryPoint) const;
+    QString buildReport(const QString& application, const QString& number, const QString& description, qint32 entryPoint) const;
 
     QStringList m_stack;
 };

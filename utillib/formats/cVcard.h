@@ -44,11 +44,11 @@ public:
     QString Estado;
     QString CPostal;
     QString Pais;
-    qint32 Sexo = 0;       // a SexoEnum value; 0 when not set (any value is kept)
+    qint32 Sexo = 0;  // a SexoEnum value; 0 when not set (any value is kept)
     QString Url;
     QString UrlNegocio;
-    QDate FNacimiento;     // null when not set
-    QStringList Email;     // the first one is the preferred address
+    QDate FNacimiento;  // null when not set
+    QStringList Email;  // the first one is the preferred address
 
     // Shows "Función en desarrollo"; reads nothing.
     void Leer(const QString& Ruta);

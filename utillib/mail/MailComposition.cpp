@@ -11,8 +11,7 @@ const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 // A label of a host name: 1 to 63 letters, digits and hyphens, not starting or ending with a hyphen.
 bool isHostLabel(const QString& label) {
-    if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
-        return false;
+    if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-'))) return false;
     for (QChar c : label)
         if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-')))) return false;
     return true;
@@ -29,9 +28,7 @@ QByteArray quoted(const QByteArray& value) {
     return out;
 }
 
-bool copiedInQuotedPrintable(unsigned char c) {
-    return (c >= 33 && c <= 60) || c == 62 || (c >= 64 && c <= 94) || (c >= 96 && c <= 126);
-}
+bool copiedInQuotedPrintable(unsigned char c) { return (c >= 33 && c <= 60) || c == 62 || (c >= 64 && c <= 94) || (c >= 96 && c <= 126); }
 
 // The text split into whole characters (surrogate pairs kept together), each as its bytes.
 QList<QByteArray> characterBytes(const QString& text, bool latin1) {
@@ -90,7 +87,7 @@ QList<QByteArray> foldLine(QByteArray rest, bool utf8) {
     while (rest.size() >= 999) {
         qsizetype cut = rest.lastIndexOf(' ', 997);
         if (cut >= 0) {
-            ++cut;   // the blank stays at the end of the piece
+            ++cut;  // the blank stays at the end of the piece
         } else {
             cut = 998;
             // Never cut inside a UTF-8 sequence.
@@ -269,8 +266,7 @@ bool IsValidDomain(const QString& domain) {
 
 bool IsSafeAddress(const QString& address) {
     for (QChar c : address)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>'))
-            return false;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>')) return false;
     return !HasControlCharacters(address);
 }
 
@@ -297,8 +293,7 @@ QString TimeZoneText(int offsetFromUtcSeconds) {
 
 QString DateText(const QDateTime& when) {
     static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDate d = when.date();
     return QStringLiteral("%1, %2 %3 %4 %5")
         .arg(QLatin1String(days[d.dayOfWeek() - 1]))
@@ -327,7 +322,7 @@ bool EmbedFiles(QString& html, const QStringList& fileNames, QList<bool>* embedd
             const qsizetype close = open >= 0 ? html.indexOf(QLatin1Char('>'), open) : -1;
             const qsizetype eq = html.lastIndexOf(QLatin1Char('='), at);
             if (open < 0 || close < at || eq < open) {
-                from = at + name.size();   // outside a tag: left alone
+                from = at + name.size();  // outside a tag: left alone
                 continue;
             }
             const qsizetype quote = html.indexOf(QLatin1Char('"'), eq);
@@ -382,8 +377,7 @@ QByteArray Headers(const MessageHeader& h) {
     return out;
 }
 
-QByteArray AttachmentPartHeader(const QString& boundary, const QString& fileName, const QString& contentType,
-                                bool embeddedInRelated) {
+QByteArray AttachmentPartHeader(const QString& boundary, const QString& fileName, const QString& contentType, bool embeddedInRelated) {
     QByteArray name = EncodeHeaderText(fileName, true);
     if (!name.startsWith('"')) name = "\"" + name + "\"";
     QByteArray out;

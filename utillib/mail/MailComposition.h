@@ -99,17 +99,17 @@ bool EmbedFiles(QString& html, const QStringList& fileNames, QList<bool>* embedd
 struct MessageHeader {
     QString from;
     QString fromDisplayName;
-    QStringList to, toNames;   // names padded or cut to the addresses
+    QStringList to, toNames;  // names padded or cut to the addresses
     QStringList cc, ccNames;
     QString subject;
     QString replyTo;
     QDateTime now;
-    bool mime = true;          // EncodeType 0
+    bool mime = true;  // EncodeType 0
     int priority = 3;
     QString priorityText = QStringLiteral("Normal");
     bool receipt = false;
     bool multipart = false;
-    bool related = false;      // an embedded file was found
+    bool related = false;  // an embedded file was found
     QString boundary;
     bool html = false;
     QString contentBase;
@@ -122,7 +122,6 @@ QByteArray SenderText(const QString& from, const QString& displayName);
 // follows them; every line ends in CR LF.
 QByteArray Headers(const MessageHeader& h);
 // The header lines of one attachment part of a MIME message, up to its empty line.
-QByteArray AttachmentPartHeader(const QString& boundary, const QString& fileName, const QString& contentType,
-                                bool embeddedInRelated);
+QByteArray AttachmentPartHeader(const QString& boundary, const QString& fileName, const QString& contentType, bool embeddedInRelated);
 
 }  // namespace MailComposition

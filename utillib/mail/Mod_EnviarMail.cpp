@@ -63,7 +63,7 @@ void EnviarMail(const QString& To, const QString& Subject, const QString& Body, 
         client() = std::make_unique<clsSendMail>();
         clsSendMail& mail = *client();
         const Sender sender = Remitente();
-        mail.UseSender(sender.address, sender.name);   // chosen for this mail, never stored
+        mail.UseSender(sender.address, sender.name);  // chosen for this mail, never stored
         mail.setRecipient(To);
         mail.setRecipientDisplayName(To);
         mail.setSubject(Subject);
@@ -82,8 +82,8 @@ void EnviarMail(const QString& To, const QString& Subject, const QString& Body, 
         } else {
             QString why = explanation.trimmed();
             if (why.isEmpty()) why = QStringLiteral("El servidor de correo no ha confirmado la recepción.");
-            prompter.MsgBox(QStringLiteral("No se ha podido enviar el mensaje.") + Vb::CrLf + Vb::CrLf + why,
-                            Vb::OKOnly | Vb::Exclamation, QStringLiteral("Aviso"));
+            prompter.MsgBox(QStringLiteral("No se ha podido enviar el mensaje.") + Vb::CrLf + Vb::CrLf + why, Vb::OKOnly | Vb::Exclamation,
+                            QStringLiteral("Aviso"));
         }
     } catch (const VbError& e) {
         prompter.MsgBox(QStringLiteral("Error: ") + QString::number(e.number()) + Vb::CrLf + e.description());

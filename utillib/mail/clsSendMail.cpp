@@ -96,7 +96,7 @@ clsSendMail::clsSendMail(QObject* parent) : QObject(parent), m_socket(new QSslSo
 
 clsSendMail::~clsSendMail() {
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
-        m_reporting = true;   // no reports from a dying object
+        m_reporting = true;  // no reports from a dying object
         closeConnection();
     }
 }
@@ -169,8 +169,7 @@ void clsSendMail::validateList(const QStringList& items, const QString& errorTex
 QString clsSendMail::Attachment() const { return joined(m_attachments); }
 
 void clsSendMail::setAttachment(const QString& value) {
-    m_attachments = value.isEmpty() ? QStringList()
-                                    : (m_delimiter.isEmpty() ? QStringList{value} : value.split(m_delimiter));
+    m_attachments = value.isEmpty() ? QStringList() : (m_delimiter.isEmpty() ? QStringList{value} : value.split(m_delimiter));
     for (QString& path : m_attachments) path = path.trimmed();
     m_attachmentNames.clear();
     m_embedded.clear();
@@ -289,14 +288,17 @@ bool clsSendMail::acceptHost(QString value, const QString& errorText) const {
     if (value.isEmpty()) return true;
     if (HasControlCharacters(value)) return false;
     switch (m_hostValidation) {
-    case 1: return IsValidDomain(value);
-    case 2: {
-        QString host = value, time, size;
-        bool dataOk = false;
-        return Ping(host, time, size, dataOk);
-    }
-    case 3: return !GetIPAddress(value).isEmpty();
-    default: return true;
+        case 1:
+            return IsValidDomain(value);
+        case 2: {
+            QString host = value, time, size;
+            bool dataOk = false;
+            return Ping(host, time, size, dataOk);
+        }
+        case 3:
+            return !GetIPAddress(value).isEmpty();
+        default:
+            return true;
     }
 }
 
@@ -359,13 +361,9 @@ QString clsSendMail::GetContentType(const QString& strFile, const QString& strDe
     return MailComposition::GetContentType(strFile, strDefault);
 }
 
-bool clsSendMail::IsValidEmailAddress(const QString& AddressString) const {
-    return MailComposition::IsValidEmailAddress(AddressString);
-}
+bool clsSendMail::IsValidEmailAddress(const QString& AddressString) const { return MailComposition::IsValidEmailAddress(AddressString); }
 
-QString clsSendMail::DecodeBase64String(const QString& str2Decode) const {
-    return MailComposition::DecodeBase64String(str2Decode);
-}
+QString clsSendMail::DecodeBase64String(const QString& str2Decode) const { return MailComposition::DecodeBase64String(str2Decode); }
 
 QString clsSendMail::GetIPAddress(const QString& sHostName) const {
     QString name = sHostName.trimmed();
@@ -382,8 +380,7 @@ QString clsSendMail::GetIPHost() const { return QHostInfo::localHostName(); }
 
 QString clsSendMail::MXQuery(const QString& IPDomain) {
     const QString domain = IPDomain.trimmed();
-    emit Status(domain.isEmpty() ? QStringLiteral("Performing MX Query")
-                                 : QStringLiteral("Performing MX Query, Domain: ") + domain);
+    emit Status(domain.isEmpty() ? QStringLiteral("Performing MX Query") : QStringLiteral("Performing MX Query, Domain: ") + domain);
     try {
         return modMXQuery::QueryMX(domain);
     } catch (const VbError& e) {
@@ -428,8 +425,7 @@ bool clsSendMail::Ping(QString& host, QString& echoTime, QString& size, bool& da
     QElapsedTimer clock;
     clock.start();
     bool ok = false;
-    if (::sendto(fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
-        packet.size()) {
+    if (::sendto(fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == packet.size()) {
         pollfd p{fd, POLLIN, 0};
         while (!ok && clock.elapsed() < 255 && ::poll(&p, 1, int(255 - clock.elapsed())) > 0) {
             char reply[278 + 60];
@@ -507,22 +503,20 @@ void clsSendMail::handleReply(const QString& text) {
     } else if (code == QLatin1String("334")) {
         // Only inside our own login, and only over an encrypted connection, is anything answered.
         // Servers word the question differently ("Username:", "User Name"): spaces do not count.
-        const QString challenge =
-            DecodeBase64String(text.mid(3).remove(QStringLiteral("\r\n")).trimmed()).remove(QLatin1Char(' '));
+        const QString challenge = DecodeBase64String(text.mid(3).remove(QStringLiteral("\r\n")).trimmed()).remove(QLatin1Char(' '));
         if (pending == Pending::Auth && m_encrypted && challenge.contains(QStringLiteral("username"), Qt::CaseInsensitive))
             sendRaw(Base64Text(m_username).toLatin1());
         else if (pending == Pending::Auth && m_encrypted && challenge.contains(QStringLiteral("password"), Qt::CaseInsensitive))
             sendRaw(Base64Text(m_password).toLatin1());
-        else
-            sendLine("*");   // cancels the exchange
+        else sendLine("*");  // cancels the exchange
     } else if (code == QLatin1String("354")) {
         m_dataReady = true;
     } else if (code == QLatin1String("211") || code == QLatin1String("214")) {
         // informative only
     } else if (pending == Pending::Ehlo && code.startsWith(QLatin1Char('5'))) {
-        m_ehloRefused = true;   // an old server: greeted again with HELO
+        m_ehloRefused = true;  // an old server: greeted again with HELO
     } else {
-        if (m_reporting) return;   // a goodbye that goes wrong changes nothing
+        if (m_reporting) return;  // a goodbye that goes wrong changes nothing
         if (code == QLatin1String("-ER")) {
             m_pop3Done = false;
             m_pop3Step = 0;
@@ -545,45 +539,45 @@ void clsSendMail::handlePop3(const QString& line) {
     }
     // Steps: 0 greeting, 1 STLS sent, 2 encrypting, 3 USER sent, 4 PASS sent, 5 QUIT sent.
     switch (m_pop3Step) {
-    case 0:   // the greeting: encryption first, so the password never travels in clear
-        if (m_encrypted) {
-            m_pop3Step = 3;
-            sendLine("USER " + Bytes(StripControlCharacters(m_username)));
-        } else {
-            m_pop3Step = 1;
-            sendLine("STLS");
-        }
-        break;
-    case 1:   // STLS accepted: USER follows once the connection is encrypted
-        m_pop3Step = 2;
-        m_buffer.clear();   // nothing said before the handshake counts after it
-        m_socket->setPeerVerifyName(m_pop3Host);
-        m_socket->startClientEncryption();
-        break;
-    case 3:
-        m_pop3Step = 4;
-        sendLine("PASS " + Bytes(StripControlCharacters(m_password)));
-        break;
-    case 4:
-        m_pop3Step = 5;
-        sendLine("QUIT");
-        break;
-    case 2:
-        break;   // nothing is expected while the handshake runs
-    default:
-        m_pop3Done = true;
-        m_pop3Step = 0;
-        break;
+        case 0:  // the greeting: encryption first, so the password never travels in clear
+            if (m_encrypted) {
+                m_pop3Step = 3;
+                sendLine("USER " + Bytes(StripControlCharacters(m_username)));
+            } else {
+                m_pop3Step = 1;
+                sendLine("STLS");
+            }
+            break;
+        case 1:  // STLS accepted: USER follows once the connection is encrypted
+            m_pop3Step = 2;
+            m_buffer.clear();  // nothing said before the handshake counts after it
+            m_socket->setPeerVerifyName(m_pop3Host);
+            m_socket->startClientEncryption();
+            break;
+        case 3:
+            m_pop3Step = 4;
+            sendLine("PASS " + Bytes(StripControlCharacters(m_password)));
+            break;
+        case 4:
+            m_pop3Step = 5;
+            sendLine("QUIT");
+            break;
+        case 2:
+            break;  // nothing is expected while the handshake runs
+        default:
+            m_pop3Done = true;
+            m_pop3Step = 0;
+            break;
     }
 }
 
 void clsSendMail::onSocketError() {
     const QString description = m_socket->errorString();
     if (m_connecting) {
-        m_lastSocketError = description;   // the attempt loop decides
+        m_lastSocketError = description;  // the attempt loop decides
         return;
     }
-    if (m_failed || m_reporting) return;   // already reported
+    if (m_failed || m_reporting) return;  // already reported
     if (m_socket->error() == QAbstractSocket::RemoteHostClosedError && m_pending == Pending::None) return;
     m_failed = true;
     addError(description);
@@ -592,12 +586,12 @@ void clsSendMail::onSocketError() {
 
 void clsSendMail::onBytesWritten(qint64 bytes) {
     m_chunkSent = true;
-    if (!m_sending) return;   // the greeting and the goodbye are not part of the message
+    if (!m_sending) return;  // the greeting and the goodbye are not part of the message
     m_bytesSent += bytes;
     qint32 percent = 0;
     if (m_total > 0) {
         const float ratio = float(m_bytesSent) / float(m_total) * 100.0f;
-        percent = qint32(std::nearbyint(ratio));   // halves to even
+        percent = qint32(std::nearbyint(ratio));  // halves to even
         if (percent > 100) percent = 100;
     }
     if (percent != m_lastPercent) {
@@ -651,12 +645,11 @@ bool clsSendMail::connectWithRetries(const QString& host, const QString& address
             m_connected = true;
             break;
         }
-        if (attempt > 0) EventWait::Pause(1000);   // a refused port is tried again after a moment
+        if (attempt > 0) EventWait::Pause(1000);  // a refused port is tried again after a moment
         m_socket->abort();
         m_socket->setPeerVerifyName(host);
         m_socket->connectToHost(address.isEmpty() ? host : address, port);
-        EventWait::Until([&] { return m_connected || m_socket->state() == QAbstractSocket::UnconnectedState; },
-                         m_connectTimeout * 1000);
+        EventWait::Until([&] { return m_connected || m_socket->state() == QAbstractSocket::UnconnectedState; }, m_connectTimeout * 1000);
         if (m_connected) break;
     }
     m_connecting = false;
@@ -672,7 +665,7 @@ bool clsSendMail::startTls() {
     m_positive = false;
     sendLine("STARTTLS");
     if (!waitFor(m_positive, m_connectTimeout, true)) return false;
-    m_buffer.clear();   // nothing said before the handshake counts after it
+    m_buffer.clear();  // nothing said before the handshake counts after it
     m_replyLines.clear();
     m_socket->startClientEncryption();
     if (!waitFor(m_encrypted, m_connectTimeout, true)) return false;
@@ -762,7 +755,7 @@ bool clsSendMail::openConnection() {
             }
             waitFor(m_pop3Done, m_connectTimeout, false);
             m_pop3 = false;
-            m_reporting = true;   // closing the POP3 connection is not a failure
+            m_reporting = true;  // closing the POP3 connection is not a failure
             m_socket->abort();
             m_reporting = false;
             m_encrypted = false;
@@ -801,7 +794,7 @@ void clsSendMail::closeConnection() {
     emit Status(QStringLiteral("Closing Connection..."));
     if (socketOpen()) {
         const bool reporting = m_reporting;
-        m_reporting = true;   // what happens while saying goodbye is not reported
+        m_reporting = true;  // what happens while saying goodbye is not reported
         m_pending = Pending::Other;
         m_positive = false;
         m_failed = false;
@@ -843,7 +836,7 @@ void clsSendMail::computeTotal() {
     for (const QString& a : m_bcc) total += 2 * a.size() + 15;
     for (const QString& n : m_toNames) total += n.size() + 11;
     for (const QString& n : m_ccNames) total += n.size() + 11;
-    total += m_subject.size() + 11 + m_prepared.size() + 6 + 400;   // subject, body and the fixed header lines
+    total += m_subject.size() + 11 + m_prepared.size() + 6 + 400;  // subject, body and the fixed header lines
     total += m_attachmentBytes * 4 / 3 + m_attachments.size() * 200;
     m_total = total;
 }
@@ -868,7 +861,7 @@ bool clsSendMail::sendFile(qsizetype index) {
                 return false;
             }
             QByteArray line = UuencodeLine(piece);
-            if (line.startsWith('.')) line.prepend('.');   // keeps the data phase open
+            if (line.startsWith('.')) line.prepend('.');  // keeps the data phase open
             sendRaw(line + kCrLf);
             if (++lines % 50 == 0) EventWait::Pause(1);
         }

@@ -205,7 +205,7 @@ private:
 
     // Dialogue state
     QString m_boundary;
-    QString m_connectAddress;   // the exchanger's address from the MX answer, when given
+    QString m_connectAddress;  // the exchanger's address from the MX answer, when given
     QByteArray m_buffer;
     QStringList m_replyLines;
     Pending m_pending = Pending::None;

@@ -31,7 +31,7 @@ struct State {
     QString localDomain;
     QString baseDomain;
     QString currentDomain;
-    QString configuration;   // "" = /etc/resolv.conf
+    QString configuration;  // "" = /etc/resolv.conf
     quint16 port = 53;
     int timeout = 3000;
     int count = 0;
@@ -44,9 +44,7 @@ State& state() {
     return s;
 }
 
-quint16 read16(const QByteArray& p, int pos) {
-    return quint16((quint8(p[pos]) << 8) | quint8(p[pos + 1]));
-}
+quint16 read16(const QByteArray& p, int pos) { return quint16((quint8(p[pos]) << 8) | quint8(p[pos + 1])); }
 
 // The servers and the computer's domain from a resolv.conf-style file.
 void learnServers() {
@@ -94,7 +92,7 @@ bool validDomain(const QString& domain) {
 
 QHostAddress serverAddress(const QString& server) {
     QString text = server;
-    text = text.section(QLatin1Char('%'), 0, 0);   // an interface suffix of a link-local address
+    text = text.section(QLatin1Char('%'), 0, 0);  // an interface suffix of a link-local address
     QHostAddress address;
     if (address.setAddress(text)) return address;
     const QHostInfo info = QHostInfo::fromName(server);
@@ -132,7 +130,7 @@ Outcome ask(const QString& server, const QString& domain, Answer* answer) {
                     continue;
                 }
                 if (a.rcode != 0 && a.rcode != 3) {
-                    refused = true;   // the server failed: the next one is asked
+                    refused = true;  // the server failed: the next one is asked
                     break;
                 }
                 *answer = a;
@@ -235,7 +233,7 @@ QByteArray BuildQuery(quint16 id, const QString& domain) {
     QByteArray p;
     p += char(id >> 8);
     p += char(id & 0xFF);
-    p += char(1);   // recursion desired
+    p += char(1);  // recursion desired
     p += char(0);
     p += QByteArray::fromHex("0001000000000000");
     for (const QString& label : domain.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
@@ -253,7 +251,7 @@ bool ReadName(const QByteArray& packet, int* pos, QString* name) {
     int at = *pos;
     int hops = 0;
     int length = 0;
-    int after = -1;   // where the caller goes on once a pointer was followed
+    int after = -1;  // where the caller goes on once a pointer was followed
     for (;;) {
         if (at >= packet.size()) return false;
         const quint8 len = quint8(packet[at]);
@@ -267,7 +265,7 @@ bool ReadName(const QByteArray& packet, int* pos, QString* name) {
             at = ((len & 0x3F) << 8) | quint8(packet[at + 1]);
             continue;
         }
-        if ((len & 0xC0) != 0) return false;   // reserved label types
+        if ((len & 0xC0) != 0) return false;  // reserved label types
         if (at + 1 + len > packet.size()) return false;
         length += len + 1;
         if (length > kMaxNameLength) return false;
@@ -327,7 +325,7 @@ bool ParseAnswer(const QByteArray& packet, quint16 id, const QString& domain, An
         QString owner;
         int type = 0, start = 0, length = 0;
         if (!readRecord(&owner, &type, &start, &length)) return fail("answer truncated");
-        if (type != 15) continue;   // skipped by its length
+        if (type != 15) continue;  // skipped by its length
         if (length < 3) return fail("short MX record");
         int at = start + 2;
         QString host;

@@ -26,7 +26,7 @@ constexpr qint32 MXQueryError = 20000;
 
 struct MXRecord {
     QString host;
-    quint16 preference = 0;   // 0 to 65535, lower preferred
+    quint16 preference = 0;  // 0 to 65535, lower preferred
 };
 
 // The best mail exchanger (lowest preference, the first listed on a tie) of the domain, or "".
@@ -61,8 +61,8 @@ QByteArray BuildQuery(quint16 id, const QString& domain);
 struct Answer {
     int rcode = 0;
     int answerCount = 0;
-    QList<MXRecord> records;                // in the order of the packet
-    QList<QPair<QString, QString>> addresses;   // host, dotted address (A records)
+    QList<MXRecord> records;                   // in the order of the packet
+    QList<QPair<QString, QString>> addresses;  // host, dotted address (A records)
 };
 // Reads an answer to the question (id, domain). False with a reason when the packet is not one.
 bool ParseAnswer(const QByteArray& packet, quint16 id, const QString& domain, Answer* answer, QString* reason);

@@ -20,7 +20,7 @@ qint64 roundRaw(qint64 raw, int decimals, bool halfEven) {
     if (decimals < 0) decimals = 0;
     const qint64 unit = pow10(4 - decimals);
     qint64 q = raw / unit;
-    qint64 r = raw % unit;   // same sign as raw
+    qint64 r = raw % unit;  // same sign as raw
     const qint64 twice = 2 * (r < 0 ? -r : r);
     const int dir = raw < 0 ? -1 : 1;
     if (twice > unit || (twice == unit && (!halfEven || (q % 2 != 0)))) q += dir;

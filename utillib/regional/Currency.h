@@ -13,7 +13,11 @@ public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(qint64 tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
+    static constexpr Currency fromRaw(qint64 tenThousandths) {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
     static Currency fromUnits(qint64 units);
     // Rounds to four decimals as Visual Basic's currency conversion does (halves to even).
     static Currency fromDouble(double value) {
@@ -22,7 +26,7 @@ public:
         // conversion, which takes every other value (and refuses what does not fit).
         const double scaled = value * double(Scale);
         if (scaled < 1e12 && scaled > -1e12) {
-            qint64 whole = static_cast<qint64>(scaled);   // exact here; towards zero, then down
+            qint64 whole = static_cast<qint64>(scaled);  // exact here; towards zero, then down
             if (static_cast<double>(whole) > scaled) --whole;
             const double fraction = scaled - static_cast<double>(whole);
             // One test, not two: amounts come with any fraction, and a branch that goes either
@@ -49,7 +53,7 @@ public:
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return static_cast<double>(m_raw) / Scale; }
-    QString toInvariantString() const;   // "1234.56", at least one decimal digit only when needed
+    QString toInvariantString() const;  // "1234.56", at least one decimal digit only when needed
 
     Currency abs() const;
     bool isZero() const { return m_raw == 0; }

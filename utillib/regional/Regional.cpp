@@ -7,27 +7,24 @@
 namespace Regional {
 
 namespace {
-const QString kMonths[] = {QStringLiteral("enero"),   QStringLiteral("febrero"), QStringLiteral("marzo"),
-                           QStringLiteral("abril"),   QStringLiteral("mayo"),    QStringLiteral("junio"),
-                           QStringLiteral("julio"),   QStringLiteral("agosto"),  QStringLiteral("septiembre"),
+const QString kMonths[] = {QStringLiteral("enero"),   QStringLiteral("febrero"),   QStringLiteral("marzo"),
+                           QStringLiteral("abril"),   QStringLiteral("mayo"),      QStringLiteral("junio"),
+                           QStringLiteral("julio"),   QStringLiteral("agosto"),    QStringLiteral("septiembre"),
                            QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
-const QString kMonthsShort[] = {QStringLiteral("ene"), QStringLiteral("feb"), QStringLiteral("mar"),
-                                QStringLiteral("abr"), QStringLiteral("may"), QStringLiteral("jun"),
-                                QStringLiteral("jul"), QStringLiteral("ago"), QStringLiteral("sep"),
-                                QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dic")};
-const QString kDays[] = {QStringLiteral("lunes"),  QStringLiteral("martes"), QStringLiteral("miércoles"),
-                         QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sábado"),
-                         QStringLiteral("domingo")};
-const QString kDaysShort[] = {QStringLiteral("lun"), QStringLiteral("mar"), QStringLiteral("mié"),
-                              QStringLiteral("jue"), QStringLiteral("vie"), QStringLiteral("sáb"),
-                              QStringLiteral("dom")};
+const QString kMonthsShort[] = {QStringLiteral("ene"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("abr"),
+                                QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("ago"),
+                                QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dic")};
+const QString kDays[] = {QStringLiteral("lunes"),   QStringLiteral("martes"), QStringLiteral("miércoles"), QStringLiteral("jueves"),
+                         QStringLiteral("viernes"), QStringLiteral("sábado"), QStringLiteral("domingo")};
+const QString kDaysShort[] = {QStringLiteral("lun"), QStringLiteral("mar"), QStringLiteral("mié"), QStringLiteral("jue"),
+                              QStringLiteral("vie"), QStringLiteral("sáb"), QStringLiteral("dom")};
 
 // A decimal number as sign, whole digits and fraction digits, rounded to `decimals` halves away
 // from zero.
 struct Decimal {
     bool negative = false;
-    QString whole;   // no leading zeros; "" for zero
-    QString frac;    // exactly `decimals` digits
+    QString whole;  // no leading zeros; "" for zero
+    QString frac;   // exactly `decimals` digits
 };
 
 Decimal decimalFromCurrency(Currency value, int decimals) {
@@ -48,7 +45,8 @@ Decimal decimalFromDouble(double value, int decimals) {
     Decimal d;
     if (!std::isfinite(value)) value = 0;
     // Fifteen significant digits, then round the decimal text half away from zero.
-    QString s = QString::number(std::fabs(value), 'f', std::max(0, 15 - int(std::floor(std::log10(std::max(std::fabs(value), 1e-300)))) - 1));
+    QString s =
+        QString::number(std::fabs(value), 'f', std::max(0, 15 - int(std::floor(std::log10(std::max(std::fabs(value), 1e-300)))) - 1));
     if (s.isEmpty()) s = QStringLiteral("0");
     const qsizetype dot = s.indexOf(QLatin1Char('.'));
     QString whole = dot >= 0 ? s.left(dot) : s;
@@ -59,8 +57,13 @@ Decimal decimalFromDouble(double value, int decimals) {
     if (up) {
         int i = int(digits.size()) - 1;
         while (i >= 0) {
-            if (digits[i] == QLatin1Char('9')) { digits[i] = QLatin1Char('0'); --i; }
-            else { digits[i] = QChar(digits[i].unicode() + 1); break; }
+            if (digits[i] == QLatin1Char('9')) {
+                digits[i] = QLatin1Char('0');
+                --i;
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
         }
         if (i < 0) digits.prepend(QLatin1Char('1'));
     }
@@ -97,8 +100,16 @@ QStringList sections(const QString& fmt) {
     for (qsizetype i = 0; i < fmt.size(); ++i) {
         const QChar c = fmt[i];
         if (c == QLatin1Char('"')) quoted = !quoted;
-        if (!quoted && c == QLatin1Char('\\') && i + 1 < fmt.size()) { cur += c; cur += fmt[++i]; continue; }
-        if (!quoted && c == QLatin1Char(';')) { out << cur; cur.clear(); continue; }
+        if (!quoted && c == QLatin1Char('\\') && i + 1 < fmt.size()) {
+            cur += c;
+            cur += fmt[++i];
+            continue;
+        }
+        if (!quoted && c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+            continue;
+        }
         cur += c;
     }
     out << cur;
@@ -107,9 +118,9 @@ QStringList sections(const QString& fmt) {
 
 struct Section {
     QString prefix, suffix;
-    int minWhole = 0;        // count of "0" before the point
-    int requiredFrac = 0;    // count of "0" after the point
-    int optionalFrac = 0;    // count of "#" after the point
+    int minWhole = 0;      // count of "0" before the point
+    int requiredFrac = 0;  // count of "0" after the point
+    int optionalFrac = 0;  // count of "#" after the point
     bool grouping = false;
     bool percent = false;
     bool hasDigits = false;
@@ -122,19 +133,29 @@ Section parseSection(const QString& s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
-        if (!done && (placeholder || (inDigits && (c == QLatin1Char(',') || c == QLatin1Char('.'))) ||
-                      (!inDigits && c == QLatin1Char('.') && i + 1 < s.size() &&
-                       (s[i + 1] == QLatin1Char('0') || s[i + 1] == QLatin1Char('#'))))) {
+        if (!done &&
+            (placeholder || (inDigits && (c == QLatin1Char(',') || c == QLatin1Char('.'))) ||
+             (!inDigits && c == QLatin1Char('.') && i + 1 < s.size() && (s[i + 1] == QLatin1Char('0') || s[i + 1] == QLatin1Char('#'))))) {
             inDigits = true;
             sec.hasDigits = true;
             if (c == QLatin1Char('.')) afterPoint = true;
-            else if (c == QLatin1Char(',')) { if (!afterPoint) sec.grouping = true; }
-            else if (afterPoint) { if (c == QLatin1Char('0')) ++sec.requiredFrac; else ++sec.optionalFrac; }
-            else if (c == QLatin1Char('0')) ++sec.minWhole;
+            else if (c == QLatin1Char(',')) {
+                if (!afterPoint) sec.grouping = true;
+            } else if (afterPoint) {
+                if (c == QLatin1Char('0')) ++sec.requiredFrac;
+                else ++sec.optionalFrac;
+            } else if (c == QLatin1Char('0')) ++sec.minWhole;
             continue;
         }
-        if (inDigits) { done = true; inDigits = false; literal = &sec.suffix; }
-        if (c == QLatin1Char('\\') && i + 1 < s.size()) { *literal += s[++i]; continue; }
+        if (inDigits) {
+            done = true;
+            inDigits = false;
+            literal = &sec.suffix;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < s.size()) {
+            *literal += s[++i];
+            continue;
+        }
         if (c == QLatin1Char('"')) {
             const qsizetype end = s.indexOf(QLatin1Char('"'), i + 1);
             *literal += s.mid(i + 1, end < 0 ? -1 : end - i - 1);
@@ -194,13 +215,9 @@ QString thousandsSeparator() { return QStringLiteral("."); }
 
 QString formatCurrency(Currency value) { return format(value, QStringLiteral("Currency")); }
 
-QString formatNumber(Currency value, int decimals, bool grouping) {
-    return plainNumber(decimalFromCurrency(value, decimals), grouping);
-}
+QString formatNumber(Currency value, int decimals, bool grouping) { return plainNumber(decimalFromCurrency(value, decimals), grouping); }
 
-QString formatNumber(double value, int decimals, bool grouping) {
-    return plainNumber(decimalFromDouble(value, decimals), grouping);
-}
+QString formatNumber(double value, int decimals, bool grouping) { return plainNumber(decimalFromDouble(value, decimals), grouping); }
 
 QString format(Currency value, const QString& formatText) {
     return formatWith(value.isNegative(), value.isZero(), formatText, [&](int decimals, bool percent) {
@@ -210,9 +227,8 @@ QString format(Currency value, const QString& formatText) {
 }
 
 QString format(double value, const QString& formatText) {
-    return formatWith(value < 0, value == 0, formatText, [&](int decimals, bool percent) {
-        return decimalFromDouble(percent ? value * 100 : value, decimals);
-    });
+    return formatWith(value < 0, value == 0, formatText,
+                      [&](int decimals, bool percent) { return decimalFromDouble(percent ? value * 100 : value, decimals); });
 }
 
 std::optional<Currency> parseCurrency(const QString& text) { return Currency::parse(text); }
@@ -222,7 +238,8 @@ std::optional<double> parseNumber(const QString& text) {
     if (!d) return std::nullopt;
     bool ok = false;
     const double v = QString((d->whole.isEmpty() ? QStringLiteral("0") : d->whole) + QLatin1Char('.') +
-                             (d->fraction.isEmpty() ? QStringLiteral("0") : d->fraction)).toDouble(&ok);
+                             (d->fraction.isEmpty() ? QStringLiteral("0") : d->fraction))
+                         .toDouble(&ok);
     if (!ok) return std::nullopt;
     return d->negative ? -v : v;
 }
@@ -231,9 +248,7 @@ bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
 
 QString formatDate(const QDate& date) { return formatDate(date, QStringLiteral("dd/mm/yyyy")); }
 
-QString formatDate(const QDate& date, const QString& formatText) {
-    return formatDate(QDateTime(date, QTime(0, 0)), formatText);
-}
+QString formatDate(const QDate& date, const QString& formatText) { return formatDate(QDateTime(date, QTime(0, 0)), formatText); }
 
 QString formatDate(const QDateTime& value, const QString& f) {
     const QDate date = value.date();
@@ -244,7 +259,11 @@ QString formatDate(const QDateTime& value, const QString& f) {
         const QChar c = f[i].toLower();
         qsizetype run = 1;
         while (i + run < f.size() && f[i + run].toLower() == c) ++run;
-        if (c == QLatin1Char('\\') && i + 1 < f.size()) { out += f[i + 1]; i += 2; continue; }
+        if (c == QLatin1Char('\\') && i + 1 < f.size()) {
+            out += f[i + 1];
+            i += 2;
+            continue;
+        }
         if (c == QLatin1Char('"')) {
             const qsizetype end = f.indexOf(QLatin1Char('"'), i + 1);
             out += f.mid(i + 1, end < 0 ? -1 : end - i - 1);
@@ -325,30 +344,54 @@ QString dayName(int isoDayOfWeek, bool abbreviated) {
 
 QString localeInfo(int item) {
     switch (item) {
-    case 20: return currencySymbol();               // currency symbol
-    case 27: return QStringLiteral("3");             // symbol after the amount, with a blank
-    case 28: return QStringLiteral("8");             // -1,1 €
-    case 22: return decimalSeparator();              // currency decimal separator
-    case 25: return QString::number(currencyDecimals);
-    case 23: return thousandsSeparator();            // currency thousands separator
-    case 24: return QStringLiteral("3;0");           // currency grouping
-    case 14: return decimalSeparator();
-    case 17: return QStringLiteral("2");
-    case 15: return thousandsSeparator();
-    case 16: return QStringLiteral("3;0");
-    case 81: return QStringLiteral("-");
-    case 4112: return QStringLiteral("1");           // -1,1
-    case 18: return QStringLiteral("1");             // leading zero
-    case 12: return QStringLiteral(";");             // list separator
-    case 13: return QStringLiteral("0");             // metric
-    case 29: return QStringLiteral("/");             // date separator
-    case 30: return QStringLiteral(":");             // time separator
-    case 31: return QStringLiteral("dd/MM/yyyy");    // short date
-    case 32: return QStringLiteral("dddd, dd' de 'MMMM' de 'yyyy");
-    case 4099: return QStringLiteral("H:mm:ss");     // time format
-    case 2: return QStringLiteral("español (España)");
-    case 7: return QStringLiteral("España");
-    default: return QString();
+        case 20:
+            return currencySymbol();  // currency symbol
+        case 27:
+            return QStringLiteral("3");  // symbol after the amount, with a blank
+        case 28:
+            return QStringLiteral("8");  // -1,1 €
+        case 22:
+            return decimalSeparator();  // currency decimal separator
+        case 25:
+            return QString::number(currencyDecimals);
+        case 23:
+            return thousandsSeparator();  // currency thousands separator
+        case 24:
+            return QStringLiteral("3;0");  // currency grouping
+        case 14:
+            return decimalSeparator();
+        case 17:
+            return QStringLiteral("2");
+        case 15:
+            return thousandsSeparator();
+        case 16:
+            return QStringLiteral("3;0");
+        case 81:
+            return QStringLiteral("-");
+        case 4112:
+            return QStringLiteral("1");  // -1,1
+        case 18:
+            return QStringLiteral("1");  // leading zero
+        case 12:
+            return QStringLiteral(";");  // list separator
+        case 13:
+            return QStringLiteral("0");  // metric
+        case 29:
+            return QStringLiteral("/");  // date separator
+        case 30:
+            return QStringLiteral(":");  // time separator
+        case 31:
+            return QStringLiteral("dd/MM/yyyy");  // short date
+        case 32:
+            return QStringLiteral("dddd, dd' de 'MMMM' de 'yyyy");
+        case 4099:
+            return QStringLiteral("H:mm:ss");  // time format
+        case 2:
+            return QStringLiteral("español (España)");
+        case 7:
+            return QStringLiteral("España");
+        default:
+            return QString();
     }
 }
 

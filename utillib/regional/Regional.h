@@ -13,9 +13,9 @@
 
 namespace Regional {
 
-QString currencySymbol();          // "€"
-QString decimalSeparator();        // ","
-QString thousandsSeparator();      // "."
+QString currencySymbol();      // "€"
+QString decimalSeparator();    // ","
+QString thousandsSeparator();  // "."
 constexpr int currencyDecimals = 2;
 
 // "1.234,56 €", "-1.234,56 €" (halves rounded away from zero).
@@ -45,14 +45,14 @@ QString formatDate(const QDate& date, const QString& formatText);
 // The general date form: short date, then the long time "H:mm:ss".
 QString generalDate(const QDateTime& value);
 QString longTime(const QTime& time);
-QString longDate(const QDate& date);   // "lunes, 14 de diciembre de 2026"
+QString longDate(const QDate& date);  // "lunes, 14 de diciembre de 2026"
 // Day-first date text: d/m/yyyy, d/m/yy (00-29 → 2000s, 30-99 → 1900s), with "/", "-" or ".".
 std::optional<QDate> parseDate(const QString& text);
 // Century window of two-digit years.
 int expandYear(int twoDigitYear);
 
-QString monthName(int month, bool abbreviated = false);      // 1..12: "enero"
-QString dayName(int isoDayOfWeek, bool abbreviated = false);   // 1 = lunes .. 7 = domingo
+QString monthName(int month, bool abbreviated = false);       // 1..12: "enero"
+QString dayName(int isoDayOfWeek, bool abbreviated = false);  // 1 = lunes .. 7 = domingo
 
 // Answers a locale item number of the window system (currency symbol 20, decimals 25, ...).
 QString localeInfo(int item);

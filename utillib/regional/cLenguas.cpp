@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QVariant>
 
-
 namespace {
 
 const QString kSinTexto = QStringLiteral("??????????");
@@ -141,8 +140,8 @@ QStringList cLenguas::EnumLngs(const QString& Directory) const {
 
 const cMensajes* cLenguas::Msgs() const {
     if (m_fichero.isEmpty()) {
-        Prompter::instance().MsgBox(QStringLiteral("Clase no iniciada. Use el método CargarFicheroIDI para iniciarla"),
-                                    Vb::OKOnly, UtilQRZ::Title());
+        Prompter::instance().MsgBox(QStringLiteral("Clase no iniciada. Use el método CargarFicheroIDI para iniciarla"), Vb::OKOnly,
+                                    UtilQRZ::Title());
         return nullptr;
     }
     return &m_mensajes;
@@ -178,7 +177,7 @@ QStringList cLenguas::leerSeccion(const QString& seccion) const {
         const QString linea = todas[i].trimmed();
         if (linea.isEmpty() || linea.startsWith(QLatin1Char('\''))) continue;
         if (linea.startsWith(QLatin1String(">>"))) {
-            if (dentro) break;   // a second section of the same name is never read
+            if (dentro) break;  // a second section of the same name is never read
             dentro = linea.mid(2).trimmed().compare(buscada, Qt::CaseInsensitive) == 0;
             continue;
         }
@@ -209,8 +208,7 @@ void cLenguas::CargarIDI(QObject* Object) const {
         for (qsizetype k = 0; k + 1 < p.size(); ++k) {
             if (!forma.match(p[k]).hasMatch()) continue;
             const QStringList partes = p[k].split(QLatin1Char('.'));
-            for (QObject* destino : destinos(Object, partes[0], partes[1]))
-                asignar(destino, destino == Object, partes[2], valor);
+            for (QObject* destino : destinos(Object, partes[0], partes[1])) asignar(destino, destino == Object, partes[2], valor);
         }
     }
 }

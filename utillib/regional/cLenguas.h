@@ -38,8 +38,8 @@ public:
     void Add(const QString& texto, const QString& key);
 
 private:
-    QList<QPair<QString, QString>> m_textos;   // key, text
-    QHash<QString, qsizetype> m_indice;        // folded key -> position
+    QList<QPair<QString, QString>> m_textos;  // key, text
+    QHash<QString, qsizetype> m_indice;       // folded key -> position
 };
 
 class cLenguas {

@@ -10,7 +10,7 @@ public:
     QDate today() const { return now().date(); }
 
     static Clock& instance();
-    static void setInstance(Clock* clock);   // nullptr: the system clock
+    static void setInstance(Clock* clock);  // nullptr: the system clock
 };
 
 // A clock that stands still at a given moment.

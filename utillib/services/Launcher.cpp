@@ -23,8 +23,7 @@ public:
 bool Launcher::isWebAddress(const QString& url) {
     const QUrl u(url.trimmed(), QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
-    return u.isValid() && !u.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 bool Launcher::openLocalPage(const QString&) { return false; }
@@ -35,9 +34,7 @@ bool Launcher::isLocalPage(const QString& path) {
     return page.isFile() && (suffix == QLatin1String("html") || suffix == QLatin1String("htm"));
 }
 
-bool Launcher::startProgram(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
-}
+bool Launcher::startProgram(const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); }
 
 bool Launcher::isOpenableUrl(const QString& url) {
     const QString scheme = QUrl(url).scheme().toLower();

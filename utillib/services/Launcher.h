@@ -23,7 +23,7 @@ public:
     // which the widget part of the library installs when it is loaded), else one that starts
     // programs but opens no address (a program without a desktop).
     static Launcher& instance();
-    static void setInstance(Launcher* launcher);   // nullptr: the default again
+    static void setInstance(Launcher* launcher);  // nullptr: the default again
     static void setDefault(Launcher* launcher);
 
     // Only web and mail addresses are ever opened: an address is never run as a program.

@@ -26,8 +26,7 @@ public:
     // Shows a modal message; `title` empty means the program's title. Returns the answer.
     virtual int MsgBox(const QString& prompt, int style = Vb::OKOnly, const QString& title = QString()) = 0;
     // Asks for a line of text; cancelling gives "".
-    virtual QString InputBox(const QString& prompt, const QString& title = QString(),
-                             const QString& defaultText = QString()) = 0;
+    virtual QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) = 0;
     // File choosers; `filter` in the runtime's form "Texto (*.mdb)|*.mdb|Todos (*.*)|*.*", the one
     // form every file dialog of the program takes; `initial` is the folder or file the dialog
     // shows first. Cancelling gives "".
@@ -35,8 +34,7 @@ public:
     virtual QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
     // An open-file chooser that offers the `filterIndex`-th choice of `filter` first (1-based, in
     // the order the filter lists them). A prompter without the notion asks as GetOpenFileName.
-    virtual QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex,
-                                         const QString& initial = QString()) {
+    virtual QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex, const QString& initial = QString()) {
         (void)filterIndex;
         return GetOpenFileName(title, filter, initial);
     }

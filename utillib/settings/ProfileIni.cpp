@@ -3,8 +3,7 @@
 #include <QList>
 #include <QStringView>
 
-QString ProfileIni::GetPrivateProfileString(const QString& section, const QString& key,
-                                            const QString& defaultValue) const {
+QString ProfileIni::GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue) const {
     return find(section, key).value_or(defaultValue);
 }
 
@@ -21,7 +20,7 @@ std::optional<QString> ProfileIni::find(const QString& section, const QString& k
     for (const QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            if (inSection) break;   // only the first section of that name is read
+            if (inSection) break;  // only the first section of that name is read
             const qsizetype close = line.indexOf(QLatin1Char(']'));
             const QStringView name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
             inSection = name.compare(wantedSection, Qt::CaseInsensitive) == 0;

@@ -15,8 +15,7 @@ namespace ProgramFolder {
 QString path() {
     QString folder = overrideFolder();
     if (folder.isEmpty()) folder = qEnvironmentVariable("VELMORA_HOME");
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Velmora");
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Velmora");
     folder = QDir::cleanPath(QDir(folder).absolutePath());
     QDir().mkpath(folder);
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');

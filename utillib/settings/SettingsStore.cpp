@@ -15,7 +15,7 @@ QString& folderOverride() {
 }
 
 struct Section {
-    QString name;   // as first written
+    QString name;  // as first written
     QList<QPair<QString, QString>> values;
 };
 
@@ -98,8 +98,7 @@ public:
         const QString carpeta = QFileInfo(m_path).absolutePath();
         if (!QDir().mkpath(carpeta))
             throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede grabar la configuración en el archivo ") +
-                                                      QDir::toNativeSeparators(m_path) +
-                                                      QStringLiteral(": no se puede crear la carpeta ") +
+                                                      QDir::toNativeSeparators(m_path) + QStringLiteral(": no se puede crear la carpeta ") +
                                                       QDir::toNativeSeparators(carpeta) + QLatin1Char('.'));
         QSaveFile f(m_path);
         if (!f.open(QIODevice::WriteOnly)) throw cannotWrite(f);

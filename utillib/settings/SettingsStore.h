@@ -11,8 +11,7 @@
 
 class SettingsStore {
 public:
-    static QString GetSetting(const QString& app, const QString& section, const QString& key,
-                              const QString& defaultValue = QString());
+    static QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue = QString());
     static void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
     // Deletes one key; a key or section that does not exist raises error 5.
     static void DeleteSetting(const QString& app, const QString& section, const QString& key);
@@ -26,6 +25,6 @@ public:
 
     // The folder that holds the files: ~/.config/Velmora by default; tests set their own.
     static QString folder();
-    static void setFolder(const QString& folder);   // "" goes back to the default
+    static void setFolder(const QString& folder);  // "" goes back to the default
     static QString fileFor(const QString& app);
 };

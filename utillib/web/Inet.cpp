@@ -17,25 +17,24 @@ QString descripcion(QNetworkReply& reply, bool agotado) {
                (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')'));
     }
     switch (reply.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("El servidor ha rechazado la conexión");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("No se ha encontrado el servidor");
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("El servidor ha cerrado la conexión");
-    default:
-        return QStringLiteral("No se ha podido descargar ") + reply.url().toDisplayString() + QStringLiteral(": ") +
-               reply.errorString();
+        case QNetworkReply::ConnectionRefusedError:
+            return QStringLiteral("El servidor ha rechazado la conexión");
+        case QNetworkReply::HostNotFoundError:
+            return QStringLiteral("No se ha encontrado el servidor");
+        case QNetworkReply::TimeoutError:
+            return QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
+        case QNetworkReply::RemoteHostClosedError:
+            return QStringLiteral("El servidor ha cerrado la conexión");
+        default:
+            return QStringLiteral("No se ha podido descargar ") + reply.url().toDisplayString() + QStringLiteral(": ") +
+                   reply.errorString();
     }
 }
 }  // namespace
 
 QByteArray Inet::OpenURL(const QString& url) {
     const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.isRelative())
-        throw VbError(kErrorTransferencia, QStringLiteral("La dirección no es válida: ") + url);
+    if (!address.isValid() || address.isRelative()) throw VbError(kErrorTransferencia, QStringLiteral("La dirección no es válida: ") + url);
 
     QNetworkAccessManager manager;
     QNetworkRequest request(address);

@@ -39,8 +39,7 @@ qint16 comoEntero(const QString& texto) {
         if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9')) throw VbError(ErrNum::TypeMismatch);
     bool ok = false;
     const qlonglong v = t.toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
-        throw VbError(ErrNum::Overflow);
+    if (!ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max()) throw VbError(ErrNum::Overflow);
     return qint16(v);
 }
 
@@ -87,9 +86,8 @@ ProfileIni cCheckVer::leerVersiones(const QString& aplicacion) {
     // Without the program's section or its Major the answer is not the versions file (a web page
     // served in its place, a file of other programs): a failed check, not version 0.
     if (!ini.HasKey(aplicacion, QStringLiteral("Major")))
-        throw VbError(kSinVersiones, QStringLiteral("El servidor de actualizaciones no ha enviado los datos de versión de ") +
-                                         aplicacion + QStringLiteral(" (falta la sección [") + aplicacion +
-                                         QStringLiteral("] o su clave Major)."));
+        throw VbError(kSinVersiones, QStringLiteral("El servidor de actualizaciones no ha enviado los datos de versión de ") + aplicacion +
+                                         QStringLiteral(" (falta la sección [") + aplicacion + QStringLiteral("] o su clave Major)."));
     const QString cero = QStringLiteral("0");
     m_newMajor = comoEntero(ini.GetPrivateProfileString(aplicacion, QStringLiteral("Major"), cero));
     m_newMinor = comoEntero(ini.GetPrivateProfileString(aplicacion, QStringLiteral("Minor"), cero));
@@ -116,10 +114,17 @@ qr_ChkVer cCheckVer::CheckVer(const QString& Aplicacion, qint16 ActMajor, qint16
         m_downloadRevisionPath = ini.GetPrivateProfileString(Aplicacion, QStringLiteral("DownloadRevisionPath"), QString());
         const qr_ChkVer nivel = comparar(m_newMajor, m_newMinor, m_newRevision, ActMajor, ActMinor, ActRevision);
         switch (nivel) {
-        case qr_Major: m_downloadPath = soloWeb(m_downloadMajorPath); break;
-        case qr_Minor: m_downloadPath = soloWeb(m_downloadMinorPath); break;
-        case qr_Revision: m_downloadPath = soloWeb(m_downloadRevisionPath); break;
-        default: break;   // nothing newer: the download path stays as it was
+            case qr_Major:
+                m_downloadPath = soloWeb(m_downloadMajorPath);
+                break;
+            case qr_Minor:
+                m_downloadPath = soloWeb(m_downloadMinorPath);
+                break;
+            case qr_Revision:
+                m_downloadPath = soloWeb(m_downloadRevisionPath);
+                break;
+            default:
+                break;  // nothing newer: the download path stays as it was
         }
         return nivel;
     } catch (const VbError& e) {

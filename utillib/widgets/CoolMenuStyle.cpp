@@ -5,6 +5,7 @@
 #include "WndCoolMenu.h"
 #include "mCoolMenu.h"
 
+#include <qdrawutil.h>
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -12,15 +13,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionMenuItem>
-#include <qdrawutil.h>
 
 namespace {
 
 using mCoolMenu::SysColor;
 
-constexpr int kMenu = 4, kMenuText = 7, kHighlightText = 14, kShadow = 16, kGrayText = 17, kHilight = 20,
-              kLight = 22;
-constexpr int kCheckSize = 13;   // the framed check box and radio button
+constexpr int kMenu = 4, kMenuText = 7, kHighlightText = 14, kShadow = 16, kGrayText = 17, kHilight = 20, kLight = 22;
+constexpr int kCheckSize = 13;  // the framed check box and radio button
 
 enum class Edge { RaisedInner, SunkenOuter };
 
@@ -49,7 +48,7 @@ void drawEtchedTop(QPainter* p, const QRect& r, const QPalette& pal) {
 
 QString withoutMnemonic(QString text) {
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == QLatin1Char('&')) text.remove(i, 1);   // "&&" leaves one "&"
+        if (text[i] == QLatin1Char('&')) text.remove(i, 1);  // "&&" leaves one "&"
     return text;
 }
 
@@ -72,8 +71,7 @@ bool CoolMenuStyle::Converted(const QWidget* widget) const {
 
 // ---- Measuring ---------------------------------------------------------------------------------
 
-QSize CoolMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                                      const QWidget* widget) const {
+QSize CoolMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const {
     if (type == CT_MenuItem || type == CT_MenuBarItem) {
         QSize measured;
         if (OnMeasureItem(option, widget, &measured)) return measured;
@@ -94,7 +92,7 @@ bool CoolMenuStyle::OnMeasureItem(const QStyleOption* option, const QWidget* wid
         return true;
     }
     if (item->text.startsWith(QLatin1Char('!'))) {
-        *size = QSize(0, 0);   // an invisible item
+        *size = QSize(0, 0);  // an invisible item
         return true;
     }
     const QString caption = item->text.section(QLatin1Char('\t'), 0, 0);
@@ -115,44 +113,60 @@ bool CoolMenuStyle::OnMeasureItem(const QStyleOption* option, const QWidget* wid
 
 int CoolMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
     switch (metric) {
-    case PM_MenuPanelWidth: return 2;
-    case PM_MenuHMargin: return 0;
-    case PM_MenuVMargin: return 1;
-    case PM_MenuBarPanelWidth: return 0;
-    case PM_MenuBarItemSpacing: return 0;
-    case PM_MenuBarHMargin: return 2;
-    case PM_MenuBarVMargin: return 1;
-    default: return QProxyStyle::pixelMetric(metric, option, widget);
+        case PM_MenuPanelWidth:
+            return 2;
+        case PM_MenuHMargin:
+            return 0;
+        case PM_MenuVMargin:
+            return 1;
+        case PM_MenuBarPanelWidth:
+            return 0;
+        case PM_MenuBarItemSpacing:
+            return 0;
+        case PM_MenuBarHMargin:
+            return 2;
+        case PM_MenuBarVMargin:
+            return 1;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 
-int CoolMenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                             QStyleHintReturn* returnData) const {
+int CoolMenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const {
     switch (hint) {
-    case SH_Menu_AllowActiveAndDisabled: return 1;   // a greyed item is highlighted and shows its help
-    case SH_UnderlineShortcut: return 1;
-    case SH_Menu_MouseTracking:
-    case SH_MenuBar_MouseTracking: return 1;
-    case SH_Menu_FlashTriggeredItem: return 0;
-    case SH_Menu_SpaceActivatesItem: return 1;
-    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
+        case SH_Menu_AllowActiveAndDisabled:
+            return 1;  // a greyed item is highlighted and shows its help
+        case SH_UnderlineShortcut:
+            return 1;
+        case SH_Menu_MouseTracking:
+        case SH_MenuBar_MouseTracking:
+            return 1;
+        case SH_Menu_FlashTriggeredItem:
+            return 0;
+        case SH_Menu_SpaceActivatesItem:
+            return 1;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-void CoolMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                  const QWidget* widget) const {
+void CoolMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
     switch (element) {
-    case PE_PanelMenu:
-    case PE_PanelMenuBar: painter->fillRect(option->rect, SysColor(kMenu, option->palette)); return;
-    case PE_FrameMenu: qDrawWinPanel(painter, option->rect, option->palette, false); return;
-    default: QProxyStyle::drawPrimitive(element, option, painter, widget);
+        case PE_PanelMenu:
+        case PE_PanelMenuBar:
+            painter->fillRect(option->rect, SysColor(kMenu, option->palette));
+            return;
+        case PE_FrameMenu:
+            qDrawWinPanel(painter, option->rect, option->palette, false);
+            return;
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 }
 
-void CoolMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                                const QWidget* widget) const {
+void CoolMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
     if ((element == CE_MenuItem || element == CE_MenuBarItem) && OnDrawItem(option, painter, widget)) return;
     if (element == CE_MenuBarEmptyArea || element == CE_MenuEmptyArea) {
         painter->fillRect(option->rect, SysColor(kMenu, option->palette));
@@ -186,7 +200,7 @@ bool CoolMenuStyle::OnDrawItem(const QStyleOption* option, QPainter* p, const QW
             const QString title = QLatin1Char(' ') + withoutMnemonic(record->sMenuText) + QLatin1Char(' ');
             const int flags = Qt::AlignCenter | Qt::TextSingleLine;
             const QRect first = R.translated(1, 1);
-            p->fillRect(p->boundingRect(first, flags, title), menuColour);   // the line stops at the title
+            p->fillRect(p->boundingRect(first, flags, title), menuColour);  // the line stops at the title
             p->setPen(SysColor(kLight, pal));
             p->drawText(first, flags, title);
             p->setPen(SysColor(kShadow, pal));
@@ -231,10 +245,10 @@ bool CoolMenuStyle::OnDrawItem(const QStyleOption* option, QPainter* p, const QW
     const QColor fill = w.FullSelect && selected ? mCoolMenu::ColorFromVb(w.SelectColor, pal) : menuColour;
     if (selected && !disabled) {
         if (!popup) {
-            if (item->state & State_Sunken) {   // its menu is open
+            if (item->state & State_Sunken) {  // its menu is open
                 T.translate(2, 1);
                 drawEdge(p, R, Edge::SunkenOuter, pal);
-            } else {                           // the pointer is over it
+            } else {  // the pointer is over it
                 drawEdge(p, R, Edge::RaisedInner, pal);
             }
         } else {
@@ -280,17 +294,15 @@ void CoolMenuStyle::DrawItemText(QPainter* p, const QRect& r, const QColor& colo
     p->setFont(mCoolMenu::GetMenuFont(m_window));
     const int align = !popup ? Qt::AlignHCenter : (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p->drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
-    if (!accelerator.isEmpty())
-        p->drawText(r, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine, accelerator);
+    if (!accelerator.isEmpty()) p->drawText(r, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine, accelerator);
 }
 
-bool CoolMenuStyle::Draw3DMark(QPainter* p, QRect box, bool checked, bool selected, bool disabled, bool asCheck,
-                               const QPalette& pal, const QWidget* widget) const {
+bool CoolMenuStyle::Draw3DMark(QPainter* p, QRect box, bool checked, bool selected, bool disabled, bool asCheck, const QPalette& pal,
+                               const QWidget* widget) const {
     const WndCoolMenu& w = *m_window;
     if (w.ComplexChecks) {
         box.adjust(-1, 0, 1, 0);
-        p->fillRect(box, !disabled && selected && w.FullSelect ? mCoolMenu::ColorFromVb(w.SelectColor, pal)
-                                                               : SysColor(kMenu, pal));
+        p->fillRect(box, !disabled && selected && w.FullSelect ? mCoolMenu::ColorFromVb(w.SelectColor, pal) : SysColor(kMenu, pal));
         QStyleOptionButton mark;
         mark.rect = QRect(box.left() + 3, box.top() + (box.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
         mark.palette = pal;
@@ -309,8 +321,7 @@ bool CoolMenuStyle::Draw3DMark(QPainter* p, QRect box, bool checked, bool select
         DrawGlyph(p, glyph, SysColor(kHilight, pal), box.translated(1, 1), Qt::AlignHCenter);
         DrawGlyph(p, glyph, SysColor(kGrayText, pal), box, Qt::AlignHCenter);
     } else {
-        DrawGlyph(p, glyph, w.ForeColor == 0 ? SysColor(kMenuText, pal) : mCoolMenu::ColorFromVb(w.ForeColor, pal), box,
-                  Qt::AlignHCenter);
+        DrawGlyph(p, glyph, w.ForeColor == 0 ? SysColor(kMenuText, pal) : mCoolMenu::ColorFromVb(w.ForeColor, pal), box, Qt::AlignHCenter);
     }
     drawEdge(p, box, Edge::SunkenOuter, pal);
     return true;
@@ -367,30 +378,30 @@ void CoolMenuStyle::DrawGlyph(QPainter* p, char glyph, const QColor& colour, con
     p->setBrush(colour);
     QPainterPath path;
     switch (glyph) {
-    case '4':   // arrow to the right
-        path.moveTo(o + QPointF(5, 2.5));
-        path.lineTo(o + QPointF(9, 6.5));
-        path.lineTo(o + QPointF(5, 10.5));
-        break;
-    case '3':   // arrow to the left
-        path.moveTo(o + QPointF(8, 2.5));
-        path.lineTo(o + QPointF(4, 6.5));
-        path.lineTo(o + QPointF(8, 10.5));
-        break;
-    case 'h':   // dot
-        path.addEllipse(o + QPointF(6.5, 6.5), 3, 3);
-        break;
-    default: {   // check mark
-        QPen pen(colour, 2);
-        pen.setCapStyle(Qt::SquareCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p->setPen(pen);
-        p->setBrush(Qt::NoBrush);
-        path.moveTo(o + QPointF(3, 6.5));
-        path.lineTo(o + QPointF(5.5, 9));
-        path.lineTo(o + QPointF(10, 4));
-        break;
-    }
+        case '4':  // arrow to the right
+            path.moveTo(o + QPointF(5, 2.5));
+            path.lineTo(o + QPointF(9, 6.5));
+            path.lineTo(o + QPointF(5, 10.5));
+            break;
+        case '3':  // arrow to the left
+            path.moveTo(o + QPointF(8, 2.5));
+            path.lineTo(o + QPointF(4, 6.5));
+            path.lineTo(o + QPointF(8, 10.5));
+            break;
+        case 'h':  // dot
+            path.addEllipse(o + QPointF(6.5, 6.5), 3, 3);
+            break;
+        default: {  // check mark
+            QPen pen(colour, 2);
+            pen.setCapStyle(Qt::SquareCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p->setPen(pen);
+            p->setBrush(Qt::NoBrush);
+            path.moveTo(o + QPointF(3, 6.5));
+            path.lineTo(o + QPointF(5.5, 9));
+            path.lineTo(o + QPointF(10, 4));
+            break;
+        }
     }
     p->drawPath(path);
     p->restore();

@@ -16,14 +16,11 @@ class CoolMenuStyle : public QProxyStyle {
 public:
     explicit CoolMenuStyle(WndCoolMenu* window);
 
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override;
-    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
-                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
 
@@ -34,8 +31,8 @@ private:
     bool OnMeasureItem(const QStyleOption* option, const QWidget* widget, QSize* size) const;
     bool OnDrawItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void DrawItemText(QPainter* p, const QRect& r, const QColor& colour, bool popup, const QString& text) const;
-    bool Draw3DMark(QPainter* p, QRect box, bool checked, bool selected, bool disabled, bool asCheck,
-                    const QPalette& pal, const QWidget* widget) const;
+    bool Draw3DMark(QPainter* p, QRect box, bool checked, bool selected, bool disabled, bool asCheck, const QPalette& pal,
+                    const QWidget* widget) const;
     void DrawDisabledImage(QPainter* p, const QPixmap& image, const QPoint& at, const QPalette& pal) const;
     void DrawGlyph(QPainter* p, char glyph, const QColor& colour, const QRect& r, Qt::Alignment align) const;
 

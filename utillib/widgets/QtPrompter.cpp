@@ -44,23 +44,46 @@ int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
     box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
     box.setText(shown(prompt));
     switch (style & 0x70) {
-    case Vb::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Vb::Question: box.setIcon(QMessageBox::Question); break;
-    case Vb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Vb::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+        case Vb::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Vb::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Vb::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Vb::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
-    struct B { QMessageBox::StandardButton qt; int vb; };
+    struct B {
+        QMessageBox::StandardButton qt;
+        int vb;
+    };
     QList<B> buttons;
     switch (style & 0x7) {
-    case Vb::OKCancel: buttons = {{QMessageBox::Ok, Vb::OK}, {QMessageBox::Cancel, Vb::Cancel}}; break;
-    case Vb::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, Vb::Abort}, {QMessageBox::Retry, Vb::Retry}, {QMessageBox::Ignore, Vb::Ignore}};
-        break;
-    case Vb::YesNoCancel: buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}, {QMessageBox::Cancel, Vb::Cancel}}; break;
-    case Vb::YesNo: buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}}; break;
-    case Vb::RetryCancel: buttons = {{QMessageBox::Retry, Vb::Retry}, {QMessageBox::Cancel, Vb::Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, Vb::OK}}; break;
+        case Vb::OKCancel:
+            buttons = {{QMessageBox::Ok, Vb::OK}, {QMessageBox::Cancel, Vb::Cancel}};
+            break;
+        case Vb::AbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, Vb::Abort}, {QMessageBox::Retry, Vb::Retry}, {QMessageBox::Ignore, Vb::Ignore}};
+            break;
+        case Vb::YesNoCancel:
+            buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}, {QMessageBox::Cancel, Vb::Cancel}};
+            break;
+        case Vb::YesNo:
+            buttons = {{QMessageBox::Yes, Vb::Yes}, {QMessageBox::No, Vb::No}};
+            break;
+        case Vb::RetryCancel:
+            buttons = {{QMessageBox::Retry, Vb::Retry}, {QMessageBox::Cancel, Vb::Cancel}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, Vb::OK}};
+            break;
     }
     QMessageBox::StandardButtons set;
     for (const B& b : buttons) set |= b.qt;

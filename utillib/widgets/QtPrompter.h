@@ -21,6 +21,5 @@ public:
     QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
     QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
     QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
-    QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex,
-                                 const QString& initial = QString()) override;
+    QString GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex, const QString& initial = QString()) override;
 };

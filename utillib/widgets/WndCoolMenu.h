@@ -26,13 +26,13 @@ public:
     ~WndCoolMenu() override;
 
     QPointer<QWidget> hWnd;
-    const ImageList* ilHandle = nullptr;       // nullptr: no images
-    QPointer<HelpCallBack> HelpObj;            // nullptr: no help events
-    std::optional<QFont> MenuFont;             // built on first use
-    std::optional<QFont> MenuFontSep;          // separator titles, built on first use
+    const ImageList* ilHandle = nullptr;  // nullptr: no images
+    QPointer<HelpCallBack> HelpObj;       // nullptr: no help events
+    std::optional<QFont> MenuFont;        // built on first use
+    std::optional<QFont> MenuFontSep;     // separator titles, built on first use
     QString FontName;
     qint32 FontSize = 8;
-    qint32 ForeColor = 0;                      // 0: the system's menu text colour
+    qint32 ForeColor = 0;  // 0: the system's menu text colour
     bool ColorEmbossed = true;
     bool RightToLeft = false;
     bool FullSelect = true;

@@ -114,25 +114,28 @@ QFont cMenuIco::GetMenuFont(QWidget* hWnd, bool bForceReset) {
 bool cMenuIco::ToBoolean(const QVariant& value, bool* ok) {
     *ok = true;
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float: return value.toDouble() != 0.0;
-    case QMetaType::QString: {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-            text.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
-            text.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0)
-            return false;
-        if (const auto number = Regional::parseNumber(text)) return *number != 0.0;
-        break;
-    }
-    default: break;
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return value.toDouble() != 0.0;
+        case QMetaType::QString: {
+            const QString text = value.toString().trimmed();
+            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                text.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0)
+                return true;
+            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+                text.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0)
+                return false;
+            if (const auto number = Regional::parseNumber(text)) return *number != 0.0;
+            break;
+        }
+        default:
+            break;
     }
     *ok = false;
     return false;
@@ -152,10 +155,8 @@ qint32 cMenuIco::ToWhole(const QVariant& value, bool* ok) {
     } else {
         return 0;
     }
-    const double rounded = std::nearbyint(number);   // halves to the even neighbour
-    if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint32>::min() ||
-        rounded > std::numeric_limits<qint32>::max())
-        return 0;
+    const double rounded = std::nearbyint(number);  // halves to the even neighbour
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max()) return 0;
     *ok = true;
     return qint32(rounded);
 }

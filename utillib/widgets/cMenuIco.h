@@ -30,9 +30,9 @@ public:
     QString FontName(QWidget* hWnd);
     QString FontName(QWidget* hWnd, const QString& Value);
     qint32 FontSize(QWidget* hWnd);
-    qint32 FontSize(QWidget* hWnd, const QVariant& Value);   // rounded to a whole number, halves to even
+    qint32 FontSize(QWidget* hWnd, const QVariant& Value);  // rounded to a whole number, halves to even
     qint32 ForeColor(QWidget* hWnd);
-    qint32 ForeColor(QWidget* hWnd, qint32 Value);           // 0x00BBGGRR; 0 the system's menu text colour
+    qint32 ForeColor(QWidget* hWnd, qint32 Value);  // 0x00BBGGRR; 0 the system's menu text colour
     qint32 SelectColor(QWidget* hWnd);
     qint32 SelectColor(QWidget* hWnd, qint32 Value);
     // Truth values: "1"/"0", numbers (not 0 is true), "True"/"False", or a bool.

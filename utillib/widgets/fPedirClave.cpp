@@ -81,7 +81,7 @@ void fPedirClave::CmdCancelar_Click() {
     done(QDialog::Rejected);
 }
 
-void fPedirClave::reject() {   // Esc
+void fPedirClave::reject() {  // Esc
     CmdCancelar_Click();
 }
 

@@ -107,7 +107,7 @@ bool Install(QWidget* hWnd, HelpCallBack* helpObj, const ImageList* imageList) {
         s.windows = std::make_unique<std::vector<std::pair<const QWidget*, std::unique_ptr<WndCoolMenu>>>>();
         s.store = std::make_unique<CMyItemDatas>();
     }
-    if (Window(hWnd)) throw VbError(ErrNum::KeyInUse);   // the first record stays in force
+    if (Window(hWnd)) throw VbError(ErrNum::KeyInUse);  // the first record stays in force
     auto wnd = std::make_unique<WndCoolMenu>(hWnd);
     wnd->SelectColor = ColorToVb(hWnd->palette().color(QPalette::Highlight));
     if (helpObj) wnd->HelpObj = helpObj;
@@ -138,7 +138,7 @@ bool Uninstall(QWidget* hWnd) {
     auto it = s.windows->begin();
     while (it != s.windows->end() && it->first != hWnd) ++it;
     if (it == s.windows->end()) throw VbError(ErrNum::InvalidCall);
-    s.windows->erase(it);   // the record's end gives the menus their old style back
+    s.windows->erase(it);  // the record's end gives the menus their old style back
     if (s.windows->empty()) {
         s.windows.reset();
         s.store.reset();
@@ -191,8 +191,7 @@ void ConvertMenu(WndCoolMenu* wnd, QWidget* menu, bool convert, bool mainMenu) {
                     prefix = QStringLiteral("-");
                     item->setSeparator(false);
                 }
-                const QString help = record->sMenuHelp.isEmpty() ? QString()
-                                                                  : QLatin1Char('|') + record->sMenuHelp + QLatin1Char('|');
+                const QString help = record->sMenuHelp.isEmpty() ? QString() : QLatin1Char('|') + record->sMenuHelp + QLatin1Char('|');
                 item->setText(prefix + help + record->sMenuText);
                 item->setProperty(kItemData, QVariant());
                 store->Remove(key);
@@ -241,17 +240,16 @@ void OnMenuClosed(WndCoolMenu* wnd) {
 }
 
 void TrackMenuBar(WndCoolMenu* wnd, int hotIndex) {
-    if (wnd->MainPopedIndex == -2) return;   // a popup is open
+    if (wnd->MainPopedIndex == -2) return;  // a popup is open
     wnd->MainPopedIndex = qint16(hotIndex < 0 ? -1 : hotIndex);
 }
 
 QString FontFamilyFor(const QString& faceName) {
-    static const QStringList windowsFaces = {QStringLiteral("Tahoma"), QStringLiteral("MS Sans Serif"),
-                                             QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                             QStringLiteral("Small Fonts"), QStringLiteral("Segoe UI")};
+    static const QStringList windowsFaces = {
+        QStringLiteral("Tahoma"), QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+        QStringLiteral("Arial"),  QStringLiteral("Small Fonts"),   QStringLiteral("Segoe UI")};
     for (const QString& face : windowsFaces)
-        if (face.compare(faceName, Qt::CaseInsensitive) == 0)
-            return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        if (face.compare(faceName, Qt::CaseInsensitive) == 0) return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     return faceName;
 }
 
@@ -284,21 +282,32 @@ QFont SeparatorFont(WndCoolMenu* wnd) {
 
 QColor SysColor(int index, const QPalette& p) {
     switch (index) {
-    case 4: return p.color(QPalette::Window);                         // menu
-    case 7: return p.color(QPalette::WindowText);                     // menu text
-    case 13: return p.color(QPalette::Highlight);
-    case 14: return p.color(QPalette::HighlightedText);
-    case 16: return p.color(QPalette::Dark);                          // 3-D shadow
-    case 17: return p.color(QPalette::Disabled, QPalette::WindowText);  // grey text
-    case 20: return p.color(QPalette::Light);                         // 3-D highlight
-    case 22: {                                                        // 3-D light: between face and highlight
-        const QColor a = p.color(QPalette::Window), b = p.color(QPalette::Light);
-        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
-    }
-    case 15: return p.color(QPalette::Button);
-    case 5: return p.color(QPalette::Base);
-    case 8: return p.color(QPalette::Text);
-    default: return p.color(QPalette::Window);
+        case 4:
+            return p.color(QPalette::Window);  // menu
+        case 7:
+            return p.color(QPalette::WindowText);  // menu text
+        case 13:
+            return p.color(QPalette::Highlight);
+        case 14:
+            return p.color(QPalette::HighlightedText);
+        case 16:
+            return p.color(QPalette::Dark);  // 3-D shadow
+        case 17:
+            return p.color(QPalette::Disabled, QPalette::WindowText);  // grey text
+        case 20:
+            return p.color(QPalette::Light);  // 3-D highlight
+        case 22: {                            // 3-D light: between face and highlight
+            const QColor a = p.color(QPalette::Window), b = p.color(QPalette::Light);
+            return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+        }
+        case 15:
+            return p.color(QPalette::Button);
+        case 5:
+            return p.color(QPalette::Base);
+        case 8:
+            return p.color(QPalette::Text);
+        default:
+            return p.color(QPalette::Window);
     }
 }
 

@@ -28,8 +28,8 @@ namespace mCoolMenu {
 
 // The caption markup taken apart.
 struct Caption {
-    QString text;            // shown text
-    QString help;            // help text
+    QString text;  // shown text
+    QString help;  // help text
     bool hasHelpPart = false;
     bool separator = false;
     bool asMark = false;
@@ -39,8 +39,8 @@ Caption ParseCaption(const QString& caption);
 
 // Module state of the calling thread.
 bool HasWindows();
-WndCoolMenu* Window(const QWidget* hWnd);     // nullptr when not installed
-CMyItemDatas* Store();                        // nullptr before the first installation
+WndCoolMenu* Window(const QWidget* hWnd);  // nullptr when not installed
+CMyItemDatas* Store();                     // nullptr before the first installation
 int ImageBoxSize();
 
 bool Install(QWidget* hWnd, HelpCallBack* helpObj, const ImageList* imageList);
@@ -51,7 +51,7 @@ void ConvertMenu(WndCoolMenu* wnd, QWidget* menu, bool convert, bool mainMenu);
 qint16 ImageIndexForText(const WndCoolMenu* wnd, const QString& text);
 // The record of a converted item, or nullptr.
 CMyItemData* RecordOf(const QAction* item);
-int ItemData(const QAction* item);             // the record number an item carries; 0 none
+int ItemData(const QAction* item);  // the record number an item carries; 0 none
 
 // Window events (what the window procedure does on Windows).
 void OnInitMenuPopup(WndCoolMenu* wnd, QMenu* popup);

@@ -4,9 +4,9 @@
 #include "UnzipSteps.h"
 #include "ZipEntries.h"
 
+#include <zip.h>
 #include <QDir>
 #include <QFileInfo>
-#include <zip.h>
 
 namespace {
 
@@ -19,8 +19,8 @@ struct EntryFile {
 
 }  // namespace
 
-qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc,
-                                               const QStringList& xfnv, const DCL& o, USERFUNCTION& uf) {
+qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc, const QStringList& xfnv, const DCL& o,
+                                               USERFUNCTION& uf) {
     m_messages.clear();
     qint32 result = PK_OK;
     // Messages for the user: `level` 0 for news, 1 for problems; fQuiet says which are shown.
@@ -123,10 +123,8 @@ qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& i
             report(failed);
             continue;
         }
-        if (writing)
-            print(QStringLiteral("  inflating: ") + relative, 0);
-        else
-            print(QStringLiteral("    testing: ") + e.name + QStringLiteral("   OK"), 0);
+        if (writing) print(QStringLiteral("  inflating: ") + relative, 0);
+        else print(QStringLiteral("    testing: ") + e.name + QStringLiteral("   OK"), 0);
     }
     if (!cancelled) {
         for (qsizetype j = 0; j < include.size(); ++j)
@@ -145,5 +143,5 @@ void LibzipUnzipEngine::UzpVersion2(UzpVer2& version) {
     version.unzip = v;
     version.windll = v;
     version.flag = 0;
-    version.betalevel = QByteArray(10, '\0');   // a release
+    version.betalevel = QByteArray(10, '\0');  // a release
 }

@@ -20,8 +20,8 @@
 
 class LibzipUnzipEngine : public UnzipEngine {
 public:
-    qint32 Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc, const QStringList& xfnv,
-                                const DCL& options, USERFUNCTION& callbacks) override;
+    qint32 Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc, const QStringList& xfnv, const DCL& options,
+                                USERFUNCTION& callbacks) override;
     void UzpVersion2(UzpVer2& version) override;
     QString LastMessage() const override { return m_messages.join(QStringLiteral(" ")); }
 

@@ -3,9 +3,9 @@
 #include "LibzipArchive.h"
 #include "ZipSteps.h"
 
+#include <zip.h>
 #include <QDir>
 #include <QFile>
-#include <zip.h>
 
 qint32 LibzipZipEngine::ZpInit(const ZIPUSERFUNCTIONS& callbacks) {
     m_callbacks = callbacks;
@@ -79,7 +79,7 @@ qint32 LibzipZipEngine::ZpArchive(qint32 argc, const QString& zipFile, const QSt
     } else {
         for (const ZipSteps::Item& item : std::as_const(items)) {
             const zip_int64_t existing = onExisting ? zip_name_locate(za, item.entry.toUtf8().constData(), 0) : -1;
-            std::optional<qint64> archived;   // the time of the entry it would replace, when that counts
+            std::optional<qint64> archived;  // the time of the entry it would replace, when that counts
             if ((o.fUpdate || o.fFreshen) && existing >= 0) {
                 zip_stat_t st;
                 zip_stat_init(&st);

@@ -18,18 +18,18 @@
 
 // Options of one run. Flags hold 1 or 0 unless noted.
 struct DCL {
-    qint32 ExtractOnlyNewer = 0;    // an existing file is replaced only by a newer entry
-    qint32 SpaceToUnderscore = 0;   // blanks in the written names become "_"
-    qint32 PromptToOverwrite = 0;   // ask through the replace callback before replacing a file
-    qint32 fQuiet = 0;              // 0 all messages, 1 only problems, 2 none
-    qint32 ntflag = 0;              // test the entries (read them whole, check their CRC), write nothing
-    qint32 nvflag = 0;              // 1: list the entries through the list callback, write nothing
-    qint32 ndflag = 0;              // keep the entries' folders below the extraction folder
-    qint32 noflag = 0;              // replace existing files without asking
-    qint32 naflag = 0;              // line-end conversion: ignored, entries are written byte for byte
-    qint32 C_flag = 0;              // names of the tables match the entries' names case-sensitively
-    QString lpszZipFN;              // the archive
-    QString lpszExtractDir;         // where entries are written; empty = the current folder
+    qint32 ExtractOnlyNewer = 0;   // an existing file is replaced only by a newer entry
+    qint32 SpaceToUnderscore = 0;  // blanks in the written names become "_"
+    qint32 PromptToOverwrite = 0;  // ask through the replace callback before replacing a file
+    qint32 fQuiet = 0;             // 0 all messages, 1 only problems, 2 none
+    qint32 ntflag = 0;             // test the entries (read them whole, check their CRC), write nothing
+    qint32 nvflag = 0;             // 1: list the entries through the list callback, write nothing
+    qint32 ndflag = 0;             // keep the entries' folders below the extraction folder
+    qint32 noflag = 0;             // replace existing files without asking
+    qint32 naflag = 0;             // line-end conversion: ignored, entries are written byte for byte
+    qint32 C_flag = 0;             // names of the tables match the entries' names case-sensitively
+    QString lpszZipFN;             // the archive
+    QString lpszExtractDir;        // where entries are written; empty = the current folder
 };
 
 // The callbacks of a run; an empty function is never called.
@@ -45,9 +45,8 @@ struct USERFUNCTION {
     // One listed entry: uncompressed and compressed size, compression factor (percent saved),
     // month, day, year (four digits), hour, minute, a flag character, the entry's name, the
     // compression method's name, CRC-32, and 'E' for an encrypted entry (' ' otherwise).
-    std::function<void(quint64 size, quint64 packed, qint32 factor, qint32 month, qint32 day, qint32 year,
-                       qint32 hour, qint32 minute, char flag, const QByteArray& name, const QByteArray& method,
-                       quint32 crc, char encrypted)>
+    std::function<void(quint64 size, quint64 packed, qint32 factor, qint32 month, qint32 day, qint32 year, qint32 hour, qint32 minute,
+                       char flag, const QByteArray& name, const QByteArray& method, quint32 crc, char encrypted)>
         sendApplicationMessage;
     // Before each entry is written or tested: its name; answer non-zero to cancel the run.
     std::function<qint32(const QByteArray& text, quint32 n)> service;
@@ -72,7 +71,7 @@ struct UzpVer2 {
     Version unzip;
     Version zipinfo;
     Version os2dll;
-    Version windll;           // the version of the engine's programming interface
+    Version windll;  // the version of the engine's programming interface
 };
 
 class UnzipEngine {
@@ -80,9 +79,9 @@ public:
     // Result codes of Wiz_SingleEntryUnzip.
     enum : qint32 {
         PK_OK = 0,
-        PK_WARN = 1,     // something was skipped (unsafe name, link, existing file kept...)
-        PK_ERR = 2,      // an entry is damaged
-        PK_BADERR = 3,   // the archive is damaged or no archive
+        PK_WARN = 1,    // something was skipped (unsafe name, link, existing file kept...)
+        PK_ERR = 2,     // an entry is damaged
+        PK_BADERR = 3,  // the archive is damaged or no archive
         PK_MEM = 4,
         PK_NOZIP = 9,    // the archive is not there
         PK_PARAM = 10,   // bad options
@@ -93,8 +92,8 @@ public:
     };
 
     virtual ~UnzipEngine() = default;
-    virtual qint32 Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc, const QStringList& xfnv,
-                                        const DCL& options, USERFUNCTION& callbacks) = 0;
+    virtual qint32 Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc, const QStringList& xfnv, const DCL& options,
+                                        USERFUNCTION& callbacks) = 0;
     virtual void UzpVersion2(UzpVer2& version) = 0;
     // What went wrong in the last run that did not answer 0.
     virtual QString LastMessage() const = 0;

@@ -1,11 +1,11 @@
 #include "UnzipSteps.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
 
 namespace UnzipSteps {
 
@@ -18,8 +18,7 @@ void setModified(const QString& path, const QDateTime& when) {
 
 }  // namespace
 
-bool Selected(const QString& name, const QStringList& include, const QStringList& exclude, Qt::CaseSensitivity cs,
-              QList<bool>& matched) {
+bool Selected(const QString& name, const QStringList& include, const QStringList& exclude, Qt::CaseSensitivity cs, QList<bool>& matched) {
     bool selected = include.isEmpty();
     for (qsizetype j = 0; j < include.size(); ++j) {
         if (!ZipEntries::NameMatches(include.at(j), name, cs)) continue;
@@ -40,9 +39,7 @@ Problem Refusal(const ZipEntry& e) {
     return {};
 }
 
-QString FolderPath(const QString& name) {
-    return QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
+QString FolderPath(const QString& name) { return QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
 QString RelativePath(const QString& name, const DCL& o) {
     QString relative = FolderPath(name);
@@ -51,8 +48,8 @@ QString RelativePath(const QString& name, const DCL& o) {
     return relative;
 }
 
-bool MayWrite(const ZipEntry& e, const QString& destination, const QString& relative, const DCL& o, USERFUNCTION& uf,
-              Replacing& replacing, Problem& problem) {
+bool MayWrite(const ZipEntry& e, const QString& destination, const QString& relative, const DCL& o, USERFUNCTION& uf, Replacing& replacing,
+              Problem& problem) {
     const QFileInfo existing(destination);
     if (!existing.exists() && !existing.isSymLink()) return true;
     if (existing.isDir() && !existing.isSymLink()) {
@@ -101,8 +98,7 @@ Problem Copy(const ZipEntry& e, const Reader& read, QIODevice* out, const QStrin
     }
 }
 
-Problem WriteEntry(const ZipEntry& e, const Reader& read, const QDir& target, const QString& relative, bool writing,
-                   bool keepFolders) {
+Problem WriteEntry(const ZipEntry& e, const Reader& read, const QDir& target, const QString& relative, bool writing, bool keepFolders) {
     const QString destination = target.filePath(relative);
     if (!writing) return Copy(e, read, nullptr, destination);
     QSaveFile out(destination);

@@ -33,8 +33,7 @@ constexpr qint32 ReplaceNone = 104;
 // Whether the entry `name` is taken: every entry when `include` is empty, else one that a name of
 // it matches; never one that a name of `exclude` matches. Sets matched[j] for each include name
 // that matches, excluded or not (`matched` has one flag per include name).
-bool Selected(const QString& name, const QStringList& include, const QStringList& exclude, Qt::CaseSensitivity cs,
-              QList<bool>& matched);
+bool Selected(const QString& name, const QStringList& include, const QStringList& exclude, Qt::CaseSensitivity cs, QList<bool>& matched);
 
 // Why an entry is never written (PK_WARN): a name that could land outside the extraction folder,
 // or a kind other than a file or a folder (a symbolic link, a device...). None for the others.
@@ -48,16 +47,16 @@ QString RelativePath(const QString& name, const DCL& options);
 
 // What the replace callback's answers leave for the rest of the run.
 struct Replacing {
-    bool all = false;    // "all files": replace without asking again
-    bool none = false;   // "none": keep every existing file without asking again
+    bool all = false;   // "all files": replace without asking again
+    bool none = false;  // "none": keep every existing file without asking again
 };
 
 // Whether the entry may be written at `destination` (`relative` below the extraction folder) when
 // something is there already: never over a folder (PK_WARN in `problem`), not over a file that is
 // not older with ExtractOnlyNewer, over a file with noflag or a remembered "all", else only when
 // PromptToOverwrite is set and the replace callback, given `relative`, answers "this file" or "all".
-bool MayWrite(const ZipEntry& entry, const QString& destination, const QString& relative, const DCL& options,
-              USERFUNCTION& callbacks, Replacing& replacing, Problem& problem);
+bool MayWrite(const ZipEntry& entry, const QString& destination, const QString& relative, const DCL& options, USERFUNCTION& callbacks,
+              Replacing& replacing, Problem& problem);
 
 // PK_DISK when the size the entry declares is larger than the room left on the disk of `target`.
 Problem RoomFor(const ZipEntry& entry, const QDir& target);
@@ -74,13 +73,11 @@ Problem Copy(const ZipEntry& entry, const Reader& read, QIODevice* out, const QS
 // Writes the entry to `relative` below `target` through a temporary file that replaces the
 // destination only when the copy is whole, then gives it the entry's time; with `writing` false
 // the entry is only read through. `keepFolders` (ndflag) creates the folders of `relative`.
-Problem WriteEntry(const ZipEntry& entry, const Reader& read, const QDir& target, const QString& relative, bool writing,
-                   bool keepFolders);
+Problem WriteEntry(const ZipEntry& entry, const Reader& read, const QDir& target, const QString& relative, bool writing, bool keepFolders);
 
 // Opens entry `index` for reading. An encrypted one is opened with `password` when it is set (it is
 // kept for the next entries), else with one asked through the password callback; a wrong password
 // is asked again, three tries in all. Null with `problem` set (IZ_BADPWD or PK_ERR) on failure.
-zip_file* OpenEntry(zip* archive, quint64 index, const ZipEntry& entry, USERFUNCTION& callbacks, QByteArray& password,
-                    Problem& problem);
+zip_file* OpenEntry(zip* archive, quint64 index, const ZipEntry& entry, USERFUNCTION& callbacks, QByteArray& password, Problem& problem);
 
 }  // namespace UnzipSteps

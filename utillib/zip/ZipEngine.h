@@ -17,25 +17,25 @@
 
 // Options of one run. Flags hold 1 or 0 unless noted.
 struct ZPOPT {
-    QString Date;           // not used by cZip
-    QString szRootDir;      // folder that relative names are read from; blank = current folder
-    QString szTempDir;      // not used by cZip
-    qint32 fEncrypt = 0;    // encrypt the new entries (password from the password callback)
-    qint32 fSystem = 0;     // also take hidden (dot) files found by a pattern or a folder walk
-    qint32 fVolume = 0;     // volume label: nothing of the kind on this system, ignored
-    qint32 fNoDirEntries = 0;   // store no entries for folders
+    QString Date;              // not used by cZip
+    QString szRootDir;         // folder that relative names are read from; blank = current folder
+    QString szTempDir;         // not used by cZip
+    qint32 fEncrypt = 0;       // encrypt the new entries (password from the password callback)
+    qint32 fSystem = 0;        // also take hidden (dot) files found by a pattern or a folder walk
+    qint32 fVolume = 0;        // volume label: nothing of the kind on this system, ignored
+    qint32 fNoDirEntries = 0;  // store no entries for folders
     qint32 fVerbose = 0;
-    qint32 fQuiet = 0;      // no messages through the print callback
-    qint32 fCRLF_LF = 0;    // line-end conversion: ignored, entries are stored byte for byte
-    qint32 fLF_CRLF = 0;    // ignored, as above
-    qint32 fJunkDir = 0;    // store bare file names, without their folders
-    qint32 fGrow = 0;       // 1: add to the existing archive; 0: the archive is written anew
+    qint32 fQuiet = 0;          // no messages through the print callback
+    qint32 fCRLF_LF = 0;        // line-end conversion: ignored, entries are stored byte for byte
+    qint32 fLF_CRLF = 0;        // ignored, as above
+    qint32 fJunkDir = 0;        // store bare file names, without their folders
+    qint32 fGrow = 0;           // 1: add to the existing archive; 0: the archive is written anew
     qint32 fDeleteEntries = 0;  // remove the named entries instead of adding files
-    qint32 fUpdate = 0;     // add new files, replace entries only by newer files
-    qint32 fFreshen = 0;    // replace existing entries by newer files, add nothing new
-    qint32 fComment = 0;    // ask for an archive comment through the comment callback
-    qint32 fRecurse = 0;    // non-zero: a named folder is taken with everything below it
-    char fLevel = 0;        // compression level '0'..'9'; 0 = the engine's default
+    qint32 fUpdate = 0;         // add new files, replace entries only by newer files
+    qint32 fFreshen = 0;        // replace existing entries by newer files, add nothing new
+    qint32 fComment = 0;        // ask for an archive comment through the comment callback
+    qint32 fRecurse = 0;        // non-zero: a named folder is taken with everything below it
+    char fLevel = 0;            // compression level '0'..'9'; 0 = the engine's default
 };
 
 // The callbacks of a run; an empty function is never called.
@@ -56,18 +56,18 @@ public:
     // Result codes of ZpArchive.
     enum : qint32 {
         ZE_OK = 0,
-        ZE_FORM = 3,     // the existing archive is damaged or no archive
+        ZE_FORM = 3,  // the existing archive is damaged or no archive
         ZE_MEM = 4,
         ZE_LOGIC = 5,
-        ZE_ABORT = 9,    // cancelled (service callback, refused password)
-        ZE_TEMP = 10,    // the temporary file cannot be written
-        ZE_READ = 11,    // a file cannot be read
-        ZE_NONE = 12,    // nothing to do
-        ZE_NAME = 13,    // a name matches no file or entry
-        ZE_WRITE = 14,   // the archive cannot be written
-        ZE_CREAT = 15,   // the archive cannot be created
-        ZE_PARMS = 16,   // bad options
-        ZE_OPEN = 18,    // the archive cannot be opened
+        ZE_ABORT = 9,   // cancelled (service callback, refused password)
+        ZE_TEMP = 10,   // the temporary file cannot be written
+        ZE_READ = 11,   // a file cannot be read
+        ZE_NONE = 12,   // nothing to do
+        ZE_NAME = 13,   // a name matches no file or entry
+        ZE_WRITE = 14,  // the archive cannot be written
+        ZE_CREAT = 15,  // the archive cannot be created
+        ZE_PARMS = 16,  // bad options
+        ZE_OPEN = 18,   // the archive cannot be opened
     };
 
     virtual ~ZipEngine() = default;

@@ -2,10 +2,10 @@
 
 #include "VbError.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <sys/stat.h>
 #include <zip.h>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace ZipEntries {
 
@@ -19,7 +19,7 @@ ZipEntry::Kind kindOf(zip_t* archive, zip_uint64_t index, const QString& name) {
         if (S_ISLNK(mode)) return ZipEntry::Link;
         if (S_ISDIR(mode)) return ZipEntry::Folder;
         if ((mode & S_IFMT) != 0 && !S_ISREG(mode)) return ZipEntry::Other;
-    } else if (attributes & 0x10) {   // the folder attribute of the MS-DOS file systems
+    } else if (attributes & 0x10) {  // the folder attribute of the MS-DOS file systems
         return ZipEntry::Folder;
     }
     return name.endsWith(QLatin1Char('/')) ? ZipEntry::Folder : ZipEntry::File;
@@ -79,13 +79,20 @@ QList<ZipEntry> List(const QString& path) {
 
 QString MethodName(quint16 method) {
     switch (method) {
-    case ZIP_CM_STORE: return QStringLiteral("Stored");
-    case ZIP_CM_DEFLATE: return QStringLiteral("Defl:N");
-    case ZIP_CM_DEFLATE64: return QStringLiteral("Def64#");
-    case ZIP_CM_BZIP2: return QStringLiteral("BZip2");
-    case ZIP_CM_LZMA: return QStringLiteral("LZMA");
-    case ZIP_CM_XZ: return QStringLiteral("XZ");
-    default: return QStringLiteral("Unk:%1").arg(method, 3, 10, QLatin1Char('0'));
+        case ZIP_CM_STORE:
+            return QStringLiteral("Stored");
+        case ZIP_CM_DEFLATE:
+            return QStringLiteral("Defl:N");
+        case ZIP_CM_DEFLATE64:
+            return QStringLiteral("Def64#");
+        case ZIP_CM_BZIP2:
+            return QStringLiteral("BZip2");
+        case ZIP_CM_LZMA:
+            return QStringLiteral("LZMA");
+        case ZIP_CM_XZ:
+            return QStringLiteral("XZ");
+        default:
+            return QStringLiteral("Unk:%1").arg(method, 3, 10, QLatin1Char('0'));
     }
 }
 

@@ -13,12 +13,12 @@ struct zip;
 struct ZipEntry {
     enum Kind { File, Folder, Link, Other };
 
-    QString name;            // as stored, "/" between folders
-    quint64 size = 0;        // uncompressed
-    quint64 packed = 0;      // compressed
+    QString name;        // as stored, "/" between folders
+    quint64 size = 0;    // uncompressed
+    quint64 packed = 0;  // compressed
     quint32 crc = 0;
-    QDateTime modified;      // local time, to the two seconds the format keeps
-    quint16 method = 0;      // libzip's ZIP_CM_* number
+    QDateTime modified;  // local time, to the two seconds the format keeps
+    quint16 method = 0;  // libzip's ZIP_CM_* number
     bool encrypted = false;
     Kind kind = File;
 };

@@ -2,10 +2,10 @@
 
 #include "ZipEntries.h"
 
+#include <zip.h>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
-#include <zip.h>
 
 namespace ZipSteps {
 
@@ -88,8 +88,7 @@ Result ChooseDoomed(const QStringList& names, const QStringList& entries, QList<
 Result ReadPassword(const ZIPUSERFUNCTIONS& callbacks, QByteArray& password) {
     const Result refused{ZipEngine::ZE_ABORT, QStringLiteral("No se ha dado ninguna contraseña.")};
     QByteArray buffer(256, '\0');
-    if (!callbacks.password || callbacks.password(buffer, qint32(buffer.size()), "Enter password: ", QByteArray()) != 0)
-        return refused;
+    if (!callbacks.password || callbacks.password(buffer, qint32(buffer.size()), "Enter password: ", QByteArray()) != 0) return refused;
     password = buffer.left(buffer.indexOf('\0'));
     if (password.isEmpty()) return refused;
     return {};
@@ -98,8 +97,7 @@ Result ReadPassword(const ZIPUSERFUNCTIONS& callbacks, QByteArray& password) {
 bool MustWrite(const ZPOPT& o, bool inArchive, std::optional<qint64> archived, const QString& path) {
     if (o.fFreshen && !inArchive) return false;
     // The format keeps times to two seconds: a file no more than that newer is the same.
-    if ((o.fUpdate || o.fFreshen) && inArchive && archived &&
-        QFileInfo(path).lastModified().toSecsSinceEpoch() <= *archived + 1)
+    if ((o.fUpdate || o.fFreshen) && inArchive && archived && QFileInfo(path).lastModified().toSecsSinceEpoch() <= *archived + 1)
         return false;
     return true;
 }
@@ -139,7 +137,7 @@ qint32 OpenFailure(int error) {
 
 qint32 CloseFailure(int error) {
     return error == ZIP_ER_TMPOPEN || error == ZIP_ER_RENAME ? ZipEngine::ZE_CREAT
-         : error == ZIP_ER_READ || error == ZIP_ER_OPEN      ? ZipEngine::ZE_READ
+           : error == ZIP_ER_READ || error == ZIP_ER_OPEN    ? ZipEngine::ZE_READ
                                                              : ZipEngine::ZE_WRITE;
 }
 

@@ -23,8 +23,8 @@ struct Result {
 
 // One thing to put into the archive: a file, or an entry for a folder.
 struct Item {
-    QString path;    // on disk
-    QString entry;   // in the archive
+    QString path;   // on disk
+    QString entry;  // in the archive
     bool folder = false;
 };
 

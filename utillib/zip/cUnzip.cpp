@@ -10,15 +10,22 @@ namespace {
 // The program's error number for a failure code of the unzip engine.
 qint32 errorNumber(qint32 code) {
     switch (code) {
-    case UnzipEngine::PK_NOZIP:
-    case UnzipEngine::PK_FIND: return ErrNum::FileNotFound;
-    case UnzipEngine::PK_ERR:
-    case UnzipEngine::PK_BADERR: return ErrNum::InvalidFileFormat;
-    case UnzipEngine::PK_MEM: return ErrNum::OutOfMemory;
-    case UnzipEngine::PK_PARAM: return ErrNum::InvalidCall;
-    case UnzipEngine::PK_DISK: return ErrNum::DiskFull;
-    case UnzipEngine::IZ_CTRLC: return ErrNum::UserInterrupt;
-    default: return ErrNum::PathFileAccess;
+        case UnzipEngine::PK_NOZIP:
+        case UnzipEngine::PK_FIND:
+            return ErrNum::FileNotFound;
+        case UnzipEngine::PK_ERR:
+        case UnzipEngine::PK_BADERR:
+            return ErrNum::InvalidFileFormat;
+        case UnzipEngine::PK_MEM:
+            return ErrNum::OutOfMemory;
+        case UnzipEngine::PK_PARAM:
+            return ErrNum::InvalidCall;
+        case UnzipEngine::PK_DISK:
+            return ErrNum::DiskFull;
+        case UnzipEngine::IZ_CTRLC:
+            return ErrNum::UserInterrupt;
+        default:
+            return ErrNum::PathFileAccess;
     }
 }
 
@@ -53,8 +60,8 @@ void cUnzip::raiseFailure(qint32 result) const {
     if (result == UnzipEngine::PK_DISK)
         throw VbError(errorNumber(result), QStringLiteral("No se ha podido escribir lo extraído del archivo comprimido '") + m_zipFile +
                                                QStringLiteral("': ") + mUnzip::Engine().LastMessage());
-    throw VbError(errorNumber(result), QStringLiteral("Error al leer el archivo comprimido '") + m_zipFile +
-                                           QStringLiteral("': ") + mUnzip::Engine().LastMessage());
+    throw VbError(errorNumber(result), QStringLiteral("Error al leer el archivo comprimido '") + m_zipFile + QStringLiteral("': ") +
+                                           mUnzip::Engine().LastMessage());
 }
 
 qint32 cUnzip::Directory() {
@@ -74,10 +81,8 @@ bool cUnzip::Unzip() {
     QStringList include;
     bool all = true;
     for (const EntryRecord& e : std::as_const(m_entries)) {
-        if (e.Selected)
-            include.append(mUnzip::FullEntryName(e.Folder, e.FileName));
-        else
-            all = false;
+        if (e.Selected) include.append(mUnzip::FullEntryName(e.Folder, e.FileName));
+        else all = false;
     }
     if (!m_entries.isEmpty() && all) include.clear();
     DCL options = m_options;

@@ -41,13 +41,13 @@ enum EUZOverWriteResponse : qint32 {
 
 // One listed archive entry.
 struct EntryRecord {
-    QString FileName;         // after the last separator
-    QString Folder;           // before it, "\" between parts
-    quint64 Size = 0;         // uncompressed
-    quint64 PackedSize = 0;   // compressed
-    qint32 Factor = 0;        // percent saved by the compression
+    QString FileName;        // after the last separator
+    QString Folder;          // before it, "\" between parts
+    quint64 Size = 0;        // uncompressed
+    quint64 PackedSize = 0;  // compressed
+    qint32 Factor = 0;       // percent saved by the compression
     QString Method;
-    QDateTime Date;           // to the minute
+    QDateTime Date;  // to the minute
     quint32 CRC = 0;
     bool Encrypted = false;
     bool Selected = true;

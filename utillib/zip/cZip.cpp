@@ -8,14 +8,20 @@ namespace {
 // The program's error number for a failure code of the zip engine.
 qint32 errorNumber(qint32 code) {
     switch (code) {
-    case ZipEngine::ZE_NONE:
-    case ZipEngine::ZE_NAME: return ErrNum::FileNotFound;
-    case ZipEngine::ZE_ABORT: return ErrNum::UserInterrupt;
-    case ZipEngine::ZE_FORM: return ErrNum::InvalidFileFormat;
-    case ZipEngine::ZE_MEM: return ErrNum::OutOfMemory;
-    case ZipEngine::ZE_PARMS:
-    case ZipEngine::ZE_LOGIC: return ErrNum::InvalidCall;
-    default: return ErrNum::PathFileAccess;
+        case ZipEngine::ZE_NONE:
+        case ZipEngine::ZE_NAME:
+            return ErrNum::FileNotFound;
+        case ZipEngine::ZE_ABORT:
+            return ErrNum::UserInterrupt;
+        case ZipEngine::ZE_FORM:
+            return ErrNum::InvalidFileFormat;
+        case ZipEngine::ZE_MEM:
+            return ErrNum::OutOfMemory;
+        case ZipEngine::ZE_PARMS:
+        case ZipEngine::ZE_LOGIC:
+            return ErrNum::InvalidCall;
+        default:
+            return ErrNum::PathFileAccess;
     }
 }
 
@@ -35,10 +41,17 @@ EZPMsgLevel cZip::MessageLevel() const {
 
 void cZip::MessageLevel(qint32 value) {
     switch (value) {
-    case ezpAllMessages: m_options.fVerbose = 1, m_options.fQuiet = 0; break;
-    case ezpPartialMessages: m_options.fVerbose = 0, m_options.fQuiet = 1; break;
-    case ezpNoMessages: m_options.fVerbose = 0, m_options.fQuiet = 0; break;
-    default: break;
+        case ezpAllMessages:
+            m_options.fVerbose = 1, m_options.fQuiet = 0;
+            break;
+        case ezpPartialMessages:
+            m_options.fVerbose = 0, m_options.fQuiet = 1;
+            break;
+        case ezpNoMessages:
+            m_options.fVerbose = 0, m_options.fQuiet = 0;
+            break;
+        default:
+            break;
     }
 }
 

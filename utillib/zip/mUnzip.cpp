@@ -63,8 +63,8 @@ qint32 NuUnzip(cUnzip& unzip, const DCL& options, const QStringList& include, co
         const QStringList includeTable = table(include);
         const QStringList excludeTable = table(exclude);
         PasswordCancelled() = false;
-        return Engine().Wiz_SingleEntryUnzip(qint32(include.size()), includeTable, qint32(exclude.size()), excludeTable,
-                                             options, callbacks);
+        return Engine().Wiz_SingleEntryUnzip(qint32(include.size()), includeTable, qint32(exclude.size()), excludeTable, options,
+                                             callbacks);
     } catch (VbError& error) {
         CurrentUnzip() = nullptr;
         throw VbError(error.number(), error.description()).setSource(RunSource);
@@ -120,9 +120,8 @@ qint32 UnzipServiceCallback(const QByteArray& text, quint32 n) {
     return cancel ? 1 : 0;
 }
 
-void UnzipListCallback(quint64 size, quint64 packed, qint32 factor, qint32 month, qint32 day, qint32 year, qint32 hour,
-                       qint32 minute, char, const QByteArray& name, const QByteArray& method, quint32 crc,
-                       char encrypted) {
+void UnzipListCallback(quint64 size, quint64 packed, qint32 factor, qint32 month, qint32 day, qint32 year, qint32 hour, qint32 minute, char,
+                       const QByteArray& name, const QByteArray& method, quint32 crc, char encrypted) {
     if (!CurrentUnzip()) return;
     EntryRecord record;
     SplitEntryName(mZip::FixSeparators(mZip::EngineText(name)), record.Folder, record.FileName);

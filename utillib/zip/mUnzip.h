@@ -43,9 +43,8 @@ qint32 UnzipPrintCallback(const QByteArray& text, quint32 n);
 qint32 UnzipReplaceCallback(QByteArray& buffer);
 qint32 UnzipPasswordCallback(QByteArray& buffer, qint32 size, const QByteArray& prompt, const QByteArray& entry);
 qint32 UnzipServiceCallback(const QByteArray& text, quint32 n);
-void UnzipListCallback(quint64 size, quint64 packed, qint32 factor, qint32 month, qint32 day, qint32 year, qint32 hour,
-                       qint32 minute, char flag, const QByteArray& name, const QByteArray& method, quint32 crc,
-                       char encrypted);
+void UnzipListCallback(quint64 size, quint64 packed, qint32 factor, qint32 month, qint32 day, qint32 year, qint32 hour, qint32 minute,
+                       char flag, const QByteArray& name, const QByteArray& method, quint32 crc, char encrypted);
 
 // folder + "/" + name ("\" turned into "/"), or the name alone when the folder is empty.
 QString FullEntryName(const QString& folder, const QString& name);

@@ -1,14 +1,17 @@
 #include "CopiaSeguridad.h"
 
-#include "data/db/CierreLimpio.h"
-#include "data/db/DbConnection.h"
-#include "data/db/Schema.h"
-#include "data/program/DataDialogs.h"
 #include "VbError.h"
 #include "ZipEntries.h"
 #include "cUnzip.h"
 #include "cZip.h"
+#include "data/db/CierreLimpio.h"
+#include "data/db/DbConnection.h"
+#include "data/db/Schema.h"
+#include "data/program/DataDialogs.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,9 +22,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
 namespace CopiaSeguridad {
 
@@ -233,8 +233,8 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
             if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
                 version = sqlite3_column_int(st, 0);
             sqlite3_finalize(st);
-            const QByteArray escribir = "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE; PRAGMA user_version = " +
-                                        QByteArray::number(version) + "; COMMIT";
+            const QByteArray escribir =
+                "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE; PRAGMA user_version = " + QByteArray::number(version) + "; COMMIT";
             sqlite3_exec(c, escribir.constData(), nullptr, nullptr, nullptr);
         }
         sqlite3_close(c);
@@ -325,21 +325,24 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     const ZipEntry& entrada = entradas.first();
     if (ZipEntries::UnsafeName(entrada.name) || entrada.name.contains(QLatin1Char('/')) || entrada.name.contains(QLatin1Char('\\')) ||
         entrada.name.compare(nombre, Qt::CaseInsensitive) != 0)
-        throw NoEsCopia(archivo, QStringLiteral("contiene '") + entrada.name + QStringLiteral("' en lugar de la base de datos '") +
-                                     nombre + QStringLiteral("'."));
+        throw NoEsCopia(archivo, QStringLiteral("contiene '") + entrada.name + QStringLiteral("' en lugar de la base de datos '") + nombre +
+                                     QStringLiteral("'."));
     if (entrada.kind != ZipEntry::File)
         throw NoEsCopia(archivo, QStringLiteral("'") + entrada.name + QStringLiteral("' no es un archivo normal."));
     if (entrada.encrypted) throw NoEsCopia(archivo, QStringLiteral("la base de datos está cifrada."));
     // What the archive declares, before a byte is written: a household's database is far smaller.
     if (entrada.size > TamanoMaximo)
-        throw NoEsCopia(archivo, QStringLiteral("la base de datos que contiene ocuparía %1 MB, más de lo que puede ocupar una base de datos de Velmora.")
-                                     .arg(entrada.size >> 20));
+        throw NoEsCopia(
+            archivo,
+            QStringLiteral("la base de datos que contiene ocuparía %1 MB, más de lo que puede ocupar una base de datos de Velmora.")
+                .arg(entrada.size >> 20));
     const QString carpetaBase = QFileInfo(m_baseDeDatos).absolutePath();
     const QStorageInfo disco(carpetaBase);
     if (disco.isValid() && disco.bytesAvailable() >= 0 && entrada.size > quint64(disco.bytesAvailable()))
-        throw VbError(ErrNum::DiskFull, QStringLiteral("No se puede restaurar la copia de seguridad '") + archivo +
-                                            QStringLiteral("': su base de datos ocupa %1 MB y en la carpeta '").arg((entrada.size + (1 << 20) - 1) >> 20) +
-                                            carpetaBase + QStringLiteral("' solo quedan %1 MB libres.").arg(disco.bytesAvailable() >> 20));
+        throw VbError(ErrNum::DiskFull,
+                      QStringLiteral("No se puede restaurar la copia de seguridad '") + archivo +
+                          QStringLiteral("': su base de datos ocupa %1 MB y en la carpeta '").arg((entrada.size + (1 << 20) - 1) >> 20) +
+                          carpetaBase + QStringLiteral("' solo quedan %1 MB libres.").arg(disco.bytesAvailable() >> 20));
 
     // Extracted beside the database, so that it takes the database's place by a rename within
     // one disk.
@@ -365,9 +368,10 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
         unzip.Unzip();
     } catch (const VbError& e) {
         if (e.number() == ErrNum::DiskFull)
-            throw VbError(ErrNum::DiskFull, QStringLiteral("No se ha podido escribir la base de datos de la copia de seguridad '") + archivo +
-                                                QStringLiteral("' en la carpeta '") + carpetaBase + QStringLiteral("': ") +
-                                                MotivoDelTexto(sinCarpeta(e.description()).section(QStringLiteral("': "), 1), m_baseDeDatos, kLaBase));
+            throw VbError(ErrNum::DiskFull,
+                          QStringLiteral("No se ha podido escribir la base de datos de la copia de seguridad '") + archivo +
+                              QStringLiteral("' en la carpeta '") + carpetaBase + QStringLiteral("': ") +
+                              MotivoDelTexto(sinCarpeta(e.description()).section(QStringLiteral("': "), 1), m_baseDeDatos, kLaBase));
         throw NoEsCopia(archivo, QStringLiteral("no se puede extraer: ") + sinCarpeta(e.description()).section(QStringLiteral("': "), 1));
     }
 
@@ -389,8 +393,7 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
             const QVariant valor = comprobacion.Scalar(QStringLiteral("SELECT VersionVER FROM VERSIONES"));
             bool numero = true;
             m_version = valor.isNull() ? 0 : valor.toInt(&numero);
-            if (!numero || m_version < 0)
-                throw NoEsCopia(archivo, QStringLiteral("la versión de su base de datos no se entiende."));
+            if (!numero || m_version < 0) throw NoEsCopia(archivo, QStringLiteral("la versión de su base de datos no se entiende."));
             if (m_version > Schema::CurrentVersion) throw NoEsCopia(archivo, versionNueva(m_version));
         }
         const QStringList ajenos = Schema::ObjetosAjenos(comprobacion);

@@ -85,7 +85,7 @@ private:
     bool m_sustituida = false;
     std::unique_ptr<QTemporaryDir> m_carpeta;
     int m_version = 0;
-    QString m_estado;   // the extracted file as it was checked (CierreLimpio::Estado)
+    QString m_estado;  // the extracted file as it was checked (CierreLimpio::Estado)
 };
 
 }  // namespace CopiaSeguridad

@@ -1,8 +1,8 @@
 #include "DesviacionPresupuesto.h"
 
+#include "Regional.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
-#include "Regional.h"
 
 namespace DesviacionPresupuesto {
 
@@ -31,11 +31,11 @@ QVector<Fila> Construir(int ejercicio, const std::optional<QDate>& limite, const
     const QString union_ = QStringLiteral(
         "SELECT TempPRE.ConceptoPRE, TempPRE.SumaImportePRE, TempAPU.SumaImporteAPU FROM temp.TempPRE "
         "LEFT OUTER JOIN temp.TempAPU ON TempAPU.ConceptoAPU = TempPRE.ConceptoPRE COLLATE NOCASE");
-    const Recordset rs = tipo.isEmpty()
-                             ? db.Query(union_ + QStringLiteral(" ORDER BY TempPRE.rowid"))
-                             : db.Query(union_ + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM CONCEPTOS WHERE CodigoCON = "
-                                                                "TempPRE.ConceptoPRE AND TipoCON = ? COLLATE NOCASE) ORDER BY TempPRE.rowid"),
-                                        {tipo});
+    const Recordset rs =
+        tipo.isEmpty() ? db.Query(union_ + QStringLiteral(" ORDER BY TempPRE.rowid"))
+                       : db.Query(union_ + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM CONCEPTOS WHERE CodigoCON = "
+                                                          "TempPRE.ConceptoPRE AND TipoCON = ? COLLATE NOCASE) ORDER BY TempPRE.rowid"),
+                                  {tipo});
     QVector<Fila> filas;
     filas.reserve(rs.RecordCount());
     for (const QVector<QVariant>& r : rs.Rows()) {

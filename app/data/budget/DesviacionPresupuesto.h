@@ -45,7 +45,7 @@ struct Mostrada {
     QString concepto;
     QString real;
     QString presupuesto;
-    Currency valorReal;          // the amounts as shown, for sorting
+    Currency valorReal;  // the amounts as shown, for sorting
     Currency valorPresupuesto;
     bool alcanzado = false;
 };

@@ -1,9 +1,9 @@
 #include "FilasPresupuesto.h"
 
+#include "Regional.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
-#include "Regional.h"
 
 #include <QDate>
 

@@ -33,7 +33,7 @@ private:
     void comprobar(int fila, int columna) const;
     QStringList m_filas;
     QStringList m_columnas;
-    QVector<QStringList> m_datos;   // by row, then column
+    QVector<QStringList> m_datos;  // by row, then column
 };
 
 // The plain text of an amount as charts and their point values show it: no currency symbol, no

@@ -1,8 +1,8 @@
 #include "ModGraficos.h"
 
+#include "Regional.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
-#include "Regional.h"
 
 #include <algorithm>
 #include <optional>
@@ -50,7 +50,7 @@ void Acumular(DatosGrafico& chart, const QVector<Entrada>& entradas, const std::
     chart.SetColumnLabel(1, QStringLiteral("INGRESO"));
     chart.SetColumnLabel(2, QStringLiteral("GASTO"));
     chart.SetRowCount(0);
-    std::optional<QString> anterior;   // the label of the row being summed, if any
+    std::optional<QString> anterior;  // the label of the row being summed, if any
     Currency ingreso, gasto;
     auto escribir = [&] {
         const int k = chart.RowCount();
@@ -97,10 +97,8 @@ QString LlenarGrafico(DatosGrafico& chart, const Celdas& grid, int columnaEtique
     QVector<Entrada> entradas;
     if (QString error = Copiar(grid, columnaEtiqueta, columnaImporte, fechas, entradas); !error.isEmpty()) return error;
     // Equal labels keep their grid order.
-    if (fechas)
-        std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.fecha < b.fecha; });
-    else
-        std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.texto < b.texto; });
+    if (fechas) std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.fecha < b.fecha; });
+    else std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.texto < b.texto; });
     Acumular(chart, entradas, [fechas](const Entrada& e) { return fechas ? Regional::formatDate(e.fecha) : e.texto; });
     return QString();
 }
@@ -111,7 +109,8 @@ QString LlenarGraficoMeses(DatosGrafico& chart, const Celdas& grid, int columnaF
     QVector<Entrada> entradas;
     if (QString error = Copiar(grid, columnaFecha, columnaImporte, true, entradas); !error.isEmpty()) return error;
     std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) { return a.fecha < b.fecha; });
-    Acumular(chart, entradas, [](const Entrada& e) { return Regional::formatDate(QDate(e.fecha.year(), e.fecha.month(), 1), QStringLiteral("mmm-yyyy")); });
+    Acumular(chart, entradas,
+             [](const Entrada& e) { return Regional::formatDate(QDate(e.fecha.year(), e.fecha.month(), 1), QStringLiteral("mmm-yyyy")); });
     return QString();
 }
 
@@ -128,7 +127,9 @@ QString LlenarGraficoPpto(DatosGrafico& chart, const Celdas& grid, int columnaEt
             const QString texto = grid.TextMatrix(i, 2 + c);
             const std::optional<Currency> v = Regional::parseCurrency(texto.trimmed());
             if (!v && !texto.trimmed().isEmpty())
-                return QStringLiteral("El importe de la fila %1 (\"%2\") no es un número; no se puede mostrar el gráfico.").arg(i).arg(texto);
+                return QStringLiteral("El importe de la fila %1 (\"%2\") no es un número; no se puede mostrar el gráfico.")
+                    .arg(i)
+                    .arg(texto);
             // An empty budget cell (budget rows without amounts) is charted as 0.
             valores[c] = v.value_or(Currency());
         }
@@ -160,8 +161,8 @@ QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, co
                               "CONCEPTOS.CodigoCON AND CONCEPTOS.TipoCON = ? COLLATE NOCASE AND APUNTES.EjercicioAPU = ? AND "
                               "APUNTES.FechaAPU BETWEEN ? AND ?"),
                {tipo, ejercicio, desde, hasta});
-    const Recordset rs = db.Query(QStringLiteral(
-        "SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM temp.TablaTMP GROUP BY ConceptoAPU COLLATE NOCASE"));
+    const Recordset rs = db.Query(
+        QStringLiteral("SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM temp.TablaTMP GROUP BY ConceptoAPU COLLATE NOCASE"));
     QVector<TotalConcepto> totales;
     for (const QVector<QVariant>& r : rs.Rows()) {
         const QString codigo = Recordset::toText(r[0]);

@@ -32,10 +32,10 @@ constexpr int ColFecha = 2, ColConcepto = 3, ColImporte = 5, ColCuenta = 11;
 
 // The chart kinds of the chooser, by its option index: 0 dates, 1 months, 2 concepts, 3 accounts.
 struct Clase {
-    const char* titulo;   // the chooser's option caption
+    const char* titulo;  // the chooser's option caption
     int columnaEtiqueta;
-    bool fechas;          // labels are dates
-    bool meses;           // one row per calendar month
+    bool fechas;  // labels are dates
+    bool meses;   // one row per calendar month
 };
 const Clase& ClaseGrafico(int indice);
 constexpr int NumeroClases = 4;
@@ -54,12 +54,12 @@ QString LlenarClase(DatosGrafico& chart, const Celdas& grid, int indice);
 // ---- Concept totals ---------------------------------------------------------------------------
 struct TotalConcepto {
     QString concepto;
-    Currency suma;   // signed: expense totals are negative
+    Currency suma;  // signed: expense totals are negative
 };
 // Rebuilds the scratch table TablaTMP, in the connection's temporary storage (never in the file),
 // with the entries of `ejercicio` dated `desde` to `hasta` (both included) whose concept has the
-// type `tipo`, and answers the signed total per concept, in the order the database groups them. Only the concepts in `seleccion` are kept; an empty
-// selection keeps every one.
+// type `tipo`, and answers the signed total per concept, in the order the database groups them. Only the concepts in `seleccion` are kept;
+// an empty selection keeps every one.
 QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, const QDate& desde, const QDate& hasta,
                                           const QStringList& seleccion);
 // Drops TablaTMP, and once the copy an earlier build left in the file; a missing table is no error.

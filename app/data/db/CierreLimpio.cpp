@@ -3,10 +3,10 @@
 #include "SettingsStore.h"
 #include "VbError.h"
 
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
-#include <sys/stat.h>
 
 namespace CierreLimpio {
 
@@ -41,7 +41,8 @@ QString Estado(const QString& ruta) {
 void Anotar(const QString& rutaAbsoluta) {
     try {
         const QString estado = Estado(rutaAbsoluta);
-        if (estado.isEmpty() || QFile::exists(rutaAbsoluta + QStringLiteral("-journal")) || QFile::exists(rutaAbsoluta + QStringLiteral("-wal"))) {
+        if (estado.isEmpty() || QFile::exists(rutaAbsoluta + QStringLiteral("-journal")) ||
+            QFile::exists(rutaAbsoluta + QStringLiteral("-wal"))) {
             SettingsStore::DeleteSetting(kArchivo, kSeccion, rutaAbsoluta);
             return;
         }

@@ -76,14 +76,16 @@ QVariant CompactRows::Value(int row, int col) const {
     if (c.isText()) return QVariant(QString::fromUtf8(m_bytes.constData() + c.value(), c.size()));
     if (c.isBlob()) return QVariant(QByteArray(m_bytes.constData() + c.value(), c.size()));
     switch (c.kind) {
-    case IntegerKind: return QVariant(qlonglong(c.value()));
-    case RealKind: {
-        const qint64 bits = c.value();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return QVariant(d);
-    }
-    default: return QVariant();
+        case IntegerKind:
+            return QVariant(qlonglong(c.value()));
+        case RealKind: {
+            const qint64 bits = c.value();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return QVariant(d);
+        }
+        default:
+            return QVariant();
     }
 }
 

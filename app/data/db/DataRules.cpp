@@ -52,7 +52,7 @@ QString LimitarNotas(const QString& anterior, const QString& nuevo, int* cursor)
     if (fin > 0 && nuevo[nuevo.size() - fin].isLowSurrogate()) --fin;
     const QString antes = nuevo.left(inicio), despues = nuevo.right(fin);
     const int sitio = MaxNotas - Caracteres(antes) - Caracteres(despues);
-    if (sitio < 0) return CortarNotas(nuevo);   // the text before the edit was too long already
+    if (sitio < 0) return CortarNotas(nuevo);  // the text before the edit was too long already
     const QString cabe = primeros(nuevo.mid(inicio, nuevo.size() - inicio - fin), sitio);
     if (cursor) *cursor = int(antes.size() + cabe.size());
     return antes + cabe + despues;

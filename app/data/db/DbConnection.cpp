@@ -1,16 +1,17 @@
 #include "DbConnection.h"
 
 #include "CierreLimpio.h"
-#include "data/program/AppInfo.h"
-#include "data/program/DataDialogs.h"
 #include "DataRules.h"
 #include "Prompter.h"
 #include "Schema.h"
 #include "VbError.h"
+#include "data/program/AppInfo.h"
+#include "data/program/DataDialogs.h"
 
+#include <sqlite3.h>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -21,7 +22,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
-#include <sqlite3.h>
 
 struct DbConnection::Cache {
     sqlite3* handle = nullptr;
@@ -46,7 +46,7 @@ namespace {
 struct Suma {
     __int128 entera = 0;
     double real = 0;
-    qint64 valores = 0;   // non-null values taken
+    qint64 valores = 0;  // non-null values taken
     bool aproximada = false;
 };
 
@@ -54,12 +54,15 @@ void sumaPaso(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
     if (!s) return sqlite3_result_error_nomem(ctx);
     switch (sqlite3_value_numeric_type(argv[0])) {
-    case SQLITE_NULL: return;
-    case SQLITE_INTEGER: s->entera += sqlite3_value_int64(argv[0]); break;
-    default:
-        s->aproximada = true;
-        s->real += sqlite3_value_double(argv[0]);
-        break;
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER:
+            s->entera += sqlite3_value_int64(argv[0]);
+            break;
+        default:
+            s->aproximada = true;
+            s->real += sqlite3_value_double(argv[0]);
+            break;
     }
     ++s->valores;
 }
@@ -68,9 +71,14 @@ void sumaInversa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
     if (!s) return sqlite3_result_error_nomem(ctx);
     switch (sqlite3_value_numeric_type(argv[0])) {
-    case SQLITE_NULL: return;
-    case SQLITE_INTEGER: s->entera -= sqlite3_value_int64(argv[0]); break;
-    default: s->real -= sqlite3_value_double(argv[0]); break;
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER:
+            s->entera -= sqlite3_value_int64(argv[0]);
+            break;
+        default:
+            s->real -= sqlite3_value_double(argv[0]);
+            break;
     }
     --s->valores;
 }
@@ -85,20 +93,23 @@ void sumaResultado(sqlite3_context* ctx, bool final) {
 }
 
 QVariant storedForm(const QVariant& v) {
-    if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());   // NULL
+    if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());  // NULL
     if (v.metaType() == QMetaType::fromType<Currency>()) return QVariant(v.value<Currency>().raw());
     switch (v.typeId()) {
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
-    }
-    case QMetaType::QDateTime: {
-        const QDate d = v.toDateTime().date();
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
-    }
-    case QMetaType::Bool: return QVariant(v.toBool() ? -1 : 0);
-    case QMetaType::QString: return v.toString().isNull() ? QVariant(QString(QLatin1String(""))) : v;
-    default: return v;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+        }
+        case QMetaType::QDateTime: {
+            const QDate d = v.toDateTime().date();
+            return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+        }
+        case QMetaType::Bool:
+            return QVariant(v.toBool() ? -1 : 0);
+        case QMetaType::QString:
+            return v.toString().isNull() ? QVariant(QString(QLatin1String(""))) : v;
+        default:
+            return v;
     }
 }
 
@@ -132,10 +143,14 @@ bool esDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
 // The disk refused a write: the number the program answers it with, 0 for any other failure.
 qint32 falloDeDisco(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_FULL: return ErrNum::DatabaseFull;
-    case SQLITE_READONLY: return ErrNum::DatabaseReadOnly;
-    case SQLITE_IOERR: return ErrNum::DatabaseDiskError;
-    default: return 0;
+        case SQLITE_FULL:
+            return ErrNum::DatabaseFull;
+        case SQLITE_READONLY:
+            return ErrNum::DatabaseReadOnly;
+        case SQLITE_IOERR:
+            return ErrNum::DatabaseDiskError;
+        default:
+            return 0;
     }
 }
 
@@ -148,8 +163,9 @@ int DbConnection::BusyTimeout() { return s_busyTimeout; }
 
 QString DbConnection::TextoBloqueada(const QString& path) {
     return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf + nativa(path) + Vb::CrLf + Vb::CrLf +
-           QStringLiteral("Ciérrelo, o espere a que termine, y pulse Reintentar. Si pulsa Cancelar, la operación se abandona "
-                          "sin guardar nada de ella.");
+           QStringLiteral(
+               "Ciérrelo, o espere a que termine, y pulse Reintentar. Si pulsa Cancelar, la operación se abandona "
+               "sin guardar nada de ella.");
 }
 
 void DbConnection::checked(int rc) {
@@ -158,8 +174,8 @@ void DbConnection::checked(int rc) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
     if (esDanada(rc)) {
         m_danada = true;
-        throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message +
-                                                 QLatin1Char(')'));
+        throw VbError(ErrNum::ProviderError,
+                      TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message + QLatin1Char(')'));
     }
     // The engine refuses to write into a file that another program replaced or moved under it:
     // that is not a read-only file, and the user is told what happened.
@@ -218,7 +234,7 @@ int DbConnection::esperaOcupada(int veces) {
     const qint64 quedan = s_busyTimeout - c.esperaDesde.elapsed();
     if (quedan <= 0) {
         c.esperaDesde.invalidate();
-        retirarAviso();   // gone before the question
+        retirarAviso();  // gone before the question
         return 0;
     }
     sqlite3_sleep(int(std::min<qint64>(quedan, 10)));
@@ -318,26 +334,30 @@ void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
                 rc = sqlite3_bind_null(st, n);
             } else {
                 switch (v.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Long:
-                case QMetaType::LongLong:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                case QMetaType::ULong:
-                case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, n, v.toLongLong()); break;
-                case QMetaType::Double:
-                case QMetaType::Float: rc = sqlite3_bind_double(st, n, v.toDouble()); break;
-                case QMetaType::QByteArray: {
-                    const QByteArray b = v.toByteArray();
-                    rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                default: {
-                    const QByteArray t = v.toString().toUtf8();
-                    rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                    break;
-                }
+                    case QMetaType::Int:
+                    case QMetaType::UInt:
+                    case QMetaType::Long:
+                    case QMetaType::LongLong:
+                    case QMetaType::Short:
+                    case QMetaType::UShort:
+                    case QMetaType::ULong:
+                    case QMetaType::ULongLong:
+                        rc = sqlite3_bind_int64(st, n, v.toLongLong());
+                        break;
+                    case QMetaType::Double:
+                    case QMetaType::Float:
+                        rc = sqlite3_bind_double(st, n, v.toDouble());
+                        break;
+                    case QMetaType::QByteArray: {
+                        const QByteArray b = v.toByteArray();
+                        rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                        break;
+                    }
+                    default: {
+                        const QByteArray t = v.toString().toUtf8();
+                        rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                        break;
+                    }
                 }
             }
         }
@@ -355,13 +375,16 @@ void DbConnection::checkDate(const QDate& d) {
 namespace {
 QVariant columnValue(sqlite3_stmt* st, int i) {
     switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-    default: return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+        default:
+            return QVariant();
     }
 }
 }  // namespace
@@ -373,7 +396,7 @@ int DbConnection::step(sqlite3_stmt* st) {
         throw VbError(ErrNum::DatabaseDiskError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        if (esBloqueo(rc)) throw Bloqueada{};   // the caller resets the statement and waits
+        if (esBloqueo(rc)) throw Bloqueada{};  // the caller resets the statement and waits
         sqlite3_reset(st);
         checked(rc);
     }
@@ -413,7 +436,7 @@ void DbConnection::ExecuteScript(const QString& sql) {
             }
         });
         resto = siguiente;
-        if (!st) continue;   // blanks or a comment
+        if (!st) continue;  // blanks or a comment
         try {
             conEspera(st, [&] {
                 while (step(st) == SQLITE_ROW) {
@@ -451,19 +474,25 @@ namespace {
 void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
     for (int i = 0; i < count; ++i) {
         switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
-        case SQLITE_FLOAT: rows.AddReal(sqlite3_column_double(st, i)); break;
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            rows.AddText(text, sqlite3_column_bytes(st, i));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
-            rows.AddBlob(blob, sqlite3_column_bytes(st, i));
-            break;
-        }
-        default: rows.AddNull(); break;
+            case SQLITE_INTEGER:
+                rows.AddInteger(sqlite3_column_int64(st, i));
+                break;
+            case SQLITE_FLOAT:
+                rows.AddReal(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                rows.AddText(text, sqlite3_column_bytes(st, i));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+                rows.AddBlob(blob, sqlite3_column_bytes(st, i));
+                break;
+            }
+            default:
+                rows.AddNull();
+                break;
         }
     }
 }
@@ -501,9 +530,7 @@ DbConnection::DbConnection(QString name) : m_name(std::move(name)), m_cache(std:
 
 DbConnection::~DbConnection() { Close(); }
 
-bool DbConnection::IsOpen() const {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
-}
+bool DbConnection::IsOpen() const { return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen(); }
 
 void DbConnection::Close() {
     // Only a file left with nothing pending, and not found damaged, is noted as closed normally.
@@ -551,14 +578,16 @@ QString DbConnection::TextoNoVelmora(const QString& path) {
 
 QString DbConnection::TextoDanada(const QString& path) {
     return QStringLiteral("La base de datos ") + nativa(path) +
-           QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad "
-                          "(Archivo, Restaurar Copia de Seguridad) o indique otra base de datos.");
+           QStringLiteral(
+               " está dañada y no se usará. Restaure su última copia de seguridad "
+               "(Archivo, Restaurar Copia de Seguridad) o indique otra base de datos.");
 }
 
 QString DbConnection::TextoSoloLectura(const QString& path) {
     return QStringLiteral("La base de datos ") + nativa(path) +
-           QStringLiteral(" es de solo lectura, y este programa tiene que poner al día sus índices antes de usarla. Dé permiso de "
-                          "escritura al archivo y a su carpeta, o indique otra base de datos.");
+           QStringLiteral(
+               " es de solo lectura, y este programa tiene que poner al día sus índices antes de usarla. Dé permiso de "
+               "escritura al archivo y a su carpeta, o indique otra base de datos.");
 }
 
 QString DbConnection::TextoDisco(qint32 numero, const QString& path, const QString& que) {
@@ -575,20 +604,25 @@ QString DbConnection::TextoDisco(qint32 numero, const QString& path, const QStri
 
 qint32 DbConnection::FalloDeDiscoDelSistema(int codigo) {
     switch (codigo) {
-    case ENOSPC:
-    case EDQUOT: return ErrNum::DatabaseFull;
-    case EROFS:
-    case EACCES:
-    case EPERM: return ErrNum::DatabaseReadOnly;
-    case EIO: return ErrNum::DatabaseDiskError;
-    default: return 0;
+        case ENOSPC:
+        case EDQUOT:
+            return ErrNum::DatabaseFull;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return ErrNum::DatabaseReadOnly;
+        case EIO:
+            return ErrNum::DatabaseDiskError;
+        default:
+            return 0;
     }
 }
 
 QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
-    return QStringLiteral("La base de datos ") + nativa(path) + QStringLiteral(" es de una versión de Velmora más reciente que esta (versión ") +
-           QString::number(version) + QStringLiteral(" de la base de datos; este programa conoce hasta la ") +
-           QString::number(Schema::CurrentVersion) + QStringLiteral("). Ábrala con esa versión de Velmora.");
+    return QStringLiteral("La base de datos ") + nativa(path) +
+           QStringLiteral(" es de una versión de Velmora más reciente que esta (versión ") + QString::number(version) +
+           QStringLiteral(" de la base de datos; este programa conoce hasta la ") + QString::number(Schema::CurrentVersion) +
+           QStringLiteral("). Ábrala con esa versión de Velmora.");
 }
 
 void DbConnection::openWith(const QString& path, bool create) {
@@ -708,14 +742,15 @@ void DbConnection::rebuildNameIndexes() {
     if (formato >= FormatoNombres) return;
     DbTransaction t(*this);
     if (formato < FormatoIndices) Execute(QStringLiteral("REINDEX NOCASE"));
-    static const char* const nombres[][2] = {{"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},       {"APUPER", "ConceptoAPP"},
-                                             {"APUPER", "CuentaAPP"},        {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
+    static const char* const nombres[][2] = {{"APUNTES", "ConceptoAPU"},       {"APUNTES", "CuentaAPU"},
+                                             {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},
+                                             {"PRESUPUESTO", "ConceptoPRE"},   {"CONCEPTOSLINEAS", "ConceptoCONL"},
                                              {"CONCEPTOSLINEAS", "CuentaCONL"}};
     const auto mayusculas = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
-        const QByteArray texto =
-            DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0])))
-                .toUtf8();
+        const QByteArray texto = DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                                                          sqlite3_value_bytes(argv[0])))
+                                     .toUtf8();
         sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
     };
     sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, mayusculas, nullptr,
@@ -755,9 +790,10 @@ void DbConnection::prepareHandle() {
     sqlite3_extended_result_codes(m_cache->handle, 1);
     sqlite3_busy_handler(
         m_cache->handle, [](void* conexion, int veces) { return static_cast<DbConnection*>(conexion)->esperaOcupada(veces); }, this);
-    sqlite3_create_window_function(m_cache->handle, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumaPaso,
-                                   [](sqlite3_context* ctx) { sumaResultado(ctx, true); },
-                                   [](sqlite3_context* ctx) { sumaResultado(ctx, false); }, sumaInversa, nullptr);
+    sqlite3_create_window_function(
+        m_cache->handle, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumaPaso,
+        [](sqlite3_context* ctx) { sumaResultado(ctx, true); }, [](sqlite3_context* ctx) { sumaResultado(ctx, false); }, sumaInversa,
+        nullptr);
 }
 
 void DbConnection::BeginTrans() {
@@ -823,6 +859,6 @@ void DbTransaction::Commit() {
 }
 
 DbConnection& Conexion() {
-    static DbConnection* c = new DbConnection();   // lives until the process ends
+    static DbConnection* c = new DbConnection();  // lives until the process ends
     return *c;
 }

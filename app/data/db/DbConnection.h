@@ -94,7 +94,7 @@ public:
     int TransactionDepth() const { return m_depth; }
 
     bool TableExists(const QString& table);
-    QStringList Columns(const QString& table);   // names as declared
+    QStringList Columns(const QString& table);  // names as declared
     void SetForeignKeys(bool on);
 
     // Creates a new, empty SQLite file (fails when it exists) and opens it.
@@ -142,14 +142,14 @@ private:
     int step(sqlite3_stmt* statement);
     void checked(int rc);
     void esperarBloqueo();
-    int esperaOcupada(int veces);   // the engine's busy handler
+    int esperaOcupada(int veces);  // the engine's busy handler
     void retirarAviso();
     template <typename F>
     auto conEspera(sqlite3_stmt* statement, F&& body) -> decltype(body());
 
     QString m_name;
     QString m_path;
-    QString m_opening;   // the file being opened, before m_path is set
+    QString m_opening;  // the file being opened, before m_path is set
     qint64 m_versionNueva = 0;
     bool m_comprobadoEntero = false;
     bool m_danada = false;

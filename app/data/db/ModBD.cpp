@@ -1,21 +1,22 @@
 #include "ModBD.h"
 
-#include "data/program/AppInfo.h"
 #include "Clock.h"
 #include "DbConnection.h"
-#include "data/program/ErrorPolicy.h"
-#include "data/program/DataDialogs.h"
 #include "Launcher.h"
-#include "data/program/Module1.h"
-#include "data/program/OrdenEspanol.h"
-#include "data/program/SingleInstance.h"
-#include "data/ledger/PasswordHash.h"
 #include "Prompter.h"
 #include "Regional.h"
 #include "Schema.h"
 #include "SettingsStore.h"
 #include "VbError.h"
+#include "data/ledger/PasswordHash.h"
+#include "data/program/AppInfo.h"
+#include "data/program/DataDialogs.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
+#include "data/program/OrdenEspanol.h"
+#include "data/program/SingleInstance.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <unistd.h>
 
 namespace ModBD {
 
@@ -48,25 +48,22 @@ void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concep
         "WITH RECURSIVE Meses(Mes) AS (SELECT 1 UNION ALL SELECT Mes + 1 FROM Meses WHERE Mes < 12) "
         "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) "
         "SELECT CodigoCON, 0, printf('%04d-%02d-01', ?1, Mes), ?1 FROM CONCEPTOS, Meses");
-    if (concepto.isEmpty())
-        db.Execute(meses + QStringLiteral(" ORDER BY CodigoCON, Mes"), {ejercicio});
-    else
-        db.Execute(meses + QStringLiteral(" WHERE CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
+    if (concepto.isEmpty()) db.Execute(meses + QStringLiteral(" ORDER BY CodigoCON, Mes"), {ejercicio});
+    else db.Execute(meses + QStringLiteral(" WHERE CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
 }
 
 // ---- A column's values ---------------------------------------------------------------------
 
 QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString& columna) {
-    const QString table = db.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                                    {tabla}).toString();
-    if (table.isEmpty())
-        throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + tabla + QLatin1Char('.'));
+    const QString table =
+        db.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {tabla}).toString();
+    if (table.isEmpty()) throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + tabla + QLatin1Char('.'));
     const QStringList columns = db.Columns(table);
-    const auto column = std::find_if(columns.begin(), columns.end(),
-                                     [&](const QString& c) { return c.compare(columna, Qt::CaseInsensitive) == 0; });
+    const auto column =
+        std::find_if(columns.begin(), columns.end(), [&](const QString& c) { return c.compare(columna, Qt::CaseInsensitive) == 0; });
     if (column == columns.end())
-        throw VbError(ErrNum::InvalidCall, QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene el campo ") + columna +
-                                               QLatin1Char('.'));
+        throw VbError(ErrNum::InvalidCall,
+                      QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene el campo ") + columna + QLatin1Char('.'));
     auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     const Recordset rs = db.Query(QStringLiteral("SELECT ") + quoted(*column) + QStringLiteral(" FROM ") + quoted(table));
     QStringList items;
@@ -100,8 +97,7 @@ QString RutaPorDefecto() { return Module1::RutaAplicacion + QStringLiteral("VMDB
 // True when the key has a value of its own in the section (its default does not count).
 bool TieneAjuste(const QString& seccion, const QString& clave) {
     const auto valores = SettingsStore::GetAllSettings(App::Title, seccion);
-    return std::any_of(valores.cbegin(), valores.cend(),
-                       [&](const auto& kv) { return kv.first.compare(clave, Qt::CaseInsensitive) == 0; });
+    return std::any_of(valores.cbegin(), valores.cend(), [&](const auto& kv) { return kv.first.compare(clave, Qt::CaseInsensitive) == 0; });
 }
 
 bool FaltaAccesoDatos(qint32 numero) { return numero == ErrNum::ComponentMissing || numero == ErrNum::ProviderMissing; }
@@ -109,17 +105,16 @@ bool FaltaAccesoDatos(qint32 numero) { return numero == ErrNum::ComponentMissing
 // The database driver of Qt for SQLite is missing: the user is told which package brings it, and
 // its page is opened.
 void AvisarAccesoDatos() {
-    const QStringList lineas = {
-        QStringLiteral("Su sistema no tiene instalado el acceso a datos que necesita Velmora."),
-        QStringLiteral("Velmora intentará abrir el explorador de internet para mostrarle"),
-        QStringLiteral("el paquete de Debian libqt6sql6-sqlite (controlador SQLite de Qt). Si no lo lograse"),
-        QStringLiteral("o no esta conectado a internet, instálelo usted mismo"),
-        QStringLiteral("en otro momento; su descripción está en la página:"),
-        QString(),
-        PaginaAccesoDatos,
-        QString(),
-        QStringLiteral("Instálelo con el gestor de paquetes del sistema "),
-        QStringLiteral("(apt-get install libqt6sql6-sqlite) y vuelva a iniciar Velmora.")};
+    const QStringList lineas = {QStringLiteral("Su sistema no tiene instalado el acceso a datos que necesita Velmora."),
+                                QStringLiteral("Velmora intentará abrir el explorador de internet para mostrarle"),
+                                QStringLiteral("el paquete de Debian libqt6sql6-sqlite (controlador SQLite de Qt). Si no lo lograse"),
+                                QStringLiteral("o no esta conectado a internet, instálelo usted mismo"),
+                                QStringLiteral("en otro momento; su descripción está en la página:"),
+                                QString(),
+                                PaginaAccesoDatos,
+                                QString(),
+                                QStringLiteral("Instálelo con el gestor de paquetes del sistema "),
+                                QStringLiteral("(apt-get install libqt6sql6-sqlite) y vuelva a iniciar Velmora.")};
     Prompter::instance().MsgBox(lineas.join(Vb::CrLf), Vb::OKOnly | Vb::Critical);
     Launcher::instance().openUrl(PaginaAccesoDatos);
 }
@@ -144,7 +139,8 @@ void AsegurarIndices(DbConnection& db) {
     try {
         static const QRegularExpression creado(QStringLiteral("CREATE INDEX IF NOT EXISTS (\\w+)"));
         bool pendiente = HayIndice(db, sustituido);
-        for (auto it = creado.globalMatch(Schema::IndexDdl()); !pendiente && it.hasNext();) pendiente = !HayIndice(db, it.next().captured(1));
+        for (auto it = creado.globalMatch(Schema::IndexDdl()); !pendiente && it.hasNext();)
+            pendiente = !HayIndice(db, it.next().captured(1));
         if (!pendiente) return;
         DbTransaction t(db);
         const QString sentencias = QStringLiteral("DROP INDEX IF EXISTS ") + sustituido + QLatin1Char(';') + Schema::IndexDdl();
@@ -196,7 +192,7 @@ void AbrirConexion() {
                     EndProgram(1);
                 }
                 SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), ruta);
-                continue;   // a new, complete attempt with the path given
+                continue;  // a new, complete attempt with the path given
             }
             if (FaltaAccesoDatos(e.number())) AvisarAccesoDatos();
             ReportAndEnd(e);
@@ -241,8 +237,7 @@ bool TieneRelacion(DbConnection& db, const QString& tabla, const QString& column
 // SQLite cannot add a relation to an existing table: the table is made again with it, and its
 // rows, autonumber, indexes and triggers are carried over. Runs inside the upgrade's transaction
 // with the foreign keys switched off, and checks the kept rows against the new relation.
-void AnadirRelacion(DbConnection& db, const QString& tabla, const QString& columna, const QString& tablaPadre,
-                    const QString& restriccion) {
+void AnadirRelacion(DbConnection& db, const QString& tabla, const QString& columna, const QString& tablaPadre, const QString& restriccion) {
     if (TieneRelacion(db, tabla, columna, tablaPadre)) return;
     const Recordset def =
         db.Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {tabla});
@@ -393,9 +388,11 @@ void ComprobarVersionBD() {
         }
         // A table without rows, or without a value, says nothing of the file: it is taken as the
         // oldest version, so the upgrades are offered instead of failing at every start.
-        const qint64 version = (rs.RecordCount() == 0 || rs.IsNull(QStringLiteral("VersionVER"))) ? 0 : rs.Int(QStringLiteral("VersionVER"));
+        const qint64 version =
+            (rs.RecordCount() == 0 || rs.IsNull(QStringLiteral("VersionVER"))) ? 0 : rs.Int(QStringLiteral("VersionVER"));
         if (version >= Schema::CurrentVersion) return;
-        if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) != Vb::Yes)
+        if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
+            Vb::Yes)
             return;
         if (version < 1) ActualizarDBa1();
         if (version < 2) {
@@ -412,10 +409,12 @@ void ComprobarVersionBD() {
 void ActualizarDBa1() {
     const QString tabla = QStringLiteral("CONCEPTOSLINEAS");
     Actualizar("ModBD.ActualizarDBa1", 1,
-               {{QStringLiteral("Borrando Datos No Válidos..."), [&](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM CONCEPTOSLINEAS")); }},
+               {{QStringLiteral("Borrando Datos No Válidos..."),
+                 [&](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM CONCEPTOSLINEAS")); }},
                 {QStringLiteral("Creando Columna Descripción..."),
                  [&](DbConnection& db) {
-                     AnadirColumna(db, tabla, QStringLiteral("DescripcionCONL"), QStringLiteral("TEXT CHECK (length(DescripcionCONL) <= 100)"));
+                     AnadirColumna(db, tabla, QStringLiteral("DescripcionCONL"),
+                                   QStringLiteral("TEXT CHECK (length(DescripcionCONL) <= 100)"));
                  }},
                 {QStringLiteral("Creando Columna Notas..."),
                  [&](DbConnection& db) {
@@ -442,21 +441,22 @@ void ActualizarDBa2() {
     // log names them only once their deletion has committed, so a rolled-back upgrade never
     // claims to have deleted rows that are still there.
     VolcadoPendiente volcado;
-    Actualizar("ModBD.ActualizarDBa2", 2,
-               {{QStringLiteral("Comprobando Valores de la Relación..."),
-                 [&](DbConnection& db) {
-                     Recordset huerfanos = db.Query(QStringLiteral("SELECT * ") + kHuerfanos);
-                     volcado.Preparar(huerfanos, {QStringLiteral("FechaAPP")}, {QStringLiteral("ImporteAPP")});
-                 }},
-                {QStringLiteral("Borrando Valores No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE ") + kHuerfanos); }},
-                {QStringLiteral("Creando la Nueva Relación..."),
-                 [](DbConnection& db) {
-                     AnadirRelacion(db, QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), QStringLiteral("CONCEPTOS"),
-                                    QStringLiteral("CONSTRAINT Conceptos_Apuper FOREIGN KEY (ConceptoAPP) REFERENCES CONCEPTOS "
-                                                   "(CodigoCON) ON UPDATE CASCADE ON DELETE CASCADE"));
-                 }},
-                {QStringLiteral("Actualizando Dato de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 2); }}},
-               [&] { volcado.Confirmar(); }, [&] { volcado.Descartar(); });
+    Actualizar(
+        "ModBD.ActualizarDBa2", 2,
+        {{QStringLiteral("Comprobando Valores de la Relación..."),
+          [&](DbConnection& db) {
+              Recordset huerfanos = db.Query(QStringLiteral("SELECT * ") + kHuerfanos);
+              volcado.Preparar(huerfanos, {QStringLiteral("FechaAPP")}, {QStringLiteral("ImporteAPP")});
+          }},
+         {QStringLiteral("Borrando Valores No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE ") + kHuerfanos); }},
+         {QStringLiteral("Creando la Nueva Relación..."),
+          [](DbConnection& db) {
+              AnadirRelacion(db, QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), QStringLiteral("CONCEPTOS"),
+                             QStringLiteral("CONSTRAINT Conceptos_Apuper FOREIGN KEY (ConceptoAPP) REFERENCES CONCEPTOS "
+                                            "(CodigoCON) ON UPDATE CASCADE ON DELETE CASCADE"));
+          }},
+         {QStringLiteral("Actualizando Dato de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 2); }}},
+        [&] { volcado.Confirmar(); }, [&] { volcado.Descartar(); });
 }
 
 void ActualizarDBa3() {
@@ -464,19 +464,20 @@ void ActualizarDBa3() {
     auto quitar = [&](const char* columna) {
         return [&tabla, columna](DbConnection& db) { QuitarColumna(db, tabla, QString::fromLatin1(columna)); };
     };
-    Actualizar("ModBD.ActualizarDBa3", 3,
-               {{QStringLiteral("Borrando Datos No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM TMPPRINT")); }},
-                {QStringLiteral("Borrando Columna ImpAltTMP..."), quitar("ImpAltTMP")},
-                {QStringLiteral("Borrando Columna SdoAltTMP..."), quitar("SdoAltTMP")},
-                {QStringLiteral("Borrando Columna SaldoTMP..."), quitar("SaldoTMP")},
-                {QStringLiteral("Borrando Columna ImporteTMP..."), quitar("ImporteTMP")},
-                {QStringLiteral("Insertando Columnas con Tipos Correctos..."),
-                 [&](DbConnection& db) {
-                     // Amounts, as every amount column: whole ten-thousandths.
-                     AnadirColumna(db, tabla, QStringLiteral("ImporteTMP"), QStringLiteral("INTEGER"));
-                     AnadirColumna(db, tabla, QStringLiteral("SaldoTMP"), QStringLiteral("INTEGER"));
-                 }},
-                {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 3); }}});
+    Actualizar(
+        "ModBD.ActualizarDBa3", 3,
+        {{QStringLiteral("Borrando Datos No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM TMPPRINT")); }},
+         {QStringLiteral("Borrando Columna ImpAltTMP..."), quitar("ImpAltTMP")},
+         {QStringLiteral("Borrando Columna SdoAltTMP..."), quitar("SdoAltTMP")},
+         {QStringLiteral("Borrando Columna SaldoTMP..."), quitar("SaldoTMP")},
+         {QStringLiteral("Borrando Columna ImporteTMP..."), quitar("ImporteTMP")},
+         {QStringLiteral("Insertando Columnas con Tipos Correctos..."),
+          [&](DbConnection& db) {
+              // Amounts, as every amount column: whole ten-thousandths.
+              AnadirColumna(db, tabla, QStringLiteral("ImporteTMP"), QStringLiteral("INTEGER"));
+              AnadirColumna(db, tabla, QStringLiteral("SaldoTMP"), QStringLiteral("INTEGER"));
+          }},
+         {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 3); }}});
 }
 
 VolcadoPendiente::~VolcadoPendiente() { Descartar(); }
@@ -630,7 +631,7 @@ double AjusteNumerico(const QString& seccion, const QString& clave, double porDe
 // before, and its user's hash stays as it is.
 void MigrarUsuarios(const QString& rutaBD) {
     DbConnection& db = Conexion();
-    if (!db.TableExists(QStringLiteral("USUARIOS"))) return;   // no users of the old kind
+    if (!db.TableExists(QStringLiteral("USUARIOS"))) return;  // no users of the old kind
     const Recordset rs = db.Query(QStringLiteral("SELECT * FROM USUARIOS"));
     for (const auto& fila : rs.Rows()) {
         const QString nombre = Recordset::toText(fila.value(0));
@@ -641,7 +642,8 @@ void MigrarUsuarios(const QString& rutaBD) {
             const QString hash = PasswordHash::IsHash(texto) ? texto : PasswordHash::Hash(texto);
             SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), nombre.toUpper(), hash); });
         }
-        SaltarError5([&] { SettingsStore::SaveSetting(App::Title, nombre + QStringLiteral("\\Settings"), QStringLiteral("BaseDeDatos"), rutaBD); });
+        SaltarError5(
+            [&] { SettingsStore::SaveSetting(App::Title, nombre + QStringLiteral("\\Settings"), QStringLiteral("BaseDeDatos"), rutaBD); });
     }
     if (rs.RecordCount() > 0 && rs.FieldCount() > 1) {
         DbTransaction t(db);
@@ -668,7 +670,8 @@ void ActualizarRegistroA1() {
             SaltarError5([&] { SettingsStore::SaveSetting(App::Title, kSeccionAnonima, QStringLiteral("BaseDeDatos"), ruta); });
         }
         SaltarError5([&] { SettingsStore::DeleteSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos")); });
-        SaltarError5([&] { SettingsStore::SaveSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("1")); });
+        SaltarError5(
+            [&] { SettingsStore::SaveSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("1")); });
     } catch (const VbError& e) {
         ReportAndEnd(e);
     }

@@ -38,7 +38,7 @@ Currency Recordset::toMoney(const QVariant& v) {
         // A stored value beyond the money type (written by another tool) is held at its limits.
         const double d = v.toDouble();
         if (std::isnan(d)) return Currency();
-        constexpr double limite = 9.223372036854e18;   // just inside the 64-bit range, whatever the rounding
+        constexpr double limite = 9.223372036854e18;  // just inside the 64-bit range, whatever the rounding
         if (d >= limite) return Currency::fromRaw(std::numeric_limits<qint64>::max());
         if (d <= -limite) return Currency::fromRaw(-std::numeric_limits<qint64>::max());
         return Currency::fromDouble(d / Currency::Scale);

@@ -22,9 +22,13 @@ public:
     bool Bof() const { return m_pos < 0 || m_rows.isEmpty(); }
     void MoveFirst() { m_pos = 0; }
     void MoveLast() { m_pos = int(m_rows.size()) - 1; }
-    void MoveNext() { if (m_pos < m_rows.size()) ++m_pos; }
-    void MovePrevious() { if (m_pos >= 0) --m_pos; }
-    int AbsolutePosition() const { return m_pos; }   // 0-based
+    void MoveNext() {
+        if (m_pos < m_rows.size()) ++m_pos;
+    }
+    void MovePrevious() {
+        if (m_pos >= 0) --m_pos;
+    }
+    int AbsolutePosition() const { return m_pos; }  // 0-based
     void SetAbsolutePosition(int row) { m_pos = row; }
 
     int FieldCount() const { return int(m_fields.size()); }
@@ -36,19 +40,19 @@ public:
     QVariant Value(const QString& field) const;
     QVariant Value(int index) const;
     bool IsNull(const QString& field) const;
-    QString Text(const QString& field) const;      // Null: ""
-    Currency Money(const QString& field) const;    // Null: 0
-    QDate Date(const QString& field) const;        // Null: invalid date
-    qint64 Int(const QString& field) const;        // Null: 0
-    double Double(const QString& field) const;     // Null: 0
-    bool Bool(const QString& field) const;         // non-zero: true
+    QString Text(const QString& field) const;    // Null: ""
+    Currency Money(const QString& field) const;  // Null: 0
+    QDate Date(const QString& field) const;      // Null: invalid date
+    qint64 Int(const QString& field) const;      // Null: 0
+    double Double(const QString& field) const;   // Null: 0
+    bool Bool(const QString& field) const;       // non-zero: true
 
     // The whole materialised result, for code that fills a grid at once. A temporary recordset
     // hands its rows over by value, so `for (auto& r : db.Query(...).Rows())` cannot walk rows
     // that were destroyed with the temporary before the loop body runs.
-    const QVector<QVector<QVariant>>& Rows() const & { return m_rows; }
+    const QVector<QVector<QVariant>>& Rows() const& { return m_rows; }
     QVector<QVector<QVariant>> Rows() && { return std::move(m_rows); }
-    int FieldIndex(const QString& field) const;    // -1 when missing
+    int FieldIndex(const QString& field) const;  // -1 when missing
 
     // Conversions of a stored value, shared with code that reads Rows() directly.
     static Currency toMoney(const QVariant& v);
@@ -59,7 +63,7 @@ private:
     const QVariant& current(int index) const;
 
     QStringList m_fields;
-    QHash<QString, int> m_index;   // lower-cased name -> position
+    QHash<QString, int> m_index;  // lower-cased name -> position
     QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;
 };

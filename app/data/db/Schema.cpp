@@ -7,8 +7,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <sqlite3.h>
+#include <algorithm>
 
 namespace Schema {
 
@@ -88,7 +88,8 @@ CREATE TABLE USUARIOS (
 CREATE TABLE VERSIONES (
   VersionVER INTEGER
 );
-CREATE TABLE EXTRACTO ()SQL") + ExtractoColumns() + QStringLiteral(R"SQL();
+CREATE TABLE EXTRACTO ()SQL") +
+           ExtractoColumns() + QStringLiteral(R"SQL();
 CREATE TABLE TMPPRINT (
   FechaTMP TEXT,
   ConceptoTMP TEXT,
@@ -240,14 +241,15 @@ QStringList Fichas(const QString& sql) {
         } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql[i + 1].isDigit())) {
             qsizetype j = i;
             while (j < n && (EsLetra(sql[j]) || sql[j] == QLatin1Char('.') ||
-                             ((sql[j] == QLatin1Char('+') || sql[j] == QLatin1Char('-')) && (sql[j - 1] == QLatin1Char('e') || sql[j - 1] == QLatin1Char('E')))))
+                             ((sql[j] == QLatin1Char('+') || sql[j] == QLatin1Char('-')) &&
+                              (sql[j - 1] == QLatin1Char('e') || sql[j - 1] == QLatin1Char('E')))))
                 ++j;
             fichas << MayusculasAscii(sql.mid(i, j - i));
             i = j;
         } else {
-            static const QStringList dobles = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"), QStringLiteral("!="),
-                                               QStringLiteral("=="), QStringLiteral("||"), QStringLiteral("<<"), QStringLiteral(">>"),
-                                               QStringLiteral("->")};
+            static const QStringList dobles = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+                                               QStringLiteral("!="), QStringLiteral("=="), QStringLiteral("||"),
+                                               QStringLiteral("<<"), QStringLiteral(">>"), QStringLiteral("->")};
             const QString par = sql.mid(i, 2);
             if (dobles.contains(par)) {
                 fichas << par;
@@ -351,13 +353,14 @@ bool EsTablaDeTrabajo(const Definicion& d) {
 
 QStringList ColumnasDeclaradas(DbConnection& db, const QString& tabla) {
     QStringList nombres;
-    for (const auto& fila : db.Query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {tabla}).Rows()) nombres << fila.value(0).toString();
+    for (const auto& fila : db.Query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {tabla}).Rows())
+        nombres << fila.value(0).toString();
     return nombres;
 }
 
 struct Propias {
-    QHash<QString, QList<Definicion>> tablas;   // upper-cased name -> every definition a version gives it
-    QHash<QString, Definicion> indices;         // upper-cased name -> its definition
+    QHash<QString, QList<Definicion>> tablas;  // upper-cased name -> every definition a version gives it
+    QHash<QString, Definicion> indices;        // upper-cased name -> its definition
 };
 
 const Propias& DefinicionesPropias() {
@@ -412,8 +415,7 @@ QStringList ObjetosAjenos(DbConnection& db) {
                                     propias.tablas.contains(MayusculasAscii(tabla));
             if (automatico) continue;
             const auto propio = propias.indices.constFind(MayusculasAscii(nombre));
-            if (propio == propias.indices.cend())
-                ajenos << QStringLiteral("el índice") + citado;
+            if (propio == propias.indices.cend()) ajenos << QStringLiteral("el índice") + citado;
             else if (!Iguales(*propio, Desmontar(sql)))
                 ajenos << QStringLiteral("el índice") + citado + QStringLiteral(" con otra definición");
         } else if (tipo == QLatin1String("trigger")) {

@@ -8,9 +8,8 @@ namespace Apuntes {
 std::optional<Apunte> Leer(DbConnection& db, qint64 codigo) {
     const Recordset rs = db.Query(QStringLiteral("SELECT * FROM APUNTES WHERE CodigoAPU = ?"), {codigo});
     if (rs.Eof()) return std::nullopt;
-    return Apunte{rs.Date(QStringLiteral("FechaAPU")),       rs.Text(QStringLiteral("ConceptoAPU")),
-                  rs.Text(QStringLiteral("DescripcionAPU")), rs.Money(QStringLiteral("ImporteAPU")),
-                  rs.Text(QStringLiteral("NotasAPU")),       rs.Text(QStringLiteral("CuentaAPU"))};
+    return Apunte{rs.Date(QStringLiteral("FechaAPU")),    rs.Text(QStringLiteral("ConceptoAPU")), rs.Text(QStringLiteral("DescripcionAPU")),
+                  rs.Money(QStringLiteral("ImporteAPU")), rs.Text(QStringLiteral("NotasAPU")),    rs.Text(QStringLiteral("CuentaAPU"))};
 }
 
 bool Modificar(DbConnection& db, qint64 codigo, const Apunte& a) {
@@ -20,8 +19,6 @@ bool Modificar(DbConnection& db, qint64 codigo, const Apunte& a) {
                        QVariant::fromValue(a.importe), DataRules::CortarNotas(a.notas), DataRules::NombreClave(a.cuenta), codigo}) > 0;
 }
 
-bool Borrar(DbConnection& db, qint64 codigo) {
-    return db.Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = ?"), {codigo}) > 0;
-}
+bool Borrar(DbConnection& db, qint64 codigo) { return db.Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = ?"), {codigo}) > 0; }
 
 }  // namespace Apuntes

@@ -18,7 +18,7 @@ struct Apunte {
     QDate fecha;
     QString concepto;
     QString descripcion;
-    Currency importe;   // signed, as stored
+    Currency importe;  // signed, as stored
     QString notas;
     QString cuenta;
 };

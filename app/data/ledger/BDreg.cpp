@@ -1,9 +1,9 @@
 #include "BDreg.h"
 
+#include "Prompter.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
-#include "Prompter.h"
 
 BDreg::BDreg(DbConnection& db) : m_db(db) {}
 BDreg::BDreg() : m_db(Conexion()) {}
@@ -47,8 +47,9 @@ void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QStr
     const Currency importe = ImporteConSigno(TipoConcepto, Importe);
     // Concept and account are stored as every name is, upper-cased, so that case-blind lookups
     // find them in this program and in any SQLite tool.
-    m_db.Execute(QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {Fecha, DataRules::NombreClave(Concepto), Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion,
-                  QVariant::fromValue(importe), Fecha.year(), DataRules::CortarNotas(Notas), DataRules::NombreClave(Cuenta)});
+    m_db.Execute(
+        QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {Fecha, DataRules::NombreClave(Concepto), Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion, QVariant::fromValue(importe),
+         Fecha.year(), DataRules::CortarNotas(Notas), DataRules::NombreClave(Cuenta)});
 }

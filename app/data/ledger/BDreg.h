@@ -13,12 +13,12 @@ class DbConnection;
 class BDreg {
 public:
     explicit BDreg(DbConnection& db);
-    BDreg();   // on the program's connection
+    BDreg();  // on the program's connection
 
     // Adds one entry to APUNTES. `TipoConcepto` is "GASTO", "INGRESO", "ESPECIAL" (asks) or
     // "TRASPASO" (sign kept); any other type raises error 5 and stores nothing.
-    void AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion,
-                      const QString& TipoConcepto, Currency Importe, const QString& Notas, const QString& Cuenta);
+    void AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, const QString& TipoConcepto,
+                      Currency Importe, const QString& Notas, const QString& Cuenta);
 
     // Adds the two legs of a transfer (concept "TRASPASO"): minus `Importe` on `CuentaOrigen` at
     // `FechaOrigen`, plus `Importe` on `CuentaDestino` at `FechaDestino`; both or neither.

@@ -9,8 +9,7 @@
 namespace Extracto {
 
 namespace {
-const QString kColumnas = QStringLiteral(
-    "CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU");
+const QString kColumnas = QStringLiteral("CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU");
 }
 
 Condicion CondicionFechas(const QDate& desde, const QDate& hasta) {
@@ -63,19 +62,16 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
     // groups (an empty value with an empty one), with the columns' own collations.
     QStringList iguales;
     for (const QString& c : grupo) iguales << QStringLiteral("e.") + c + QStringLiteral(" IS g.") + c;
-    q.sql = QStringLiteral("SELECT ") + kColumnas +
-            QStringLiteral(" FROM EXTRACTO WHERE rowid IN (SELECT e.rowid FROM (SELECT ") + grupo.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM EXTRACTO GROUP BY ") + grupo.join(QStringLiteral(", ")) +
-            QStringLiteral(" HAVING count(*) > 1) g JOIN EXTRACTO e ON ") + iguales.join(QStringLiteral(" AND ")) +
-            QLatin1Char(')');
+    q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM EXTRACTO WHERE rowid IN (SELECT e.rowid FROM (SELECT ") +
+            grupo.join(QStringLiteral(", ")) + QStringLiteral(" FROM EXTRACTO GROUP BY ") + grupo.join(QStringLiteral(", ")) +
+            QStringLiteral(" HAVING count(*) > 1) g JOIN EXTRACTO e ON ") + iguales.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     if (!condicion.isEmpty()) q.sql += QStringLiteral(" AND (") + condicion.sql + QLatin1Char(')');
     q.sql += QStringLiteral(" ORDER BY FechaAPU, CodigoAPU");
     q.params = condicion.params;
     return q;
 }
 
-Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
-                       bool duplicados) {
+Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados) {
     if (fechas.isEmpty() || cuentas.isEmpty() || !conceptos.isEmpty() || duplicados) return {};
     // The list runs by date, so the rows before the first one listed are those dated earlier.
     const CompactRows filas = db.QueryCompact(QStringLiteral("SELECT ImporteAPU FROM EXTRACTO WHERE CuentaAPU = ? AND FechaAPU < ?"),
@@ -108,12 +104,14 @@ CompactRows Reconstruir(DbConnection& db, int ejercicio) {
     // The rows go in in the list's order, opening balances first (see ConsultaGrid).
     // One opening-balance row per account with a non-zero sum over earlier years. Their codes
     // follow the highest code of APUNTES, so none can be taken for an entry.
-    int filas = db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) "
-               "SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
-               "?, 'SALDO', 'Saldo Inicial', SaldoAPU, ?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU, -1 "
-               "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
-               "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
-               {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
+    int filas = db.Execute(
+        QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas +
+            QStringLiteral(", EsSaldo) "
+                           "SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
+                           "?, 'SALDO', 'Saldo Inicial', SaldoAPU, ?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU, -1 "
+                           "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
+                           "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
+        {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
     // The year's entries after them, by date and code.
     filas += db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) SELECT ") + kColumnas +
                             QStringLiteral(", 0 FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
@@ -126,8 +124,8 @@ CompactRows Reconstruir(DbConnection& db, int ejercicio) {
     return lista;
 }
 
-CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados,
-                      bool porConcepto, bool porCuenta) {
+CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados, bool porConcepto,
+                      bool porCuenta) {
     if (condicion.isEmpty() && !duplicados && reconstruidas.ColumnCount() > 0) return reconstruidas;
     const Condicion consulta = ConsultaGrid(condicion, duplicados, porConcepto, porCuenta);
     return db.QueryCompact(consulta.sql, consulta.params);

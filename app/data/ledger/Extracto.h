@@ -41,8 +41,7 @@ Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConc
 // account's: with a date filter as well it starts from what the account held before the first day
 // listed (its opening balance and its earlier entries of the table). Without the account filter,
 // with the concept filter or in the duplicates mode it adds the rows listed only, from 0.
-Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
-                       bool duplicados);
+Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados);
 
 // Rebuilds EXTRACTO for a fiscal year in one transaction: the year's entries, and one
 // opening-balance row for every account whose entries of earlier years do not sum to zero.
@@ -55,8 +54,8 @@ CompactRows Reconstruir(DbConnection& db, int ejercicio);
 // The rows the grid lists (see ConsultaGrid): `reconstruidas`, the rows the last rebuild returned,
 // for the plain list (no condition, no duplicates mode), where the table holds just them; the
 // query's on EXTRACTO otherwise, and when there are none (no rebuild has been made).
-CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados,
-                      bool porConcepto, bool porCuenta);
+CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados, bool porConcepto,
+                      bool porCuenta);
 
 // Whether the work table's row of that code is an opening balance (which is neither edited nor
 // deleted); false when there is no such row.

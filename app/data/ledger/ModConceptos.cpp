@@ -17,10 +17,8 @@ Concepto deFila(const QVector<QVariant>& row) {
 }
 
 bool codigoOcupado(DbConnection& db, const QString& codigo, const QString& salvo) {
-    if (salvo.isNull())
-        return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo}).toInt() > 0;
-    return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ? AND CodigoCON <> ?"), {codigo, salvo})
-               .toInt() > 0;
+    if (salvo.isNull()) return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo}).toInt() > 0;
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ? AND CodigoCON <> ?"), {codigo, salvo}).toInt() > 0;
 }
 }  // namespace
 

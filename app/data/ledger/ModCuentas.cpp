@@ -1,10 +1,10 @@
 #include "ModCuentas.h"
 
+#include "ccc.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "data/program/OrdenEspanol.h"
-#include "ccc.h"
 
 #include <QRegularExpression>
 
@@ -28,18 +28,16 @@ const QString kLista = QStringLiteral(
     "ON s.CuentaAPU = c.NombreCUE COLLATE NOCASE");
 
 bool nombreOcupado(DbConnection& db, const QString& nombre, const QString& salvo) {
-    if (salvo.isNull())
-        return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {nombre}).toInt() > 0;
-    return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ? AND NombreCUE <> ?"), {nombre, salvo})
-               .toInt() > 0;
+    if (salvo.isNull()) return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {nombre}).toInt() > 0;
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ? AND NombreCUE <> ?"), {nombre, salvo}).toInt() > 0;
 }
 }  // namespace
 
 QVector<Cuenta> Lista(const QString& tipo) {
     ProcGuard guard("ModCuentas.Lista");
-    const Recordset rs =
-        tipo.isEmpty() ? Conexion().Query(kLista + QStringLiteral(" ORDER BY c.rowid"))
-                       : Conexion().Query(kLista + QStringLiteral(" WHERE c.TipoCUE = ? COLLATE NOCASE ORDER BY c.rowid"), {tipo});
+    const Recordset rs = tipo.isEmpty()
+                             ? Conexion().Query(kLista + QStringLiteral(" ORDER BY c.rowid"))
+                             : Conexion().Query(kLista + QStringLiteral(" WHERE c.TipoCUE = ? COLLATE NOCASE ORDER BY c.rowid"), {tipo});
     QVector<Cuenta> out;
     out.reserve(rs.RecordCount());
     for (const auto& row : rs.Rows()) out.append(deFila(row));
@@ -100,14 +98,12 @@ bool Modificar(const QString& anterior, const Cuenta& cuenta) {
 
 bool TieneApuntes(const QString& nombre) {
     ProcGuard guard("ModCuentas.TieneApuntes");
-    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE CuentaAPU = ?)"), {nombre})
-               .toInt() > 0;
+    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE CuentaAPU = ?)"), {nombre}).toInt() > 0;
 }
 
 bool TieneApuntesPeriodicos(const QString& nombre) {
     ProcGuard guard("ModCuentas.TieneApuntesPeriodicos");
-    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE CuentaAPP = ?)"), {nombre})
-               .toInt() > 0;
+    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE CuentaAPP = ?)"), {nombre}).toInt() > 0;
 }
 
 void Borrar(const QString& nombre) {

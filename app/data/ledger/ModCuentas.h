@@ -18,7 +18,7 @@ struct Cuenta {
     QString numero;
     QString tipo;
     QString notas;
-    Currency saldo;   // sum of every entry of every fiscal year (read only)
+    Currency saldo;  // sum of every entry of every fiscal year (read only)
 };
 
 // Every account with its current balance, in the order the database keeps them; only those of

@@ -1,12 +1,12 @@
 #include "ModUsuarios.h"
 
+#include "PasswordHash.h"
 #include "Regional.h"
 #include "SettingsStore.h"
 #include "VbError.h"
 #include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "PasswordHash.h"
 
 namespace ModUsuarios {
 
@@ -47,7 +47,8 @@ bool Existe(const QString& nombre) {
 
 bool AccesoActivo() {
     ProcGuard guard("ModUsuarios.AccesoActivo");
-    const QString valor = SettingsStore::GetSetting(App::Title, QStringLiteral("Settings"), QStringLiteral("Usuarios"), QStringLiteral("0"));
+    const QString valor =
+        SettingsStore::GetSetting(App::Title, QStringLiteral("Settings"), QStringLiteral("Usuarios"), QStringLiteral("0"));
     return Regional::parseNumber(valor.trimmed()).value_or(0) == 1;
 }
 
@@ -60,8 +61,9 @@ QString MotivoNoAdmisible(const QString& nombre) {
         return QStringLiteral("El nombre de Usuario no puede contener \"\\\" ni llamarse \"Settings\" o \"Usuarios\".");
     // The name is a key of the settings file: a line that starts so is a comment there.
     if (n.startsWith(QLatin1Char(';')) || n.startsWith(QLatin1Char('#')))
-        return QStringLiteral("El nombre de Usuario no puede empezar por \";\" ni por \"#\": el archivo de configuración lo tomaría por "
-                              "un comentario y el usuario se perdería.");
+        return QStringLiteral(
+            "El nombre de Usuario no puede empezar por \";\" ni por \"#\": el archivo de configuración lo tomaría por "
+            "un comentario y el usuario se perdería.");
     return QString();
 }
 

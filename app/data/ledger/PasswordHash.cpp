@@ -46,8 +46,6 @@ bool IsHash(const QString& stored) { return stored.startsWith(QLatin1String("$ar
 // Characters as the user sees them: a letter outside the basic plane counts once.
 bool DemasiadoLarga(const QString& password) { return DataRules::Caracteres(password) > LongitudMaxima; }
 
-QString AvisoDemasiadoLarga() {
-    return QStringLiteral("La Contraseña no puede tener más de %1 caracteres.").arg(LongitudMaxima);
-}
+QString AvisoDemasiadoLarga() { return QStringLiteral("La Contraseña no puede tener más de %1 caracteres.").arg(LongitudMaxima); }
 
 }  // namespace PasswordHash

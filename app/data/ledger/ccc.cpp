@@ -1,7 +1,7 @@
 #include "ccc.h"
 
-#include "data/program/ErrorPolicy.h"
 #include "VbError.h"
+#include "data/program/ErrorPolicy.h"
 
 namespace ccc {
 
@@ -19,8 +19,8 @@ bool onlyDigits(const QString& s) {
 qint64 valueOf(const QString& part, const QString& what, qint64 max) {
     const QString t = part.trimmed();
     if (!onlyDigits(t))
-        throw VbError(ErrNum::TypeMismatch, QStringLiteral("El código de ") + what + QStringLiteral(" \"") + part +
-                                                QStringLiteral("\" no es un número."));
+        throw VbError(ErrNum::TypeMismatch,
+                      QStringLiteral("El código de ") + what + QStringLiteral(" \"") + part + QStringLiteral("\" no es un número."));
     QString digits = t;
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
     bool ok = false;

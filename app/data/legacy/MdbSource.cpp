@@ -3,13 +3,13 @@
 #include "Currency.h"
 #include "VbError.h"
 
+#include <locale.h>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QtEndian>
 #include <bit>
 #include <clocale>
 #include <limits>
-#include <locale.h>
 #include <vector>
 
 // mdbtools.h includes glib inside its extern "C" block: glib first.
@@ -40,13 +40,18 @@ QVariant dateValue(double serial) {
 // The bytes a fixed-size value of this type takes in a row; 0 for the types read as text.
 int fixedSize(int type) {
     switch (type) {
-    case MDB_BYTE: return 1;
-    case MDB_INT: return 2;
-    case MDB_LONGINT: return 4;
-    case MDB_MONEY:
-    case MDB_DOUBLE:
-    case MDB_DATETIME: return 8;
-    default: return 0;
+        case MDB_BYTE:
+            return 1;
+        case MDB_INT:
+            return 2;
+        case MDB_LONGINT:
+            return 4;
+        case MDB_MONEY:
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -54,12 +59,18 @@ int fixedSize(int type) {
 // ten-thousandths (exact by construction), numbers without a trip through printf.
 QVariant fixedValue(int type, const unsigned char* p) {
     switch (type) {
-    case MDB_BYTE: return QVariant(qint64(p[0]));
-    case MDB_INT: return QVariant(qint64(qFromLittleEndian<qint16>(p)));
-    case MDB_LONGINT: return QVariant(qint64(qFromLittleEndian<qint32>(p)));
-    case MDB_MONEY: return QVariant::fromValue(Currency::fromRaw(qFromLittleEndian<qint64>(p)));
-    case MDB_DOUBLE: return QVariant(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
-    default: return QVariant(dateValue(std::bit_cast<double>(qFromLittleEndian<quint64>(p))));
+        case MDB_BYTE:
+            return QVariant(qint64(p[0]));
+        case MDB_INT:
+            return QVariant(qint64(qFromLittleEndian<qint16>(p)));
+        case MDB_LONGINT:
+            return QVariant(qint64(qFromLittleEndian<qint32>(p)));
+        case MDB_MONEY:
+            return QVariant::fromValue(Currency::fromRaw(qFromLittleEndian<qint64>(p)));
+        case MDB_DOUBLE:
+            return QVariant(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
+        default:
+            return QVariant(dateValue(std::bit_cast<double>(qFromLittleEndian<quint64>(p))));
     }
 }
 
@@ -68,23 +79,22 @@ QVariant fixedValue(int type, const unsigned char* p) {
 QVariant textValue(int type, const char* text, int len) {
     const QByteArray bytes = QByteArray::fromRawData(text, len);
     switch (type) {
-    case MDB_BOOL:
-        return QVariant(len == 1 && text[0] == '1');
-    case MDB_FLOAT:
-    case MDB_NUMERIC: {
-        bool ok = false;
-        const double v = bytes.toDouble(&ok);
-        return ok ? QVariant(v) : QVariant(QString::fromUtf8(bytes));
-    }
-    default:
-        return QVariant(QString::fromUtf8(bytes));
+        case MDB_BOOL:
+            return QVariant(len == 1 && text[0] == '1');
+        case MDB_FLOAT:
+        case MDB_NUMERIC: {
+            bool ok = false;
+            const double v = bytes.toDouble(&ok);
+            return ok ? QVariant(v) : QVariant(QString::fromUtf8(bytes));
+        }
+        default:
+            return QVariant(QString::fromUtf8(bytes));
     }
 }
 
 class MdbCursor : public LegacyCursor {
 public:
-    MdbCursor(MdbTableDef* table, const QString& name)
-        : m_table(table), m_name(name), m_cLocale(newlocale(LC_ALL_MASK, "C", locale_t(0))) {
+    MdbCursor(MdbTableDef* table, const QString& name) : m_table(table), m_name(name), m_cLocale(newlocale(LC_ALL_MASK, "C", locale_t(0))) {
         const int n = int(table->num_cols);
         m_columns.resize(size_t(n));
         m_values.resize(n);
@@ -125,8 +135,9 @@ public:
             if (!found || len == 0) throw damagedRow();
             // More live rows than the table declares: what the page claims beyond them is not data.
             if (quint64(m_row) >= quint64(m_declared))
-                throw fileError(QStringLiteral("La tabla ") + m_name + QStringLiteral(" del archivo antiguo está dañada: tiene más filas de las ") +
-                                QString::number(m_declared) + QStringLiteral(" que declara."));
+                throw fileError(QStringLiteral("La tabla ") + m_name +
+                                QStringLiteral(" del archivo antiguo está dañada: tiene más filas de las ") + QString::number(m_declared) +
+                                QStringLiteral(" que declara."));
             // libmdb writes numbers with printf: under the "C" locale a decimal point is always a
             // point. A row it cannot take apart it only warns of on the terminal: here it is damage.
             const locale_t previous = m_cLocale ? uselocale(m_cLocale) : locale_t(0);
@@ -151,9 +162,9 @@ private:
         MdbHandle* mdb = m_table->entry->mdb;
         if (!mdb_read_next_dpg(m_table)) {
             if (quint64(m_row) < quint64(m_declared))
-                throw fileError(QStringLiteral("La tabla ") + m_name + QStringLiteral(" del archivo antiguo está dañada o incompleta: se han leído ") +
-                                QString::number(m_row) + QStringLiteral(" de sus ") + QString::number(m_declared) +
-                                QStringLiteral(" filas."));
+                throw fileError(QStringLiteral("La tabla ") + m_name +
+                                QStringLiteral(" del archivo antiguo está dañada o incompleta: se han leído ") + QString::number(m_row) +
+                                QStringLiteral(" de sus ") + QString::number(m_declared) + QStringLiteral(" filas."));
             m_pageRows = 0;
             m_nextRow = 0;
             return false;
@@ -195,7 +206,7 @@ private:
     struct Column {
         MdbColumn* mdb = nullptr;
         int type = 0;
-        int size = 0;   // bytes of a fixed-size value; 0 for a value bound as text
+        int size = 0;  // bytes of a fixed-size value; 0 for a value bound as text
         std::vector<char> buffer;
         int length = 0;
     };
@@ -204,9 +215,9 @@ private:
     locale_t m_cLocale;
     std::vector<Column> m_columns;
     QVariantList m_values;
-    int m_row = 0;        // live rows read
-    int m_pageRows = 0;   // rows the current data page lists, deleted ones too
-    int m_nextRow = 0;    // the next of them to read
+    int m_row = 0;       // live rows read
+    int m_pageRows = 0;  // rows the current data page lists, deleted ones too
+    int m_nextRow = 0;   // the next of them to read
     // The rows the definition declares. libmdb reads no row of a table that declares none: it is
     // told the largest count instead, and the declared one is kept here.
     quint64 m_declared = 0;
@@ -215,8 +226,7 @@ private:
 MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name) {
     for (guint i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+        if (entry->object_type == MDB_TABLE && QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0) return entry;
     }
     return nullptr;
 }
@@ -224,8 +234,7 @@ MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name) {
 }  // namespace
 
 MdbSource::MdbSource(const QString& path) : m_path(path) {
-    if (!QFileInfo(path).isFile())
-        throw fileError(QStringLiteral("No se encuentra el archivo ") + path + QLatin1Char('.'));
+    if (!QFileInfo(path).isFile()) throw fileError(QStringLiteral("No se encuentra el archivo ") + path + QLatin1Char('.'));
     MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb) throw fileError(QStringLiteral("El archivo ") + path + QStringLiteral(" no es una base de datos de Access legible."));
     m_mdb = mdb;
@@ -233,7 +242,8 @@ MdbSource::MdbSource(const QString& path) : m_path(path) {
     if (mdb->fmt->pg_size > 0 && QFileInfo(path).size() % mdb->fmt->pg_size != 0) {
         mdb_close(mdb);
         m_mdb = nullptr;
-        throw fileError(QStringLiteral("El archivo ") + path + QStringLiteral(" está incompleto o dañado: no termina en una página entera."));
+        throw fileError(QStringLiteral("El archivo ") + path +
+                        QStringLiteral(" está incompleto o dañado: no termina en una página entera."));
     }
     mdb_set_boolean_fmt_numbers(mdb);
     mdb_set_bind_size(mdb, kBindSize);
@@ -250,9 +260,12 @@ MdbSource::~MdbSource() {
 
 QString MdbSource::Version() const {
     switch (handle(m_mdb)->f->jet_version) {
-    case MDB_VER_JET3: return QStringLiteral("JET3");
-    case MDB_VER_JET4: return QStringLiteral("JET4");
-    default: return QStringLiteral("ACCDB");
+        case MDB_VER_JET3:
+            return QStringLiteral("JET3");
+        case MDB_VER_JET4:
+            return QStringLiteral("JET4");
+        default:
+            return QStringLiteral("ACCDB");
     }
 }
 
@@ -263,8 +276,8 @@ namespace {
 MdbTableDef* openTable(MdbHandle* mdb, const QString& name, const QString& path) {
     MdbCatalogEntry* entry = findTable(mdb, name);
     if (!entry)
-        throw VbError(ErrNum::TableNotFound, QStringLiteral("El archivo ") + path + QStringLiteral(" no tiene la tabla ") + name +
-                                                 QLatin1Char('.'));
+        throw VbError(ErrNum::TableNotFound,
+                      QStringLiteral("El archivo ") + path + QStringLiteral(" no tiene la tabla ") + name + QLatin1Char('.'));
     MdbTableDef* table = mdb_read_table(entry);
     if (!table || !mdb_read_columns(table)) {
         if (table) mdb_free_tabledef(table);
@@ -279,8 +292,7 @@ MdbTableDef* openTable(MdbHandle* mdb, const QString& name, const QString& path)
 QStringList MdbSource::Columns(const QString& table) {
     MdbTableDef* t = openTable(handle(m_mdb), table, m_path);
     QStringList names;
-    for (guint i = 0; i < t->num_cols; ++i)
-        names << QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i))->name);
+    for (guint i = 0; i < t->num_cols; ++i) names << QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i))->name);
     mdb_free_tabledef(t);
     return names;
 }

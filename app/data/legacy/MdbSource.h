@@ -25,5 +25,5 @@ public:
 
 private:
     QString m_path;
-    void* m_mdb = nullptr;   // libmdb's MdbHandle, kept out of this header with its glib types
+    void* m_mdb = nullptr;  // libmdb's MdbHandle, kept out of this header with its glib types
 };

@@ -1,16 +1,16 @@
 // ModBD: the import of the first-generation database ("VMDB.mdb").
 
-#include "data/program/DataDialogs.h"
-#include "data/db/DataRules.h"
-#include "data/db/DbConnection.h"
-#include "data/program/ErrorPolicy.h"
-#include "data/db/ModBD.h"
-#include "data/program/Module1.h"
-#include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
+#include "MdbSource.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "MdbSource.h"
+#include "data/db/DataRules.h"
+#include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/ledger/ModUsuarios.h"
+#include "data/ledger/PasswordHash.h"
+#include "data/program/DataDialogs.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -42,14 +42,26 @@ const QList<Copia>& Copias() {
         {"EJERCICIOS", "EJERCICIOS", {{"EjercicioEJE", "EjercicioEJE"}}},
         {"PRESUPUESTO", "PRESUPUESTO", {}},
         {"USUARIOS", "USUARIOS", {}},
-        {"APUNTES", "APUNTES",
-         {{"FechaAPU", "FechaAPU"}, {"ConceptoAPU", "ConceptoAPU"}, {"DescripcionAPU", "DescripcionAPU"}, {"ImporteAPU", "ImporteAPU"},
+        {"APUNTES",
+         "APUNTES",
+         {{"FechaAPU", "FechaAPU"},
+          {"ConceptoAPU", "ConceptoAPU"},
+          {"DescripcionAPU", "DescripcionAPU"},
+          {"ImporteAPU", "ImporteAPU"},
           {"EjercicioAPU", "EjercicioAPU"}},
-         "NotasAPU", "CuentaAPU", true},
-        {"APUPER", "APPL",
-         {{"FechaAPPL", "FechaAPP"}, {"ConceptoAPPL", "ConceptoAPP"}, {"DescripcionAPPL", "DescripcionAPP"}, {"ImporteAPPL", "ImporteAPP"},
+         "NotasAPU",
+         "CuentaAPU",
+         true},
+        {"APUPER",
+         "APPL",
+         {{"FechaAPPL", "FechaAPP"},
+          {"ConceptoAPPL", "ConceptoAPP"},
+          {"DescripcionAPPL", "DescripcionAPP"},
+          {"ImporteAPPL", "ImporteAPP"},
           {"EjercicioAPPL", "EjercicioAPP"}},
-         "NotasAPP", "CuentaAPP", true},
+         "NotasAPP",
+         "CuentaAPP",
+         true},
     };
     return copias;
 }
@@ -84,60 +96,64 @@ std::optional<QVariant> Convertir(const QVariant& v, Clase clase) {
     const int id = v.metaType().id();
     const bool esImporte = v.metaType() == QMetaType::fromType<Currency>();
     switch (clase) {
-    case Clase::Texto:
-        return QVariant(ComoTexto(v));
-    case Clase::Importe:
-        try {
-            if (esImporte) return v;
-            if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant::fromValue(Currency::fromUnits(v.toLongLong()));
-            if (id == QMetaType::Double) return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
+        case Clase::Texto:
+            return QVariant(ComoTexto(v));
+        case Clase::Importe:
+            try {
+                if (esImporte) return v;
+                if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant::fromValue(Currency::fromUnits(v.toLongLong()));
+                if (id == QMetaType::Double) return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
+                if (id == QMetaType::QString) {
+                    auto c = Currency::parseInvariant(v.toString());
+                    if (!c) c = Currency::parse(v.toString());
+                    if (c) return QVariant::fromValue(*c);
+                }
+            } catch (const VbError&) {  // out of the currency range
+            }
+            return std::nullopt;
+        case Clase::Entero: {
+            if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant(v.toLongLong());
+            if (id == QMetaType::Bool) return QVariant(qint64(v.toBool() ? -1 : 0));
+            if (id == QMetaType::Double) {
+                const double d = v.toDouble();
+                if (d == double(qint64(d))) return QVariant(qint64(d));
+                return std::nullopt;
+            }
+            if (esImporte) {
+                const Currency c = v.value<Currency>();
+                if (c.raw() % Currency::Scale == 0) return QVariant(c.raw() / Currency::Scale);
+                return std::nullopt;
+            }
+            bool ok = false;
+            const qint64 n = v.toString().trimmed().toLongLong(&ok);
+            if (ok) return QVariant(n);
+            return std::nullopt;
+        }
+        case Clase::Fecha: {
+            if (id == QMetaType::QDate) return v;
+            if (id == QMetaType::QDateTime) return QVariant(v.toDateTime().date());
             if (id == QMetaType::QString) {
-                auto c = Currency::parseInvariant(v.toString());
-                if (!c) c = Currency::parse(v.toString());
-                if (c) return QVariant::fromValue(*c);
+                for (const char* formato : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy"}) {
+                    const QDateTime d = QDateTime::fromString(v.toString().trimmed(), QLatin1String(formato));
+                    if (d.isValid()) return QVariant(d.date());
+                }
             }
-        } catch (const VbError&) {   // out of the currency range
-        }
-        return std::nullopt;
-    case Clase::Entero: {
-        if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant(v.toLongLong());
-        if (id == QMetaType::Bool) return QVariant(qint64(v.toBool() ? -1 : 0));
-        if (id == QMetaType::Double) {
-            const double d = v.toDouble();
-            if (d == double(qint64(d))) return QVariant(qint64(d));
             return std::nullopt;
         }
-        if (esImporte) {
-            const Currency c = v.value<Currency>();
-            if (c.raw() % Currency::Scale == 0) return QVariant(c.raw() / Currency::Scale);
-            return std::nullopt;
-        }
-        bool ok = false;
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        if (ok) return QVariant(n);
-        return std::nullopt;
-    }
-    case Clase::Fecha: {
-        if (id == QMetaType::QDate) return v;
-        if (id == QMetaType::QDateTime) return QVariant(v.toDateTime().date());
-        if (id == QMetaType::QString) {
-            for (const char* formato : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy"}) {
-                const QDateTime d = QDateTime::fromString(v.toString().trimmed(), QLatin1String(formato));
-                if (d.isValid()) return QVariant(d.date());
-            }
-        }
-        return std::nullopt;
-    }
     }
     return std::nullopt;
 }
 
 QString QueSeEsperaba(Clase clase) {
     switch (clase) {
-    case Clase::Importe: return QStringLiteral("un importe");
-    case Clase::Entero: return QStringLiteral("un número entero");
-    case Clase::Fecha: return QStringLiteral("una fecha");
-    case Clase::Texto: break;
+        case Clase::Importe:
+            return QStringLiteral("un importe");
+        case Clase::Entero:
+            return QStringLiteral("un número entero");
+        case Clase::Fecha:
+            return QStringLiteral("una fecha");
+        case Clase::Texto:
+            break;
     }
     return QStringLiteral("un texto");
 }
@@ -161,7 +177,7 @@ QString Fila(const Copia& c, int fila) {
 }
 
 struct Columna {
-    int origen;        // position in the old row; -1 for a fixed value
+    int origen;  // position in the old row; -1 for a fixed value
     QString destino;
     Clase clase;
     QVariant fijo;
@@ -169,7 +185,7 @@ struct Columna {
 
 QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, const QString& cuenta) {
     const QStringList viejas = origen.Columns(QLatin1String(c.origen));
-    QHash<QString, QString> tipos;   // new column, upper-cased -> declared type
+    QHash<QString, QString> tipos;  // new column, upper-cased -> declared type
     QHash<QString, QString> nombres;
     const Recordset info = db.Query(QStringLiteral("PRAGMA table_info(") + Citado(QLatin1String(c.destino)) + QLatin1Char(')'));
     for (const auto& f : info.Rows()) {
@@ -255,8 +271,9 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
         nombres << Citado(col.destino);
         marcas << QStringLiteral("?");
     }
-    const QString sql = QStringLiteral("INSERT INTO ") + QLatin1String(c.destino) + QStringLiteral(" (") + nombres.join(QStringLiteral(", ")) +
-                        QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString sql = QStringLiteral("INSERT INTO ") + QLatin1String(c.destino) + QStringLiteral(" (") +
+                        nombres.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
     const QString destino = QLatin1String(c.destino);
     const bool esConceptos = destino == QLatin1String("CONCEPTOS");
     const bool esPeriodicos = destino == QLatin1String("APUPER");
@@ -299,14 +316,11 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
             if (esPeriodicos && col.destino == QLatin1String("ConceptoAPP") && !nuevo->isNull() &&
                 !conceptos.contains(nuevo->toString().toUpper()))
                 throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: su concepto «") +
-                                                         nuevo->toString() +
-                                                         QStringLiteral("» no está entre los conceptos del archivo."));
+                                                         nuevo->toString() + QStringLiteral("» no está entre los conceptos del archivo."));
             valores.append(*nuevo);
         }
-        if (esUsuarios)
-            usuarios.filas.append({fila, valores});
-        else
-            Insertar(db, sql, valores, c, fila);
+        if (esUsuarios) usuarios.filas.append({fila, valores});
+        else Insertar(db, sql, valores, c, fila);
     }
     if (esUsuarios) {
         usuarios.sql = sql;
@@ -328,7 +342,8 @@ std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta) { return std::make_u
 void IncorporarUsuarios() {
     DbConnection& db = Conexion();
     const QStringList columnas = db.Columns(QStringLiteral("USUARIOS"));
-    if (!columnas.contains(QStringLiteral("NombreUSU"), Qt::CaseInsensitive) || !columnas.contains(QStringLiteral("PassUSU"), Qt::CaseInsensitive))
+    if (!columnas.contains(QStringLiteral("NombreUSU"), Qt::CaseInsensitive) ||
+        !columnas.contains(QStringLiteral("PassUSU"), Qt::CaseInsensitive))
         return;
     const Recordset filas = db.Query(QStringLiteral("SELECT NombreUSU, PassUSU FROM USUARIOS WHERE trim(ifnull(NombreUSU, '')) <> ''"));
     for (const auto& fila : filas.Rows()) {
@@ -424,10 +439,10 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
         for (const Copia& c : Copias())
             if (!origen->HasTable(QLatin1String(c.origen))) faltan << QLatin1String(c.origen);
         if (!faltan.isEmpty())
-            throw VbError(ErrNum::ProviderError, QStringLiteral("El archivo ") + ruta +
-                                                     QStringLiteral(" no es una base de datos de la versión 1.1 de Velmora: ") +
-                                                     (faltan.size() == 1 ? QStringLiteral("le falta la tabla ") : QStringLiteral("le faltan las tablas ")) +
-                                                     faltan.join(QStringLiteral(", ")) + QLatin1Char('.'));
+            throw VbError(ErrNum::ProviderError,
+                          QStringLiteral("El archivo ") + ruta + QStringLiteral(" no es una base de datos de la versión 1.1 de Velmora: ") +
+                              (faltan.size() == 1 ? QStringLiteral("le falta la tabla ") : QStringLiteral("le faltan las tablas ")) +
+                              faltan.join(QStringLiteral(", ")) + QLatin1Char('.'));
     } catch (const VbError& e) {
         prompter.MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.") + Vb::CrLf + Vb::CrLf +
                             e.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("Sus datos actuales no han cambiado."),

@@ -36,12 +36,17 @@ bool soloDigitos(const QString& texto) {
 
 QString Prestamo::TextoInicial(int caja) {
     switch (caja) {
-    case CajaCredito: return QStringLiteral("1000000");
-    case CajaPeriodoMax:
-    case CajaPeriodoMin: return QStringLiteral("120");
-    case CajaInteresMax: return Regional::format(7.0, QStringLiteral("0.00"));
-    case CajaInteresMin: return Regional::format(3.0, QStringLiteral("0.00"));
-    default: return QString();
+        case CajaCredito:
+            return QStringLiteral("1000000");
+        case CajaPeriodoMax:
+        case CajaPeriodoMin:
+            return QStringLiteral("120");
+        case CajaInteresMax:
+            return Regional::format(7.0, QStringLiteral("0.00"));
+        case CajaInteresMin:
+            return Regional::format(3.0, QStringLiteral("0.00"));
+        default:
+            return QString();
     }
 }
 
@@ -106,13 +111,16 @@ Prestamo::Comprobacion Prestamo::ComprobarPagos() const {
 
 QString Prestamo::MensajeComprobacion(Comprobacion c) const {
     switch (c) {
-    case Comprobacion::PeriodoInvertido: return QStringLiteral("El período máximo debe ser igual o mayor que el mínimo");
-    case Comprobacion::InteresInvertido: return QStringLiteral("El interés máximo debe ser igual o mayor que el mínimo");
-    case Comprobacion::TablaDemasiadoGrande:
-        return QStringLiteral("La tabla de pagos tendría %1 filas y %2 columnas, más de 1.000.000 de celdas.")
-                   .arg(Regional::formatNumber(double(FilasPedidas()), 0), Regional::formatNumber(double(ColumnasPedidas()), 0)) +
-               QStringLiteral("\r\nReduzca los márgenes de meses o de interés, o aumente el incremento.");
-    case Comprobacion::Correcta: break;
+        case Comprobacion::PeriodoInvertido:
+            return QStringLiteral("El período máximo debe ser igual o mayor que el mínimo");
+        case Comprobacion::InteresInvertido:
+            return QStringLiteral("El interés máximo debe ser igual o mayor que el mínimo");
+        case Comprobacion::TablaDemasiadoGrande:
+            return QStringLiteral("La tabla de pagos tendría %1 filas y %2 columnas, más de 1.000.000 de celdas.")
+                       .arg(Regional::formatNumber(double(FilasPedidas()), 0), Regional::formatNumber(double(ColumnasPedidas()), 0)) +
+                   QStringLiteral("\r\nReduzca los márgenes de meses o de interés, o aumente el incremento.");
+        case Comprobacion::Correcta:
+            break;
     }
     return QString();
 }

@@ -25,13 +25,13 @@ public:
     static constexpr qint64 CreditoMaximo = 2147483647;
     static constexpr int MesesMaximo = 1200;
     static constexpr qint64 CeldasMaximo = 1000000;
-    static constexpr qint64 InteresMaximo = 1000;   // percent a year
+    static constexpr qint64 InteresMaximo = 1000;  // percent a year
 
     // The input boxes, by their index in the simulator's box array.
     enum CajaPrestamo { CajaCredito = 0, CajaPeriodoMax = 1, CajaPeriodoMin = 2, CajaInteresMax = 3, CajaInteresMin = 4 };
 
     // Title of every message about the loan's inputs.
-    static const QString TituloError;   // "Error préstamo bancario"
+    static const QString TituloError;  // "Error préstamo bancario"
 
     // ---- Stored inputs (the defaults are those of a fresh simulator) ----
     qint32 Credito = 1000000;
@@ -39,7 +39,7 @@ public:
     qint32 PeriodoMin = 120;
     Currency InteresMax = Currency::fromUnits(7);
     Currency InteresMin = Currency::fromUnits(3);
-    Currency IncInteres = Currency::fromRaw(5000);   // 0,50: the third step of the list
+    Currency IncInteres = Currency::fromRaw(5000);  // 0,50: the third step of the list
 
     // The text each box shows when the simulator opens ("1000000", "120", "120", "7,00", "3,00").
     static QString TextoInicial(int caja);
@@ -78,8 +78,8 @@ public:
     // Builds the payment table from the stored inputs (after ComprobarPagos said Correcta).
     void CalculosPg();
     bool HayTabla() const { return m_hayTabla; }
-    int NumIntereses = 16;   // rate rows
-    int NumPeriodos = 3;     // duration columns
+    int NumIntereses = 16;  // rate rows
+    int NumPeriodos = 3;    // duration columns
     // The table in grid coordinates: row r (1..NumIntereses), column c (1..NumPeriodos).
     Currency Interes(int fila) const { return m_intereses.at(fila - 1); }
     int Plazo(int columna) const { return PeriodoTabla + columna - 1; }
@@ -109,7 +109,7 @@ public:
 private:
     bool m_hayTabla = false;
     std::vector<Currency> m_intereses;
-    std::vector<Currency> m_pagos;   // column by column
+    std::vector<Currency> m_pagos;  // column by column
     std::vector<Currency> m_pendiente;
     std::vector<Currency> m_interes;
     std::vector<Currency> m_acumulado;

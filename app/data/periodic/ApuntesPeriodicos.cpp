@@ -1,15 +1,14 @@
 #include "ApuntesPeriodicos.h"
 
 #include "Cadencia.h"
+#include "VbError.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
-#include "VbError.h"
 
 namespace ApuntesPeriodicos {
 
 namespace {
-const QString kColumnas =
-    QStringLiteral("CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP");
+const QString kColumnas = QStringLiteral("CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP");
 
 // Checked before any row is built, so that a count beyond the cadence's limit writes nothing.
 void comprobarPagos(int pagos, int periodicidad, const QDate& primera) {
@@ -28,16 +27,16 @@ void comprobarImporte(Currency importe) {
 QDate fechaDePago(const QDate& primera, int periodicidad, int i) {
     const QDate fecha = Cadencia::FechaDePago(primera, periodicidad, i);
     if (!fecha.isValid())
-        throw VbError(ErrNum::Overflow, QStringLiteral("El pago ") + QString::number(i + 1) +
-                                            QStringLiteral(" de la serie caería después del 31/12/9999."));
+        throw VbError(ErrNum::Overflow,
+                      QStringLiteral("El pago ") + QString::number(i + 1) + QStringLiteral(" de la serie caería después del 31/12/9999."));
     return fecha;
 }
 
 Pago pago(const QDate& fecha, const QString& concepto, const QString& descripcion, Currency importe, const QString& notas,
           const QString& cuenta) {
     // Names as every writer stores them, notes cut at whole characters.
-    return {0, fecha, DataRules::NombreClave(concepto), descripcion, importe, fecha.year(), DataRules::CortarNotas(notas),
-            DataRules::NombreClave(cuenta)};
+    return {0,       fecha,        DataRules::NombreClave(concepto), descripcion,
+            importe, fecha.year(), DataRules::CortarNotas(notas),    DataRules::NombreClave(cuenta)};
 }
 }  // namespace
 
@@ -51,8 +50,8 @@ QVector<Pago> PagosDeSerie(const Serie& s) {
     QVector<Pago> filas;
     filas.reserve(s.pagos);
     for (int i = 0; i < s.pagos; ++i)
-        filas << pago(fechaDePago(s.primerPago, s.periodicidad, i), s.concepto, DescripcionDePago(s.descripcion, i + 1, pagos),
-                      s.importe, s.notas, s.cuenta);
+        filas << pago(fechaDePago(s.primerPago, s.periodicidad, i), s.concepto, DescripcionDePago(s.descripcion, i + 1, pagos), s.importe,
+                      s.notas, s.cuenta);
     return filas;
 }
 
@@ -79,8 +78,9 @@ void FirmarEspecial(QVector<Pago>& pagos, const QString& tipo, const std::functi
 void Grabar(DbConnection& db, const QVector<Pago>& pagos) {
     for (const Pago& p : pagos) comprobarImporte(p.importe);
     DbTransaction t(db);
-    const QString sql = QStringLiteral("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
-                                       "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const QString sql = QStringLiteral(
+        "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
+        "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const Pago& p : pagos)
         db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
     t.Commit();
@@ -121,10 +121,10 @@ std::pair<QDate, QDate> FechasExtremas(DbConnection& db) {
 std::optional<Pago> Leer(DbConnection& db, qint64 codigo) {
     const Recordset rs = db.Query(QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUPER WHERE CodigoAPP = ?"), {codigo});
     if (rs.Eof()) return std::nullopt;
-    return Pago{rs.Int(QStringLiteral("CodigoAPP")),        rs.Date(QStringLiteral("FechaAPP")),
-                rs.Text(QStringLiteral("ConceptoAPP")),      rs.Text(QStringLiteral("DescripcionAPP")),
-                rs.Money(QStringLiteral("ImporteAPP")),      int(rs.Int(QStringLiteral("EjercicioAPP"))),
-                rs.Text(QStringLiteral("NotasAPP")),         rs.Text(QStringLiteral("CuentaAPP"))};
+    return Pago{rs.Int(QStringLiteral("CodigoAPP")),    rs.Date(QStringLiteral("FechaAPP")),
+                rs.Text(QStringLiteral("ConceptoAPP")), rs.Text(QStringLiteral("DescripcionAPP")),
+                rs.Money(QStringLiteral("ImporteAPP")), int(rs.Int(QStringLiteral("EjercicioAPP"))),
+                rs.Text(QStringLiteral("NotasAPP")),    rs.Text(QStringLiteral("CuentaAPP"))};
 }
 
 bool Actualizar(DbConnection& db, const Pago& p) {
@@ -136,8 +136,6 @@ bool Actualizar(DbConnection& db, const Pago& p) {
                        p.codigo}) > 0;
 }
 
-bool Borrar(DbConnection& db, qint64 codigo) {
-    return db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {codigo}) > 0;
-}
+bool Borrar(DbConnection& db, qint64 codigo) { return db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {codigo}) > 0; }
 
 }  // namespace ApuntesPeriodicos

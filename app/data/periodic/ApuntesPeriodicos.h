@@ -25,12 +25,12 @@ namespace ApuntesPeriodicos {
 
 // One row of APUPER.
 struct Pago {
-    qint64 codigo = 0;   // CodigoAPP; 0 until the database numbers it
+    qint64 codigo = 0;  // CodigoAPP; 0 until the database numbers it
     QDate fecha;
     QString concepto;
     QString descripcion;
-    Currency importe;    // signed as stored
-    int ejercicio = 0;   // the year of the payment's own date
+    Currency importe;   // signed as stored
+    int ejercicio = 0;  // the year of the payment's own date
     QString notas;
     QString cuenta;
     bool operator==(const Pago&) const = default;
@@ -41,26 +41,26 @@ struct Serie {
     QDate primerPago;
     QString concepto;
     QString descripcion;
-    Currency importe;        // already signed (see ImporteConSigno; a special concept's by FirmarEspecial)
+    Currency importe;  // already signed (see ImporteConSigno; a special concept's by FirmarEspecial)
     QString notas;
     QString cuenta;
-    int periodicidad = 3;    // a Cadencia::Periodicidad
-    int pagos = 0;           // 1 .. Cadencia::MaximoPagos
-    QString textoPagos;      // the count as typed, for the suffix; empty: the number
+    int periodicidad = 3;  // a Cadencia::Periodicidad
+    int pagos = 0;         // 1 .. Cadencia::MaximoPagos
+    QString textoPagos;    // the count as typed, for the suffix; empty: the number
 };
 
 // A series of transfers between two accounts, as the periodic transfer dialog collects it.
 struct SerieTraspaso {
-    QDate origen;            // the first payment's dates, out of one account and into the other
+    QDate origen;  // the first payment's dates, out of one account and into the other
     QDate destino;
     QString cuentaOrigen;
     QString cuentaDestino;
-    Currency importe;        // its sign does not count
+    Currency importe;  // its sign does not count
     QString descripcion;
     QString notas;
     int periodicidad = 3;
     int pagos = 0;
-    QString textoPagos;      // the count as typed, for the suffix; empty: the number
+    QString textoPagos;  // the count as typed, for the suffix; empty: the number
 };
 
 // The concept of transfer rows.

@@ -8,9 +8,9 @@
 namespace Cadencia {
 
 const QStringList& Nombres() {
-    static const QStringList nombres = {QStringLiteral("Diaria"),     QStringLiteral("Semanal"),    QStringLiteral("Quincenal"),
-                                        QStringLiteral("Mensual"),    QStringLiteral("Bimensual"),  QStringLiteral("Trimestral"),
-                                        QStringLiteral("Semestral"),  QStringLiteral("Anual")};
+    static const QStringList nombres = {QStringLiteral("Diaria"),    QStringLiteral("Semanal"),   QStringLiteral("Quincenal"),
+                                        QStringLiteral("Mensual"),   QStringLiteral("Bimensual"), QStringLiteral("Trimestral"),
+                                        QStringLiteral("Semestral"), QStringLiteral("Anual")};
     return nombres;
 }
 
@@ -18,16 +18,33 @@ QDate FechaDePago(const QDate& primera, int periodicidad, int i) {
     if (!primera.isValid() || i < 0) return {};
     QDate fecha;
     switch (periodicidad) {
-    case Diaria: fecha = primera.addDays(i); break;
-    case Semanal: fecha = primera.addDays(7LL * i); break;
-    case Quincenal: fecha = primera.addDays(15LL * i); break;
-    // QDate::addMonths and addYears keep the day or take the last day of a shorter month.
-    case Mensual: fecha = primera.addMonths(i); break;
-    case Bimensual: fecha = primera.addMonths(2 * i); break;
-    case Trimestral: fecha = primera.addMonths(3 * i); break;
-    case Semestral: fecha = primera.addMonths(6 * i); break;
-    case Anual: fecha = primera.addYears(i); break;
-    default: return {};
+        case Diaria:
+            fecha = primera.addDays(i);
+            break;
+        case Semanal:
+            fecha = primera.addDays(7LL * i);
+            break;
+        case Quincenal:
+            fecha = primera.addDays(15LL * i);
+            break;
+        // QDate::addMonths and addYears keep the day or take the last day of a shorter month.
+        case Mensual:
+            fecha = primera.addMonths(i);
+            break;
+        case Bimensual:
+            fecha = primera.addMonths(2 * i);
+            break;
+        case Trimestral:
+            fecha = primera.addMonths(3 * i);
+            break;
+        case Semestral:
+            fecha = primera.addMonths(6 * i);
+            break;
+        case Anual:
+            fecha = primera.addYears(i);
+            break;
+        default:
+            return {};
     }
     // The last day a stored date holds.
     if (!fecha.isValid() || fecha > QDate(9999, 12, 31)) return {};
@@ -46,8 +63,8 @@ bool EnDias(int periodicidad) { return periodicidad <= Quincenal; }
 qint64 PagosHasta9999(int periodicidad, const QDate& primera) {
     const QDate ultimo(9999, 12, 31);
     // Adding months keeps the day or takes the month's last day: every month up to December 9999 holds a payment.
-    const qint64 unidades = EnDias(periodicidad) ? primera.daysTo(ultimo)
-                                                 : qint64(ultimo.year() - primera.year()) * 12 + (ultimo.month() - primera.month());
+    const qint64 unidades =
+        EnDias(periodicidad) ? primera.daysTo(ultimo) : qint64(ultimo.year() - primera.year()) * 12 + (ultimo.month() - primera.month());
     return unidades < 0 ? 0 : unidades / Paso(periodicidad) + 1;
 }
 

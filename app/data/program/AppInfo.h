@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace App {
-inline const QString Title = QStringLiteral("Velmora");   // also the settings' application name
+inline const QString Title = QStringLiteral("Velmora");  // also the settings' application name
 constexpr int Major = 2;
 constexpr int Minor = 1;
 constexpr int Revision = 13;

@@ -19,7 +19,7 @@ namespace {
 const QString kBaseDeDatos = QStringLiteral("es la propia base de datos");
 
 struct Protegido {
-    QString ruta;     // as RutaReal gives it
+    QString ruta;  // as RutaReal gives it
     QString motivo;
 };
 
@@ -43,8 +43,7 @@ QList<Protegido> BasesDeDatos() {
     for (const QString& r : std::as_const(rutas)) {
         for (const QString& base : {QFileInfo(r).absoluteFilePath(), RutaReal(r)}) {
             out << Protegido{RutaReal(base), kBaseDeDatos};
-            for (const auto& c : kCompaneros)
-                out << Protegido{RutaReal(base + QLatin1String(c.sufijo)), QString::fromUtf8(c.motivo)};
+            for (const auto& c : kCompaneros) out << Protegido{RutaReal(base + QLatin1String(c.sufijo)), QString::fromUtf8(c.motivo)};
         }
     }
     return out;

@@ -2,8 +2,8 @@
 // What the data layer must ask or show the user while it works, given to it by the program's top
 // level (as the Prompter gives message boxes), so that no data procedure includes a window: the
 // path of a database file that cannot be opened, the "please wait" window of long database work,
-// and the notice that the program is waiting for another program's lock. The program's windows install themselves as the default when the application library is
-// loaded; without them nothing is asked or shown: no path is given and progress goes nowhere.
+// and the notice that the program is waiting for another program's lock. The program's windows install themselves as the default when the
+// application library is loaded; without them nothing is asked or shown: no path is given and progress goes nowhere.
 
 #include <QString>
 
@@ -40,6 +40,6 @@ public:
 
     // The one installed by a test, else the program's default, else one without windows.
     static DataDialogs& instance();
-    static void setInstance(DataDialogs* dialogs);   // nullptr: the default again
+    static void setInstance(DataDialogs* dialogs);  // nullptr: the default again
     static void setDefault(DataDialogs* dialogs);
 };

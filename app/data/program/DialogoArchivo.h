@@ -13,8 +13,8 @@
 namespace DialogoArchivo {
 
 enum class Clase {
-    Pdf,     // a report or a chart saved as a PDF document
-    Copia,   // a backup archive, made or restored
+    Pdf,    // a report or a chart saved as a PDF document
+    Copia,  // a backup archive, made or restored
 };
 
 // The folder a dialog of this kind opens in: the last one chosen, while it exists and is not the

@@ -18,7 +18,7 @@ std::function<void(int)>& endHandler() {
 
 cErrores& ControlErrores() {
     static cErrores* service = [] {
-        auto* s = new cErrores();   // lives until the process ends
+        auto* s = new cErrores();  // lives until the process ends
         VbError::setStackProvider([s] { return s->Stack(); });
         return s;
     }();

@@ -79,7 +79,7 @@ QVector<Entrada> Leer(const QString& carpeta) {
     const QDir dir(carpeta);
     QStringList ficheros = dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
     QVector<Entrada> indice;
-    QHash<QString, qsizetype> donde;   // folded keyword -> its entry
+    QHash<QString, qsizetype> donde;  // folded keyword -> its entry
     for (const QString& fichero : ficheros) {
         QFile f(dir.filePath(fichero));
         if (!f.open(QIODevice::ReadOnly)) continue;

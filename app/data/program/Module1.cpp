@@ -2,15 +2,15 @@
 
 #include "AppInfo.h"
 #include "Clock.h"
-#include "data/db/DbConnection.h"
 #include "ErrorPolicy.h"
+#include "FactorConversion.h"
 #include "Launcher.h"
 #include "Prompter.h"
 #include "Regional.h"
-#include "FactorConversion.h"
 #include "SettingText.h"
 #include "VbError.h"
 #include "cLocalinfo.h"
+#include "data/db/DbConnection.h"
 
 #include <QStandardPaths>
 #include <cmath>
@@ -29,7 +29,6 @@ DataFormat& FormatoDatosAlternativo() {
     return *f;
 }
 
-
 namespace {
 QString ajuste(const QString& seccion, const QString& clave, const QString& porDefecto) {
     return SettingText::Read(seccion, clave, porDefecto);
@@ -39,8 +38,7 @@ QString ajuste(const QString& seccion, const QString& clave, const QString& porD
 // ---- Fiscal year ---------------------------------------------------------------------------
 
 QString TituloEjercicio(int ejercicio) {
-    return App::Title + QStringLiteral(" - Versión ") + App::VersionText() + QStringLiteral(" - Ejercicio ") +
-           QString::number(ejercicio);
+    return App::Title + QStringLiteral(" - Versión ") + App::VersionText() + QStringLiteral(" - Ejercicio ") + QString::number(ejercicio);
 }
 
 // ---- Currency presentation -----------------------------------------------------------------
@@ -69,11 +67,13 @@ void FormatosMonedas() {
     ProcGuard guard("Module1.FormatosMonedas");
     SimboloMonedaPrincipal = cLocalinfo().GetInfo(LtSimboloMoneda);
     FormatoMonedaPrincipal = QStringLiteral("Currency");
-    UsarMonedaAlternativa = SettingText::AsBoolean(ajuste(SeccionUsuario, QStringLiteral("MonedaAlternativa"), QStringLiteral("0"))).value_or(false);
-    SimboloMonedaAlternativa = ajuste(SeccionUsuario, QStringLiteral("SimboloMonedaAlt"),
-                                      ajuste(SeccionUsuario, QStringLiteral("SimboloMoneda"), QString()));
+    UsarMonedaAlternativa =
+        SettingText::AsBoolean(ajuste(SeccionUsuario, QStringLiteral("MonedaAlternativa"), QStringLiteral("0"))).value_or(false);
+    SimboloMonedaAlternativa =
+        ajuste(SeccionUsuario, QStringLiteral("SimboloMonedaAlt"), ajuste(SeccionUsuario, QStringLiteral("SimboloMoneda"), QString()));
     // The factor as the options dialog accepts it: "166,386" or "166.386".
-    FactorMonedaAlternativa = FactorConversion::Leer(ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"))).value_or(1.0);
+    FactorMonedaAlternativa =
+        FactorConversion::Leer(ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"))).value_or(1.0);
     // The alternative keys fall back to the older ones, and a value that does not convert to the
     // older one's value.
     const QString decimales = ajuste(SeccionUsuario, QStringLiteral("Decimales"), QStringLiteral("0"));
@@ -94,8 +94,8 @@ void IntroducirApuntesPeriodicos() {
     DbConnection& db = Conexion();
     const QDate today = Clock::instance().today();
     const QDate firstDay(EjercicioActivo, 1, 1);
-    Recordset due = db.Query(QStringLiteral("SELECT * FROM APUPER WHERE FechaAPP >= ? AND FechaAPP <= ? ORDER BY CodigoAPP"),
-                             {firstDay, today});
+    Recordset due =
+        db.Query(QStringLiteral("SELECT * FROM APUPER WHERE FechaAPP >= ? AND FechaAPP <= ? ORDER BY CodigoAPP"), {firstDay, today});
     for (; !due.Eof(); due.MoveNext()) {
         const QDate date = due.Date(QStringLiteral("FechaAPP"));
         // The amount as a plain number: decimal comma, no grouping, no symbol.
@@ -104,8 +104,8 @@ void IntroducirApuntesPeriodicos() {
         const QString question = QStringLiteral("¿Desea importar a la Base de datos el siguiente apunte?:") + Vb::CrLf + Vb::CrLf +
                                  Vb::CrLf + Regional::formatDate(date) + tab + due.Text(QStringLiteral("ConceptoAPP")) + tab +
                                  due.Text(QStringLiteral("DescripcionAPP")) + tab + amount + Vb::CrLf + Vb::CrLf;
-        if (Prompter::instance().MsgBox(question, Vb::YesNo | Vb::DefaultButton1,
-                                        QStringLiteral("Importación de Apuntes Periódicos")) != Vb::Yes)
+        if (Prompter::instance().MsgBox(question, Vb::YesNo | Vb::DefaultButton1, QStringLiteral("Importación de Apuntes Periódicos")) !=
+            Vb::Yes)
             continue;
         // The entry belongs to the fiscal year of its own date, as every other entry does. It is
         // copied and taken out of the periodic table together, or not at all.
@@ -132,8 +132,8 @@ QDate CambiarFecha(const QString& TextoFecha) {
     const int y = number(year), m = number(month), d = number(day);
     const QDate date = (y < 0 || m < 0 || d < 0) ? QDate() : QDate(Regional::expandYear(y), m, d);
     if (!date.isValid())
-        throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha \"") + TextoFecha.left(6) +
-                                                QStringLiteral("\" del fichero bancario no es válida."));
+        throw VbError(ErrNum::TypeMismatch,
+                      QStringLiteral("La fecha \"") + TextoFecha.left(6) + QStringLiteral("\" del fichero bancario no es válida."));
     return date;
 }
 
@@ -148,10 +148,16 @@ double val(const QString& text) {
     QString num;
     if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) num += s[i++];
     bool digits = false;
-    while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') { num += s[i++]; digits = true; }
+    while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+        num += s[i++];
+        digits = true;
+    }
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         num += s[i++];
-        while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') { num += s[i++]; digits = true; }
+        while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+            num += s[i++];
+            digits = true;
+        }
     }
     if (!digits) return 0.0;
     if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
@@ -159,7 +165,10 @@ double val(const QString& text) {
         qsizetype j = i + 1;
         if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+'))) exp += s[j++];
         bool expDigits = false;
-        while (j < s.size() && s[j].unicode() >= '0' && s[j].unicode() <= '9') { exp += s[j++]; expDigits = true; }
+        while (j < s.size() && s[j].unicode() >= '0' && s[j].unicode() <= '9') {
+            exp += s[j++];
+            expDigits = true;
+        }
         if (expDigits) num += exp;
     }
     return num.toDouble();
@@ -169,8 +178,8 @@ double val(const QString& text) {
 Currency DevolverImporte(const QString& TextoImporte) {
     ProcGuard guard("Module1.DevolverImporte");
     if (TextoImporte.size() < 3)
-        throw VbError(ErrNum::InvalidCall, QStringLiteral("El importe \"") + TextoImporte +
-                                               QStringLiteral("\" del fichero bancario es demasiado corto."));
+        throw VbError(ErrNum::InvalidCall,
+                      QStringLiteral("El importe \"") + TextoImporte + QStringLiteral("\" del fichero bancario es demasiado corto."));
     const QChar key = TextoImporte[0];
     if (key.unicode() < '0' || key.unicode() > '9')
         throw VbError(ErrNum::TypeMismatch, QStringLiteral("El importe \"") + TextoImporte +
@@ -199,7 +208,6 @@ qint16 getToken(QString& texto) {
     if (valor < -32768 || valor > 32767) throw VbError(ErrNum::Overflow);
     return qint16(std::lround(valor));
 }
-
 
 // ---- Small shared services -----------------------------------------------------------------
 

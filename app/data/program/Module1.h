@@ -16,14 +16,14 @@
 namespace Module1 {
 
 // ---- Program-wide state ----------------------------------------------------------------------
-inline qint16 EjercicioActivo = 0;       // the active fiscal year
-inline QString UsuarioActual;            // login name as typed, or "DESCONOCIDO"
-inline QString SeccionGeneral;           // "Settings"
-inline QString SeccionUsuario;           // user in upper case + "\Settings"
-inline QString SeccionEstado;            // user in upper case + "\Estado"
-inline QString RutaAplicacion;           // the program folder, ending in "/"
-inline QString PosicionFondo;            // "Mosaico", "Centrado" or "Ajustado"
-inline QStringList TiposCuenta;          // indices 0..6, the last one empty
+inline qint16 EjercicioActivo = 0;  // the active fiscal year
+inline QString UsuarioActual;       // login name as typed, or "DESCONOCIDO"
+inline QString SeccionGeneral;      // "Settings"
+inline QString SeccionUsuario;      // user in upper case + "\Settings"
+inline QString SeccionEstado;       // user in upper case + "\Estado"
+inline QString RutaAplicacion;      // the program folder, ending in "/"
+inline QString PosicionFondo;       // "Mosaico", "Centrado" or "Ajustado"
+inline QStringList TiposCuenta;     // indices 0..6, the last one empty
 
 // Currency presentation.
 inline QString FormatoMonedaPrincipal;

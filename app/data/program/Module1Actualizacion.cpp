@@ -22,9 +22,7 @@ const QString kClave = QStringLiteral("FechaUltimoUpdate");
 const QString kNinguno = QStringLiteral("Ninguno");
 const QString kFormato = QStringLiteral("yyyy-MM-dd");
 
-void guardarHoy() {
-    SettingsStore::SaveSetting(App::Title, SeccionGeneral, kClave, Clock::instance().today().toString(kFormato));
-}
+void guardarHoy() { SettingsStore::SaveSetting(App::Title, SeccionGeneral, kClave, Clock::instance().today().toString(kFormato)); }
 
 QString textoRecordatorio() {
     return QStringList{
@@ -46,8 +44,8 @@ QString textoRecordatorio() {
 
 QString preguntaDescarga(const QString& version, const QString& ruta, bool conRevisiones) {
     const QString doble = Vb::CrLf + Vb::CrLf;
-    QString texto = QStringLiteral("Esta disponible la versión ") + version + QStringLiteral("  del Programa Velmora en ") + doble +
-                    ruta + doble + QStringLiteral("¿Desea Descargarla ahora?") + doble +
+    QString texto = QStringLiteral("Esta disponible la versión ") + version + QStringLiteral("  del Programa Velmora en ") + doble + ruta +
+                    doble + QStringLiteral("¿Desea Descargarla ahora?") + doble +
                     QStringLiteral("(Se descargará el instalador de ACTUALIZACIÓN. Guárdelo, salga de la aplicación e instálelo)");
     if (conRevisiones)
         texto += doble + QStringLiteral("Al acceder nuevamente al programa Busque nuevas actualizaciones por si hay nuevas revisiones.");
@@ -85,26 +83,26 @@ void ActualizarOnLine() {
         const QString revision = QString::number(comprobador.NewRevision());
         QString pregunta;
         switch (resultado) {
-        case qr_error:
-            Prompter::instance().MsgBox(QStringLiteral("No se ha podido comprobar si existen nuevas versiones"), Vb::OKOnly);
-            return;   // the date of the last check stays, so the reminder comes again
-        case qr_None:
-            Prompter::instance().MsgBox(QStringLiteral("Su versión es la mas actual, en estos momentos"), Vb::OKOnly);
-            break;
-        case qr_Revision:
-            pregunta = preguntaDescarga(mayor + QLatin1Char('.') + menor + QLatin1Char('.') + revision, comprobador.DownloadPath(), false);
-            break;
-        case qr_Minor:
-            pregunta = preguntaDescarga(mayor + QLatin1Char('.') + menor, comprobador.DownloadPath(), true);
-            break;
-        case qr_Major:
-            pregunta = preguntaDescarga(mayor, comprobador.DownloadPath(), true);
-            break;
+            case qr_error:
+                Prompter::instance().MsgBox(QStringLiteral("No se ha podido comprobar si existen nuevas versiones"), Vb::OKOnly);
+                return;  // the date of the last check stays, so the reminder comes again
+            case qr_None:
+                Prompter::instance().MsgBox(QStringLiteral("Su versión es la mas actual, en estos momentos"), Vb::OKOnly);
+                break;
+            case qr_Revision:
+                pregunta =
+                    preguntaDescarga(mayor + QLatin1Char('.') + menor + QLatin1Char('.') + revision, comprobador.DownloadPath(), false);
+                break;
+            case qr_Minor:
+                pregunta = preguntaDescarga(mayor + QLatin1Char('.') + menor, comprobador.DownloadPath(), true);
+                break;
+            case qr_Major:
+                pregunta = preguntaDescarga(mayor, comprobador.DownloadPath(), true);
+                break;
         }
         // The checker keeps only a web address as the download path; it is opened in the browser,
         // never run.
-        if (!pregunta.isEmpty() && Prompter::instance().MsgBox(pregunta, Vb::YesNo) == Vb::Yes &&
-            !comprobador.DownloadPath().isEmpty())
+        if (!pregunta.isEmpty() && Prompter::instance().MsgBox(pregunta, Vb::YesNo) == Vb::Yes && !comprobador.DownloadPath().isEmpty())
             AbrirEnWEB(comprobador.DownloadPath());
         guardarHoy();
     } catch (const VbError& e) {

@@ -13,19 +13,17 @@ std::optional<double> AsNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     bool ok = false;
-    const double v = t.toDouble(&ok);   // "166.386", as the options write it
+    const double v = t.toDouble(&ok);  // "166.386", as the options write it
     if (ok && std::isfinite(v)) return v;
-    if (const auto spanish = Regional::parseNumber(t)) return *spanish;   // "166,386"
+    if (const auto spanish = Regional::parseNumber(t)) return *spanish;  // "166,386"
     return std::nullopt;
 }
 
 std::optional<bool> AsBoolean(const QString& text) {
     const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-        t.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0)
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0)
         return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
-        t.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0)
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0)
         return false;
     if (const auto n = AsNumber(t)) return *n != 0.0;
     return std::nullopt;

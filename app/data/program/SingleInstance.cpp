@@ -3,12 +3,12 @@
 #include "AppInfo.h"
 #include "ArchivosProtegidos.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
-#include <unistd.h>
 
 namespace SingleInstance {
 
@@ -19,7 +19,7 @@ std::unique_ptr<QLockFile>& held() {
 }
 
 struct DatabaseLock {
-    QString path;   // the lock file
+    QString path;  // the lock file
     std::unique_ptr<QLockFile> lock;
 };
 DatabaseLock& database() {

@@ -1,7 +1,7 @@
 #include "InformeGrid.h"
 
-#include "data/db/DbConnection.h"
 #include "Regional.h"
+#include "data/db/DbConnection.h"
 #include "rptApuntes.h"
 #include "rptApuntesG.h"
 
@@ -9,10 +9,14 @@ namespace InformeGrid {
 
 Tipo TipoDe(int tipoSel) {
     switch (tipoSel) {
-    case PorConceptos: return PorConceptos;
-    case PorCuentas: return PorCuentas;
-    case PorFechas: return PorFechas;
-    default: return Detallado;
+        case PorConceptos:
+            return PorConceptos;
+        case PorCuentas:
+            return PorCuentas;
+        case PorFechas:
+            return PorFechas;
+        default:
+            return Detallado;
     }
 }
 
@@ -33,8 +37,8 @@ Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
     return total;
 }
 
-Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& m, Currency total,
-                 const QString& titulo, const QString& usuario) {
+Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& m, Currency total, const QString& titulo,
+                 const QString& usuario) {
     Informe informe;
     QString sql;
     FieldType grupo = FieldType::Text;
@@ -42,28 +46,29 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
     // The buffer keeps the grid's order; the groups come in the order of their key (dates as
     // dates). Column names come from this fixed text only.
     switch (tipo) {
-    case Detallado:
-        sql = QStringLiteral(
-            "SELECT FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, (ImporteTMP * ?) AS ImpAltTMP, "
-            "(SaldoTMP * ?) AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid");
-        params = {m.factor, m.factor};
-        informe.Diseno = rptApuntes();
-        break;
-    case PorConceptos:
-    case PorCuentas:
-    case PorFechas: {
-        const QString clave = tipo == PorConceptos ? QStringLiteral("ConceptoTMP")
-                              : tipo == PorCuentas ? QStringLiteral("CuentaTMP")
-                                                   : QStringLiteral("FechaTMP");
-        sql = QStringLiteral("SELECT ") + clave +
-              QStringLiteral(" AS GrupoTMP, SUM(ImporteTMP) AS ImporteTMP, SUM(ImporteTMP * ?) AS ImpAltTMP FROM TMPPRINT "
-                             "GROUP BY ") +
-              clave + QStringLiteral(" ORDER BY ") + clave;
-        params = {m.factor};
-        if (tipo == PorFechas) grupo = FieldType::Date;
-        informe.Diseno = rptApuntesG();
-        break;
-    }
+        case Detallado:
+            sql = QStringLiteral(
+                "SELECT FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, (ImporteTMP * ?) AS ImpAltTMP, "
+                "(SaldoTMP * ?) AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid");
+            params = {m.factor, m.factor};
+            informe.Diseno = rptApuntes();
+            break;
+        case PorConceptos:
+        case PorCuentas:
+        case PorFechas: {
+            const QString clave = tipo == PorConceptos ? QStringLiteral("ConceptoTMP")
+                                  : tipo == PorCuentas ? QStringLiteral("CuentaTMP")
+                                                       : QStringLiteral("FechaTMP");
+            sql = QStringLiteral("SELECT ") + clave +
+                  QStringLiteral(
+                      " AS GrupoTMP, SUM(ImporteTMP) AS ImporteTMP, SUM(ImporteTMP * ?) AS ImpAltTMP FROM TMPPRINT "
+                      "GROUP BY ") +
+                  clave + QStringLiteral(" ORDER BY ") + clave;
+            params = {m.factor};
+            if (tipo == PorFechas) grupo = FieldType::Date;
+            informe.Diseno = rptApuntesG();
+            break;
+        }
     }
     informe.Datos = ReportData::FromRecordset(db.Query(sql, params), {{QStringLiteral("FechaTMP"), FieldType::Date},
                                                                       {QStringLiteral("GrupoTMP"), grupo},

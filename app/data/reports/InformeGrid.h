@@ -48,11 +48,11 @@ struct Columnas {
 
 // The currency presentation the report prints in.
 struct Monedas {
-    QString datosPrincipal;      // data format of main-currency fields
-    QString datosAlternativo;    // data format of alternative-currency fields
-    QString principal;           // format of the main total
-    QString alternativa;         // format of the alternative total
-    double factor = 1.0;         // alternative = amount × factor
+    QString datosPrincipal;    // data format of main-currency fields
+    QString datosAlternativo;  // data format of alternative-currency fields
+    QString principal;         // format of the main total
+    QString alternativa;       // format of the alternative total
+    double factor = 1.0;       // alternative = amount × factor
 };
 
 // Empties TMPPRINT and copies the rows in their order; returns the sum of their amounts. A failure
@@ -61,7 +61,7 @@ Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas);
 
 // Reads TMPPRINT back as the report of a type, with its title, user, headings, formats, visibility
 // and totals set.
-Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& monedas, Currency total,
-                 const QString& titulo, const QString& usuario);
+Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& monedas, Currency total, const QString& titulo,
+                 const QString& usuario);
 
 }  // namespace InformeGrid

@@ -23,9 +23,7 @@ Informe Conceptos(DbConnection& db, const QString& usuario) {
     Informe informe;
     informe.Diseno = rptConceptos();
     informe.Datos = ReportData::FromRecordset(
-        db.Query(QStringLiteral(
-            "SELECT TipoCON, CodigoCON, DescripcionCON, NotasCON FROM CONCEPTOS ORDER BY TipoCON ASC, CodigoCON")),
-        {});
+        db.Query(QStringLiteral("SELECT TipoCON, CodigoCON, DescripcionCON, NotasCON FROM CONCEPTOS ORDER BY TipoCON ASC, CodigoCON")), {});
     cabecera(informe.Diseno, QStringLiteral("Listado de Conceptos"), usuario);
     return informe;
 }
@@ -38,8 +36,7 @@ Informe Cuentas(const QStringList& cabeceras, const QVector<QStringList>& filas,
     for (int k = 0; k < columnas; ++k) {
         QString nombre = cabeceras[k];
         // A heading that repeats one before it gets a number, so each column keeps its own field.
-        for (int n = 2; campos.contains(nombre, Qt::CaseInsensitive); ++n)
-            nombre = cabeceras[k] + QLatin1Char(' ') + QString::number(n);
+        for (int n = 2; campos.contains(nombre, Qt::CaseInsensitive); ++n) nombre = cabeceras[k] + QLatin1Char(' ') + QString::number(n);
         campos << nombre;
     }
     Informe informe;

@@ -23,9 +23,9 @@ enum class Signo { Todos, Ingresos, Gastos };
 enum class Orden { Fechas, Conceptos, Importes };
 
 struct Definicion {
-    QString menu;      // objectName of the menu item
-    QString caption;   // the menu item's caption
-    QString titulo;    // written to the status bar and printed as the title
+    QString menu;     // objectName of the menu item
+    QString caption;  // the menu item's caption
+    QString titulo;   // written to the status bar and printed as the title
     Familia familia;
     Signo signo;
     Orden orden;

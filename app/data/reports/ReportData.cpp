@@ -1,7 +1,7 @@
 #include "ReportData.h"
 
-#include "data/db/Recordset.h"
 #include "Regional.h"
+#include "data/db/Recordset.h"
 
 ReportData::ReportData(const QStringList& fields, const QVector<FieldType>& types) : m_fields(fields), m_types(types) {
     m_types.resize(m_fields.size(), FieldType::Text);
@@ -37,10 +37,18 @@ ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, F
             const QVariant& v = stored[i];
             if (v.isNull()) continue;
             switch (kinds[i]) {
-            case FieldType::Money: row[i] = QVariant::fromValue(Recordset::toMoney(v)); break;
-            case FieldType::Date: row[i] = Recordset::toDate(v); break;
-            case FieldType::Number: row[i] = v.toDouble(); break;
-            case FieldType::Text: row[i] = Recordset::toText(v); break;
+                case FieldType::Money:
+                    row[i] = QVariant::fromValue(Recordset::toMoney(v));
+                    break;
+                case FieldType::Date:
+                    row[i] = Recordset::toDate(v);
+                    break;
+                case FieldType::Number:
+                    row[i] = v.toDouble();
+                    break;
+                case FieldType::Text:
+                    row[i] = Recordset::toText(v);
+                    break;
             }
         }
         data.m_rows.push_back(std::move(row));
@@ -51,18 +59,19 @@ ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, F
 QString ReportData::Format(const QVariant& value, FieldType type, const QString& format) {
     if (!value.isValid() || value.isNull()) return QString();
     switch (type) {
-    case FieldType::Money: {
-        const Currency c = value.value<Currency>();
-        return Regional::format(c, format.isEmpty() ? QStringLiteral("General Number") : format);
-    }
-    case FieldType::Number:
-        return Regional::format(value.toDouble(), format.isEmpty() ? QStringLiteral("General Number") : format);
-    case FieldType::Date: {
-        const QDate d = value.toDate();
-        if (!d.isValid()) return QString();
-        return format.isEmpty() ? Regional::formatDate(d) : Regional::formatDate(d, format);
-    }
-    case FieldType::Text: break;
+        case FieldType::Money: {
+            const Currency c = value.value<Currency>();
+            return Regional::format(c, format.isEmpty() ? QStringLiteral("General Number") : format);
+        }
+        case FieldType::Number:
+            return Regional::format(value.toDouble(), format.isEmpty() ? QStringLiteral("General Number") : format);
+        case FieldType::Date: {
+            const QDate d = value.toDate();
+            if (!d.isValid()) return QString();
+            return format.isEmpty() ? Regional::formatDate(d) : Regional::formatDate(d, format);
+        }
+        case FieldType::Text:
+            break;
     }
     const QString text = value.toString();
     if (!format.isEmpty()) {

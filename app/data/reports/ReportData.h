@@ -23,7 +23,7 @@ public:
 
     int FieldCount() const { return int(m_fields.size()); }
     const QStringList& Fields() const { return m_fields; }
-    int FieldIndex(const QString& name) const;   // -1 when missing
+    int FieldIndex(const QString& name) const;  // -1 when missing
     FieldType Type(int field) const { return m_types.value(field, FieldType::Text); }
 
     // A row of values in field order: QString, QDate, Currency or double as the field's kind says;

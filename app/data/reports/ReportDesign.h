@@ -20,16 +20,16 @@ enum class TextAlign { Left, Right, Center };
 struct ReportControl {
     QString Name;
     ControlKind Kind = ControlKind::Label;
-    int Left = 0, Top = 0, Width = 0, Height = 240;   // twips, inside the section
-    QString Caption;      // labels
-    QString DataField;    // text boxes and sums: the field's name, matched without regard to case
+    int Left = 0, Top = 0, Width = 0, Height = 240;  // twips, inside the section
+    QString Caption;                                 // labels
+    QString DataField;                               // text boxes and sums: the field's name, matched without regard to case
     // A format text of the runtime ("Currency", "#,##0.00 \P\T\A", "dd/mm/yyyy"); empty prints the
     // value in its own plain form (a date as the short date).
     QString DataFormat;
     TextAlign Alignment = TextAlign::Left;
     ReportFont Font;
     bool Visible = true;
-    bool CanGrow = false;   // grows downwards to show its whole text, pushing down what lies below
+    bool CanGrow = false;  // grows downwards to show its whole text, pushing down what lies below
 };
 
 class ReportSection {
@@ -39,7 +39,7 @@ public:
 
     SectionKind Kind = SectionKind::Detail;
     QString Name;
-    int Height = 0;   // twips
+    int Height = 0;  // twips
     bool Visible = true;
     QVector<ReportControl> Items;
 
@@ -52,10 +52,10 @@ public:
 
 class ReportDesign {
 public:
-    QString Caption = QStringLiteral("Informe");   // the title of the report window
-    int ReportWidth = 10455;                        // twips
+    QString Caption = QStringLiteral("Informe");  // the title of the report window
+    int ReportWidth = 10455;                      // twips
     int LeftMargin = 700, RightMargin = 700, TopMargin = 700, BottomMargin = 700;
-    ReportFont Font;                                // the font of every control added without its own
+    ReportFont Font;  // the font of every control added without its own
     QVector<ReportSection> Items;
 
     // Sections by name without regard to case, or by position from 1 (the report header is 1);

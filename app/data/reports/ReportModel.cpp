@@ -11,8 +11,7 @@ namespace {
 
 bool hasPageNumbers(const ReportSection& section) {
     return std::any_of(section.Items.begin(), section.Items.end(), [](const ReportControl& c) {
-        return c.Kind == ControlKind::Label &&
-               (c.Caption.contains(QLatin1String("%p")) || c.Caption.contains(QLatin1String("%P")));
+        return c.Kind == ControlKind::Label && (c.Caption.contains(QLatin1String("%p")) || c.Caption.contains(QLatin1String("%P")));
     });
 }
 
@@ -33,8 +32,7 @@ QStringList layOut(const QString& text, const ReportControl& c, int& growth) {
         line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         // Figures must never lose a digit, so only left-aligned texts are cut at the edge.
-        if (c.Alignment == TextAlign::Left && TextMetrics::Width(line, c.Font) > c.Width)
-            line = TextMetrics::Cut(line, c.Font, c.Width);
+        if (c.Alignment == TextAlign::Left && TextMetrics::Width(line, c.Font) > c.Width) line = TextMetrics::Cut(line, c.Font, c.Width);
         return {line};
     }
     QStringList lines = TextMetrics::Wrap(text, c.Font, c.Width);
@@ -75,8 +73,7 @@ public:
             // Pushed down by every grown box that lies wholly above it.
             int shift = 0;
             for (const Box& other : boxes)
-                if (other.growth > 0 && other.control->Top + other.control->Height <= c.Top)
-                    shift = std::max(shift, other.growth);
+                if (other.growth > 0 && other.control->Top + other.control->Height <= c.Top) shift = std::max(shift, other.growth);
             PlacedText t;
             t.Control = c.Name;
             t.Left = m_design.LeftMargin + c.Left;
@@ -96,20 +93,19 @@ public:
 private:
     QString text(const ReportControl& c, int row, int page, int pages) const {
         switch (c.Kind) {
-        case ControlKind::Label:
-            return ResolvePageCodes(c.Caption, m_printed, m_design.Caption, page, pages);
-        case ControlKind::TextBox: {
-            const int field = fieldOf(c);
-            if (row < 0) return QString();
-            return ReportData::Format(m_data.Value(row, field), m_data.Type(field), c.DataFormat);
-        }
-        case ControlKind::Sum: {
-            const int field = fieldOf(c);
-            const FieldType type = m_data.Type(field);
-            if (type == FieldType::Number)
-                return ReportData::Format(m_numberSums.value(field), FieldType::Number, c.DataFormat);
-            return ReportData::Format(QVariant::fromValue(m_moneySums.value(field)), FieldType::Money, c.DataFormat);
-        }
+            case ControlKind::Label:
+                return ResolvePageCodes(c.Caption, m_printed, m_design.Caption, page, pages);
+            case ControlKind::TextBox: {
+                const int field = fieldOf(c);
+                if (row < 0) return QString();
+                return ReportData::Format(m_data.Value(row, field), m_data.Type(field), c.DataFormat);
+            }
+            case ControlKind::Sum: {
+                const int field = fieldOf(c);
+                const FieldType type = m_data.Type(field);
+                if (type == FieldType::Number) return ReportData::Format(m_numberSums.value(field), FieldType::Number, c.DataFormat);
+                return ReportData::Format(QVariant::fromValue(m_moneySums.value(field)), FieldType::Money, c.DataFormat);
+            }
         }
         return QString();
     }
@@ -134,11 +130,15 @@ private:
                     const QVariant& v = m_data.Value(r, field);
                     if (v.isNull() || !v.isValid()) continue;
                     switch (m_data.Type(field)) {
-                    case FieldType::Money: money = money.plusSaturated(v.value<Currency>()); break;
-                    case FieldType::Number: number += v.toDouble(); break;
-                    default:
-                        if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
-                        break;
+                        case FieldType::Money:
+                            money = money.plusSaturated(v.value<Currency>());
+                            break;
+                        case FieldType::Number:
+                            number += v.toDouble();
+                            break;
+                        default:
+                            if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
+                            break;
                     }
                 }
                 if (m_data.Type(field) == FieldType::Number) m_numberSums.insert(field, number);
@@ -155,8 +155,7 @@ private:
 
 }  // namespace
 
-QString ResolvePageCodes(const QString& caption, const QDateTime& printed, const QString& reportCaption, int page,
-                         int pages) {
+QString ResolvePageCodes(const QString& caption, const QDateTime& printed, const QString& reportCaption, int page, int pages) {
     if (!caption.contains(QLatin1Char('%'))) return caption;
     QString out;
     out.reserve(caption.size() + 32);
@@ -168,15 +167,33 @@ QString ResolvePageCodes(const QString& caption, const QDateTime& printed, const
         }
         const QChar code = caption.at(i + 1);
         switch (code.unicode()) {
-        case 'D': out += Regional::longDate(printed.date()); break;
-        case 'd': out += Regional::formatDate(printed.date()); break;
-        case 'T': out += Regional::longTime(printed.time()); break;
-        case 't': out += Regional::formatDate(printed, QStringLiteral("h:nn")); break;
-        case 'p': out += QString::number(page); break;
-        case 'P': out += QString::number(pages); break;
-        case 'i': out += reportCaption; break;
-        case '%': out += QLatin1Char('%'); break;
-        default: out += ch; continue;   // not a code: the "%" stands as it is
+            case 'D':
+                out += Regional::longDate(printed.date());
+                break;
+            case 'd':
+                out += Regional::formatDate(printed.date());
+                break;
+            case 'T':
+                out += Regional::longTime(printed.time());
+                break;
+            case 't':
+                out += Regional::formatDate(printed, QStringLiteral("h:nn"));
+                break;
+            case 'p':
+                out += QString::number(page);
+                break;
+            case 'P':
+                out += QString::number(pages);
+                break;
+            case 'i':
+                out += reportCaption;
+                break;
+            case '%':
+                out += QLatin1Char('%');
+                break;
+            default:
+                out += ch;
+                continue;  // not a code: the "%" stands as it is
         }
         ++i;
     }
@@ -194,8 +211,7 @@ bool PlacedBand::Has(const QString& control) const {
                        [&](const PlacedText& t) { return t.Control.compare(control, Qt::CaseInsensitive) == 0; });
 }
 
-ReportModel ReportModel::Compose(const ReportDesign& design, const ReportData& data, const QDateTime& printed,
-                                 const PageSetup& paper) {
+ReportModel ReportModel::Compose(const ReportDesign& design, const ReportData& data, const QDateTime& printed, const PageSetup& paper) {
     ReportModel model;
     model.Caption = design.Caption;
     model.Paper = paper;
@@ -213,7 +229,7 @@ ReportModel ReportModel::Compose(const ReportDesign& design, const ReportData& d
 
     const int bottom = paper.Height - design.BottomMargin - (pageFooter ? pageFooter->Height : 0);
     int y = 0;
-    bool fresh = true;   // nothing but headers on the current page yet
+    bool fresh = true;  // nothing but headers on the current page yet
 
     auto startPage = [&] {
         model.Pages.push_back(ReportPage());

@@ -25,8 +25,8 @@
 #include <QVector>
 
 struct PlacedText {
-    QString Control;               // the control's name
-    int Left = 0, Top = 0, Width = 0, Height = 0;   // twips on the page
+    QString Control;                               // the control's name
+    int Left = 0, Top = 0, Width = 0, Height = 0;  // twips on the page
     QStringList Lines;
     ReportFont Font;
     TextAlign Alignment = TextAlign::Left;
@@ -35,8 +35,8 @@ struct PlacedText {
 struct PlacedBand {
     SectionKind Kind = SectionKind::Detail;
     QString Section;
-    int Row = -1;                  // the data row of a detail band
-    int Top = 0, Height = 0;       // twips on the page
+    int Row = -1;             // the data row of a detail band
+    int Top = 0, Height = 0;  // twips on the page
     QVector<PlacedText> Texts;
 
     // The printed text of a control (lines joined by "\n"); empty when it is not printed.
@@ -74,8 +74,7 @@ public:
 };
 
 // Text of a label with its page codes put in.
-QString ResolvePageCodes(const QString& caption, const QDateTime& printed, const QString& reportCaption, int page,
-                         int pages);
+QString ResolvePageCodes(const QString& caption, const QDateTime& printed, const QString& reportCaption, int page, int pages);
 
 // A report ready to be shown: its design, with captions, bindings and formats set, and its rows.
 struct Informe {

@@ -9,7 +9,7 @@
 
 struct ReportFont {
     QString name = QStringLiteral("Arial");
-    double size = 8.25;   // points
+    double size = 8.25;  // points
     bool bold = false;
     bool italic = false;
     bool underline = false;

@@ -10,8 +10,7 @@ rptApuntes::rptApuntes() {
     const ReportFont total = Sized(9, true);
 
     ReportSection& cabecera = AddSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1725);
-    cabecera.Add(WithFont(Label(QStringLiteral("lblTitulo"), 825, 990, 8640, 345, QStringLiteral("INFORME")),
-                          Sized(14.25, false, true)));
+    cabecera.Add(WithFont(Label(QStringLiteral("lblTitulo"), 825, 990, 8640, 345, QStringLiteral("INFORME")), Sized(14.25, false, true)));
     cabecera.Add(Label(QStringLiteral("Etiqueta7"), 6075, 195, 4035, 240, QStringLiteral("%D /  %t"), TextAlign::Right));
     cabecera.Add(Label(QStringLiteral("LBLUSUARIO"), 390, 210, 3180, 210, QString()));
 
@@ -23,8 +22,7 @@ rptApuntes::rptApuntes() {
     // second line instead of running into its neighbour.
     int left = 6120;
     for (const char* name : {"ETIQ1", "ETIQ2", "ETIQ3", "ETIQ4"}) {
-        pagina.Add(WithFont(Label(QLatin1String(name), left, 60, 1050, 240, QString(), TextAlign::Right), Heading()))
-            .CanGrow = true;
+        pagina.Add(WithFont(Label(QLatin1String(name), left, 60, 1050, 240, QString(), TextAlign::Right), Heading())).CanGrow = true;
         left += 1050;
     }
 
@@ -49,8 +47,7 @@ rptApuntes::rptApuntes() {
     ReportSection& pie = AddSection(SectionKind::ReportFooter, QStringLiteral("Pie"), 615);
     // The totals end under their columns and have room for the largest amounts to their left:
     // "TOTAL:" stands clear of the main one, and the alternative one takes the line below.
-    pie.Add(WithFont(Label(QStringLiteral("Etiqueta6"), 2355, 120, 2205, 240, QStringLiteral("TOTAL:"), TextAlign::Right),
-                     total));
+    pie.Add(WithFont(Label(QStringLiteral("Etiqueta6"), 2355, 120, 2205, 240, QStringLiteral("TOTAL:"), TextAlign::Right), total));
     pie.Add(WithFont(Label(QStringLiteral("TotImporteTMP"), 4620, 120, 2700, 195, QString(), TextAlign::Right), total));
     pie.Add(WithFont(Label(QStringLiteral("TotImpAltTMP"), 6690, 360, 2700, 195, QString(), TextAlign::Right), total));
 }

@@ -4,8 +4,7 @@ void rptConceptos::Cabecera(ReportDesign& report) {
     ReportSection& cabecera = report.AddSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1725);
     cabecera.Add(WithFont(report.Label(QStringLiteral("lbltitulo"), 825, 990, 7365, 345, QStringLiteral("INFORME")),
                           report.Sized(14.25, false, true)));
-    cabecera.Add(
-        report.Label(QStringLiteral("Etiqueta7"), 4455, 195, 4035, 240, QStringLiteral("%D /  %t"), TextAlign::Right));
+    cabecera.Add(report.Label(QStringLiteral("Etiqueta7"), 4455, 195, 4035, 240, QStringLiteral("%D /  %t"), TextAlign::Right));
     cabecera.Add(report.Label(QStringLiteral("Lblusuario"), 390, 210, 3180, 210, QString()));
 }
 
@@ -16,10 +15,8 @@ rptConceptos::rptConceptos() {
 
     ReportSection& pagina = AddSection(SectionKind::PageHeader, QStringLiteral("Encabezado"), 360);
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta1"), 30, 60, 1395, 240, QStringLiteral("Tipo:")), Heading()));
-    pagina.Add(
-        WithFont(Label(QStringLiteral("Etiqueta2"), 1245, 60, 1980, 240, QStringLiteral("Nombre del Concepto:")), Heading()));
-    pagina.Add(WithFont(Label(QStringLiteral("Etiqueta3"), 3585, 60, 3465, 240, QStringLiteral("Descripción del Concepto:")),
-                        Heading()));
+    pagina.Add(WithFont(Label(QStringLiteral("Etiqueta2"), 1245, 60, 1980, 240, QStringLiteral("Nombre del Concepto:")), Heading()));
+    pagina.Add(WithFont(Label(QStringLiteral("Etiqueta3"), 3585, 60, 3465, 240, QStringLiteral("Descripción del Concepto:")), Heading()));
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta4"), 7140, 60, 1980, 240, QStringLiteral("Notas:")), Heading()));
 
     ReportSection& detalle = AddSection(SectionKind::Detail, QStringLiteral("Detalle"), 315);

@@ -12,13 +12,10 @@ rptCuentas::rptCuentas() {
 
     ReportSection& pagina = AddSection(SectionKind::PageHeader, QStringLiteral("Encabezado"), 390);
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta1"), 15, 60, 1980, 240, QStringLiteral("Nombre de Cuenta:")), Heading()));
-    pagina.Add(
-        WithFont(Label(QStringLiteral("Etiqueta2"), 2355, 60, 1980, 240, QStringLiteral("Número de Cuenta:")), Heading()));
+    pagina.Add(WithFont(Label(QStringLiteral("Etiqueta2"), 2355, 60, 1980, 240, QStringLiteral("Número de Cuenta:")), Heading()));
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta3"), 4875, 60, 2085, 240, QStringLiteral("Tipo de Cuenta:")), Heading()));
-    pagina.Add(
-        WithFont(Label(QStringLiteral("Saldo1"), 7005, 75, 1515, 240, QStringLiteral("Saldo1:"), TextAlign::Right), Heading()));
-    pagina.Add(
-        WithFont(Label(QStringLiteral("Saldo2"), 8835, 90, 1515, 240, QStringLiteral("Saldo2:"), TextAlign::Right), Heading()));
+    pagina.Add(WithFont(Label(QStringLiteral("Saldo1"), 7005, 75, 1515, 240, QStringLiteral("Saldo1:"), TextAlign::Right), Heading()));
+    pagina.Add(WithFont(Label(QStringLiteral("Saldo2"), 8835, 90, 1515, 240, QStringLiteral("Saldo2:"), TextAlign::Right), Heading()));
 
     ReportSection& detalle = AddSection(SectionKind::Detail, QStringLiteral("Detalle"), 765);
     detalle.Add(TextBox(QStringLiteral("TxtNombre"), 30, 30, 2280, 240, QString()));

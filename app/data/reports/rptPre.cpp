@@ -14,7 +14,8 @@ rptPre::rptPre() {
     ReportSection& pagina = AddSection(SectionKind::PageHeader, QStringLiteral("Sección2"), 390);
     pagina.Add(WithFont(Label(QStringLiteral("Etiqueta4"), 15, 105, 5100, 240, QStringLiteral("Concepto Contable")), Heading()));
     pagina.Add(WithFont(Label(QStringLiteral("saldo1"), 5685, 105, 1710, 240, QStringLiteral("Real:"), TextAlign::Right), Heading()));
-    pagina.Add(WithFont(Label(QStringLiteral("saldo2"), 7950, 105, 1710, 240, QStringLiteral("Presupuestado:"), TextAlign::Right), Heading()));
+    pagina.Add(
+        WithFont(Label(QStringLiteral("saldo2"), 7950, 105, 1710, 240, QStringLiteral("Presupuestado:"), TextAlign::Right), Heading()));
 
     ReportSection& detalle = AddSection(SectionKind::Detail, QStringLiteral("Detalle"), 318);
     detalle.Add(TextBox(QStringLiteral("txtTipo"), 0, 0, 5102, 240, QStringLiteral("Concepto")));

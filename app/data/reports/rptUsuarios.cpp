@@ -8,8 +8,8 @@ rptUsuarios::rptUsuarios() {
     rptConceptos::Cabecera(*this);
 
     ReportSection& pagina = AddSection(SectionKind::PageHeader, QStringLiteral("Encabezado"), 360);
-    pagina.Add(WithFont(
-        Label(QStringLiteral("Etiqueta1"), 30, 60, 4500, 240, QStringLiteral("Nombres de Usuarios del Sistema:")), Heading()));
+    pagina.Add(
+        WithFont(Label(QStringLiteral("Etiqueta1"), 30, 60, 4500, 240, QStringLiteral("Nombres de Usuarios del Sistema:")), Heading()));
 
     ReportSection& detalle = AddSection(SectionKind::Detail, QStringLiteral("Detalle"), 315);
     detalle.Add(TextBox(QStringLiteral("txtNombreUSU"), 45, 30, 4500, 240, QStringLiteral("NombreUSU")));

@@ -13,18 +13,18 @@
 
 struct StatementStep {
     enum Kind {
-        Account,         // an account number and its period: find it, and ask before reading on
-        ChooseAccount,   // the file names no account: the user picks one
-        Movement,        // one movement, for the account settled last
-        Notice,          // an information message (the end of an account)
-        Problem,         // bad data on `line`; nothing after it was read
+        Account,        // an account number and its period: find it, and ask before reading on
+        ChooseAccount,  // the file names no account: the user picks one
+        Movement,       // one movement, for the account settled last
+        Notice,         // an information message (the end of an account)
+        Problem,        // bad data on `line`; nothing after it was read
     };
     Kind kind = Movement;
-    int line = 0;      // where in the file it was read (1-based)
-    QString text;      // Account: its number; Movement: the notes; Notice and Problem: the message
-    QDate date;        // Account: first day of the period; Movement: its date
-    QDate endDate;     // Account: last day of the period
-    Currency amount;   // Movement: negative for a charge, positive for a credit
+    int line = 0;     // where in the file it was read (1-based)
+    QString text;     // Account: its number; Movement: the notes; Notice and Problem: the message
+    QDate date;       // Account: first day of the period; Movement: its date
+    QDate endDate;    // Account: last day of the period
+    Currency amount;  // Movement: negative for a charge, positive for a credit
 };
 
 Q_DECLARE_TYPEINFO(StatementStep, Q_RELOCATABLE_TYPE);

@@ -14,8 +14,8 @@ Mov& Movs::Add(const QDate& Fecha, const QString& Notas, Currency Importe, const
 
 void Movs::check(int index) const {
     if (index < 1 || index > m_items.size())
-        throw VbError(ErrNum::SubscriptOutOfRange, QStringLiteral("No hay ningún movimiento número ") + QString::number(index) +
-                                                       QStringLiteral("."));
+        throw VbError(ErrNum::SubscriptOutOfRange,
+                      QStringLiteral("No hay ningún movimiento número ") + QString::number(index) + QStringLiteral("."));
 }
 
 const Mov& Movs::Item(int index) const {

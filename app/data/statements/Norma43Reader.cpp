@@ -3,8 +3,8 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "VbError.h"
-#include "data/program/Module1.h"
 #include "data/ledger/ccc.h"
+#include "data/program/Module1.h"
 
 namespace Norma43Reader {
 
@@ -87,8 +87,8 @@ BankStatement read(const StatementLines::Result& text) {
                 const QString digits = ccc::CalculaCCC(bank, branch, account);
                 const QDate from = Module1::CambiarFecha(rec.mid(20, 6).toString());
                 const QDate to = Module1::CambiarFecha(rec.mid(26, 6).toString());
-                statement.account(number, bank + QLatin1Char('-') + branch + QLatin1Char('-') + digits + QLatin1Char('-') + account,
-                                  from, to);
+                statement.account(number, bank + QLatin1Char('-') + branch + QLatin1Char('-') + digits + QLatin1Char('-') + account, from,
+                                  to);
             } else if (code == QLatin1String("22")) {
                 if (rec.size() < 42) {
                     statement.problem(number, shortRecord(rec, 42));

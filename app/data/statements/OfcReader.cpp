@@ -7,8 +7,8 @@ namespace OfcReader {
 
 namespace {
 struct Tagged {
-    QString tag;     // "<BANKID>", "</OFC>", or "" when the line has no ">"
-    QString value;   // what follows the tag, up to a closing tag
+    QString tag;    // "<BANKID>", "</OFC>", or "" when the line has no ">"
+    QString value;  // what follows the tag, up to a closing tag
 };
 
 Tagged split(const QString& line) {
@@ -57,7 +57,7 @@ std::optional<Currency> amountOf(const QString& value) {
     const QString v = value.trimmed();
     const bool point = v.contains(QLatin1Char('.')), comma = v.contains(QLatin1Char(','));
     if (point && !comma) return Currency::parseInvariant(v);
-    return Currency::parse(v);   // only commas, or Spanish grouping with a decimal comma
+    return Currency::parse(v);  // only commas, or Spanish grouping with a decimal comma
 }
 
 BankStatement read(const StatementLines::Result& text) {
@@ -73,7 +73,7 @@ BankStatement read(const StatementLines::Result& text) {
         const Tagged t = split(text.text(i));
         if (t.tag == QLatin1String("<BANKID>")) {
             number = t.value.trimmed();
-            from = QDate();   // a new statement starts its period afresh
+            from = QDate();  // a new statement starts its period afresh
         } else if (t.tag == QLatin1String("<BRANCHID>")) {
             number += QLatin1Char('-') + t.value.trimmed();
         } else if (t.tag == QLatin1String("<ACCTID>")) {
@@ -100,7 +100,7 @@ BankStatement read(const StatementLines::Result& text) {
                 break;
             }
         } else if (t.tag == QLatin1String("<STMTTRN>")) {
-            notes.clear();   // a transaction's notes are its own
+            notes.clear();  // a transaction's notes are its own
         } else if (t.tag == QLatin1String("<NAME>")) {
             notes = t.value;
         } else if (t.tag == QLatin1String("<MEMO>")) {

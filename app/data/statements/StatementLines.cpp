@@ -28,15 +28,15 @@ bool isMultiByteUtf8(QByteArrayView bytes) {
             continue;
         }
         int len = 2;
-        unsigned char lo = 0x80, hi = 0xBF;   // the range of the second byte
+        unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
         if (c >= 0xE0 && c <= 0xEF) {
             len = 3;
-            if (c == 0xE0) lo = 0xA0;   // no overlong form
-            if (c == 0xED) hi = 0x9F;   // no surrogate
+            if (c == 0xE0) lo = 0xA0;  // no overlong form
+            if (c == 0xED) hi = 0x9F;  // no surrogate
         } else if (c >= 0xF0 && c <= 0xF4) {
             len = 4;
             if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
+            if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
         } else if (c < 0xC2 || c > 0xDF) {
             return false;
         }
@@ -118,16 +118,14 @@ QString Result::text(const Line& line) const {
 
 void Result::text(const Line& line, QString& into) const {
     const QByteArrayView view(bytes.constData() + line.start, line.size);
-    if (encoding == Encoding::Utf8)
-        into = QString::fromUtf8(view);
-    else
-        widen(view, into, encoding == Encoding::Windows1252);
+    if (encoding == Encoding::Utf8) into = QString::fromUtf8(view);
+    else widen(view, into, encoding == Encoding::Windows1252);
 }
 
 Result split(const QByteArray& bytes, int maxLength) {
     Result result;
     result.bytes = bytes;
-    result.lines.reserve(bytes.size() / 64 + 1);   // statement lines run to about 80 bytes
+    result.lines.reserve(bytes.size() / 64 + 1);  // statement lines run to about 80 bytes
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     // Plain ASCII, the usual statement, reads the same in both code pages.

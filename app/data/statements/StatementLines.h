@@ -37,9 +37,9 @@ QString fromWindows1252(QByteArrayView bytes);
 enum class Encoding { Ascii, Utf8, Windows1252 };
 
 struct Result {
-    QVector<Line> lines;   // the lines that are not blank, in file order
-    int tooLongLine = 0;   // number of the first line longer than the limit (0: none)
-    QByteArray bytes;      // the file, which the lines point into
+    QVector<Line> lines;  // the lines that are not blank, in file order
+    int tooLongLine = 0;  // number of the first line longer than the limit (0: none)
+    QByteArray bytes;     // the file, which the lines point into
     Encoding encoding = Encoding::Ascii;
 
     // The text of a line (UTF-8 or Windows-1252, above), without its line end.

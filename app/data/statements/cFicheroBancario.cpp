@@ -6,8 +6,8 @@
 #include "OfcReader.h"
 #include "Prompter.h"
 #include "Regional.h"
-#include "data/ledger/BDreg.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/BDreg.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/OrdenEspanol.h"
 
@@ -28,12 +28,12 @@ QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QStrin
 }
 
 QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QString& tipoConceptos, DbConnection& db) {
-    const Recordset rs = db.Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE TipoCON = ? OR TipoCON = ?"),
-                                  {tipoConceptos, QStringLiteral("ESPECIAL")});
+    const Recordset rs =
+        db.Query(QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE TipoCON = ? OR TipoCON = ?"),
+                 {tipoConceptos, QStringLiteral("ESPECIAL")});
     QVector<Concepto> conceptos;
     conceptos.reserve(rs.RecordCount());
-    for (const auto& row : rs.Rows())
-        conceptos.append({Recordset::toText(row[0]), Recordset::toText(row[1]), Recordset::toText(row[2])});
+    for (const auto& row : rs.Rows()) conceptos.append({Recordset::toText(row[0]), Recordset::toText(row[1]), Recordset::toText(row[2])});
     OrdenEspanol::Ordenar(conceptos, [](const Concepto& c) { return c.codigo; });
     return conceptos;
 }
@@ -99,7 +99,8 @@ void cFicheroBancario::CargarFichero(const QString& ruta) {
 
 const QVector<cFicheroBancario::Formato>& cFicheroBancario::Formatos() {
     static const QVector<Formato> formatos = {
-        {QStringLiteral("FTX"), QStringLiteral("Ficheros Texto CaixaGalicia (*.ftx)"), nullptr, QString(), &cFicheroBancario::CargarFichTexto},
+        {QStringLiteral("FTX"), QStringLiteral("Ficheros Texto CaixaGalicia (*.ftx)"), nullptr, QString(),
+         &cFicheroBancario::CargarFichTexto},
         {QStringLiteral("N43"), QStringLiteral("Ficheros Norma 43 (*.n43)"), &Norma43Reader::canRead, QStringLiteral("un fichero Norma 43"),
          &cFicheroBancario::CargarFichN43},
         {QStringLiteral("OFC"), QStringLiteral("Ficheros Microsoft Money (*.ofc)"), &OfcReader::canRead,
@@ -133,28 +134,28 @@ void cFicheroBancario::Recorrer(const BankStatement& statement) {
     m_movs.reserve(m_movs.Count() + statement.count(StatementStep::Movement));
     for (const StatementStep& paso : statement.steps) {
         switch (paso.kind) {
-        case StatementStep::Account:
-            if (!ResolverCuenta(paso.text, paso.date, paso.endDate)) return;
-            break;
-        case StatementStep::ChooseAccount: {
-            QString cuenta;
-            if (!m_elector.ElegirCuenta(cuenta)) return;
-            m_cuentaActual = cuenta;
-            break;
-        }
-        case StatementStep::Movement:
-            // A movement with no account to go to cannot be posted.
-            if (!m_cuentaActual.isEmpty()) m_movs.Add(paso.date, paso.text, paso.amount, m_cuentaActual);
-            break;
-        case StatementStep::Notice:
-            avisar(paso.text, Vb::Information);
-            break;
-        case StatementStep::Problem:
-            avisar(QStringLiteral("Datos incorrectos en la línea ") + QString::number(paso.line) + QStringLiteral(" del fichero:") +
-                       Vb::CrLf + paso.text + Vb::CrLf + Vb::CrLf +
-                       QStringLiteral("Se ha detenido la lectura del fichero. Los movimientos leídos hasta esa línea se conservan."),
-                   Vb::Exclamation);
-            return;
+            case StatementStep::Account:
+                if (!ResolverCuenta(paso.text, paso.date, paso.endDate)) return;
+                break;
+            case StatementStep::ChooseAccount: {
+                QString cuenta;
+                if (!m_elector.ElegirCuenta(cuenta)) return;
+                m_cuentaActual = cuenta;
+                break;
+            }
+            case StatementStep::Movement:
+                // A movement with no account to go to cannot be posted.
+                if (!m_cuentaActual.isEmpty()) m_movs.Add(paso.date, paso.text, paso.amount, m_cuentaActual);
+                break;
+            case StatementStep::Notice:
+                avisar(paso.text, Vb::Information);
+                break;
+            case StatementStep::Problem:
+                avisar(QStringLiteral("Datos incorrectos en la línea ") + QString::number(paso.line) + QStringLiteral(" del fichero:") +
+                           Vb::CrLf + paso.text + Vb::CrLf + Vb::CrLf +
+                           QStringLiteral("Se ha detenido la lectura del fichero. Los movimientos leídos hasta esa línea se conservan."),
+                       Vb::Exclamation);
+                return;
         }
     }
 }

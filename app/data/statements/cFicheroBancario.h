@@ -39,7 +39,7 @@ public:
         QDate fecha;
         QString concepto;
         QString descripcion;
-        QString tipo;        // the concept's type: it decides the sign of the amount
+        QString tipo;  // the concept's type: it decides the sign of the amount
         Currency importe;
         QString notas;
     };
@@ -70,11 +70,11 @@ public:
     // A statement format the program reads. A new format is one row of Formatos() and its reader:
     // the extension check, its message and the file chooser's filter follow the table.
     struct Formato {
-        QString extension;       // the last three letters of the file name, in capitals: "N43"
-        QString etiqueta;        // its line in the file chooser: "Ficheros Norma 43 (*.n43)"
+        QString extension;  // the last three letters of the file name, in capitals: "N43"
+        QString etiqueta;   // its line in the file chooser: "Ficheros Norma 43 (*.n43)"
         // Whether the first line is of the format; none when any file of the extension is read.
         bool (*reconoce)(const QString& primeraLinea);
-        QString esperado;        // what the user was expected to give, when it is not recognised
+        QString esperado;  // what the user was expected to give, when it is not recognised
         void (cFicheroBancario::*cargar)(const StatementLines::Result& texto);
     };
     // Every format read, in the order the file chooser lists them.

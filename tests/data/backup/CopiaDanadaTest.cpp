@@ -11,10 +11,10 @@
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,9 +22,10 @@ namespace {
 void llenar(int apuntes) {
     DbTransaction t(Conexion());
     for (int i = 0; i < apuntes; ++i)
-        Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
-                           "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
-                           {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -1000 * (i + 1), QString(120, QChar('n'))});
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+            "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
+            {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -1000 * (i + 1), QString(120, QChar('n'))});
     t.Commit();
 }
 

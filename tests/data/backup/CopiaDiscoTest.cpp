@@ -10,17 +10,17 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -72,9 +72,10 @@ qint32 errorDe(const std::function<void()>& llamada, QString* descripcion) {
 // Entries whose notes do not compress, so that the archive is larger than a small disk.
 void llenar(TestDatabase& db) {
     db.addAccount(QStringLiteral("CAJA"));
-    Conexion().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                                      "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
-                                      "SELECT '2024-01-01', 'TRASPASO', 0, 2024, hex(randomblob(100)), 'CAJA' FROM n"));
+    Conexion().Execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+                       "SELECT '2024-01-01', 'TRASPASO', 0, 2024, hex(randomblob(100)), 'CAJA' FROM n"));
 }
 
 const QString kCopia = QStringLiteral("la copia de seguridad");
@@ -152,9 +153,10 @@ TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanis
 // The database's own disk errors keep their words; a backup names its archive in the same form.
 TEST(CopiaDiscoTest, TheDiskReasonsNameWhatCouldNotBeWritten) {
     const QString base = QStringLiteral("/datos/VMDB2.mdb"), copia = QStringLiteral("/copias/lunes.bak");
-    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseFull, base),
-              QStringLiteral("No queda espacio libre en el disco de la base de datos /datos/VMDB2.mdb. Libere espacio en ese disco y vuelva a "
-                             "intentarlo."));
+    EXPECT_EQ(
+        DbConnection::TextoDisco(ErrNum::DatabaseFull, base),
+        QStringLiteral("No queda espacio libre en el disco de la base de datos /datos/VMDB2.mdb. Libere espacio en ese disco y vuelva a "
+                       "intentarlo."));
     EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, base),
               QStringLiteral("La base de datos /datos/VMDB2.mdb es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y "
                              "vuelva a intentarlo."));
@@ -167,7 +169,7 @@ TEST(CopiaDiscoTest, TheDiskReasonsNameWhatCouldNotBeWritten) {
     const struct {
         int codigo;
         qint32 numero;
-    } casos[] = {{ENOSPC, ErrNum::DatabaseFull}, {EDQUOT, ErrNum::DatabaseFull}, {EROFS, ErrNum::DatabaseReadOnly},
+    } casos[] = {{ENOSPC, ErrNum::DatabaseFull},     {EDQUOT, ErrNum::DatabaseFull},   {EROFS, ErrNum::DatabaseReadOnly},
                  {EACCES, ErrNum::DatabaseReadOnly}, {EIO, ErrNum::DatabaseDiskError}, {ENOENT, 0}};
     for (const auto& c : casos) EXPECT_EQ(DbConnection::FalloDeDiscoDelSistema(c.codigo), c.numero) << std::strerror(c.codigo);
 }

@@ -14,25 +14,25 @@
 #include "data/db/Schema.h"
 #include "data/program/DataDialogs.h"
 
-#include <QDir>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace {
 
 class CopiaSeguridadTest : public ::testing::Test {
 protected:
     TestDatabase db;
-    QTemporaryDir copias;   // where the archives go, apart from the database
+    QTemporaryDir copias;  // where the archives go, apart from the database
 
     QString copia(const QString& name) const { return copias.filePath(name); }
     static qint32 errorOf(const std::function<void()>& call, QString* description = nullptr) {
@@ -126,21 +126,24 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
         c.Execute("UPDATE VERSIONES SET VersionVER = ?", {Schema::CurrentVersion + 1});
     });
     QByteArray rota = baseBuena;
-    for (qsizetype i = 4096; i < 4096 + 64; ++i) rota[i] = char(0xA5);   // the header of the second page
+    for (qsizetype i = 4096; i < 4096 + 64; ++i) rota[i] = char(0xA5);  // the header of the second page
 
     const QString absoluta = QDir::tempPath() + QStringLiteral("/velmora-prueba-absoluta/VMDB2.mdb");
     const struct {
         const char* name;
-        QList<CraftedEntry> entries;   // empty with `raw` set: the archive file is `raw` itself
+        QList<CraftedEntry> entries;  // empty with `raw` set: the archive file is `raw` itself
         QByteArray raw;
         qint32 number;
-        const char* reason = nullptr;   // what the description says, when it matters
+        const char* reason = nullptr;  // what the description says, when it matters
     } cases[] = {
         {"entry in the parent folder", {{"../VMDB2.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"entry with an absolute path", {{absoluta, baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"entry in a folder", {{"datos/VMDB2.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"two entries", {{"VMDB2.mdb", baseBuena}, {"leeme.txt", "hola"}}, {}, ErrNum::InvalidFileFormat},
-        {"the database and its folder", {{"VMDB2.mdb/", {}, CraftedEntry::Folder}, {"VMDB2.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
+        {"the database and its folder",
+         {{"VMDB2.mdb/", {}, CraftedEntry::Folder}, {"VMDB2.mdb", baseBuena}},
+         {},
+         ErrNum::InvalidFileFormat},
         {"symbolic link named like the database", {{"VMDB2.mdb", "/etc/passwd", CraftedEntry::Link}}, {}, ErrNum::InvalidFileFormat},
         {"another file name", {{"OTRA.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"foreign SQLite file", {{"VMDB2.mdb", ajena}}, {}, ErrNum::InvalidFileFormat},
@@ -155,10 +158,8 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
     const QByteArray baseAntes = ReadWholeFile(db.dbPath());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.entries.isEmpty())
-            WriteWholeFile(copia("mala.bak"), c.raw);
-        else
-            WriteCraftedArchive(copia("mala.bak"), c.entries);
+        if (c.entries.isEmpty()) WriteWholeFile(copia("mala.bak"), c.raw);
+        else WriteCraftedArchive(copia("mala.bak"), c.entries);
         const QByteArray archivoAntes = ReadWholeFile(copia("mala.bak"));
         QString description;
         EXPECT_EQ(errorOf([&] { CopiaSeguridad::Restauracion r(copia("mala.bak"), db.dbPath()); }, &description), c.number);
@@ -203,10 +204,8 @@ TEST_F(CopiaSeguridadTest, TheJournalOfAWriterKilledOnTheOldFileNeverReachesTheR
                                                 "INSERT INTO APUNTES (DescripcionAPU) SELECT hex(randomblob(40)) FROM n"));
 
     CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
-    const QByteArray restaurada = ReadWholeFile(QDir(db.programFolder()).entryInfoList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden)
-                                                    .value(0)
-                                                    .filePath() +
-                                                "/VMDB2.mdb");
+    const QByteArray restaurada = ReadWholeFile(
+        QDir(db.programFolder()).entryInfoList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden).value(0).filePath() + "/VMDB2.mdb");
     r.Sustituir();
     EXPECT_FALSE(QFileInfo::exists(db.dbPath() + "-journal"));
     EXPECT_EQ(ReadWholeFile(db.dbPath()), restaurada) << "the database is what the archive held, byte for byte";
@@ -321,8 +320,8 @@ TEST_F(CopiaSeguridadTest, AnExtractedFileChangedAfterItsCheckIsNotPutInPlace) {
     Conexion().Close();
     const QByteArray base = ReadWholeFile(db.dbPath());
     CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
-    const QString extraido = QDir(db.programFolder()).entryInfoList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden).value(0).filePath() +
-                             "/VMDB2.mdb";
+    const QString extraido =
+        QDir(db.programFolder()).entryInfoList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden).value(0).filePath() + "/VMDB2.mdb";
     {
         // One byte of the last page, the size kept.
         QFile f(extraido);
@@ -531,7 +530,8 @@ TEST_F(CopiaSeguridadTest, KilledAtAnyMomentOfARestoreTheDatabaseIsTheOldOrTheNe
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("restaurar-sin-fin", {copia("a.bak"), copia("b.bak"), db.dbPath()}));
+        child.start(QCoreApplication::applicationFilePath(),
+                    ArgumentosHijo("restaurar-sin-fin", {copia("a.bak"), copia("b.bak"), db.dbPath()}));
         ASSERT_TRUE(child.waitForStarted());
         // Wait for the child's first finished restore, then let it run a random while longer.
         QByteArray output;

@@ -1,15 +1,15 @@
 // The budget deviation over one household: which concepts it lists, the budget bound of the
 // current and of a past fiscal year, the colours, and the rows with no entries or no amounts.
 
+#include "QtPrinting.h"
 #include "TestDatabase.h"
-#include "data/db/DbConnection.h"
 #include "data/budget/DesviacionPresupuesto.h"
 #include "data/budget/FilasPresupuesto.h"
-#include "QtPrinting.h"
+#include "data/db/DbConnection.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +32,7 @@ void hogar(TestDatabase& t) {
     FilasPresupuesto::Grabar("AGUA", 2024, cadaMes("0"));
     Conexion().Execute("UPDATE PRESUPUESTO SET ImportePRE = NULL WHERE ConceptoPRE = 'AGUA'");
     t.addEntry(QDate(2024, 1, 10), "COMIDA", M("-100"), "CAJA");
-    t.addEntry(QDate(2024, 11, 10), "comida", M("-50"), "CAJA");   // a later month counts too, any case
+    t.addEntry(QDate(2024, 11, 10), "comida", M("-50"), "CAJA");  // a later month counts too, any case
     t.addEntry(QDate(2023, 12, 31), "COMIDA", M("-999"), "CAJA");
     t.addEntry(QDate(2024, 2, 1), "NOMINA", M("700"), "CAJA");
     t.addEntry(QDate(2024, 2, 1), "OCIO", M("-5000"), "CAJA");
@@ -63,10 +63,10 @@ TEST(DesviacionPresupuestoTest, BudgetBoundFollowsTheFiscalYear) {
         QDate hoy;
         QDate limite;
     } casos[] = {
-        {2024, QDate(2024, 3, 15), QDate(2024, 3, 1)},     // current year: up to today's month
+        {2024, QDate(2024, 3, 15), QDate(2024, 3, 1)},  // current year: up to today's month
         {2024, QDate(2024, 12, 31), QDate(2024, 12, 1)},
-        {2023, QDate(2024, 3, 15), QDate(2023, 12, 1)},    // a past year counts whole
-        {2025, QDate(2024, 3, 15), QDate(2025, 3, 1)},     // a year ahead: as the current one
+        {2023, QDate(2024, 3, 15), QDate(2023, 12, 1)},  // a past year counts whole
+        {2025, QDate(2024, 3, 15), QDate(2025, 3, 1)},   // a year ahead: as the current one
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.hoy.toString(Qt::ISODate).toStdString() + " / " + std::to_string(c.ejercicio));
@@ -85,8 +85,8 @@ TEST(DesviacionPresupuestoTest, CurrentYearListsBudgetedConceptsWithTheirActualA
 
     const auto* comida = buscar(filas, "COMIDA");
     ASSERT_TRUE(comida);
-    EXPECT_EQ(comida->real, M("-150"));           // the whole year, signed
-    EXPECT_EQ(comida->presupuesto, M("300"));     // January to March
+    EXPECT_EQ(comida->real, M("-150"));        // the whole year, signed
+    EXPECT_EQ(comida->presupuesto, M("300"));  // January to March
     const auto* luz = buscar(filas, "LUZ");
     ASSERT_TRUE(luz);
     EXPECT_FALSE(luz->real.has_value());

@@ -1,12 +1,12 @@
 // The budget rows of a concept: twelve or none, amounts rounded as the boxes show them, the
 // monthly share of an annual amount.
 
+#include "QtPrinting.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/budget/FilasPresupuesto.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
-#include "data/budget/FilasPresupuesto.h"
-#include "QtPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(FilasPresupuestoTest, FirstSaveAddsTwelveRowsAndLaterSavesUpdateThem) {
     const auto meses = FilasPresupuesto::Leer("COMIDA", 2024);
     EXPECT_TRUE(meses.presupuestado);
     EXPECT_EQ(meses.importe[0], M("8.33"));
-    EXPECT_EQ(meses.importe[2], M("-40.13"));   // stored as the box shows it, sign kept
+    EXPECT_EQ(meses.importe[2], M("-40.13"));  // stored as the box shows it, sign kept
     EXPECT_EQ(Conexion().Scalar("SELECT min(FDesdePRE) || ' ' || max(FDesdePRE) FROM PRESUPUESTO").toString(), "2024-01-01 2024-12-01");
     // Another year is another set.
     EXPECT_FALSE(FilasPresupuesto::Leer("COMIDA", 2025).presupuestado);
@@ -71,9 +71,9 @@ TEST(FilasPresupuestoTest, AnAmountBeyondTheLimitWritesNothing) {
     importes.fill(M("10"));
     FilasPresupuesto::Grabar("COMIDA", 2024, importes);
     importes.fill(M("20"));
-    importes[11] = DataRules::ImporteMaximo;   // the limit itself is admitted...
-    importes[10] = -DataRules::ImporteMaximo - M("0.01");   // ...one cent beyond it is not
-    for (const char* concepto : {"COMIDA", "LUZ"}) {   // rows to rewrite, rows to add
+    importes[11] = DataRules::ImporteMaximo;               // the limit itself is admitted...
+    importes[10] = -DataRules::ImporteMaximo - M("0.01");  // ...one cent beyond it is not
+    for (const char* concepto : {"COMIDA", "LUZ"}) {       // rows to rewrite, rows to add
         SCOPED_TRACE(concepto);
         try {
             FilasPresupuesto::Grabar(concepto, 2024, importes);
@@ -96,11 +96,7 @@ TEST(FilasPresupuestoTest, MonthlyShareOfAnAnnualAmount) {
         const char* mes;
         const char* guardado;
     } casos[] = {
-        {"100", "8.3333", "8.33"},
-        {"1200", "100", "100"},
-        {"-100", "-8.3333", "-8.33"},
-        {"0.1", "0.0083", "0.01"},
-        {"0", "0", "0"},
+        {"100", "8.3333", "8.33"}, {"1200", "100", "100"}, {"-100", "-8.3333", "-8.33"}, {"0.1", "0.0083", "0.01"}, {"0", "0", "0"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.anual);

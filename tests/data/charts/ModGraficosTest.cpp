@@ -1,14 +1,14 @@
 // Charts of a browse grid, worked out from the texts the grid shows: the four kinds, the budget
 // chart, and the grids that cannot be charted. Also the concept totals of the concept chart.
 
-#include "TestDatabase.h"
-#include "data/db/DbConnection.h"
-#include "data/charts/ModGraficos.h"
 #include "QtPrinting.h"
+#include "TestDatabase.h"
+#include "data/charts/ModGraficos.h"
+#include "data/db/DbConnection.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Apunte {
 };
 
 struct Rejilla {
-    QVector<QStringList> filas;   // row 0 is the header
+    QVector<QStringList> filas;  // row 0 is the header
     ModGraficos::Celdas celdas() const {
         return {int(filas.size()), 12, [this](int f, int c) { return filas[f].value(c); }};
     }
@@ -67,7 +67,7 @@ TEST(ModGraficosTest, KindsGroupTheRowsTheGridShows) {
         {"02/03/2024", "comida", "-4,00 €", "BANCO"},
         {"05/03/2024", "COMIDA", "-6,00 €", "CAJA"},
         {"31/01/2024", "NOMINA", "1.500,50 €", "BANCO"},
-        {"01/02/2023", "LUZ", "0,00 €", "CAJA"},   // last row, earliest date; 0 counts as income
+        {"01/02/2023", "LUZ", "0,00 €", "CAJA"},  // last row, earliest date; 0 counts as income
     });
     struct Caso {
         int indice;
@@ -103,7 +103,8 @@ TEST(ModGraficosTest, MonthsOfDifferentYearsStayApartAndSumExactly) {
 
 TEST(ModGraficosTest, EmptyLabelsAreARowOfTheirOwn) {
     // Entries without account: their empty label sorts first and they share one row.
-    const Rejilla r = rejilla({{"01/01/2024", "A", "5,00 €", "CAJA"}, {"02/01/2024", "A", "-3,00 €", ""}, {"03/01/2024", "A", "-1,00 €", ""}});
+    const Rejilla r =
+        rejilla({{"01/01/2024", "A", "5,00 €", "CAJA"}, {"02/01/2024", "A", "-3,00 €", ""}, {"03/01/2024", "A", "-1,00 €", ""}});
     DatosGrafico g;
     EXPECT_EQ(ModGraficos::LlenarClase(g, r.celdas(), 3), QString());
     EXPECT_EQ(filasDe(g), QStringList({": 0/4", "CAJA: 5/0"}));
@@ -163,10 +164,10 @@ TEST(ModGraficosTest, ConceptTotalsOfATypeInADateRange) {
     t.addConcept("NOMINA", "INGRESO");
     t.addEntry(QDate(2024, 1, 1), "COMIDA", M("-100"), "CAJA");
     t.addEntry(QDate(2024, 3, 31), "COMIDA", M("-20.5"), "CAJA");
-    t.addEntry(QDate(2024, 4, 1), "COMIDA", M("-999"), "CAJA");    // after the range
+    t.addEntry(QDate(2024, 4, 1), "COMIDA", M("-999"), "CAJA");  // after the range
     t.addEntry(QDate(2024, 2, 1), "LUZ", M("-60"), "CAJA");
     t.addEntry(QDate(2024, 2, 1), "O'HARA", M("-7"), "CAJA");
-    t.addEntry(QDate(2024, 2, 1), "NOMINA", M("1500"), "CAJA");   // another type
+    t.addEntry(QDate(2024, 2, 1), "NOMINA", M("1500"), "CAJA");  // another type
     auto texto = [](const QVector<ModGraficos::TotalConcepto>& tt) {
         QStringList s;
         for (const auto& x : tt) s << x.concepto + "=" + x.suma.toInvariantString();

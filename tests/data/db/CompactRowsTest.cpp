@@ -10,7 +10,10 @@ TEST(CompactRowsTest, ReadsBackWhatARecordsetReads) {
     TestDatabase t;
     DbConnection& db = Conexion();
     db.ExecuteScript("CREATE TABLE VALORES (Nombre TEXT, Valor)");
-    struct Case { const char* name; QVariant value; } cases[] = {
+    struct Case {
+        const char* name;
+        QVariant value;
+    } cases[] = {
         {"integer", QVariant(qlonglong(-1234567890123))},
         {"zero", QVariant(qlonglong(0))},
         {"real", QVariant(12.5)},
@@ -39,7 +42,8 @@ TEST(CompactRowsTest, ReadsBackWhatARecordsetReads) {
         EXPECT_EQ(rows.Text(r, 0), rs.Rows()[r][0].toString());
     }
     // A text's bytes are there without a string; other values have none.
-    EXPECT_EQ(rows.Utf8(3, 1), QByteArrayView("A\xc3\xb1o de la pe\xc3\xb1" "a"));
+    EXPECT_EQ(rows.Utf8(3, 1), QByteArrayView("A\xc3\xb1o de la pe\xc3\xb1"
+                                              "a"));
     EXPECT_TRUE(rows.Utf8(0, 1).isEmpty());
     EXPECT_EQ(db.QueryCompact("SELECT * FROM VALORES WHERE 0").RowCount(), 0);
 }
@@ -51,11 +55,24 @@ TEST(CompactRowsTest, RepeatedAndExtremeValuesReadBackExactly) {
     TestDatabase t;
     DbConnection& db = Conexion();
     db.ExecuteScript("CREATE TABLE FILAS (Orden INTEGER, A, B)");
-    const QVariantList a = {QString("2024-01-01"), QString("2024-01-01"), QByteArray("2024-01-01"), QString("2024-01-01"),
-                            QString(""), QByteArray(""), QString(""), QVariant(), QString("x")};
-    const QVariantList b = {QVariant(qlonglong(std::numeric_limits<qint64>::min())), QVariant(qlonglong(std::numeric_limits<qint64>::max())),
-                            QVariant(qlonglong(-1)), QVariant(qlonglong(4294967296LL)), QVariant(-0.5), QString("2024-01-01"),
-                            QString("2024-01-01"), QByteArray("\x00\xff", 2), QVariant()};
+    const QVariantList a = {QString("2024-01-01"),
+                            QString("2024-01-01"),
+                            QByteArray("2024-01-01"),
+                            QString("2024-01-01"),
+                            QString(""),
+                            QByteArray(""),
+                            QString(""),
+                            QVariant(),
+                            QString("x")};
+    const QVariantList b = {QVariant(qlonglong(std::numeric_limits<qint64>::min())),
+                            QVariant(qlonglong(std::numeric_limits<qint64>::max())),
+                            QVariant(qlonglong(-1)),
+                            QVariant(qlonglong(4294967296LL)),
+                            QVariant(-0.5),
+                            QString("2024-01-01"),
+                            QString("2024-01-01"),
+                            QByteArray("\x00\xff", 2),
+                            QVariant()};
     for (int i = 0; i < a.size(); ++i) db.Execute("INSERT INTO FILAS (Orden, A, B) VALUES (?, ?, ?)", {i, a[i], b[i]});
     const QString sql = QStringLiteral("SELECT A, B FROM FILAS ORDER BY Orden");
     const Recordset rs = db.Query(sql);

@@ -8,6 +8,7 @@
 #include "data/db/ModBD.h"
 #include "data/program/Module1.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,16 +18,16 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
-#include <gtest/gtest.h>
 
 namespace {
 
 void fill(int entries) {
     DbTransaction t(Conexion());
     for (int i = 0; i < entries; ++i)
-        Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
-                           "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
-                           {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -100 * (i + 1), QString(150, QChar('n'))});
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+            "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
+            {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -100 * (i + 1), QString(150, QChar('n'))});
     // Room for the compaction to give back.
     Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU % 3 = 0");
     t.Commit();
@@ -57,8 +58,9 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
     const int writes = 2500;
     QString script = QStringLiteral(".bail on\n.timeout 30000\n");
     for (int i = 1; i <= writes; ++i)
-        script += QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
-                                 "VALUES ('2024-05-01', 'LUZ', 'otro %1', -1, 2024, 'CAJA');\n")
+        script += QStringLiteral(
+                      "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
+                      "VALUES ('2024-05-01', 'LUZ', 'otro %1', -1, 2024, 'CAJA');\n")
                       .arg(i);
     QProcess writer;
     writer.setProcessChannelMode(QProcess::MergedChannels);
@@ -82,7 +84,7 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
     const QString output = QString::fromUtf8(writer.readAll());
     EXPECT_EQ(writer.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
-    EXPECT_GE(compactions, 3);   // the writes and the compactions did overlap
+    EXPECT_GE(compactions, 3);  // the writes and the compactions did overlap
     DbConnection::SetBusyTimeout(5000);
     for (const QString& m : t.prompter.messages())
         EXPECT_TRUE(m.startsWith("Va a dar comienzo") || m == "Base de Datos Correctamente Compactada" ||
@@ -100,7 +102,7 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
 TEST(CompactionSafetyTest, AKilledCompactionLeavesTheDatabaseWholeAndNoCopy) {
     if (qEnvironmentVariableIsSet(kChildPath)) {
         // The child: compacts the database of the given folder, saying when it starts.
-        ScriptedPrompter yes;   // every question answered with its first button
+        ScriptedPrompter yes;  // every question answered with its first button
         Prompter::setInstance(&yes);
         Module1::RutaAplicacion = qEnvironmentVariable(kChildPath);
         Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
@@ -125,7 +127,7 @@ TEST(CompactionSafetyTest, AKilledCompactionLeavesTheDatabaseWholeAndNoCopy) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildPath), t.programFolder());
-        environment.insert(QStringLiteral("TMPDIR"), scratch);   // where SQLite and Qt put their temporary files
+        environment.insert(QStringLiteral("TMPDIR"), scratch);  // where SQLite and Qt put their temporary files
         environment.insert(QStringLiteral("SQLITE_TMPDIR"), scratch);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),

@@ -52,12 +52,12 @@ TEST(DataRulesTest, SumsOfAmountsNeverOverflow) {
     const qint64 max = std::numeric_limits<qint64>::max();
     Conexion().ExecuteScript("CREATE TABLE N (g INTEGER, v)");
     auto put = [](int g, const QVariant& v) { Conexion().Execute("INSERT INTO N (g, v) VALUES (?, ?)", {g, v}); };
-    put(1, qlonglong(3)), put(1, qlonglong(-10)), put(1, QVariant());              // exact: -7
-    put(2, qlonglong(max)), put(2, qlonglong(max));                                // held at the top
-    put(3, qlonglong(-max)), put(3, qlonglong(-max)), put(3, qlonglong(-5));       // held at the bottom
-    put(4, qlonglong(max)), put(4, qlonglong(max)), put(4, qlonglong(-max));       // back in range: exact
-    put(5, QVariant());                                                            // only nulls: null
-    put(6, 1.5), put(6, qlonglong(2));                                             // a real makes it real
+    put(1, qlonglong(3)), put(1, qlonglong(-10)), put(1, QVariant());         // exact: -7
+    put(2, qlonglong(max)), put(2, qlonglong(max));                           // held at the top
+    put(3, qlonglong(-max)), put(3, qlonglong(-max)), put(3, qlonglong(-5));  // held at the bottom
+    put(4, qlonglong(max)), put(4, qlonglong(max)), put(4, qlonglong(-max));  // back in range: exact
+    put(5, QVariant());                                                       // only nulls: null
+    put(6, 1.5), put(6, qlonglong(2));                                        // a real makes it real
     const Recordset rs = Conexion().Query("SELECT g, sum(v), typeof(sum(v)) FROM N GROUP BY g ORDER BY g");
     QStringList got;
     for (const auto& r : rs.Rows()) got << r[0].toString() + "=" + r[1].toString() + ":" + r[2].toString();
@@ -65,8 +65,9 @@ TEST(DataRulesTest, SumsOfAmountsNeverOverflow) {
                                 "4=" + QString::number(max) + ":integer", "5=:null", "6=3.5:real"}));
     EXPECT_TRUE(Conexion().Scalar("SELECT sum(v) FROM N WHERE g = 99").isNull());
     // As a running sum over a window too.
-    const Recordset running = Conexion().Query("SELECT sum(v) OVER (ORDER BY rowid ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM N "
-                                               "WHERE g = 4 ORDER BY rowid");
+    const Recordset running = Conexion().Query(
+        "SELECT sum(v) OVER (ORDER BY rowid ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM N "
+        "WHERE g = 4 ORDER BY rowid");
     QStringList windows;
     for (const auto& r : running.Rows()) windows << r[0].toString();
     EXPECT_EQ(windows, QStringList({QString::number(max), QString::number(max), "0"}));

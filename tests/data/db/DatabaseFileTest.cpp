@@ -5,34 +5,34 @@
 
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
+#include "SettingsStore.h"
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "VbError.h"
-#include "data/ledger/BDreg.h"
 #include "data/db/DbConnection.h"
-#include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
+#include "data/db/Schema.h"
+#include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
-#include "data/program/Module1.h"
-#include "data/db/Schema.h"
 #include "data/program/AppInfo.h"
-#include "SettingsStore.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <optional>
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -57,9 +57,10 @@ VbError openError(const QString& path) {
 void fill(int entries) {
     DbTransaction t(Conexion());
     for (int i = 0; i < entries; ++i)
-        Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
-                           "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
-                           {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -1000 * (i + 1), QString(120, QChar('n'))});
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+            "VALUES (?, 'LUZ', ?, ?, 2024, ?, 'CAJA')",
+            {QDate(2024, 1, 1).addDays(i % 366), QString("Recibo %1").arg(i), -1000 * (i + 1), QString(120, QChar('n'))});
     t.Commit();
 }
 
@@ -119,17 +120,18 @@ TEST(CaseBlindNamesTest, RowsTheSqliteToolWroteAreFoundByTheProgram) {
     TestDatabase t;
     Module1::EjercicioActivo = 2024;
     Conexion().Close();
-    const QString out = SqliteTool::Run(t.dbPath(), QStringLiteral(
-        "INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('ÁRBOL', 'Efectivo'), ('CAJA', 'Efectivo'), ('CAÑA', 'Efectivo');"
-        "INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('CAFÉ', 'GASTO');"
-        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
-        "('2024-01-05', 'CAFÉ', 'uno', -15000, 2024, 'ÁRBOL'), ('2024-01-06', 'CAFÉ', 'dos', -25000, 2024, 'ÁRBOL'),"
-        "('2024-01-07', 'CAFÉ', 'tres', 100000, 2024, 'caja');"));
+    const QString out = SqliteTool::Run(
+        t.dbPath(),
+        QStringLiteral("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('ÁRBOL', 'Efectivo'), ('CAJA', 'Efectivo'), ('CAÑA', 'Efectivo');"
+                       "INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('CAFÉ', 'GASTO');"
+                       "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+                       "('2024-01-05', 'CAFÉ', 'uno', -15000, 2024, 'ÁRBOL'), ('2024-01-06', 'CAFÉ', 'dos', -25000, 2024, 'ÁRBOL'),"
+                       "('2024-01-07', 'CAFÉ', 'tres', 100000, 2024, 'caja');"));
     EXPECT_EQ(out, QString());
     Conexion().Open(t.dbPath());
 
     EXPECT_EQ(Module1::SaldoActual(QStringLiteral("ÁRBOL")), M("-4"));
-    EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CAJA")), M("10"));   // ASCII names compare case-blind in any tool
+    EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CAJA")), M("10"));  // ASCII names compare case-blind in any tool
     EXPECT_FALSE(ModCuentas::Alta({QStringLiteral("árbol"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
     EXPECT_FALSE(ModCuentas::Alta({QStringLiteral("caña"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
     EXPECT_FALSE(ModConceptos::Alta({QStringLiteral("café"), QString(), QStringLiteral("GASTO"), QString()}, 2024));
@@ -148,12 +150,13 @@ TEST(CaseBlindNamesTest, AFileOfAnEarlierBuildIsReindexedOnceWhenFirstOpened) {
         SecondConnection old(t.dbPath());
         // The earlier build's own "NOCASE": here simply the reverse of the built-in order.
         sqlite3_create_collation(old.handle(), "NOCASE", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
-            const int c = QString::fromUtf8(static_cast<const char*>(a), n1).compare(QString::fromUtf8(static_cast<const char*>(b), n2),
-                                                                                      Qt::CaseInsensitive);
+            const int c = QString::fromUtf8(static_cast<const char*>(a), n1)
+                              .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
             return c < 0 ? 1 : (c > 0 ? -1 : 0);
         });
-        old.exec("INSERT INTO CUENTAS (NombreCUE) VALUES ('ALFA'), ('BETA'), ('GAMMA'), ('DELTA'), ('ÉPSILON');"
-                 "PRAGMA user_version = 0;");
+        old.exec(
+            "INSERT INTO CUENTAS (NombreCUE) VALUES ('ALFA'), ('BETA'), ('GAMMA'), ('DELTA'), ('ÉPSILON');"
+            "PRAGMA user_version = 0;");
     }
     ASSERT_NE(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
 
@@ -171,12 +174,15 @@ TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBel
     TestDatabase t;
     Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('CUENTA ÑANDÚ'), ('CAJA')");
     Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('AÑO ÉPICO', 'GASTO')");
-    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
-                       "('2024-01-02', 'Año Épico', -100000, 2024, 'Cuenta Ñandú'), ('2024-01-03', 'AÑO ÉPICO', -50000, 2024, 'cuenta ñandú'), "
-                       "('2024-01-04', 'año épico', -10000, 2024, 'CAJA')");
-    Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
-                       "('2024-02-01', 'AÑO ÉPICO', -1, 2024, 'Cuenta Ñandú')");
-    Conexion().Execute("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año Épico', 70000, '2024-01-01', 2024)");
+    Conexion().Execute(
+        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+        "('2024-01-02', 'Año Épico', -100000, 2024, 'Cuenta Ñandú'), ('2024-01-03', 'AÑO ÉPICO', -50000, 2024, 'cuenta ñandú'), "
+        "('2024-01-04', 'año épico', -10000, 2024, 'CAJA')");
+    Conexion().Execute(
+        "INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
+        "('2024-02-01', 'AÑO ÉPICO', -1, 2024, 'Cuenta Ñandú')");
+    Conexion().Execute(
+        "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año Épico', 70000, '2024-01-01', 2024)");
     Conexion().Execute("INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL, CuentaCONL) VALUES ('Año épico', 5, 'CUENTA ÑANDÚ')");
     Conexion().Execute("PRAGMA user_version = 0");
     Conexion().Close();
@@ -209,11 +215,13 @@ TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce
     TestDatabase t;
     Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('CUENTA ÑANDÚ'), ('CAJA')");
     Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('AÑO ÉPICO', 'GASTO')");
-    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
-                       "('2024-01-02', 'Año Épico', -100000, 2024, 'Cuenta Ñandú'), ('2024-01-03', 'AÑO ÉPICO', -50000, 2024, 'CUENTA ÑANDÚ'), "
-                       "('2024-01-04', 'año épico', -10000, 2024, 'Caja'), ('2024-01-05', 'AÑO ÉPICO', -20000, 2024, 'CAJA')");
-    Conexion().Execute("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año Épico', 70000, '2024-01-01', 2024)");
-    Conexion().Execute("PRAGMA user_version = 1");   // the earlier build's mark
+    Conexion().Execute(
+        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+        "('2024-01-02', 'Año Épico', -100000, 2024, 'Cuenta Ñandú'), ('2024-01-03', 'AÑO ÉPICO', -50000, 2024, 'CUENTA ÑANDÚ'), "
+        "('2024-01-04', 'año épico', -10000, 2024, 'Caja'), ('2024-01-05', 'AÑO ÉPICO', -20000, 2024, 'CAJA')");
+    Conexion().Execute(
+        "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año Épico', 70000, '2024-01-01', 2024)");
+    Conexion().Execute("PRAGMA user_version = 1");  // the earlier build's mark
     Conexion().Close();
 
     Conexion().Open(t.dbPath());

@@ -5,19 +5,19 @@
 
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
+#include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
-#include "data/program/AppInfo.h"
-#include "data/ledger/BDreg.h"
 #include "data/db/DbConnection.h"
-#include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
+#include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
+#include "data/program/AppInfo.h"
+#include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "SettingsStore.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +30,7 @@ protected:
     DatabaseLockTest() {
         DbConnection::SetBusyTimeout(150);
         Conexion().Close();
-        Conexion().Open(t.dbPath());   // opened again with the short wait
+        Conexion().Open(t.dbPath());  // opened again with the short wait
         t.addAccount("CAJA");
         Module1::EjercicioActivo = 2024;
     }
@@ -53,7 +53,7 @@ protected:
 TEST_F(DatabaseLockTest, CancellingAbandonsTheWholeOperationAndTheProgramGoesOn) {
     struct Case {
         const char* name;
-        bool exclusive;   // the other program writes (nothing can be read) or only reads
+        bool exclusive;  // the other program writes (nothing can be read) or only reads
     };
     for (const Case& c : {Case{"another program writes", true}, Case{"another program reads", false}}) {
         SCOPED_TRACE(c.name);
@@ -74,7 +74,7 @@ TEST_F(DatabaseLockTest, CancellingAbandonsTheWholeOperationAndTheProgramGoesOn)
         }
         EXPECT_FALSE(ended);
         EXPECT_EQ(lockQuestions(), 1);
-        EXPECT_EQ(t.prompter.calls.size(), 1);   // told once, no error report
+        EXPECT_EQ(t.prompter.calls.size(), 1);  // told once, no error report
         EXPECT_EQ(Conexion().TransactionDepth(), 0);
         other.commit();
         EXPECT_EQ(other.scalar("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'LUZ'"), QStringLiteral("0"));
@@ -118,7 +118,7 @@ TEST_F(DatabaseLockTest, TheWaitIsToldAtOnceWithItsReasonAndWithdrawnWhenItEnds)
     const QString aviso = DbConnection::TextoEsperando(t.dbPath());
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("Esperando: otro programa está usando la base de datos")));
     EXPECT_TRUE(aviso.contains(QDir::toNativeSeparators(t.dbPath())));
-    QStringList said;   // the notices and the questions, in order
+    QStringList said;  // the notices and the questions, in order
     dialogs.onAviso = [&](const QString& texto) { said << (texto.isEmpty() ? QStringLiteral("withdrawn") : texto); };
     {
         SecondConnection other(t.dbPath());
@@ -193,14 +193,16 @@ TEST_F(DatabaseLockTest, AtStartUpTheLockIsNamedAndThePathDialogSaysTheFileIsInU
 // and the replaced account index it drops, are one write, so the lock is asked about once and
 // Cancelar leaves the file as it was; the next start does the whole pass.
 TEST_F(DatabaseLockTest, TheStartUpIndexPassAsksOnceAndDropsTheReplacedAccountIndex) {
-    Conexion().ExecuteScript("DROP INDEX IX_APUNTES_Saldo; DROP INDEX IX_APUPER_Fecha;"
-                             "CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)");
+    Conexion().ExecuteScript(
+        "DROP INDEX IX_APUNTES_Saldo; DROP INDEX IX_APUPER_Fecha;"
+        "CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)");
     Conexion().Close();
     SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
     const auto indexes = [this] {
-        return QStringList{QStringLiteral("Cuenta=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Cuenta'")),
-                           QStringLiteral("Saldo=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Saldo'")),
-                           QStringLiteral("Fecha=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUPER_Fecha'"))};
+        return QStringList{
+            QStringLiteral("Cuenta=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Cuenta'")),
+            QStringLiteral("Saldo=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Saldo'")),
+            QStringLiteral("Fecha=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUPER_Fecha'"))};
     };
     {
         SecondConnection other(t.dbPath());

@@ -2,16 +2,16 @@
 #include "VbError.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
-#include "data/ledger/ModConceptos.h"
-#include "data/ledger/ModCuentas.h"
 #include "data/db/ModBD.h"
 #include "data/db/Schema.h"
+#include "data/ledger/ModConceptos.h"
+#include "data/ledger/ModCuentas.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QFile>
 #include <type_traits>
 #include <utility>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 qint32 errorOf(const std::function<void()>& f) {
@@ -42,7 +42,7 @@ TEST(DatabaseOpenTest, MissingEmptyOrForeignFilesAreRefusedAndNeverCreated) {
     text.write(QByteArray(4096, 'x'));
     text.close();
     EXPECT_EQ(errorOf([&] { db.Open(env.path("texto.mdb")); }), ErrNum::ProviderError);
-    EXPECT_EQ(errorOf([&] { db.Open(env.programFolder()); }), ErrNum::ProviderError);   // a folder
+    EXPECT_EQ(errorOf([&] { db.Open(env.programFolder()); }), ErrNum::ProviderError);  // a folder
     EXPECT_FALSE(db.IsOpen());
 }
 
@@ -63,8 +63,8 @@ TEST(DatabaseOpenTest, ANewFileHoldsVersion3AndTheTransferConcept) {
     EXPECT_EQ(rs.Text("TipoCON"), QStringLiteral("ESPECIAL"));
     EXPECT_EQ(rs.Text("NotasCON").size(), 100);
     EXPECT_TRUE(rs.Text("NotasCON").endsWith(QStringLiteral("cajero...")));
-    for (const char* t : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO",
-                          "USUARIOS", "VERSIONES", "EXTRACTO", "TMPPRINT"})
+    for (const char* t : {"APUNTES", "APUPER", "CONCEPTOS", "CONCEPTOSLINEAS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS",
+                          "VERSIONES", "EXTRACTO", "TMPPRINT"})
         EXPECT_TRUE(db.TableExists(QString::fromLatin1(t).toLower())) << t;
     EXPECT_FALSE(db.Columns("TMPPRINT").contains("ImpAltTMP"));
     EXPECT_TRUE(db.Columns("CONCEPTOSLINEAS").contains("CuentaCONL"));
@@ -107,10 +107,13 @@ TEST(DatabaseTest, RelationsCascadeAndRefuseOrphans) {
     TestDatabase t;
     t.addConcept("LUZ", "GASTO");
     t.addAccount("BANCO");
-    const QString insertPer = "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, "
-                              "CuentaAPP) VALUES (?, ?, 'd', ?, 2024, '', 'BANCO')";
+    const QString insertPer =
+        "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, "
+        "CuentaAPP) VALUES (?, ?, 'd', ?, 2024, '', 'BANCO')";
     Conexion().Execute(insertPer, {QDate(2024, 7, 1), "LUZ", QVariant::fromValue(M("-10"))});
-    EXPECT_EQ(errorOf([&] { Conexion().Execute(insertPer, {QDate(2024, 7, 1), "NADA", QVariant::fromValue(M("-10"))}); }),
+    EXPECT_EQ(errorOf([&] {
+                  Conexion().Execute(insertPer, {QDate(2024, 7, 1), "NADA", QVariant::fromValue(M("-10"))});
+              }),
               ErrNum::ProviderError);
     t.addEntry(QDate(2024, 1, 1), "LUZ", M("-5"), "BANCO");
     Conexion().Execute("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('LUZ', 0, '2024-01-01', 2024)");
@@ -118,7 +121,7 @@ TEST(DatabaseTest, RelationsCascadeAndRefuseOrphans) {
 
     Conexion().Execute("UPDATE CONCEPTOS SET CodigoCON = 'ELECTRICIDAD' WHERE CodigoCON = 'LUZ'");
     EXPECT_EQ(Conexion().Scalar("SELECT ConceptoAPP FROM APUPER").toString(), QStringLiteral("ELECTRICIDAD"));
-    EXPECT_EQ(Conexion().Scalar("SELECT ConceptoAPU FROM APUNTES").toString(), QStringLiteral("LUZ"));   // no relation
+    EXPECT_EQ(Conexion().Scalar("SELECT ConceptoAPU FROM APUNTES").toString(), QStringLiteral("LUZ"));  // no relation
     EXPECT_EQ(Conexion().Scalar("SELECT ConceptoPRE FROM PRESUPUESTO").toString(), QStringLiteral("LUZ"));
     Conexion().Execute("UPDATE CUENTAS SET NombreCUE = 'CAJA' WHERE NombreCUE = 'BANCO'");
     EXPECT_EQ(Conexion().Scalar("SELECT CuentaCONL FROM CONCEPTOSLINEAS").toString(), QStringLiteral("CAJA"));
@@ -156,8 +159,7 @@ TEST(DatabaseTest, RowsOfATemporaryResultSurviveTheLoop) {
     t.addEntry(QDate(2024, 1, 1), "PRIMERO", M("1"), "A");
     t.addEntry(QDate(2024, 1, 2), "SEGUNDO", M("2"), "A");
     QStringList conceptos;
-    for (const auto& fila : Conexion().Query("SELECT ConceptoAPU FROM APUNTES ORDER BY FechaAPU").Rows())
-        conceptos << fila[0].toString();
+    for (const auto& fila : Conexion().Query("SELECT ConceptoAPU FROM APUNTES ORDER BY FechaAPU").Rows()) conceptos << fila[0].toString();
     EXPECT_EQ(conceptos, (QStringList{"PRIMERO", "SEGUNDO"}));
 }
 
@@ -168,11 +170,11 @@ TEST(DatabaseTest, TransactionsLeaveNothingBehindWhenTheyFail) {
                   DbTransaction tx(Conexion());
                   t.addAccount("B");
                   {
-                      DbTransaction inner(Conexion());   // nested: a savepoint
+                      DbTransaction inner(Conexion());  // nested: a savepoint
                       t.addAccount("C");
                       inner.Commit();
                   }
-                  t.addAccount("a");   // duplicate: the whole write goes
+                  t.addAccount("a");  // duplicate: the whole write goes
                   tx.Commit();
               }),
               ErrNum::ProviderError);
@@ -183,7 +185,7 @@ TEST(DatabaseTest, TransactionsLeaveNothingBehindWhenTheyFail) {
         {
             DbTransaction inner(Conexion());
             t.addAccount("C");
-        }   // inner rolled back only
+        }  // inner rolled back only
         tx.Commit();
     }
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS").toInt(), 2);
@@ -195,8 +197,7 @@ TEST(DatabaseTest, ErrorsMapToTheProgramsNumbers) {
     EXPECT_EQ(errorOf([] { Conexion().Query("SELECT * FROM NOEXISTE"); }), ErrNum::TableNotFound);
     EXPECT_EQ(errorOf([] { Conexion().ExecuteScript("ALTER TABLE CUENTAS ADD COLUMN NotasCUE TEXT"); }), ErrNum::ColumnExists);
     EXPECT_EQ(errorOf([] { Conexion().ExecuteScript("CREATE TABLE CUENTAS (x INTEGER)"); }), ErrNum::TableExists);
-    EXPECT_EQ(errorOf([] { Conexion().Execute("INSERT INTO APUNTES (NotasAPU) VALUES (?)", {QString(256, 'n')}); }),
-              ErrNum::ProviderError);
+    EXPECT_EQ(errorOf([] { Conexion().Execute("INSERT INTO APUNTES (NotasAPU) VALUES (?)", {QString(256, 'n')}); }), ErrNum::ProviderError);
 }
 
 TEST(DatabaseTest, OpeningRowsSortFirst) {

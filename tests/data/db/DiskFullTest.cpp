@@ -3,8 +3,8 @@
 // program: an event handler tells the user and the program goes on.
 
 #include "DiscoLleno.h"
-#include "TextosDisco.h"
 #include "TestDatabase.h"
+#include "TextosDisco.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/BDreg.h"
 #include "data/program/ErrorPolicy.h"
@@ -14,9 +14,7 @@
 namespace {
 int apuntes() { return Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(); }
 
-void anotar() {
-    BDreg().AnadirApunte(QDate(2024, 3, 3), "LUZ", "Recibo", "GASTO", M("45.6"), QString(), "CAJA");
-}
+void anotar() { BDreg().AnadirApunte(QDate(2024, 3, 3), "LUZ", "Recibo", "GASTO", M("45.6"), QString(), "CAJA"); }
 }  // namespace
 
 TEST(DiskFullTest, AWriteTheDiskRefusesHasItsSpanishReasonAndChangesNothing) {

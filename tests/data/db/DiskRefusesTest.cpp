@@ -10,23 +10,22 @@
 #include "data/db/ModBD.h"
 #include "data/ledger/BDreg.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <cerrno>
-#include <gtest/gtest.h>
 
 namespace {
 
 struct Caso {
-    int error;              // what the disk says
-    qint32 numero;          // what the user is told
-    long long permitidos;   // bytes it takes before it refuses
+    int error;             // what the disk says
+    qint32 numero;         // what the user is told
+    long long permitidos;  // bytes it takes before it refuses
 };
 
 // Nothing at all; part of the journal; the journal and part of the database pages.
 const Caso kCasos[] = {
-    {ENOSPC, ErrNum::DatabaseFull, 0},      {ENOSPC, ErrNum::DatabaseFull, 3000},
-    {ENOSPC, ErrNum::DatabaseFull, 40000},  {EIO, ErrNum::DatabaseDiskError, 0},
-    {EIO, ErrNum::DatabaseDiskError, 3000}, {EIO, ErrNum::DatabaseDiskError, 40000},
+    {ENOSPC, ErrNum::DatabaseFull, 0},   {ENOSPC, ErrNum::DatabaseFull, 3000},   {ENOSPC, ErrNum::DatabaseFull, 40000},
+    {EIO, ErrNum::DatabaseDiskError, 0}, {EIO, ErrNum::DatabaseDiskError, 3000}, {EIO, ErrNum::DatabaseDiskError, 40000},
 };
 
 std::string nombre(const Caso& c) {
@@ -92,7 +91,7 @@ TEST(DiskRefusesTest, ACompactionTheDiskRefusesIsToldInSpanishAndLeavesTheDataba
         SCOPED_TRACE(nombre(c));
         TestDatabase t;
         llenar(t, 3000);
-        Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU % 2 = 0");   // room to give back
+        Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU % 2 = 0");  // room to give back
         const QByteArray antes = huella();
         t.prompter.onMessage = [](const PromptCall& p) { return p.style == (Vb::YesNo | Vb::Question) ? Vb::Yes : Vb::OK; };
         {

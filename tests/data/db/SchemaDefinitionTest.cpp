@@ -11,8 +11,8 @@
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -38,12 +38,17 @@ QStringList AjenosDe(const QString& path) {
 
 // APUNTES as the program makes it, with one column's definition replaced or something added.
 QString Apuntes(const char* columna, const char* definicion, const char* extra = "") {
-    QStringList columnas = {QStringLiteral("CodigoAPU INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("FechaAPU TEXT"),
-                            QStringLiteral("ConceptoAPU TEXT COLLATE NOCASE"),              QStringLiteral("DescripcionAPU TEXT"),
-                            QStringLiteral("ImporteAPU INTEGER"),                           QStringLiteral("EjercicioAPU INTEGER"),
-                            QStringLiteral("NotasAPU TEXT CHECK (length(NotasAPU) <= 255)"), QStringLiteral("CuentaAPU TEXT COLLATE NOCASE")};
+    QStringList columnas = {QStringLiteral("CodigoAPU INTEGER PRIMARY KEY AUTOINCREMENT"),
+                            QStringLiteral("FechaAPU TEXT"),
+                            QStringLiteral("ConceptoAPU TEXT COLLATE NOCASE"),
+                            QStringLiteral("DescripcionAPU TEXT"),
+                            QStringLiteral("ImporteAPU INTEGER"),
+                            QStringLiteral("EjercicioAPU INTEGER"),
+                            QStringLiteral("NotasAPU TEXT CHECK (length(NotasAPU) <= 255)"),
+                            QStringLiteral("CuentaAPU TEXT COLLATE NOCASE")};
     for (QString& c : columnas)
-        if (c.section(QLatin1Char(' '), 0, 0) == QLatin1String(columna)) c = QLatin1String(columna) + QLatin1Char(' ') + QString::fromUtf8(definicion);
+        if (c.section(QLatin1Char(' '), 0, 0) == QLatin1String(columna))
+            c = QLatin1String(columna) + QLatin1Char(' ') + QString::fromUtf8(definicion);
     return QStringLiteral("DROP TABLE APUNTES; CREATE TABLE APUNTES (") + columnas.join(QStringLiteral(", ")) + QString::fromUtf8(extra) +
            QStringLiteral(");") + Schema::IndexDdl();
 }
@@ -60,8 +65,7 @@ TEST(SchemaDefinitionTest, ARestoredBackupThatRedefinesTheProgramsTablesOrIndexe
         QString cambios;
         const char* said;
     } cases[] = {
-        {"a posting deletes the earlier entry of its account",
-         Apuntes("CuentaAPU", "TEXT COLLATE NOCASE UNIQUE ON CONFLICT REPLACE"),
+        {"a posting deletes the earlier entry of its account", Apuntes("CuentaAPU", "TEXT COLLATE NOCASE UNIQUE ON CONFLICT REPLACE"),
          "la tabla «APUNTES» con la columna «CuentaAPU» definida de otro modo"},
         {"an amount of its own when none is given", Apuntes("ImporteAPU", "INTEGER DEFAULT 100"),
          "la tabla «APUNTES» con la columna «ImporteAPU» definida de otro modo"},
@@ -98,8 +102,7 @@ TEST(SchemaDefinitionTest, ARestoredBackupThatRedefinesTheProgramsTablesOrIndexe
         {"the earlier index's name with a condition",
          QStringLiteral("CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU) WHERE ImporteAPU > 0"),
          "el índice «IX_APUNTES_Cuenta» con otra definición"},
-        {"a work table with a key",
-         QStringLiteral("CREATE TABLE TablaTMP (TipoCON TEXT, ConceptoAPU TEXT UNIQUE ON CONFLICT REPLACE)"),
+        {"a work table with a key", QStringLiteral("CREATE TABLE TablaTMP (TipoCON TEXT, ConceptoAPU TEXT UNIQUE ON CONFLICT REPLACE)"),
          "la tabla «TablaTMP» con otra definición"},
     };
     const QByteArray baseAntes = ReadWholeFile(t.dbPath());
@@ -165,13 +168,14 @@ TEST(SchemaDefinitionTest, FilesOfEveryVersionAndEarlierBuildPass) {
     comprobar(otraHerramienta);
 
     const QString restos = trabajo.filePath(QStringLiteral("restos.mdb"));
-    BaseCon(restos, QStringLiteral(
-                        "CREATE TABLE TempAPU AS SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM APUNTES GROUP BY ConceptoAPU; "
-                        "CREATE TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO GROUP BY ConceptoPRE; "
-                        "CREATE TABLE TablaTMP AS SELECT CONCEPTOS.TipoCON, APUNTES.ConceptoAPU, APUNTES.ImporteAPU, APUNTES.FechaAPU, "
-                        "APUNTES.EjercicioAPU FROM APUNTES, CONCEPTOS WHERE APUNTES.ConceptoAPU = CONCEPTOS.CodigoCON; "
-                        "DROP INDEX IX_APUNTES_Saldo; CREATE INDEX IF NOT EXISTS IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU); "
-                        "INSERT INTO APUNTES (CuentaAPU) VALUES ('CAJA'); ANALYZE"));
+    BaseCon(restos,
+            QStringLiteral(
+                "CREATE TABLE TempAPU AS SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM APUNTES GROUP BY ConceptoAPU; "
+                "CREATE TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO GROUP BY ConceptoPRE; "
+                "CREATE TABLE TablaTMP AS SELECT CONCEPTOS.TipoCON, APUNTES.ConceptoAPU, APUNTES.ImporteAPU, APUNTES.FechaAPU, "
+                "APUNTES.EjercicioAPU FROM APUNTES, CONCEPTOS WHERE APUNTES.ConceptoAPU = CONCEPTOS.CodigoCON; "
+                "DROP INDEX IX_APUNTES_Saldo; CREATE INDEX IF NOT EXISTS IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU); "
+                "INSERT INTO APUNTES (CuentaAPU) VALUES ('CAJA'); ANALYZE"));
     comprobar(restos);
 }
 

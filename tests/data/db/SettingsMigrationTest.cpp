@@ -2,14 +2,14 @@
 
 #include "OldDatabases.h"
 #include "ProgramState.h"
+#include "SettingsStore.h"
 #include "TestEnvironment.h"
-#include "data/program/AppInfo.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
-#include "data/program/Module1.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/db/Schema.h"
-#include "SettingsStore.h"
+#include "data/ledger/PasswordHash.h"
+#include "data/program/AppInfo.h"
+#include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class SettingsMigrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StartAsAnonymousUser(env);
-        Module1::SeccionUsuario = QString();   // named only after the migration
+        Module1::SeccionUsuario = QString();  // named only after the migration
     }
     void TearDown() override { Conexion().Close(); }
 
@@ -41,7 +41,7 @@ protected:
 TEST_F(SettingsMigrationTest, WithoutLoginsTheDatabasePathGoesToTheAnonymousUser) {
     struct Case {
         const char* name;
-        QString usuarios;   // "" = no such key
+        QString usuarios;  // "" = no such key
         QString legacyPath;
         QString expectedPath;
     };
@@ -65,7 +65,7 @@ TEST_F(SettingsMigrationTest, WithoutLoginsTheDatabasePathGoesToTheAnonymousUser
         EXPECT_EQ(get("Settings", "BaseDeDatos"), QStringLiteral("<falta>"));
         EXPECT_EQ(get("Settings", "RegVer"), QStringLiteral("1"));
         EXPECT_TRUE(env.prompter.calls.isEmpty());
-        EXPECT_FALSE(Conexion().IsOpen());   // the database is opened later, by the start-up
+        EXPECT_FALSE(Conexion().IsOpen());  // the database is opened later, by the start-up
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(SettingsMigrationTest, WithLoginsEveryOldUserGetsAHashedPasswordAndTheDat
     EXPECT_EQ(users[1].first, QStringLiteral("LUIS"));
     EXPECT_TRUE(PasswordHash::IsHash(users[0].second));
     EXPECT_TRUE(PasswordHash::Verify(users[0].second, "secreto"));
-    EXPECT_TRUE(PasswordHash::Verify(users[0].second, "SECRETO"));   // the login compares without case
+    EXPECT_TRUE(PasswordHash::Verify(users[0].second, "SECRETO"));  // the login compares without case
     EXPECT_FALSE(PasswordHash::Verify(users[0].second, "Clave"));
     EXPECT_TRUE(PasswordHash::Verify(users[1].second, "clave"));
     EXPECT_EQ(get("ana\\Settings", "BaseDeDatos"), path);
@@ -109,7 +109,7 @@ TEST_F(SettingsMigrationTest, WithLoginsAndNoUsersTableThereAreNoUsersToMove) {
         db.ExecuteScript("DROP TABLE USUARIOS");
     }
     put("Settings", "Usuarios", "1");
-    ModBD::ActualizarRegistroA1();   // default path: the program folder's VMDB2.mdb
+    ModBD::ActualizarRegistroA1();  // default path: the program folder's VMDB2.mdb
     EXPECT_TRUE(SettingsStore::GetAllSettings(App::Title, "Usuarios").isEmpty());
     EXPECT_EQ(get("Settings", "RegVer"), QStringLiteral("1"));
     EXPECT_TRUE(Conexion().IsOpen());
@@ -117,13 +117,13 @@ TEST_F(SettingsMigrationTest, WithLoginsAndNoUsersTableThereAreNoUsersToMove) {
 
 TEST_F(SettingsMigrationTest, TheReLayoutMovesEverySharedSettingButThoseReadFromTheSharedSection) {
     const QList<QPair<QString, QString>> before = {{"BaseDeDatos", "/datos/casa.mdb"}, {"Usuarios", "0"}, {"Iniciado", "1"},
-                                                   {"Picture", "fondo.bmp"},          {"RegVer", "1"},    {"ForeColor", "255"},
+                                                   {"Picture", "fondo.bmp"},           {"RegVer", "1"},   {"ForeColor", "255"},
                                                    {"FechaUltimoUpdate", "01/06/2024"}};
     for (const auto& [k, v] : before) put("Settings", k, v);
     ModBD::RehacerRegistro();
     EXPECT_EQ(SettingsStore::GetAllSettings(App::Title, "Settings"),
-              (QList<QPair<QString, QString>>{{"BaseDeDatos", "/datos/casa.mdb"}, {"Usuarios", "0"}, {"RegVer", "1"},
-                                              {"FechaUltimoUpdate", "01/06/2024"}}));
+              (QList<QPair<QString, QString>>{
+                  {"BaseDeDatos", "/datos/casa.mdb"}, {"Usuarios", "0"}, {"RegVer", "1"}, {"FechaUltimoUpdate", "01/06/2024"}}));
     EXPECT_EQ(SettingsStore::GetAllSettings(App::Title, "DESCONOCIDO\\Settings"),
               (QList<QPair<QString, QString>>{{"Picture", "fondo.bmp"}, {"ForeColor", "255"}}));
 }
@@ -139,7 +139,7 @@ TEST_F(SettingsMigrationTest, TheUpgradeAfterTheMigrationKeepsThePathAndTheMarke
     put("Settings", "Picture", "fondo.bmp");
 
     ModBD::ActualizarRegistroA1();
-    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");   // as the start-up names it
+    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");  // as the start-up names it
     ModBD::AbrirConexion();
 
     EXPECT_EQ(Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(), 3);

@@ -7,12 +7,13 @@
 
 namespace {
 QString fila(qint64 codigo) {
-    const Recordset rs = Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU "
-                                          "FROM APUNTES WHERE CodigoAPU = ?",
-                                          {codigo});
+    const Recordset rs = Conexion().Query(
+        "SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU "
+        "FROM APUNTES WHERE CodigoAPU = ?",
+        {codigo});
     if (rs.Eof()) return QStringLiteral("<ninguna>");
-    return QStringList{rs.Text("FechaAPU"), rs.Text("ConceptoAPU"), rs.Text("DescripcionAPU"),
-                       rs.Money("ImporteAPU").toInvariantString(), rs.Text("NotasAPU"), rs.Text("CuentaAPU")}
+    return QStringList{rs.Text("FechaAPU"), rs.Text("ConceptoAPU"), rs.Text("DescripcionAPU"), rs.Money("ImporteAPU").toInvariantString(),
+                       rs.Text("NotasAPU"), rs.Text("CuentaAPU")}
         .join(QLatin1Char('|'));
 }
 }  // namespace

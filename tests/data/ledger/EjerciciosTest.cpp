@@ -21,7 +21,7 @@ TEST(EjerciciosTest, YearsAreReadInOrderWithoutEmptyRows) {
 
     t.addYear(2024);
     t.addYear(2019);
-    db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (NULL)");   // an old file's empty row
+    db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (NULL)");  // an old file's empty row
     EXPECT_EQ(Ejercicios::Ultimo(db), 2024);
     EXPECT_EQ(Ejercicios::Cuantos(db), 3);
     EXPECT_EQ(Ejercicios::Lista(db), (QList<qint64>{2019, 2024}));

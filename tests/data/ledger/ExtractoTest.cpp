@@ -3,16 +3,17 @@
 #include "data/db/DbConnection.h"
 #include "data/ledger/Extracto.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSet>
-#include <gtest/gtest.h>
 
 namespace {
 // Adds an entry with a fiscal year that may differ from its date's (or be empty).
 void entry(const QDate& date, const char* amount, const QString& account, const QVariant& year) {
-    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, "
-                       "CuentaAPU) VALUES (?, 'LUZ', 'd', ?, ?, NULL, ?)",
-                       {date, QVariant::fromValue(M(amount)), year, account});
+    Conexion().Execute(
+        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, "
+        "CuentaAPU) VALUES (?, 'LUZ', 'd', ?, ?, NULL, ?)",
+        {date, QVariant::fromValue(M(amount)), year, account});
 }
 
 // Opening-balance rows as account -> amount text.
@@ -33,7 +34,11 @@ QStringList codesOf(const Extracto::Condicion& q) {
 
 TEST(ExtractoTest, OpeningBalances) {
     TestDatabase t;
-    struct Case { const char* account; QList<std::tuple<QDate, const char*, QVariant>> entries; const char* opening; } cases[] = {
+    struct Case {
+        const char* account;
+        QList<std::tuple<QDate, const char*, QVariant>> entries;
+        const char* opening;
+    } cases[] = {
         {"CANCELADA", {{QDate(2023, 3, 1), "100.25", 2023}, {QDate(2022, 5, 1), "-100.25", 2022}}, nullptr},
         {"CENTIMOS", {{QDate(2023, 1, 1), "0.10", 2023}, {QDate(2023, 1, 2), "0.20", 2023}, {QDate(2023, 1, 3), "-0.30", 2023}}, nullptr},
         {"DEUDA", {{QDate(2023, 3, 1), "-50.10", 2023}, {QDate(2024, 2, 1), "9", 2024}}, "-50.1"},
@@ -58,8 +63,9 @@ TEST(ExtractoTest, OpeningBalances) {
 
     // The copied entries are exactly those of fiscal year 2024.
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO WHERE EsSaldo = 0").toInt(), 3);
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO e JOIN APUNTES a USING (CodigoAPU) WHERE e.EsSaldo = 0 "
-                                "AND a.EjercicioAPU = 2024 AND a.FechaAPU = e.FechaAPU AND a.ImporteAPU = e.ImporteAPU")
+    EXPECT_EQ(Conexion()
+                  .Scalar("SELECT count(*) FROM EXTRACTO e JOIN APUNTES a USING (CodigoAPU) WHERE e.EsSaldo = 0 "
+                          "AND a.EjercicioAPU = 2024 AND a.FechaAPU = e.FechaAPU AND a.ImporteAPU = e.ImporteAPU")
                   .toInt(),
               3);
     // The opening rows themselves.
@@ -89,8 +95,9 @@ TEST(ExtractoTest, FailedRebuildLeavesTheTableAsItWas) {
     entry(QDate(2023, 5, 1), "10", "CAJA", 2023);
     entry(QDate(2024, 5, 1), "4", "CAJA", 2024);
     Extracto::Reconstruir(Conexion(), 2024);
-    Conexion().Execute("CREATE TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Conexion().Execute(
+        "CREATE TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     entry(QDate(2024, 6, 1), "1", "CAJA", 2024);
     try {
         Extracto::Reconstruir(Conexion(), 2024);
@@ -98,7 +105,7 @@ TEST(ExtractoTest, FailedRebuildLeavesTheTableAsItWas) {
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), ErrNum::ProviderError);
     }
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);   // the old copy and opening row
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);  // the old copy and opening row
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
 }
 
@@ -108,7 +115,11 @@ TEST(ExtractoTest, FilterCombinations) {
     const Condicion B = Extracto::CondicionCuenta("CAJA");
     const Condicion C = Extracto::CondicionConcepto("LUZ");
     EXPECT_EQ(A.sql, "FechaAPU >= ? AND FechaAPU <= ?");
-    struct Case { bool a, b, c; const char* sql; QVariantList params; } cases[] = {
+    struct Case {
+        bool a, b, c;
+        const char* sql;
+        QVariantList params;
+    } cases[] = {
         {false, false, false, "", {}},
         {true, false, false, "FechaAPU >= ? AND FechaAPU <= ?", A.params},
         {false, false, true, "ConceptoAPU = ?", C.params},
@@ -116,8 +127,7 @@ TEST(ExtractoTest, FilterCombinations) {
         {false, true, false, "CuentaAPU = ?", B.params},
         {true, true, false, "CuentaAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", B.params + A.params},
         {false, true, true, "CuentaAPU = ? AND ConceptoAPU = ?", B.params + C.params},
-        {true, true, true, "CuentaAPU = ? AND ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)",
-         B.params + C.params + A.params},
+        {true, true, true, "CuentaAPU = ? AND ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", B.params + C.params + A.params},
     };
     for (const Case& c : cases) {
         const Condicion total = Extracto::Combinar(c.a ? A : Condicion{}, c.b ? B : Condicion{}, c.c ? C : Condicion{});
@@ -131,10 +141,10 @@ TEST(ExtractoTest, Duplicates) {
     auto add = [&](int day, const char* amount, const char* account, const char* conceptCode) {
         return t.addEntry(QDate(2024, 2, day), conceptCode, M(amount), account);
     };
-    const qint64 a1 = add(1, "-10", "CAJA", "LUZ"), a2 = add(1, "-10", "CAJA", "LUZ");   // a pair in one account
-    const qint64 b1 = add(1, "-10", "BANCO", "LUZ");                                     // same day and amount, other account
+    const qint64 a1 = add(1, "-10", "CAJA", "LUZ"), a2 = add(1, "-10", "CAJA", "LUZ");     // a pair in one account
+    const qint64 b1 = add(1, "-10", "BANCO", "LUZ");                                       // same day and amount, other account
     const qint64 c1 = add(2, "-20", "BANCO", "AGUA"), c2 = add(2, "-20", "BANCO", "GAS");  // pair across concepts
-    add(3, "-30", "CAJA", "LUZ");                                                        // alone
+    add(3, "-30", "CAJA", "LUZ");                                                          // alone
     const qint64 d1 = add(4, "5", "CAJA", "O'BRIEN"), d2 = add(4, "5", "CAJA", "O'BRIEN");
     // Two accounts with equal opening balances: both opening rows are duplicates of each other.
     t.addEntry(QDate(2023, 6, 1), "LUZ", M("100"), "AHORRO");
@@ -155,7 +165,11 @@ TEST(ExtractoTest, Duplicates) {
     using Extracto::Condicion;
     const Condicion caja = Extracto::CondicionCuenta("CAJA"), banco = Extracto::CondicionCuenta("BANCO");
     const Condicion luz = Extracto::CondicionConcepto("LUZ"), obrien = Extracto::CondicionConcepto("O'BRIEN");
-    struct Case { const char* name; Condicion account, conceptCode; QStringList expected; } cases[] = {
+    struct Case {
+        const char* name;
+        Condicion account, conceptCode;
+        QStringList expected;
+    } cases[] = {
         {"no filter", {}, {}, openingCodes + codes({a1, a2, b1, c1, c2, d1, d2})},
         {"account CAJA", caja, {}, codes({a1, a2, d1, d2})},
         // BANCO's lone row is not listed because CAJA has two alike that day.
@@ -166,8 +180,7 @@ TEST(ExtractoTest, Duplicates) {
     };
     for (const Case& c : cases) {
         const Condicion total = Extracto::Combinar({}, c.account, c.conceptCode);
-        EXPECT_EQ(codesOf(Extracto::ConsultaGrid(total, true, !c.conceptCode.isEmpty(), !c.account.isEmpty())), c.expected)
-            << c.name;
+        EXPECT_EQ(codesOf(Extracto::ConsultaGrid(total, true, !c.conceptCode.isEmpty(), !c.account.isEmpty())), c.expected) << c.name;
     }
     // A date filter alone does not split the groups: the pair of day 1 is counted over the table.
     const Condicion day1 = Extracto::CondicionFechas(QDate(2024, 2, 1), QDate(2024, 2, 1));
@@ -180,9 +193,10 @@ TEST(ExtractoTest, Duplicates) {
 
     // Rows without a date or an amount group together, and names match without regard to case, as
     // the database groups them.
-    Conexion().Execute("INSERT INTO EXTRACTO (CodigoAPU, FechaAPU, ConceptoAPU, ImporteAPU, CuentaAPU) VALUES "
-                       "(9001, NULL, 'LUZ', 7, 'CAJA'), (9002, NULL, 'luz', 7, 'caja'), (9003, '2024-02-09', 'LUZ', NULL, 'CAJA'), "
-                       "(9004, '2024-02-09', 'LUZ', NULL, 'CAJA'), (9005, NULL, 'LUZ', 8, 'CAJA')");
+    Conexion().Execute(
+        "INSERT INTO EXTRACTO (CodigoAPU, FechaAPU, ConceptoAPU, ImporteAPU, CuentaAPU) VALUES "
+        "(9001, NULL, 'LUZ', 7, 'CAJA'), (9002, NULL, 'luz', 7, 'caja'), (9003, '2024-02-09', 'LUZ', NULL, 'CAJA'), "
+        "(9004, '2024-02-09', 'LUZ', NULL, 'CAJA'), (9005, NULL, 'LUZ', 8, 'CAJA')");
     EXPECT_EQ(codesOf(Extracto::ConsultaGrid(Extracto::Combinar({}, caja, luz), true, true, true)),
               codes({9001, 9002, a1, a2, 9003, 9004}));
 }
@@ -203,8 +217,9 @@ TEST(ExtractoTest, RebuildLeavesTheFileUntouched) {
     Extracto::Reconstruir(Conexion(), 2024);
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);
     // A rebuild that fails half-way (its opening row refused) leaves nothing behind either.
-    Conexion().Execute("CREATE TEMP TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Conexion().Execute(
+        "CREATE TEMP TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_THROW(Extracto::Reconstruir(Conexion(), 2024), VbError);
     Conexion().Execute("DROP TRIGGER NoSaldos");
     Extracto::Reconstruir(Conexion(), 2024);
@@ -243,8 +258,12 @@ TEST(ExtractoTest, TheBalanceBeforeTheFirstDayListed) {
         const char* saldo;
     } cases[] = {
         {"account from March", marzo, banco, {}, false, "1400.25"},
-        {"account from 1 January, its opening balance listed", Extracto::CondicionFechas(QDate(2024, 1, 1), QDate(2024, 12, 31)),
-         banco, {}, false, "0"},
+        {"account from 1 January, its opening balance listed",
+         Extracto::CondicionFechas(QDate(2024, 1, 1), QDate(2024, 12, 31)),
+         banco,
+         {},
+         false,
+         "0"},
         {"account from February", Extracto::CondicionFechas(QDate(2024, 2, 1), QDate(2024, 12, 31)), banco, {}, false, "900"},
         {"account without dates", {}, banco, {}, false, "0"},
         {"dates without account", marzo, {}, {}, false, "0"},
@@ -284,7 +303,7 @@ TEST(ExtractoTest, TheRebuildGivesThePlainListAndTheGridQueriesTheTableOtherwise
 
     const CompactRows list = Extracto::Reconstruir(Conexion(), 2024);
     const QList<QVariantList> expected = Conexion().Query(plain.sql, plain.params).Rows();
-    ASSERT_EQ(expected.size(), 5);   // two opening balances and the year's three entries
+    ASSERT_EQ(expected.size(), 5);  // two opening balances and the year's three entries
     EXPECT_EQ(rows(list), expected);
     EXPECT_EQ(list.ColumnCount(), 8);
     EXPECT_EQ(list.Text(0, 2), "SALDO");

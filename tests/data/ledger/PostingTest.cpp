@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "VbError.h"
-#include "data/ledger/BDreg.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/BDreg.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,15 @@ Recordset lastEntry() { return Conexion().Query("SELECT * FROM APUNTES ORDER BY 
 
 TEST(PostingTest, SignFollowsTheConceptType) {
     TestDatabase t;
-    struct Case { const char* type; const char* amount; int answer; const char* stored; } cases[] = {
-        {"GASTO", "25.5", 0, "-25.5"},     {"GASTO", "-25.5", 0, "-25.5"},
-        {"INGRESO", "25.5", 0, "25.5"},    {"INGRESO", "-25.5", 0, "25.5"},
-        {"TRASPASO", "-100", 0, "-100"},   {"TRASPASO", "100", 0, "100"},
-        {"ESPECIAL", "40", Vb::Yes, "-40"}, {"ESPECIAL", "-40", Vb::No, "40"},
-        {"gasto", "7", 0, "-7"},           // an old file's lower-case type
+    struct Case {
+        const char* type;
+        const char* amount;
+        int answer;
+        const char* stored;
+    } cases[] = {
+        {"GASTO", "25.5", 0, "-25.5"},      {"GASTO", "-25.5", 0, "-25.5"},    {"INGRESO", "25.5", 0, "25.5"},
+        {"INGRESO", "-25.5", 0, "25.5"},    {"TRASPASO", "-100", 0, "-100"},   {"TRASPASO", "100", 0, "100"},
+        {"ESPECIAL", "40", Vb::Yes, "-40"}, {"ESPECIAL", "-40", Vb::No, "40"}, {"gasto", "7", 0, "-7"},  // an old file's lower-case type
         {"Ingreso", "-7", 0, "7"},
     };
     BDreg reg;
@@ -51,7 +54,7 @@ TEST(PostingTest, StoredFields) {
     Recordset rs = lastEntry();
     EXPECT_EQ(rs.Text("DescripcionAPU"), QStringLiteral(" "));
     EXPECT_EQ(rs.Text("NotasAPU").size(), 255);
-    EXPECT_EQ(rs.Int("EjercicioAPU"), 2023);   // the entry's own year
+    EXPECT_EQ(rs.Int("EjercicioAPU"), 2023);  // the entry's own year
     EXPECT_EQ(rs.Date("FechaAPU"), QDate(2023, 12, 31));
     EXPECT_EQ(rs.Text("ConceptoAPU"), QStringLiteral("NO EXISTE"));
     EXPECT_EQ(rs.Text("CuentaAPU"), QStringLiteral("NINGUNA"));
@@ -83,8 +86,8 @@ TEST(PostingTest, UnknownTypeStoresNothing) {
 // exactly.
 TEST(PostingTest, NotesAreCutWithoutSplittingACharacter) {
     TestDatabase t;
-    const QString emoji = QString::fromUtf8("😀");           // two UTF-16 units, one character
-    const QString accent = QStringLiteral("e") + QChar(0x0301);   // é written as two characters
+    const QString emoji = QString::fromUtf8("😀");                // two UTF-16 units, one character
+    const QString accent = QStringLiteral("e") + QChar(0x0301);  // é written as two characters
     struct Case {
         const char* name;
         QString notes;

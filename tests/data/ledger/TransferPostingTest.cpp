@@ -13,8 +13,10 @@
 namespace {
 QStringList legs() {
     QStringList out;
-    for (const auto& r : Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU FROM APUNTES "
-                                          "ORDER BY CodigoAPU").Rows()) {
+    for (const auto& r : Conexion()
+                             .Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, NotasAPU, CuentaAPU FROM APUNTES "
+                                    "ORDER BY CodigoAPU")
+                             .Rows()) {
         QStringList cells;
         for (const QVariant& v : r) cells << v.toString();
         out << cells.join('|');
@@ -43,8 +45,9 @@ TEST(TransferPostingTest, ThePeriodicGridRowsComeByDateWithTheirColumns) {
     TestDatabase t;
     t.addAccount("CAJA");
     t.addConcept("LUZ", "GASTO");
-    Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
-                       "('2024-02-01', 'LUZ', 'b', -10, 2024, 'CAJA'), ('2024-01-01', 'LUZ', 'a', -20, 2024, 'CAJA')");
+    Conexion().Execute(
+        "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
+        "('2024-02-01', 'LUZ', 'b', -10, 2024, 'CAJA'), ('2024-01-01', 'LUZ', 'a', -20, 2024, 'CAJA')");
     const CompactRows todas = ApuntesPeriodicos::FilasGrid(Conexion(), {});
     ASSERT_EQ(todas.RowCount(), 2);
     // CodigoAPP, FechaAPP, ConceptoAPP, DescripcionAPP, ..., CuentaAPP: the later-inserted payment

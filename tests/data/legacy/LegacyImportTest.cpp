@@ -7,33 +7,34 @@
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
-#include "data/program/AppInfo.h"
-#include "data/program/DataDialogs.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
+#include "data/program/AppInfo.h"
+#include "data/program/DataDialogs.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
-#include <QSet>
 #include <QFile>
 #include <QProcess>
-#include <gtest/gtest.h>
+#include <QSet>
 
 #include <ctime>
 
 namespace {
 
 const QString kNota = QStringLiteral("Importado de la Versión 1.1 de Velmora");
-const QString kNoEncontrado =
-    QStringLiteral("No se ha encontrado el Archivo de Base de datos (VMDB.mdb), de la versión 1.1 de Velmora.\r\nSi tiene la versión 1.1 "
-                   "de Velmora en un subdirectorio distinto a dónde tiene la versión 2.0 de Velmora, copie el fichero VMDB.mdb desde "
-                   "el subdirectorio de la versión 1.1 de Velmora, al subdirectorio de la versión 2.0 de Velmora, y vuelva a intentar "
-                   "la importación.");
-const QString kPregunta = QStringLiteral("Atención: Se dispone a importar los datos de una versión anterior de Velmora. Por cuestiones "
-                                         "de integridad, esto supondrá perder los datos actuales en esta versión de Velmora. ¿Desea "
-                                         "continuar?");
+const QString kNoEncontrado = QStringLiteral(
+    "No se ha encontrado el Archivo de Base de datos (VMDB.mdb), de la versión 1.1 de Velmora.\r\nSi tiene la versión 1.1 "
+    "de Velmora en un subdirectorio distinto a dónde tiene la versión 2.0 de Velmora, copie el fichero VMDB.mdb desde "
+    "el subdirectorio de la versión 1.1 de Velmora, al subdirectorio de la versión 2.0 de Velmora, y vuelva a intentar "
+    "la importación.");
+const QString kPregunta = QStringLiteral(
+    "Atención: Se dispone a importar los datos de una versión anterior de Velmora. Por cuestiones "
+    "de integridad, esto supondrá perder los datos actuales en esta versión de Velmora. ¿Desea "
+    "continuar?");
 const QString kCuentas = QStringLiteral(
     "En esta nueva versión de Velmora, todos los apuntes y apuntes periódicos, tienen asignada una cuenta. Seleccione en la siguiente "
     "ventana, la cuenta en la que desea importar los apuntes y apuntes periódicos de la versión anterior. Posteriormente podrá editar "
@@ -88,10 +89,11 @@ MemorySource oldData() {
                                {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
     s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}, {"luis", QVariant()}, {"eva", "otra"}}};
     const QStringList apu = {"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"};
-    s.tables["APUNTES"] = {apu,
-                           {{qint64(1), QDate(2005, 3, 4), "NOMINA", "Marzo", money("1234.5678"), qint64(2005), "vieja"},
-                            {qint64(2), QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59)), "LUZ", "Luz", money("-0.0001"), qint64(2005), QVariant()},
-                            {qint64(3), QDate(2004, 1, 1), "LUZ", "Luz", money("-45.1"), qint64(2004), QVariant()}}};
+    s.tables["APUNTES"] = {
+        apu,
+        {{qint64(1), QDate(2005, 3, 4), "NOMINA", "Marzo", money("1234.5678"), qint64(2005), "vieja"},
+         {qint64(2), QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59)), "LUZ", "Luz", money("-0.0001"), qint64(2005), QVariant()},
+         {qint64(3), QDate(2004, 1, 1), "LUZ", "Luz", money("-45.1"), qint64(2004), QVariant()}}};
     QStringList appl = apu;
     for (QString& c : appl) c.replace(QStringLiteral("APU"), QStringLiteral("APPL"));
     s.tables["APPL"] = {appl,
@@ -137,7 +139,8 @@ private:
 // The definitions of the tables and their indexes, as the engine keeps them.
 QStringList schema() {
     QStringList out;
-    const Recordset rs = Conexion().Query(QStringLiteral("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master ORDER BY name"));
+    const Recordset rs =
+        Conexion().Query(QStringLiteral("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master ORDER BY name"));
     for (const auto& row : rs.Rows()) out << row[0].toString();
     return out;
 }
@@ -164,8 +167,9 @@ protected:
         t.addConcept("ACTUAL", "GASTO");
         t.addYear(2024);
         t.addEntry(QDate(2024, 5, 1), "ACTUAL", M("-10"), "CAJA");
-        Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, CuentaAPP) "
-                           "VALUES ('2024-07-01', 'ACTUAL', 'p', -100000, 2024, 'CAJA')");
+        Conexion().Execute(
+            "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, CuentaAPP) "
+            "VALUES ('2024-07-01', 'ACTUAL', 'p', -100000, 2024, 'CAJA')");
     }
     // Imports `source` through the whole procedure with `cuenta` chosen ("" : no account).
     bool importar(MemorySource& source, const QString& cuenta = QStringLiteral("CAJA")) {
@@ -244,7 +248,7 @@ TEST_F(LegacyImportTest, WithoutTheFileOnlyTheMessageAndTheChooserAppearAndNothi
         EXPECT_EQ(t.prompter.messages(), QStringList{kNoEncontrado});
         EXPECT_EQ(t.prompter.calls.first().style, Vb::OKOnly | Vb::Exclamation);
         ASSERT_EQ(t.prompter.calls.size(), 2);
-        EXPECT_EQ(t.prompter.calls[1].kind, PromptCall::OpenFile);   // cancelled
+        EXPECT_EQ(t.prompter.calls[1].kind, PromptCall::OpenFile);  // cancelled
         EXPECT_EQ(t.prompter.calls[1].prompt, "Base de Datos de Velmora 1.1 (*.mdb)|*.mdb|Todos los Ficheros (*.*)|*.*");
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_EQ(snapshot(), before);
@@ -253,7 +257,7 @@ TEST_F(LegacyImportTest, WithoutTheFileOnlyTheMessageAndTheChooserAppearAndNothi
 
 TEST_F(LegacyImportTest, AnswerNoChangesNothingAndShowsNothingElse) {
     putOldFile();
-    QFile(t.path("VMDB.mdb")).setPermissions(QFileDevice::ReadOwner);   // read-only counts as found
+    QFile(t.path("VMDB.mdb")).setPermissions(QFileDevice::ReadOwner);  // read-only counts as found
     t.prompter.answer(Vb::No);
     MemorySource source = oldData();
     const QStringList before = snapshot();
@@ -325,7 +329,8 @@ TEST_F(LegacyImportTest, TheImportedUsersJoinTheUsersListWithTheirOldPasswords) 
     EXPECT_TRUE(PasswordHash::Verify(hash("ANA"), QStringLiteral("secreto")));
     EXPECT_TRUE(PasswordHash::Verify(hash("EVA"), QStringLiteral("la de ahora"))) << "a user of the same name keeps its password";
     EXPECT_TRUE(PasswordHash::Verify(hash("LUIS"), QString())) << "no password in the old file, none now";
-    EXPECT_EQ(SettingsStore::GetSetting(App::Title, QStringLiteral("ANA\\Settings"), QStringLiteral("BaseDeDatos")), ModBD::RutaBaseDeDatos());
+    EXPECT_EQ(SettingsStore::GetSetting(App::Title, QStringLiteral("ANA\\Settings"), QStringLiteral("BaseDeDatos")),
+              ModBD::RutaBaseDeDatos());
 }
 
 TEST_F(LegacyImportTest, NoAccountChosenCopiesNothing) {
@@ -359,7 +364,8 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
     } cases[] = {
         {"an amount that is no amount, in the sixth table",
          [](MemorySource& s) { s.tables["APUNTES"].rows[2][4] = QStringLiteral("doce"); },
-         "La fila 3 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «doce» de la columna ImporteAPU no es un importe."},
+         "La fila 3 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «doce» de la columna ImporteAPU no es un "
+         "importe."},
         {"a periodic entry of a concept that is not imported",
          [](MemorySource& s) { s.tables["APPL"].rows[1][2] = QStringLiteral("BORRADO"); },
          "La fila 2 de la tabla APPL del archivo antiguo no se puede importar: su concepto «BORRADO» no está entre los conceptos del "
@@ -488,7 +494,7 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
     EXPECT_EQ(all[0][0], QVariant(qint64(1)));
     EXPECT_EQ(all[0][5], QVariant(qint64(2005)));
     EXPECT_EQ(all[0][3], QVariant(QStringLiteral("Nómina de marzo")));
-    EXPECT_FALSE(all[1][6].isValid());   // an empty memo
+    EXPECT_FALSE(all[1][6].isValid());  // an empty memo
     EXPECT_EQ(all[2][6].toString().size(), 300);
 
     auto concepts = source.Rows("CONCEPTOS");
@@ -538,10 +544,8 @@ TEST(MdbSourceTest, EveryDayOfAYearReadsAsMdbtoolsPrintsItWhateverTheLocalTimeZo
     } catch (const VbError& e) {
         ADD_FAILURE() << e.description().toStdString();
     }
-    if (hadZone)
-        qputenv("TZ", zone);
-    else
-        qunsetenv("TZ");
+    if (hadZone) qputenv("TZ", zone);
+    else qunsetenv("TZ");
     tzset();
     EXPECT_EQ(read, expected);
 }
@@ -639,7 +643,8 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
     }
 
     QFile::remove(t.path("VMDB.mdb"));
-    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", "deleted"});
+    run(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", "deleted"});
     t.prompter.clear();
     t.prompter.answer(Vb::Yes);
     ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& cuenta) {

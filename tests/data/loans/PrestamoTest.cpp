@@ -13,12 +13,10 @@ namespace {
 Currency M(const char* invariant) { return *Currency::parseInvariant(QString::fromLatin1(invariant)); }
 
 // A simulator with the given inputs, each typed into its box as a user would.
-Prestamo Con(const char* credito, const char* maximo, const char* minimo, const char* interesMax, const char* interesMin,
-             int incremento) {
+Prestamo Con(const char* credito, const char* maximo, const char* minimo, const char* interesMax, const char* interesMin, int incremento) {
     Prestamo p;
     const char* textos[] = {credito, maximo, minimo, interesMax, interesMin};
-    for (int caja = 0; caja < 5; ++caja)
-        EXPECT_EQ(p.Validar(caja, QString::fromUtf8(textos[caja])), QString()) << "caja " << caja;
+    for (int caja = 0; caja < 5; ++caja) EXPECT_EQ(p.Validar(caja, QString::fromUtf8(textos[caja])), QString()) << "caja " << caja;
     p.ElegirIncremento(incremento);
     return p;
 }
@@ -45,7 +43,7 @@ TEST(PrestamoTest, ShapeOfThePaymentTable) {
         const char* minimo;
         const char* interesMax;
         const char* interesMin;
-        int incremento;   // index in the step list: 0,10 0,25 0,50 1,00
+        int incremento;  // index in the step list: 0,10 0,25 0,50 1,00
         int filas;
         int columnas;
         const char* ultimoInteres;
@@ -84,9 +82,9 @@ TEST(PrestamoTest, MonthlyPaymentToTheTenThousandth) {
         int meses;
         const char* pago;
     } cases[] = {
-        {1000000, "3", 120, "9656.0745"},   {1000000, "3.5", 120, "9888.5867"}, {1000000, "7", 120, "11610.8479"},
-        {1000, "12", 12, "88.8488"},         {100000, "3", 240, "554.5976"},     {200000, "6", 360, "1199.1011"},
-        {1000, "0.75", 1, "1000.625"},       {12000, "0.1", 12, "1000.5417"},
+        {1000000, "3", 120, "9656.0745"}, {1000000, "3.5", 120, "9888.5867"}, {1000000, "7", 120, "11610.8479"},
+        {1000, "12", 12, "88.8488"},      {100000, "3", 240, "554.5976"},     {200000, "6", 360, "1199.1011"},
+        {1000, "0.75", 1, "1000.625"},    {12000, "0.1", 12, "1000.5417"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.anual) + "% " + std::to_string(c.meses));
@@ -150,10 +148,26 @@ TEST(PrestamoTest, PublishedAmortizationTablesAgreeToTheCent) {
         const char* cuota;
         Mes primeros[3];
     } cases[] = {
-        {"100000", "6", "360", "599.55", {{"500.00", "99.55", "99900.45"}, {"499.50", "100.05", "99800.40"}, {"499.00", "100.55", "99699.85"}}},
-        {"200000", "6", "360", "1199.10", {{"1000.00", "199.10", "199800.90"}, {"999.00", "200.10", "199600.80"}, {"998.00", "201.10", "199399.71"}}},
-        {"100000", "4,5", "360", "506.69", {{"375.00", "131.69", "99868.31"}, {"374.51", "132.18", "99736.14"}, {"374.01", "132.67", "99603.46"}}},
-        {"100000", "3", "240", "554.60", {{"250.00", "304.60", "99695.40"}, {"249.24", "305.36", "99390.04"}, {"248.48", "306.12", "99083.92"}}},
+        {"100000",
+         "6",
+         "360",
+         "599.55",
+         {{"500.00", "99.55", "99900.45"}, {"499.50", "100.05", "99800.40"}, {"499.00", "100.55", "99699.85"}}},
+        {"200000",
+         "6",
+         "360",
+         "1199.10",
+         {{"1000.00", "199.10", "199800.90"}, {"999.00", "200.10", "199600.80"}, {"998.00", "201.10", "199399.71"}}},
+        {"100000",
+         "4,5",
+         "360",
+         "506.69",
+         {{"375.00", "131.69", "99868.31"}, {"374.51", "132.18", "99736.14"}, {"374.01", "132.67", "99603.46"}}},
+        {"100000",
+         "3",
+         "240",
+         "554.60",
+         {{"250.00", "304.60", "99695.40"}, {"249.24", "305.36", "99390.04"}, {"248.48", "306.12", "99083.92"}}},
         {"20000", "5", "60", "377.42", {{"83.33", "294.09", "19705.91"}, {"82.11", "295.32", "19410.59"}, {"80.88", "296.55", "19114.04"}}},
         {"10000", "7", "36", "308.77", {{"58.33", "250.44", "9749.56"}, {"56.87", "251.90", "9497.66"}, {"55.40", "253.37", "9244.30"}}},
     };
@@ -180,7 +194,7 @@ TEST(PrestamoTest, WhatTheBoxesAccept) {
     struct Case {
         int caja;
         const char* texto;
-        const char* mensaje;   // "" when the value is stored
+        const char* mensaje;  // "" when the value is stored
     } cases[] = {
         {Prestamo::CajaCredito, "250000", ""},
         {Prestamo::CajaCredito, "2147483647", ""},
@@ -219,11 +233,21 @@ TEST(PrestamoTest, WhatTheBoxesAccept) {
         EXPECT_EQ(mensaje, QString::fromUtf8(c.mensaje));
         const QString t = QString::fromUtf8(c.texto);
         switch (c.caja) {
-        case Prestamo::CajaCredito: EXPECT_EQ(p.Credito, mensaje.isEmpty() ? t.toLongLong() : antes.Credito); break;
-        case Prestamo::CajaPeriodoMax: EXPECT_EQ(p.PeriodoMax, mensaje.isEmpty() ? t.toInt() : antes.PeriodoMax); break;
-        case Prestamo::CajaPeriodoMin: EXPECT_EQ(p.PeriodoMin, mensaje.isEmpty() ? t.toInt() : antes.PeriodoMin); break;
-        case Prestamo::CajaInteresMax: EXPECT_EQ(p.InteresMax, mensaje.isEmpty() ? *Currency::parse(t) : antes.InteresMax); break;
-        case Prestamo::CajaInteresMin: EXPECT_EQ(p.InteresMin, mensaje.isEmpty() ? *Currency::parse(t) : antes.InteresMin); break;
+            case Prestamo::CajaCredito:
+                EXPECT_EQ(p.Credito, mensaje.isEmpty() ? t.toLongLong() : antes.Credito);
+                break;
+            case Prestamo::CajaPeriodoMax:
+                EXPECT_EQ(p.PeriodoMax, mensaje.isEmpty() ? t.toInt() : antes.PeriodoMax);
+                break;
+            case Prestamo::CajaPeriodoMin:
+                EXPECT_EQ(p.PeriodoMin, mensaje.isEmpty() ? t.toInt() : antes.PeriodoMin);
+                break;
+            case Prestamo::CajaInteresMax:
+                EXPECT_EQ(p.InteresMax, mensaje.isEmpty() ? *Currency::parse(t) : antes.InteresMax);
+                break;
+            case Prestamo::CajaInteresMin:
+                EXPECT_EQ(p.InteresMin, mensaje.isEmpty() ? *Currency::parse(t) : antes.InteresMin);
+                break;
         }
     }
 }
@@ -234,8 +258,7 @@ TEST(PrestamoTest, KeyFilterOfTheBoxes) {
         const bool tasa = caja >= Prestamo::CajaInteresMax;
         for (QChar c : QStringLiteral("0123456789")) EXPECT_TRUE(Prestamo::CaracterAdmitido(caja, c));
         EXPECT_EQ(Prestamo::CaracterAdmitido(caja, QLatin1Char(',')), tasa);
-        for (QChar c : QStringLiteral(".-+ e\r\t\x03\x16"))
-            EXPECT_FALSE(Prestamo::CaracterAdmitido(caja, c)) << int(c.unicode());
+        for (QChar c : QStringLiteral(".-+ e\r\t\x03\x16")) EXPECT_FALSE(Prestamo::CaracterAdmitido(caja, c)) << int(c.unicode());
     }
 }
 
@@ -313,9 +336,9 @@ TEST(PrestamoTest, ScheduleUsesTheCreditOfItsTable) {
 
 TEST(PrestamoTest, ScheduleNeedsACellOfTheTable) {
     Prestamo p;
-    EXPECT_FALSE(p.CalculosAm(1, 1));   // no table yet
+    EXPECT_FALSE(p.CalculosAm(1, 1));  // no table yet
     EXPECT_FALSE(p.HayAmortizacion());
-    p.CalculosPg();   // 9 rows, 1 column
+    p.CalculosPg();  // 9 rows, 1 column
     for (auto [fila, columna] : {std::pair{0, 1}, {1, 0}, {10, 1}, {1, 2}, {-1, 1}}) {
         SCOPED_TRACE(std::to_string(fila) + "," + std::to_string(columna));
         EXPECT_FALSE(p.CalculosAm(fila, columna));

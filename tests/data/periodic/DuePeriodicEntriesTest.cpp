@@ -14,12 +14,13 @@ public:
     using TestDatabase::TestDatabase;
     ~DueTest() { Module1::EjercicioActivo = 0; }
 
-    qint64 addPeriodic(const QDate& date, const QString& description = QStringLiteral("Alquiler"),
-                       Currency amount = M("-500"), const QString& notes = QStringLiteral("piso"),
-                       const QString& conceptCode = QStringLiteral("TRASPASO"), const QString& account = QStringLiteral("BANCO")) {
-        Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {date, conceptCode, description, QVariant::fromValue(amount), date.year(), notes, account});
+    qint64 addPeriodic(const QDate& date, const QString& description = QStringLiteral("Alquiler"), Currency amount = M("-500"),
+                       const QString& notes = QStringLiteral("piso"), const QString& conceptCode = QStringLiteral("TRASPASO"),
+                       const QString& account = QStringLiteral("BANCO")) {
+        Conexion().Execute(
+            "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {date, conceptCode, description, QVariant::fromValue(amount), date.year(), notes, account});
         return Conexion().LastInsertId();
     }
     int periodic() { return Conexion().Scalar("SELECT count(*) FROM APUPER").toInt(); }
@@ -35,12 +36,12 @@ TEST(DuePeriodicEntriesTest, OnlyEntriesFromTheFirstOfTheActiveYearToTodayAreOff
         int offered;
     } cases[] = {
         {2024, {}, 0},
-        {2024, {QDate(2024, 6, 15)}, 1},                       // today
-        {2024, {QDate(2024, 6, 16)}, 0},                       // tomorrow
-        {2024, {QDate(2023, 12, 31)}, 0},                      // the day before the year starts
+        {2024, {QDate(2024, 6, 15)}, 1},   // today
+        {2024, {QDate(2024, 6, 16)}, 0},   // tomorrow
+        {2024, {QDate(2023, 12, 31)}, 0},  // the day before the year starts
         {2024, {QDate(2024, 1, 1), QDate(2024, 3, 3)}, 2},
-        {2022, {QDate(2022, 1, 1), QDate(2023, 7, 1), QDate(2024, 6, 15), QDate(2021, 12, 31)}, 3},   // an earlier year
-        {2025, {QDate(2024, 6, 1), QDate(2025, 1, 1)}, 0},      // a later year: nothing is due yet
+        {2022, {QDate(2022, 1, 1), QDate(2023, 7, 1), QDate(2024, 6, 15), QDate(2021, 12, 31)}, 3},  // an earlier year
+        {2025, {QDate(2024, 6, 1), QDate(2025, 1, 1)}, 0},                                           // a later year: nothing is due yet
     };
     for (const Case& c : cases) {
         DueTest t;
@@ -64,14 +65,14 @@ TEST(DuePeriodicEntriesTest, TheQuestionShowsTheEntry) {
     const PromptCall& q = t.prompter.calls.first();
     EXPECT_EQ(q.prompt, QStringLiteral("¿Desea importar a la Base de datos el siguiente apunte?:\r\n\r\n\r\n"
                                        "05/02/2024\tTRASPASO\tSeguro del coche\t-1234,5\r\n\r\n"));
-    EXPECT_EQ(q.style, Vb::YesNo);   // no icon, Yes by default
+    EXPECT_EQ(q.style, Vb::YesNo);  // no icon, Yes by default
     EXPECT_EQ(q.title, QStringLiteral("Importación de Apuntes Periódicos"));
 }
 
 TEST(DuePeriodicEntriesTest, YesMovesTheEntryIntoItsOwnYearAndNoLeavesIt) {
     DueTest t;
     t.addConcept("LUZ", "GASTO");
-    Module1::EjercicioActivo = 2023;   // an earlier year is active
+    Module1::EjercicioActivo = 2023;  // an earlier year is active
     const qint64 first = t.addPeriodic(QDate(2023, 11, 30), "Luz noviembre", M("-61.27"), "factura 7", "LUZ", "CAJA");
     t.addPeriodic(QDate(2024, 1, 31), "Luz enero", M("-58"), "", "LUZ", "CAJA");
     const qint64 third = t.addPeriodic(QDate(2024, 2, 29), "Luz febrero", M("-40"), QString(), "LUZ", "CAJA");
@@ -96,7 +97,7 @@ TEST(DuePeriodicEntriesTest, YesMovesTheEntryIntoItsOwnYearAndNoLeavesIt) {
     EXPECT_EQ(posted.Int("EjercicioAPU"), 2023);
     posted.MoveNext();
     EXPECT_EQ(posted.Date("FechaAPU"), QDate(2024, 2, 29));
-    EXPECT_EQ(posted.Int("EjercicioAPU"), 2024);   // the year of its own date, not the active one
+    EXPECT_EQ(posted.Int("EjercicioAPU"), 2024);  // the year of its own date, not the active one
     EXPECT_EQ(posted.Money("ImporteAPU"), M("-40"));
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER WHERE CodigoAPP IN (?, ?)", {first, third}).toInt(), 0);
 

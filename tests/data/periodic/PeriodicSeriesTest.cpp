@@ -4,10 +4,10 @@
 
 #include "TestDatabase.h"
 #include "VbError.h"
-#include "data/periodic/ApuntesPeriodicos.h"
-#include "data/periodic/Cadencia.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
+#include "data/periodic/ApuntesPeriodicos.h"
+#include "data/periodic/Cadencia.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +49,20 @@ TEST(CadenciaTest, PaymentDatesCountFromTheFirstDate) {
     } cases[] = {
         {"31 January monthly, common year", D(2023, 1, 31), Mensual, {D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31), D(2023, 4, 30)}},
         {"31 January monthly, leap year", D(2024, 1, 31), Mensual, {D(2024, 1, 31), D(2024, 2, 29), D(2024, 3, 31), D(2024, 4, 30)}},
-        {"31 October quarterly across the year end", D(2023, 10, 31), Trimestral,
+        {"31 October quarterly across the year end",
+         D(2023, 10, 31),
+         Trimestral,
          {D(2023, 10, 31), D(2024, 1, 31), D(2024, 4, 30), D(2024, 7, 31)}},
         {"31 August half-yearly", D(2023, 8, 31), Semestral, {D(2023, 8, 31), D(2024, 2, 29), D(2024, 8, 31)}},
         {"29 February yearly", D(2008, 2, 29), Anual, {D(2008, 2, 29), D(2009, 2, 28), D(2010, 2, 28), D(2011, 2, 28), D(2012, 2, 29)}},
-        {"29 February yearly over a century that is not leap", D(2096, 2, 29), Anual,
-         {D(2096, 2, 29), D(2097, 2, 28), D(2098, 2, 28), D(2099, 2, 28), D(2100, 2, 28), D(2101, 2, 28),
-          D(2102, 2, 28), D(2103, 2, 28), D(2104, 2, 29)}},
-        {"29 February yearly over a century that is leap", D(1996, 2, 29), Anual,
+        {"29 February yearly over a century that is not leap",
+         D(2096, 2, 29),
+         Anual,
+         {D(2096, 2, 29), D(2097, 2, 28), D(2098, 2, 28), D(2099, 2, 28), D(2100, 2, 28), D(2101, 2, 28), D(2102, 2, 28), D(2103, 2, 28),
+          D(2104, 2, 29)}},
+        {"29 February yearly over a century that is leap",
+         D(1996, 2, 29),
+         Anual,
          {D(1996, 2, 29), D(1997, 2, 28), D(1998, 2, 28), D(1999, 2, 28), D(2000, 2, 29)}},
         {"fortnightly is fifteen days", D(2024, 1, 1), Quincenal, {D(2024, 1, 1), D(2024, 1, 16), D(2024, 1, 31), D(2024, 2, 15)}},
         {"weekly", D(2024, 1, 1), Semanal, {D(2024, 1, 1), D(2024, 1, 8), D(2024, 1, 15)}},
@@ -77,8 +83,8 @@ TEST(CadenciaTest, NoDateAfterTheLastDayADateHoldsNorForAnUnknownCadence) {
     EXPECT_FALSE(Cadencia::FechaDePago(D(9990, 6, 1), Cadencia::Anual, 10).isValid());
     EXPECT_FALSE(Cadencia::FechaDePago(D(2024, 1, 1), 8, 0).isValid());
     EXPECT_FALSE(Cadencia::FechaDePago(D(2024, 1, 1), -1, 0).isValid());
-    EXPECT_EQ(Cadencia::Nombres(), (QStringList{"Diaria", "Semanal", "Quincenal", "Mensual", "Bimensual", "Trimestral", "Semestral",
-                                                "Anual"}));
+    EXPECT_EQ(Cadencia::Nombres(),
+              (QStringList{"Diaria", "Semanal", "Quincenal", "Mensual", "Bimensual", "Trimestral", "Semestral", "Anual"}));
 }
 
 TEST(CadenciaTest, TheNumberOfPaymentsIsAWholeNumberFromOneToTheMaximum) {
@@ -86,9 +92,21 @@ TEST(CadenciaTest, TheNumberOfPaymentsIsAWholeNumberFromOneToTheMaximum) {
         const char* texto;
         std::optional<int> pagos;
     } cases[] = {
-        {"12", 12}, {"1", 1}, {"012", 12}, {" 7 ", 7}, {"1201", 1201}, {"4682", 4682}, {"4.682", 4682},
-        {"0", std::nullopt}, {"-3", std::nullopt}, {"4683", std::nullopt}, {"2,5", std::nullopt}, {"0,5", std::nullopt},
-        {"", std::nullopt}, {"doce", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"12", 12},
+        {"1", 1},
+        {"012", 12},
+        {" 7 ", 7},
+        {"1201", 1201},
+        {"4682", 4682},
+        {"4.682", 4682},
+        {"0", std::nullopt},
+        {"-3", std::nullopt},
+        {"4683", std::nullopt},
+        {"2,5", std::nullopt},
+        {"0,5", std::nullopt},
+        {"", std::nullopt},
+        {"doce", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texto);
@@ -104,7 +122,7 @@ TEST(CadenciaTest, EachCadenceHoldsWhatItsStepAndTheCalendarAllow) {
         int periodicidad;
         QDate primera;
         int maximo;
-        bool porCalendario;   // the payment after the last would fall after 31 December 9999
+        bool porCalendario;  // the payment after the last would fall after 31 December 9999
     } cases[] = {
         {"daily", Diaria, D(2026, 6, 15), 32767, false},
         {"weekly", Semanal, D(2026, 6, 15), 4682, false},
@@ -145,9 +163,11 @@ TEST(PeriodicSeriesTest, TheSignFollowsTheConceptTypeAndTheAnswerForASpecialOne)
         bool esGasto;
         const char* guardado;
     } cases[] = {
-        {"GASTO", "12.34", false, "-12.34"},   {"GASTO", "-12.34", true, "-12.34"},   {"INGRESO", "-50", true, "50"},
-        {"INGRESO", "50", false, "50"},        {"ESPECIAL", "50", true, "-50"},       {"ESPECIAL", "-50", false, "50"},
-        {"especial", "7", true, "-7"},         {"", "7", true, "7"},                  {"GASTO", "0", false, "0"},
+        {"GASTO", "12.34", false, "-12.34"}, {"GASTO", "-12.34", true, "-12.34"},
+        {"INGRESO", "-50", true, "50"},      {"INGRESO", "50", false, "50"},
+        {"ESPECIAL", "50", true, "-50"},     {"ESPECIAL", "-50", false, "50"},
+        {"especial", "7", true, "-7"},       {"", "7", true, "7"},
+        {"GASTO", "0", false, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.tipo, c.importe).arg(c.esGasto).toStdString());
@@ -259,15 +279,30 @@ TEST(PeriodicSeriesTest, TransferPairsGoOutOfTheOriginAndIntoTheDestinationEachI
         QDate origen, destino;
         int periodicidad, pagos;
         const char* importe;
-        QStringList esperadas;   // date|amount|year|account, origin before destination
+        QStringList esperadas;  // date|amount|year|account, origin before destination
     } cases[] = {
-        {"month ends", D(2023, 1, 31), D(2023, 2, 1), Cadencia::Mensual, 4, "100",
+        {"month ends",
+         D(2023, 1, 31),
+         D(2023, 2, 1),
+         Cadencia::Mensual,
+         4,
+         "100",
          {"2023-01-31|-100|2023|CAJA", "2023-02-01|100|2023|BANCO", "2023-02-28|-100|2023|CAJA", "2023-03-01|100|2023|BANCO",
           "2023-03-31|-100|2023|CAJA", "2023-04-01|100|2023|BANCO", "2023-04-30|-100|2023|CAJA", "2023-05-01|100|2023|BANCO"}},
-        {"different dates, weekly, a negative amount typed", D(2024, 3, 10), D(2024, 3, 12), Cadencia::Semanal, 3, "-12.34",
-         {"2024-03-10|-12.34|2024|CAJA", "2024-03-12|12.34|2024|BANCO", "2024-03-17|-12.34|2024|CAJA",
-          "2024-03-19|12.34|2024|BANCO", "2024-03-24|-12.34|2024|CAJA", "2024-03-26|12.34|2024|BANCO"}},
-        {"the pair straddles the new year", D(2023, 12, 25), D(2023, 12, 31), Cadencia::Diaria, 2, "0",
+        {"different dates, weekly, a negative amount typed",
+         D(2024, 3, 10),
+         D(2024, 3, 12),
+         Cadencia::Semanal,
+         3,
+         "-12.34",
+         {"2024-03-10|-12.34|2024|CAJA", "2024-03-12|12.34|2024|BANCO", "2024-03-17|-12.34|2024|CAJA", "2024-03-19|12.34|2024|BANCO",
+          "2024-03-24|-12.34|2024|CAJA", "2024-03-26|12.34|2024|BANCO"}},
+        {"the pair straddles the new year",
+         D(2023, 12, 25),
+         D(2023, 12, 31),
+         Cadencia::Diaria,
+         2,
+         "0",
          {"2023-12-25|0|2023|CAJA", "2023-12-31|0|2023|BANCO", "2023-12-26|0|2023|CAJA", "2024-01-01|0|2024|BANCO"}},
     };
     for (const Case& c : cases) {
@@ -282,8 +317,7 @@ TEST(PeriodicSeriesTest, TransferPairsGoOutOfTheOriginAndIntoTheDestinationEachI
             EXPECT_EQ(f.notas, "notas");
         }
         EXPECT_EQ(vistas, c.esperadas);
-        for (int k = 0; k < p.size(); ++k)
-            EXPECT_EQ(p[k].descripcion, QStringLiteral("Ahorro (%1 de %2)").arg(k / 2 + 1).arg(c.pagos));
+        for (int k = 0; k < p.size(); ++k) EXPECT_EQ(p[k].descripcion, QStringLiteral("Ahorro (%1 de %2)").arg(k / 2 + 1).arg(c.pagos));
     }
 }
 
@@ -293,8 +327,8 @@ TEST_F(SeriesTest, ASeriesIsStoredWhole) {
     Serie s{D(2024, 1, 31), "ALQUILER", "Alquiler", M("-500"), "piso", "BANCO", Cadencia::Mensual, 3, ""};
     Grabar(Conexion(), PagosDeSerie(s));
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 3)|-500|2024|piso|BANCO",
-                                     "2024-02-29|ALQUILER|Alquiler (2 de 3)|-500|2024|piso|BANCO",
-                                     "2024-03-31|ALQUILER|Alquiler (3 de 3)|-500|2024|piso|BANCO"}));
+                                          "2024-02-29|ALQUILER|Alquiler (2 de 3)|-500|2024|piso|BANCO",
+                                          "2024-03-31|ALQUILER|Alquiler (3 de 3)|-500|2024|piso|BANCO"}));
 }
 
 // Periodic payments store names as every writer does, upper-cased (so that SQLite's own
@@ -304,8 +338,8 @@ TEST_F(SeriesTest, NamesAreStoredUpperCasedAndNotesCutAtWholeCharacters) {
     const QString emoji = QString::fromUtf8("😀");
     Grabar(Conexion(), PagosDeSerie({D(2024, 1, 31), "alquiler", "Alquiler", M("-500"), QString(254, 'n') + emoji + "x",
                                      QString::fromUtf8("caña"), Cadencia::Mensual, 1, ""}));
-    EXPECT_EQ(FilasApuper(), QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 1)|-500|2024|" + QString(254, 'n') + emoji +
-                                    QString::fromUtf8("|CAÑA")});
+    EXPECT_EQ(FilasApuper(),
+              QStringList{"2024-01-31|ALQUILER|Alquiler (1 de 1)|-500|2024|" + QString(254, 'n') + emoji + QString::fromUtf8("|CAÑA")});
     const qint64 codigo = Conexion().Scalar("SELECT CodigoAPP FROM APUPER").toLongLong();
     std::optional<Pago> p = Leer(Conexion(), codigo);
     ASSERT_TRUE(p);
@@ -319,8 +353,9 @@ TEST_F(SeriesTest, NamesAreStoredUpperCasedAndNotesCutAtWholeCharacters) {
 TEST_F(SeriesTest, AFailureInTheMiddleOfASeriesLeavesNoRow) {
     Grabar(Conexion(), PagosDeSerie({D(2024, 5, 1), "NOMINA", "Antes", M("10"), "", "CAJA", Cadencia::Mensual, 1, ""}));
     // The database refuses the fifth payment.
-    Conexion().ExecuteScript("CREATE TRIGGER NoQuinto BEFORE INSERT ON APUPER WHEN NEW.DescripcionAPP LIKE '% (5 de %' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Conexion().ExecuteScript(
+        "CREATE TRIGGER NoQuinto BEFORE INSERT ON APUPER WHEN NEW.DescripcionAPP LIKE '% (5 de %' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     Serie s{D(2024, 1, 1), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 12, ""};
     EXPECT_THROW(Grabar(Conexion(), PagosDeSerie(s)), VbError);
     EXPECT_EQ(FilasApuper(), QStringList{"2024-05-01|NOMINA|Antes (1 de 1)|10|2024||CAJA"});
@@ -397,9 +432,9 @@ TEST_F(SeriesTest, TheBrowserListsEveryYearByDateThenCodeAndFiltersWithBoundValu
     EXPECT_EQ(codigos(CondicionCuenta("o'brien")), (QList<qint64>{b, d}));
     EXPECT_EQ(codigos(CondicionConcepto("NOMINA")), (QList<qint64>{d, c, a}));
     EXPECT_EQ(codigos(CondicionFechas(D(2023, 3, 1), D(2024, 6, 15))), (QList<qint64>{b, d, c}));
-    EXPECT_EQ(codigos(Extracto::Combinar(CondicionFechas(D(2024, 1, 1), D(2025, 12, 31)), CondicionCuenta("CAJA"),
-                                         CondicionConcepto("NOMINA"))),
-              (QList<qint64>{c, a}));
+    EXPECT_EQ(
+        codigos(Extracto::Combinar(CondicionFechas(D(2024, 1, 1), D(2025, 12, 31)), CondicionCuenta("CAJA"), CondicionConcepto("NOMINA"))),
+        (QList<qint64>{c, a}));
     EXPECT_EQ(codigos(CondicionCuenta("NADIE")), QList<qint64>{});
     EXPECT_EQ(FechasExtremas(Conexion()), std::make_pair(D(2023, 3, 1), D(2025, 3, 1)));
 }
@@ -423,8 +458,8 @@ TEST_F(SeriesTest, EditingOnePaymentChangesThatRowOnlyAndItsYearFollowsItsDate) 
     p->cuenta = "CAJA";
     EXPECT_TRUE(Actualizar(Conexion(), *p));
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|ALQUILER|Alquiler (1 de 3)|-500|2024||BANCO",
-                                     "2025-01-05|ALQUILER| |42|2025|" + QString(255, QLatin1Char('z')) + "|CAJA",
-                                     "2024-03-10|ALQUILER|Alquiler (3 de 3)|-500|2024||BANCO"}));
+                                          "2025-01-05|ALQUILER| |42|2025|" + QString(255, QLatin1Char('z')) + "|CAJA",
+                                          "2024-03-10|ALQUILER|Alquiler (3 de 3)|-500|2024||BANCO"}));
 
     EXPECT_TRUE(Borrar(Conexion(), segundo));
     EXPECT_EQ(filas(), 2);

@@ -6,10 +6,10 @@
 #include "data/program/Module1.h"
 #include "data/program/Module1Actualizacion.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -39,7 +39,8 @@ QString pregunta(const QString& version, const QString& ruta, bool cierre) {
                 ruta + kCrLf + kCrLf + QStringLiteral("¿Desea Descargarla ahora?") + kCrLf + kCrLf +
                 QStringLiteral("(Se descargará el instalador de ACTUALIZACIÓN. Guárdelo, salga de la aplicación e instálelo)");
     if (cierre)
-        t += kCrLf + kCrLf + QStringLiteral("Al acceder nuevamente al programa Busque nuevas actualizaciones por si hay nuevas revisiones.");
+        t +=
+            kCrLf + kCrLf + QStringLiteral("Al acceder nuevamente al programa Busque nuevas actualizaciones por si hay nuevas revisiones.");
     return t;
 }
 
@@ -70,8 +71,7 @@ protected:
         cCheckVer::setTiempoMaximo(0);
         QFile::remove(carpeta->path() + QStringLiteral("/soft/versiones.ini"));
     }
-    static void publicar(const QString& major, const QString& minor, const QString& revision,
-                         const QString& rutaMayor = kMayor) {
+    static void publicar(const QString& major, const QString& minor, const QString& revision, const QString& rutaMayor = kMayor) {
         QFile f(carpeta->path() + QStringLiteral("/soft/versiones.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[Velmora]\r\nMajor=%1\r\nMinor=%2\r\nRevision=%3\r\nDownloadMajorPath=%4\r\n"
@@ -88,10 +88,10 @@ std::unique_ptr<QTemporaryDir> ActualizacionTest::carpeta;
 std::unique_ptr<HttpPeer> ActualizacionTest::servidor;
 
 TEST_F(ActualizacionTest, TheReminderCountsDaysFromTheLastCheck) {
-    publicar("9", "0", "0");   // were the check run, there would be a question about it
+    publicar("9", "0", "0");  // were the check run, there would be a question about it
     struct Row {
         const char* name;
-        QString stored;      // "" for nothing stored
+        QString stored;  // "" for nothing stored
         bool asked;
         QString after;
     } rows[] = {
@@ -129,12 +129,12 @@ TEST_F(ActualizacionTest, ReminderAnsweredYesRunsTheCheck) {
     struct Row {
         const char* name;
         bool publicado;
-        QStringList messages;   // after the reminder's question
+        QStringList messages;  // after the reminder's question
         QString after;
     } rows[] = {
-        {"nothing newer: told, and the count starts again", true,
-         {"Su versión es la mas actual, en estos momentos"}, "2024-06-15"},
-        {"the check fails: told twice, and the next start asks again", false,
+        {"nothing newer: told, and the count starts again", true, {"Su versión es la mas actual, en estos momentos"}, "2024-06-15"},
+        {"the check fails: told twice, and the next start asks again",
+         false,
          {"El servidor ha respondido con el error HTTP 404 (File not found)", "No se ha podido comprobar si existen nuevas versiones"},
          "2024-05-01"},
     };
@@ -178,7 +178,7 @@ TEST_F(ActualizacionTest, TheOnlineCheckTellsWhatIsPublished) {
     struct Row {
         const char* name;
         QString major, minor, revision;
-        int answer;          // to the download question (0: none asked)
+        int answer;  // to the download question (0: none asked)
         QString question;
         QStringList opened;
     } rows[] = {
@@ -202,13 +202,13 @@ TEST_F(ActualizacionTest, TheOnlineCheckTellsWhatIsPublished) {
         EXPECT_EQ(env.prompter.calls[0].style, row.answer ? Vb::YesNo : Vb::OKOnly);
         EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Velmora"));
         EXPECT_EQ(env.launcher.urls, row.opened);
-        EXPECT_EQ(fechaGuardada(), QStringLiteral("2024-06-15"));   // whatever the answer
+        EXPECT_EQ(fechaGuardada(), QStringLiteral("2024-06-15"));  // whatever the answer
     }
 }
 
 TEST_F(ActualizacionTest, ADownloadPathThatIsNoWebAddressIsNeverOpened) {
-    for (const QString& ruta : {QStringLiteral("file:///usr/bin/xterm"), QStringLiteral("/usr/bin/xterm"),
-                                QStringLiteral("javascript:alert(1)")}) {
+    for (const QString& ruta :
+         {QStringLiteral("file:///usr/bin/xterm"), QStringLiteral("/usr/bin/xterm"), QStringLiteral("javascript:alert(1)")}) {
         SCOPED_TRACE(ruta.toStdString());
         env.prompter.clear();
         publicar("3", "0", "0", ruta);

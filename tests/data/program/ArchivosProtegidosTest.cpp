@@ -6,11 +6,11 @@
 #include "data/program/ArchivosProtegidos.h"
 #include "data/program/Module1.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 

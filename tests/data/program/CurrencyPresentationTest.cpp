@@ -1,13 +1,13 @@
 // The two currencies on screen: the format text of the alternative one, the settings it comes
 // from, and the shared formats that amount columns bind to.
 
-#include "TestEnvironment.h"
-#include "TestDatabase.h"
 #include "SettingsStore.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
 #include "data/program/Module1.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 #include <map>
 
 TEST(CurrencyPresentationTest, FormatTextOfTheAlternativeCurrency) {
@@ -50,15 +50,27 @@ TEST(CurrencyPresentationTest, SettingsGiveTheCurrencyGlobals) {
         const char* format;
     } cases[] = {
         {{}, false, "", 1.0, "#,##0"},
-        {{{"MonedaAlternativa", "1"}, {"SimboloMonedaAlt", "Pts"}, {"FactorConversion", "166.386"}, {"DecimalesAlt", "0"},
+        {{{"MonedaAlternativa", "1"},
+          {"SimboloMonedaAlt", "Pts"},
+          {"FactorConversion", "166.386"},
+          {"DecimalesAlt", "0"},
           {"ColocarAlt", "1"}},
-         true, "Pts", 166.386, "#,##0 \\P\\t\\s"},
+         true,
+         "Pts",
+         166.386,
+         "#,##0 \\P\\t\\s"},
         {{{"MonedaAlternativa", "-1"}, {"SimboloMonedaAlt", "$"}, {"DecimalesAlt", "2"}, {"ColocarAlt", "0"}},
-         true, "$", 1.0, "\\$ #,##0.00;- \\$ #,##0.00"},
+         true,
+         "$",
+         1.0,
+         "\\$ #,##0.00;- \\$ #,##0.00"},
         {{{"MonedaAlternativa", "True"}, {"ColocarAlt", "False"}}, true, "", 1.0, "#,##0"},
         // The older keys stand in for missing alternative ones.
         {{{"SimboloMoneda", "DM"}, {"Decimales", "3"}, {"Colocar", "0"}}, false, "DM", 1.0, "\\D\\M #,##0.000;- \\D\\M #,##0.000"},
-        {{{"SimboloMoneda", "DM"}, {"SimboloMonedaAlt", "FF"}, {"Decimales", "3"}, {"DecimalesAlt", "1"}}, false, "FF", 1.0,
+        {{{"SimboloMoneda", "DM"}, {"SimboloMonedaAlt", "FF"}, {"Decimales", "3"}, {"DecimalesAlt", "1"}},
+         false,
+         "FF",
+         1.0,
          "#,##0.0 \\F\\F"},
         // Spanish notation of the factor is read too.
         {{{"FactorConversion", "166,386"}}, false, "", 166.386, "#,##0"},
@@ -66,11 +78,21 @@ TEST(CurrencyPresentationTest, SettingsGiveTheCurrencyGlobals) {
         {{{"FactorConversion", "1.215,16"}}, false, "", 1.0, "#,##0"},
         {{{"FactorConversion", "1e3"}}, false, "", 1.0, "#,##0"},
         // Values that do not convert are read as their defaults.
-        {{{"MonedaAlternativa", "quizá"}, {"FactorConversion", "mucho"}, {"DecimalesAlt", "dos"}, {"Decimales", "2"},
-          {"ColocarAlt", "detrás"}, {"SimboloMonedaAlt", "X"}},
-         false, "X", 1.0, "#,##0.00 \\X"},
-        {{{"DecimalesAlt", "x"}, {"Decimales", "y"}, {"ColocarAlt", "z"}, {"Colocar", "0"}, {"SimboloMonedaAlt", "X"}}, false, "X",
-         1.0, "\\X #,##0;- \\X #,##0"},
+        {{{"MonedaAlternativa", "quizá"},
+          {"FactorConversion", "mucho"},
+          {"DecimalesAlt", "dos"},
+          {"Decimales", "2"},
+          {"ColocarAlt", "detrás"},
+          {"SimboloMonedaAlt", "X"}},
+         false,
+         "X",
+         1.0,
+         "#,##0.00 \\X"},
+        {{{"DecimalesAlt", "x"}, {"Decimales", "y"}, {"ColocarAlt", "z"}, {"Colocar", "0"}, {"SimboloMonedaAlt", "X"}},
+         false,
+         "X",
+         1.0,
+         "\\X #,##0;- \\X #,##0"},
     };
     for (const Case& c : cases) {
         TestEnvironment env;
@@ -101,8 +123,11 @@ TEST(CurrencyPresentationTest, BoundColumnsShowAmountsInTheCurrentFormats) {
     EXPECT_EQ(Module1::FormatoDatosPrincipal().Text(M("-1234.5")), QStringLiteral("-1.234,50 €"));
 
     // Pesetas after the number, no decimals.
-    for (const auto& [k, v] : {std::pair{"MonedaAlternativa", "1"}, {"SimboloMonedaAlt", "Pts"}, {"FactorConversion", "166.386"},
-                               {"DecimalesAlt", "0"}, {"ColocarAlt", "1"}})
+    for (const auto& [k, v] : {std::pair{"MonedaAlternativa", "1"},
+                               {"SimboloMonedaAlt", "Pts"},
+                               {"FactorConversion", "166.386"},
+                               {"DecimalesAlt", "0"},
+                               {"ColocarAlt", "1"}})
         SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, k, v);
     Module1::FormatosMonedas();
     EXPECT_GE(alternative.count(), 1);

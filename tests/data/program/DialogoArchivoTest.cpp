@@ -6,10 +6,10 @@
 #include "data/program/DialogoArchivo.h"
 #include "data/program/Module1.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,31 +64,57 @@ TEST(DialogoArchivoTest, APdfGetsItsExtensionAndNeverTakesThePlaceOfTheProgramsF
     }
     const QString db = t.dbPath();
     const QString reemplazar = "El archivo " + dir.filePath("existe.pdf") + " ya existe. ¿Desea reemplazarlo?";
-    const QString otraExtension = "El nombre " + dir.filePath("notas.txt") + " no acaba en .pdf. ¿Desea guardar el documento PDF con ese nombre?";
+    const QString otraExtension =
+        "El nombre " + dir.filePath("notas.txt") + " no acaba en .pdf. ¿Desea guardar el documento PDF con ese nombre?";
     const struct {
         const char* name;
-        QStringList nombres;     // what the dialog gives, in turn ("" cancels)
-        QList<int> respuestas;   // to the questions asked
-        QString elegido;         // what the dialogs come to ("" nothing)
+        QStringList nombres;    // what the dialog gives, in turn ("" cancels)
+        QList<int> respuestas;  // to the questions asked
+        QString elegido;        // what the dialogs come to ("" nothing)
         QStringList mensajes;
-        QStringList iniciales;   // where each dialog opened
+        QStringList iniciales;  // where each dialog opened
     } cases[] = {
         {"a name without extension", {dir.filePath("informe")}, {}, dir.filePath("informe.pdf"), {}, {hogar.path()}},
         {"a name ending in a dot", {dir.filePath("informe.")}, {}, dir.filePath("informe.pdf"), {}, {hogar.path()}},
         {"a PDF", {dir.filePath("Informe.PDF")}, {}, dir.filePath("Informe.PDF"), {}, {hogar.path()}},
-        {"the database, then cancelled", {db, ""}, {}, "",
-         {"No se puede guardar el documento PDF en '" + db + "': es la propia base de datos."}, {hogar.path(), hogar.path()}},
+        {"the database, then cancelled",
+         {db, ""},
+         {},
+         "",
+         {"No se puede guardar el documento PDF en '" + db + "': es la propia base de datos."},
+         {hogar.path(), hogar.path()}},
         {"the database without its extension is another file", {t.path("VMDB2")}, {}, t.path("VMDB2.pdf"), {}, {hogar.path()}},
-        {"the journal, then another name", {db + "-journal", dir.filePath("bien")}, {}, dir.filePath("bien.pdf"),
-         {"No se puede guardar el documento PDF en '" + db + "-journal': es el diario de la base de datos."}, {hogar.path(), hogar.path()}},
-        {"the settings", {t.settingsFolder() + "/Velmora.ini", ""}, {}, "",
+        {"the journal, then another name",
+         {db + "-journal", dir.filePath("bien")},
+         {},
+         dir.filePath("bien.pdf"),
+         {"No se puede guardar el documento PDF en '" + db + "-journal': es el diario de la base de datos."},
+         {hogar.path(), hogar.path()}},
+        {"the settings",
+         {t.settingsFolder() + "/Velmora.ini", ""},
+         {},
+         "",
          {"No se puede guardar el documento PDF en '" + t.settingsFolder() + "/Velmora.ini': es un archivo de configuración del programa."},
          {hogar.path(), hogar.path()}},
-        {"another extension, declined", {dir.filePath("notas.txt"), ""}, {Vb::No}, "", {otraExtension}, {hogar.path(), dir.filePath("notas.txt")}},
+        {"another extension, declined",
+         {dir.filePath("notas.txt"), ""},
+         {Vb::No},
+         "",
+         {otraExtension},
+         {hogar.path(), dir.filePath("notas.txt")}},
         {"another extension, accepted", {dir.filePath("notas.txt")}, {Vb::Yes}, dir.filePath("notas.txt"), {otraExtension}, {hogar.path()}},
-        {"extension added onto an existing file, kept", {dir.filePath("existe"), ""}, {Vb::No}, "", {reemplazar},
+        {"extension added onto an existing file, kept",
+         {dir.filePath("existe"), ""},
+         {Vb::No},
+         "",
+         {reemplazar},
          {hogar.path(), dir.filePath("existe.pdf")}},
-        {"extension added onto an existing file, replaced", {dir.filePath("existe")}, {Vb::Yes}, dir.filePath("existe.pdf"), {reemplazar}, {hogar.path()}},
+        {"extension added onto an existing file, replaced",
+         {dir.filePath("existe")},
+         {Vb::Yes},
+         dir.filePath("existe.pdf"),
+         {reemplazar},
+         {hogar.path()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,13 +1,13 @@
 // The dump of the rows an upgrade is about to delete.
 
 #include "TestEnvironment.h"
-#include "data/program/ErrorPolicy.h"
 #include "data/db/ModBD.h"
-#include "data/program/Module1.h"
 #include "data/db/Recordset.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include <sys/stat.h>
 
@@ -20,7 +20,7 @@ QByteArray readAll(const QString& path) {
 
 // The file's permission bits, as the system keeps them.
 unsigned modeOf(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
 }
 
@@ -35,10 +35,10 @@ TEST(DumpLogTest, EachRowIsOneQuotedLineOfItsValuesInOrder) {
     Module1::RutaAplicacion = env.programFolder();
     Recordset rs = periodicRows({
         {3, "2024-07-01", "GAS \"ciudad\"", qlonglong(-455000), "nota"},
-        {5, "2024-12-31", "AGUA", qlonglong(12345678), QVariant()},   // null last value
-        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},   // all null
+        {5, "2024-12-31", "AGUA", qlonglong(12345678), QVariant()},    // null last value
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},  // all null
     });
-    rs.MoveLast();   // the position handed over does not matter
+    rs.MoveLast();  // the position handed over does not matter
     ModBD::VolcarALog(rs, {"FechaAPP"}, {"ImporteAPP"});
 
     const QString path = env.path("Volcado240615.log");
@@ -101,7 +101,8 @@ TEST(DumpLogTest, OnlyItsOwnerReadsTheDump) {
     ModBD::VolcarALog(first, {"FechaAPP"}, {"ImporteAPP"});
     EXPECT_EQ(modeOf(env.path("Volcado240615.log")), 0600u);
 
-    ASSERT_TRUE(QFile::setPermissions(env.path("Volcado240615.log"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(env.path("Volcado240615.log"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     Recordset second = periodicRows({{2, "2024-01-02", "B", qlonglong(-20000), "y"}});
     ModBD::VolcarALog(second, {"FechaAPP"}, {"ImporteAPP"});
     EXPECT_EQ(modeOf(env.path("Volcado240615.log")), 0600u);

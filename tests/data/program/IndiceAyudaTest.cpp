@@ -3,10 +3,10 @@
 
 #include "data/program/IndiceAyuda.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(IndiceAyudaTest, KeywordsComeFromEachPagesHeadMergedAndInSpanishOrder) {
            "<title>Presupuesto por conceptos contables - Ayuda de Velmora</title>");
     pagina(dir, "tema16.html",
            "<title>Desviación del presupuesto</title>\n<META CONTENT='Presupuesto, árbol, gráficos &amp; datos' NAME='Keywords'>");
-    pagina(dir, "tema3.html", "<title>Sin palabras - Ayuda de Velmora</title>");   // names none
-    pagina(dir, "notas.txt", "<meta name=\"keywords\" content=\"fuera\">");         // not a page
+    pagina(dir, "tema3.html", "<title>Sin palabras - Ayuda de Velmora</title>");  // names none
+    pagina(dir, "notas.txt", "<meta name=\"keywords\" content=\"fuera\">");       // not a page
     const QVector<IndiceAyuda::Entrada> indice = IndiceAyuda::Leer(dir.path());
     EXPECT_EQ(palabras(indice), (QStringList{"árbol", "distribución anual", "gráficos & datos", "Ñandú", "presupuesto", "total anual"}));
     // A keyword of two pages leads to both, in order of their topics, as the first page wrote it.
@@ -56,12 +56,12 @@ TEST(IndiceAyudaTest, TypingTheFirstLettersNarrowsTheKeywords) {
     } casos[] = {
         {"", {"apuntes", "apuntes periódicos", "cuenta", "cuenta de origen", "crédito", "Norma 43", "ñandú", "presupuesto"}},
         {"a", {"apuntes", "apuntes periódicos"}},
-        {"APUNTES ", {"apuntes periódicos"}},   // a blank after the word: keywords of more words
+        {"APUNTES ", {"apuntes periódicos"}},  // a blank after the word: keywords of more words
         {"c", {"cuenta", "cuenta de origen", "crédito"}},
-        {"cre", {"crédito"}},                   // accents aside
+        {"cre", {"crédito"}},  // accents aside
         {"CRÉ", {"crédito"}},
-        {"  pre", {"presupuesto"}},             // blanks before the first letter count for nothing
-        {"n", {"Norma 43"}},                    // Ñ is a letter of its own
+        {"  pre", {"presupuesto"}},  // blanks before the first letter count for nothing
+        {"n", {"Norma 43"}},         // Ñ is a letter of its own
         {"ñ", {"ñandú"}},
         {"Ñan", {"ñandú"}},
         {"x", {}},

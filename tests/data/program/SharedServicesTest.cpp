@@ -5,9 +5,9 @@
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 TEST(SharedServicesTest, BalanceSumsEveryYearOfTheAccount) {
     TestDatabase t;
@@ -34,8 +34,9 @@ TEST(SharedServicesTest, TheFirstCalculatorOnThePathIsStarted) {
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     };
     qputenv("PATH", bin.toUtf8());
-    const QString none = QStringLiteral("No se ha encontrado ninguna calculadora (gnome-calculator, kcalc, galculator, mate-calc o "
-                                        "xcalc). No tiene calculadora instalada en el sistema.");
+    const QString none = QStringLiteral(
+        "No se ha encontrado ninguna calculadora (gnome-calculator, kcalc, galculator, mate-calc o "
+        "xcalc). No tiene calculadora instalada en el sistema.");
 
     // None installed: one message per request, and the caller goes on.
     Module1::ActivarCalculadora();

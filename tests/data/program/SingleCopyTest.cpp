@@ -13,10 +13,10 @@
 #include "data/program/Module1.h"
 #include "data/program/SingleInstance.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <gtest/gtest.h>
 
 TEST(SingleCopyTest, AnotherCopyHoldingTheDatabaseIsRefusedHoweverItsPathIsWritten) {
     TestDatabase t;

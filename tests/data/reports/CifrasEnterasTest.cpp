@@ -78,10 +78,9 @@ TEST(CifrasEnterasTest, TheDetailedPrintShowsEveryFigureWhole) {
         for (bool saldo : {false, true})
             for (bool alternativa : {false, true}) {
                 SCOPED_TRACE(std::string(c.nombre) + (saldo ? ", balance" : "") + (alternativa ? ", alternative" : ""));
-                const Informe informe =
-                    InformeGrid::Preparar(Conexion(), InformeGrid::Detallado,
-                                          {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", saldo, alternativa}, kMonedas,
-                                          total, "Listado de Apuntes", "ANA");
+                const Informe informe = InformeGrid::Preparar(
+                    Conexion(), InformeGrid::Detallado, {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", saldo, alternativa},
+                    kMonedas, total, "Listado de Apuntes", "ANA");
                 const ReportModel m = informe.Componer(kImpreso);
                 sinSolapes(m);
                 EXPECT_FALSE(m.Column("TXT1").value(0).isEmpty());

@@ -13,8 +13,8 @@ namespace {
 
 using InformeGrid::Fila;
 
-Fila fila(QDate fecha, const char* concepto, const char* descripcion, const char* importe, const char* saldo,
-          const char* cuenta, const char* notas = "") {
+Fila fila(QDate fecha, const char* concepto, const char* descripcion, const char* importe, const char* saldo, const char* cuenta,
+          const char* notas = "") {
     return {fecha, concepto, descripcion, M(importe), M(saldo), cuenta, notas};
 }
 
@@ -47,19 +47,17 @@ TEST(InformeGridTest, FourReportTypesFromOneGrid) {
     EXPECT_EQ(total, M("1440.25"));
     struct Case {
         int tipoSel;
-        const char* group;   // control holding the first column
+        const char* group;  // control holding the first column
         QStringList keys;
         QStringList amounts;
     } cases[] = {
-        {0, "Texto1", {"15/01/2024", "02/02/2024", "15/01/2024", "02/02/2024"},
-         {"-12,50 €", "-40,00 €", "1.500,00 €", "-7,25 €"}},
+        {0, "Texto1", {"15/01/2024", "02/02/2024", "15/01/2024", "02/02/2024"}, {"-12,50 €", "-40,00 €", "1.500,00 €", "-7,25 €"}},
         {1, "txtNumeroCUE", {"COMIDA", "LUZ", "NOMINA"}, {"-19,75 €", "-40,00 €", "1.500,00 €"}},
         {2, "txtNumeroCUE", {"BANCO", "CAJA"}, {"1.460,00 €", "-19,75 €"}},
         // By date in calendar order, though "02/02" comes before "15/01" as text.
         {3, "txtNumeroCUE", {"15/01/2024", "02/02/2024"}, {"1.487,50 €", "-47,25 €"}},
         // Anything else is the detailed report.
-        {7, "Texto1", {"15/01/2024", "02/02/2024", "15/01/2024", "02/02/2024"},
-         {"-12,50 €", "-40,00 €", "1.500,00 €", "-7,25 €"}},
+        {7, "Texto1", {"15/01/2024", "02/02/2024", "15/01/2024", "02/02/2024"}, {"-12,50 €", "-40,00 €", "1.500,00 €", "-7,25 €"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipoSel);
@@ -86,13 +84,13 @@ TEST(InformeGridTest, DetailedReportCarriesEveryColumnOfTheRow) {
     EXPECT_EQ(b.Text("Texto2"), "pan");
     EXPECT_EQ(b.Text("TXT1"), "-12,50 €");
     EXPECT_EQ(b.Text("TXT2"), "-12,50 €");
-    EXPECT_EQ(b.Text("TXT3"), "-2.080 PTA");   // -12,50 × 166,386 = -2.079,825
+    EXPECT_EQ(b.Text("TXT3"), "-2.080 PTA");  // -12,50 × 166,386 = -2.079,825
     EXPECT_EQ(b.Text("TXT4"), "-2.080 PTA");
     EXPECT_EQ(b.Text("Etiqueta4"), "Cuenta:");
     EXPECT_EQ(b.Text("txtTipoCUE"), "CAJA");
     EXPECT_EQ(b.Text("Etiqueta5"), "Notas:");
     EXPECT_EQ(b.Text("txtNotasCUE"), "con nota");
-    EXPECT_EQ(m.Column("TXT4").last(), "239.637 PTA");   // the last balance, 1.440,25 × 166,386
+    EXPECT_EQ(m.Column("TXT4").last(), "239.637 PTA");  // the last balance, 1.440,25 × 166,386
     const PlacedBand& pie = *m.Bands(SectionKind::ReportFooter).at(0);
     EXPECT_EQ(pie.Text("TotImpAltTMP"), "239.637 PTA");
 }
@@ -125,15 +123,19 @@ TEST(InformeGridTest, CurrencyColumnsFollowWhatTheGridShows) {
         }
         EXPECT_EQ(printed, c.printed);
         // Headings are the grid's captions.
-        if (c.alternativa) { EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ3").replace("\n", " "), "Importe (PTA)"); }
-        if (c.saldo && c.alternativa) { EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ4"), "Saldo (PTA)"); }
+        if (c.alternativa) {
+            EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ3").replace("\n", " "), "Importe (PTA)");
+        }
+        if (c.saldo && c.alternativa) {
+            EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ4"), "Saldo (PTA)");
+        }
     }
 }
 
 TEST(InformeGridTest, GroupedAlternativeSumsUseTheBoundFactor) {
     TestDatabase t;
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), {fila(QDate(2024, 1, 1), "A", "x", "10", "10", "C"),
-                                                                    fila(QDate(2024, 1, 2), "A", "y", "0.01", "10.01", "C")});
+    const Currency total = InformeGrid::LlenarTmpPrint(
+        Conexion(), {fila(QDate(2024, 1, 1), "A", "x", "10", "10", "C"), fila(QDate(2024, 1, 2), "A", "y", "0.01", "10.01", "C")});
     const ReportModel m = print(InformeGrid::PorConceptos, columnas(false, true), total);
     // 10,01 × 166,386 = 1.665,52
     EXPECT_EQ(m.Column("TXT3"), QStringList{"1.666 PTA"});

@@ -22,16 +22,16 @@ struct Movimiento {
 // The same movements go into the journal and into the periodic entries, in this order, so their
 // codes rise down the list. The listings run over 2024 from 1 January to 30 June.
 const Movimiento kHogar[] = {
-    {QDate(2024, 1, 1), "NOMINA", "1500", "enero", 2024},            // first day of the range
-    {QDate(2024, 6, 30), "COMIDA", "-80", "ultimo dia", 2024},       // last day of the range
-    {QDate(2024, 3, 10), "AJUSTE", "0", "cero", 2024},               // neither income nor expense
-    {QDate(2024, 2, 14), "COMIDA", "-80", "empate", 2024},           // same date, concept or amount as others
+    {QDate(2024, 1, 1), "NOMINA", "1500", "enero", 2024},       // first day of the range
+    {QDate(2024, 6, 30), "COMIDA", "-80", "ultimo dia", 2024},  // last day of the range
+    {QDate(2024, 3, 10), "AJUSTE", "0", "cero", 2024},          // neither income nor expense
+    {QDate(2024, 2, 14), "COMIDA", "-80", "empate", 2024},      // same date, concept or amount as others
     {QDate(2024, 2, 14), "ALQUILER", "-700", "alquiler", 2024},
     {QDate(2024, 4, 1), "TRASPASO", "200", "traspaso entra", 2024},  // transfers count by their sign
     {QDate(2024, 4, 1), "TRASPASO", "-200", "traspaso sale", 2024},
     {QDate(2024, 7, 1), "NOMINA", "1500", "despues del rango", 2024},
-    {QDate(2023, 12, 31), "NOMINA", "999", "fecha de 2023", 2024},   // its date is outside the year
-    {QDate(2024, 5, 5), "COMIDA", "-999", "ejercicio 2023", 2023},   // filed under another year
+    {QDate(2023, 12, 31), "NOMINA", "999", "fecha de 2023", 2024},  // its date is outside the year
+    {QDate(2024, 5, 5), "COMIDA", "-999", "ejercicio 2023", 2023},  // filed under another year
     {QDate(2024, 3, 10), "BONUS", "50", "extra", 2024},
 };
 
@@ -110,8 +110,8 @@ TEST(ListadosTest, RowsPrintDateConceptAndAmountInTheMainCurrency) {
     household(t);
     for (const char* menu : {"mnuIngOrdFech", "mnuApuPerIngFechas"}) {
         SCOPED_TRACE(menu);
-        const ReportModel m = Listados::Preparar(Conexion(), *Listados::Buscar(menu), 2024, QDate(2024, 1, 1),
-                                                 QDate(2024, 6, 30), "ANA", "#,##0.00 \\E\\U\\R")
+        const ReportModel m = Listados::Preparar(Conexion(), *Listados::Buscar(menu), 2024, QDate(2024, 1, 1), QDate(2024, 6, 30), "ANA",
+                                                 "#,##0.00 \\E\\U\\R")
                                   .Componer(QDateTime(QDate(2024, 6, 15), QTime(10, 30)));
         EXPECT_EQ(m.Column("txtFechaAPU"), QStringList({"01/01/2024", "10/03/2024", "01/04/2024"}));
         EXPECT_EQ(m.Column("txtConceptoAPU"), QStringList({"NOMINA", "BONUS", "TRASPASO"}));
@@ -132,8 +132,7 @@ TEST(ListadosTest, RangeLimitsAreIncludedAndAnEmptyRangeListsNothing) {
     EXPECT_EQ(rows(QDate(2024, 1, 2), QDate(2024, 2, 13)), 0);
     EXPECT_EQ(rows(QDate(2024, 1, 1), QDate(2024, 12, 31)), 9);
     // The entry filed under 2023 belongs to that year's listings only.
-    EXPECT_EQ(Listados::Preparar(Conexion(), d, 2023, QDate(2023, 1, 1), QDate(2024, 12, 31), "ANA", "Currency").Datos.RowCount(),
-              1);
+    EXPECT_EQ(Listados::Preparar(Conexion(), d, 2023, QDate(2023, 1, 1), QDate(2024, 12, 31), "ANA", "Currency").Datos.RowCount(), 1);
 }
 
 TEST(ListadosTest, DefinitionsAreOneTableWithBoundValues) {

@@ -72,9 +72,8 @@ TEST(ReportModelTest, ListingPrintsHeaderRowsAndSignedTotal) {
     // Printing order on the page: report header, page header, rows, report footer.
     QVector<SectionKind> order;
     for (const PlacedBand& b : m.Pages[0].Bands) order << b.Kind;
-    EXPECT_EQ(order, (QVector<SectionKind>{SectionKind::ReportHeader, SectionKind::PageHeader, SectionKind::Detail,
-                                           SectionKind::Detail, SectionKind::Detail, SectionKind::ReportFooter,
-                                           SectionKind::PageFooter}));
+    EXPECT_EQ(order, (QVector<SectionKind>{SectionKind::ReportHeader, SectionKind::PageHeader, SectionKind::Detail, SectionKind::Detail,
+                                           SectionKind::Detail, SectionKind::ReportFooter, SectionKind::PageFooter}));
 }
 
 TEST(ReportModelTest, NoRowsPrintsHeadingsAndAZeroSum) {
@@ -86,11 +85,12 @@ TEST(ReportModelTest, NoRowsPrintsHeadingsAndAZeroSum) {
 }
 
 TEST(ReportModelTest, LongDescriptionWrapsAndGrowsItsRow) {
-    const QString largo = "Reparación de la caldera de la casa del pueblo con sustitución del quemador, del termopar "
-                          "y de la válvula de tres vías, más desplazamiento";
+    const QString largo =
+        "Reparación de la caldera de la casa del pueblo con sustitución del quemador, del termopar "
+        "y de la válvula de tres vías, más desplazamiento";
     ReportData data = listingRows(0);
-    data.AddRow({QDate(2024, 3, 1), "MANTENIMIENTO DE LA VIVIENDA HABITUAL", largo,
-                 QVariant::fromValue(Currency::fromUnits(-250)), 2024.0});
+    data.AddRow(
+        {QDate(2024, 3, 1), "MANTENIMIENTO DE LA VIVIENDA HABITUAL", largo, QVariant::fromValue(Currency::fromUnits(-250)), 2024.0});
     data.AddRow({QDate(2024, 3, 2), "LUZ", "Corta", QVariant::fromValue(Currency::fromUnits(-10)), 2024.0});
     const ReportModel m = ReportModel::Compose(listing(), data, kPrinted);
 
@@ -104,7 +104,7 @@ TEST(ReportModelTest, LongDescriptionWrapsAndGrowsItsRow) {
     };
     const PlacedText descripcion = text("txtDescripcionAPU");
     ASSERT_GE(descripcion.Lines.size(), 3);
-    EXPECT_EQ(descripcion.Lines.join(' '), largo);   // nothing lost at the breaks
+    EXPECT_EQ(descripcion.Lines.join(' '), largo);  // nothing lost at the breaks
     for (const QString& line : descripcion.Lines) EXPECT_LE(TextMetrics::Width(line, descripcion.Font), 4680.0) << line.toStdString();
     EXPECT_GE(text("txtConceptoAPU").Lines.size(), 2);
     // The row is as tall as its tallest box; the amount stays on the first line.
@@ -119,13 +119,12 @@ TEST(ReportModelTest, LongDescriptionWrapsAndGrowsItsRow) {
 
 TEST(ReportModelTest, GrowingBoxPushesDownWhatLiesBelowIt) {
     rptApuntes r;
-    ReportData data({"FechaTMP", "ConceptoTMP", "DescripcionTMP", "ImporteTMP", "SaldoTMP", "ImpAltTMP", "SdoAltTMP",
-                     "CuentaTMP", "NotasTMP"},
-                    {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money, FieldType::Money,
-                     FieldType::Money, FieldType::Money});
+    ReportData data(
+        {"FechaTMP", "ConceptoTMP", "DescripcionTMP", "ImporteTMP", "SaldoTMP", "ImpAltTMP", "SdoAltTMP", "CuentaTMP", "NotasTMP"},
+        {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money, FieldType::Money, FieldType::Money, FieldType::Money});
     const QString largo = QString("palabra ").repeated(40).trimmed();
-    data.AddRow({QDate(2024, 2, 3), "LUZ", largo, QVariant::fromValue(Currency::fromUnits(5)), QVariant(), QVariant(),
-                 QVariant(), "CAJA", "nota"});
+    data.AddRow(
+        {QDate(2024, 2, 3), "LUZ", largo, QVariant::fromValue(Currency::fromUnits(5)), QVariant(), QVariant(), QVariant(), "CAJA", "nota"});
     const ReportModel m = ReportModel::Compose(r, data, kPrinted);
     const PlacedBand& b = *m.Bands(SectionKind::Detail).at(0);
     QHash<QString, PlacedText> t;
@@ -219,7 +218,9 @@ TEST(ReportModelTest, FiveThousandRowsPageWithHeadersOnEveryPage) {
         const auto& bands = m.Pages[p].Bands;
         ASSERT_GE(bands.size(), 3);
         int i = 0;
-        if (p == 0) { EXPECT_EQ(bands[i++].Kind, SectionKind::ReportHeader); }
+        if (p == 0) {
+            EXPECT_EQ(bands[i++].Kind, SectionKind::ReportHeader);
+        }
         EXPECT_EQ(bands[i].Kind, SectionKind::PageHeader);
         EXPECT_EQ(bands[i].Top, p == 0 ? top + 1680 : top);
         EXPECT_EQ(bands.back().Kind, SectionKind::PageFooter);
@@ -227,13 +228,17 @@ TEST(ReportModelTest, FiveThousandRowsPageWithHeadersOnEveryPage) {
         int y = bands[i].Top;
         for (; i < bands.size() - 1; ++i) {
             const PlacedBand& b = bands[i];
-            EXPECT_EQ(b.Top, y);   // no gap, no overlap
+            EXPECT_EQ(b.Top, y);  // no gap, no overlap
             y += b.Height;
-            EXPECT_LE(y, bottom - 300);   // nothing runs into the page footer
-            if (b.Kind == SectionKind::Detail) { EXPECT_EQ(b.Row, expectedRow++); }
+            EXPECT_LE(y, bottom - 300);  // nothing runs into the page footer
+            if (b.Kind == SectionKind::Detail) {
+                EXPECT_EQ(b.Row, expectedRow++);
+            }
         }
         // A page ends only when the next band would not fit.
-        if (p + 1 < m.PageCount()) { EXPECT_GT(y + 285, bottom - 300); }
+        if (p + 1 < m.PageCount()) {
+            EXPECT_GT(y + 285, bottom - 300);
+        }
     }
     EXPECT_EQ(expectedRow, n);
     EXPECT_EQ(m.Bands(SectionKind::ReportHeader).size(), 1);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 TEST(TextMetricsTest, WidthsAreArialsAtThePointSize) {
-    ReportFont f;   // Arial 8.25
+    ReportFont f;  // Arial 8.25
     // "0" is 1139/2048 em: 1139 * 8.25 * 20 / 2048 twips.
     EXPECT_NEAR(TextMetrics::Width("0", f), 91.76, 0.01);
     EXPECT_NEAR(TextMetrics::Width("0000000000", f), 917.6, 0.1);
@@ -22,7 +22,7 @@ TEST(TextMetricsTest, WrapBreaksBetweenWordsAndCutsOnlyWordsWiderThanTheLine) {
     struct Case {
         const char* name;
         const char* text;
-        const char* room;   // the line is as wide as this text
+        const char* room;  // the line is as wide as this text
         QStringList lines;
     } cases[] = {
         {"fits", "aaaa bbbb", "aaaa bbbb", {"aaaa bbbb"}},
@@ -32,8 +32,7 @@ TEST(TextMetricsTest, WrapBreaksBetweenWordsAndCutsOnlyWordsWiderThanTheLine) {
         {"empty lines are kept", "aaaa\n\nbbbb", "aaaa bbbb", {"aaaa", "", "bbbb"}},
         {"empty text", "", "aaaa bbbb", {""}},
         {"a word wider than the line is cut", "aaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaa", {"aaaaaaaaaa", "aaaaaaaaaa", "aaaa"}},
-        {"a no-break space holds", "12,50\u00a0€ 12,50\u00a0€ 12,50\u00a0€", "aaaa bbbb",
-         {"12,50\u00a0€", "12,50\u00a0€", "12,50\u00a0€"}},
+        {"a no-break space holds", "12,50\u00a0€ 12,50\u00a0€ 12,50\u00a0€", "aaaa bbbb", {"12,50\u00a0€", "12,50\u00a0€", "12,50\u00a0€"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

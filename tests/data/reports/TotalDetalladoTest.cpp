@@ -38,10 +38,10 @@ TEST(TotalDetalladoTest, TotalsNeverOverlapTheirLabelOrEachOther) {
     };
     const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
     const InformeGrid::Monedas monedas{"Currency", "#,##0 \\P\\T\\A", "Currency", "#,##0 \\P\\T\\A", 166.386};
-    const ReportModel m = InformeGrid::Preparar(Conexion(), InformeGrid::Detallado,
-                                                {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", true, true}, monedas,
-                                                total, "Listado de Apuntes", "ANA")
-                              .Componer(QDateTime(QDate(2024, 6, 15), QTime(10, 30)));
+    const ReportModel m =
+        InformeGrid::Preparar(Conexion(), InformeGrid::Detallado, {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", true, true},
+                              monedas, total, "Listado de Apuntes", "ANA")
+            .Componer(QDateTime(QDate(2024, 6, 15), QTime(10, 30)));
     const PlacedBand& pie = *m.Bands(SectionKind::ReportFooter).at(0);
     EXPECT_EQ(pie.Text("TotImporteTMP"), QString::fromUtf8("-999.999.999.999,99 €"));
     EXPECT_EQ(pie.Text("TotImpAltTMP"), "-166.385.999.999.998 PTA");

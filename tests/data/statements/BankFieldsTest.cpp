@@ -1,14 +1,16 @@
-#include "TestEnvironment.h"
 #include "TestDatabase.h"
+#include "TestEnvironment.h"
 #include "VbError.h"
+#include "data/ledger/ccc.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
-#include "data/ledger/ccc.h"
 
 #include <gtest/gtest.h>
 
 TEST(CheckDigitsTest, KnownVectors) {
-    struct Case { const char *e, *o, *n, *digits, *ne, *no, *nn; } cases[] = {
+    struct Case {
+        const char *e, *o, *n, *digits, *ne, *no, *nn;
+    } cases[] = {
         {"1234", "5678", "0123456789", "01", "1234", "5678", "0123456789"},
         {"", "", "", "00", "0000", "0000", "0000000000"},
         {"12", "34", "5", "83", "0012", "0034", "0000000005"},
@@ -33,9 +35,15 @@ TEST(CheckDigitsTest, KnownVectors) {
 
 TEST(CheckDigitsTest, MalformedCodesAreRefusedCleanly) {
     TestEnvironment env;
-    struct Case { const char *e, *o, *n; } bad[] = {
-        {"12a4", "5678", "1"}, {"1234", "-567", "1"}, {"1234", "5678", "12345678901x"},
-        {"99999", "5678", "1"}, {"1234", "5678", "123456789012"}, {"1234", "56 78", "1"},
+    struct Case {
+        const char *e, *o, *n;
+    } bad[] = {
+        {"12a4", "5678", "1"},
+        {"1234", "-567", "1"},
+        {"1234", "5678", "12345678901x"},
+        {"99999", "5678", "1"},
+        {"1234", "5678", "123456789012"},
+        {"1234", "56 78", "1"},
     };
     for (const Case& c : bad) {
         QString e = c.e, o = c.o, n = c.n;
@@ -45,7 +53,7 @@ TEST(CheckDigitsTest, MalformedCodesAreRefusedCleanly) {
         } catch (const VbError& err) {
             EXPECT_FALSE(err.description().isEmpty());
         }
-        EXPECT_EQ(e, QString::fromLatin1(c.e));   // nothing rewritten on failure
+        EXPECT_EQ(e, QString::fromLatin1(c.e));  // nothing rewritten on failure
     }
     EXPECT_THROW(ccc::chkpesos("123456789012"), VbError);
     EXPECT_THROW(ccc::chkpesos("12-4"), VbError);
@@ -65,7 +73,10 @@ TEST(BankFieldsTest, DatesWithTheCenturyWindow) {
 
 TEST(BankFieldsTest, AmountsWithTheirKey) {
     TestEnvironment env;
-    struct Case { const char* text; const char* amount; } cases[] = {
+    struct Case {
+        const char* text;
+        const char* amount;
+    } cases[] = {
         {"100000000012345", "-123.45"}, {"200000001234567", "12345.67"}, {"245", "0.45"},
         {"000000000000100", "1"},       {"1000000ABC12345", "0"},        {"199999999999999", "-999999999999.99"},
     };

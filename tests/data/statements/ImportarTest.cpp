@@ -11,7 +11,8 @@
 
 namespace {
 using D = cFicheroBancario::Decision;
-const QString kOtherYear = QStringLiteral("Durante la importación ha habido apuntes que no pertenecían\r\nal ejercicio activo y se han saltado sin importarlos.");
+const QString kOtherYear =
+    QStringLiteral("Durante la importación ha habido apuntes que no pertenecían\r\nal ejercicio activo y se han saltado sin importarlos.");
 QString counted(int n) { return QStringLiteral("Se han Importado %1 Registros en la Base de Datos de Apuntes.").arg(n); }
 const QString kMark = QStringLiteral("\r\n(Apunte Importado de Fichero Bancario)-15/06/2024");
 
@@ -29,8 +30,9 @@ protected:
     }
     QStringList rows() const {
         QStringList out;
-        Recordset rs = Conexion().Query("SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU "
-                                        "FROM APUNTES ORDER BY CodigoAPU");
+        Recordset rs = Conexion().Query(
+            "SELECT FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU "
+            "FROM APUNTES ORDER BY CodigoAPU");
         for (; !rs.Eof(); rs.MoveNext())
             out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                        .arg(rs.Date("FechaAPU").toString(Qt::ISODate), rs.Text("ConceptoAPU"), rs.Text("DescripcionAPU"),

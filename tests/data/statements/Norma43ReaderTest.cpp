@@ -20,15 +20,25 @@ QString describe(const BankStatement& s) {
         QString text = st.text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
         switch (st.kind) {
-        case StatementStep::Account:
-            out << QStringLiteral("account@%1 %2 %3..%4").arg(st.line).arg(text, st.date.toString(Qt::ISODate), st.endDate.toString(Qt::ISODate));
-            break;
-        case StatementStep::Movement:
-            out << QStringLiteral("mov@%1 %2 %3 [%4]").arg(st.line).arg(st.date.toString(Qt::ISODate), st.amount.toInvariantString(), text);
-            break;
-        case StatementStep::Notice: out << QStringLiteral("notice@%1 %2").arg(st.line).arg(text); break;
-        case StatementStep::Problem: out << QStringLiteral("problem@%1").arg(st.line); break;
-        case StatementStep::ChooseAccount: out << QStringLiteral("choose@%1").arg(st.line); break;
+            case StatementStep::Account:
+                out << QStringLiteral("account@%1 %2 %3..%4")
+                           .arg(st.line)
+                           .arg(text, st.date.toString(Qt::ISODate), st.endDate.toString(Qt::ISODate));
+                break;
+            case StatementStep::Movement:
+                out << QStringLiteral("mov@%1 %2 %3 [%4]")
+                           .arg(st.line)
+                           .arg(st.date.toString(Qt::ISODate), st.amount.toInvariantString(), text);
+                break;
+            case StatementStep::Notice:
+                out << QStringLiteral("notice@%1 %2").arg(st.line).arg(text);
+                break;
+            case StatementStep::Problem:
+                out << QStringLiteral("problem@%1").arg(st.line);
+                break;
+            case StatementStep::ChooseAccount:
+                out << QStringLiteral("choose@%1").arg(st.line);
+                break;
         }
     }
     return out.join(QLatin1Char('\n'));
@@ -40,10 +50,12 @@ const QByteArray kEnd = n43End("1234", "5678", "0123456789");
 
 TEST(Norma43ReaderTest, RecordsInOrder) {
     TestEnvironment env;
-    struct Case { const char* name; QList<QByteArray> lines; const char* expected; } cases[] = {
-        {"header gives the account number with its check digits",
-         {kHeader},
-         "account@1 1234-5678-01-0123456789 2005-01-01..2005-01-31"},
+    struct Case {
+        const char* name;
+        QList<QByteArray> lines;
+        const char* expected;
+    } cases[] = {
+        {"header gives the account number with its check digits", {kHeader}, "account@1 1234-5678-01-0123456789 2005-01-01..2005-01-31"},
         {"movement with its text",
          {kHeader, n43Movement("050131", '1', "00000000012345", "RECIBO LUZ"), n43Text("IBERDROLA ENERO"), kEnd},
          "account@1 1234-5678-01-0123456789 2005-01-01..2005-01-31\n"
@@ -76,9 +88,8 @@ TEST(Norma43ReaderTest, RecordsInOrder) {
          {"\v\v" + kHeader, "\v" + n43Movement("050110", '1', "00000000001000", "UNO"), "\v" + n43Text("TEXTO")},
          "account@1 1234-5678-01-0123456789 2005-01-01..2005-01-31\nmov@2 2005-01-10 -10 [UNO/TEXTO]"},
         {"two accounts",
-         {kHeader, n43Movement("050110", '1', "00000000001000", "UNO"), kEnd,
-          n43Header("2100", "0418", "0200051332", "050201", "050228"), n43Movement("050203", '2', "00000000000050", "DOS"),
-          n43End("2100", "0418", "0200051332")},
+         {kHeader, n43Movement("050110", '1', "00000000001000", "UNO"), kEnd, n43Header("2100", "0418", "0200051332", "050201", "050228"),
+          n43Movement("050203", '2', "00000000000050", "DOS"), n43End("2100", "0418", "0200051332")},
          "account@1 1234-5678-01-0123456789 2005-01-01..2005-01-31\nmov@2 2005-01-10 -10 [UNO]\n"
          "notice@3 Leidos los datos de la cuenta: 1234-5678-DC-0123456789\n"
          "account@4 2100-0418-45-0200051332 2005-02-01..2005-02-28\nmov@5 2005-02-03 0.5 [DOS]\n"
@@ -95,9 +106,12 @@ TEST(Norma43ReaderTest, RecordsInOrder) {
 
 TEST(Norma43ReaderTest, DatesFollowTheCenturyWindow) {
     TestEnvironment env;
-    struct Case { const char* yymmdd; QDate date; } cases[] = {
-        {"050131", QDate(2005, 1, 31)}, {"291231", QDate(2029, 12, 31)}, {"300101", QDate(1930, 1, 1)}, {"991231", QDate(1999, 12, 31)},
-        {"000229", QDate(2000, 2, 29)},
+    struct Case {
+        const char* yymmdd;
+        QDate date;
+    } cases[] = {
+        {"050131", QDate(2005, 1, 31)},  {"291231", QDate(2029, 12, 31)}, {"300101", QDate(1930, 1, 1)},
+        {"991231", QDate(1999, 12, 31)}, {"000229", QDate(2000, 2, 29)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yymmdd);
@@ -121,7 +135,11 @@ TEST(Norma43ReaderTest, AmountsFollowTheBankFileRule) {
 TEST(Norma43ReaderTest, BadDataStopsAtItsLine) {
     TestEnvironment env;
     const QByteArray good = n43Movement("050110", '1', "00000000001000", "UNO");
-    struct Case { const char* name; QByteArray bad; const char* mentions; } cases[] = {
+    struct Case {
+        const char* name;
+        QByteArray bad;
+        const char* mentions;
+    } cases[] = {
         {"short movement", good.left(41), "necesita al menos 42"},
         {"short header", kHeader.left(31), "necesita al menos 32"},
         {"short account end", kEnd.left(19), "necesita al menos 20"},
@@ -147,7 +165,7 @@ TEST(Norma43ReaderTest, BadDataStopsAtItsLine) {
         ASSERT_TRUE(s.stopped());
         EXPECT_EQ(s.steps.last().line, 3);
         EXPECT_TRUE(s.steps.last().text.contains(QString::fromUtf8(c.mentions))) << s.steps.last().text.toStdString();
-        EXPECT_EQ(s.count(StatementStep::Movement), 1);   // the movement before it stays, the one after is not read
+        EXPECT_EQ(s.count(StatementStep::Movement), 1);  // the movement before it stays, the one after is not read
     }
 }
 

@@ -16,15 +16,14 @@ BankStatement readLines(const QList<QByteArray>& lines, const char* end = "\r\n"
 }  // namespace
 
 TEST(OfcReaderTest, DateRule) {
-    struct Case { const char* text; QDate date; } cases[] = {
-        {"050131", QDate(2005, 1, 31)},
-        {"20050131", QDate(2005, 1, 31)},
-        {"20050131120000", QDate(2005, 1, 31)},
-        {"20050131120000[+1:CET]", QDate(2005, 1, 31)},
-        {"050131 12:00", QDate(2005, 1, 31)},
-        {" 19991231 ", QDate(1999, 12, 31)},
-        {"300101", QDate(1930, 1, 1)},
-        {"291231", QDate(2029, 12, 31)},
+    struct Case {
+        const char* text;
+        QDate date;
+    } cases[] = {
+        {"050131", QDate(2005, 1, 31)},         {"20050131", QDate(2005, 1, 31)},
+        {"20050131120000", QDate(2005, 1, 31)}, {"20050131120000[+1:CET]", QDate(2005, 1, 31)},
+        {"050131 12:00", QDate(2005, 1, 31)},   {" 19991231 ", QDate(1999, 12, 31)},
+        {"300101", QDate(1930, 1, 1)},          {"291231", QDate(2029, 12, 31)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -39,9 +38,13 @@ TEST(OfcReaderTest, DateRule) {
 }
 
 TEST(OfcReaderTest, AmountRule) {
-    struct Case { const char* text; const char* amount; } cases[] = {
-        {"-12.50", "-12.5"}, {"-12,50", "-12.5"}, {"1234.56", "1234.56"}, {"+7", "7"},
-        {"1.234,56", "1234.56"}, {"-1.234.567,89", "-1234567.89"}, {" 0.00 ", "0"}, {"1.23456", "1.2346"},
+    struct Case {
+        const char* text;
+        const char* amount;
+    } cases[] = {
+        {"-12.50", "-12.5"}, {"-12,50", "-12.5"},     {"1234.56", "1234.56"},
+        {"+7", "7"},         {"1.234,56", "1234.56"}, {"-1.234.567,89", "-1234567.89"},
+        {" 0.00 ", "0"},     {"1.23456", "1.2346"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -80,10 +83,19 @@ TEST(OfcReaderTest, StatementWithItsMovements) {
 
 TEST(OfcReaderTest, IndentedTagsAndClosingTags) {
     TestEnvironment env;
-    const QList<QByteArray> lines{"<OFC>",   "  <BANKID>0049</BANKID>", "\t<BRANCHID>1500</BRANCHID>", "  <ACCTID>050510012345</ACCTID>",
-                                  "  <DTSTART>20050101</DTSTART>", "  <DTEND>20050131</DTEND>", "    <STMTTRN>",
-                                  "      <DTPOSTED>20050103000000</DTPOSTED>", "      <TRNAMT>-12.50</TRNAMT>",
-                                  "      <NAME>RECIBO</NAME>", "      <MEMO>AGUA</MEMO>", "    </STMTTRN>", "</OFC>"};
+    const QList<QByteArray> lines{"<OFC>",
+                                  "  <BANKID>0049</BANKID>",
+                                  "\t<BRANCHID>1500</BRANCHID>",
+                                  "  <ACCTID>050510012345</ACCTID>",
+                                  "  <DTSTART>20050101</DTSTART>",
+                                  "  <DTEND>20050131</DTEND>",
+                                  "    <STMTTRN>",
+                                  "      <DTPOSTED>20050103000000</DTPOSTED>",
+                                  "      <TRNAMT>-12.50</TRNAMT>",
+                                  "      <NAME>RECIBO</NAME>",
+                                  "      <MEMO>AGUA</MEMO>",
+                                  "    </STMTTRN>",
+                                  "</OFC>"};
     const BankStatement s = readLines(lines);
     ASSERT_EQ(s.steps.size(), 3);
     EXPECT_EQ(s.steps[0].text, QStringLiteral("0049-1500-05-0510012345"));
@@ -95,9 +107,9 @@ TEST(OfcReaderTest, DateAndAmountCarryOverButNotTheNotes) {
     TestEnvironment env;
     const auto lines = ofcStatement("0049", "1500", "050510012345", "050101", "050131") +
                        ofcTransaction("050103", "-1.00", "PRIMERO", "MEMO1") +
-                       ofcTransaction("050104", "-2.00", "SIN MEMO", nullptr) +      // adds nothing
-                       ofcTransaction("050105", "-3.00", nullptr, "MEMO3") +         // its own memo, no earlier name
-                       QList<QByteArray>{"<STMTTRN>", "<MEMO>MEMO4", "</STMTTRN>"} + ofcEnd();   // date and amount of the one before
+                       ofcTransaction("050104", "-2.00", "SIN MEMO", nullptr) +                 // adds nothing
+                       ofcTransaction("050105", "-3.00", nullptr, "MEMO3") +                    // its own memo, no earlier name
+                       QList<QByteArray>{"<STMTTRN>", "<MEMO>MEMO4", "</STMTTRN>"} + ofcEnd();  // date and amount of the one before
     const BankStatement s = readLines(lines);
     ASSERT_EQ(s.count(StatementStep::Movement), 3);
     EXPECT_EQ(s.steps[1].text, QStringLiteral("PRIMERO\r\nMEMO1"));
@@ -117,10 +129,15 @@ TEST(OfcReaderTest, MemoWithoutNameIsTheMovementsOwn) {
         "<OFC>\r\n<DTSERVER>20050201\r\n<LANGUAGE>SPA\r\n<ACCTSTMT>\r\n<ACCTFROM>\r\n<BANKID>2100\r\n<BRANCHID>0418\r\n"
         "<ACCTID>450200051332\r\n<ACCTTYPE>0\r\n</ACCTFROM>\r\n<STMTRS>\r\n<CURDEF>EUR\r\n<BANKTRANLIST>\r\n"
         "<DTSTART>20050101\r\n<DTEND>20050131\r\n";
-    const char* memos[] = {"RECIBO AGUAS DE LA VILLA", "TRANSFERENCIA DE JUAN PEREZ", "COMPRA TARJ. SUPERMERCADO",
-                           "COMISION MANTENIMIENTO", "RECIBO LUZ", "REINTEGRO CAJERO", "NOMINA EMPRESA"};
+    const char* memos[] = {"RECIBO AGUAS DE LA VILLA",
+                           "TRANSFERENCIA DE JUAN PEREZ",
+                           "COMPRA TARJ. SUPERMERCADO",
+                           "COMISION MANTENIMIENTO",
+                           "RECIBO LUZ",
+                           "REINTEGRO CAJERO",
+                           "NOMINA EMPRESA"};
     QByteArray file = head;
-    for (int round = 0; round < 6; ++round) {   // 42 movements: far beyond the 255-character cut if memos gathered
+    for (int round = 0; round < 6; ++round) {  // 42 movements: far beyond the 255-character cut if memos gathered
         for (int i = 0; i < 7; ++i) {
             file += "<STMTTRN>\r\n<TRNTYPE>1\r\n<DTPOSTED>200501" + QByteArray::number(10 + i) + "\r\n<TRNAMT>-" +
                     QByteArray::number(i + 1) + ",50\r\n<FITID>" + QByteArray::number(round * 7 + i) + "\r\n<MEMO>" + memos[i] +
@@ -149,14 +166,19 @@ TEST(OfcReaderTest, SecondStatementStartsAfresh) {
     ASSERT_EQ(s.count(StatementStep::Account), 2);
     EXPECT_EQ(s.steps[2].kind, StatementStep::Account);
     EXPECT_EQ(s.steps[2].text, QStringLiteral("2100-0418-45-0200051332"));
-    EXPECT_FALSE(s.steps[2].date.isValid());   // no start date of its own
+    EXPECT_FALSE(s.steps[2].date.isValid());  // no start date of its own
     EXPECT_EQ(s.steps[2].endDate, QDate(2005, 2, 28));
 }
 
 TEST(OfcReaderTest, BadDataStopsAtItsLine) {
     TestEnvironment env;
-    const auto head = ofcStatement("0049", "1500", "050510012345", "050101", "050131");   // 15 lines
-    struct Case { const char* name; QList<QByteArray> tail; int line; const char* mentions; } cases[] = {
+    const auto head = ofcStatement("0049", "1500", "050510012345", "050101", "050131");  // 15 lines
+    struct Case {
+        const char* name;
+        QList<QByteArray> tail;
+        int line;
+        const char* mentions;
+    } cases[] = {
         {"bad posting date", {"<DTPOSTED>20051301"}, 16, "20051301"},
         {"bad amount", {"<DTPOSTED>050103", "<TRNAMT>12,5x"}, 17, "12,5x"},
         {"memo before any date", {"<TRNAMT>1", "<MEMO>X"}, 17, "<DTPOSTED>"},

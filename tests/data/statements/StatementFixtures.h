@@ -51,9 +51,21 @@ inline void write(const QString& path, const QByteArray& bytes) {
 
 // A small OFC statement as Microsoft Money writes it.
 inline QList<QByteArray> ofcStatement(const char* bank, const char* branch, const char* acctid, const char* from, const char* to) {
-    return {"<OFC>", "<DTSERVER>20050201", "<LANGUAGE>SPA", "<ACCTSTMT>", "<ACCTFROM>", QByteArray("<BANKID>") + bank,
-            QByteArray("<BRANCHID>") + branch, QByteArray("<ACCTID>") + acctid, "<ACCTTYPE>0", "</ACCTFROM>", "<STMTRS>",
-            "<CURDEF>EUR", "<BANKTRANLIST>", QByteArray("<DTSTART>") + from, QByteArray("<DTEND>") + to};
+    return {"<OFC>",
+            "<DTSERVER>20050201",
+            "<LANGUAGE>SPA",
+            "<ACCTSTMT>",
+            "<ACCTFROM>",
+            QByteArray("<BANKID>") + bank,
+            QByteArray("<BRANCHID>") + branch,
+            QByteArray("<ACCTID>") + acctid,
+            "<ACCTTYPE>0",
+            "</ACCTFROM>",
+            "<STMTRS>",
+            "<CURDEF>EUR",
+            "<BANKTRANLIST>",
+            QByteArray("<DTSTART>") + from,
+            QByteArray("<DTEND>") + to};
 }
 
 inline QList<QByteArray> ofcTransaction(const char* date, const char* amount, const char* name, const char* memo) {
@@ -64,6 +76,8 @@ inline QList<QByteArray> ofcTransaction(const char* date, const char* amount, co
     return t;
 }
 
-inline QList<QByteArray> ofcEnd() { return {"</BANKTRANLIST>", "<LEDGERBAL>", "<BALAMT>0.00", "</LEDGERBAL>", "</STMTRS>", "</ACCTSTMT>", "</OFC>"}; }
+inline QList<QByteArray> ofcEnd() {
+    return {"</BANKTRANLIST>", "<LEDGERBAL>", "<BALAMT>0.00", "</LEDGERBAL>", "</STMTRS>", "</ACCTSTMT>", "</OFC>"};
+}
 
 }  // namespace fixtures

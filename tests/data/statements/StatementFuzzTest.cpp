@@ -21,17 +21,27 @@ QByteArray mutate(const QByteArray& base, std::mt19937& rng) {
     for (int e = 0; e < edits && !lines.isEmpty(); ++e) {
         QByteArray& line = lines[pick(int(lines.size()))];
         switch (pick(7)) {
-        case 0:   // flip a byte to anything
-            if (!line.isEmpty()) line[pick(int(line.size()))] = char(pick(256));
-            break;
-        case 1:   // flip a byte to a digit or a blank, to reach deeper into the fields
-            if (!line.isEmpty()) line[pick(int(line.size()))] = "0123456789 -.,"[pick(14)];
-            break;
-        case 2: line.truncate(pick(int(line.size()) + 1)); break;   // cut the line
-        case 3: lines.insert(pick(int(lines.size())), QByteArray(line)); break;   // repeat a line
-        case 4: lines.removeAt(pick(int(lines.size()))); break;
-        case 5: line.insert(pick(int(line.size()) + 1), "\r\n\v\f"[pick(4)]); break;   // stray control
-        case 6: line.append(QByteArray(pick(200), char(pick(256)))); break;
+            case 0:  // flip a byte to anything
+                if (!line.isEmpty()) line[pick(int(line.size()))] = char(pick(256));
+                break;
+            case 1:  // flip a byte to a digit or a blank, to reach deeper into the fields
+                if (!line.isEmpty()) line[pick(int(line.size()))] = "0123456789 -.,"[pick(14)];
+                break;
+            case 2:
+                line.truncate(pick(int(line.size()) + 1));
+                break;  // cut the line
+            case 3:
+                lines.insert(pick(int(lines.size())), QByteArray(line));
+                break;  // repeat a line
+            case 4:
+                lines.removeAt(pick(int(lines.size())));
+                break;
+            case 5:
+                line.insert(pick(int(line.size()) + 1), "\r\n\v\f"[pick(4)]);
+                break;  // stray control
+            case 6:
+                line.append(QByteArray(pick(200), char(pick(256))));
+                break;
         }
     }
     return lines.join('\n');
@@ -63,7 +73,10 @@ TEST(StatementFuzzTest, DamagedFilesAreReadSafely) {
     bool ok = false;
     const unsigned seed = qEnvironmentVariableIntValue("VELMORA_FUZZ_SEED", &ok);
     std::mt19937 rng(ok ? seed : 20240615u);
-    const struct { const char* name; QByteArray base; } files[] = {{"fuzz.n43", norma43()}, {"fuzz.ofc", ofc()}};
+    const struct {
+        const char* name;
+        QByteArray base;
+    } files[] = {{"fuzz.n43", norma43()}, {"fuzz.ofc", ofc()}};
     int movements = 0;
     for (const auto& f : files) {
         const QString path = t.path(QString::fromLatin1(f.name));
@@ -84,6 +97,6 @@ TEST(StatementFuzzTest, DamagedFilesAreReadSafely) {
             movements += reader.Movs().Count();
         }
     }
-    EXPECT_GT(movements, 0);   // the mutations leave most movements readable
+    EXPECT_GT(movements, 0);  // the mutations leave most movements readable
     EXPECT_TRUE(ControlErrores().Stack().isEmpty());
 }

@@ -3,8 +3,8 @@
 
 #include "data/statements/StatementLines.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
+#include <QBuffer>
 
 namespace {
 using StatementLines::Line;
@@ -37,7 +37,11 @@ private:
 }  // namespace
 
 TEST(StatementLinesTest, LineEndsAndBlankLines) {
-    struct Case { const char* name; QByteArray bytes; const char* expected; } cases[] = {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* expected;
+    } cases[] = {
         {"crlf", "a\r\nb\r\n", "1:a|2:b"},
         {"cr only", "a\rb\r", "1:a|2:b"},
         {"lf only", "a\nb\n", "1:a|2:b"},
@@ -47,7 +51,11 @@ TEST(StatementLinesTest, LineEndsAndBlankLines) {
         {"lf cr is two ends", "a\n\rb", "1:a|3:b"},
         {"cr cr lf", "a\r\r\nb", "1:a|3:b"},
         {"whitespace-only line is blank", "a\n \t\v\f\nb", "1:a|3:b"},
-        {"leading stray lf", "\n\x0b" "22x", "2:\x0b" "22x"},
+        {"leading stray lf",
+         "\n\x0b"
+         "22x",
+         "2:\x0b"
+         "22x"},
         {"spaces inside a line stay", " a b \n", "1: a b "},
         {"empty file", "", ""},
         {"only line ends", "\r\n\n\r", ""},
@@ -79,14 +87,21 @@ TEST(StatementLinesTest, LineEndsAtEveryPlaceOfALongLine) {
 }
 
 TEST(StatementLinesTest, Windows1252CodePage) {
-    struct Case { QByteArray bytes; QString text; } cases[] = {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
         {"\x80", QStringLiteral("€")},
-        {"\xd1" "ANDU", QStringLiteral("ÑANDU")},
+        {"\xd1"
+         "ANDU",
+         QStringLiteral("ÑANDU")},
         {"caf\xe9", QStringLiteral("café")},
-        {"\x93" "hola\x94", QStringLiteral("“hola”")},
+        {"\x93"
+         "hola\x94",
+         QStringLiteral("“hola”")},
         {"\x8a\x9a\x9f", QStringLiteral("ŠšŸ")},
         {"\xa0\xbf\xff", QStringLiteral("\u00a0¿ÿ")},
-        {"\x81\x8d\x8f\x90\x9d", QStringLiteral("\u0081\u008d\u008f\u0090\u009d")},   // undefined: kept as controls
+        {"\x81\x8d\x8f\x90\x9d", QStringLiteral("\u0081\u008d\u008f\u0090\u009d")},  // undefined: kept as controls
         {"plain", QStringLiteral("plain")},
     };
     for (const Case& c : cases) {
@@ -99,17 +114,31 @@ TEST(StatementLinesTest, Utf8FileOrWindows1252File) {
     // The same words come out whole whether the bank wrote the file in UTF-8 or in Windows-1252.
     const QString text = QStringLiteral("COMISIÓN MANTENIMIENTO\r\nCobrança 12,50 €\r\nÑANDÚ “cuota”");
     const QString expected = QStringLiteral("1:COMISIÓN MANTENIMIENTO|2:Cobrança 12,50 €|3:ÑANDÚ “cuota”");
-    const QByteArray windows1252("COMISI\xd3N MANTENIMIENTO\r\nCobran\xe7" "a 12,50 \x80\r\n\xd1" "AND\xda \x93" "cuota\x94");
+    const QByteArray windows1252(
+        "COMISI\xd3N MANTENIMIENTO\r\nCobran\xe7"
+        "a 12,50 \x80\r\n\xd1"
+        "AND\xda \x93"
+        "cuota\x94");
     EXPECT_EQ(show(StatementLines::split(text.toUtf8())), expected);
     EXPECT_EQ(show(StatementLines::split(windows1252)), expected);
-    EXPECT_EQ(show(StatementLines::split("\xef\xbb\xbf" + text.toUtf8())), expected);   // byte order mark dropped
+    EXPECT_EQ(show(StatementLines::split("\xef\xbb\xbf" + text.toUtf8())), expected);  // byte order mark dropped
 
     // Anything that is not well-formed UTF-8 throughout is read as Windows-1252, as a whole.
-    struct Case { const char* name; QByteArray bytes; QString text; } cases[] = {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
         {"plain ASCII", "COMISION", QStringLiteral("COMISION")},
-        {"one stray code page byte after UTF-8", "COMISI\xc3\x93N Cobran\xe7" "a", QStringLiteral("COMISIÃ\u201cN Cobrança")},
+        {"one stray code page byte after UTF-8",
+         "COMISI\xc3\x93N Cobran\xe7"
+         "a",
+         QStringLiteral("COMISIÃ\u201cN Cobrança")},
         {"a lead byte cut at the end", "Cobran\xc3", QStringLiteral("CobranÃ")},
-        {"an overlong form", "\xc0\xaf" "x", QStringLiteral("À¯x")},
+        {"an overlong form",
+         "\xc0\xaf"
+         "x",
+         QStringLiteral("À¯x")},
         {"an encoded surrogate", "\xed\xa0\x80", QStringLiteral("í\u00a0\u20ac")},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", QStringLiteral("ô\u0090\u20ac\u20ac")},
     };
@@ -154,7 +183,7 @@ TEST(StatementLinesTest, ReadingRefusesLargeOrFailingDevices) {
 
     FailingDevice failing(100000);
     EXPECT_EQ(StatementLines::readAll(failing, out, 1 << 20), StatementLines::ReadStatus::Failed);
-    FailingDevice endless(10 << 20);   // a sequential device that turns out too large
+    FailingDevice endless(10 << 20);  // a sequential device that turns out too large
     EXPECT_EQ(StatementLines::readAll(endless, out, 1 << 20), StatementLines::ReadStatus::TooLarge);
     EXPECT_TRUE(out.isEmpty());
 }

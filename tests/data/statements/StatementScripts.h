@@ -30,7 +30,7 @@ class ScriptedDecisor : public cFicheroBancario::Decisor {
 public:
     using Rule = std::function<cFicheroBancario::Decision(const Mov&, const QString&, int)>;
     explicit ScriptedDecisor(Rule rule) : m_rule(std::move(rule)) {}
-    QStringList offered;   // "notes/direction"
+    QStringList offered;  // "notes/direction"
     cFicheroBancario::Decision Decidir(const Mov& mov, const QString& tipoConceptos) override {
         offered << mov.Notas() + QLatin1Char('/') + tipoConceptos;
         return m_rule(mov, tipoConceptos, int(offered.size()));

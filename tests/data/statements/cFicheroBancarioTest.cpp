@@ -5,17 +5,19 @@
 #include "StatementFixtures.h"
 #include "StatementScripts.h"
 #include "TestDatabase.h"
-#include "data/program/ErrorPolicy.h"
 #include "data/db/DbConnection.h"
+#include "data/program/ErrorPolicy.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace fixtures;
 
 namespace {
-const QString kConfirm = QStringLiteral("Se van ha importar los datos de la cuenta: \r\n%1(%2)\r\nDesde Fecha: %3 Hasta Fecha: %4\r\n\r\n¿Esta Seguro?");
-const QString kMissing = QStringLiteral("La Cuenta: %1 No existe. ¿Desea seleccionar una cuenta existente para importar en ella los apuntes?");
+const QString kConfirm =
+    QStringLiteral("Se van ha importar los datos de la cuenta: \r\n%1(%2)\r\nDesde Fecha: %3 Hasta Fecha: %4\r\n\r\n¿Esta Seguro?");
+const QString kMissing =
+    QStringLiteral("La Cuenta: %1 No existe. ¿Desea seleccionar una cuenta existente para importar en ella los apuntes?");
 const QString kRead = QStringLiteral("Leidos los datos de la cuenta: %1");
 
 const QByteArray kHeader = n43Header("1234", "5678", "0123456789", "050101", "050131");
@@ -64,22 +66,22 @@ TEST_F(StatementFileTest, FormatGoesByTheLastThreeLettersAndTheFirstLine) {
     const QByteArray n43 = join({kHeader, mov("050110", '1', "00000000001000", "UNO"), kEnd});
     const QByteArray ofc = join(ofcStatement("1234", "5678", "010123456789", "050101", "050131") + ofcEnd());
     const QString unknown = QStringLiteral("Formato No Reconocido. La extensión del fichero tiene que ser .ofc, .n43 o .ftx");
-    const QString badMoney = QStringLiteral("Formato Defectuoso. Se esperaba un fichero de Microsoft Money y el fichero no tiene el formato esperado.");
+    const QString badMoney =
+        QStringLiteral("Formato Defectuoso. Se esperaba un fichero de Microsoft Money y el fichero no tiene el formato esperado.");
     const QString badN43 = QStringLiteral("Formato Defectuoso. Se esperaba un fichero Norma 43 y el fichero no tiene el formato esperado.");
     const QString confirm = kConfirm.arg("1234-5678-01-0123456789", "BANCO", "01/01/2005", "31/01/2005");
-    struct Case { const char* name; QByteArray bytes; QString first; int movements; } cases[] = {
-        {"extracto.n43", n43, confirm, 1},
-        {"EXTRACTO.N43", n43, confirm, 1},
-        {"extracton43", n43, confirm, 1},
-        {"extracto.txt", n43, unknown, 0},
-        {"extracto.n4", n43, unknown, 0},
-        {"extracto.ofc", n43, badMoney, 0},
-        {"extracto.OFC", ofc, confirm, 0},
-        {"extracto2.OFC", "<OFC> \r\n" + ofc.mid(7), badMoney, 0},
-        {"vacio.ofc", "", badMoney, 0},
-        {"extracto.n43", ofc, badN43, 0},
-        {"vacio.n43", "\r\n\r\n", badN43, 0},
-        {"movimiento.n43", join({mov("050110", '1', "00000000001000", "UNO")}), badN43, 0},
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString first;
+        int movements;
+    } cases[] = {
+        {"extracto.n43", n43, confirm, 1},    {"EXTRACTO.N43", n43, confirm, 1},
+        {"extracton43", n43, confirm, 1},     {"extracto.txt", n43, unknown, 0},
+        {"extracto.n4", n43, unknown, 0},     {"extracto.ofc", n43, badMoney, 0},
+        {"extracto.OFC", ofc, confirm, 0},    {"extracto2.OFC", "<OFC> \r\n" + ofc.mid(7), badMoney, 0},
+        {"vacio.ofc", "", badMoney, 0},       {"extracto.n43", ofc, badN43, 0},
+        {"vacio.n43", "\r\n\r\n", badN43, 0}, {"movimiento.n43", join({mov("050110", '1', "00000000001000", "UNO")}), badN43, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,20 +114,24 @@ TEST_F(StatementFileTest, AccountFoundAndConfirmed) {
         EXPECT_EQ(accounts(), (QStringList{"BANCO", "BANCO"}));
         EXPECT_EQ(reader->CuentaActual(), QStringLiteral("BANCO"));
     }
-    EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM APUNTES").toInt(), 0);   // reading writes nothing
+    EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM APUNTES").toInt(), 0);  // reading writes nothing
 }
 
 TEST_F(StatementFileTest, Utf8AndWindows1252FilesGiveTheSameNotes) {
     t.addAccount("MONEY", "Cuenta Corriente", "0049-1500-05-0510012345");
     // "#" stands for the letter that each form writes in its own bytes.
     auto text = [](const QByteArray& bytes) {
-        return QString::fromLatin1(bytes).replace(QStringLiteral("COMISI#N"), QStringLiteral("COMISIÓN"))
+        return QString::fromLatin1(bytes)
+            .replace(QStringLiteral("COMISI#N"), QStringLiteral("COMISIÓN"))
             .replace(QStringLiteral("Cobran#a"), QStringLiteral("Cobrança"));
     };
     const QString n43 = text(join({kHeader, mov("050131", '1', "00000000012345", "COMISI#N"), n43Text("Cobran#a"), kEnd}));
     const QString ofc = text(join(ofcStatement("0049", "1500", "050510012345", "050101", "050131") +
                                   ofcTransaction("050103", "-1.00", "COMISI#N", "Cobran#a") + ofcEnd()));
-    struct Case { const char* name; QByteArray n43, ofc; } cases[] = {
+    struct Case {
+        const char* name;
+        QByteArray n43, ofc;
+    } cases[] = {
         {"Windows-1252", n43.toLatin1(), ofc.toLatin1()},
         {"UTF-8", n43.toUtf8(), ofc.toUtf8()},
     };
@@ -143,7 +149,7 @@ TEST_F(StatementFileTest, Utf8AndWindows1252FilesGiveTheSameNotes) {
 TEST_F(StatementFileTest, DecliningTheConfirmationReadsNothing) {
     t.prompter.answer(Vb::No);
     load("cuenta.n43", join({kHeader, mov("050131", '1', "00000000012345", "RECIBO"), kEnd}));
-    EXPECT_EQ(t.prompter.messageCount(), 1);   // no "Leidos" message: the rest was not read
+    EXPECT_EQ(t.prompter.messageCount(), 1);  // no "Leidos" message: the rest was not read
     EXPECT_EQ(reader->Movs().Count(), 0);
 }
 
@@ -158,8 +164,8 @@ TEST_F(StatementFileTest, NumberMustMatchWithItsDashes) {
 }
 
 TEST_F(StatementFileTest, ChoosingAnAccountSkipsTheDateConfirmation) {
-    const QByteArray file = join({n43Header("9999", "0001", "0000000001", "050101", "050131"), mov("050131", '1', "00000000012345", "RECIBO"),
-                                  n43End("9999", "0001", "0000000001")});
+    const QByteArray file = join({n43Header("9999", "0001", "0000000001", "050101", "050131"),
+                                  mov("050131", '1', "00000000012345", "RECIBO"), n43End("9999", "0001", "0000000001")});
     elector.answers << "CAJA";
     load("otra.n43", file);
     EXPECT_EQ(t.prompter.messages(), (QStringList{kMissing.arg("9999-0001-45-0000000001"), kRead.arg("9999-0001-DC-0000000001")}));
@@ -191,7 +197,7 @@ TEST_F(StatementFileTest, RealisticAccountWithRightAndWrongCheckDigits) {
     // The file carries no check digits: they are computed, so only the account stored with the
     // right ones is found.
     t.addAccount("NOMINA", "Cuenta Corriente", "2100-0418-45-0200051332");
-    t.addAccount("VIEJA", "Cuenta Corriente", "0049-1500-50-0510012345");   // right digits are 05
+    t.addAccount("VIEJA", "Cuenta Corriente", "0049-1500-50-0510012345");  // right digits are 05
     load("real.n43", join({n43Header("2100", "0418", "0200051332", "050101", "050131"), mov("050102", '1', "00000000000999", "X")}));
     EXPECT_EQ(t.prompter.messages().value(0), kConfirm.arg("2100-0418-45-0200051332", "NOMINA", "01/01/2005", "31/01/2005"));
     EXPECT_EQ(accounts(), QStringList{"NOMINA"});
@@ -205,8 +211,8 @@ TEST_F(StatementFileTest, RealisticAccountWithRightAndWrongCheckDigits) {
 TEST_F(StatementFileTest, OfcAccountNumberIsOnlyEverABoundValue) {
     const char* hostile = "12' OR '1'='1'; DROP TABLE CUENTAS; --";
     const QString number = QStringLiteral("0049-1500-12-' OR '1'='1'; DROP TABLE CUENTAS; --");
-    const QByteArray file = join(ofcStatement("0049", "1500", hostile, "050101", "050131") +
-                                 ofcTransaction("050103", "-1.00", "N", "M") + ofcEnd());
+    const QByteArray file =
+        join(ofcStatement("0049", "1500", hostile, "050101", "050131") + ofcTransaction("050103", "-1.00", "N", "M") + ofcEnd());
     t.prompter.answer(Vb::No);
     load("raro.ofc", file);
     EXPECT_EQ(t.prompter.messages(), QStringList{kMissing.arg(number)});
@@ -222,8 +228,9 @@ TEST_F(StatementFileTest, OfcAccountNumberIsOnlyEverABoundValue) {
 
 TEST_F(StatementFileTest, OfcStatementWithItsPeriodAndClosingMessage) {
     t.addAccount("MONEY", "Cuenta Corriente", "0049-1500-05-0510012345");
-    load("money.ofc", join(ofcStatement("0049", "1500", "050510012345", "20050101", "050131") +
-                           ofcTransaction("050103", "-12.50", "RECIBO", "AGUA") + ofcTransaction("050104", "3,5", "ABONO", "X") + ofcEnd()));
+    load("money.ofc",
+         join(ofcStatement("0049", "1500", "050510012345", "20050101", "050131") + ofcTransaction("050103", "-12.50", "RECIBO", "AGUA") +
+              ofcTransaction("050104", "3,5", "ABONO", "X") + ofcEnd()));
     EXPECT_EQ(t.prompter.messages(), (QStringList{kConfirm.arg("0049-1500-05-0510012345", "MONEY", "01/01/2005", "31/01/2005"),
                                                   "Se han importado los datos de la cuenta: 0049-1500-05-0510012345"}));
     ASSERT_EQ(reader->Movs().Count(), 2);
@@ -249,8 +256,8 @@ TEST_F(StatementFileTest, MovementsBeforeAnyAccountAreDropped) {
 }
 
 TEST_F(StatementFileTest, BadDataNamesTheLineAndKeepsWhatWasRead) {
-    load("malo.n43", join({kHeader, mov("050110", '1', "00000000001000", "UNO"), n43Text("TEXTO"), mov("050111", '1', "0000000ABC2000", "DOS"),
-                           mov("050112", '1', "00000000003000", "TRES"), kEnd}));
+    load("malo.n43", join({kHeader, mov("050110", '1', "00000000001000", "UNO"), n43Text("TEXTO"),
+                           mov("050111", '1', "0000000ABC2000", "DOS"), mov("050112", '1', "00000000003000", "TRES"), kEnd}));
     EXPECT_EQ(t.prompter.messages(),
               (QStringList{kConfirm.arg("1234-5678-01-0123456789", "BANCO", "01/01/2005", "31/01/2005"),
                            "Datos incorrectos en la línea 4 del fichero:\r\nEl importe \"10000000ABC2000\" no es un número.\r\n\r\n"
@@ -293,7 +300,9 @@ TEST_F(StatementFileTest, OversizedFilesAndLinesAreRefusedBeforeReading) {
 
     t.prompter.clear();
     load("larga.n43", join({kHeader, mov("050110", '1', "00000000001000", "UNO"), QByteArray(5000, '2')}));
-    EXPECT_EQ(t.prompter.messages(),
-              QStringList{"La línea 3 del fichero tiene más de 4096 caracteres y no puede ser de un extracto bancario. No se ha leído el fichero."});
+    EXPECT_EQ(
+        t.prompter.messages(),
+        QStringList{
+            "La línea 3 del fichero tiene más de 4096 caracteres y no puede ser de un extracto bancario. No se ha leído el fichero."});
     EXPECT_EQ(reader->Movs().Count(), 0);
 }

@@ -3,8 +3,8 @@
 
 #include "TestProcess.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     const auto scratch = PrepareTestProcess();

@@ -12,7 +12,7 @@
 
 struct FindAnswer {
     QString text;
-    QString field = QStringLiteral("Todos los Campos");   // an entry of cmbCampo
+    QString field = QStringLiteral("Todos los Campos");  // an entry of cmbCampo
     bool fromFirst = true;
     bool exact = false;
     bool accept = true;

@@ -25,7 +25,7 @@ public:
     GraficosSinImprimir(const GraficosSinImprimir&) = delete;
     GraficosSinImprimir& operator=(const GraficosSinImprimir&) = delete;
 
-    QStringList impresos;   // windows printed
+    QStringList impresos;  // windows printed
     // The program's own printing, which the tests replace.
     const std::function<bool(QWidget*)>& impresionDelPrograma() const { return m_impresion; }
 

@@ -11,8 +11,7 @@ inline void DragOverRows(FlexGrid* g, int fromRow, int toRow, int col) {
     const QRect a = g->visualRect(g->model()->index(fromRow - 1, col));
     const QRect b = g->visualRect(g->model()->index(toRow - 1, col));
     QTest::mousePress(g->viewport(), Qt::LeftButton, {}, a.center());
-    QMouseEvent drag(QEvent::MouseMove, b.center(), g->viewport()->mapToGlobal(b.center()), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, b.center(), g->viewport()->mapToGlobal(b.center()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(g->viewport(), &drag);
 }
 

@@ -39,6 +39,6 @@ private:
 
     QQueue<std::function<void(QWidget*)>> m_handlers;
     QTimer m_timer;
-    bool m_busy = false;   // a handler is queued and has not started yet
-    QList<QPointer<QWidget>> m_running;   // windows whose handler is running
+    bool m_busy = false;                 // a handler is queued and has not started yet
+    QList<QPointer<QWidget>> m_running;  // windows whose handler is running
 };

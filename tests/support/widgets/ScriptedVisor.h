@@ -23,7 +23,7 @@ public:
     QString pdfFolder;
 
     QList<ReportModel> shown;
-    QStringList owners;   // objectName of each report's owner ("" for none)
+    QStringList owners;  // objectName of each report's owner ("" for none)
     QStringList pdfs;
 
     void Mostrar(const Informe& informe, QWidget* owner) override {

@@ -1,11 +1,11 @@
-#include "data/program/ErrorPolicy.h"
 #include "ProgramFolder.h"
 #include "TestEnvironment.h"
 #include "cErrores.h"
+#include "data/program/ErrorPolicy.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QFile>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -15,16 +15,16 @@ QString readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString expectedReport(const QString& app, const QString& number, const QString& description,
-                       const QStringList& stack, int entryPoint, const QString& when) {
+QString expectedReport(const QString& app, const QString& number, const QString& description, const QStringList& stack, int entryPoint,
+                       const QString& when) {
     const QString stars(60, QLatin1Char('*'));
     QString r = stars + kCrLf + QStringLiteral("* UtilQRZ.dll Versión: 1.0.79") + kCrLf + stars + kCrLf +
                 QStringLiteral("* Aplicación con error: ") + app + kCrLf + QStringLiteral("* Error Numero: ") + number + kCrLf +
                 QStringLiteral("* Descripción:") + description + kCrLf +
                 QStringLiteral("* Historial de Pila de llamadas a Procedimientos: ") + kCrLf;
     for (const QString& s : stack) r += QStringLiteral("*    - ") + s + kCrLf;
-    r += QStringLiteral("* Punto de Entrada: ") + QString::number(entryPoint) + kCrLf + QStringLiteral("* Fecha y Hora: ") + when +
-         kCrLf + QStringLiteral("*") + kCrLf + stars + kCrLf;
+    r += QStringLiteral("* Punto de Entrada: ") + QString::number(entryPoint) + kCrLf + QStringLiteral("* Fecha y Hora: ") + when + kCrLf +
+         QStringLiteral("*") + kCrLf + stars + kCrLf;
     return r;
 }
 
@@ -53,15 +53,13 @@ TEST_F(ErroresTest, ReportOfAnUnexpectedErrorWithTheDefaults) {
     env.prompter.answer(Vb::Yes);
     errors.Tratar(VbError(13, "No coinciden los tipos"), "Velmora");
 
-    const QString report = expectedReport(QStringLiteral("Velmora (Versión: No Definida)"), QStringLiteral("13"),
-                                          QStringLiteral("No coinciden los tipos"),
-                                          {"Module1.Main", "ModBD.AbrirConexion", "cErrores.Tratar"}, 0,
-                                          QStringLiteral("09/03/2024 17:04:05"));
+    const QString report =
+        expectedReport(QStringLiteral("Velmora (Versión: No Definida)"), QStringLiteral("13"), QStringLiteral("No coinciden los tipos"),
+                       {"Module1.Main", "ModBD.AbrirConexion", "cErrores.Tratar"}, 0, QStringLiteral("09/03/2024 17:04:05"));
     EXPECT_EQ(readFile(env.path("ErrLog_20240309.txt")), report + kCrLf);
 
     ASSERT_EQ(env.prompter.calls.size(), 2);
-    EXPECT_EQ(env.prompter.calls[0].prompt,
-              QStringLiteral("Error Número: 13\r\n\r\nNo coinciden los tipos\r\n\r\nPrograma Detenido."));
+    EXPECT_EQ(env.prompter.calls[0].prompt, QStringLiteral("Error Número: 13\r\n\r\nNo coinciden los tipos\r\n\r\nPrograma Detenido."));
     EXPECT_EQ(env.prompter.calls[0].style, Vb::Critical);
     EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Clase Control de Errores"));
     EXPECT_EQ(env.prompter.calls[1].title, QString::fromUtf8("¿Envíar Email?"));
@@ -87,17 +85,17 @@ TEST_F(ErroresTest, ReportsGoIntoOneLogPerDayAndTheMailCarriesOnlyItsOwn) {
     env.prompter.answer(Vb::Yes);
     errors.Tratar(VbError(ErrNum::ProviderError, "Error no especificado"), "Velmora", 0, true, "a@b.example", "2.1.13");
 
-    const QString first = expectedReport(QStringLiteral("Velmora (Versión: 2.1.13)"), QStringLiteral("5"), QString(),
-                                         {"cErrores.Tratar"}, 7, QStringLiteral("09/03/2024 17:04:05"));
-    const QString second = expectedReport(QStringLiteral("Velmora (Versión: 2.1.13)"), QStringLiteral("-2147467259"),
-                                          QStringLiteral("Error no especificado"), {"cErrores.Tratar"}, 0,
-                                          QStringLiteral("09/03/2024 17:04:05"));
+    const QString first = expectedReport(QStringLiteral("Velmora (Versión: 2.1.13)"), QStringLiteral("5"), QString(), {"cErrores.Tratar"},
+                                         7, QStringLiteral("09/03/2024 17:04:05"));
+    const QString second =
+        expectedReport(QStringLiteral("Velmora (Versión: 2.1.13)"), QStringLiteral("-2147467259"), QStringLiteral("Error no especificado"),
+                       {"cErrores.Tratar"}, 0, QStringLiteral("09/03/2024 17:04:05"));
     EXPECT_TRUE(first.contains(QStringLiteral("* Descripción:\r\n")));
     EXPECT_EQ(readFile(env.path("ErrLog_20240309.txt")), first + kCrLf + second + kCrLf);
     struct stat estado {};
     ASSERT_EQ(::stat(QFile::encodeName(env.path("ErrLog_20240309.txt")).constData(), &estado), 0);
     EXPECT_EQ(estado.st_mode & 0777, 0600u) << "readable by its owner only";
-    ASSERT_EQ(mails.size(), 1);   // No on the first question: nothing sent
+    ASSERT_EQ(mails.size(), 1);  // No on the first question: nothing sent
     EXPECT_EQ(mails[0].to, QStringLiteral("a@b.example"));
     EXPECT_EQ(mails[0].attachmentText, second + kCrLf);
     EXPECT_TRUE(errors.Stack().isEmpty());
@@ -171,7 +169,7 @@ TEST_F(ErroresTest, GuardedReportsTheFailingChainAndEndsTheProgram) {
     bool ended = false;
     try {
         Guarded("frmMain.mnuPrueba_Click", [] {
-            Answered();   // an answered error leaves nothing behind on the stack
+            Answered();  // an answered error leaves nothing behind on the stack
             ProcGuard g("Module1.Outer");
             Inner();
         });
@@ -181,7 +179,8 @@ TEST_F(ErroresTest, GuardedReportsTheFailingChainAndEndsTheProgram) {
     }
     EXPECT_TRUE(ended);
     const QString log = readFile(env.path("ErrLog_20240309.txt"));
-    EXPECT_TRUE(log.contains(QStringLiteral("*    - frmMain.mnuPrueba_Click\r\n*    - Module1.Outer\r\n*    - ModBD.Inner\r\n*    - cErrores.Tratar\r\n")))
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("*    - frmMain.mnuPrueba_Click\r\n*    - Module1.Outer\r\n*    - ModBD.Inner\r\n*    - cErrores.Tratar\r\n")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("ModBD.Answered")));
     EXPECT_TRUE(log.contains(QString::fromUtf8("Velmora (Versión: 2.1.13)")));

@@ -2,9 +2,9 @@
 #include "VbError.h"
 #include "cVcard.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 QByteArray golden(const char* name) {
@@ -83,14 +83,14 @@ TEST(VcardTest, VersionGenderAndBirthDate) {
     cVcard c;
     QList<QByteArray> l = lines(c.Texto(QStringLiteral("3.0")));
     EXPECT_EQ(l.value(1), "VERSION:3.0");
-    EXPECT_EQ(l.size(), 18);   // nothing else changes
+    EXPECT_EQ(l.size(), 18);  // nothing else changes
 
     c.Sexo = Masculino;
     c.FNacimiento = QDate(2001, 12, 31);
     l = lines(c.Texto());
     EXPECT_TRUE(l.contains("X-WEB-GENDER:2"));
     EXPECT_TRUE(l.contains("BDAY:20011231"));
-    c.Sexo = -3;   // any value is kept and written
+    c.Sexo = -3;  // any value is kept and written
     EXPECT_TRUE(lines(c.Texto()).contains("X-WEB-GENDER:-3"));
 }
 

@@ -1,8 +1,8 @@
 #include "cXml.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 TEST(XmlTest, SavingOnlyBeginsADocument) {
     QTemporaryDir dir;
@@ -17,7 +17,7 @@ TEST(XmlTest, SavingOnlyBeginsADocument) {
     EXPECT_TRUE(xml.Escrito().startsWith("<?xml version=\"1.0\""));
     EXPECT_FALSE(xml.Escrito().contains("no se lee"));
     EXPECT_EQ(objeto.toString(), QStringLiteral("no se lee"));
-    EXPECT_FALSE(QFile::exists(path));   // nothing reaches the file
+    EXPECT_FALSE(QFile::exists(path));  // nothing reaches the file
     // The same writer serves a second save.
     EXPECT_EQ(xml.Guardar(objeto), nullptr);
     EXPECT_EQ(xml.Escrito().count("<?xml"), 2);

@@ -26,14 +26,14 @@ public:
     bool refuseEhlo = false;
     // Replies to the commands, by their first word.
     QByteArray rcptReply = "250 OK\r\n";
-    QByteArray authUser, authPassword;   // AUTH LOGIN accepts these
+    QByteArray authUser, authPassword;  // AUTH LOGIN accepts these
 
     // Own answers; the line comes without its CR LF.
     std::function<bool(FakeMailServer& server, const QByteArray& line)> onLine;
-    void reply(const QByteArray& bytes);   // to the current connection
+    void reply(const QByteArray& bytes);  // to the current connection
 
-    QList<QByteArray> commands;   // every line outside the data phase, in order
-    QList<QByteArray> messages;   // the data of each message, with its line ends, dot-stuffing undone
+    QList<QByteArray> commands;  // every line outside the data phase, in order
+    QList<QByteArray> messages;  // the data of each message, with its line ends, dot-stuffing undone
     int connections = 0;
     bool encrypted = false;
 

@@ -4,8 +4,8 @@
 #include "MailComposition.h"
 #include "MailPrinters.h"
 
-#include <QTimeZone>
 #include <gtest/gtest.h>
+#include <QTimeZone>
 
 using namespace MailComposition;
 
@@ -24,7 +24,7 @@ TEST(MailComposition, Base64OfAFullPieceIsTwoHundredLinesOfSeventySix) {
     const QByteArray encoded = Base64(bytes);
     ASSERT_TRUE(encoded.endsWith("\r\n"));
     QList<QByteArray> l = lines(encoded);
-    l.removeLast();   // after the final CR LF
+    l.removeLast();  // after the final CR LF
     ASSERT_EQ(l.size(), 200);
     for (const QByteArray& line : l) EXPECT_EQ(line.size(), 76);
     EXPECT_EQ(QByteArray::fromBase64(encoded), bytes);
@@ -96,7 +96,7 @@ TEST(MailComposition, HeaderWords) {
 }
 
 TEST(MailComposition, ALongAccentedSubjectTakesTheShorterFormFolded) {
-    const QString subject = QString(99, QLatin1Char('a')) + QChar(0xE9);   // 100 characters, one accent
+    const QString subject = QString(99, QLatin1Char('a')) + QChar(0xE9);  // 100 characters, one accent
     const QByteArray encoded = EncodeHeaderText(subject, false);
     // Quoted-printable keeps the a's as they are: shorter than base64.
     EXPECT_TRUE(encoded.startsWith("=?ISO-8859-1?Q?aaaa"));
@@ -106,17 +106,17 @@ TEST(MailComposition, ALongAccentedSubjectTakesTheShorterFormFolded) {
     // Mostly accented text goes as base64, which is then shorter.
     const QByteArray b = EncodeHeaderText(QString(60, QChar(0xF1)), false);
     EXPECT_TRUE(b.startsWith("=?ISO-8859-1?B?"));
-    EXPECT_EQ(b.count("=?ISO-8859-1?B?"), 2);   // 42 characters per word
+    EXPECT_EQ(b.count("=?ISO-8859-1?B?"), 2);  // 42 characters per word
 }
 
 TEST(MailComposition, MessagePreparation) {
     const QByteArray longWord(2000, 'x');
     QByteArray longWords;
-    for (int i = 0; i < 300; ++i) longWords += "abcd ";   // 1500 characters with blanks
+    for (int i = 0; i < 300; ++i) longWords += "abcd ";  // 1500 characters with blanks
     struct Row {
         const char* name;
         QByteArray text;
-        QList<int> lengths;   // of the lines sent, when the text does not matter
+        QList<int> lengths;  // of the lines sent, when the text does not matter
         QByteArray expected;
     } rows[] = {
         {"a line starting with a point gets two", "Hola\r\n.oculto\r\n.", {}, "Hola\r\n..oculto\r\n.."},
@@ -154,18 +154,18 @@ TEST(MailComposition, AddressesAndDomains) {
         {"ana@EJEMPLO.CO.UK", true},
         {"ana@a.io", true},
         {"ana@192.168.1.20", true},
-        {"ana@240.1.1.1", false},        // first part of a dotted address below 239
-        {"ana@ejemplo.o", false},        // a letter of "COM" is no top-level domain
-        {"ana@ejemplo.om", true},        // Oman
-        {"ana@ejemplo.eu", true},        // top-level domains of every age, checked by their form
+        {"ana@240.1.1.1", false},  // first part of a dotted address below 239
+        {"ana@ejemplo.o", false},  // a letter of "COM" is no top-level domain
+        {"ana@ejemplo.om", true},  // Oman
+        {"ana@ejemplo.eu", true},  // top-level domains of every age, checked by their form
         {"ana@ajuntament.cat", true},
         {"ana@ejemplo.info", true},
         {"ana@correo.ejemplo.madrid", true},
         {"ana@mi-casa2.es", true},
         {"ana@ejemplo.example", true},
-        {"ana@ejemplo.c0m", false},      // the top-level label is letters only
+        {"ana@ejemplo.c0m", false},  // the top-level label is letters only
         {"ana@ejemplo.123", false},
-        {"ana@-ejemplo.es", false},      // hyphens only inside a label
+        {"ana@-ejemplo.es", false},  // hyphens only inside a label
         {"ana@ejemplo-.es", false},
         {"ana@ejemplo..es", false},
         {"ana@ejemplo.es.", false},
@@ -215,10 +215,8 @@ TEST(MailComposition, ContentTypesByExtension) {
         const char* file;
         const char* type;
     } rows[] = {
-        {"/tmp/ErrLog_20240309.txt", "text/plain"},
-        {"foto.PNG", "image/png"},
-        {"C:\\informes\\datos.pdf", "application/pdf"},
-        {"sin_extension", "application/octet-stream"},
+        {"/tmp/ErrLog_20240309.txt", "text/plain"},     {"foto.PNG", "image/png"},
+        {"C:\\informes\\datos.pdf", "application/pdf"}, {"sin_extension", "application/octet-stream"},
         {"raro.zzqqxx", "application/octet-stream"},
     };
     for (const Row& r : rows) {

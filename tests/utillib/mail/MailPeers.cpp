@@ -76,9 +76,16 @@ quint16 FreeUdpPort() {
 DnsmasqPeer::DnsmasqPeer(const QStringList& records) {
     for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
         const quint16 port = FreeUdpPort();
-        QStringList args{"--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
-                         "--listen-address=127.0.0.1", "--bind-interfaces", QStringLiteral("--port=%1").arg(port),
-                         "--user=root", "--log-facility=-", "--pid-file="};
+        QStringList args{"--keep-in-foreground",
+                         "--conf-file=/dev/null",
+                         "--no-resolv",
+                         "--no-hosts",
+                         "--listen-address=127.0.0.1",
+                         "--bind-interfaces",
+                         QStringLiteral("--port=%1").arg(port),
+                         "--user=root",
+                         "--log-facility=-",
+                         "--pid-file="};
         for (const QString& r : records) args << QStringLiteral("--") + r;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral("/usr/sbin/dnsmasq"), args);
@@ -96,7 +103,7 @@ DnsmasqPeer::DnsmasqPeer(const QStringList& records) {
 
 DnsmasqPeer::~DnsmasqPeer() {
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();   // by the PID this object started
+        m_process.terminate();  // by the PID this object started
         if (!m_process.waitForFinished(3000)) m_process.kill();
         m_process.waitForFinished(2000);
     }

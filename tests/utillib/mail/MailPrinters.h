@@ -12,6 +12,4 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
     shown.replace('\r', "\\r").replace('\n', "\\n");
     *os << '"' << shown.toStdString() << '"';
 }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
-}
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(QStringLiteral("|")).toStdString() << ']'; }

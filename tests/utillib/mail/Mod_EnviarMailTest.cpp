@@ -4,19 +4,19 @@
 
 #include "FakeMailServer.h"
 #include "MailPeers.h"
-#include "Mod_EnviarMail.h"
 #include "MailPrinters.h"
+#include "Mod_EnviarMail.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "cErrores.h"
 #include "data/program/ErrorPolicy.h"
 #include "modMXQuery.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -62,8 +62,8 @@ protected:
 TEST_F(EnviarMailTest, TheSender) {
     struct Row {
         const char* name;
-        QString from, displayName;   // settings ("" = not set)
-        QByteArray emailVariable;    // "" = not set
+        QString from, displayName;  // settings ("" = not set)
+        QByteArray emailVariable;   // "" = not set
         QString address, senderName;
     } rows[] = {
         {"nothing set: the placeholder", "", "", "", Mod_EnviarMail::PlaceholderAddress(), "Sin Mail"},
@@ -90,8 +90,8 @@ TEST_F(EnviarMailTest, TheUserIsToldWhatReallyHappened) {
         const char* name;
         QByteArray rcptReply;
         QString recipient;
-        QString message;   // its start
-        QString detail;    // a part of it
+        QString message;  // its start
+        QString detail;   // a part of it
     } rows[] = {
         {"accepted", "250 OK\r\n", "informes@velmora.es", "Mensaje Enviado", QString()},
         {"refused by the server", "550 5.1.1 No such user\r\n", "informes@velmora.es", "No se ha podido enviar el mensaje.",
@@ -227,7 +227,7 @@ TEST_F(EnviarMailTest, AnErrorReportTravelsToTheMaintainers) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray logBytes = log.readAll();
     QString report = QString::fromUtf8(logBytes);
-    report.chop(2);   // the log adds a line end after the report
+    report.chop(2);  // the log adds a line end after the report
     QString body = m.value("body").toString();
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QString expected = report;

@@ -7,13 +7,13 @@
 #include "TestEnvironment.h"
 #include "clsSendMail.h"
 
+#include <gtest/gtest.h>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,15 +21,16 @@ namespace {
 class TestAuthority {
 public:
     TestAuthority() {
-        write(QStringLiteral("server.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
-                                            "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        write(QStringLiteral("server.ext"),
+              "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
+              "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
         const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
         m_ok = openssl(QStringList{"req", "-x509"} + ecKey +
-                       QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Velmora Test Authority",
-                                   "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+                       QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Velmora Test Authority", "-addext",
+                                   "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
                openssl(QStringList{"req"} + ecKey + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"}) &&
-               openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                        "server.pem", "-days", "2", "-extfile", "server.ext"});
+               openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out", "server.pem",
+                        "-days", "2", "-extfile", "server.ext"});
     }
     bool ok() const { return m_ok; }
     QString log() const { return m_log; }
@@ -84,7 +85,7 @@ TEST(RealLoginTest, TheMessageArrivesAfterALoginOverStartTlsAndThePasswordStaysU
     const QString password = QStringLiteral("Clave-muy-secreta-42");
     struct Row {
         const char* name;
-        QString password;   // the one the client gives
+        QString password;  // the one the client gives
         bool delivered;
     } rows[] = {
         {"the right password", password, true},
@@ -108,7 +109,7 @@ TEST(RealLoginTest, TheMessageArrivesAfterALoginOverStartTlsAndThePasswordStaysU
         mail.setRecipient(QStringLiteral("informes@velmora.es"));
         mail.setSubject(QStringLiteral("Prueba de acceso"));
         mail.setMessage(QStringLiteral("Hola."));
-        QStringList said;   // everything the client reports
+        QStringList said;  // everything the client reports
         int successes = 0;
         QObject::connect(&mail, &clsSendMail::Status, [&](const QString& s) { said << s; });
         QObject::connect(&mail, &clsSendMail::SendFailed, [&](const QString& s) { said << s; });

@@ -8,12 +8,12 @@
 #include "TestEnvironment.h"
 #include "clsSendMail.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTimeZone>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(SendMailTest, SettingsAreKeptOnlyWhilePersistenceIsOn) {
         mail.setSMTPHostValidation(0);
         mail.setSMTPHost(QStringLiteral("smtp.ejemplo.es"));
         mail.setSMTPPort(587);
-        mail.setConnectTimeout(121);   // ignored, but remembered as given
+        mail.setConnectTimeout(121);  // ignored, but remembered as given
         mail.setFrom(QStringLiteral("  ana@ejemplo.com "));
         mail.setUsername(QStringLiteral("ana"));
         mail.setPassword(QStringLiteral("secreto"));
@@ -165,7 +165,7 @@ TEST_F(SendMailTest, SettingsAreKeptOnlyWhilePersistenceIsOn) {
     EXPECT_TRUE(again.PersistentSettings());
     EXPECT_EQ(again.SMTPHost(), QStringLiteral("smtp.ejemplo.es"));
     EXPECT_EQ(again.SMTPPort(), 587);
-    EXPECT_EQ(again.ConnectTimeout(), 121);   // read straight into the field
+    EXPECT_EQ(again.ConnectTimeout(), 121);  // read straight into the field
     EXPECT_EQ(again.from(), QStringLiteral("ana@ejemplo.com"));
     EXPECT_TRUE(again.UseAuthentication());
     EXPECT_TRUE(again.Password().isEmpty());
@@ -186,17 +186,18 @@ TEST_F(SendMailTest, APlainSendFromGreetingToQuit) {
 
     EXPECT_EQ(o.successes, 1);
     EXPECT_TRUE(o.failures.isEmpty()) << o.failures.join(QString()).toStdString();
-    EXPECT_EQ(server.commands, (QList<QByteArray>{"EHLO ejemplo.com", "MAIL FROM: <ana@ejemplo.com>",
-                                                  "RCPT TO: <informes@velmora.es>", "DATA", "QUIT"}));
-    EXPECT_EQ(o.statuses, (QStringList{"Connecting to SMTP Server (127.0.0.1)...", "Initializing Communications...",
-                                       "Sending Sender Information...", "Sending Recipient Information...",
-                                       "Sending Message...", "Transmission Complete...", "Closing Connection..."}));
+    EXPECT_EQ(server.commands,
+              (QList<QByteArray>{"EHLO ejemplo.com", "MAIL FROM: <ana@ejemplo.com>", "RCPT TO: <informes@velmora.es>", "DATA", "QUIT"}));
+    EXPECT_EQ(o.statuses,
+              (QStringList{"Connecting to SMTP Server (127.0.0.1)...", "Initializing Communications...", "Sending Sender Information...",
+                           "Sending Recipient Information...", "Sending Message...", "Transmission Complete...", "Closing Connection..."}));
     ASSERT_FALSE(o.progress.isEmpty());
     EXPECT_EQ(o.progress.last(), 100);
     ASSERT_EQ(server.messages.size(), 1);
     const QByteArray data = server.messages[0];
-    EXPECT_TRUE(data.startsWith("From: \"Ana Ruiz\" <ana@ejemplo.com>\r\nTo: \"informes@velmora.es\" <informes@velmora.es>\r\n"
-                                "Subject: Prueba\r\nDate: Sat, 9 Mar 2024 17:04:05 +0100\r\nMIME-Version: 1.0\r\n"));
+    EXPECT_TRUE(
+        data.startsWith("From: \"Ana Ruiz\" <ana@ejemplo.com>\r\nTo: \"informes@velmora.es\" <informes@velmora.es>\r\n"
+                        "Subject: Prueba\r\nDate: Sat, 9 Mar 2024 17:04:05 +0100\r\nMIME-Version: 1.0\r\n"));
     EXPECT_TRUE(data.contains("Content-Transfer-Encoding: 8bit\r\n\r\nHola.\r\n.\r\nAdi\xF3s.\r\n"));
 }
 
@@ -205,8 +206,8 @@ TEST_F(SendMailTest, DialogueScripts) {
         const char* name;
         std::function<void(FakeMailServer&)> script;
         bool delivered;
-        QString explanation;   // part of the failure's explanation
-        QByteArray absent;     // a command the server must not have seen
+        QString explanation;  // part of the failure's explanation
+        QByteArray absent;    // a command the server must not have seen
     } rows[] = {
         {"a reply split over two arrivals",
          [](FakeMailServer& s) {
@@ -218,8 +219,8 @@ TEST_F(SendMailTest, DialogueScripts) {
              };
          },
          true, QString(), QByteArray()},
-        {"550 to RCPT", [](FakeMailServer& s) { s.rcptReply = "550 5.1.1 <informes@velmora.es>: Recipient address rejected\r\n"; },
-         false, "550 5.1.1 <informes@velmora.es>: Recipient address rejected", "DATA"},
+        {"550 to RCPT", [](FakeMailServer& s) { s.rcptReply = "550 5.1.1 <informes@velmora.es>: Recipient address rejected\r\n"; }, false,
+         "550 5.1.1 <informes@velmora.es>: Recipient address rejected", "DATA"},
         {"a temporary refusal of the sender",
          [](FakeMailServer& s) {
              s.onLine = [](FakeMailServer& srv, const QByteArray& line) {
@@ -231,8 +232,8 @@ TEST_F(SendMailTest, DialogueScripts) {
          false, "451 4.3.0 Try again later", "RCPT"},
         {"no greeting", [](FakeMailServer& s) { s.greeting.clear(); }, false,
          "Timeout occurred: The SMTP Host did not respond to the request", "MAIL"},
-        {"a server that refuses the greeting", [](FakeMailServer& s) { s.greeting = "554 5.3.2 Not now\r\n"; }, false,
-         "554 5.3.2 Not now", "EHLO"},
+        {"a server that refuses the greeting", [](FakeMailServer& s) { s.greeting = "554 5.3.2 Not now\r\n"; }, false, "554 5.3.2 Not now",
+         "EHLO"},
         {"an old server that only knows HELO", [](FakeMailServer& s) { s.refuseEhlo = true; }, true, QString(), QByteArray()},
         {"the final point refused",
          [](FakeMailServer& s) {
@@ -240,7 +241,7 @@ TEST_F(SendMailTest, DialogueScripts) {
                  if (line != "DATA") return false;
                  srv.reply("354 go\r\n");
                  srv.onLine = [](FakeMailServer& srv2, const QByteArray& l) {
-                     if (l != ".") return true;   // swallow the data
+                     if (l != ".") return true;  // swallow the data
                      srv2.reply("552 5.3.4 Message too big\r\n");
                      return true;
                  };
@@ -263,8 +264,12 @@ TEST_F(SendMailTest, DialogueScripts) {
         if (!r.explanation.isEmpty() && !o.failures.isEmpty()) {
             EXPECT_TRUE(o.failures[0].contains(r.explanation)) << o.failures[0].toStdString();
         }
-        if (!r.absent.isEmpty()) { EXPECT_FALSE(anyStartsWith(server.commands, r.absent)); }
-        if (r.delivered) { EXPECT_EQ(server.messages.size(), 1); }
+        if (!r.absent.isEmpty()) {
+            EXPECT_FALSE(anyStartsWith(server.commands, r.absent));
+        }
+        if (r.delivered) {
+            EXPECT_EQ(server.messages.size(), 1);
+        }
         EXPECT_TRUE(mail.Errors().isEmpty());
     }
 }
@@ -286,7 +291,7 @@ TEST_F(SendMailTest, AClosedPortIsTriedAgainBeforeTheFailureIsReported) {
     QElapsedTimer timer;
     timer.start();
     mail.Send();
-    EXPECT_GE(timer.elapsed(), 1900);   // two pauses between three attempts
+    EXPECT_GE(timer.elapsed(), 1900);  // two pauses between three attempts
     ASSERT_EQ(o.failures.size(), 1);
     EXPECT_TRUE(o.failures[0].contains(QStringLiteral("Could not connect to the host 127.0.0.1:") + QString::number(port)))
         << o.failures[0].toStdString();
@@ -321,7 +326,7 @@ TEST_F(SendMailTest, LoginOnlyOverATrustedEncryptedConnection) {
     struct Row {
         const char* name;
         bool startTls;
-        QByteArray password;   // the server's
+        QByteArray password;  // the server's
         bool delivered;
         QString explanation;
     } rows[] = {
@@ -362,7 +367,9 @@ TEST_F(SendMailTest, LoginOnlyOverATrustedEncryptedConnection) {
             EXPECT_FALSE(anyStartsWith(server.commands, "AUTH"));
             EXPECT_FALSE(server.commands.contains(QByteArray("secreto").toBase64()));
         }
-        if (r.delivered) { EXPECT_TRUE(o.statuses.contains(QStringLiteral("Host Login OK!"))); }
+        if (r.delivered) {
+            EXPECT_TRUE(o.statuses.contains(QStringLiteral("Host Login OK!")));
+        }
     }
     TrustTestCertificate(false);
 }
@@ -391,7 +398,9 @@ TEST_F(SendMailTest, AnUntrustedCertificateStopsALoginButNotAPlainSend) {
         EXPECT_FALSE(server.commands.contains(QByteArray("ana").toBase64()));
         EXPECT_EQ(anyStartsWith(server.commands, "MAIL FROM"), !login);
         EXPECT_EQ(anyStartsWith(server.commands, "DATA"), !login);
-        if (!login) { EXPECT_TRUE(server.encrypted); }
+        if (!login) {
+            EXPECT_TRUE(server.encrypted);
+        }
     }
 }
 
@@ -542,9 +551,13 @@ TEST_F(SendMailTest, POP3LoginBeforeSending) {
         mail.Send();
         EXPECT_EQ(o.successes, r.delivered ? 1 : 0);
         ASSERT_EQ(o.failures.size(), r.delivered ? 0 : 1);
-        if (!r.delivered) { EXPECT_TRUE(o.failures[0].contains(r.explanation)) << o.failures[0].toStdString(); }
+        if (!r.delivered) {
+            EXPECT_TRUE(o.failures[0].contains(r.explanation)) << o.failures[0].toStdString();
+        }
         EXPECT_EQ(smtp.messages.size(), r.delivered ? 1 : 0);
-        if (!r.stls) { EXPECT_FALSE(anyStartsWith(pop3.commands, "PASS")); }
+        if (!r.stls) {
+            EXPECT_FALSE(anyStartsWith(pop3.commands, "PASS"));
+        }
         if (r.delivered) {
             EXPECT_EQ(pop3.commands, (QList<QByteArray>{"STLS", "USER ana", "PASS secreto", "QUIT"}));
             EXPECT_TRUE(o.statuses.contains(QStringLiteral("POP3 Authentication Successful...")));

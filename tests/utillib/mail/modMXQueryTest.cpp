@@ -6,11 +6,11 @@
 #include "VbError.h"
 #include "modMXQuery.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <functional>
-#include <gtest/gtest.h>
 
 using namespace modMXQuery;
 
@@ -30,12 +30,11 @@ struct Rec {
 QByteArray mx(int preference, const QString& host) { return u16(preference) + name(host); }
 
 // An answer packet to (id, domain) with the given answer and additional records.
-QByteArray answer(quint16 id, const QString& domain, const QList<Rec>& answers, const QList<Rec>& additional = {},
-                  int rcode = 0) {
-    QByteArray p = u16(id) + char(0x81) + char(0x80 | rcode) + u16(1) + u16(int(answers.size())) + u16(0) +
-                   u16(int(additional.size()));
+QByteArray answer(quint16 id, const QString& domain, const QList<Rec>& answers, const QList<Rec>& additional = {}, int rcode = 0) {
+    QByteArray p = u16(id) + char(0x81) + char(0x80 | rcode) + u16(1) + u16(int(answers.size())) + u16(0) + u16(int(additional.size()));
     p += name(domain) + u16(15) + u16(1);
-    for (const Rec& r : answers) p += QByteArray("\xC0\x0C", 2) + u16(r.type) + u16(1) + QByteArray(4, '\0') + u16(int(r.rdata.size())) + r.rdata;
+    for (const Rec& r : answers)
+        p += QByteArray("\xC0\x0C", 2) + u16(r.type) + u16(1) + QByteArray(4, '\0') + u16(int(r.rdata.size())) + r.rdata;
     for (const Rec& r : additional) p += r.rdata;
     return p;
 }
@@ -51,8 +50,7 @@ quint16 idOf(const QByteArray& query) { return quint16((quint8(query[0]) << 8) |
 // A UDP server on a loopback address answering each question through a function (empty: silence).
 class Responder {
 public:
-    Responder(const QString& address, quint16 port, std::function<QByteArray(const QByteArray&)> answer)
-        : m_answer(std::move(answer)) {
+    Responder(const QString& address, quint16 port, std::function<QByteArray(const QByteArray&)> answer) : m_answer(std::move(answer)) {
         m_socket.bind(QHostAddress(address), port);
         QObject::connect(&m_socket, &QUdpSocket::readyRead, [this] {
             while (m_socket.hasPendingDatagrams()) {
@@ -76,7 +74,10 @@ private:
 
 class MXQueryTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); SetTimeout(400); }
+    void SetUp() override {
+        Reset();
+        SetTimeout(400);
+    }
     void TearDown() override { Reset(); }
     void resolver(const QByteArray& text) {
         const QString path = m_dir.filePath(QStringLiteral("resolv.conf"));
@@ -101,7 +102,11 @@ protected:
 }  // namespace
 
 TEST_F(MXQueryTest, TheQuestionPacket) {
-    EXPECT_EQ(BuildQuery(0x11DF, QStringLiteral("a.io")).toHex(), QByteArray("11df01000001000000000000" "0161" "02696f" "00" "000f0001"));
+    EXPECT_EQ(BuildQuery(0x11DF, QStringLiteral("a.io")).toHex(), QByteArray("11df01000001000000000000"
+                                                                             "0161"
+                                                                             "02696f"
+                                                                             "00"
+                                                                             "000f0001"));
 }
 
 TEST_F(MXQueryTest, ReadingAnswers) {
@@ -112,7 +117,7 @@ TEST_F(MXQueryTest, ReadingAnswers) {
     const auto pointer = [](int to) { return QByteArray(1, char(0xC0 | (to >> 8))) + char(to & 0xFF); };
     QByteArray loop = answer(id, d, {{15, u16(10) + QByteArray(2, '\0')}});
     const qsizetype exchange = loop.size() - 2;
-    loop.replace(exchange, 2, pointer(int(exchange)));   // points at itself
+    loop.replace(exchange, 2, pointer(int(exchange)));  // points at itself
     // A chain of pointers that ends at the question's name, far longer than any real name needs:
     // only the count of hops refuses it.
     QByteArray chain = answer(id, d, {{15, u16(10) + QByteArray(2, '\0')}});
@@ -129,10 +134,14 @@ TEST_F(MXQueryTest, ReadingAnswers) {
         bool ok;
         QList<QPair<QString, int>> records;
     } rows[] = {
-        {"two exchangers", answer(id, d, {{15, mx(20, "b.velmora.es")}, {15, mx(10, "a.velmora.es")}}), true,
+        {"two exchangers",
+         answer(id, d, {{15, mx(20, "b.velmora.es")}, {15, mx(10, "a.velmora.es")}}),
+         true,
          {{"b.velmora.es", 20}, {"a.velmora.es", 10}}},
         {"a CNAME before the MX is skipped by its length",
-         answer(id, d, {{5, name("alias.velmora.es")}, {15, mx(5, "mx.velmora.es")}}), true, {{"mx.velmora.es", 5}}},
+         answer(id, d, {{5, name("alias.velmora.es")}, {15, mx(5, "mx.velmora.es")}}),
+         true,
+         {{"mx.velmora.es", 5}}},
         {"compressed exchange name", answer(id, d, {{15, u16(10) + QByteArray("\x02mx\xC0\x0C", 5)}}), true, {{"mx.velmora.es", 10}}},
         {"wrong ID", answer(id + 1, d, {{15, mx(10, "a.velmora.es")}}), false, {}},
         {"an answer to another question", answer(id, QStringLiteral("otro.es"), {{15, mx(10, "a.otro.es")}}), false, {}},
@@ -142,10 +151,15 @@ TEST_F(MXQueryTest, ReadingAnswers) {
         {"a chain of pointers", chain, false, {}},
         {"a pointer loop", loop, false, {}},
         {"a record longer than the packet", answer(id, d, {{15, mx(10, "a.velmora.es")}}).replace(38, 2, u16(500)), false, {}},
-        {"preferences are unsigned", answer(id, d, {{15, mx(65535, "b.velmora.es")}, {15, mx(32768, "a.velmora.es")}}), true,
+        {"preferences are unsigned",
+         answer(id, d, {{15, mx(65535, "b.velmora.es")}, {15, mx(32768, "a.velmora.es")}}),
+         true,
          {{"b.velmora.es", 65535}, {"a.velmora.es", 32768}}},
         {"an exchanger name with a line end", answer(id, d, {{15, mx(10, "a.velmora.es\r\nRCPT TO:<x@y.z>")}}), false, {}},
-        {"an exchanger name with a NUL", answer(id, d, {{15, mx(10, QStringLiteral("a.velm") + QChar(0) + QStringLiteral("ora.es"))}}), false, {}},
+        {"an exchanger name with a NUL",
+         answer(id, d, {{15, mx(10, QStringLiteral("a.velm") + QChar(0) + QStringLiteral("ora.es"))}}),
+         false,
+         {}},
         {"an exchanger name with DEL", answer(id, d, {{15, mx(10, "a\x7f.velmora.es")}}), false, {}},
     };
     for (const Row& r : rows) {
@@ -155,7 +169,9 @@ TEST_F(MXQueryTest, ReadingAnswers) {
         EXPECT_EQ(ParseAnswer(r.packet, id, d, &a, &reason), r.ok) << reason.toStdString();
         QList<QPair<QString, int>> got;
         for (const MXRecord& m : a.records) got.append({m.host, m.preference});
-        if (r.ok) { EXPECT_EQ(got, r.records); }
+        if (r.ok) {
+            EXPECT_EQ(got, r.records);
+        }
     }
     // A name whose labels add up to more than 255 characters is refused.
     QByteArray longName;
@@ -188,16 +204,22 @@ TEST_F(MXQueryTest, TheBestExchangerAndTheNextServerAfterAFailure) {
     };
     struct Row {
         const char* name;
-        std::function<QByteArray(const QByteArray&)> first;   // the first server's behaviour
+        std::function<QByteArray(const QByteArray&)> first;  // the first server's behaviour
     } rows[] = {
         {"a silent first server", [](const QByteArray&) { return QByteArray(); }},
         {"a first server that fails", [](const QByteArray& q) { return answer(idOf(q), domainOf(q), {}, {}, 2); }},
         {"a first server with a wrong ID",
-         [](const QByteArray& q) { return answer(idOf(q) ^ 1, domainOf(q), {{15, mx(1, "falso.a.io")}}); }},
+         [](const QByteArray& q) {
+             return answer(idOf(q) ^ 1, domainOf(q), {{15, mx(1, "falso.a.io")}});
+         }},
         {"a first server with a broken answer",
-         [](const QByteArray& q) { return answer(idOf(q), domainOf(q), {{15, mx(1, "falso.a.io")}}).left(35); }},
+         [](const QByteArray& q) {
+             return answer(idOf(q), domainOf(q), {{15, mx(1, "falso.a.io")}}).left(35);
+         }},
         {"a first server whose exchanger name holds a control character",
-         [](const QByteArray& q) { return answer(idOf(q), domainOf(q), {{15, mx(1, "fal\nso.a.io")}}); }},
+         [](const QByteArray& q) {
+             return answer(idOf(q), domainOf(q), {{15, mx(1, "fal\nso.a.io")}});
+         }},
         {"a good first server", good},
     };
     resolver("nameserver 127.0.0.2\nnameserver 127.0.0.1\n");
@@ -215,7 +237,8 @@ TEST_F(MXQueryTest, TheBestExchangerAndTheNextServerAfterAFailure) {
     // A preference of 65535 is the least preferred, not the most.
     {
         Responder first(QStringLiteral("127.0.0.2"), port, [](const QByteArray& q) {
-            return answer(idOf(q), domainOf(q), {{15, mx(65535, "ultimo.a.io")}, {15, mx(40000, "medio.a.io")}, {15, mx(1, "primero.a.io")}});
+            return answer(idOf(q), domainOf(q),
+                          {{15, mx(65535, "ultimo.a.io")}, {15, mx(40000, "medio.a.io")}, {15, mx(1, "primero.a.io")}});
         });
         EXPECT_EQ(QueryMX(QStringLiteral("a.io")), QStringLiteral("primero.a.io"));
         ASSERT_EQ(MXList().size(), 3);
@@ -236,7 +259,7 @@ TEST_F(MXQueryTest, ADomainWithoutExchangerIsAskedUpToTheBaseDomain) {
     Responder dns(QStringLiteral("127.0.0.1"), port, [](const QByteArray& q) {
         const QString d = domainOf(q);
         if (d == QLatin1String("velmora.es")) return answer(idOf(q), d, {{15, mx(10, "mx.velmora.es")}});
-        if (d == QLatin1String("otro.com")) return answer(idOf(q), d, {}, {}, 3);   // no such name
+        if (d == QLatin1String("otro.com")) return answer(idOf(q), d, {}, {}, 3);  // no such name
         return answer(idOf(q), d, {});
     });
     EXPECT_EQ(QueryMX(QStringLiteral("pc.oficina.velmora.es")), QStringLiteral("mx.velmora.es"));
@@ -259,8 +282,8 @@ TEST_F(MXQueryTest, ADomainWithoutExchangerIsAskedUpToTheBaseDomain) {
 }
 
 TEST_F(MXQueryTest, ARealDnsmasqAnswers) {
-    DnsmasqPeer dns({"mx-host=velmora.es,mx2.velmora.es,20", "mx-host=velmora.es,mx1.velmora.es,10",
-                     "host-record=mx1.velmora.es,127.0.0.1"});
+    DnsmasqPeer dns(
+        {"mx-host=velmora.es,mx2.velmora.es,20", "mx-host=velmora.es,mx1.velmora.es,10", "host-record=mx1.velmora.es,127.0.0.1"});
     ASSERT_TRUE(dns.running()) << dns.log().toStdString();
     SetPort(dns.port());
     resolver("nameserver 127.0.0.1\n");

@@ -11,26 +11,36 @@
 
 namespace {
 Currency C(const char* text) { return *Currency::parseInvariant(QString::fromLatin1(text)); }
-}
+}  // namespace
 
 TEST(CurrencyTest, FormatsInSpanishCurrencyForm) {
-    struct Case { const char* value; const char* expected; } cases[] = {
-        {"1234.56", "1.234,56 €"}, {"-1234.56", "-1.234,56 €"}, {"0", "0,00 €"},
-        {"999.995", "1.000,00 €"},      // half away from zero at display
-        {"-0.004", "0,00 €"},           // no "-0,00"
+    struct Case {
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"1234.56", "1.234,56 €"},
+        {"-1234.56", "-1.234,56 €"},
+        {"0", "0,00 €"},
+        {"999.995", "1.000,00 €"},  // half away from zero at display
+        {"-0.004", "0,00 €"},       // no "-0,00"
         {"0.125", "0,13 €"},
         {"1234567.891", "1.234.567,89 €"},
         {"922337203685477.5807", "922.337.203.685.477,58 €"},
-        {"100", "100,00 €"}, {"1000", "1.000,00 €"},
+        {"100", "100,00 €"},
+        {"1000", "1.000,00 €"},
     };
     for (const Case& c : cases) EXPECT_EQ(Regional::formatCurrency(C(c.value)), QString::fromUtf8(c.expected)) << c.value;
 }
 
 TEST(CurrencyTest, ParsesSpanishAmountsAndRefusesTheRest) {
-    struct Case { const char* text; const char* expected; } good[] = {
-        {"1.234,56", "1234.56"}, {"-0,5", "-0.5"}, {"1234,56", "1234.56"}, {" 12 ", "12"},
-        {"+3,25", "3.25"}, {"1.234.567", "1234567"}, {",5", "0.5"}, {"1.234,56 €", "1234.56"},
-        {"0,00005", "0.0001"},   // fifth decimal rounds, half to even -> up since 0.5 of the 4th odd? (0 even: stays)
+    struct Case {
+        const char* text;
+        const char* expected;
+    } good[] = {
+        {"1.234,56", "1234.56"},  {"-0,5", "-0.5"}, {"1234,56", "1234.56"},    {" 12 ", "12"},        {"+3,25", "3.25"},
+        {"1.234.567", "1234567"}, {",5", "0.5"},    {"1.234,56 €", "1234.56"}, {"0,00005", "0.0001"},  // fifth decimal rounds, half to even
+                                                                                                       // -> up since 0.5 of the 4th odd? (0
+                                                                                                       // even: stays)
     };
     // 0,00005: four decimals 0000, next digit 5 with nothing after: half to even keeps 0.
     good[8].expected = "0";
@@ -91,7 +101,7 @@ TEST(CurrencyTest, DoubleConversionGivesTheCarefulRoundingEverywhere) {
     std::uniform_real_distribution<double> unidad(0.0, 1.0);
     std::vector<double> valores;
     for (int i = 0; i < 200000; ++i) {
-        const double escala = std::pow(10.0, unidad(rng) * 12.0 - 4.0);   // 1e-4 .. 1e8
+        const double escala = std::pow(10.0, unidad(rng) * 12.0 - 4.0);  // 1e-4 .. 1e8
         valores.push_back((i % 2 ? -1 : 1) * unidad(rng) * escala);
         // Next to a half of a ten-thousandth, on either side and exactly on it.
         const double mitad = (std::floor(unidad(rng) * 1e8) + 0.5) / 1e4;
@@ -113,7 +123,11 @@ TEST(CurrencyTest, DoubleConversionGivesTheCarefulRoundingEverywhere) {
 }
 
 TEST(RegionalTest, NumericFormatTexts) {
-    struct Case { const char* value; const char* format; const char* expected; } cases[] = {
+    struct Case {
+        const char* value;
+        const char* format;
+        const char* expected;
+    } cases[] = {
         {"1234.5", "#,##0.00", "1.234,50"},
         {"1234.5", "#,##0", "1.235"},
         {"-1234.5", "#,##0.00", "-1.234,50"},

@@ -2,8 +2,8 @@
 #include "TestEnvironment.h"
 #include "VbError.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 TEST(SettingsStoreTest, ReadsWithDefaultAndWrites) {
     TestEnvironment env;

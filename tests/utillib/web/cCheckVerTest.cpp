@@ -3,13 +3,13 @@
 #include "TestEnvironment.h"
 #include "cCheckVer.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -17,15 +17,18 @@
 
 TEST(ProfileIniTest, FindsValuesAsTheWindowsProfileReaderDoes) {
     const QString text = QStringLiteral(
-        "[Otra]\r\nMajor=9\r\n"
-        "[  velmora ]\r\n"
-        "  major  =   3  \r\n"
-        "Minor=\r\n"
-        "sin signo igual\r\n"
-        "Ruta=a=b\r\n"
-        "Larga=") + QString(300, QLatin1Char('x')) + QStringLiteral("\n"
-        "Major=7\n"
-        "[Velmora]\rRevision=5\r");
+                             "[Otra]\r\nMajor=9\r\n"
+                             "[  velmora ]\r\n"
+                             "  major  =   3  \r\n"
+                             "Minor=\r\n"
+                             "sin signo igual\r\n"
+                             "Ruta=a=b\r\n"
+                             "Larga=") +
+                         QString(300, QLatin1Char('x')) +
+                         QStringLiteral(
+                             "\n"
+                             "Major=7\n"
+                             "[Velmora]\rRevision=5\r");
     const ProfileIni ini(text);
     struct Row {
         const char* name;
@@ -102,7 +105,7 @@ TEST_F(CheckVerTest, PublishedVersionAgainstTheRunningOne) {
         const char* name;
         QString major, minor, revision;
         qr_ChkVer expected;
-        QString downloadPath;   // after the check, starting from "antes"
+        QString downloadPath;  // after the check, starting from "antes"
     } rows[] = {
         {"the same version", "2", "3", "4", qr_None, "antes"},
         {"a newer major", "3", "0", "0", qr_Major, kMajorPath},
@@ -142,16 +145,20 @@ TEST_F(CheckVerTest, MissingMinorOrRevisionCountAsZero) {
     EXPECT_EQ(check.CheckVer("Velmora", 2, 9, 9), qr_Major);
     EXPECT_EQ(check.NewMinor(), 0);
     EXPECT_EQ(check.NewRevision(), 0);
-    EXPECT_EQ(check.DownloadPath(), QString());   // no DownloadMajorPath published
+    EXPECT_EQ(check.DownloadPath(), QString());  // no DownloadMajorPath published
     EXPECT_EQ(env.prompter.messageCount(), 0);
 }
 
 // An answer without the program's section or its Major (a web page served in the file's place, a
 // file of other programs) is a failed check, never "version 0, nothing newer".
 TEST_F(CheckVerTest, AnAnswerWithoutTheProgramsVersionIsAFailure) {
-    const QString message = QStringLiteral("El servidor de actualizaciones no ha enviado los datos de versión de Velmora "
-                                           "(falta la sección [Velmora] o su clave Major).");
-    struct Row { const char* name; QByteArray body; } rows[] = {
+    const QString message = QStringLiteral(
+        "El servidor de actualizaciones no ha enviado los datos de versión de Velmora "
+        "(falta la sección [Velmora] o su clave Major).");
+    struct Row {
+        const char* name;
+        QByteArray body;
+    } rows[] = {
         {"a web page", "<!DOCTYPE html>\r\n<html><head><title>Velmora</title></head>\r\n<body>P\xe1gina en obras</body></html>\r\n"},
         {"other programs only", "[Otro]\r\nMajor=5\r\n"},
         {"the section without Major", "[Velmora]\r\nMinor=4\r\nRevision=1\r\n"},
@@ -191,8 +198,8 @@ TEST_F(CheckVerTest, OnlyAWebAddressIsKeptAsTheDownloadPath) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        publicar(QStringLiteral("[Velmora]\r\nMajor=3\r\nDownloadMajorPath=") + row.path +
-                 QStringLiteral("\r\nDownloadPath=") + row.path + QStringLiteral("\r\n"));
+        publicar(QStringLiteral("[Velmora]\r\nMajor=3\r\nDownloadMajorPath=") + row.path + QStringLiteral("\r\nDownloadPath=") + row.path +
+                 QStringLiteral("\r\n"));
         cCheckVer check;
         EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_Major);
         EXPECT_EQ(check.DownloadPath(), row.kept ? row.path : QString());
@@ -206,10 +213,11 @@ TEST_F(CheckVerTest, OnlyAWebAddressIsKeptAsTheDownloadPath) {
 // fails, naming the server the address leads to; the program's own address stays usable.
 TEST_F(CheckVerTest, ADownloadAddressWithAUserNameIsRefusedNamingItsServer) {
     const QString tramposa = QStringLiteral("http://www.velmora.example@other.example/setup.exe");
-    const QString message = QStringLiteral("La dirección de descarga publicada no es válida: lleva un nombre de usuario delante del "
-                                           "servidor, que es \"other.example\".");
-    for (const QString& path : {tramposa, QStringLiteral("https://usuario:clave@other.example/setup.exe"),
-                                QStringLiteral("http://@other.example/setup.exe")}) {
+    const QString message = QStringLiteral(
+        "La dirección de descarga publicada no es válida: lleva un nombre de usuario delante del "
+        "servidor, que es \"other.example\".");
+    for (const QString& path :
+         {tramposa, QStringLiteral("https://usuario:clave@other.example/setup.exe"), QStringLiteral("http://@other.example/setup.exe")}) {
         SCOPED_TRACE(path.toStdString());
         env.prompter.clear();
         publicar(QStringLiteral("[Velmora]\r\nMajor=3\r\nDownloadMajorPath=") + path + QStringLiteral("\r\nDownloadPath=") + path +
@@ -256,7 +264,7 @@ TEST_F(CheckVerTest, ABadPublishedNumberIsShownAndFails) {
         const char* name;
         QString major, minor;
         QString message;
-        qint16 newMajor;   // the numbers read before the bad one stay
+        qint16 newMajor;  // the numbers read before the bad one stay
     } rows[] = {
         {"letters", "abc", "0", "No coinciden los tipos", 0},
         {"a decimal", "2.5", "0", "No coinciden los tipos", 0},
@@ -314,7 +322,7 @@ TEST(CheckVerNoServerTest, ARefusedConnectionIsShownAndFails) {
     TestEnvironment env;
     quint16 port = 0;
     {
-        QTcpServer probe;   // a port that was free a moment ago and is closed now
+        QTcpServer probe;  // a port that was free a moment ago and is closed now
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         port = probe.serverPort();
     }
@@ -341,7 +349,7 @@ TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
     cCheckVer check;
     EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
     EXPECT_EQ(env.prompter.messages(), QStringList{"Se ha agotado el tiempo de espera de la respuesta del servidor"});
-    EXPECT_FALSE(held.isEmpty());   // the request did reach the server
+    EXPECT_FALSE(held.isEmpty());  // the request did reach the server
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
 }
@@ -356,7 +364,7 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
         QTcpServer endless;
         ASSERT_TRUE(endless.listen(QHostAddress::LocalHost));
         const QByteArray chunk(64 * 1024, 'x');
-        constexpr qint64 kBound = 256LL * 1024 * 1024;   // what the server sends at most
+        constexpr qint64 kBound = 256LL * 1024 * 1024;  // what the server sends at most
         qint64 sent = 0;
         bool gotRequest = false;
         QList<QTcpSocket*> held;
@@ -381,7 +389,7 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
         EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
         EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."});
         EXPECT_TRUE(gotRequest);
-        EXPECT_LT(sent, kBound);   // given up long before the server's own bound
+        EXPECT_LT(sent, kBound);  // given up long before the server's own bound
         cCheckVer::setDireccionBase(QString());
         cCheckVer::setTiempoMaximo(0);
         qDeleteAll(held);

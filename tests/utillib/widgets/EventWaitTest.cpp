@@ -2,12 +2,12 @@
 
 #include "EventWait.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 TEST(EventWait, TheUsersInputIsHeldBackWhileTheProgramsEventsRun) {
     QPushButton button(QStringLiteral("Otra cosa"));

@@ -4,11 +4,11 @@
 #include "LoadPicture.h"
 #include "VbError.h"
 
+#include <gtest/gtest.h>
 #include <QDataStream>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,8 +19,8 @@ QByteArray BmpHeader(qint32 width, qint32 height) {
     out.setByteOrder(QDataStream::LittleEndian);
     out.writeRawData("BM", 2);
     out << quint32(54) << quint16(0) << quint16(0) << quint32(54);
-    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(2835)
-        << qint32(2835) << quint32(0) << quint32(0);
+    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(2835) << qint32(2835)
+        << quint32(0) << quint32(0);
     return bytes;
 }
 

@@ -5,12 +5,12 @@
 #include "ModalDriver.h"
 #include "QtPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -39,14 +39,13 @@ TEST(QtPrompterMsgBox, TheHelpButtonOpensTheHelpAndTheBoxWaitsForItsAnswer) {
     const struct {
         const char* caso;
         int estilo;
-        std::function<void(QMessageBox*, QPushButton*)> pulsar;   // presses the help button
+        std::function<void(QMessageBox*, QPushButton*)> pulsar;  // presses the help button
         std::function<void(QMessageBox*)> responder;
         int respuesta;
-        int botones;   // the answers besides Ayuda
+        int botones;  // the answers besides Ayuda
     } casos[] = {
         {"emptying warning, clicked, then No", Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + QtPrompter::ConAyuda,
-         [](QMessageBox*, QPushButton* b) { b->click(); },
-         [](QMessageBox* m) { m->button(QMessageBox::No)->click(); }, Vb::No, 2},
+         [](QMessageBox*, QPushButton* b) { b->click(); }, [](QMessageBox* m) { m->button(QMessageBox::No)->click(); }, Vb::No, 2},
         {"style 16404, Enter on Ayuda, then Enter on the default", 16404,
          [](QMessageBox*, QPushButton* b) {
              b->setFocus();
@@ -60,8 +59,7 @@ TEST(QtPrompterMsgBox, TheHelpButtonOpensTheHelpAndTheBoxWaitsForItsAnswer) {
         {"OK only, Esc after the help", Vb::OKOnly + QtPrompter::ConAyuda, [](QMessageBox*, QPushButton* b) { b->click(); },
          [](QMessageBox* m) { QTest::keyClick(m, Qt::Key_Escape); }, Vb::OK, 1},
         {"Yes No Cancel, Esc after the help", Vb::YesNoCancel + Vb::Question + QtPrompter::ConAyuda,
-         [](QMessageBox*, QPushButton* b) { b->click(); }, [](QMessageBox* m) { QTest::keyClick(m, Qt::Key_Escape); },
-         Vb::Cancel, 3},
+         [](QMessageBox*, QPushButton* b) { b->click(); }, [](QMessageBox* m) { QTest::keyClick(m, Qt::Key_Escape); }, Vb::Cancel, 3},
     };
     QWidget ventana;
     ventana.setWindowTitle(QStringLiteral("Ventana"));
@@ -69,7 +67,7 @@ TEST(QtPrompterMsgBox, TheHelpButtonOpensTheHelpAndTheBoxWaitsForItsAnswer) {
     QtPrompter prompter;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        QApplication::setActiveWindow(&ventana);   // the box belongs to the window the user is in
+        QApplication::setActiveWindow(&ventana);  // the box belongs to the window the user is in
         AyudaPedida ayuda;
         ModalDriver modals;
         bool abierta = false;

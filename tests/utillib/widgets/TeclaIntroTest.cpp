@@ -4,6 +4,7 @@
 
 #include "TeclaIntro.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(TeclaIntroTest, EnterPressesTheFocusedButtonOrTheDefaultOneOrNothing) {
         {
             Dialogo v(true, autoDefecto);
             v.intro(v.caja);
-            EXPECT_EQ(v.pulsados, QStringList{"Aceptar y Otro"});   // from a box, the default button
+            EXPECT_EQ(v.pulsados, QStringList{"Aceptar y Otro"});  // from a box, the default button
             v.pulsados.clear();
             v.intro(v.botones[0]);
             v.intro(v.botones[1]);
@@ -70,7 +70,7 @@ TEST(TeclaIntroTest, EnterPressesTheFocusedButtonOrTheDefaultOneOrNothing) {
         {
             Dialogo v(false, autoDefecto);
             v.intro(v.caja);
-            EXPECT_TRUE(v.pulsados.isEmpty());   // no default button: nothing
+            EXPECT_TRUE(v.pulsados.isEmpty());  // no default button: nothing
             for (QPushButton* b : v.botones) EXPECT_FALSE(b->isDefault());
             v.intro(v.botones[2]);
             EXPECT_EQ(v.pulsados, QStringList{"Aceptar y Otro"});

@@ -3,13 +3,13 @@
 #include "cClave.h"
 #include "fPedirClave.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 // With VELMORA_CAPTURAS naming a folder, a picture of the window is saved there to look at.
@@ -90,7 +90,7 @@ TEST_F(ClaveTest, TheAnswerIsANewUser) {
     EXPECT_EQ(u.Nombre, QStringLiteral("LUIS"));
     EXPECT_EQ(u.Clave, QStringLiteral("secreto"));
     EXPECT_TRUE(u.ClaveTecleada);
-    EXPECT_EQ(lista[1].Clave, QStringLiteral("guardada-LUIS"));   // the list is not touched
+    EXPECT_EQ(lista[1].Clave, QStringLiteral("guardada-LUIS"));  // the list is not touched
 
     prompt.respuesta = {true, "LUIS", "secreto", true};
     const cUser cancelado = clave.Acceso(lista, 0);
@@ -144,7 +144,7 @@ TEST(PedirClaveTest, TheDialogAsDesigned) {
     EXPECT_EQ(d.CmdCancelar->text(), QStringLiteral("Cancelar"));
     EXPECT_TRUE(d.CmdAceptar->isDefault());
     EXPECT_EQ(d.TxtClave->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(d.TxtClave->text(), QString());   // no preset password
+    EXPECT_EQ(d.TxtClave->text(), QString());  // no preset password
     for (const char* name : {"Label1_1", "Combo1", "Label1_2", "TxtClave", "CmdAceptar", "CmdCancelar", "Shape1", "Shape2"})
         EXPECT_NE(d.findChild<QWidget*>(name), nullptr) << name;
 }
@@ -158,8 +158,7 @@ TEST(PedirClaveTest, AnswersFromTheRealDialog) {
         QString nombre, clave;
         bool tecleada;
     } rows[] = {
-        {"accept untouched: the preselected user, no password", 0,
-         [](fPedirClave* d) { d->CmdAceptar->click(); }, "LUIS", "", false},
+        {"accept untouched: the preselected user, no password", 0, [](fPedirClave* d) { d->CmdAceptar->click(); }, "LUIS", "", false},
         {"type a password and press Enter", 0,
          [](fPedirClave* d) {
              QTest::keyClicks(d->TxtClave, "s3creto");
@@ -215,7 +214,7 @@ TEST(PedirClaveTest, AnswersFromTheRealDialog) {
             caption = d->windowTitle();
             EXPECT_EQ(d->Combo1->currentText(), QStringLiteral("LUIS"));
             if (row.modo == 0) {
-                d->TxtClave->setText("abc");   // set, not typed
+                d->TxtClave->setText("abc");  // set, not typed
                 guardarCaptura(d, "fPedirClave.png");
                 d->TxtClave->clear();
             }

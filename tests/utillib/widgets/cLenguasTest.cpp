@@ -2,6 +2,7 @@
 #include "VbError.h"
 #include "cLenguas.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -160,11 +160,9 @@ TEST_F(LenguasTest, Messages) {
         const char* key;
         QString text;
     } rows[] = {
-        {"saludo", "Hola\r\nmundo"},   // //BR in any case; the first text of a key wins
-        {"SALUDO", "Hola\r\nmundo"},   // keys without regard to case
-        {"a", "compartido"},
-        {"b", "compartido"},
-        {"vacio", ""},                 // an empty message is kept as it is
+        {"saludo", "Hola\r\nmundo"},                                      // //BR in any case; the first text of a key wins
+        {"SALUDO", "Hola\r\nmundo"},                                      // keys without regard to case
+        {"a", "compartido"},         {"b", "compartido"}, {"vacio", ""},  // an empty message is kept as it is
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
@@ -257,8 +255,8 @@ TEST_F(LenguasTest, TextIsReadInTheAnsiCodePage) {
 TEST_F(LenguasTest, LanguagesInAFolder) {
     cLenguas l;
     const QString carpeta = dir.path() + QStringLiteral("/idiomas/");
-    ASSERT_TRUE(QDir().mkpath(carpeta + "carpeta.idi"));   // a folder is no language
-    EXPECT_EQ(l.EnumLngs(carpeta), QStringList());          // none yet: an empty list
+    ASSERT_TRUE(QDir().mkpath(carpeta + "carpeta.idi"));  // a folder is no language
+    EXPECT_EQ(l.EnumLngs(carpeta), QStringList());        // none yet: an empty list
     for (const char* name : {"Espanol.IDI", "english.idi", "notas.txt", ".oculto.idi", "idi"})
         escribir(carpeta + QLatin1String(name), "IDI\r\n");
     EXPECT_EQ(l.EnumLngs(carpeta), (QStringList{"english", "Espanol"}));

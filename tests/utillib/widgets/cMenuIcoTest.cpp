@@ -7,13 +7,13 @@
 #include "cMenuIco.h"
 #include "mCoolMenu.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -68,8 +68,8 @@ struct HookedWindow {
 
 TEST(cMenuIcoTest, CaptionMarkupGivesHelpShownTextAndFlags) {
     const MarkupCase cases[] = {
-        {"|Cambia el Ejercicio Actual...|&Cambiar Ejercicio Activo...", "&Cambiar Ejercicio Activo...",
-         "Cambia el Ejercicio Actual...", false, false, false},
+        {"|Cambia el Ejercicio Actual...|&Cambiar Ejercicio Activo...", "&Cambiar Ejercicio Activo...", "Cambia el Ejercicio Actual...",
+         false, false, false},
         {"#|Muestra o oculta la Barra de Herramientas|&Barra de herramientas", "&Barra de herramientas",
          "Muestra o oculta la Barra de Herramientas", false, true, true},
         {"-", "", "", true, false, false},
@@ -78,11 +78,11 @@ TEST(cMenuIcoTest, CaptionMarkupGivesHelpShownTextAndFlags) {
         {"#Marcado", "Marcado", "", false, true, true},
         {"*Opción", "Opción", "", false, true, false},
         {"&1 VMDB2.mdb", "&1 VMDB2.mdb", "", false, true, false},
-        {"&0 VMDB2.mdb", "&0 VMDB2.mdb", "", false, false, false},   // only 1 to 9 number an item
+        {"&0 VMDB2.mdb", "&0 VMDB2.mdb", "", false, false, false},  // only 1 to 9 number an item
         {"Ordenado por &Fechas", "Ordenado por &Fechas", "", false, false, false},
         {"|Sin texto|", "", "Sin texto", false, false, false},
-        {"x|ayuda|texto|con barra", "texto|con barra", "ayuda", false, false, false},   // flag part dropped
-        {"Uno|dos", "Uno|dos", "", false, false, false},   // a single bar is plain text
+        {"x|ayuda|texto|con barra", "texto|con barra", "ayuda", false, false, false},  // flag part dropped
+        {"Uno|dos", "Uno|dos", "", false, false, false},                               // a single bar is plain text
         {"#Uno|dos", "#Uno|dos", "", false, false, false},
         {"", "", "", false, false, false},
     };
@@ -100,7 +100,7 @@ TEST(cMenuIcoTest, CaptionMarkupGivesHelpShownTextAndFlags) {
 TEST(cMenuIcoTest, ImageIsTheFirstWhoseTagBeginsTheTextOrTheTextBeginsTheTag) {
     QWidget window;
     WndCoolMenu wnd(&window);
-    EXPECT_EQ(mCoolMenu::ImageIndexForText(&wnd, QStringLiteral("&Salir")), -1);   // no image list
+    EXPECT_EQ(mCoolMenu::ImageIndexForText(&wnd, QStringLiteral("&Salir")), -1);  // no image list
     ImageList images;
     images.Add(QStringLiteral("vacia"), QString(), QPixmap());
     images.Add(QStringLiteral("calc"), QStringLiteral("&Calculadora"), QPixmap());
@@ -112,13 +112,13 @@ TEST(cMenuIcoTest, ImageIsTheFirstWhoseTagBeginsTheTextOrTheTextBeginsTheTag) {
         const char* text;
         int index;
     } cases[] = {
-        {"&Calculadora...", 1},                        // tag begins the text
-        {"&salir", 2},                                 // any letter case; the lower position wins
-        {"&Sal", 2},                                   // the text begins the tag
+        {"&Calculadora...", 1},  // tag begins the text
+        {"&salir", 2},           // any letter case; the lower position wins
+        {"&Sal", 2},             // the text begins the tag
         {"Listados de Apuntes Periódicos", 4},
         {"Ordenado por &Fechas", -1},
-        {"Calculadora", -1},                           // the "&" counts
-        {"", 1},                                       // an empty text matches the first tagged image
+        {"Calculadora", -1},  // the "&" counts
+        {"", 1},              // an empty text matches the first tagged image
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -134,7 +134,7 @@ TEST(cMenuIcoTest, InstallAndUninstallFollowTheirRules) {
     EXPECT_FALSE(hook.Uninstall(nullptr));
     QMainWindow a, b;
     a.menuBar()->addMenu(QStringLiteral("&Archivo"));
-    EXPECT_FALSE(hook.Uninstall(&a));   // nothing installed at all
+    EXPECT_FALSE(hook.Uninstall(&a));  // nothing installed at all
     EXPECT_TRUE(hook.Install(&a));
     try {
         hook.Install(&a);
@@ -182,7 +182,7 @@ TEST(cMenuIcoTest, SettingsConvertAndIgnoreWhatDoesNotConvert) {
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), ErrNum::InvalidCall);
     }
-    EXPECT_TRUE(hook.FullSelect(&window));   // defaults
+    EXPECT_TRUE(hook.FullSelect(&window));  // defaults
     EXPECT_TRUE(hook.ComplexChecks(&window));
     EXPECT_FALSE(hook.RightToLeft(&window));
     const struct {
@@ -193,13 +193,13 @@ TEST(cMenuIcoTest, SettingsConvertAndIgnoreWhatDoesNotConvert) {
         EXPECT_EQ(hook.FontSize(&window, s.value), s.stored);
         EXPECT_EQ(hook.FontSize(&window), s.stored);
     }
-    EXPECT_EQ(hook.FontSize(&window, QStringLiteral("grande")), 0);   // ignored
+    EXPECT_EQ(hook.FontSize(&window, QStringLiteral("grande")), 0);  // ignored
     EXPECT_EQ(hook.FontSize(&window), 12);
     EXPECT_EQ(hook.FontName(&window, QStringLiteral("Tahoma")), QStringLiteral("Tahoma"));
     EXPECT_EQ(hook.GetMenuFont(&window).pointSize(), 12);
     EXPECT_FALSE(hook.FullSelect(&window, QStringLiteral("0")));
     EXPECT_FALSE(hook.FullSelect(&window));
-    hook.FullSelect(&window, QStringLiteral("sí"));   // does not convert: left as it was
+    hook.FullSelect(&window, QStringLiteral("sí"));  // does not convert: left as it was
     EXPECT_FALSE(hook.FullSelect(&window));
     EXPECT_TRUE(hook.RightToLeft(&window, QStringLiteral("1")));
     EXPECT_TRUE(hook.ComplexChecks(&window, QStringLiteral("True")));
@@ -253,7 +253,7 @@ TEST(cMenuIcoTest, OpeningConvertsTheItemsAndClosingGivesTheCaptionsBack) {
     EXPECT_EQ(w.item(5)->text(), captions[5]);
     EXPECT_EQ(w.item(6)->text(), captions[6]);
     EXPECT_EQ(mCoolMenu::Store()->Count(), before);
-    EXPECT_EQ(wnd->CountMenuHeads(), 1);   // heads stay registered
+    EXPECT_EQ(wnd->CountMenuHeads(), 1);  // heads stay registered
     EXPECT_EQ(wnd->MainPopedIndex, -1);
 
     // A caption changed while the menu is closed is read again at the next opening.
@@ -266,8 +266,8 @@ TEST(cMenuIcoTest, OpeningConvertsTheItemsAndClosingGivesTheCaptionsBack) {
 
 TEST(cMenuIcoTest, HighlightRaisesHelpAndClosingClearsIt) {
     TestEnvironment env;
-    HookedWindow w({QStringLiteral("|Cambia el Ejercicio Actual...|&Cambiar Ejercicio Activo..."),
-                    QStringLiteral("Ordenado por &Fechas"), QStringLiteral("|Desactivado|&Gris")});
+    HookedWindow w({QStringLiteral("|Cambia el Ejercicio Actual...|&Cambiar Ejercicio Activo..."), QStringLiteral("Ordenado por &Fechas"),
+                    QStringLiteral("|Desactivado|&Gris")});
     QMenu* sub = w.menu->addMenu(QStringLiteral("&Listados"));
     sub->addAction(QStringLiteral("|Dentro|&Uno"));
     w.item(2)->setEnabled(false);
@@ -311,16 +311,16 @@ TEST(cMenuIcoTest, FullSelectFillsTheRowOrOnlyColoursTheText) {
     };
     for (bool full : {true, false}) {
         SCOPED_TRACE(full);
-        w.hook.SelectColor(&w.window, 0xFF0000);   // blue, 0x00BBGGRR
+        w.hook.SelectColor(&w.window, 0xFF0000);  // blue, 0x00BBGGRR
         w.hook.FullSelect(&w.window, full);
         w.open();
         w.menu->setActiveAction(w.item(0));
         const QRect r = w.menu->actionGeometry(w.item(0));
         const QImage image = w.menu->grab().toImage();
         const int n = countSelect(image, r);
-        if (full) EXPECT_GT(n, r.width() * r.height() / 2);   // the row is filled
+        if (full) EXPECT_GT(n, r.width() * r.height() / 2);  // the row is filled
         else {
-            EXPECT_GT(n, 0);                                    // the text is drawn in it
+            EXPECT_GT(n, 0);  // the text is drawn in it
             EXPECT_LT(n, r.width() * r.height() / 4);
         }
         w.close();

@@ -2,11 +2,11 @@
 #include "VbError.h"
 #include "cSplitter.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QRubberBand>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 qint32 errorOf(const std::function<void()>& f) {
@@ -89,7 +89,7 @@ TEST(SplitterGeometryTest, KeptProportion) {
     SplitterGeometry off;
     off.setPosition(100, 300);
     off.resize(600);
-    EXPECT_EQ(off.Position(), 100);   // without KeepProportion a resize keeps the position
+    EXPECT_EQ(off.Position(), 100);  // without KeepProportion a resize keeps the position
 }
 
 TEST(SplitterGeometryTest, ProportionAndSizes) {
@@ -97,10 +97,10 @@ TEST(SplitterGeometryTest, ProportionAndSizes) {
     EXPECT_FLOAT_EQ(g.Proportion(), 50.0f);
     g.setPosition(120, 300);
     EXPECT_FLOAT_EQ(g.Proportion(), 40.0f);
-    g.place(400, 300);   // a fraction above 1 reads as 100 %
+    g.place(400, 300);  // a fraction above 1 reads as 100 %
     EXPECT_FLOAT_EQ(g.Proportion(), 100.0f);
     EXPECT_FLOAT_EQ(g.fraction(), 1.0f);
-    g.setPosition(60, 0);   // no extent: the proportion stays
+    g.setPosition(60, 0);  // no extent: the proportion stays
     EXPECT_FLOAT_EQ(g.Proportion(), 100.0f);
 
     struct Row {
@@ -173,13 +173,13 @@ TEST_F(SplitterTest, FullDragMovesTheControlsWithThePointer) {
     s.Bind(top, bottom);
     s.MouseDown(1, 0, 50, 130);
     EXPECT_TRUE(s.Dragging());
-    EXPECT_EQ(QWidget::mouseGrabber(), &container);   // the pointer stays with the container
+    EXPECT_EQ(QWidget::mouseGrabber(), &container);  // the pointer stays with the container
     s.MouseMove(1, 0, 50, 60);
     EXPECT_EQ(top->height(), 58);
     EXPECT_EQ(container.cursor().shape(), Qt::SplitVCursor);
-    s.MouseMove(1, 0, 50, 5);   // near the top: the least size
+    s.MouseMove(1, 0, 50, 5);  // near the top: the least size
     EXPECT_EQ(top->height(), 8);
-    s.MouseUp(1, 0, 50, 292);   // near the bottom: the least size of the other panel
+    s.MouseUp(1, 0, 50, 292);  // near the bottom: the least size of the other panel
     EXPECT_FALSE(s.Dragging());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(s.Position(), 300 - 8 - 4);
@@ -197,7 +197,7 @@ TEST_F(SplitterTest, WithoutFullDragABandShowsTheBarUntilRelease) {
     EXPECT_EQ(band()->geometry(), QRect(0, 128, 200, 4));
     s.MouseMove(1, 0, 50, 100);
     EXPECT_EQ(band()->geometry(), QRect(0, 98, 200, 4));
-    EXPECT_EQ(top->height(), 128);   // the controls wait for the release
+    EXPECT_EQ(top->height(), 128);  // the controls wait for the release
     s.MouseUp(1, 0, 50, 100);
     EXPECT_FALSE(band()->isVisible());
     EXPECT_EQ(top->height(), 98);
@@ -215,11 +215,11 @@ TEST_F(SplitterTest, PressesThatStartNoDrag) {
 
     cSplitter r;
     r.Bind(top, bottom);
-    r.MouseDown(2, 0, 50, 130);   // right button
+    r.MouseDown(2, 0, 50, 130);  // right button
     EXPECT_FALSE(r.Dragging());
     r.MouseDown(1, 0, 50, 130);
     r.MouseMove(1, 0, 50, 100);
-    r.MouseUp(2, 0, 50, 90);      // any button ends the drag
+    r.MouseUp(2, 0, 50, 90);  // any button ends the drag
     EXPECT_FALSE(r.Dragging());
     EXPECT_EQ(r.Position(), 88);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
@@ -238,7 +238,7 @@ TEST_F(SplitterTest, BeforeAContainerIsSet) {
     cSplitter s;
     EXPECT_EQ(errorOf([&] { s.setPosition(50); }), ErrNum::ObjectNotSet);
     EXPECT_EQ(errorOf([&] { s.MouseDown(1, 0, 10, 10); }), ErrNum::ObjectNotSet);
-    EXPECT_TRUE(s.Dragging());   // the press had begun
+    EXPECT_TRUE(s.Dragging());  // the press had begun
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     // Moves, releases and resizes wait for the bound state.
     s.MouseMove(1, 0, 10, 40);
@@ -250,10 +250,10 @@ TEST_F(SplitterTest, BeforeAContainerIsSet) {
 TEST_F(SplitterTest, ProportionAndResize) {
     cSplitter s;
     s.Bind(top, bottom);
-    s.setProportion(100);   // without KeepProportion the bar stays
+    s.setProportion(100);  // without KeepProportion the bar stays
     EXPECT_EQ(top->height(), 128);
     s.setKeepProportion(true);
-    s.setProportion(100);   // far end, then the limits
+    s.setProportion(100);  // far end, then the limits
     EXPECT_EQ(s.Position(), 288);
     EXPECT_EQ(errorOf([&] { s.setProportion(100.5f); }), ErrNum::InvalidPropertyValue);
     EXPECT_EQ(s.Position(), 288);
@@ -283,7 +283,7 @@ TEST_F(SplitterTest, SizesAndPositionSetInCode) {
     EXPECT_FLOAT_EQ(s.Proportion(), 200.0f / 3.0f);
     s.setSplitterSize(10);
     EXPECT_EQ(bottom->geometry(), QRect(0, 210, 200, 90));
-    s.setMinimumSize(2, 150);   // takes effect at the next position or drag
+    s.setMinimumSize(2, 150);  // takes effect at the next position or drag
     s.setPosition(199);
     EXPECT_EQ(s.Position(), 300 - 150 - 10);
     s.setOrientation(cSPLTOrientationVertical);

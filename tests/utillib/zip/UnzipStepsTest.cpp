@@ -6,16 +6,16 @@
 #include "CraftedArchive.h"
 #include "UnzipSteps.h"
 
+#include <gtest/gtest.h>
+#include <zip.h>
 #include <QBuffer>
 #include <QFile>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <tuple>
-#include <zip.h>
 
 namespace {
 
@@ -75,11 +75,21 @@ TEST(UnzipStepsSelected, IncludeAndExcludeTablesWithTheirCaseRule) {
         {"not named", "b.txt", {"a.txt"}, {}, Qt::CaseInsensitive, false, {false}},
         {"named in another case, case-blind", "A.TXT", {"a.txt"}, {}, Qt::CaseInsensitive, true, {true}},
         {"named in another case, exactly", "A.TXT", {"a.txt"}, {}, Qt::CaseSensitive, false, {false}},
-        {"by pattern, only the names that match are marked", "docs/a.txt", {"x", "*.txt", "docs/?.txt"}, {},
-         Qt::CaseSensitive, true, {false, true, true}},
+        {"by pattern, only the names that match are marked",
+         "docs/a.txt",
+         {"x", "*.txt", "docs/?.txt"},
+         {},
+         Qt::CaseSensitive,
+         true,
+         {false, true, true}},
         {"excluded", "secreto.txt", {}, {"secreto*"}, Qt::CaseSensitive, false, {}},
-        {"excluded though named: the name still counts as matched", "secreto.txt", {"*.txt"}, {"secreto.txt"},
-         Qt::CaseSensitive, false, {true}},
+        {"excluded though named: the name still counts as matched",
+         "secreto.txt",
+         {"*.txt"},
+         {"secreto.txt"},
+         Qt::CaseSensitive,
+         false,
+         {true}},
         {"excluded in another case, case-blind", "Secreto.TXT", {}, {"secreto.txt"}, Qt::CaseInsensitive, false, {}},
         {"not excluded in another case, exactly", "Secreto.TXT", {}, {"secreto.txt"}, Qt::CaseSensitive, true, {}},
     };
@@ -107,22 +117,15 @@ TEST(UnzipStepsRefusal, UnsafeNamesAndSpecialFilesAreNeverWritten) {
     const struct {
         QString name;
         ZipEntry::Kind kind;
-        QString reason;   // empty: the entry may be written
+        QString reason;  // empty: the entry may be written
     } cases[] = {
-        {"a/b.txt", ZipEntry::File, {}},
-        {"a/", ZipEntry::Folder, {}},
-        {"a..b.txt", ZipEntry::File, {}},
-        {"../x", ZipEntry::File, unsafe},
-        {"a/../../x", ZipEntry::File, unsafe},
-        {"..\\x", ZipEntry::File, unsafe},
-        {"/etc/x", ZipEntry::File, unsafe},
-        {"\\x", ZipEntry::File, unsafe},
-        {"C:x", ZipEntry::File, unsafe},
-        {"", ZipEntry::File, unsafe},
-        {"../", ZipEntry::Folder, unsafe},
-        {"../enlace", ZipEntry::Link, unsafe},   // the name is judged first
-        {"enlace", ZipEntry::Link, special},
-        {"fifo", ZipEntry::Other, special},
+        {"a/b.txt", ZipEntry::File, {}},       {"a/", ZipEntry::Folder, {}},
+        {"a..b.txt", ZipEntry::File, {}},      {"../x", ZipEntry::File, unsafe},
+        {"a/../../x", ZipEntry::File, unsafe}, {"..\\x", ZipEntry::File, unsafe},
+        {"/etc/x", ZipEntry::File, unsafe},    {"\\x", ZipEntry::File, unsafe},
+        {"C:x", ZipEntry::File, unsafe},       {"", ZipEntry::File, unsafe},
+        {"../", ZipEntry::Folder, unsafe},     {"../enlace", ZipEntry::Link, unsafe},  // the name is judged first
+        {"enlace", ZipEntry::Link, special},   {"fifo", ZipEntry::Other, special},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -167,7 +170,7 @@ protected:
     QTemporaryDir dir;
     QString at(const QString& name) const { return dir.filePath(name); }
     USERFUNCTION callbacks;
-    QList<QByteArray> asked;   // what the replace callback was given, up to the first NUL
+    QList<QByteArray> asked;  // what the replace callback was given, up to the first NUL
     qint32 answer = 0;
 
     void SetUp() override {
@@ -180,10 +183,8 @@ protected:
     bool mayWrite(const QString& name, const DCL& o, UnzipSteps::Replacing& replacing, Problem* problem = nullptr) {
         Problem p;
         const bool result = UnzipSteps::MayWrite(entryOf(name), at(name), name, o, callbacks, replacing, p);
-        if (problem)
-            *problem = p;
-        else
-            EXPECT_FALSE(p) << p.message.toStdString();
+        if (problem) *problem = p;
+        else EXPECT_FALSE(p) << p.message.toStdString();
         return result;
     }
 };
@@ -218,7 +219,7 @@ TEST_F(UnzipStepsMayWrite, ExtractOnlyNewerKeepsAFileThatIsNotOlderThanTheEntry)
     const QDateTime entryTime = entryOf({}).modified;
     const struct {
         const char* name;
-        qint64 offset;   // of the file's time from the entry's
+        qint64 offset;  // of the file's time from the entry's
         bool written;
     } cases[] = {
         {"file older", -10, true},
@@ -246,9 +247,9 @@ TEST_F(UnzipStepsMayWrite, EachAnswerOfTheReplaceCallbackAndWhatIsRemembered) {
     const struct {
         const char* name;
         qint32 answer;
-        bool x, y;        // written
-        int prompts;      // for both
-        bool all, none;   // remembered afterwards
+        bool x, y;       // written
+        int prompts;     // for both
+        bool all, none;  // remembered afterwards
     } cases[] = {
         {"this file", UnzipSteps::ReplaceThisFile, true, true, 2, false, false},
         {"all files", UnzipSteps::ReplaceAllFiles, true, true, 1, true, false},
@@ -310,14 +311,22 @@ TEST(UnzipStepsCopy, ReadsToTheEndAndStopsAtTheFirstByteBeyondTheDeclaredSize) {
         QString error;
         qint32 code;
         QString message;
-        qsizetype written;   // bytes that reach `out`
+        qsizetype written;  // bytes that reach `out`
     } cases[] = {
         {"as declared", 300, {}, UnzipEngine::PK_OK, {}, 300},
         {"less than declared", 1000, {}, UnzipEngine::PK_OK, {}, 300},
-        {"longer than declared", 250, {}, UnzipEngine::PK_ERR,
-         QStringLiteral("x.mdb: ocupa más de los 250 bytes que declara el archivo comprimido."), 200},
-        {"declares nothing", 0, {}, UnzipEngine::PK_ERR,
-         QStringLiteral("x.mdb: ocupa más de los 0 bytes que declara el archivo comprimido."), 0},
+        {"longer than declared",
+         250,
+         {},
+         UnzipEngine::PK_ERR,
+         QStringLiteral("x.mdb: ocupa más de los 250 bytes que declara el archivo comprimido."),
+         200},
+        {"declares nothing",
+         0,
+         {},
+         UnzipEngine::PK_ERR,
+         QStringLiteral("x.mdb: ocupa más de los 0 bytes que declara el archivo comprimido."),
+         0},
         {"read error", 1000, QStringLiteral("Error de lectura"), UnzipEngine::PK_ERR, QStringLiteral("x.mdb: Error de lectura"), 300},
     };
     for (const auto& c : cases) {
@@ -394,9 +403,9 @@ protected:
     zip_t* za = nullptr;
     QList<ZipEntry> entries;
     USERFUNCTION callbacks;
-    QStringList given;     // the passwords the callback hands out, one per call
-    qint32 refuse = 0;     // its answer
-    QList<QByteArray> asked;   // the entry names it was asked for
+    QStringList given;        // the passwords the callback hands out, one per call
+    qint32 refuse = 0;        // its answer
+    QList<QByteArray> asked;  // the entry names it was asked for
 
     void SetUp() override {
         const QString path = dir.filePath("cifrado.zip");
@@ -404,8 +413,8 @@ protected:
         zip_t* w = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
         ASSERT_NE(w, nullptr);
         static const char uno[] = "primero", dos[] = "segundo", claro[] = "a la vista";
-        for (const auto& [name, text, secret] : {std::tuple{"uno.txt", uno, true}, std::tuple{"dos.txt", dos, true},
-                                                std::tuple{"claro.txt", claro, false}}) {
+        for (const auto& [name, text, secret] :
+             {std::tuple{"uno.txt", uno, true}, std::tuple{"dos.txt", dos, true}, std::tuple{"claro.txt", claro, false}}) {
             zip_source_t* source = zip_source_buffer(w, text, strlen(text), 0);
             const zip_int64_t index = zip_file_add(w, name, source, 0);
             ASSERT_GE(index, 0);
@@ -444,21 +453,20 @@ protected:
 TEST_F(UnzipStepsOpenEntry, APasswordIsAskedThreeTimesAtMostAndKeptForTheNextEntries) {
     const struct {
         const char* name;
-        QByteArray kept;       // password known before
+        QByteArray kept;  // password known before
         QStringList given;
         qint32 refuse;
-        QByteArray text;       // read from the entry
+        QByteArray text;  // read from the entry
         int asked;
         qint32 code;
-        QString message;       // its start
+        QString message;  // its start
     } cases[] = {
         {"right at once", {}, {"clave"}, 0, "primero", 1, UnzipEngine::PK_OK, {}},
         {"right at the third try", {}, {"mala", "otra", "clave"}, 0, "primero", 3, UnzipEngine::PK_OK, {}},
         {"known already", "clave", {}, 0, "primero", 0, UnzipEngine::PK_OK, {}},
         {"known but wrong: two more tries", "mala", {"otra", "clave"}, 0, "primero", 2, UnzipEngine::PK_OK, {}},
         {"wrong three times", {}, {"a", "b", "c", "clave"}, 0, {}, 3, UnzipEngine::IZ_BADPWD, QStringLiteral("uno.txt: ")},
-        {"known but wrong, then two wrong", "mala", {"b", "c", "clave"}, 0, {}, 2, UnzipEngine::IZ_BADPWD,
-         QStringLiteral("uno.txt: ")},
+        {"known but wrong, then two wrong", "mala", {"b", "c", "clave"}, 0, {}, 2, UnzipEngine::IZ_BADPWD, QStringLiteral("uno.txt: ")},
         {"refused", {}, {"clave"}, 1, {}, 1, UnzipEngine::IZ_BADPWD, QStringLiteral("No se ha dado la contraseña de 'uno.txt'.")},
         {"empty: libzip takes it for none, not a wrong one", {}, {""}, 0, {}, 1, UnzipEngine::PK_ERR, QStringLiteral("uno.txt: ")},
     };

@@ -8,9 +8,9 @@
 #include "cUnzip.h"
 #include "cZip.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
 
 namespace {
@@ -152,12 +152,16 @@ TEST_F(ZipArchive, FoldersPatternsAndHiddenFiles) {
     } cases[] = {
         {"pattern, bare names", QStringLiteral("arbol/*.txt"), {}, {"a.txt"}},
         {"pattern with subfolders", QStringLiteral("arbol/*.txt"), [](cZip& z) { z.RecurseSubDirs(true); }, {"a.txt", "c.txt"}},
-        {"pattern with hidden files", QStringLiteral("arbol/*"), [](cZip& z) { z.IncludeSystemAndHiddenFiles(true); },
+        {"pattern with hidden files",
+         QStringLiteral("arbol/*"),
+         [](cZip& z) { z.IncludeSystemAndHiddenFiles(true); },
          {".oculto", "a.txt", "b.dat"}},
-        {"folder walked with its names and folder entries", QStringLiteral("arbol"),
+        {"folder walked with its names and folder entries",
+         QStringLiteral("arbol"),
          [](cZip& z) { z.RecurseSubDirs(true), z.StoreFolderNames(true), z.StoreDirectories(true); },
          {"arbol/", "arbol/a.txt", "arbol/b.dat", "arbol/sub/", "arbol/sub/c.txt"}},
-        {"folder walked without folder entries", QStringLiteral("arbol"),
+        {"folder walked without folder entries",
+         QStringLiteral("arbol"),
          [](cZip& z) { z.RecurseSubDirs(true), z.StoreFolderNames(true); },
          {"arbol/a.txt", "arbol/b.dat", "arbol/sub/c.txt"}},
         {"a named hidden file is taken", QStringLiteral("arbol/.oculto"), {}, {".oculto"}},
@@ -283,7 +287,7 @@ TEST_F(ZipArchive, ExistingFilesAreReplacedOnlyWhenAllowed) {
     const struct {
         const char* name;
         std::function<void(cUnzip&)> options;
-        qint32 answer;   // of the prompt handler
+        qint32 answer;  // of the prompt handler
         const char* x;
         const char* y;
         int prompts;
@@ -319,21 +323,22 @@ TEST_F(ZipArchive, ExistingFilesAreReplacedOnlyWhenAllowed) {
 }
 
 TEST_F(ZipArchive, FolderNamesSpacesAndSelectionByName) {
-    WriteCraftedArchive(at("a.zip"), {{"docs/", {}, CraftedEntry::Folder},
-                                      {"docs/mi nota.txt", "nota"},
-                                      {"Caso.txt", "mayúsculas"},
-                                      {"caso.txt", "minúsculas"}});
+    WriteCraftedArchive(
+        at("a.zip"),
+        {{"docs/", {}, CraftedEntry::Folder}, {"docs/mi nota.txt", "nota"}, {"Caso.txt", "mayúsculas"}, {"caso.txt", "minúsculas"}});
     const struct {
         const char* name;
         std::function<void(cUnzip&)> options;
-        QString deselect;   // entry name to deselect after listing, "" for none
+        QString deselect;  // entry name to deselect after listing, "" for none
         QStringList expected;
     } cases[] = {
         {"bare names", {}, {}, {"Caso.txt", "caso.txt", "mi nota.txt"}},
         {"folders kept", [](cUnzip& u) { u.UseFolderNames(true); }, {}, {"Caso.txt", "caso.txt", "docs", "docs/mi nota.txt"}},
         {"blanks to underscores", [](cUnzip& u) { u.SpaceToUnderScore(true); }, {}, {"Caso.txt", "caso.txt", "mi_nota.txt"}},
         {"names compared case-blind", {}, QStringLiteral("caso.txt"), {"Caso.txt", "caso.txt", "mi nota.txt"}},
-        {"names compared exactly", [](cUnzip& u) { u.CaseSensitiveFileNames(true); }, QStringLiteral("caso.txt"),
+        {"names compared exactly",
+         [](cUnzip& u) { u.CaseSensitiveFileNames(true); },
+         QStringLiteral("caso.txt"),
          {"Caso.txt", "mi nota.txt"}},
     };
     for (const auto& c : cases) {
@@ -356,7 +361,7 @@ TEST_F(ZipArchive, FolderNamesSpacesAndSelectionByName) {
 TEST_F(ZipArchive, ExtractOnlyNewerKeepsFilesThatAreNotOlder) {
     WriteCraftedArchive(at("a.zip"), {{"x.txt", "del archivo"}});
     QTemporaryDir target;
-    WriteWholeFile(target.filePath("x.txt"), "más nuevo");   // written after the archive
+    WriteWholeFile(target.filePath("x.txt"), "más nuevo");  // written after the archive
     cUnzip unzip;
     unzip.ZipFile(at("a.zip"));
     unzip.UnzipFolder(target.path());
@@ -438,7 +443,7 @@ TEST_F(ZipArchive, DamagedArchivesAreRefusedBeforeAnythingIsWritten) {
     WriteWholeFile(at("cortado.bak"), whole.left(whole.size() / 2));
     WriteWholeFile(at("texto.bak"), "Esto es un texto, no una copia de seguridad.\n");
     QByteArray damaged = whole;
-    damaged[40] = char(damaged[40] ^ 0x55);   // inside the compressed data
+    damaged[40] = char(damaged[40] ^ 0x55);  // inside the compressed data
     WriteWholeFile(at("dañado.bak"), damaged);
 
     const struct {

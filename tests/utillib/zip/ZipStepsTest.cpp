@@ -7,11 +7,11 @@
 #include "ZipEntries.h"
 #include "ZipSteps.h"
 
+#include <gtest/gtest.h>
+#include <zip.h>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
 
@@ -79,28 +79,54 @@ TEST(ZipStepsChooseItems, NamesPatternsAndFolders) {
         QStringList entries;
     } cases[] = {
         {"a file", {"a.txt"}, {}, ZipEngine::ZE_OK, {}, {"a.txt"}},
-        {"a file that is not there", {"a.txt", "falta.txt"}, {}, ZipEngine::ZE_NAME,
-         QStringLiteral("No existe el archivo 'falta.txt'."), {}},
-        {"a pattern that matches nothing", {"*.nada"}, {}, ZipEngine::ZE_NAME,
-         QStringLiteral("Ningún archivo coincide con '*.nada'."), {}},
+        {"a file that is not there",
+         {"a.txt", "falta.txt"},
+         {},
+         ZipEngine::ZE_NAME,
+         QStringLiteral("No existe el archivo 'falta.txt'."),
+         {}},
+        {"a pattern that matches nothing", {"*.nada"}, {}, ZipEngine::ZE_NAME, QStringLiteral("Ningún archivo coincide con '*.nada'."), {}},
         {"a pattern in the folder named", {"*.txt"}, {}, ZipEngine::ZE_OK, {}, {"a.txt"}},
         {"a pattern with its folder", {"sub/*.txt"}, {}, ZipEngine::ZE_OK, {}, {"sub/a.txt"}},
-        {"a pattern with subfolders", {"*.txt"}, [](ZPOPT& o) { o.fRecurse = 1; }, ZipEngine::ZE_OK, {},
+        {"a pattern with subfolders",
+         {"*.txt"},
+         [](ZPOPT& o) { o.fRecurse = 1; },
+         ZipEngine::ZE_OK,
+         {},
          {"a.txt", "sub/a.txt", "sub/hondo/d.txt"}},
-        {"a pattern with hidden files", {"*.txt"}, [](ZPOPT& o) { o.fSystem = 1; }, ZipEngine::ZE_OK, {},
-         {".oculto.txt", "a.txt"}},
+        {"a pattern with hidden files", {"*.txt"}, [](ZPOPT& o) { o.fSystem = 1; }, ZipEngine::ZE_OK, {}, {".oculto.txt", "a.txt"}},
         {"a folder without recursion is its entry only", {"sub"}, {}, ZipEngine::ZE_OK, {}, {"sub/"}},
-        {"a folder without recursion nor folder entries is nothing", {"sub"}, [](ZPOPT& o) { o.fNoDirEntries = 1; },
-         ZipEngine::ZE_NONE, QStringLiteral("No hay nada que hacer."), {}},
-        {"a folder walked", {"sub"}, [](ZPOPT& o) { o.fRecurse = 1; }, ZipEngine::ZE_OK, {},
+        {"a folder without recursion nor folder entries is nothing",
+         {"sub"},
+         [](ZPOPT& o) { o.fNoDirEntries = 1; },
+         ZipEngine::ZE_NONE,
+         QStringLiteral("No hay nada que hacer."),
+         {}},
+        {"a folder walked",
+         {"sub"},
+         [](ZPOPT& o) { o.fRecurse = 1; },
+         ZipEngine::ZE_OK,
+         {},
          {"sub/", "sub/a.txt", "sub/hondo/", "sub/hondo/d.txt"}},
-        {"a folder walked without folder entries", {"sub"}, [](ZPOPT& o) { o.fRecurse = 1, o.fNoDirEntries = 1; },
-         ZipEngine::ZE_OK, {}, {"sub/a.txt", "sub/hondo/d.txt"}},
-        {"a folder walked with bare names", {"sub"}, [](ZPOPT& o) { o.fRecurse = 1, o.fJunkDir = 1; }, ZipEngine::ZE_OK, {},
+        {"a folder walked without folder entries",
+         {"sub"},
+         [](ZPOPT& o) { o.fRecurse = 1, o.fNoDirEntries = 1; },
+         ZipEngine::ZE_OK,
+         {},
+         {"sub/a.txt", "sub/hondo/d.txt"}},
+        {"a folder walked with bare names",
+         {"sub"},
+         [](ZPOPT& o) { o.fRecurse = 1, o.fJunkDir = 1; },
+         ZipEngine::ZE_OK,
+         {},
          {"a.txt", "d.txt"}},
         {"the same file by a pattern and twice by name", {"*.txt", "a.txt", "a.txt"}, {}, ZipEngine::ZE_OK, {}, {"a.txt"}},
-        {"two files of one bare name: the first is kept", {"a.txt", "sub/a.txt"}, [](ZPOPT& o) { o.fJunkDir = 1; },
-         ZipEngine::ZE_OK, {}, {"a.txt"}},
+        {"two files of one bare name: the first is kept",
+         {"a.txt", "sub/a.txt"},
+         [](ZPOPT& o) { o.fJunkDir = 1; },
+         ZipEngine::ZE_OK,
+         {},
+         {"a.txt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +160,7 @@ TEST(ZipStepsChooseDoomed, EachNameMustMatchAnEntry) {
         QList<quint64> doomed;
     } cases[] = {
         {{"b.txt"}, ZipEngine::ZE_OK, {}, {1}},
-        {{"*.txt"}, ZipEngine::ZE_OK, {}, {0, 1}},   // case-sensitive: A.TXT stays
+        {{"*.txt"}, ZipEngine::ZE_OK, {}, {0, 1}},  // case-sensitive: A.TXT stays
         {{"A.TXT"}, ZipEngine::ZE_OK, {}, {3}},
         {{"c.dat", "*.txt", "a.txt"}, ZipEngine::ZE_OK, {}, {2, 0, 1}},
         {{"?.dat"}, ZipEngine::ZE_OK, {}, {2}},
@@ -282,16 +308,11 @@ TEST(ZipStepsFailures, LibzipErrorsBecomeTheEnginesCodes) {
         qint32 open;
         qint32 close;
     } cases[] = {
-        {ZIP_ER_NOZIP, ZipEngine::ZE_FORM, ZipEngine::ZE_WRITE},
-        {ZIP_ER_INCONS, ZipEngine::ZE_FORM, ZipEngine::ZE_WRITE},
-        {ZIP_ER_CRC, ZipEngine::ZE_FORM, ZipEngine::ZE_WRITE},
-        {ZIP_ER_TMPOPEN, ZipEngine::ZE_OPEN, ZipEngine::ZE_CREAT},
-        {ZIP_ER_RENAME, ZipEngine::ZE_OPEN, ZipEngine::ZE_CREAT},
-        {ZIP_ER_READ, ZipEngine::ZE_OPEN, ZipEngine::ZE_READ},
-        {ZIP_ER_OPEN, ZipEngine::ZE_OPEN, ZipEngine::ZE_READ},
-        {ZIP_ER_NOENT, ZipEngine::ZE_OPEN, ZipEngine::ZE_WRITE},
-        {ZIP_ER_WRITE, ZipEngine::ZE_OPEN, ZipEngine::ZE_WRITE},
-        {ZIP_ER_CLOSE, ZipEngine::ZE_OPEN, ZipEngine::ZE_WRITE},
+        {ZIP_ER_NOZIP, ZipEngine::ZE_FORM, ZipEngine::ZE_WRITE},  {ZIP_ER_INCONS, ZipEngine::ZE_FORM, ZipEngine::ZE_WRITE},
+        {ZIP_ER_CRC, ZipEngine::ZE_FORM, ZipEngine::ZE_WRITE},    {ZIP_ER_TMPOPEN, ZipEngine::ZE_OPEN, ZipEngine::ZE_CREAT},
+        {ZIP_ER_RENAME, ZipEngine::ZE_OPEN, ZipEngine::ZE_CREAT}, {ZIP_ER_READ, ZipEngine::ZE_OPEN, ZipEngine::ZE_READ},
+        {ZIP_ER_OPEN, ZipEngine::ZE_OPEN, ZipEngine::ZE_READ},    {ZIP_ER_NOENT, ZipEngine::ZE_OPEN, ZipEngine::ZE_WRITE},
+        {ZIP_ER_WRITE, ZipEngine::ZE_OPEN, ZipEngine::ZE_WRITE},  {ZIP_ER_CLOSE, ZipEngine::ZE_OPEN, ZipEngine::ZE_WRITE},
         {ZIP_ER_MEMORY, ZipEngine::ZE_OPEN, ZipEngine::ZE_WRITE},
     };
     for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 #include "cUnzip.h"
 #include "mUnzip.h"
 
-#include <QMap>
 #include <gtest/gtest.h>
+#include <QMap>
 #include <functional>
 
 namespace {
@@ -27,16 +27,16 @@ class RecordingUnzipEngine : public UnzipEngine {
 public:
     int runs = 0;
     DCL options;
-    QStringList include;   // the names, without the table's empty slots
+    QStringList include;  // the names, without the table's empty slots
     qint32 includeCount = -1;
     qint32 excludeCount = -1;
     qint32 result = PK_OK;
-    QList<Listed> listing;   // what a listing run reports
+    QList<Listed> listing;  // what a listing run reports
     std::function<void(USERFUNCTION&)> during;
     UzpVer2 versionSeen;
 
-    qint32 Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc, const QStringList& xfnv,
-                                const DCL& o, USERFUNCTION& uf) override {
+    qint32 Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& ifnv, qint32 xfnc, const QStringList& xfnv, const DCL& o,
+                                USERFUNCTION& uf) override {
         ++runs;
         options = o;
         includeCount = ifnc;
@@ -47,8 +47,8 @@ public:
         EXPECT_EQ(xfnv.size(), 1024);
         if (o.nvflag)
             for (const Listed& l : listing)
-                uf.sendApplicationMessage(l.size, l.packed, l.factor, 3, l.day, 2024, l.hour, 5, ' ', l.name,
-                                          "Defl:N", 0xCAFEF00Du, l.encrypted);
+                uf.sendApplicationMessage(l.size, l.packed, l.factor, 3, l.day, 2024, l.hour, 5, ' ', l.name, "Defl:N", 0xCAFEF00Du,
+                                          l.encrypted);
         if (during) during(uf);
         return result;
     }
@@ -170,7 +170,7 @@ TEST(cUnzipDirectory, ListsEntriesWithFolderNameAndDetails) {
     FakeUnzip fake;
     fake.engine.listing = {
         {"docs/a/b.txt"},
-        {"docs/"},   // a folder's own entry
+        {"docs/"},  // a folder's own entry
         {"suelto.txt", 3000000000ull, 2500000000ull, 17, 'E', 28, 0},
     };
     cUnzip unzip;
@@ -223,7 +223,7 @@ TEST(cUnzipExtract, PassesTheSelectedNamesOrNoneForTheWholeArchive) {
     const struct {
         const char* name;
         bool list;
-        QList<int> deselect;   // one-based
+        QList<int> deselect;  // one-based
         QStringList expected;
     } cases[] = {
         {"no listing: the whole archive", false, {}, {}},
@@ -260,10 +260,10 @@ TEST(cUnzipExtract, AnswersTrueOnSuccessAndRaisesTheEnginesFailure) {
         qint32 code;
         qint32 number;
     } failures[] = {
-        {UnzipEngine::PK_WARN, ErrNum::PathFileAccess},    {UnzipEngine::PK_ERR, ErrNum::InvalidFileFormat},
+        {UnzipEngine::PK_WARN, ErrNum::PathFileAccess},      {UnzipEngine::PK_ERR, ErrNum::InvalidFileFormat},
         {UnzipEngine::PK_BADERR, ErrNum::InvalidFileFormat}, {UnzipEngine::PK_NOZIP, ErrNum::FileNotFound},
-        {UnzipEngine::PK_FIND, ErrNum::FileNotFound},      {UnzipEngine::PK_DISK, ErrNum::DiskFull},
-        {UnzipEngine::IZ_CTRLC, ErrNum::UserInterrupt},    {UnzipEngine::IZ_BADPWD, ErrNum::PathFileAccess},
+        {UnzipEngine::PK_FIND, ErrNum::FileNotFound},        {UnzipEngine::PK_DISK, ErrNum::DiskFull},
+        {UnzipEngine::IZ_CTRLC, ErrNum::UserInterrupt},      {UnzipEngine::IZ_BADPWD, ErrNum::PathFileAccess},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.code);
@@ -301,7 +301,7 @@ TEST(cUnzipExtract, MoreThan1023NamesFailBeforeTheEngineRuns) {
     EXPECT_EQ(fake.engine.runs, 1);
     EXPECT_TRUE(mUnzip::CurrentUnzip().isNull()) << "a failed run lets go of the object";
 
-    unzip.FileSelected(2, false);   // 1023 names pass
+    unzip.FileSelected(2, false);  // 1023 names pass
     EXPECT_TRUE(unzip.Unzip());
     EXPECT_EQ(fake.engine.includeCount, 1023);
 }
@@ -337,7 +337,7 @@ TEST(cUnzipEvents, OverwritePromptAnswersWhatTheHandlerLeft) {
     const struct {
         const char* name;
         bool connect;
-        qint32 set;   // 0: the handler changes nothing
+        qint32 set;  // 0: the handler changes nothing
         qint32 expected;
     } cases[] = {
         {"no handler", false, 0, euzDoNotOverwrite},

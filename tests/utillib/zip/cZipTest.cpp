@@ -6,8 +6,8 @@
 #include "cZip.h"
 #include "mZip.h"
 
-#include <QMap>
 #include <gtest/gtest.h>
+#include <QMap>
 #include <functional>
 
 namespace {
@@ -22,7 +22,7 @@ public:
     QStringList table;
     qint32 result = ZE_OK;
     QString message = QStringLiteral("mensaje del motor");
-    std::function<void(RecordingZipEngine&)> during;   // runs inside ZpArchive
+    std::function<void(RecordingZipEngine&)> during;  // runs inside ZpArchive
 
     qint32 ZpInit(const ZIPUSERFUNCTIONS& c) override {
         calls << QStringLiteral("ZpInit");
@@ -86,7 +86,7 @@ QMap<QString, QString> defaults() {
 struct OptionCase {
     const char* name;
     std::function<void(cZip&)> apply;
-    QMap<QString, QString> changed;   // fields that differ from a new object's
+    QMap<QString, QString> changed;  // fields that differ from a new object's
 };
 
 }  // namespace
@@ -107,7 +107,8 @@ TEST(cZipOptions, EachPropertyWritesItsOwnFieldAndNothingElse) {
         {"MessageLevel partial", [](cZip& z) { z.MessageLevel(ezpPartialMessages); }, {{"fQuiet", "1"}}},
         {"MessageLevel none after all", [](cZip& z) { z.MessageLevel(ezpAllMessages), z.MessageLevel(ezpNoMessages); }, {}},
         {"MessageLevel 7 keeps the level before",
-         [](cZip& z) { z.MessageLevel(ezpPartialMessages), z.MessageLevel(7); }, {{"fQuiet", "1"}}},
+         [](cZip& z) { z.MessageLevel(ezpPartialMessages), z.MessageLevel(7); },
+         {{"fQuiet", "1"}}},
         {"ConvertCRLFToLF", [](cZip& z) { z.ConvertCRLFToLF(true); }, {{"fCRLF_LF", "1"}}},
         {"ConvertLFToCRLF", [](cZip& z) { z.ConvertLFToCRLF(true); }, {{"fLF_CRLF", "1"}}},
         {"AllowAppend", [](cZip& z) { z.AllowAppend(true); }, {{"fGrow", "1"}}},
@@ -251,10 +252,10 @@ TEST(cZipRun, AnEngineFailureRaisesAnErrorWithTheEnginesMessage) {
         qint32 code;
         qint32 number;
     } cases[] = {
-        {ZipEngine::ZE_NAME, ErrNum::FileNotFound},   {ZipEngine::ZE_NONE, ErrNum::FileNotFound},
-        {ZipEngine::ZE_ABORT, ErrNum::UserInterrupt}, {ZipEngine::ZE_FORM, ErrNum::InvalidFileFormat},
+        {ZipEngine::ZE_NAME, ErrNum::FileNotFound},    {ZipEngine::ZE_NONE, ErrNum::FileNotFound},
+        {ZipEngine::ZE_ABORT, ErrNum::UserInterrupt},  {ZipEngine::ZE_FORM, ErrNum::InvalidFileFormat},
         {ZipEngine::ZE_CREAT, ErrNum::PathFileAccess}, {ZipEngine::ZE_WRITE, ErrNum::PathFileAccess},
-        {ZipEngine::ZE_TEMP, ErrNum::PathFileAccess}, {ZipEngine::ZE_MEM, ErrNum::OutOfMemory},
+        {ZipEngine::ZE_TEMP, ErrNum::PathFileAccess},  {ZipEngine::ZE_MEM, ErrNum::OutOfMemory},
         {ZipEngine::ZE_PARMS, ErrNum::InvalidCall},
     };
     for (const auto& c : cases) {
@@ -325,7 +326,7 @@ TEST(cZipEvents, PrintMessagesBecomeProgressWithFixedSeparators) {
         const char* name;
         QByteArray text;
         qint32 n;
-        const char* expected;   // nullptr: no event
+        const char* expected;  // nullptr: no event
     } cases[] = {
         {"parts joined by /", "  adding: docs/a/b.txt", 22, "  adding: docs\\a\\b.txt"},
         {"a leading / is kept", "/raiz/x", 7, "/raiz\\x"},
@@ -354,7 +355,7 @@ TEST(cZipEvents, ServiceNoticesBecomeCancelAndItsAnswer) {
         qint32 answer;
         const char* expected;
     } cases[] = {
-        {"go on", "docs/a.txt", 10, false, 0, "docs/a.txt"},   // separators are not changed here
+        {"go on", "docs/a.txt", 10, false, 0, "docs/a.txt"},  // separators are not changed here
         {"cancel", "docs/a.txt", 10, true, 1, "docs/a.txt"},
         {"n = 1", "a", 1, true, 0, nullptr},
         {"n = 32000", "ab", 32000, true, 0, nullptr},
