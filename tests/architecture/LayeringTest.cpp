@@ -41,6 +41,9 @@ QList<Layer> Layers() {
     };
     for (const QString& s : kSubsystems) layers.append({s, windows, false});
     layers.append({"app/mainwindow", windows, false});
+    // The reader of first-generation files, a program of its own that shares only the protocol's
+    // header with the data library.
+    layers.append({"app/lectormdb", data, true});
     layers.append({"app", windows + QStringList{"app/mainwindow"}, false});
     return layers;
 }

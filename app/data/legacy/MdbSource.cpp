@@ -1,302 +1,496 @@
 #include "MdbSource.h"
 
 #include "Currency.h"
+#include "ProtocoloLector.h"
 #include "VbError.h"
 
-#include <locale.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
-#include <clocale>
-#include <limits>
-#include <vector>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
 
-// mdbtools.h includes glib inside its extern "C" block: glib first.
-#include <glib.h>
-#include <mdbtools.h>
+namespace P = ProtocoloLector;
 
 namespace {
 
-// Room for one text or memo value: a memo of the first generation's dialogs fits with margin.
-constexpr size_t kBindSize = 256 * 1024;
-
-MdbHandle* handle(void* p) { return static_cast<MdbHandle*>(p); }
-
 VbError fileError(const QString& description) { return VbError(ErrNum::ProviderError, description); }
 
-// A Jet date (days since 1899-12-30, the time of day as the fraction) as a date, or a date and
-// time. Taken apart by libmdb's own arithmetic: no text, no time zone on the way (a date written
-// as text goes through strftime, which looks the zone file up again for every value).
-QVariant dateValue(double serial) {
-    struct tm t = {};
-    mdb_date_to_tm(serial, &t);
-    const QDate date(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    if (!date.isValid()) return QVariant(QString::number(serial, 'g', 17));
-    if (t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0) return QVariant(date);
-    return QVariant(QDateTime(date, QTime(t.tm_hour, t.tm_min, t.tm_sec)));
+// Jet's calendar: serial numbers of 100-01-01 and of the day after 9999-12-31.
+constexpr double kPrimeraSerie = -657434;
+constexpr double kTrasUltimaSerie = 2958466;
+
+QString lectorJuntoAlPrograma() {
+    const QString carpeta = QCoreApplication::instance()
+                                ? QCoreApplication::applicationDirPath()
+                                : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+    return QDir(carpeta).filePath(QLatin1String(P::Programa));
 }
 
-// The bytes a fixed-size value of this type takes in a row; 0 for the types read as text.
-int fixedSize(int type) {
-    switch (type) {
-        case MDB_BYTE:
-            return 1;
-        case MDB_INT:
-            return 2;
-        case MDB_LONGINT:
-            return 4;
-        case MDB_MONEY:
-        case MDB_DOUBLE:
-        case MDB_DATETIME:
-            return 8;
-        default:
-            return 0;
+// The reader as a process of its own: the path is its only argument, the socket its standard
+// input and output; it inherits no environment (libmdb reads its character sets from it) and
+// writes its warnings nowhere.
+MdbSource::Lector arrancarProceso(const QString& programa, const QString& ruta) {
+    int par[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) throw VbError(ErrNum::OutOfMemory);
+    // The reader's end must not land on its own standard input or output, whose copy would keep
+    // the close-on-exec mark.
+    if (par[1] <= STDERR_FILENO) {
+        const int alto = fcntl(par[1], F_DUPFD_CLOEXEC, 3);
+        close(par[1]);
+        par[1] = alto;
     }
-}
-
-// A fixed-size value straight from the row's little-endian bytes: money as the stored whole
-// ten-thousandths (exact by construction), numbers without a trip through printf.
-QVariant fixedValue(int type, const unsigned char* p) {
-    switch (type) {
-        case MDB_BYTE:
-            return QVariant(qint64(p[0]));
-        case MDB_INT:
-            return QVariant(qint64(qFromLittleEndian<qint16>(p)));
-        case MDB_LONGINT:
-            return QVariant(qint64(qFromLittleEndian<qint32>(p)));
-        case MDB_MONEY:
-            return QVariant::fromValue(Currency::fromRaw(qFromLittleEndian<qint64>(p)));
-        case MDB_DOUBLE:
-            return QVariant(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
-        default:
-            return QVariant(dateValue(std::bit_cast<double>(qFromLittleEndian<quint64>(p))));
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_adddup2(&acciones, par[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&acciones, par[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const QByteArray programaLocal = QFile::encodeName(programa);
+    const QByteArray rutaLocal = QFile::encodeName(ruta);
+    char* argumentos[] = {const_cast<char*>(programaLocal.constData()), const_cast<char*>(rutaLocal.constData()), nullptr};
+    char* entorno[] = {nullptr};
+    pid_t pid = 0;
+    const int error = par[1] < 0 ? EMFILE : posix_spawn(&pid, programaLocal.constData(), &acciones, nullptr, argumentos, entorno);
+    posix_spawn_file_actions_destroy(&acciones);
+    if (par[1] >= 0) close(par[1]);
+    if (error != 0) {
+        close(par[0]);
+        throw fileError(QStringLiteral("No se puede leer el archivo ") + ruta + QStringLiteral(": no se puede iniciar su lector ") +
+                        programa + QStringLiteral(" (") + QString::fromLocal8Bit(strerror(error)) + QStringLiteral(")."));
     }
-}
-
-// The other types as libmdb writes them: yes/no as 1/0, other numbers in the "C" locale, text as
-// UTF-8.
-QVariant textValue(int type, const char* text, int len) {
-    const QByteArray bytes = QByteArray::fromRawData(text, len);
-    switch (type) {
-        case MDB_BOOL:
-            return QVariant(len == 1 && text[0] == '1');
-        case MDB_FLOAT:
-        case MDB_NUMERIC: {
-            bool ok = false;
-            const double v = bytes.toDouble(&ok);
-            return ok ? QVariant(v) : QVariant(QString::fromUtf8(bytes));
-        }
-        default:
-            return QVariant(QString::fromUtf8(bytes));
-    }
-}
-
-class MdbCursor : public LegacyCursor {
-public:
-    MdbCursor(MdbTableDef* table, const QString& name) : m_table(table), m_name(name), m_cLocale(newlocale(LC_ALL_MASK, "C", locale_t(0))) {
-        const int n = int(table->num_cols);
-        m_columns.resize(size_t(n));
-        m_values.resize(n);
-        for (int i = 0; i < n; ++i) {
-            Column& c = m_columns[size_t(i)];
-            c.mdb = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, guint(i)));
-            c.type = c.mdb->col_type;
-            c.size = fixedSize(c.type);
-            // Fixed-size values are read from the row after the fetch: no text for them.
-            if (c.size > 0) continue;
-            c.buffer.assign(kBindSize, '\0');
-            mdb_bind_column(table, i + 1, c.buffer.data(), &c.length);
-        }
-        mdb_rewind_table(table);
-        m_declared = table->num_rows;
-        table->num_rows = std::numeric_limits<unsigned int>::max();
-    }
-    ~MdbCursor() override {
-        mdb_free_tabledef(m_table);
-        if (m_cLocale) freelocale(m_cLocale);
-    }
-    MdbCursor(const MdbCursor&) = delete;
-    MdbCursor& operator=(const MdbCursor&) = delete;
-
-    bool Next() override {
-        MdbHandle* mdb = m_table->entry->mdb;
-        for (;;) {
-            if (m_nextRow >= m_pageRows) {
-                if (!nextPage()) return false;
-                continue;
-            }
-            const int row = m_nextRow++;
-            int start = 0;
-            size_t len = 0;
-            const bool found = mdb_find_row(mdb, row, &start, &len) == 0;
-            // A deleted row keeps its place in the page's list, marked: Access counts it no more.
-            if (found && (start & kDeletedRow)) continue;
-            if (!found || len == 0) throw damagedRow();
-            // More live rows than the table declares: what the page claims beyond them is not data.
-            if (quint64(m_row) >= quint64(m_declared))
-                throw fileError(QStringLiteral("La tabla ") + m_name +
-                                QStringLiteral(" del archivo antiguo está dañada: tiene más filas de las ") + QString::number(m_declared) +
-                                QStringLiteral(" que declara."));
-            // libmdb writes numbers with printf: under the "C" locale a decimal point is always a
-            // point. A row it cannot take apart it only warns of on the terminal: here it is damage.
-            const locale_t previous = m_cLocale ? uselocale(m_cLocale) : locale_t(0);
-            const bool read = mdb_read_row(m_table, unsigned(row)) != 0;
-            if (m_cLocale) uselocale(previous);
-            if (!read) throw damagedRow();
-            ++m_row;
-            takeValues(mdb->pg_buf);
-            return true;
-        }
-    }
-    const QVariantList& Values() const override { return m_values; }
-
-private:
-    // The flag of a deleted row in a data page's list of row offsets.
-    static constexpr int kDeletedRow = 0x4000;
-
-    // The table's next data page, its rows counted; at the last page, whether every declared row
-    // was found. libmdb answers a page it cannot read as the end of the rows: a table that ends
-    // before the number of rows its definition declares is damaged or cut short.
-    bool nextPage() {
-        MdbHandle* mdb = m_table->entry->mdb;
-        if (!mdb_read_next_dpg(m_table)) {
-            if (quint64(m_row) < quint64(m_declared))
-                throw fileError(QStringLiteral("La tabla ") + m_name +
-                                QStringLiteral(" del archivo antiguo está dañada o incompleta: se han leído ") + QString::number(m_row) +
-                                QStringLiteral(" de sus ") + QString::number(m_declared) + QStringLiteral(" filas."));
-            m_pageRows = 0;
-            m_nextRow = 0;
-            return false;
-        }
-        m_pageRows = int(qFromLittleEndian<quint16>(mdb->pg_buf + mdb->fmt->row_count_offset));
-        m_nextRow = 0;
-        return true;
-    }
-
-    VbError damagedRow() const {
-        return fileError(QStringLiteral("La fila ") + QString::number(m_row + 1) + QStringLiteral(" de la tabla ") + m_name +
-                         QStringLiteral(" del archivo antiguo está dañada y no se puede leer."));
-    }
-
-    // libmdb leaves the fetched row in its page buffer and notes where each value lies.
-    void takeValues(const unsigned char* page) {
-        for (size_t i = 0; i < m_columns.size(); ++i) {
-            const Column& c = m_columns[i];
-            QVariant& value = m_values[qsizetype(i)];
-            if (c.size > 0) {
-                const int start = c.mdb->cur_value_start;
-                const int len = c.mdb->cur_value_len;
-                if (len == 0) {
-                    value = QVariant();
-                } else if (len != c.size || start < 0 || start + len > MDB_PGSIZE) {
-                    throw fileError(QStringLiteral("La fila ") + QString::number(m_row) + QStringLiteral(" de la tabla ") + m_name +
-                                    QStringLiteral(" está dañada: la columna ") + QString::fromUtf8(c.mdb->name) +
-                                    QStringLiteral(" no tiene el tamaño de su tipo."));
-                } else {
-                    value = fixedValue(c.type, page + start);
-                }
-                continue;
-            }
-            // An empty value is stored as null: the old program kept no empty texts apart.
-            value = c.length <= 0 ? QVariant() : textValue(c.type, c.buffer.data(), c.length);
-        }
-    }
-
-    struct Column {
-        MdbColumn* mdb = nullptr;
-        int type = 0;
-        int size = 0;  // bytes of a fixed-size value; 0 for a value bound as text
-        std::vector<char> buffer;
-        int length = 0;
-    };
-    MdbTableDef* m_table;
-    QString m_name;
-    locale_t m_cLocale;
-    std::vector<Column> m_columns;
-    QVariantList m_values;
-    int m_row = 0;       // live rows read
-    int m_pageRows = 0;  // rows the current data page lists, deleted ones too
-    int m_nextRow = 0;   // the next of them to read
-    // The rows the definition declares. libmdb reads no row of a table that declares none: it is
-    // told the largest count instead, and the declared one is kept here.
-    quint64 m_declared = 0;
-};
-
-MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name) {
-    for (guint i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0) return entry;
-    }
-    return nullptr;
+    return {par[0], pid, {}};
 }
 
 }  // namespace
 
-MdbSource::MdbSource(const QString& path) : m_path(path) {
-    if (!QFileInfo(path).isFile()) throw fileError(QStringLiteral("No se encuentra el archivo ") + path + QLatin1Char('.'));
-    MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (!mdb) throw fileError(QStringLiteral("El archivo ") + path + QStringLiteral(" no es una base de datos de Access legible."));
-    m_mdb = mdb;
-    // A Jet file is made of whole pages: one that is not was cut short.
-    if (mdb->fmt->pg_size > 0 && QFileInfo(path).size() % mdb->fmt->pg_size != 0) {
-        mdb_close(mdb);
-        m_mdb = nullptr;
-        throw fileError(QStringLiteral("El archivo ") + path +
-                        QStringLiteral(" está incompleto o dañado: no termina en una página entera."));
+// ---- The reader's socket ----------------------------------------------------------------------
+
+class MdbSource::Canal {
+public:
+    Canal(const QString& ruta, const Opciones& opciones) : m_ruta(ruta), m_espera(opciones.esperaMaximaMs) {
+        // What a Jet file can hold, in the frames that carry it: texts grow from UCS-2 (or from
+        // Jet 4's one-byte compression) to UTF-8 and each value takes a byte of its own; far
+        // beyond that is a reader gone wrong.
+        m_tope = (qint64(64) << 20) + 32 * QFileInfo(ruta).size();
+        m_lector = opciones.arrancar ? opciones.arrancar(ruta)
+                                     : arrancarProceso(opciones.programa.isEmpty() ? lectorJuntoAlPrograma() : opciones.programa, ruta);
     }
-    mdb_set_boolean_fmt_numbers(mdb);
-    mdb_set_bind_size(mdb, kBindSize);
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-        mdb_close(mdb);
-        m_mdb = nullptr;
-        throw fileError(QStringLiteral("No se puede leer el catálogo de tablas del archivo ") + path + QLatin1Char('.'));
+    ~Canal() { Detener(); }
+    Canal(const Canal&) = delete;
+    Canal& operator=(const Canal&) = delete;
+
+    const QString& Ruta() const { return m_ruta; }
+    // Output that breaks the protocol.
+    [[noreturn]] void Roto() { Danada(QStringLiteral("su lectura ha devuelto datos que no se entienden.")); }
+
+    // The next frame; an 'X' becomes the refusal it says, for `tabla` when a table is read.
+    std::pair<quint8, QByteArray> Leer(const QString& tabla = {}) {
+        if (m_fallo) throw *m_fallo;
+        unsigned char cabecera[5];
+        Recibir(reinterpret_cast<char*>(cabecera), sizeof cabecera);
+        const quint8 tipo = cabecera[0];
+        const quint32 largo = qFromLittleEndian<quint32>(cabecera + 1);
+        if (largo > P::MaxTrama) Danada(QStringLiteral("su lectura ha devuelto datos que no se entienden."));
+        QByteArray datos(qsizetype(largo), Qt::Uninitialized);
+        Recibir(datos.data(), largo);
+        if (tipo == P::Error) Fallo(datos, tabla);
+        return {tipo, datos};
     }
+
+    void Pedir(P::Peticion peticion, const QString& tabla) {
+        if (m_fallo) throw *m_fallo;
+        const QByteArray nombre = tabla.toUtf8().left(0xffff);
+        QByteArray mensaje(3, '\0');
+        mensaje[0] = char(peticion);
+        qToLittleEndian<quint16>(quint16(nombre.size()), mensaje.data() + 1);
+        mensaje += nombre;
+        qsizetype hecho = 0;
+        while (hecho < mensaje.size()) {
+            const ssize_t n = send(m_lector.canal, mensaje.constData() + hecho, size_t(mensaje.size() - hecho), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Interrumpida();
+            hecho += n;
+        }
+    }
+
+    // Stops the reader and refuses: the file is damaged, for `motivo`.
+    [[noreturn]] void Danada(const QString& motivo) {
+        Romper(fileError(QStringLiteral("La base de datos antigua ") + m_ruta + QStringLiteral(" está dañada: ") + motivo));
+    }
+    [[noreturn]] void Romper(const VbError& e) {
+        Detener();
+        m_fallo = e;
+        throw e;
+    }
+
+    // Rows of an earlier table that nobody read to the end go unread.
+    bool filasPendientes = false;
+
+private:
+    void Recibir(char* destino, qsizetype n) {
+        while (n > 0) {
+            if (m_pos == m_buffer.size()) Llenar();
+            const qsizetype tomar = std::min(n, m_buffer.size() - m_pos);
+            std::memcpy(destino, m_buffer.constData() + m_pos, size_t(tomar));
+            m_pos += tomar;
+            destino += tomar;
+            n -= tomar;
+        }
+    }
+
+    void Llenar() {
+        pollfd espera = {m_lector.canal, POLLIN, 0};
+        int listo = 0;
+        do listo = poll(&espera, 1, m_espera);
+        while (listo < 0 && errno == EINTR);
+        if (listo == 0)
+            Danada(QStringLiteral("su lectura no ha avanzado en ") + QString::number((m_espera + 999) / 1000) +
+                   QStringLiteral(" segundos y se ha detenido."));
+        m_buffer.resize(64 * 1024);
+        ssize_t n = 0;
+        do n = recv(m_lector.canal, m_buffer.data(), size_t(m_buffer.size()), 0);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            m_buffer.clear();
+            m_pos = 0;
+            Interrumpida();
+        }
+        m_buffer.resize(n);
+        m_pos = 0;
+        m_recibidos += n;
+        if (m_recibidos > m_tope) Danada(QStringLiteral("su lectura ha devuelto más datos de los que el archivo puede contener."));
+    }
+
+    // The reader ended before its answer did: it crashed, or gave up.
+    [[noreturn]] void Interrumpida() { Danada(QStringLiteral("su lectura se ha interrumpido antes de terminar.")); }
+
+    [[noreturn]] void Fallo(const QByteArray& datos, const QString& tabla);
+
+    void Detener() {
+        if (m_lector.canal >= 0) {
+            shutdown(m_lector.canal, SHUT_RDWR);
+            close(m_lector.canal);
+            m_lector.canal = -1;
+        }
+        if (m_lector.pid > 0) {
+            // Its work is over, whatever it was doing: nothing it does now can reach the program.
+            kill(m_lector.pid, SIGKILL);
+            while (waitpid(m_lector.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            m_lector.pid = 0;
+        }
+        if (m_lector.terminar) std::exchange(m_lector.terminar, {})();
+    }
+
+    QString m_ruta;
+    int m_espera;
+    qint64 m_tope = 0;
+    qint64 m_recibidos = 0;
+    Lector m_lector;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    std::optional<VbError> m_fallo;
+};
+
+namespace {
+
+// Bounds-checked reading of a frame's payload; what does not fit is output that breaks the
+// protocol.
+class Carga {
+public:
+    Carga(const QByteArray& datos, MdbSource::Canal& canal) : m_datos(datos), m_canal(canal) {}
+    const char* Tomar(qsizetype n) {
+        if (n < 0 || n > m_datos.size() - m_pos) m_canal.Roto();
+        const char* p = m_datos.constData() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    quint8 U8() { return quint8(*Tomar(1)); }
+    quint16 U16() { return qFromLittleEndian<quint16>(Tomar(2)); }
+    quint32 U32() { return qFromLittleEndian<quint32>(Tomar(4)); }
+    QString Texto() {
+        const quint16 n = U16();
+        return QString::fromUtf8(Tomar(n), n);
+    }
+    void Fin() {
+        if (m_pos != m_datos.size()) m_canal.Roto();
+    }
+
+private:
+    const QByteArray& m_datos;
+    MdbSource::Canal& m_canal;
+    qsizetype m_pos = 0;
+};
+
+}  // namespace
+
+void MdbSource::Canal::Fallo(const QByteArray& datos, const QString& tabla) {
+    Carga c(datos, *this);
+    const quint8 fallo = c.U8();
+    const quint32 a = c.U32();
+    const quint32 b = c.U32();
+    const QString texto = c.Texto();
+    c.Fin();
+    const QString laTabla = QStringLiteral("La tabla ") + tabla + QStringLiteral(" del archivo antiguo");
+    const QString laFila = QStringLiteral("La fila ") + QString::number(a) + QStringLiteral(" de la tabla ") + tabla;
+    QString d;
+    switch (fallo) {
+        case P::NoEsAccess:
+            d = QStringLiteral("El archivo ") + m_ruta + QStringLiteral(" no es una base de datos de Access legible.");
+            break;
+        case P::PaginasSueltas:
+            d = QStringLiteral("El archivo ") + m_ruta + QStringLiteral(" está incompleto o dañado: no termina en una página entera.");
+            break;
+        case P::SinCatalogo:
+            d = QStringLiteral("No se puede leer el catálogo de tablas del archivo ") + m_ruta + QLatin1Char('.');
+            break;
+        case P::CatalogoDoble:
+            d = QStringLiteral("El catálogo de tablas del archivo ") + m_ruta + QStringLiteral(" está dañado: la tabla ") + texto +
+                QStringLiteral(" se lee de la definición de otra.");
+            break;
+        case P::TablaIlegible:
+            d = QStringLiteral("La tabla ") + tabla + QStringLiteral(" del archivo ") + m_ruta +
+                QStringLiteral(" está dañada y no se puede leer.");
+            break;
+        case P::FilaIlegible:
+            d = laFila + QStringLiteral(" del archivo antiguo está dañada y no se puede leer.");
+            break;
+        case P::FilasDeMas:
+            d = laTabla + QStringLiteral(" está dañada: tiene más filas de las ") + QString::number(b) + QStringLiteral(" que declara.");
+            break;
+        case P::FilasDeMenos:
+            d = laTabla + QStringLiteral(" está dañada o incompleta: se han leído ") + QString::number(a) + QStringLiteral(" de sus ") +
+                QString::number(b) + QStringLiteral(" filas.");
+            break;
+        case P::TamanoMalo:
+            d = laFila + QStringLiteral(" está dañada: la columna ") + texto + QStringLiteral(" no tiene el tamaño de su tipo.");
+            break;
+        default:
+            Roto();
+    }
+    Romper(fileError(d));
 }
 
-MdbSource::~MdbSource() {
-    if (m_mdb) mdb_close(handle(m_mdb));
+// ---- Rows ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct Cabecera {
+    quint32 declaradas = 0;
+    QStringList nombres;
+    QList<int> tipos;
+};
+
+// A table's 'K' frame; a column of a type the program does not read refuses the table.
+Cabecera leerColumnas(MdbSource::Canal& canal, const QString& tabla) {
+    const auto [tipo, datos] = canal.Leer(tabla);
+    if (tipo != P::Columnas) canal.Roto();
+    Carga c(datos, canal);
+    Cabecera k;
+    k.declaradas = c.U32();
+    const quint16 n = c.U16();
+    for (int i = 0; i < n; ++i) {
+        k.tipos << c.U8();
+        k.nombres << c.Texto();
+    }
+    c.Fin();
+    for (int i = 0; i < n; ++i)
+        if (P::TamanoFijo(k.tipos[i]) < 0)
+            throw fileError(QStringLiteral("La tabla ") + tabla + QStringLiteral(" del archivo antiguo tiene la columna ") + k.nombres[i] +
+                            QStringLiteral(" de un tipo que esta versión no sabe leer (tipo ") + QString::number(k.tipos[i]) +
+                            QStringLiteral(")."));
+    return k;
 }
+
+// The shortest decimal that gives back a single-precision number, as the old program showed it.
+double simple(float f) {
+    char texto[32];
+    const auto fin = std::to_chars(texto, texto + sizeof texto, f).ptr;
+    double d = f;
+    std::from_chars(texto, fin, d);
+    return d;
+}
+
+class MdbCursor : public LegacyCursor {
+public:
+    MdbCursor(MdbSource::Canal& canal, const QString& tabla, Cabecera cabecera)
+        : m_canal(canal), m_tabla(tabla), m_cabecera(std::move(cabecera)) {
+        m_values.resize(m_cabecera.tipos.size());
+        m_canal.filasPendientes = true;
+    }
+    ~MdbCursor() override = default;
+    MdbCursor(const MdbCursor&) = delete;
+    MdbCursor& operator=(const MdbCursor&) = delete;
+
+    bool Next() override {
+        if (m_fin) return false;
+        const auto [tipo, datos] = m_canal.Leer(m_tabla);
+        Carga c(datos, m_canal);
+        if (tipo == P::FinTabla) {
+            const quint32 enviadas = c.U32();
+            c.Fin();
+            if (enviadas != m_filas || m_filas != m_cabecera.declaradas) m_canal.Roto();
+            m_fin = true;
+            m_canal.filasPendientes = false;
+            return false;
+        }
+        if (tipo != P::Fila || m_filas >= m_cabecera.declaradas) m_canal.Roto();
+        ++m_filas;
+        for (qsizetype i = 0; i < m_values.size(); ++i) m_values[i] = valor(c, i);
+        c.Fin();
+        return true;
+    }
+    const QVariantList& Values() const override { return m_values; }
+
+private:
+    QVariant valor(Carga& c, qsizetype i) {
+        const quint8 presente = c.U8();
+        if (presente == 0) return QVariant();
+        if (presente != 1) m_canal.Roto();
+        const int tipo = m_cabecera.tipos[i];
+        const int tamano = P::TamanoFijo(tipo);
+        if (tamano == 0) {
+            const quint32 largo = c.U32();
+            const char* texto = c.Tomar(largo);
+            const QByteArray bytes = QByteArray::fromRawData(texto, largo);
+            switch (tipo) {
+                case P::SiNo:
+                    return QVariant(largo == 1 && texto[0] == '1');
+                case P::Numerico: {
+                    bool ok = false;
+                    const double v = bytes.toDouble(&ok);
+                    return ok ? QVariant(v) : QVariant(QString::fromUtf8(bytes));
+                }
+                default:
+                    return QVariant(QString::fromUtf8(bytes));
+            }
+        }
+        // Fixed-size values straight from the row's little-endian bytes: money as the stored
+        // whole ten-thousandths (exact by construction), numbers without a trip through text.
+        const char* p = c.Tomar(tamano);
+        switch (tipo) {
+            case P::Byte:
+                return QVariant(qint64(quint8(p[0])));
+            case P::Entero:
+                return QVariant(qint64(qFromLittleEndian<qint16>(p)));
+            case P::EnteroLargo:
+                return QVariant(qint64(qFromLittleEndian<qint32>(p)));
+            case P::Simple:
+                return QVariant(simple(std::bit_cast<float>(qFromLittleEndian<quint32>(p))));
+            case P::Moneda:
+                return QVariant::fromValue(Currency::fromRaw(qFromLittleEndian<qint64>(p)));
+            case P::Doble:
+                return QVariant(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
+            default: {
+                const double serie = std::bit_cast<double>(qFromLittleEndian<quint64>(p));
+                const QVariant fecha = MdbSource::FechaJet(serie);
+                if (!fecha.isValid())
+                    throw fileError(QStringLiteral("La fila ") + QString::number(m_filas) + QStringLiteral(" de la tabla ") + m_tabla +
+                                    QStringLiteral(" del archivo antiguo está dañada: la columna ") + m_cabecera.nombres[i] +
+                                    QStringLiteral(" tiene una fecha fuera del calendario, del año 100 al 9999 (número de serie ") +
+                                    QString::number(serie, 'g', 17) + QStringLiteral(")."));
+                return fecha;
+            }
+        }
+    }
+
+    MdbSource::Canal& m_canal;
+    QString m_tabla;
+    Cabecera m_cabecera;
+    QVariantList m_values;
+    quint32 m_filas = 0;
+    bool m_fin = false;
+};
+
+}  // namespace
+
+// ---- The source ---------------------------------------------------------------------------------
+
+MdbSource::MdbSource(const QString& path) : MdbSource(path, Opciones()) {}
+
+MdbSource::MdbSource(const QString& path, Opciones opciones) {
+    if (!QFileInfo(path).isFile()) throw fileError(QStringLiteral("No se encuentra el archivo ") + path + QLatin1Char('.'));
+    m_canal = std::make_unique<Canal>(path, opciones);
+    const auto [tipo, datos] = m_canal->Leer();
+    if (tipo != P::Hola) m_canal->Roto();
+    Carga c(datos, *m_canal);
+    m_version = c.U8();
+    const quint16 n = c.U16();
+    for (int i = 0; i < n; ++i) m_tablas << c.Texto();
+    c.Fin();
+}
+
+MdbSource::~MdbSource() = default;
 
 QString MdbSource::Version() const {
-    switch (handle(m_mdb)->f->jet_version) {
-        case MDB_VER_JET3:
+    switch (m_version) {
+        case 0:
             return QStringLiteral("JET3");
-        case MDB_VER_JET4:
+        case 1:
             return QStringLiteral("JET4");
         default:
             return QStringLiteral("ACCDB");
     }
 }
 
-bool MdbSource::HasTable(const QString& table) { return findTable(handle(m_mdb), table) != nullptr; }
-
-namespace {
-
-MdbTableDef* openTable(MdbHandle* mdb, const QString& name, const QString& path) {
-    MdbCatalogEntry* entry = findTable(mdb, name);
-    if (!entry)
-        throw VbError(ErrNum::TableNotFound,
-                      QStringLiteral("El archivo ") + path + QStringLiteral(" no tiene la tabla ") + name + QLatin1Char('.'));
-    MdbTableDef* table = mdb_read_table(entry);
-    if (!table || !mdb_read_columns(table)) {
-        if (table) mdb_free_tabledef(table);
-        throw fileError(QStringLiteral("La tabla ") + name + QStringLiteral(" del archivo ") + path +
-                        QStringLiteral(" está dañada y no se puede leer."));
-    }
-    return table;
+QString MdbSource::nombreEnCatalogo(const QString& table) const {
+    for (const QString& t : m_tablas)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return t;
+    throw VbError(ErrNum::TableNotFound,
+                  QStringLiteral("El archivo ") + m_canal->Ruta() + QStringLiteral(" no tiene la tabla ") + table + QLatin1Char('.'));
 }
 
-}  // namespace
+bool MdbSource::HasTable(const QString& table) {
+    return std::any_of(m_tablas.cbegin(), m_tablas.cend(), [&](const QString& t) { return t.compare(table, Qt::CaseInsensitive) == 0; });
+}
+
+void MdbSource::terminarFilas() {
+    while (m_canal->filasPendientes) {
+        const auto [tipo, datos] = m_canal->Leer();
+        if (tipo == P::FinTabla) m_canal->filasPendientes = false;
+        else if (tipo != P::Fila) m_canal->Roto();
+    }
+}
 
 QStringList MdbSource::Columns(const QString& table) {
-    MdbTableDef* t = openTable(handle(m_mdb), table, m_path);
-    QStringList names;
-    for (guint i = 0; i < t->num_cols; ++i) names << QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i))->name);
-    mdb_free_tabledef(t);
-    return names;
+    const QString nombre = nombreEnCatalogo(table);
+    terminarFilas();
+    m_canal->Pedir(P::PideColumnas, nombre);
+    return leerColumnas(*m_canal, table).nombres;
 }
 
 std::unique_ptr<LegacyCursor> MdbSource::Rows(const QString& table) {
-    return std::make_unique<MdbCursor>(openTable(handle(m_mdb), table, m_path), table);
+    const QString nombre = nombreEnCatalogo(table);
+    terminarFilas();
+    m_canal->Pedir(P::PideFilas, nombre);
+    return std::make_unique<MdbCursor>(*m_canal, table, leerColumnas(*m_canal, table));
+}
+
+QVariant MdbSource::FechaJet(double serie) {
+    if (!std::isfinite(serie) || serie < kPrimeraSerie || serie >= kTrasUltimaSerie) return QVariant();
+    // The whole days count from 1899-12-30 either way; the fraction is the time of day, whatever
+    // the sign: -1.25 is 1899-12-29 at six.
+    const double dias = std::trunc(serie);
+    const auto segundos = qint64(std::llround(std::fabs(serie - dias) * 86400.0));
+    QDate fecha = QDate(1899, 12, 30).addDays(qint64(dias));
+    QTime hora = QTime(0, 0).addSecs(int(segundos % 86400));
+    if (segundos >= 86400) fecha = fecha.addDays(1);
+    if (!fecha.isValid() || fecha.year() > 9999) return QVariant();
+    if (hora == QTime(0, 0)) return QVariant(fecha);
+    return QVariant(QDateTime(fecha, hora, Qt::UTC));
 }

@@ -1,17 +1,47 @@
 #pragma once
-// The old database file itself ("VMDB.mdb", a Jet 3 or Jet 4 file), read with libmdb (mdbtools).
-// The file is only read, never written. libmdb hands every value over as text; it is asked for a
-// fixed date format and read under the "C" locale, so neither the user's locale nor its decimal
-// comma can change a value: dates come as "yyyy-MM-dd HH:mm:ss", money as its exact four-decimal
-// text, text already decoded to UTF-8 (from UCS-2 in Jet 4, from Windows-1252 in Jet 3).
+// The old database file itself ("VMDB.mdb", a Jet 3 or Jet 4 file). libmdb (mdbtools), which
+// takes it apart, promises nothing on a hostile file, so it runs in a process of its own, the
+// reader "velmora-lectormdb" beside the program, which gets the path as its only argument and
+// hands the rows back over a socket (see ProtocoloLector.h). Whatever that process does, the
+// program goes on: a crash, a reading that makes no progress for a while, output that breaks
+// the protocol or more of it than the file can hold become a VbError (&H80004005) that says, in
+// Spanish, that the file is damaged and why. The file is only read, never written.
+//
+// Values come as LegacySource promises. Money is the stored whole ten-thousandths; a date is
+// taken apart here from Jet's serial number (days since 1899-12-30, the time of day as the
+// fraction, which keeps its sign's opposite before that day), so that every date Jet can hold,
+// from the year 100 to 9999, reads as a date; a serial beyond that refuses its row. A column of a
+// type the program does not read refuses its table, naming both.
 
 #include "LegacySource.h"
 
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+
 class MdbSource : public LegacySource {
 public:
-    // Opens the file; raises &H80004005 with a Spanish description when it is missing or is no
-    // Jet database.
+    // A reader at work: the program's end of its socket, and the process (0 when it runs in this
+    // process; `terminar` then waits for it once the socket is closed).
+    struct Lector {
+        int canal = -1;
+        pid_t pid = 0;
+        std::function<void()> terminar;
+    };
+    struct Opciones {
+        // The reader's program; empty: "velmora-lectormdb" beside the running program.
+        QString programa;
+        // How long the reader may go without sending a byte before it is stopped.
+        int esperaMaximaMs = 15000;
+        // Starts the reader some other way (the benchmark runs it on a thread); empty: the process.
+        std::function<Lector(const QString& ruta)> arrancar;
+    };
+
+    // Starts the reader on the file; raises &H80004005 with a Spanish description when the file
+    // is missing, is no Jet database or cannot be read.
     explicit MdbSource(const QString& path);
+    MdbSource(const QString& path, Opciones opciones);
     ~MdbSource() override;
     MdbSource(const MdbSource&) = delete;
     MdbSource& operator=(const MdbSource&) = delete;
@@ -23,7 +53,21 @@ public:
     QStringList Columns(const QString& table) override;
     std::unique_ptr<LegacyCursor> Rows(const QString& table) override;
 
+    // A Jet date as a QDate (no time of day) or a QDateTime in UTC (no zone's gaps or repeated
+    // hours on the way), rounded to the second; an invalid
+    // QVariant when the serial lies outside Jet's calendar (100-01-01 to 9999-12-31) or is no
+    // number.
+    static QVariant FechaJet(double serie);
+
+    class Canal;
+
 private:
-    QString m_path;
-    void* m_mdb = nullptr;  // libmdb's MdbHandle, kept out of this header with its glib types
+    // The table's name as the catalogue spells it; raises &H80040E37 when it has none such.
+    QString nombreEnCatalogo(const QString& table) const;
+    // Reads past what is left of a table whose rows were not read to the end.
+    void terminarFilas();
+
+    std::unique_ptr<Canal> m_canal;
+    int m_version = 0;
+    QStringList m_tablas;
 };

@@ -67,11 +67,17 @@ const QList<Copia>& Copias() {
 }
 
 // How a column of the new database stores its values.
-enum class Clase { Texto, Entero, Importe, Fecha };
+enum class Clase { Texto, Nombre, Entero, Importe, Fecha };
 
 // Amounts are ten-thousandths and dates "yyyy-MM-dd" text (see Schema); the schema names them so.
+// Names of concepts and accounts, and every reference to one, are stored as every writer stores
+// them (DataRules::NombreClave): the old program kept them as typed.
 Clase ClaseDe(const QString& columna, const QString& tipoDeclarado) {
     if (columna.startsWith(QLatin1String("Importe"), Qt::CaseInsensitive)) return Clase::Importe;
+    if (columna.startsWith(QLatin1String("Concepto"), Qt::CaseInsensitive) ||
+        columna.startsWith(QLatin1String("Cuenta"), Qt::CaseInsensitive) ||
+        columna.compare(QLatin1String("CodigoCON"), Qt::CaseInsensitive) == 0)
+        return Clase::Nombre;
     if (columna.startsWith(QLatin1String("Fecha"), Qt::CaseInsensitive) || columna.startsWith(QLatin1String("FDesde"), Qt::CaseInsensitive))
         return Clase::Fecha;
     if (tipoDeclarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) return Clase::Entero;
@@ -98,6 +104,8 @@ std::optional<QVariant> Convertir(const QVariant& v, Clase clase) {
     switch (clase) {
         case Clase::Texto:
             return QVariant(ComoTexto(v));
+        case Clase::Nombre:
+            return QVariant(DataRules::NombreClave(ComoTexto(v)));
         case Clase::Importe:
             try {
                 if (esImporte) return v;
@@ -153,6 +161,7 @@ QString QueSeEsperaba(Clase clase) {
         case Clase::Fecha:
             return QStringLiteral("una fecha");
         case Clase::Texto:
+        case Clase::Nombre:
             break;
     }
     return QStringLiteral("un texto");
@@ -215,7 +224,7 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
         }
     }
     if (c.notas) columnas.append({-1, QLatin1String(c.notas), Clase::Texto, NotaImportacion});
-    if (c.cuenta) columnas.append({-1, QLatin1String(c.cuenta), Clase::Texto, cuenta});
+    if (c.cuenta) columnas.append({-1, QLatin1String(c.cuenta), Clase::Nombre, DataRules::NombreClave(cuenta)});
     return columnas;
 }
 
@@ -310,11 +319,10 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
                 throw VbError(ErrNum::Overflow, Fila(c, fila) + QStringLiteral(" no se puede importar: el importe «") + ComoTexto(viejo) +
                                                     QStringLiteral("» de la columna ") + col.destino +
                                                     QStringLiteral(" pasa de 999.999.999.999,99."));
-            if (esConceptos && col.destino == QLatin1String("CodigoCON")) conceptos.insert(nuevo->toString().toUpper());
+            if (esConceptos && col.destino == QLatin1String("CodigoCON")) conceptos.insert(nuevo->toString());
             // A periodic entry must name one of the imported concepts: said plainly, before the
             // engine refuses it.
-            if (esPeriodicos && col.destino == QLatin1String("ConceptoAPP") && !nuevo->isNull() &&
-                !conceptos.contains(nuevo->toString().toUpper()))
+            if (esPeriodicos && col.destino == QLatin1String("ConceptoAPP") && !nuevo->isNull() && !conceptos.contains(nuevo->toString()))
                 throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: su concepto «") +
                                                          nuevo->toString() + QStringLiteral("» no está entre los conceptos del archivo."));
             valores.append(*nuevo);
@@ -434,6 +442,12 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
     // the current data and asked for an account.
     std::unique_ptr<LegacySource> origen;
     try {
+        // The old file is read by a process of its own, which a damaged file can keep busy for a
+        // while before it is stopped: the user sees what the program waits for.
+        const std::unique_ptr<ProgressWindow> lectura = DataDialogs::instance().NewProgressWindow();
+        lectura->SetText(QStringLiteral("Leyendo la base de datos de la versión 1.1 de Velmora..."));
+        lectura->Show();
+        lectura->Refresh();
         origen = abrir ? abrir(ruta) : AbrirMdb(ruta);
         QStringList faltan;
         for (const Copia& c : Copias())

@@ -3,12 +3,15 @@
 // refused copy that leaves every table as it was.
 
 #include "CraftedArchive.h"
+#include "OldFiles.h"
 #include "QtPrinters.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/charts/ModGraficos.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/ledger/BDreg.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
@@ -105,8 +108,12 @@ MemorySource oldData() {
 // The progress window as the import drives it.
 class RecordingProgress : public ProgressWindow {
 public:
-    explicit RecordingProgress(QList<int>& steps, QString& text) : m_steps(steps), m_text(text) {}
-    void SetText(const QString& t) override { m_text = t; }
+    explicit RecordingProgress(QList<int>& steps, QString& text, QStringList* texts = nullptr)
+        : m_steps(steps), m_text(text), m_texts(texts) {}
+    void SetText(const QString& t) override {
+        m_text = t;
+        if (m_texts) *m_texts << t;
+    }
     void SetStep(int step, int steps) override {
         EXPECT_EQ(steps, 15);
         m_steps << step;
@@ -118,6 +125,7 @@ public:
 private:
     QList<int>& m_steps;
     QString& m_text;
+    QStringList* m_texts;
 };
 
 class RecordingDialogs : public DataDialogs {
@@ -125,10 +133,11 @@ public:
     RecordingDialogs() { DataDialogs::setInstance(this); }
     ~RecordingDialogs() override { DataDialogs::setInstance(nullptr); }
     QString AskDatabasePath(const QString&) override { return {}; }
-    std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<RecordingProgress>(steps, text); }
+    std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<RecordingProgress>(steps, text, &texts); }
     ProgressWindow& SharedProgressWindow() override { return m_shared; }
     QList<int> steps;
-    QString text;
+    QString text;       // the last one set
+    QStringList texts;  // every one, in order
 
 private:
     QList<int> m_dummySteps;
@@ -190,6 +199,7 @@ protected:
         t.prompter.clear();
         t.prompter.answer(Vb::Yes);
         const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
         EXPECT_FALSE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
             cuenta = QStringLiteral("CAJA");
             return true;
@@ -201,6 +211,7 @@ protected:
         EXPECT_FALSE(t.prompter.messages().contains(kHecho));
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
     }
     void putOldFile() {
         QFile f(t.path("VMDB.mdb"));
@@ -379,6 +390,13 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
         {"two concepts with one code", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QStringLiteral("nomina"); },
          "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: repite un código que ya tiene otra fila de la misma "
          "tabla."},
+        {"two concepts whose codes differ only in the case of an accented letter",
+         [](MemorySource& s) {
+             s.tables["CONCEPTOS"].rows.append({"Año", "Años", "GASTO", QVariant()});
+             s.tables["CONCEPTOS"].rows.append({"AÑO", "Años otra vez", "GASTO", QVariant()});
+         },
+         "La fila 4 de la tabla CONCEPTOS del archivo antiguo no se puede importar: repite un código que ya tiene otra fila de la misma "
+         "tabla."},
         {"an old table without a column the copy names",
          [](MemorySource& s) { s.tables["APUNTES"].columns[4] = QStringLiteral("Cantidad"); },
          "La tabla APUNTES del archivo antiguo no tiene la columna ImporteAPU."},
@@ -446,27 +464,14 @@ TEST_F(LegacyImportTest, AQuotedAccountAndAnOldTransferConceptImport) {
 
 // ---- The real Jet file ----
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString makeOldFile(const QString& path) {
-    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), path});
-    return path;
-}
-
 TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheSameValues) {
     TestEnvironment env;
-    const QString file = makeOldFile(env.path("VMDB.mdb"));
+    const QString file = MakeOldFile(env.path("VMDB.mdb"));
     // mdbtools' own commands are the oracle for the file.
-    EXPECT_EQ(run("mdb-ver", {file}).trimmed(), QStringLiteral("JET4"));
-    EXPECT_EQ(run("mdb-tables", {"-1", file}).split('\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(RunProgram("mdb-ver", {file}).trimmed(), QStringLiteral("JET4"));
+    EXPECT_EQ(RunProgram("mdb-tables", {"-1", file}).split('\n', Qt::SkipEmptyParts),
               (QStringList{"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}));
-    const QStringList exported = run("mdb-export", {"-T", "%Y-%m-%d %H:%M:%S", file, "APUNTES"}).split('\n', Qt::SkipEmptyParts);
+    const QStringList exported = RunProgram("mdb-export", {"-T", "%Y-%m-%d %H:%M:%S", file, "APUNTES"}).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(exported.size(), 4);
     EXPECT_EQ(exported[1], QStringLiteral("1,\"2005-03-04 00:00:00\",\"NOMINA\",\"Nómina de marzo\",1234.5678,2005,\"nota vieja\""));
 
@@ -481,7 +486,7 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
     while (rows->Next()) all << rows->Values();
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all[0][1], QVariant(QDate(2005, 3, 4)));
-    EXPECT_EQ(all[1][1], QVariant(QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59))));
+    EXPECT_EQ(all[1][1], QVariant(QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59), Qt::UTC)));
     struct Amount {
         int row;
         qint64 raw;
@@ -521,9 +526,9 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
 TEST(MdbSourceTest, EveryDayOfAYearReadsAsMdbtoolsPrintsItWhateverTheLocalTimeZone) {
     TestEnvironment env;
     const QString file = env.path("VMDB.mdb");
-    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), file, "--entries", "365"});
+    RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), file, "--entries", "365"});
     QStringList expected;
-    for (const QString& line : run("mdb-export", {"-H", "-T", "%Y-%m-%d %H:%M:%S", file, "APUNTES"}).split('\n', Qt::SkipEmptyParts))
+    for (const QString& line : RunProgram("mdb-export", {"-H", "-T", "%Y-%m-%d %H:%M:%S", file, "APUNTES"}).split('\n', Qt::SkipEmptyParts))
         expected << line.section(QLatin1Char(','), 1, 1).remove(QLatin1Char('"'));
     ASSERT_EQ(expected.size(), 365);
     ASSERT_TRUE(expected.contains(QStringLiteral("2005-10-16 00:00:00")));
@@ -569,7 +574,7 @@ TEST(MdbSourceTest, AFileThatIsNoJetDatabaseIsRefusedWithAReason) {
 }
 
 TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
-    makeOldFile(t.path("VMDB.mdb"));
+    MakeOldFile(t.path("VMDB.mdb"));
     t.prompter.answer(Vb::Yes);
     ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& c) {
         c = QStringLiteral("CAJA");
@@ -602,8 +607,8 @@ TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
 }
 
 TEST_F(LegacyImportTest, ACutShortJetFileIsRefusedAndTheCurrentDataStay) {
-    const QString whole = makeOldFile(t.path("entero.mdb"));
-    run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), whole, "--entries", "3000"});
+    const QString whole = MakeOldFile(t.path("entero.mdb"));
+    RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), whole, "--entries", "3000"});
     const QByteArray bytes = ReadWholeFile(whole);
     const qsizetype pages = bytes.size() / 4096;
     ASSERT_GT(pages, 20);
@@ -637,14 +642,14 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
         QFile::remove(t.path("VMDB.mdb"));
-        run(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", c.damage});
+        RunProgram(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", c.damage});
         expectRefused(c.said);
     }
 
     QFile::remove(t.path("VMDB.mdb"));
-    run(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", "deleted"});
+    RunProgram(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", "deleted"});
     t.prompter.clear();
     t.prompter.answer(Vb::Yes);
     ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
@@ -654,6 +659,172 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
     EXPECT_EQ(t.prompter.messages().last(), kHecho);
     EXPECT_EQ(column("SELECT DescripcionAPU || '|' || ImporteAPU FROM APUNTES ORDER BY CodigoAPU"),
               (QStringList{"Nómina de marzo|12345678", " |-1234567890123456"}));
+}
+
+// The old program kept names as they were typed; every posting since stores them upper-cased. An
+// imported concept and an entry recorded after the import are one concept, whatever the case of
+// its accented letters.
+TEST_F(LegacyImportTest, NamesAreStoredAsEveryPostingStoresThemSoOldAndNewEntriesAreOneConcept) {
+    putOldFile();
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    source.tables["CONCEPTOS"].rows = {{"Alimentación", "Comida", "GASTO", QVariant()},
+                                       {"Año", "Año nuevo", "GASTO", QVariant()},
+                                       {"Ñandú", "Granja", "INGRESO", QVariant()},
+                                       {"AÑOS", "Cumpleaños", "ESPECIAL", QVariant()}};
+    source.tables["CONCEPTOSLINEAS"].rows = {{qint64(7), "ñandú", money("1.5"), "x"}};
+    source.tables["PRESUPUESTO"].rows = {{"alimentación", 150.25, QDate(2005, 1, 1), qint64(2005)}};
+    source.tables["APUNTES"].rows = {{qint64(1), QDate(2005, 3, 4), "Alimentación", "Súper", money("-50"), qint64(2005), QVariant()},
+                                     {qint64(2), QDate(2005, 3, 5), "año", "Fiesta", money("-10"), qint64(2005), QVariant()},
+                                     {qint64(3), QDate(2005, 3, 6), "ÑANDÚ", "Huevos", money("30"), qint64(2005), QVariant()}};
+    // A periodic entry must name an imported concept: "Años" is AÑOS.
+    source.tables["APPL"].rows = {{qint64(1), QDate(2006, 1, 15), "Años", "Regalo", money("-20"), qint64(2006), QVariant()}};
+    ASSERT_TRUE(importar(source)) << t.prompter.messages().join('|').toStdString();
+
+    EXPECT_EQ(column("SELECT CodigoCON FROM CONCEPTOS ORDER BY 1"), (QStringList{"ALIMENTACIÓN", "AÑO", "AÑOS", "TRASPASO", "ÑANDÚ"}));
+    EXPECT_EQ(column("SELECT ConceptoCONL FROM CONCEPTOSLINEAS"), QStringList{"ÑANDÚ"});
+    EXPECT_EQ(column("SELECT ConceptoPRE FROM PRESUPUESTO"), QStringList{"ALIMENTACIÓN"});
+    EXPECT_EQ(column("SELECT ConceptoAPU FROM APUNTES ORDER BY CodigoAPU"), (QStringList{"ALIMENTACIÓN", "AÑO", "ÑANDÚ"}));
+    EXPECT_EQ(column("SELECT ConceptoAPP FROM APUPER"), QStringList{"AÑOS"});
+
+    BDreg().AnadirApunte(QDate(2005, 3, 10), QStringLiteral("Alimentación"), QStringLiteral("Mercado"), QStringLiteral("GASTO"), M("25"),
+                         QString(), QStringLiteral("CAJA"));
+    EXPECT_EQ(column("SELECT DISTINCT ConceptoAPU FROM APUNTES WHERE ConceptoAPU LIKE 'ALIMENTACI%'"), QStringList{"ALIMENTACIÓN"});
+    QMap<QString, Currency> totales;
+    for (const ModGraficos::TotalConcepto& total :
+         ModGraficos::TotalesPorConcepto(QStringLiteral("GASTO"), 2005, QDate(2005, 1, 1), QDate(2005, 12, 31), {}))
+        totales.insert(total.concepto, total.suma);
+    EXPECT_EQ(totales.value(QStringLiteral("ALIMENTACIÓN")), M("-75"));
+    EXPECT_EQ(totales.size(), 2);
+}
+
+// ---- A hostile file: read by a process of its own ----
+
+// A table definition whose usage-map reference points off the map sends libmdb reading wild
+// memory: the reader's process ends, and with it only the import.
+TEST_F(LegacyImportTest, ACraftedFileThatEndsTheReaderIsRefusedAndTheProgramGoesOn) {
+    const QByteArray whole = ReadWholeFile(MakeOldFile(t.path("entero.mdb")));
+    ASSERT_EQ(whole.at(8 * 4096 + 56), 1);
+    for (const char mapa : {'\x10', '\x02'}) {
+        SCOPED_TRACE(int(mapa));
+        QByteArray bytes = whole;
+        bytes[8 * 4096 + 56] = mapa;  // APUNTES's reference to its usage map
+        WriteWholeFile(t.path("VMDB.mdb"), bytes);
+        dialogs.texts.clear();
+        expectRefused("La base de datos antigua ");
+        const QString said = t.prompter.messages().last();
+        EXPECT_TRUE(said.contains(t.path("VMDB.mdb") + QStringLiteral(" está dañada: su lectura se ha interrumpido antes de terminar.")))
+            << said.toStdString();
+        // The window says what the program waits for while the file is read, then while it is copied.
+        EXPECT_EQ(dialogs.texts, (QStringList{"Leyendo la base de datos de la versión 1.1 de Velmora...", "Importando base de datos..."}));
+    }
+}
+
+// libmdb gives up on dates before 1900 and in the year 9999, which Jet holds; beyond Jet's
+// calendar a date is damage.
+TEST_F(LegacyImportTest, DatesAtTheEndsOfJetsCalendarImportAndOneBeyondItRefusesItsRow) {
+    MakeOldFile(t.path("VMDB.mdb"), {"--dates", "far"});
+    t.prompter.answer(Vb::Yes);
+    ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
+        cuenta = QStringLiteral("CAJA");
+        return true;
+    })) << t.prompter.messages().join('|').toStdString();
+    EXPECT_EQ(column("SELECT FechaAPU || '|' || EjercicioAPU || '|' || DescripcionAPU FROM APUNTES ORDER BY CodigoAPU"),
+              (QStringList{"9999-12-31|9999|Último segundo", "1899-12-29|1899|Antes del día cero", "1753-01-01|1753|Siglo XVIII",
+                           "0100-01-01|100|Primer día"}));
+
+    MakeOldFile(t.path("VMDB.mdb"), {"--damage", "baddate"});
+    expectRefused(
+        "La fila 2 de la tabla APUNTES del archivo antiguo está dañada: la columna FechaAPU tiene una fecha fuera del calendario, del "
+        "año 100 al 9999 (número de serie 2958466).");
+}
+
+TEST_F(LegacyImportTest, AColumnOfATypeTheReaderDoesNotKnowIsRefusedNamingTableAndColumn) {
+    MakeOldFile(t.path("VMDB.mdb"), {"--damage", "oddtype"});
+    expectRefused(
+        "La tabla APUNTES del archivo antiguo tiene la columna DescripcionAPU de un tipo que esta versión no sabe leer (tipo 17).");
+}
+
+// What the reader says is checked: whatever it does wrong, it is stopped and the file refused.
+TEST(MdbSourceTest, AReaderThatCrashesHangsFloodsOrTalksNonsenseIsStoppedAndTheFileRefused) {
+    TestEnvironment env;
+    const QString file = MakeOldFile(env.path("VMDB.mdb"));
+    const char* const interrumpida = "su lectura se ha interrumpido antes de terminar.";
+    const char* const parada = "su lectura no ha avanzado en 2 segundos y se ha detenido.";
+    const char* const ininteligible = "su lectura ha devuelto datos que no se entienden.";
+    const struct {
+        const char* mode;
+        const char* said;
+    } cases[] = {
+        {"crash", interrumpida},      {"exit", interrumpida},
+        {"silent", parada},           {"garbage", ininteligible},
+        {"hugeframe", ininteligible}, {"crashmid", interrumpida},
+        {"hangmid", parada},          {"flood", "su lectura ha devuelto más datos de los que el archivo puede contener."},
+        {"morerows", ininteligible},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        MdbSource::Opciones opciones;
+        opciones.programa = MisbehavingReader(env.programFolder(), QLatin1String(c.mode));
+        opciones.esperaMaximaMs = 2000;
+        try {
+            MdbSource source(file, opciones);
+            for (const char* table : {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}) {
+                auto rows = source.Rows(QLatin1String(table));
+                while (rows->Next()) {
+                }
+            }
+            ADD_FAILURE() << "read to the end";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::ProviderError);
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("La base de datos antigua ") + file + QStringLiteral(" está dañada: ") + QString::fromUtf8(c.said));
+        }
+    }
+
+    MdbSource::Opciones sinLector;
+    sinLector.programa = env.path("no-existe");
+    try {
+        MdbSource source(file, sinLector);
+        ADD_FAILURE() << "read without a reader";
+    } catch (const VbError& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("No se puede leer el archivo ") + file +
+                                               QStringLiteral(": no se puede iniciar su lector ") + env.path("no-existe")))
+            << e.description().toStdString();
+    }
+}
+
+TEST(MdbSourceTest, JetSerialsReadAsTheDatesJetMeansAcrossItsWholeCalendar) {
+    const auto at = [](int y, int m, int d, int h, int min, int s) {
+        return QVariant(QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC));
+    };
+    const struct {
+        double serial;
+        QVariant date;
+    } cases[] = {
+        {0, QDate(1899, 12, 30)},
+        {1, QDate(1899, 12, 31)},
+        {-1, QDate(1899, 12, 29)},
+        {-1.25, at(1899, 12, 29, 6, 0, 0)},  // before day zero the fraction still counts forward in the day
+        {-0.5, at(1899, 12, 30, 12, 0, 0)},
+        {38415.5, at(2005, 3, 4, 12, 0, 0)},
+        {0.99999999, QDate(1899, 12, 31)},  // rounded to the second: the next midnight
+        {-657434, QDate(100, 1, 1)},
+        {2958465, QDate(9999, 12, 31)},
+        {2958465 + 86399.0 / 86400, at(9999, 12, 31, 23, 59, 59)},
+        {2958465.999999999, QVariant()},  // rounds into the year 10000
+        {2958466, QVariant()},
+        {-657435, QVariant()},
+        {std::numeric_limits<double>::quiet_NaN(), QVariant()},
+        {std::numeric_limits<double>::infinity(), QVariant()},
+        {-1e300, QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::number(c.serial, 'g', 17).toStdString());
+        const QVariant read = MdbSource::FechaJet(c.serial);
+        EXPECT_EQ(read.metaType(), c.date.metaType());
+        EXPECT_EQ(read, c.date) << read.toString().toStdString();
+    }
 }
 
 }  // namespace

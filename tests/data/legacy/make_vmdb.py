@@ -6,17 +6,20 @@ layout notes that come with mdbtools (HACKING.md): a database page, one page of 
 catalogue MSysObjects on page 2, then one table definition page per table and its data pages.
 No indexes, no long-value pages (memo texts are kept inside the row), plain UCS-2 text.
 
-    make_vmdb.py OUT [--entries N] [--damage KIND]
+    make_vmdb.py OUT [--entries N] [--dates far] [--damage KIND]
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
-APUNTES holds N generated entries instead (for the benchmark). --damage spoils APUNTES as a
-damaged file may hold it:
+APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
+at the ends of Jet's calendar and before 1900 instead. --damage spoils APUNTES as a damaged file
+may hold it:
     phantom   its data page claims two rows more than it holds
     extra     its definition declares one row fewer than its pages hold
     crack     its second row says it has more variable columns than the row can hold, and the
               definition counts that row out
     deleted   its second row is marked deleted, and the definition counts one row fewer
               (what Access leaves after a deletion: not damage)
+    baddate   its second row's date is the day after 9999-12-31, beyond Jet's calendar
+    oddtype   its column DescripcionAPU is of a type (0x11) no Jet version defines
 """
 
 import datetime
@@ -67,7 +70,13 @@ def money(text):
 
 
 def jet_date(value):
+    """Days since 1899-12-30 with the time of day as the fraction; before that day the fraction
+    counts away from zero (-1.25 is 1899-12-29 at six). A number is taken as the serial itself."""
+    if isinstance(value, float):
+        return value
     delta = value - D(1899, 12, 30)
+    if delta.days < 0:
+        return delta.days - delta.seconds / 86400.0
     return delta.days + delta.seconds / 86400.0
 
 
@@ -181,6 +190,12 @@ def database_page():
 def spoil(kind, table, rows, groups):
     """Damages APUNTES's rows and pages as --damage says; returns its declared row count."""
     declared = len(rows)
+    if kind == "baddate":
+        values = list(rows[1])
+        values[1] = 2958466.0
+        groups[0][1] = table.row(values)
+    if kind == "oddtype":   # the rows keep their texts; only the definition names the type
+        table.columns[3] = ("DescripcionAPU", 0x11, 100)
     if kind == "crack":
         row = bytearray(groups[0][1])
         mask = (len(table.columns) + 7) // 8
@@ -243,6 +258,12 @@ def entries(count):
              "%d.%04d" % ((i % 5000) - 2500, i % 10000), 2005, None if i % 2 else "nota %d" % i) for i in range(count)]
 
 
+FAR_DATES = [(1, D(9999, 12, 31, 23, 59, 59), "NOMINA", "Último segundo", "1", 9999, None),
+             (2, D(1899, 12, 29, 6), "LUZ", "Antes del día cero", "2", 1899, None),
+             (3, D(1753, 1, 1), "AÑOS", "Siglo XVIII", "3", 1753, None),
+             (4, D(100, 1, 1), "LUZ", "Primer día", "4", 100, None)]
+
+
 def main(argv):
     rows, damage, args = dict(SAMPLE), None, argv[2:]
     if len(argv) < 2 or len(args) % 2:
@@ -250,7 +271,9 @@ def main(argv):
     for option, value in zip(args[::2], args[1::2]):
         if option == "--entries":
             rows["APUNTES"] = entries(int(value))
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted"):
+        elif option == "--dates" and value == "far":
+            rows["APUNTES"] = FAR_DATES
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype"):
             damage = value
         else:
             sys.exit(__doc__)

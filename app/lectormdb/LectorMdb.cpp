@@ -1,0 +1,288 @@
+#include "LectorMdb.h"
+
+#include "data/legacy/ProtocoloLector.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <strings.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// mdbtools.h includes glib inside its extern "C" block: glib first.
+#include <glib.h>
+#include <mdbtools.h>
+
+namespace LectorMdb {
+
+namespace P = ProtocoloLector;
+
+namespace {
+
+// The flag of a deleted row in a data page's list of row offsets.
+constexpr int kFilaBorrada = 0x4000;
+
+// Frames are built in one buffer and sent whole at the end of each answer.
+class Escritor {
+public:
+    explicit Escritor(int fd) : m_fd(fd) {}
+
+    void Empezar(P::Trama tipo) {
+        m_inicio = m_datos.size();
+        m_datos.push_back(char(tipo));
+        m_datos.append(4, '\0');
+    }
+    void Terminar() {
+        const auto largo = std::uint32_t(m_datos.size() - m_inicio - 5);
+        for (int i = 0; i < 4; ++i) m_datos[m_inicio + 1 + size_t(i)] = char((largo >> (8 * i)) & 0xff);
+        // A long table goes out while it is read, not held whole.
+        if (m_datos.size() >= (256u << 10)) Enviar();
+    }
+    void Byte(unsigned v) { m_datos.push_back(char(v & 0xff)); }
+    void U16(unsigned v) {
+        Byte(v);
+        Byte(v >> 8);
+    }
+    void U32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) Byte(v >> (8 * i));
+    }
+    void Bytes(const void* p, size_t n) { m_datos.append(static_cast<const char*>(p), n); }
+    void Texto(const char* s) {
+        const size_t n = std::min<size_t>(std::strlen(s), 0xffff);
+        U16(unsigned(n));
+        Bytes(s, n);
+    }
+    // False when the program is gone.
+    bool Enviar() {
+        size_t hecho = 0;
+        while (hecho < m_datos.size()) {
+            ssize_t n = send(m_fd, m_datos.data() + hecho, m_datos.size() - hecho, MSG_NOSIGNAL);
+            if (n < 0 && errno == ENOTSOCK) n = write(m_fd, m_datos.data() + hecho, m_datos.size() - hecho);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            hecho += size_t(n);
+        }
+        m_datos.clear();
+        return true;
+    }
+    // Says why the reading stops; the reading ends with it.
+    bool Fallo(P::Fallo fallo, std::uint32_t a = 0, std::uint32_t b = 0, const char* texto = "") {
+        Empezar(P::Error);
+        Byte(fallo);
+        U32(a);
+        U32(b);
+        Texto(texto);
+        Terminar();
+        Enviar();
+        return false;
+    }
+
+private:
+    int m_fd;
+    std::string m_datos;
+    size_t m_inicio = 0;
+};
+
+bool LeerTodo(int fd, void* p, size_t n) {
+    auto* destino = static_cast<char*>(p);
+    while (n > 0) {
+        const ssize_t r = read(fd, destino, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        destino += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+struct Columna {
+    MdbColumn* mdb = nullptr;
+    int tipo = 0;
+    int tamano = 0;  // bytes of a fixed-size value; 0 for a value bound as text
+    std::vector<char> texto;
+    int largo = 0;
+};
+
+// The rows of `tabla` as 'F' frames and 'Z'. False when the reading ends: the program is gone, or
+// an 'X' said why the rows stop.
+bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
+    MdbHandle* mdb = tabla->entry->mdb;
+    const int n = int(tabla->num_cols);
+    std::vector<Columna> columnas(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Columna& c = columnas[size_t(i)];
+        c.mdb = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, guint(i)));
+        c.tipo = c.mdb->col_type;
+        c.tamano = P::TamanoFijo(c.tipo);
+        // Fixed-size values are read from the row after the fetch: no text for them. The program
+        // refuses a type it does not read before any row.
+        if (c.tamano != 0) continue;
+        c.texto.assign(P::MaxTexto, '\0');
+        mdb_bind_column(tabla, i + 1, c.texto.data(), &c.largo);
+    }
+    mdb_rewind_table(tabla);
+    // libmdb reads no row of a table that declares none: it is told the largest count instead.
+    const std::uint32_t declaradas = tabla->num_rows;
+    tabla->num_rows = std::numeric_limits<unsigned int>::max();
+    const int tamanoPagina = int(mdb->fmt->pg_size);
+    std::uint32_t leidas = 0;
+    // libmdb answers a page it cannot read as the end of the rows: a table that ends before the
+    // rows its definition declares is damaged or cut short.
+    while (mdb_read_next_dpg(tabla)) {
+        const int filasPagina = mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset);
+        for (int fila = 0; fila < filasPagina; ++fila) {
+            int inicio = 0;
+            size_t largo = 0;
+            const bool hallada = mdb_find_row(mdb, fila, &inicio, &largo) == 0;
+            // A deleted row keeps its place in the page's list, marked: Access counts it no more.
+            if (hallada && (inicio & kFilaBorrada)) continue;
+            if (!hallada || largo == 0) return w.Fallo(P::FilaIlegible, leidas + 1);
+            // More live rows than the table declares: what the page claims beyond them is no data.
+            if (leidas >= declaradas) return w.Fallo(P::FilasDeMas, leidas + 1, declaradas);
+            // A row libmdb cannot take apart it only warns of on the terminal: here it is damage.
+            if (!mdb_read_row(tabla, unsigned(fila))) return w.Fallo(P::FilaIlegible, leidas + 1);
+            ++leidas;
+            w.Empezar(P::Fila);
+            for (const Columna& c : columnas) {
+                if (c.tamano > 0) {
+                    // libmdb leaves the fetched row in its page buffer and notes where each value lies.
+                    const int desde = c.mdb->cur_value_start;
+                    const int bytes = c.mdb->cur_value_len;
+                    if (bytes == 0) {
+                        w.Byte(0);
+                    } else if (bytes != c.tamano || desde < 0 || desde + bytes > tamanoPagina) {
+                        return w.Fallo(P::TamanoMalo, leidas, 0, c.mdb->name);
+                    } else {
+                        w.Byte(1);
+                        w.Bytes(mdb->pg_buf + desde, size_t(bytes));
+                    }
+                } else if (c.tamano < 0 || c.largo <= 0) {
+                    // An empty value is stored as null: the old program kept no empty texts apart.
+                    w.Byte(0);
+                } else {
+                    const auto bytes = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
+                    w.Byte(1);
+                    w.U32(bytes);
+                    w.Bytes(c.texto.data(), bytes);
+                }
+            }
+            w.Terminar();
+        }
+    }
+    if (leidas < declaradas) return w.Fallo(P::FilasDeMenos, leidas, declaradas);
+    w.Empezar(P::FinTabla);
+    w.U32(leidas);
+    w.Terminar();
+    return w.Enviar();
+}
+
+MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
+    for (guint i = 0; i < mdb->num_catalog; ++i) {
+        auto* entrada = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entrada->object_type == MDB_TABLE && nombre == entrada->object_name) return entrada;
+    }
+    return nullptr;
+}
+
+// Answers one request. False when the reading ends (the program is gone, or the table stopped it).
+bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, Escritor& w) {
+    MdbCatalogEntry* entrada = Buscar(mdb, nombre);
+    MdbTableDef* tabla = entrada ? mdb_read_table(entrada) : nullptr;
+    if (!tabla || !mdb_read_columns(tabla)) {
+        if (tabla) mdb_free_tabledef(tabla);
+        return w.Fallo(P::TablaIlegible);
+    }
+    w.Empezar(P::Columnas);
+    w.U32(tabla->num_rows);
+    w.U16(tabla->num_cols);
+    for (guint i = 0; i < tabla->num_cols; ++i) {
+        auto* c = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i));
+        w.Byte(unsigned(c->col_type));
+        w.Texto(c->name);
+    }
+    w.Terminar();
+    bool sigue = true;
+    if (peticion == P::PideFilas) {
+        // Every type of the table is one the program reads, or it refuses the table here.
+        for (guint i = 0; i < tabla->num_cols; ++i)
+            if (P::TamanoFijo(static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i))->col_type) < 0) sigue = false;
+        sigue = sigue ? EnviarFilas(tabla, w) : w.Enviar();
+    } else {
+        sigue = w.Enviar();
+    }
+    mdb_free_tabledef(tabla);
+    return sigue;
+}
+
+// Says hello with the catalogue, or why the file cannot be read. Null when it cannot.
+MdbHandle* Abrir(const char* ruta, Escritor& w) {
+    MdbHandle* mdb = mdb_open(ruta, MDB_NOFLAGS);
+    if (!mdb) {
+        w.Fallo(P::NoEsAccess);
+        return nullptr;
+    }
+    // A Jet file is made of whole pages: one that is not was cut short.
+    struct stat st = {};
+    if (mdb->fmt->pg_size <= 0 || stat(ruta, &st) != 0 || st.st_size % mdb->fmt->pg_size != 0) {
+        mdb_close(mdb);
+        w.Fallo(P::PaginasSueltas);
+        return nullptr;
+    }
+    mdb_set_boolean_fmt_numbers(mdb);
+    mdb_set_bind_size(mdb, int(P::MaxTexto));
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        mdb_close(mdb);
+        w.Fallo(P::SinCatalogo);
+        return nullptr;
+    }
+    // Two tables read from one definition would bring one table's rows in as another's. The
+    // catalogue's own definition is always page 2.
+    std::map<unsigned long, std::string> definiciones = {{2, "MSysObjects"}};
+    std::vector<const char*> nombres;
+    for (guint i = 0; i < mdb->num_catalog; ++i) {
+        auto* entrada = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entrada->object_type != MDB_TABLE) continue;
+        const auto [otra, nueva] = definiciones.emplace(entrada->table_pg, entrada->object_name);
+        if (!nueva && (otra->first != 2 || strcasecmp(entrada->object_name, "MSysObjects") != 0)) {
+            mdb_close(mdb);
+            w.Fallo(P::CatalogoDoble, 0, 0, entrada->object_name);
+            return nullptr;
+        }
+        nombres.push_back(entrada->object_name);
+    }
+    w.Empezar(P::Hola);
+    w.Byte(mdb->f->jet_version == MDB_VER_JET3 ? 0 : mdb->f->jet_version == MDB_VER_JET4 ? 1 : 2);
+    w.U16(unsigned(std::min<size_t>(nombres.size(), 0xffff)));
+    for (size_t i = 0; i < nombres.size() && i < 0xffff; ++i) w.Texto(nombres[i]);
+    w.Terminar();
+    if (!w.Enviar()) {
+        mdb_close(mdb);
+        return nullptr;
+    }
+    return mdb;
+}
+
+}  // namespace
+
+void Servir(const char* ruta, int entrada, int salida) {
+    Escritor w(salida);
+    MdbHandle* mdb = Abrir(ruta, w);
+    if (!mdb) return;
+    for (;;) {
+        unsigned char cabecera[3];
+        if (!LeerTodo(entrada, cabecera, sizeof cabecera)) break;
+        std::string nombre(size_t(cabecera[1] | (cabecera[2] << 8)), '\0');
+        if (!LeerTodo(entrada, nombre.data(), nombre.size())) break;
+        const auto peticion = P::Peticion(cabecera[0]);
+        if (peticion != P::PideColumnas && peticion != P::PideFilas) break;
+        if (!Responder(mdb, peticion, nombre, w)) break;
+    }
+    mdb_close(mdb);
+}
+
+}  // namespace LectorMdb
