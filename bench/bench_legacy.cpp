@@ -1,10 +1,13 @@
-// Import of a first-generation database of 100,000 entries against mdbtools moving the same seven
-// tables into sqlite3, in interleaved rounds: the import reads all seven old tables through libmdb
-// and writes them into a new household in one transaction; the floor pipes mdb-schema and then
-// mdb-export's INSERT statements of each table into the sqlite3 tool. Min and median and the load
-// average. Usage: bench_legacy [entries] [rounds]
+// Import of a first-generation database of 3,000 entries (the generator's), in interleaved rounds:
+// the import as the program runs it, its old file read by the reader's own process, against the
+// same import with the same reader run on a thread of this process, as the program read the file
+// before it had a process of its own (goal: within 1.3 times); and, for scale, mdbtools moving the
+// same seven tables into sqlite3 (mdb-schema, then mdb-export's INSERT statements of each table
+// piped into the sqlite3 tool). Min and median and the load average.
+// Usage: bench_legacy [entries] [rounds]
 
 #include "BenchTiming.h"
+#include "LectorMdb.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/db/Schema.h"
@@ -12,6 +15,8 @@
 #include "data/legacy/MdbSource.h"
 
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -32,11 +39,22 @@ void runOrDie(const QString& program, const QStringList& args, bool discardOutpu
         std::exit(1);
     }
 }
+// The reader on a thread of this process, over the same socket protocol as its process.
+MdbSource::Lector readerOnAThread(const QString& path) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) std::exit(1);
+    auto thread = std::make_shared<std::thread>([fd = pair[1], file = QFile::encodeName(path)] {
+        LectorMdb::Servir(file.constData(), fd, fd);
+        close(fd);
+    });
+    return {pair[0], 0, [thread] { thread->join(); }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 3000;
     QTemporaryDir dir;
     const QString old = dir.filePath(QStringLiteral("VMDB.mdb"));
     runOrDie(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/legacy/make_vmdb.py"), old,
@@ -56,6 +74,12 @@ int main(int argc, char** argv) {
         MdbSource source(old);
         ModBD::CopiarTablas(db, source, QStringLiteral("CAJA"));
     };
+    MdbSource::Opciones onAThread;
+    onAThread.arrancar = readerOnAThread;
+    auto importInProcess = [&] {
+        MdbSource source(old, onAThread);
+        ModBD::CopiarTablas(db, source, QStringLiteral("CAJA"));
+    };
     // The floor: mdbtools moving all seven tables into a new sqlite3 database, the schema as
     // mdb-schema writes it, then each table's INSERT statements as mdb-export emits them, one
     // transaction per table.
@@ -68,10 +92,14 @@ int main(int argc, char** argv) {
 
     freshHousehold();
     import();  // warms the page cache and the libraries
+    freshHousehold();
+    importInProcess();
     removeFloorDb();
     mdbtools();
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
-    const auto f = BenchTiming::Interleaved(rounds, {{"import", import, freshHousehold}, {"mdbtools", mdbtools, removeFloorDb}});
+    const auto f = BenchTiming::Interleaved(rounds, {{"import", import, freshHousehold},
+                                                     {"import in process", importInProcess, freshHousehold},
+                                                     {"mdbtools", mdbtools, removeFloorDb}});
 
     const qint64 copied = db.Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toLongLong();
     if (copied != entries) {
@@ -94,21 +122,31 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // For scale: reading the old rows alone, and the one password hash of the old user.
-    const double read = BenchTiming::Best(3, [&] {
-        MdbSource source(old);
-        for (const char* table : {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}) {
-            auto rows = source.Rows(QLatin1String(table));
-            while (rows->Next()) {
+    // For scale: reading the old rows alone, by the reader's process and on a thread, and the one
+    // password hash of the old user.
+    auto readAll = [&](const MdbSource::Opciones& options) {
+        return BenchTiming::Best(3, [&] {
+            MdbSource source(old, options);
+            for (const char* table : {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}) {
+                auto rows = source.Rows(QLatin1String(table));
+                while (rows->Next()) {
+                }
             }
-        }
-    });
+        });
+    };
+    const double read = readAll({});
+    const double readInProcess = readAll(onAThread);
     const double hash = BenchTiming::Best(3, [] { PasswordHash::Hash(QStringLiteral("clave")); });
-    std::printf("for scale, reading the old tables: %7.3f s\n", read);
+    std::printf("for scale, reading the old tables: %7.3f s (reader in its own process), %7.3f s (on a thread)\n", read, readInProcess);
     std::printf("for scale, one password hash:      %7.3f s (made on a thread of its own during the copy)\n", hash);
-    char label[160];
+    char label[200];
     std::snprintf(label, sizeof label,
-                  "import of 7 tables (one transaction) / mdbtools exporting the 7 tables into sqlite3 (%d interleaved rounds)", rounds);
-    BenchTiming::PrintRatio(label, f[0], f[1], 0);
+                  "import of 7 tables, reader in its own process / the same import, reader on a thread of the program (%d interleaved "
+                  "rounds)",
+                  rounds);
+    BenchTiming::PrintRatio(label, f[0], f[1], 1.3);
+    std::snprintf(label, sizeof label,
+                  "for scale: import of 7 tables / mdbtools exporting the 7 tables into sqlite3 (%d interleaved rounds)", rounds);
+    BenchTiming::PrintRatio(label, f[0], f[2], 0);
     return 0;
 }
