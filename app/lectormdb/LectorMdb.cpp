@@ -2,16 +2,16 @@
 
 #include "data/legacy/ProtocoloLector.h"
 
+#include <strings.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string>
-#include <strings.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 // mdbtools.h includes glib inside its extern "C" block: glib first.

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class LegacyCursor {
@@ -31,4 +32,7 @@ public:
     virtual QStringList Columns(const QString& table) = 0;
     // The rows of the table in the order the file stores them; raises when it does not exist.
     virtual std::unique_ptr<LegacyCursor> Rows(const QString& table) = 0;
+    // While a read waits for the file, `latido` is called every tenth of a second (a progress
+    // window paints itself); empty: nothing is called. A source that never waits ignores it.
+    virtual void AlEsperar(std::function<void()> latido) { static_cast<void>(latido); }
 };

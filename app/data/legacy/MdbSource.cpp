@@ -82,7 +82,7 @@ MdbSource::Lector arrancarProceso(const QString& programa, const QString& ruta) 
 
 class MdbSource::Canal {
 public:
-    Canal(const QString& ruta, const Opciones& opciones) : m_ruta(ruta), m_espera(opciones.esperaMaximaMs) {
+    Canal(const QString& ruta, const Opciones& opciones) : m_ruta(ruta), m_espera(opciones.esperaMaximaMs), m_latido(opciones.latido) {
         // What a Jet file can hold, in the frames that carry it: texts grow from UCS-2 (or from
         // Jet 4's one-byte compression) to UTF-8 and each value takes a byte of its own; far
         // beyond that is a reader gone wrong.
@@ -95,6 +95,7 @@ public:
     Canal& operator=(const Canal&) = delete;
 
     const QString& Ruta() const { return m_ruta; }
+    void AlEsperar(std::function<void()> latido) { m_latido = std::move(latido); }
     // Output that breaks the protocol.
     [[noreturn]] void Roto() { Danada(QStringLiteral("su lectura ha devuelto datos que no se entienden.")); }
 
@@ -156,11 +157,20 @@ private:
     void Llenar() {
         pollfd espera = {m_lector.canal, POLLIN, 0};
         int listo = 0;
-        do listo = poll(&espera, 1, m_espera);
-        while (listo < 0 && errno == EINTR);
-        if (listo == 0)
-            Danada(QStringLiteral("su lectura no ha avanzado en ") + QString::number((m_espera + 999) / 1000) +
-                   QStringLiteral(" segundos y se ha detenido."));
+        // Waited in tenths of a second while someone wants to hear of the wait.
+        for (int esperado = 0; esperado < m_espera;) {
+            const int tramo = m_latido ? std::min(100, m_espera - esperado) : m_espera - esperado;
+            listo = poll(&espera, 1, tramo);
+            if (listo < 0 && errno == EINTR) continue;
+            if (listo != 0) break;
+            esperado += tramo;
+            if (m_latido && esperado < m_espera) m_latido();
+        }
+        if (listo == 0) {
+            const int segundos = (m_espera + 999) / 1000;
+            Danada(QStringLiteral("su lectura no ha avanzado en ") + QString::number(segundos) +
+                   (segundos == 1 ? QStringLiteral(" segundo") : QStringLiteral(" segundos")) + QStringLiteral(" y se ha detenido."));
+        }
         m_buffer.resize(64 * 1024);
         ssize_t n = 0;
         do n = recv(m_lector.canal, m_buffer.data(), size_t(m_buffer.size()), 0);
@@ -199,6 +209,7 @@ private:
 
     QString m_ruta;
     int m_espera;
+    std::function<void()> m_latido;
     qint64 m_tope = 0;
     qint64 m_recibidos = 0;
     Lector m_lector;
@@ -454,6 +465,8 @@ QString MdbSource::nombreEnCatalogo(const QString& table) const {
     throw VbError(ErrNum::TableNotFound,
                   QStringLiteral("El archivo ") + m_canal->Ruta() + QStringLiteral(" no tiene la tabla ") + table + QLatin1Char('.'));
 }
+
+void MdbSource::AlEsperar(std::function<void()> latido) { m_canal->AlEsperar(std::move(latido)); }
 
 bool MdbSource::HasTable(const QString& table) {
     return std::any_of(m_tablas.cbegin(), m_tablas.cend(), [&](const QString& t) { return t.compare(table, Qt::CaseInsensitive) == 0; });

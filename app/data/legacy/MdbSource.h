@@ -36,6 +36,8 @@ public:
         int esperaMaximaMs = 15000;
         // Starts the reader some other way (the benchmark runs it on a thread); empty: the process.
         std::function<Lector(const QString& ruta)> arrancar;
+        // Called every tenth of a second while a read waits, from the start (see AlEsperar).
+        std::function<void()> latido;
     };
 
     // Starts the reader on the file; raises &H80004005 with a Spanish description when the file
@@ -52,6 +54,7 @@ public:
     bool HasTable(const QString& table) override;
     QStringList Columns(const QString& table) override;
     std::unique_ptr<LegacyCursor> Rows(const QString& table) override;
+    void AlEsperar(std::function<void()> latido) override;
 
     // A Jet date as a QDate (no time of day) or a QDateTime in UTC (no zone's gaps or repeated
     // hours on the way), rounded to the second; an invalid

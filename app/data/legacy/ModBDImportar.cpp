@@ -340,7 +340,12 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
     for (const auto& indice : indices.Rows()) db.ExecuteScript(indice[1].toString());
 }
 
-std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta) { return std::make_unique<MdbSource>(ruta); }
+// The old file through its reader; `ventana` is painted while the reader keeps the import waiting.
+std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta, ProgressWindow& ventana) {
+    MdbSource::Opciones opciones;
+    opciones.latido = [&ventana] { ventana.Refresh(); };
+    return std::make_unique<MdbSource>(ruta, opciones);
+}
 
 // The program's users live in the settings, not in the table USUARIOS, which only the one-time
 // move of the old settings layout reads: the imported users join the list the users window and
@@ -402,7 +407,8 @@ bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const Abrir
     ventana->Show();
     ventana->Refresh();
     try {
-        std::unique_ptr<LegacySource> origen = abrir ? abrir(ruta) : AbrirMdb(ruta);
+        std::unique_ptr<LegacySource> origen = abrir ? abrir(ruta) : AbrirMdb(ruta, *ventana);
+        origen->AlEsperar([&] { ventana->Refresh(); });
         CopiarTablas(Conexion(), *origen, cuenta, [&](int k) {
             ventana->SetStep(k, 15);
             ventana->Refresh();
@@ -448,7 +454,9 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
         lectura->SetText(QStringLiteral("Leyendo la base de datos de la versión 1.1 de Velmora..."));
         lectura->Show();
         lectura->Refresh();
-        origen = abrir ? abrir(ruta) : AbrirMdb(ruta);
+        origen = abrir ? abrir(ruta) : AbrirMdb(ruta, *lectura);
+        // The window goes with this block; the copy paints its own.
+        origen->AlEsperar({});
         QStringList faltan;
         for (const Copia& c : Copias())
             if (!origen->HasTable(QLatin1String(c.origen))) faltan << QLatin1String(c.origen);

@@ -101,7 +101,7 @@ protected:
                 const int desplazamiento = azar() % 4 == 0 ? int(azar() % kPagina) : conDatos[int(azar() % unsigned(conDatos.size()))];
                 const qsizetype i = qsizetype(pagina) * kPagina + desplazamiento;
                 const auto antes = uchar(original.at(i));
-                const uchar valores[] = {uchar(azar()), uchar(antes ^ (1u << (azar() % 8))), 0x00, 0xff, 0x7f, 0x80, uchar(antes + 1),
+                const uchar valores[] = {uchar(azar()),   uchar(antes ^ (1u << (azar() % 8))), 0x00, 0xff, 0x7f, 0x80, uchar(antes + 1),
                                          uchar(antes - 1)};
                 uchar despues = valores[azar() % std::size(valores)];
                 if (despues == antes) despues = uchar(antes ^ 0xff);

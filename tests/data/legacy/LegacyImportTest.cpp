@@ -767,6 +767,8 @@ TEST(MdbSourceTest, AReaderThatCrashesHangsFloodsOrTalksNonsenseIsStoppedAndTheF
         MdbSource::Opciones opciones;
         opciones.programa = MisbehavingReader(env.programFolder(), QLatin1String(c.mode));
         opciones.esperaMaximaMs = 2000;
+        int latidos = 0;
+        opciones.latido = [&] { ++latidos; };
         try {
             MdbSource source(file, opciones);
             for (const char* table : {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}) {
@@ -779,6 +781,10 @@ TEST(MdbSourceTest, AReaderThatCrashesHangsFloodsOrTalksNonsenseIsStoppedAndTheF
             EXPECT_EQ(e.number(), ErrNum::ProviderError);
             EXPECT_EQ(e.description(),
                       QStringLiteral("La base de datos antigua ") + file + QStringLiteral(" está dañada: ") + QString::fromUtf8(c.said));
+        }
+        // While it waited, the progress window was painted every tenth of a second.
+        if (c.said == parada) {
+            EXPECT_GE(latidos, 15);
         }
     }
 
