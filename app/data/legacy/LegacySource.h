@@ -4,8 +4,8 @@
 // it is the same whether the rows come from the old Jet file or from memory.
 //
 // Values come typed: QString for text, qint64 for whole numbers, Currency for money (exact, never
-// through a floating-point number), double for other numbers, QDateTime for dates (QDate for a
-// date without a time of day) and bool for yes/no; an invalid QVariant for an empty (null) value.
+// through a floating-point number), double for other numbers, QDateTime in UTC for dates (QDate
+// for a date without a time of day) and bool for yes/no; an invalid QVariant for an empty (null) value.
 // A table or a file that cannot be read raises a VbError whose description says why, in Spanish.
 
 #include <QString>

@@ -8,10 +8,10 @@
 // Spanish, that the file is damaged and why. The file is only read, never written.
 //
 // Values come as LegacySource promises. Money is the stored whole ten-thousandths; a date is
-// taken apart here from Jet's serial number (days since 1899-12-30, the time of day as the
-// fraction, which keeps its sign's opposite before that day), so that every date Jet can hold,
-// from the year 100 to 9999, reads as a date; a serial beyond that refuses its row. A column of a
-// type the program does not read refuses its table, naming both.
+// taken apart here from Jet's serial number (whole days since 1899-12-30 and the time of day as
+// the fraction, counted forward in the day whatever the sign: -1.25 is 1899-12-29 at six), so that
+// every date Jet can hold, from the year 100 to 9999, reads as a date; a serial beyond that
+// refuses its row. A column of a type the program does not read refuses its table, naming both.
 
 #include "LegacySource.h"
 
