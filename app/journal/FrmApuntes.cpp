@@ -40,6 +40,8 @@ BrowseForm::Perfil perfilApuntes() {
     p.contextoAyuda = 7;
     p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
     p.paneles = BrowseForm::Paneles::NotasYCuenta;
+    // Enter, Insert, Delete and the moves work from the filter lists and buttons too.
+    p.teclasEnTodaLaVentana = true;
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "FrmEjercicio.h"
 
 #include "Clock.h"
+#include "Dialogos.h"
 #include "Prompter.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/Ejercicios.h"
@@ -20,6 +21,8 @@ FrmEjercicio::FrmEjercicio(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmEjercicio"));
     setWindowTitle(QStringLiteral("Seleccione el Ejercicio"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Chosen at start-up before any window is shown, and from the menu alike: centred on the screen.
+    Dialogos::CentrarEnPantalla(this);
 
     Label1 = new QLabel(QStringLiteral("Ejercicio:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

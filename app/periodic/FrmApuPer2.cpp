@@ -36,6 +36,8 @@ BrowseForm::Perfil perfilApuPer() {
     p.contextoAyuda = 11;
     p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
     p.paneles = BrowseForm::Paneles::NotasYCuenta;
+    // Enter, Insert, Delete and the moves work from the filter lists and buttons too.
+    p.teclasEnTodaLaVentana = true;
     return p;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/program/ErrorPolicy.h"
 #include "frmBuscar.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -273,6 +274,10 @@ void BrowseForm::PicCuenta_Resize() {
 void BrowseForm::grdDataGrid_RowColChange() {
     const int row = grdDataGrid->Row();
     const bool ok = row >= 0 && row < grdDataGrid->Rows();
+    // Every fill ends here with its first row current, and every move the program makes comes
+    // here too: the current row is always in view, wherever the grid was scrolled before, so that
+    // the row a command acts on is the one the user sees selected.
+    if (ok && row >= grdDataGrid->FixedRows()) grdDataGrid->EnsureRowVisible(row);
     if (const int columna = ColumnaCuenta(); lblCuenta && columna >= 0)
         lblCuenta->setText(ok ? grdDataGrid->TextMatrix(row, columna) : QString());
     if (const int columna = ColumnaNotas(); lblNotas && columna >= 0)
@@ -330,27 +335,43 @@ bool BrowseForm::UsaTeclasDeMovimiento(const QWidget* w) const {
     return false;
 }
 
+// Under key preview a control keeps only what it cannot do without: a date field or a text box
+// the keys it edits and moves with (a date part is changed with the arrows and erased with
+// Delete, a typed date read with Enter), a list the keys that open and close it, a button Enter;
+// Insert is the window's everywhere.
+bool BrowseForm::ControlUsaTecla(const QWidget* w, int keyCode, Qt::KeyboardModifiers mods) const {
+    for (; w && w != this; w = w->parentWidget()) {
+        if (w == grdDataGrid) return false;
+        if (const auto* lista = qobject_cast<const QComboBox*>(w); lista && !lista->isEditable())
+            return (mods & Qt::AltModifier) && (keyCode == Qt::Key_Up || keyCode == Qt::Key_Down);
+        if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+            qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w))
+            return keyCode != Qt::Key_Insert;
+        if (qobject_cast<const QAbstractButton*>(w)) return keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter;
+    }
+    return false;
+}
+
 bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
     const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool soloCtrl = mods == Qt::ControlModifier;
-    // Enter, Insert and Delete belong to the grid: in a list or a date field they keep their
-    // ordinary meaning.
-    const bool enGrid = focusWidget() == grdDataGrid;
-    switch (keyCode) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Insert:
-        case Qt::Key_Delete:
-            return enGrid && TeclaEnGrid(keyCode);
-        case Qt::Key_Escape:
-            CmdCerrar();
-            return true;
-        default:
-            break;
+    const bool entrada = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == Qt::Key_Insert || keyCode == Qt::Key_Delete;
+    if (keyCode == Qt::Key_Escape) {
+        CmdCerrar();
+        return true;
     }
-    // The moves belong to the grid too: a date field, a list or a text box with the focus keeps
-    // them for itself (a date is changed with the arrows, a list chosen from).
-    if (UsaTeclasDeMovimiento(focusWidget())) return false;
+    if (m_perfil.teclasEnTodaLaVentana) {
+        if (ControlUsaTecla(focusWidget(), keyCode, mods)) return false;
+    } else if (entrada) {
+        // Enter, Insert and Delete belong to the grid: in a list or a date field they keep their
+        // ordinary meaning.
+        if (focusWidget() != grdDataGrid) return false;
+    } else if (UsaTeclasDeMovimiento(focusWidget())) {
+        // The moves belong to the grid too: a date field, a list or a text box with the focus
+        // keeps them for itself (a date is changed with the arrows, a list chosen from).
+        return false;
+    }
+    if (entrada) return TeclaEnGrid(keyCode);
     switch (keyCode) {
         case Qt::Key_End:
             cmdLast();

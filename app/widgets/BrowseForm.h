@@ -44,6 +44,10 @@ public:
         int contextoAyuda = 0;
         QString tituloBuscar;  // caption of the find dialog
         Paneles paneles = Paneles::Notas;
+        // The key table works wherever the focus is in the window (key preview): a control keeps
+        // only the keys it edits or chooses with. Otherwise Enter, Insert and Delete work on the
+        // grid only, and the moves wherever the focused control does nothing with them.
+        bool teclasEnTodaLaVentana = false;
     };
 
     ~BrowseForm() override;
@@ -170,6 +174,10 @@ protected:
     // True when the control `w` (or the control it belongs to) uses the arrow, page, Home and End
     // keys itself; the grid and anything that does not use them leave them to the window.
     bool UsaTeclasDeMovimiento(const QWidget* w) const;
+    // True when the control `w` (or the control it belongs to) keeps the key of the key table
+    // `keyCode` for itself, under key preview: a date field or a text box the keys it edits with, a
+    // list the keys that open and close it, a button Enter.
+    bool ControlUsaTecla(const QWidget* w, int keyCode, Qt::KeyboardModifiers mods) const;
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

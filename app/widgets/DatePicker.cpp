@@ -77,6 +77,12 @@ bool DatePicker::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
+bool DatePicker::MesOAnioElegido() const {
+    const Section parte = currentSection();
+    if (parte != MonthSection && parte != YearSection) return false;
+    return lineEdit()->hasSelectedText() && lineEdit()->selectedText() == sectionText(parte);
+}
+
 void DatePicker::Parte(int paso) {
     const int parte = std::clamp(currentSectionIndex() + paso, 0, sectionCount() - 1);
     setCurrentSectionIndex(parte);
@@ -130,9 +136,12 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const bool escritura = sinModificar && texto.size() == 1 && (texto.at(0).isDigit() || QStringLiteral("/.-").contains(texto.at(0)));
     const bool borrado = sinModificar && (key == Qt::Key_Backspace || key == Qt::Key_Delete);
     if (!m_escribiendo && (escritura || borrado)) {
+        // Digits typed over the month or the year chosen replace that part only and keep the
+        // others; over the day, or with no part chosen, they start a new date. Erasing edits the
+        // date shown (what is chosen, or at the cursor), as in a text box.
+        const bool nuevaFecha = escritura && m_nuevo && !(texto.at(0).isDigit() && MesOAnioElegido());
         Escribir(true);
-        // A new date replaces the whole text; erasing edits the date shown, as in a text box.
-        if (escritura && m_nuevo) lineEdit()->selectAll();
+        if (nuevaFecha) lineEdit()->selectAll();
         m_nuevo = false;
     }
     if (!m_escribiendo) {

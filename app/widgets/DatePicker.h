@@ -6,10 +6,13 @@
 // Tab or a date set by the program) starts a new date, and the text is read when the field is
 // left or Enter is pressed: "3/2/2026", "03/02/2026", "03-02-2026", "03.02.2026", "03022026",
 // "030226" and "3/2" are all 3 February 2026, what is left out taken from the date shown ("3" is
-// the 3rd of the month shown). A text that is no date, or a date outside the range, is refused
+// the 3rd of the month shown); a year typed is the date's own ("030225" is 3 February 2025, two
+// digits a year from 1930 to 2029). A text that is no date, or a date outside the range, is refused
 // with a message and the focus stays in the field. Tab leaves the field as it leaves a text box
-// (a date is one stop of the tab order); Left and Right move between day, month and year, Up and
-// Down change the part chosen, and the calendar works as in any date edit.
+// (a date is one stop of the tab order); Left and Right (and Shift+Tab into the field, which
+// chooses the year) choose the day, the month or the year, Up and Down change the part chosen,
+// digits typed over the month or the year replace that part and keep the others, Delete erases
+// the part chosen, and the calendar works as in any date edit.
 
 #include <QDateEdit>
 
@@ -56,6 +59,8 @@ private:
     void Escribir(bool escribiendo);
     // Chooses the part (day, month, year) `paso` places after the current one.
     void Parte(int paso);
+    // True while the month or the year is chosen (shown selected) and nothing is being typed.
+    bool MesOAnioElegido() const;
 
     bool m_escribiendo = false;  // the text is the user's, not yet read
     bool m_nuevo = true;         // the next digit typed starts a new date

@@ -596,15 +596,42 @@ void FlexGrid::SetTopRow(int row) {
     verticalScrollBar()->setValue(std::max(0, row - m_fixedRows));
 }
 
+bool FlexGrid::RowIsVisible(int row) const {
+    checkCell(row, 0);
+    if (row < m_fixedRows || !isVisible() || m_pendingTopRow >= 0) return false;
+    const int y = rowViewportPosition(dataRowToModel(row));
+    return y >= 0 && y + rowHeight(dataRowToModel(row)) <= viewport()->height();
+}
+
+void FlexGrid::EnsureRowVisible(int row) {
+    checkCell(row, 0);
+    if (row < m_fixedRows) return;
+    if (!isVisible()) {
+        // The row is brought into view once the grid is shown (see showEvent); a top row asked
+        // for meanwhile must not scroll it away.
+        if (m_pendingTopRow > row) m_pendingTopRow = row;
+        return;
+    }
+    // The scrolling range of the rows the grid holds now (a fill may just have changed them).
+    updateGeometries();
+    const int top = TopRow();
+    const int enVista = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    if (row < top) SetTopRow(row);
+    else if (row >= top + enVista) SetTopRow(row - enVista + 1);
+}
+
 void FlexGrid::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
-    if (m_pendingTopRow < 0) return;
     QTimer::singleShot(0, this, [this] {
-        if (m_pendingTopRow < 0 || !isVisible()) return;
-        const int row = std::min(m_pendingTopRow, m_rows - 1);
-        m_pendingTopRow = -1;
-        updateGeometries();
-        verticalScrollBar()->setValue(std::max(0, row - m_fixedRows));
+        if (!isVisible()) return;
+        if (m_pendingTopRow >= 0) {
+            const int row = std::min(m_pendingTopRow, m_rows - 1);
+            m_pendingTopRow = -1;
+            updateGeometries();
+            verticalScrollBar()->setValue(std::max(0, row - m_fixedRows));
+        }
+        // Shown, the grid has its current row in view.
+        if (m_row >= m_fixedRows && m_row < m_rows) EnsureRowVisible(m_row);
     });
 }
 

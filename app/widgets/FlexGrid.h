@@ -155,6 +155,11 @@ public:
     bool IsSelected(int row, int col) const;
     int TopRow() const;
     void SetTopRow(int row);
+    // True when the whole of data row `row` lies in the grid's view.
+    bool RowIsVisible(int row) const;
+    // Scrolls the least that brings data row `row` wholly into view (nothing moves when it is in
+    // view already). A grid not shown yet brings its current row into view when it is shown.
+    void EnsureRowVisible(int row);
     int SelectionMode() const { return m_selectionMode; }
     void SetSelectionMode(int mode);
     void SetScrollBars(int setting);

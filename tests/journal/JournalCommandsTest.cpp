@@ -3,8 +3,10 @@
 #include "TextosDisco.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 
 namespace {
 constexpr int kModalSistema = 4096;
@@ -383,5 +385,123 @@ TEST_F(JournalCommandsTest, TransferAlwaysRebuildsAndStartsAtTheFirstRow) {
     EXPECT_EQ(db.prompter.messageCount(), 1);
     EXPECT_GT(filaDe(w.grdDataGrid, 4, "otra por fuera"), 0);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+// After every refill the first row is current and in view, wherever the user had scrolled to, so
+// that the next command acts on the row the user sees selected.
+TEST_F(JournalCommandsTest, AfterEveryRefillTheFirstRowIsInView) {
+    for (int i = 1; i <= 60; ++i) db.addEntry(QDate(2024, 5, 1).addDays(i), "AGUA", M("-5"), "BANCO", QStringLiteral("Agua %1").arg(i));
+    FrmApuntes& w = abrir();
+    auto aceptar = [](frmNuevoApunte* d) {
+        d->txtImporte->setText("6");
+        d->CmdSalir->click();
+    };
+    const struct {
+        const char* orden;
+        std::function<void()> hacer;
+    } casos[] = {
+        {"edit",
+         [&] {
+             db.modals.then<frmNuevoApunte>(aceptar);
+             boton(w, "Editar");
+         }},
+        {"new entry",
+         [&] {
+             db.modals.then<frmNuevoApunte>(aceptar);
+             boton(w, "Nuevo");
+         }},
+        {"delete",
+         [&] {
+             db.prompter.answer(Vb::Yes);
+             boton(w, "Borrar");
+         }},
+        {"transfer cancelled",
+         [&] {
+             db.modals.then<frmTraspasos>([](frmTraspasos* d) { d->CmdCancelar->click(); });
+             boton(w, "Traspasar");
+         }},
+        {"account filter",
+         [&] {
+             w.CmbCuentas->setCurrentText("BANCO");
+             filtrar(w.tbFltCuentas);
+         }},
+        {"account filter cancelled", [&] { w.tbFltCuentas->Button("AnularFiltro")->trigger(); }},
+        {"duplicates", [&] { boton(w, "duplicados"); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.orden);
+        w.cmdLast();
+        ASSERT_GT(w.grdDataGrid->Row(), 30);
+        ASSERT_TRUE(w.grdDataGrid->RowIsVisible(w.grdDataGrid->Row()));
+        ASSERT_FALSE(w.grdDataGrid->RowIsVisible(1));
+        c.hacer();
+        EXPECT_EQ(w.grdDataGrid->Row(), 1);
+        EXPECT_TRUE(w.grdDataGrid->RowIsVisible(1));
+    }
+    EXPECT_EQ(db.modals.pending(), 0);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+// The key table works wherever the focus is in the window: from a filter list the arrows move the
+// row, Insert adds, Enter edits and Delete deletes, as on the grid; a date field keeps the keys it
+// edits a date with (the arrows change the part chosen, Delete erases it), and Insert still adds.
+TEST_F(JournalCommandsTest, TheKeysWorkWhereverTheFocusIs) {
+    FrmApuntes& w = abrir();
+    QApplication::setActiveWindow(&w);
+    QString titulo;
+    auto cancelar = [&](frmNuevoApunte* d) {
+        titulo = d->windowTitle();
+        d->CmdCancelar->click();
+    };
+    w.CmbCuentas->setFocus();
+    ASSERT_EQ(w.focusWidget(), w.CmbCuentas);
+    const int cuenta = w.CmbCuentas->currentIndex();
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        int desde, hasta;
+    } movimientos[] = {
+        {Qt::Key_Down, Qt::NoModifier, 2, 3},    {Qt::Key_Up, Qt::NoModifier, 3, 2},   {Qt::Key_PageDown, Qt::NoModifier, 2, 3},
+        {Qt::Key_End, Qt::NoModifier, 2, 5},     {Qt::Key_Home, Qt::NoModifier, 4, 1}, {Qt::Key_Down, Qt::ControlModifier, 1, 5},
+        {Qt::Key_Up, Qt::ControlModifier, 5, 1},
+    };
+    for (const auto& m : movimientos) {
+        SCOPED_TRACE(std::to_string(m.tecla) + " from row " + std::to_string(m.desde));
+        irA(w, m.desde);
+        QTest::keyClick(w.CmbCuentas, m.tecla, m.mods);
+        EXPECT_EQ(w.grdDataGrid->Row(), m.hasta);
+        EXPECT_EQ(w.CmbCuentas->currentIndex(), cuenta);  // the list keeps its choice
+    }
+    db.modals.then<frmNuevoApunte>(cancelar);
+    QTest::keyClick(w.CmbCuentas, Qt::Key_Insert);
+    EXPECT_EQ(titulo, QString::fromUtf8("Introducción de Apuntes"));
+    irA(w, 2);
+    db.modals.then<frmNuevoApunte>(cancelar);
+    QTest::keyClick(w.CmbCuentas, Qt::Key_Return);
+    EXPECT_EQ(titulo, "Editar Apunte Contable");
+    db.prompter.answer(Vb::Yes);
+    QTest::keyClick(w.CmbCuentas, Qt::Key_Delete);
+    EXPECT_EQ(db.prompter.messages(), QStringList{kPreguntaBorrar});
+    EXPECT_TRUE(apunte(luz).isEmpty());
+
+    // A date field keeps the arrows and Delete; Insert adds all the same.
+    db.prompter.clear();
+    w.DTDesde->setFocus(Qt::TabFocusReason);
+    irA(w, 2);
+    const QDate desde = w.DTDesde->Value();
+    QTest::keyClick(w.DTDesde, Qt::Key_Up);
+    EXPECT_EQ(w.DTDesde->Value(), desde.addDays(1));
+    EXPECT_EQ(w.grdDataGrid->Row(), 2);
+    QTest::keyClick(w.DTDesde, Qt::Key_Delete);
+    QTest::keyClicks(w.DTDesde, "05");
+    EXPECT_TRUE(db.prompter.messages().isEmpty());
+    titulo.clear();
+    db.modals.then<frmNuevoApunte>(cancelar);
+    QTest::keyClick(w.DTDesde, Qt::Key_Insert);
+    EXPECT_EQ(titulo, QString::fromUtf8("Introducción de Apuntes"));
+    EXPECT_EQ(w.DTDesde->Value(), QDate(2024, 1, 5));
+    EXPECT_TRUE(db.prompter.messages().isEmpty());
+    EXPECT_EQ(db.modals.pending(), 0);
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }

@@ -126,6 +126,7 @@ TEST_F(EntryLoopTest, SpecialConceptsAskAfterTheDialogAndMissingDataStopsTheLoop
     EXPECT_EQ(apuntes(), QStringList{"2024-06-14|TRASPASO|60|BANCO"});
     ASSERT_EQ(db->prompter.messageCount(), 1);
     EXPECT_TRUE(db->prompter.messages()[0].endsWith(QString::fromUtf8("¿Es un Gasto?")));
+    EXPECT_EQ(db->prompter.calls[0].style, Vb::YesNo | Vb::Information);  // the icon of every sign question
 
     // No account: the dialog's message, and no dialog shown.
     Conexion().Execute("DELETE FROM CUENTAS");

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -377,4 +378,31 @@ TEST(ConceptsWindowTest, TheDialogsShareOneModalWindow) {
     Module1::CargarCombo(&lista, "CONCEPTOS", "CodigoCON");
     EXPECT_GE(lista.findText("CINE"), 0);
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
+}
+
+// The master-data windows share the journal's frame: after a refill their first row is current
+// and in view, wherever the user had scrolled to.
+TEST(ConceptsWindowTest, AfterARefillTheFirstRowIsInView) {
+    MaestrosTest t;
+    for (int i = 1; i <= 60; ++i) t.addConcept(QStringLiteral("GASTO%1").arg(i, 2, 10, QLatin1Char('0')), "GASTO");
+    QPointer<FrmConceptos2> w = FrmConceptos2::AbrirDesdeMenu();
+    const std::function<void()> refills[] = {
+        [&] {
+            w->CmbTipoCON->setCurrentIndex(w->CmbTipoCON->findText("GASTO"));
+            w->tbFltCuentas_ButtonClick("AplicarFiltro");
+        },
+        [&] {
+            t.modals.then<FrmNuevoConcepto>([](FrmNuevoConcepto* d) { escribirConcepto(d, "agua", "GASTO"); });
+            w->TBMoveBt_ButtonClick("Nuevo");
+        },
+    };
+    for (const auto& refill : refills) {
+        w->cmdLast();
+        ASSERT_FALSE(w->grdDataGrid->RowIsVisible(1));
+        refill();
+        EXPECT_EQ(w->grdDataGrid->Row(), 1);
+        EXPECT_TRUE(w->grdDataGrid->RowIsVisible(1));
+    }
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
+    w->close();
 }

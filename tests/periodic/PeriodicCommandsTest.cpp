@@ -8,7 +8,9 @@
 
 #include "data/program/Module1.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 const QString kHecho = QString::fromUtf8("Se han introducido los datos");
@@ -205,9 +207,10 @@ TEST_F(PeriodicTest, EditingOnePaymentWritesThatRowOnlyAndStartsAtTheFirstRow) {
         d->CmdSalir->click();
     });
     boton(w, "Editar");
-    // Moved into another year: its fiscal year follows; stored negative again; the others untouched.
+    // Moved into another year: its fiscal year stays as it was written; stored negative again; the
+    // others untouched.
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|LUZ|Luz (1 de 3)|-30|2024||CAJA", "2024-02-10|LUZ|Luz (2 de 3)|-30|2024|nota|CAJA",
-                                          "2023-12-01|LUZ|Luz (3 de 3)|-30|2023|" + QString(255, QLatin1Char('z')) + "|CAJA"}));
+                                          "2023-12-01|LUZ|Luz (3 de 3)|-30|2026|" + QString(255, QLatin1Char('z')) + "|CAJA"}));
     // The refilled list starts at its first row (here the edited payment, now first in date order).
     EXPECT_EQ(codigoActual(w), tres);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
@@ -334,4 +337,37 @@ TEST_F(PeriodicTest, ALongSeriesThroughTheDialogIsListedAndPostedWhenDue) {
     EXPECT_EQ(apuntes(),
               (QStringList{"2024-01-31|NOMINA|Sueldo (1 de 120)|1500|2024||CAJA", "2024-02-29|NOMINA|Sueldo (2 de 120)|1500|2024||CAJA",
                            "2024-03-31|NOMINA|Sueldo (3 de 120)|1500|2024||CAJA"}));
+}
+
+// After an edit at the end of a long list the refilled list has its first row current and in
+// view: the Delete that follows (pressed from a filter list, as anywhere in the window) names the
+// payment the user sees selected.
+TEST_F(PeriodicTest, AfterAnEditAtTheEndTheFirstRowIsCurrentAndInView) {
+    const qint64 primero = addPago(QDate(2024, 1, 10), "LUZ", "-30", "CAJA", "Luz (1 de 3)");
+    for (int i = 1; i <= 60; ++i) addPago(QDate(2024, 1, 10).addDays(i), "AGUA", "-5", "BANCO", QStringLiteral("Agua %1").arg(i));
+    FrmApuPer2& w = abrir();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.grdDataGrid->setFocus();
+    QTest::keyClick(w.grdDataGrid, Qt::Key_End);
+    ASSERT_EQ(w.grdDataGrid->Row(), 61);
+    ASSERT_TRUE(w.grdDataGrid->RowIsVisible(61));
+    ASSERT_FALSE(w.grdDataGrid->RowIsVisible(1));
+    db.modals.then<frmNuevoApunte>([](frmNuevoApunte* d) {
+        d->txtImporte->setText("6");
+        d->CmdSalir->click();
+    });
+    QTest::keyClick(w.grdDataGrid, Qt::Key_Return);
+    EXPECT_EQ(FilasApuper().last(), "2024-03-10|AGUA|Agua 60|-6|2024||BANCO");
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_TRUE(w.grdDataGrid->RowIsVisible(1));
+    EXPECT_EQ(codigoActual(w), primero);
+
+    w.cmbConceptos->setFocus();
+    db.prompter.answer(Vb::Yes);
+    QTest::keyClick(w.cmbConceptos, Qt::Key_Delete);
+    EXPECT_EQ(db.prompter.messages(), QStringList{kBorrar});
+    EXPECT_EQ(pagos(), 60);
+    EXPECT_FALSE(Conexion().Scalar("SELECT count(*) FROM APUPER WHERE CodigoAPP = ?", {primero}).toBool());
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }

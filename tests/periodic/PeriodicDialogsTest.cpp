@@ -3,7 +3,9 @@
 
 #include "Captura.h"
 #include "PeriodicFixture.h"
+#include "ScriptedVisor.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -296,4 +298,46 @@ TEST_F(PeriodicTest, TransferDialogNeedsTwoAccounts) {
     EXPECT_EQ(d.CmbCadencia->count(), 0);
     EXPECT_EQ(db.prompter.messages(),
               QStringList{QString::fromUtf8("Ha de Introducir al menos dos Cuentas para poder hacer traspasos entre cuentas")});
+}
+
+// Each dialog of the two entry windows opens centred over the window that opens it, wherever that
+// window stands, and has no minimise or maximise box.
+TEST_F(PeriodicTest, TheEntryWindowsDialogsOpenCentredOverTheirWindow) {
+    db.addEntry(QDate(2024, 2, 1), "LUZ", M("-30"), "CAJA");
+    addPago(QDate(2024, 2, 1), "LUZ", "-30", "CAJA");
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& diario = FrmApuntes::instance();
+    FrmApuPer2& periodicos = abrir();
+    periodicos.show();
+    ScriptedVisor visor;
+    const struct {
+        const char* orden;
+        BrowseForm* ventana;
+        const char* boton;
+    } casos[] = {
+        {"new entry", &diario, "Nuevo"},          {"edit", &diario, "Editar"},
+        {"transfer", &diario, "Traspasar"},       {"report type", &diario, "Imprimir"},
+        {"new series", &periodicos, "Nuevo"},     {"periodic transfer", &periodicos, "Traspasar"},
+        {"periodic edit", &periodicos, "Editar"}, {"periodic report type", &periodicos, "Imprimir"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.orden);
+        // The window stands in a corner of the screen, away from its middle.
+        c.ventana->move(12, 16);
+        QApplication::setActiveWindow(c.ventana);
+        QPoint centro;
+        Qt::WindowFlags marcas;
+        db.modals.then([&](QWidget* d) {
+            centro = d->frameGeometry().center();
+            marcas = d->windowFlags();
+            // Leaves without writing: Cancelar where the dialog has it, else its only button.
+            if (auto* cancelar = d->findChild<QPushButton*>("CmdCancelar")) cancelar->click();
+            else d->findChild<QPushButton*>("CmdAceptar")->click();
+        });
+        boton(*c.ventana, c.boton);
+        EXPECT_LE((centro - c.ventana->frameGeometry().center()).manhattanLength(), 4);
+        EXPECT_FALSE(marcas & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    }
+    EXPECT_EQ(db.modals.pending(), 0);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }

@@ -3,6 +3,7 @@
 // is no date of the field's range is refused with a message while the focus stays.
 
 #include "ModalDriver.h"
+#include "QtPrinters.h"
 #include "QtPrompter.h"
 #include "TestEnvironment.h"
 #include "widgets/DatePicker.h"
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -59,11 +63,40 @@ TEST_F(DatePickerTest, EveryUsualWayOfWritingADateGivesThatDate) {
         EXPECT_EQ(fecha->date(), QDate(2026, 2, 3));
         EXPECT_EQ(texto()->text(), "03/02/2026");
     }
-    // A day alone is a day of the month shown.
-    fecha->setFocus(Qt::BacktabFocusReason);
+    // A day alone is a day of the month shown (Tab into the field chooses the day).
+    fecha->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(fecha, "7");
     QTest::keyClick(fecha, Qt::Key_Tab);
     EXPECT_EQ(fecha->Value(), QDate(2026, 2, 7));
+    EXPECT_TRUE(env.prompter.messages().isEmpty());
+}
+
+// A date typed whole takes its own year, in every form, also when it is not the year the field
+// shows: two digits are a year from 1930 to 2029, four digits the year itself.
+TEST_F(DatePickerTest, ADateTypedWholeTakesItsOwnYearAndCentury) {
+    fecha->SetRange(QDate(1900, 1, 1), QDate(2500, 12, 31));
+    const struct {
+        const char* escrito;
+        QDate fecha;
+    } casos[] = {
+        {"030225", QDate(2025, 2, 3)},     {"03022025", QDate(2025, 2, 3)}, {"3/2/25", QDate(2025, 2, 3)},
+        {"03-02-2025", QDate(2025, 2, 3)}, {"030299", QDate(1999, 2, 3)},   {"3.2.99", QDate(1999, 2, 3)},
+        {"311299", QDate(1999, 12, 31)},   {"010130", QDate(1930, 1, 1)},   {"311229", QDate(2029, 12, 31)},
+        {"29021996", QDate(1996, 2, 29)},  {"01011901", QDate(1901, 1, 1)}, {"3/2/2101", QDate(2101, 2, 3)},
+        {"31122500", QDate(2500, 12, 31)}, {"150627", QDate(2027, 6, 15)},
+    };
+    for (const auto& c : casos) {
+        for (const Qt::Key salida : {Qt::Key_Tab, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(c.escrito) + (salida == Qt::Key_Tab ? " Tab" : " Enter"));
+            fecha->SetValue(QDate(2026, 12, 13));
+            fecha->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(fecha, QString::fromLatin1(c.escrito));
+            EXPECT_EQ(fecha->Value(), c.fecha);  // as read before the field is left
+            QTest::keyClick(fecha, salida);
+            EXPECT_EQ(fecha->date(), c.fecha);
+            EXPECT_EQ(texto()->text(), c.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+    }
     EXPECT_TRUE(env.prompter.messages().isEmpty());
 }
 
@@ -158,6 +191,64 @@ TEST_F(DatePickerTest, TabLeavesTheFieldAndLeftAndRightMoveBetweenItsParts) {
     QTest::keyClick(fecha, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), siguiente);
     EXPECT_TRUE(env.prompter.messages().isEmpty());
+}
+
+// The part chosen with Left, Right or Shift+Tab is the part typed: digits replace the month or the
+// year and keep the other parts, Delete erases the part chosen only; from the day, digits still
+// start a new date of the month shown.
+TEST_F(DatePickerTest, DigitsTypedOverTheMonthOrTheYearChangeThatPartOnly) {
+    fecha->SetRange(QDate(1900, 1, 1), QDate(2500, 12, 31));
+    using Paso = std::variant<Qt::Key, const char*>;
+    const Qt::Key derecha = Qt::Key_Right, izquierda = Qt::Key_Left, abajo = Qt::Key_Down, borrar = Qt::Key_Delete;
+    const struct {
+        const char* caso;
+        bool desdeAtras;  // the field is entered with Shift+Tab (the year chosen), not Tab (the day)
+        std::vector<Paso> pasos;
+        Qt::Key salida;
+        QDate fecha;
+    } casos[] = {
+        {"month, two digits", false, {derecha, "03"}, Qt::Key_Tab, QDate(2026, 3, 14)},
+        {"month, one digit", false, {derecha, "3"}, Qt::Key_Return, QDate(2026, 3, 14)},
+        {"year, four digits", false, {derecha, derecha, "2025"}, Qt::Key_Tab, QDate(2025, 12, 14)},
+        {"year, two digits", false, {derecha, derecha, "99"}, Qt::Key_Return, QDate(1999, 12, 14)},
+        {"year after Shift+Tab", true, {"2024"}, Qt::Key_Tab, QDate(2024, 12, 14)},
+        {"month after Shift+Tab and Left", true, {izquierda, "07"}, Qt::Key_Tab, QDate(2026, 7, 14)},
+        {"month stepped down, then typed", false, {derecha, abajo, "02"}, Qt::Key_Tab, QDate(2026, 2, 14)},
+        {"month erased, then typed", false, {derecha, borrar, "05"}, Qt::Key_Tab, QDate(2026, 5, 14)},
+        {"back to the day: a new date", false, {derecha, izquierda, "03"}, Qt::Key_Tab, QDate(2026, 12, 3)},
+        {"the day: a new date", false, {"030225"}, Qt::Key_Tab, QDate(2025, 2, 3)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        env.prompter.clear();
+        fecha->SetValue(QDate(2026, 12, 14));
+        if (c.desdeAtras) {
+            siguiente->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(siguiente, Qt::Key_Backtab);
+        } else {
+            fecha->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), fecha);
+        for (const Paso& paso : c.pasos) {
+            if (const auto* tecla = std::get_if<Qt::Key>(&paso)) QTest::keyClick(fecha, *tecla);
+            else QTest::keyClicks(fecha, QString::fromLatin1(std::get<const char*>(paso)));
+        }
+        QTest::keyClick(fecha, c.salida);
+        EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join(" | ").toStdString();
+        EXPECT_EQ(fecha->date(), c.fecha);
+        EXPECT_EQ(texto()->text(), c.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    // With the month erased and nothing typed, the field holds no date: it says so on leaving.
+    env.prompter.clear();
+    fecha->SetValue(QDate(2026, 12, 14));
+    fecha->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fecha, Qt::Key_Right);
+    QTest::keyClick(fecha, Qt::Key_Delete);
+    EXPECT_EQ(texto()->text(), "14//2026");
+    QTest::keyClick(fecha, Qt::Key_Tab);
+    EXPECT_EQ(env.prompter.messageCount(), 1);
+    EXPECT_EQ(fecha->Value(), QDate(2026, 12, 14));
+    EXPECT_EQ(QApplication::focusWidget(), fecha);
 }
 
 // A date refused stays on screen to be put right, and every leave reads it again: the date in

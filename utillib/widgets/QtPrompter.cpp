@@ -1,5 +1,7 @@
 #include "QtPrompter.h"
 
+#include "Dialogos.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,10 +13,8 @@
 #include <QStyle>
 
 namespace {
-QWidget* owner() {
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    return QApplication::activeWindow();
-}
+// The window a box belongs to, also while no window is active (just after another box closed).
+QWidget* owner() { return Dialogos::Propietario(); }
 QString shown(const QString& text) {
     // Message texts join their lines with CR LF; a widget wants LF.
     QString t = text;

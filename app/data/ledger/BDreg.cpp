@@ -17,7 +17,7 @@ Currency BDreg::ImporteConSigno(const QString& TipoConcepto, Currency Importe) {
     const QString tipo = TipoConcepto.trimmed().toUpper();
     if (tipo == QLatin1String("TRASPASO")) return Importe;
     if (tipo == QLatin1String("GASTO") || tipo == QLatin1String("INGRESO") || tipo == QLatin1String("ESPECIAL"))
-        return DataRules::ImporteConSigno(tipo, Importe, DataRules::PreguntaSigno(tipo) && EsGasto(Vb::Question));
+        return DataRules::ImporteConSigno(tipo, Importe, DataRules::PreguntaSigno(tipo) && EsGasto(Vb::Information));
     throw VbError(ErrNum::InvalidCall, QStringLiteral("El tipo de concepto \"") + TipoConcepto +
                                            QStringLiteral("\" no es válido: ha de ser INGRESO, GASTO o ESPECIAL."));
 }

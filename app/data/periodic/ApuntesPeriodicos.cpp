@@ -129,11 +129,11 @@ std::optional<Pago> Leer(DbConnection& db, qint64 codigo) {
 
 bool Actualizar(DbConnection& db, const Pago& p) {
     comprobarImporte(p.importe);
+    // The payment keeps the fiscal year it was written with, wherever its date moves.
     return db.Execute(QStringLiteral("UPDATE APUPER SET FechaAPP = ?, ConceptoAPP = ?, DescripcionAPP = ?, ImporteAPP = ?, "
-                                     "EjercicioAPP = ?, NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
+                                     "NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
                       {p.fecha, DataRules::NombreClave(p.concepto), p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion,
-                       QVariant::fromValue(p.importe), p.fecha.year(), DataRules::CortarNotas(p.notas), DataRules::NombreClave(p.cuenta),
-                       p.codigo}) > 0;
+                       QVariant::fromValue(p.importe), DataRules::CortarNotas(p.notas), DataRules::NombreClave(p.cuenta), p.codigo}) > 0;
 }
 
 bool Borrar(DbConnection& db, qint64 codigo) { return db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {codigo}) > 0; }

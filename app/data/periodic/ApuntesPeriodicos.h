@@ -106,8 +106,9 @@ std::pair<QDate, QDate> FechasExtremas(DbConnection& db);
 // ---- One payment --------------------------------------------------------------------------
 std::optional<Pago> Leer(DbConnection& db, qint64 codigo);
 // Writes date, concept, description (" " for none), amount, notes (cut to 255) and account of
-// the payment `pago.codigo`; its fiscal year follows the new date. False when it is gone. An
-// amount above the maximum raises error 6 and changes nothing.
+// the payment `pago.codigo`; its fiscal year stays as it was, whatever the new date (`pago.ejercicio`
+// is not written). False when it is gone. An amount above the maximum raises error 6 and changes
+// nothing.
 bool Actualizar(DbConnection& db, const Pago& pago);
 // Deletes that payment only; false when it was gone already.
 bool Borrar(DbConnection& db, qint64 codigo);

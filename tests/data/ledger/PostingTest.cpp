@@ -43,7 +43,7 @@ TEST(PostingTest, SpecialTypeAsksOnEveryCall) {
     EXPECT_EQ(t.prompter.calls[0].prompt,
               QString::fromUtf8("El Concepto Contable es Especial, así que se necesita indicar si es un Ingreso o un Gasto,\r\n"
                                 "para ser contabilizado con signo positivo o negativo.\r\n¿Es un Gasto?"));
-    EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Question);
+    EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Information);  // as the journal edit and the series ask it
     EXPECT_EQ(t.prompter.calls[0].title, QStringLiteral("Velmora"));
 }
 

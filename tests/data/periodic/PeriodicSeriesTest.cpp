@@ -445,7 +445,8 @@ TEST_F(SeriesTest, NoPaymentsGiveNoExtremeDates) {
     EXPECT_FALSE(hasta.isValid());
 }
 
-TEST_F(SeriesTest, EditingOnePaymentChangesThatRowOnlyAndItsYearFollowsItsDate) {
+// A payment moved into another year keeps the fiscal year it was written with.
+TEST_F(SeriesTest, EditingOnePaymentChangesThatRowOnlyAndKeepsItsYear) {
     Grabar(Conexion(), PagosDeSerie({D(2024, 1, 10), "ALQUILER", "Alquiler", M("-500"), "", "BANCO", Cadencia::Mensual, 3, ""}));
     const qint64 segundo = Conexion().Scalar("SELECT CodigoAPP FROM APUPER WHERE DescripcionAPP = 'Alquiler (2 de 3)'").toLongLong();
     std::optional<Pago> p = Leer(Conexion(), segundo);
@@ -458,7 +459,7 @@ TEST_F(SeriesTest, EditingOnePaymentChangesThatRowOnlyAndItsYearFollowsItsDate) 
     p->cuenta = "CAJA";
     EXPECT_TRUE(Actualizar(Conexion(), *p));
     EXPECT_EQ(FilasApuper(), (QStringList{"2024-01-10|ALQUILER|Alquiler (1 de 3)|-500|2024||BANCO",
-                                          "2025-01-05|ALQUILER| |42|2025|" + QString(255, QLatin1Char('z')) + "|CAJA",
+                                          "2025-01-05|ALQUILER| |42|2024|" + QString(255, QLatin1Char('z')) + "|CAJA",
                                           "2024-03-10|ALQUILER|Alquiler (3 de 3)|-500|2024||BANCO"}));
 
     EXPECT_TRUE(Borrar(Conexion(), segundo));

@@ -1,0 +1,156 @@
+// Where dialogs open and how they stand: centred over the window that opens them (also a message
+// box asked for right after another one closed, while no window is active), never left minimised
+// while they wait for an answer, and wide enough for their whole caption.
+
+#include "Dialogos.h"
+#include "ModalDriver.h"
+#include "QtPrompter.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A window of the program away from the middle of the screen, so that a dialog centred on the
+// screen and one centred over the window stand apart.
+struct Ventana {
+    Ventana() {
+        w.setWindowTitle(QStringLiteral("Apuntes Contables"));
+        w.setGeometry(20, 30, 420, 320);
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
+    QWidget w;
+};
+
+// A fixed dialog of the program, with no parent, as the entry commands create theirs.
+struct DialogoFijo : QDialog {
+    explicit DialogoFijo(const QString& titulo) {
+        setWindowTitle(titulo);
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(new QLabel(QStringLiteral("Tipo de Informe:")));
+        setFixedSize(150, 120);
+    }
+};
+
+QPoint centro(const QWidget* w) { return w->frameGeometry().center(); }
+
+// Within a few pixels (the frame the window manager adds, rounding).
+::testing::AssertionResult cerca(QPoint a, QPoint b) {
+    if ((a - b).manhattanLength() <= 4) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x() << ", " << a.y() << ") is not (" << b.x() << ", " << b.y() << ")";
+}
+
+}  // namespace
+
+TEST(Dialogos, ADialogWithoutAParentOpensCentredOverTheWindowThatOpensIt) {
+    Ventana v;
+    const QPoint pantalla = v.w.screen()->availableGeometry().center();
+    ASSERT_FALSE(cerca(centro(&v.w), pantalla));
+    ModalDriver modals;
+    QPoint visto;
+    modals.then([&](QWidget* d) {
+        visto = centro(d);
+        static_cast<QDialog*>(d)->accept();
+    });
+    DialogoFijo d(QStringLiteral("Datos"));
+    d.exec();
+    EXPECT_TRUE(cerca(visto, centro(&v.w)));
+    EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    // One the program centres on the screen stays there.
+    DialogoFijo enPantalla(QStringLiteral("Seleccione el Ejercicio"));
+    Dialogos::CentrarEnPantalla(&enPantalla);
+    modals.then([&](QWidget* d) {
+        visto = centro(d);
+        static_cast<QDialog*>(d)->accept();
+    });
+    enPantalla.exec();
+    EXPECT_FALSE(cerca(visto, centro(&v.w)));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+// Three warnings in a row (as the emptying of the database asks them): each one over the window,
+// also when the one before has just closed and no window is active.
+TEST(Dialogos, MessageBoxesInARowAreEachCentredOverTheWindow) {
+    Ventana v;
+    QtPrompter ventanas;
+    ModalDriver modals;
+    QList<QPoint> vistos;
+    for (int i = 0; i < 3; ++i)
+        modals.then<QMessageBox>([&](QMessageBox* m) {
+            vistos << centro(m);
+            m->button(QMessageBox::Yes)->click();
+        });
+    for (const char* titulo : {"ATENCIÓN", "PELIGRO", "CUIDADO"}) {
+        EXPECT_EQ(ventanas.MsgBox(QStringLiteral("¿Desea Continuar?"), Vb::YesNo | Vb::Critical, QString::fromUtf8(titulo)), Vb::Yes);
+        // The window manager has not given the window its activation back yet.
+        QApplication::setActiveWindow(nullptr);
+    }
+    ASSERT_EQ(vistos.size(), 3);
+    for (const QPoint& p : vistos) EXPECT_TRUE(cerca(p, centro(&v.w)));
+
+    // A question asked as soon as a window is shown, before the window manager has activated it
+    // (the due periodic entries at start-up), stands over that window.
+    QApplication::setActiveWindow(nullptr);
+    QWidget principal;
+    principal.setGeometry(500, 40, 300, 200);
+    principal.show();
+    modals.then<QMessageBox>([&](QMessageBox* m) {
+        vistos << centro(m);
+        m->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ventanas.MsgBox(QStringLiteral("¿Desea importar?"), Vb::YesNo), Vb::No);
+    ASSERT_EQ(vistos.size(), 4);
+    EXPECT_TRUE(cerca(vistos.last(), centro(&principal)));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+// A dialog minimised while it waits comes straight back: the windows it blocks are never left
+// hidden behind it.
+TEST(Dialogos, AWaitingDialogIsNeverLeftMinimised) {
+    Ventana v;
+    ModalDriver modals;
+    bool minimizado = true;
+    modals.then([&](QWidget* d) {
+        d->showMinimized();
+        for (int i = 0; i < 50 && d->isMinimized(); ++i) QTest::qWait(10);
+        minimizado = d->isMinimized();
+        static_cast<QDialog*>(d)->accept();
+    });
+    DialogoFijo d(QStringLiteral("Validación"));
+    d.exec();
+    EXPECT_FALSE(minimizado);
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    // A window that waits for nothing may be minimised.
+    v.w.showMinimized();
+    QTest::qWait(20);
+    EXPECT_TRUE(v.w.isMinimized());
+}
+
+// A short fixed dialog widens to show its whole caption beside the title bar's buttons.
+TEST(Dialogos, AFixedDialogIsWideEnoughForItsWholeCaption) {
+    Ventana v;
+    ModalDriver modals;
+    for (const char* titulo : {"Seleccione el tipo de Informe", "Datos"}) {
+        SCOPED_TRACE(titulo);
+        DialogoFijo d(QString::fromUtf8(titulo));
+        int ancho = 0;
+        modals.then([&](QWidget* w) {
+            ancho = w->width();
+            static_cast<QDialog*>(w)->accept();
+        });
+        d.exec();
+        EXPECT_EQ(ancho, std::max(150, Dialogos::AnchoParaTitulo(&d, d.windowTitle())));
+    }
+    EXPECT_GT(Dialogos::AnchoParaTitulo(&v.w, QStringLiteral("Seleccione el tipo de Informe")), 150);
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Where every dialog of the program opens and how it stands under a window manager, the same for
+// the program's own dialogs and for Qt's (message boxes, file dialogs):
+//
+// - A dialog opens centred over the window that opens it: the active window, or, when none is
+//   active (a message box has just closed and the window manager has not given the activation
+//   back yet, or the main window has just been shown), the window the user worked in last. A dialog with a parent is centred over it by
+//   Qt already; one the program places itself, or marks with CentrarEnPantalla, is left alone.
+// - A fixed dialog is at least as wide as its whole caption needs beside the buttons of a title
+//   bar, so that a short dialog does not show its caption cut ("Seleccione e... de Informe").
+// - A window that waits for an answer (application-modal) is never left minimised: some window
+//   managers offer a minimise box on every dialog, whatever the dialog asks for, and minimising it
+//   hides the program's windows too while they stay blocked behind it. It comes straight back.
+//
+// Every program that links the widget half gets this as soon as its application object exists.
+
+#include <QObject>
+
+class QWidget;
+
+class Dialogos : public QObject {
+public:
+    // The window a dialog or a message box opened now belongs to: the active modal window, the
+    // active window, or the window that was active or shown last and is still in view; nullptr
+    // when none.
+    // `excepto` (the dialog being opened) is never its own owner.
+    static QWidget* Propietario(const QWidget* excepto = nullptr);
+    // A dialog that opens centred on the screen whatever window opens it.
+    static void CentrarEnPantalla(QWidget* dialogo);
+    // The least width of a fixed dialog whose caption is `titulo`.
+    static int AnchoParaTitulo(const QWidget* dialogo, const QString& titulo);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+};
