@@ -2,11 +2,11 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
 
 FifoAt::FifoAt(const QString& path, Side side) : m_path(path) {
     m_made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
@@ -52,5 +52,6 @@ void WriteLargeFile(const QString& path, qint64 bytes, const QByteArray& fill) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     QByteArray block;
     while (block.size() < 64 * 1024) block += fill;
-    for (qint64 written = 0; written < bytes; written += block.size()) f.write(block.left(qsizetype(qMin<qint64>(block.size(), bytes - written))));
+    for (qint64 written = 0; written < bytes; written += block.size())
+        f.write(block.left(qsizetype(qMin<qint64>(block.size(), bytes - written))));
 }
