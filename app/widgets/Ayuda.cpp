@@ -54,10 +54,10 @@ protected:
     }
 };
 
-// The "Ayuda" button of a message box opens the page of the window the box belongs to (the
-// contents when it has none), as F1 there would.
+// The "Ayuda" button of a message box opens the topic the box names, else the page of the window
+// the box belongs to (the contents when it has none), as F1 there would.
 const bool botonAyuda = [] {
-    QtPrompter::SetAyuda([](QWidget* propietario) { Ayuda::Tema(Ayuda::TemaDe(propietario)); });
+    QtPrompter::SetAyuda([](QWidget* propietario, int tema) { Ayuda::Tema(tema > 0 ? tema : Ayuda::TemaDe(propietario)); });
     return true;
 }();
 
