@@ -28,9 +28,12 @@ double PagosDesnudos(double credito, double interesMin, double paso, int filas, 
     return suma;
 }
 
-// The floor of the table: each payment computed, rounded to cents and stored in a new table.
-long long PagosGuardados(double credito, double interesMin, double paso, int filas, int plazoMin, int columnas) {
-    std::vector<qint64> tabla(size_t(filas) * size_t(columnas));
+// The floor of the table: each payment computed, rounded to cents and stored, in a table whose
+// room is taken once (as the simulator keeps its own from one table to the next), so that neither
+// side pays page faults in the timing.
+long long PagosGuardados(std::vector<qint64>& tabla, double credito, double interesMin, double paso, int filas, int plazoMin,
+                         int columnas) {
+    tabla.resize(size_t(filas) * size_t(columnas));
     for (int r = 0; r < filas; ++r) {
         const double i = (interesMin + r * paso) / 100.0 / 12.0;
         for (int c = 0; c < columnas; ++c)
@@ -90,18 +93,41 @@ int main(int argc, char** argv) {
         "(checksum %.0f)\n",
         celdas, tTabla, tCalculo, tDesnudoTabla, tTabla / tDesnudoTabla, desnudo);
     // Against the fair floor: each payment computed, rounded and stored, in a table of its own.
+    // Both sides warm up first (their room taken, caches and branch history settled); then 15
+    // interleaved rounds, so that a burst of other work on the shared machine falls on all alike,
+    // and the medians are compared.
     long long suma = 0;
-    const auto f = BenchTiming::Interleaved(7, {{"simulator",
-                                                 [&] {
-                                                     w.Calculo.CalculosPg();
-                                                     w.MostrarPagos();
-                                                     QApplication::processEvents();
-                                                 }},
-                                                {"floor", [&] { suma += PagosGuardados(250000, 0.1, 0.1, 1000, 1, 1000); }}});
+    std::vector<qint64> tablaSuelo;
+    auto simulador = [&] {
+        w.Calculo.CalculosPg();
+        w.MostrarPagos();
+        QApplication::processEvents();
+    };
+    auto suelo = [&] { suma += PagosGuardados(tablaSuelo, 250000, 0.1, 0.1, 1000, 1, 1000); };
+    for (int i = 0; i < 3; ++i) {
+        simulador();
+        suelo();
+    }
+    constexpr int kRondas = 15;
+    const auto f = BenchTiming::Interleaved(kRondas, {{"simulator", simulador},
+                                                      {"floor", suelo},
+                                                      {"computed", [&] { w.Calculo.CalculosPg(); }},
+                                                      {"computed on one thread",
+                                                       [&] {
+                                                           w.Calculo.Hilos = 1;
+                                                           w.Calculo.CalculosPg();
+                                                           w.Calculo.Hilos = 0;
+                                                       }},
+                                                      {"shown", [&] {
+                                                           w.MostrarPagos();
+                                                           QApplication::processEvents();
+                                                       }}});
     BenchTiming::PrintRatio(
-        "payment table of a million cells, computed and shown / computed, rounded to cents and stored (7 interleaved "
-        "rounds)",
-        f[0], f[1], 2.0);
+        "payment table of a million cells, computed and shown / computed, rounded to cents and stored (15 interleaved rounds)", f[0], f[1],
+        1.5);
+    std::printf("  of which computed %.4f / %.4f s (on one thread %.4f / %.4f s) and shown %.4f / %.4f s (min / median)\n", f[2].min,
+                f[2].median, f[3].min, f[3].median, f[4].min, f[4].median);
+    std::printf("  on one thread, computed and shown would be %.2fx the floor by median\n", (f[3].median + f[4].median) / f[1].median);
     std::printf("  (checksum %lld)\n", suma);
 
     // 1,200 months at 7 %: one payment, then its schedule.

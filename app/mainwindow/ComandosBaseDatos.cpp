@@ -8,6 +8,7 @@
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "frmMain.h"
+#include "widgets/Ayuda.h"
 
 #include "Prompter.h"
 #include "VbError.h"
@@ -19,19 +20,22 @@
 
 void ComandosBaseDatos::MnuVaciado_Click() {
     // Each warning defaults to No: wiping every record must be chosen, never defaulted. Its
-    // "Ayuda" button opens the main window's help page and leaves the warning waiting.
+    // "Ayuda" button opens the help page on emptying and leaves the warning waiting.
     const int estilo = Vb::YesNo + Vb::Critical + Vb::DefaultButton2 + Vb::MsgBoxHelpButton;
     Prompter& prompter = Prompter::instance();
-    if (prompter.MsgBox(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
-                                       "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
-                            Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
-                        estilo, QStringLiteral("ATENCIÓN")) != Vb::Yes)
+    auto aviso = [&](const QString& texto, const QString& titulo) {
+        return prompter.MsgBoxTema(texto, estilo, titulo, Ayuda::TemaVaciado);
+    };
+    if (aviso(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
+                             "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
+                  Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
+              QStringLiteral("ATENCIÓN")) != Vb::Yes)
         return;
-    if (prompter.MsgBox(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
-                                       "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
-                        estilo, QStringLiteral("PELIGRO")) != Vb::Yes)
+    if (aviso(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
+                             "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
+              QStringLiteral("PELIGRO")) != Vb::Yes)
         return;
-    if (prompter.MsgBox(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), estilo, QStringLiteral("CUIDADO")) != Vb::Yes) return;
+    if (aviso(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), QStringLiteral("CUIDADO")) != Vb::Yes) return;
     // The new fiscal year is asked for before anything is deleted, so that no transaction stays
     // open while the user answers; the deletes, the new years and "TRASPASO" are then written in
     // one transaction, and only a committed emptying is announced.

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "data/backup/CopiaSeguridad.h"
+#include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/ledger/Ejercicios.h"
@@ -37,6 +38,24 @@ QString ajuste(const QString& seccion, const QString& clave, const QString& porD
     return SettingText::Read(seccion, clave, porDefecto);
 }
 
+// Settings files that are not plain files of settings (a FIFO, a device, a file far larger than
+// settings are) are told before anything reads them. Without the program's own settings start-up
+// cannot go on: they hold the logins and the database's path. Without the note of the last close
+// the database is only read whole.
+void ComprobarAjustes() {
+    if (const QString motivo = SettingsStore::Refusal(App::Title); !motivo.isEmpty()) {
+        Prompter::instance().MsgBox(motivo + Vb::CrLf + Vb::CrLf +
+                                        QStringLiteral("Corrija o aparte ese archivo y vuelva a iniciar Velmora.") + Vb::CrLf + Vb::CrLf +
+                                        QStringLiteral("Este error es fatal. Se abandona la aplicación"),
+                                    Vb::OKOnly | Vb::Critical, QStringLiteral("Error Fatal"));
+        EndProgram(1);
+    }
+    if (const QString motivo = SettingsStore::Refusal(CierreLimpio::Archivo()); !motivo.isEmpty())
+        Prompter::instance().MsgBox(
+            motivo + Vb::CrLf + Vb::CrLf + QStringLiteral("La base de datos se leerá entera al abrirla y su cierre no se anotará."),
+            Vb::OKOnly | Vb::Exclamation);
+}
+
 // The ways out of start-up that end the program: the splash goes with it.
 [[noreturn]] void terminar(int code) {
     frmSplash::Descargar();
@@ -54,6 +73,7 @@ bool Main() {
         // An error report that the user agrees to mail goes out through the report sender.
         cErrores::setMailer(&Mod_EnviarMail::EnviarMail);
 
+        ComprobarAjustes();
         frmSplash::Mostrar();
         // F1 opens the help page of whichever window is active, from the login on.
         Ayuda::InstalarTeclaF1();

@@ -350,11 +350,8 @@ void frmSimulador::MostrarPagos() {
     for (int c = 1; c <= Calculo.NumPeriodos; ++c) ColumnaDeImportes(g, c);
     for (int r = 1; r <= Calculo.NumIntereses; ++r)
         g->SetTextMatrix(r, 0, Regional::format(Calculo.Interes(r), QStringLiteral("0.00")) + QLatin1Char('%'));
-    // Column by column: a million cells go in without a lookup each.
-    for (int c = 1; c <= Calculo.NumPeriodos; ++c) {
-        const Currency* pagos = Calculo.PagosDeColumna(c);
-        g->SetColumnSortKeys(c, 1, Calculo.NumIntereses, [pagos](int i) { return pagos[i].raw(); });
-    }
+    // Column by column: a million cells go in as one copy of each column's amounts.
+    for (int c = 1; c <= Calculo.NumPeriodos; ++c) g->SetColumnSortKeys(c, 1, Calculo.NumIntereses, Calculo.PagosDeColumna(c));
     // The rows below a short table stay empty.
     for (int r = Calculo.NumIntereses + 1; r < g->Rows(); ++r)
         for (int c = 1; c <= Calculo.NumPeriodos; ++c) g->SetSortKey(r, c, FlexGrid::NoValue);

@@ -54,10 +54,10 @@ protected:
     }
 };
 
-// The "Ayuda" button of a message box opens the page of the window the box belongs to (the
-// contents when it has none), as F1 there would.
+// The "Ayuda" button of a message box opens the topic the box names, else the page of the window
+// the box belongs to (the contents when it has none), as F1 there would.
 const bool botonAyuda = [] {
-    QtPrompter::SetAyuda([](QWidget* propietario) { Ayuda::Tema(Ayuda::TemaDe(propietario)); });
+    QtPrompter::SetAyuda([](QWidget* propietario, int tema) { Ayuda::Tema(tema > 0 ? tema : Ayuda::TemaDe(propietario)); });
     return true;
 }();
 
@@ -85,7 +85,14 @@ void Buscar(QWidget* propietario) {
         Abrir(Pagina(0));
         return;
     }
-    FrmBuscarAyuda buscar(IndiceAyuda::Leer(Carpeta()), propietario);
+    // A page that is not a page (a FIFO, a link to a device, a huge file) is left out and told.
+    QStringList avisos;
+    QVector<IndiceAyuda::Entrada> indice = IndiceAyuda::Leer(Carpeta(), &avisos);
+    if (!avisos.isEmpty())
+        Prompter::instance().MsgBox(QStringLiteral("Estas páginas de la Ayuda no se han leído y sus palabras clave faltan del índice:") +
+                                        Vb::CrLf + Vb::CrLf + avisos.join(Vb::CrLf),
+                                    Vb::OKOnly | Vb::Exclamation, TituloPrincipal());
+    FrmBuscarAyuda buscar(std::move(indice), propietario);
     buscar.exec();
 }
 

@@ -16,6 +16,14 @@ class QWidget;
 
 namespace Ayuda {
 
+// Topics of work that no window of its own carries: the message boxes of those commands open them.
+enum TemaSinVentana {
+    TemaCopias = 30,     // backup and restore
+    TemaVaciado = 31,    // emptying the database
+    TemaCompactar = 32,  // compacting the database
+    TemaListados = 33,   // the listings of the Informes menu
+};
+
 // The help folder; by default "ayuda" beside the program. Tests may point it elsewhere ("" puts
 // the default back).
 QString Carpeta();

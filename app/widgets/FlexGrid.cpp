@@ -422,18 +422,34 @@ void FlexGrid::SetRowData(int row, qint64 value) {
 void FlexGrid::SetSortKey(int row, int col, qint64 key) {
     checkCell(row, col);
     auto it = m_keys.find(col);
-    if (it == m_keys.end()) it = m_keys.insert(col, QVector<qint64>(m_rows, 0));
+    if (it == m_keys.end()) it = m_keys.insert(col, newKeys());
     (*it)[row] = key;
 }
 
-void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key) {
+QVector<qint64> FlexGrid::newKeys() {
+    while (!m_spareKeys.isEmpty()) {
+        QVector<qint64> keys = m_spareKeys.takeLast();
+        if (keys.size() != m_rows) continue;  // of another length: given back
+        keys.fill(0);
+        return keys;
+    }
+    return QVector<qint64>(m_rows, 0);
+}
+
+void FlexGrid::ClearSortKeys() {
+    m_spareKeys.clear();
+    m_spareKeys.reserve(m_keys.size());
+    for (auto& keys : m_keys) m_spareKeys.append(std::move(keys));
+    m_keys.clear();
+}
+
+void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const qint64* keys) {
     if (count <= 0) return;
     checkCell(firstRow, col);
     checkCell(firstRow + count - 1, col);
     auto it = m_keys.find(col);
-    if (it == m_keys.end()) it = m_keys.insert(col, QVector<qint64>(m_rows, 0));
-    qint64* out = it->data() + firstRow;
-    for (int i = 0; i < count; ++i) out[i] = key(i);
+    if (it == m_keys.end()) it = m_keys.insert(col, newKeys());
+    std::copy_n(keys, count, it->data() + firstRow);
 }
 
 qint64 FlexGrid::SortKey(int row, int col) const {

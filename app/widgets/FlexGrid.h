@@ -96,12 +96,14 @@ public:
     // The value that sorting compares for a cell instead of its text (a date as its day number,
     // an amount in ten-thousandths). A column with keys sorts by them under every sort setting.
     void SetSortKey(int row, int col, qint64 key);
-    // The keys of `count` cells of a column from `firstRow` down, `key(i)` for the i-th: a whole
+    // The keys of `count` cells of a column from `firstRow` down, copied from `keys`: a whole
     // column of a large table at once.
-    void SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key);
+    void SetColumnSortKeys(int col, int firstRow, int count, const qint64* keys);
     bool HasSortKeys(int col) const { return m_keys.contains(col); }
     qint64 SortKey(int row, int col) const;
-    void ClearSortKeys() { m_keys.clear(); }
+    // Removes every key. Their room is kept for the next keys of the same length, so that a large
+    // table shown again and again does not take and give back its memory each time.
+    void ClearSortKeys();
     // Empties the text of every cell below the first row (as SetTextMatrix with an empty text on
     // each, at once).
     void ClearDataTexts();
@@ -240,6 +242,8 @@ private:
     QVector<quint32> m_colors;  // 0: not set; otherwise 0xFFrrggbb
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
+    QVector<QVector<qint64>> m_spareKeys;  // room of cleared keys, for the next ones
+    QVector<qint64> newKeys();             // a column of keys, all 0
     QHash<int, CellFormatter> m_formatters;
     QVector<int> m_fitCols;
     void fitValues(int col);

@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
+#include "data/program/IndiceAyuda.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmGracias.h"
 #include "mainwindow/frmLogin.h"
@@ -122,4 +123,34 @@ TEST(AyudaVentanasTest, EveryLinkOfTheHelpLeadsToAPageOfIt) {
         }
     }
     EXPECT_GT(pages, 1);
+}
+
+// The work that has no window of its own has its page all the same, in the contents and in the
+// keyword search: backup and restore, emptying, compaction and the listings.
+TEST(AyudaVentanasTest, CommandsWithoutAWindowHaveTheirPagesAndKeywords) {
+    const QString index = Leer(Ayuda::Pagina(0));
+    const QVector<IndiceAyuda::Entrada> palabras = IndiceAyuda::Leer(Ayuda::Carpeta());
+    const struct {
+        int tema;
+        const char* palabra;
+        const char* texto;  // what the page must speak of
+    } casos[] = {
+        {Ayuda::TemaCopias, "copia de seguridad", "Restaurar Copia de Seguridad"},
+        {Ayuda::TemaCopias, "restaurar", "Hacer Copia de Seguridad"},
+        {Ayuda::TemaVaciado, "vaciado de base de datos", "Vaciado de Base de Datos"},
+        {Ayuda::TemaCompactar, "compactar base de datos", "Compactar Base de Datos"},
+        {Ayuda::TemaListados, "listados", "Listados de Apuntes Periódicos"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.palabra);
+        const QString page = Ayuda::Pagina(c.tema);
+        const QString fichero = QFileInfo(page).fileName();
+        EXPECT_TRUE(Leer(page).contains(QString::fromUtf8(c.texto))) << page.toStdString();
+        EXPECT_TRUE(index.contains(QStringLiteral("href=\"%1\"").arg(fichero)));
+        bool encontrada = false;
+        for (const IndiceAyuda::Entrada& e : palabras)
+            if (e.palabra == QString::fromUtf8(c.palabra))
+                for (const IndiceAyuda::Tema& t : e.temas) encontrada = encontrada || t.pagina == fichero;
+        EXPECT_TRUE(encontrada) << "keyword leads to " << fichero.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 // fiscal year, the due periodic entries and the ways start-up ends the program.
 
 #include "ModalDriver.h"
+#include "NotAFile.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -428,4 +430,60 @@ TEST(StartupTest, TheStartClearsWhatAKilledBackupOrRestoreLeftAndNothingElse) {
     EXPECT_EQ(carpeta, QStringList({".velmora-restaurar-1-d4e5f6", ".velmora-restaurar-notas"}));
     EXPECT_EQ(QDir(tmp.path()).entryList({"velmora*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(destino.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"copia.bak"});
+}
+
+// A settings file that is not a plain file of settings is told before anything reads it, instead
+// of holding the start at the splash (a FIFO) or for minutes (a huge file). Without the program's
+// own settings start-up stops: they hold the logins and the database's path. Without the note of
+// the last close it goes on, and the database is read whole.
+TEST(StartupTest, SettingsFilesThatAreNotFilesOfSettingsAreToldBeforeTheSplash) {
+    struct Case {
+        const char* file;
+        bool fifo;
+        const char* reason;
+        bool starts;
+    } cases[] = {
+        {"Velmora.ini", true, "es una tubería (FIFO), no un archivo normal", false},
+        {"Velmora.ini", false, "ocupa 3 MB y no puede pasar de 1 MB", false},
+        {"Velmora Cierres.ini", true, "es una tubería (FIFO), no un archivo normal", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.fifo ? " fifo" : " large"));
+        Startup s;
+        s.makeDatabase();
+        QDir().mkpath(s.settingsFolder());
+        const QString file = QDir(s.settingsFolder()).filePath(QString::fromUtf8(c.file));
+        QFile::remove(file);  // the note the database's making left
+        std::unique_ptr<FifoAt> fifo;
+        if (c.fifo) {
+            fifo = std::make_unique<FifoAt>(file, FifoAt::Side::Read);
+            ASSERT_TRUE(fifo->made());
+        } else {
+            WriteLargeFile(file, 3 * 1024 * 1024, "[Settings]\nRegVer=1\n");
+        }
+        const QString refusal = "No se puede leer la configuración del archivo " + file + ": " + c.reason + ".";
+        if (c.starts) {
+            ASSERT_FALSE(s.runMain());
+            EXPECT_TRUE(frmMain::isLoaded());
+            ASSERT_FALSE(s.prompter.calls.isEmpty()) << SettingsStore::Refusal("Velmora Cierres").toStdString();
+            EXPECT_EQ(s.prompter.calls[0].prompt,
+                      refusal + "\r\n\r\nLa base de datos se leerá entera al abrirla y su cierre no se anotará.");
+            EXPECT_EQ(s.prompter.calls[0].style, Vb::Exclamation);
+        } else {
+            EXPECT_EQ(s.runMain(), 1);
+            EXPECT_FALSE(frmMain::isLoaded());
+            EXPECT_FALSE(frmSplash::isLoaded());
+            ASSERT_EQ(s.prompter.calls.size(), 1);
+            EXPECT_EQ(s.prompter.calls[0].prompt, refusal +
+                                                      "\r\n\r\nCorrija o aparte ese archivo y vuelva a iniciar Velmora.\r\n\r\n"
+                                                      "Este error es fatal. Se abandona la aplicación");
+            EXPECT_EQ(s.prompter.calls[0].style, Vb::Critical);
+            EXPECT_EQ(s.prompter.calls[0].title, QStringLiteral("Error Fatal"));
+            EXPECT_FALSE(Conexion().IsOpen());
+        }
+        if (fifo) {
+            EXPECT_FALSE(fifo->opened()) << "the FIFO was opened";
+        }
+        EXPECT_TRUE(s.modals.unexpected.isEmpty());
+    }
 }

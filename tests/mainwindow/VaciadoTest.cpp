@@ -76,6 +76,7 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
         EXPECT_EQ(calls[i].style & 0x70, Vb::Critical);
         EXPECT_EQ(calls[i].style & 0x300, Vb::DefaultButton2) << "No must be the default";
         EXPECT_EQ(calls[i].style & Vb::MsgBoxHelpButton, Vb::MsgBoxHelpButton) << "with the Ayuda button";
+        EXPECT_EQ(calls[i].helpTopic, Ayuda::TemaVaciado) << "which opens the page on emptying";
     }
     EXPECT_EQ(calls[3].kind, PromptCall::Input);  // the new fiscal year, before anything is deleted
     ASSERT_GE(calls.size(), 5);
@@ -209,8 +210,8 @@ TEST_F(MainWindowTest, EmptyingProposesTheCurrentYear) {
 }
 
 // The three warnings as the user sees them: Yes, No and "Ayuda", No the default. "Ayuda" opens
-// the main window's help page and leaves the warning on screen; No then ends the command with
-// nothing deleted.
+// the help page on emptying (not the main window's, which does not speak of it) and leaves the
+// warning on screen; No then ends the command with nothing deleted.
 TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
     fill(*db);
     frmMain& w = frmMain::instance();
@@ -244,7 +245,7 @@ TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
             ayuda->click();
             QApplication::processEvents();
             sigueAbierta = box->isVisible();
-            EXPECT_EQ(db->launcher.pages, QStringList{Ayuda::Pagina(2)});
+            EXPECT_EQ(db->launcher.pages, QStringList{Ayuda::Pagina(Ayuda::TemaVaciado)});
             box->button(QMessageBox::No)->click();
         });
         w.Click(QStringLiteral("MnuVaciado"));

@@ -19,8 +19,11 @@ QStringList ScriptedPrompter::messages() const {
     return out;
 }
 
-int ScriptedPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
+int ScriptedPrompter::MsgBox(const QString& prompt, int style, const QString& title) { return MsgBoxTema(prompt, style, title, 0); }
+
+int ScriptedPrompter::MsgBoxTema(const QString& prompt, int style, const QString& title, int tema) {
     calls.append({PromptCall::Message, prompt, style, title.isEmpty() ? defaultTitle() : title, QString()});
+    calls.last().helpTopic = tema;
     if (onMessage)
         if (int r = onMessage(calls.last())) return r;
     if (!m_answers.isEmpty()) return m_answers.dequeue();

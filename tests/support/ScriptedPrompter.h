@@ -18,6 +18,7 @@ struct PromptCall {
     QString title;
     QString defaultText;
     int filterIndex = 0;  // an open-file chooser's first choice (0: not given)
+    int helpTopic = 0;    // the topic a message box's "Ayuda" opens (0: its window's)
 };
 
 class ScriptedPrompter : public Prompter {
@@ -40,6 +41,7 @@ public:
     int pendingAnswers() const { return int(m_answers.size() + m_texts.size()); }
 
     int MsgBox(const QString& prompt, int style = 0, const QString& title = QString()) override;
+    int MsgBoxTema(const QString& prompt, int style, const QString& title, int tema) override;
     QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) override;
     QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;
     QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) override;

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "Regional.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,19 +64,30 @@ void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint3
         const QString report = buildReport(application, number, description, EntryPoint);
         const QDate today = Clock::instance().today();
 
+        QString sinRegistro;
         if (CrearLog) {
-            // A log that cannot be written must not hide the error itself: the user is still told
-            // and may still mail the report.
-            QFile log(logFilePath(today));
-            // The report may carry what the user typed: readable by its owner only.
-            if (!log.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-                log.write((report + kCrLf).toUtf8()) < 0 || !log.flush())
-                qWarning("No se ha podido escribir el registro de errores %s", qPrintable(log.fileName()));
+            // A log that cannot be written must not hide the error itself: the user is still told,
+            // with the reason, and may still mail the report. Only a regular file is opened: a FIFO
+            // of the log's name would hold the program here for good.
+            const QString ruta = logFilePath(today);
+            QFile log;
+            QString motivo;
+            // The report may carry what the user typed: the log is readable by its owner only.
+            if (!RegularFile::openForAppend(log, ruta, motivo)) {
+                sinRegistro = motivo;
+            } else if (log.write((report + kCrLf).toUtf8()) < 0 || !log.flush()) {
+                sinRegistro = log.errorString();
+            }
+            if (!sinRegistro.isEmpty()) {
+                sinRegistro = QStringLiteral("No se ha escrito el registro de errores ") + QDir::toNativeSeparators(ruta) +
+                              QStringLiteral(": ") + sinRegistro + QLatin1Char('.');
+                qWarning("%s", qPrintable(sinRegistro));
+            }
         }
 
-        prompter.MsgBox(
-            QStringLiteral("Error Número: ") + number + kCrLf + kCrLf + description + kCrLf + kCrLf + QStringLiteral("Programa Detenido."),
-            Vb::Critical | Vb::OKOnly, QStringLiteral("Clase Control de Errores"));
+        prompter.MsgBox(QStringLiteral("Error Número: ") + number + kCrLf + kCrLf + description + kCrLf + kCrLf +
+                            (sinRegistro.isEmpty() ? QString() : sinRegistro + kCrLf + kCrLf) + QStringLiteral("Programa Detenido."),
+                        Vb::Critical | Vb::OKOnly, QStringLiteral("Clase Control de Errores"));
 
         const int answer = prompter.MsgBox(
             QStringLiteral("¿Desea enviar por email un informe con el error para que pueda ser depurado?") + kCrLf + kCrLf +

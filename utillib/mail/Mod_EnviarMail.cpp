@@ -59,6 +59,13 @@ Sender Remitente() {
 
 void EnviarMail(const QString& To, const QString& Subject, const QString& Body, const QString& Attachment) {
     Prompter& prompter = Prompter::instance();
+    // Mail settings that cannot be read (a FIFO, a device, a huge file) would send the report by
+    // another way than the one the user set: it is not sent, and the user is told why.
+    if (const QString motivo = SettingsStore::Refusal(clsSendMail::settingsApplication()); !motivo.isEmpty()) {
+        prompter.MsgBox(QStringLiteral("No se ha podido enviar el mensaje.") + Vb::CrLf + Vb::CrLf + motivo, Vb::OKOnly | Vb::Exclamation,
+                        QStringLiteral("Aviso"));
+        return;
+    }
     try {
         client() = std::make_unique<clsSendMail>();
         clsSendMail& mail = *client();

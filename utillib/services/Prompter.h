@@ -25,6 +25,13 @@ public:
 
     // Shows a modal message; `title` empty means the program's title. Returns the answer.
     virtual int MsgBox(const QString& prompt, int style = Vb::OKOnly, const QString& title = QString()) = 0;
+    // The same, where the box's "Ayuda" button (style Vb::MsgBoxHelpButton) opens the help topic
+    // `tema` rather than that of the box's window (0 keeps the window's). A prompter without the
+    // notion asks as MsgBox.
+    virtual int MsgBoxTema(const QString& prompt, int style, const QString& title, int tema) {
+        (void)tema;
+        return MsgBox(prompt, style, title);
+    }
     // Asks for a line of text; cancelling gives "".
     virtual QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) = 0;
     // File choosers; `filter` in the runtime's form "Texto (*.mdb)|*.mdb|Todos (*.*)|*.*", the one

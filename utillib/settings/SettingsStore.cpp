@@ -1,10 +1,13 @@
 #include "SettingsStore.h"
 
+#include "RegularFile.h"
 #include "VbError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -58,38 +61,46 @@ QString normalise(const QString& section) {
 
 bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// What a settings file may hold: a household's settings take a few kilobytes.
+constexpr qint64 kMaxBytes = SettingsStore::MaxFileBytes;
+
+QString refusalText(const QString& path, const QString& reason) {
+    return QStringLiteral("No se puede leer la configuración del archivo ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+           reason + QLatin1Char('.');
+}
+
 class IniFile {
 public:
+    // A file that is not a regular one, or is larger than a settings file can be, is refused
+    // (error 75, with the reason): neither read nor, since nothing of it was read, overwritten.
     explicit IniFile(const QString& path) : m_path(path) { load(); }
 
     QList<Section> sections;
 
     Section* find(const QString& name) {
-        const QString n = normalise(name);
-        for (Section& s : sections)
-            if (samePath(s.name, n)) return &s;
-        return nullptr;
+        const auto it = m_index.constFind(fold(normalise(name)));
+        return it == m_index.constEnd() ? nullptr : &sections[*it];
     }
 
     Section& findOrAdd(const QString& name) {
         if (Section* s = find(name)) return *s;
         // A nested section keeps the case of the parents already written.
-        QStringList parts = normalise(name).split(QLatin1Char('\\'));
+        const QStringList parts = normalise(name).split(QLatin1Char('\\'));
         QString prefix;
         for (int i = 0; i + 1 < parts.size(); ++i) {
             const QString candidate = prefix.isEmpty() ? parts[i] : prefix + QLatin1Char('\\') + parts[i];
-            QString existing;
-            for (const Section& s : sections) {
-                const QStringList sp = s.name.split(QLatin1Char('\\'));
-                if (sp.size() > i && samePath(sp.mid(0, i + 1).join(QLatin1Char('\\')), candidate)) {
-                    existing = sp.mid(0, i + 1).join(QLatin1Char('\\'));
-                    break;
-                }
-            }
-            prefix = existing.isEmpty() ? candidate : existing;
+            prefix = m_prefixes.value(fold(candidate), candidate);
         }
         sections.append(Section{prefix.isEmpty() ? parts.last() : prefix + QLatin1Char('\\') + parts.last(), {}});
+        note(sections.size() - 1);
         return sections.last();
+    }
+
+    // After sections were taken out.
+    void reindex() {
+        m_index.clear();
+        m_prefixes.clear();
+        for (qsizetype i = 0; i < sections.size(); ++i) note(i);
     }
 
     // The file holds the users' password hashes: it is readable and writable by its owner only.
@@ -114,24 +125,35 @@ public:
         if (!f.commit()) throw cannotWrite(f);
     }
 
-    bool hasChildren(const QString& name) const {
-        const QString prefix = name + QLatin1Char('\\');
-        for (const Section& s : sections)
-            if (s.name.startsWith(prefix, Qt::CaseInsensitive)) return true;
-        return false;
-    }
+    bool hasChildren(const QString& name) const { return m_parents.contains(fold(normalise(name))); }
 
 private:
+    // Names compare without regard to case.
+    static QString fold(const QString& name) { return name.toCaseFolded(); }
+
+    // Indexes section i by its name, and each of its parents by the case it is first written in.
+    void note(qsizetype i) {
+        const QString& name = sections[i].name;
+        m_index.insert(fold(name), i);
+        for (qsizetype at = name.indexOf(QLatin1Char('\\')); at >= 0; at = name.indexOf(QLatin1Char('\\'), at + 1)) {
+            const QString parent = fold(name.left(at));
+            if (!m_prefixes.contains(parent)) m_prefixes.insert(parent, name.left(at));
+            m_parents.insert(parent);
+        }
+        if (!m_prefixes.contains(fold(name))) m_prefixes.insert(fold(name), name);
+    }
+
     VbError cannotWrite(const QSaveFile& f) const {
         return VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede grabar la configuración en el archivo ") +
                                                    QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + f.errorString());
     }
 
     void load() {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly)) return;
+        const RegularFile::Contents file = RegularFile::read(m_path, kMaxBytes);
+        if (file.status == RegularFile::Status::Missing) return;
+        if (file.status != RegularFile::Status::Ok) throw VbError(ErrNum::PathFileAccess, refusalText(m_path, file.reason));
         Section* cur = nullptr;
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = file.bytes.split('\n');
         for (QByteArray raw : lines) {
             if (raw.endsWith('\r')) raw.chop(1);
             const QString line = QString::fromUtf8(raw);
@@ -148,6 +170,9 @@ private:
     }
 
     QString m_path;
+    QHash<QString, qsizetype> m_index;   // folded name -> its section
+    QHash<QString, QString> m_prefixes;  // folded name of a section or parent -> as first written
+    QSet<QString> m_parents;             // folded names that have sections nested under them
 };
 
 qsizetype keyIndex(const Section& s, const QString& key) {
@@ -172,6 +197,13 @@ QString SettingsStore::fileFor(const QString& app) {
         if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char(' '))) c = QLatin1Char('_');
     if (name.isEmpty()) name = QStringLiteral("_");
     return folder() + QLatin1Char('/') + name + QStringLiteral(".ini");
+}
+
+QString SettingsStore::Refusal(const QString& app) {
+    const QString path = fileFor(app);
+    const RegularFile::Contents file = RegularFile::read(path, kMaxBytes);
+    if (file.status == RegularFile::Status::Ok || file.status == RegularFile::Status::Missing) return QString();
+    return refusalText(path, file.reason);
 }
 
 QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue) {
@@ -209,6 +241,7 @@ void SettingsStore::DeleteSection(const QString& app, const QString& section) {
     const qsizetype before = ini.sections.size();
     ini.sections.removeIf([&](const Section& s) { return samePath(s.name, n) || s.name.startsWith(prefix, Qt::CaseInsensitive); });
     if (ini.sections.size() == before) throw VbError(ErrNum::InvalidCall);
+    ini.reindex();
     ini.save();
 }
 

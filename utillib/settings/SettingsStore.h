@@ -3,6 +3,10 @@
 // file per application name in the user's configuration folder. Section and key names compare
 // without regard to case and keep the case they were first written with; "\" in a section name
 // nests it under the section named by the part before it.
+//
+// A file is read only when it is a regular file (a link to one counts) of at most MaxFileBytes:
+// any other (a FIFO, a device, a huge file) makes every operation on that application's settings
+// raise error 75 with the file's name and the reason, and leaves the file as it is.
 
 #include <QList>
 #include <QPair>
@@ -11,6 +15,12 @@
 
 class SettingsStore {
 public:
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+
+    // Why the file of `app` cannot be read, as error 75 would say it; empty when it can (or when
+    // there is none yet).
+    static QString Refusal(const QString& app);
+
     static QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue = QString());
     static void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
     // Deletes one key; a key or section that does not exist raises error 5.

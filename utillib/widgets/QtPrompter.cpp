@@ -23,8 +23,8 @@ QString shown(const QString& text) {
     return t;
 }
 
-std::function<void(QWidget*)>& ayudaDeLosMensajes() {
-    static std::function<void(QWidget*)> ayuda;
+std::function<void(QWidget*, int)>& ayudaDeLosMensajes() {
+    static std::function<void(QWidget*, int)> ayuda;
     return ayuda;
 }
 
@@ -37,9 +37,11 @@ const bool installed = [] {
 }();
 }  // namespace
 
-void QtPrompter::SetAyuda(std::function<void(QWidget*)> ayuda) { ayudaDeLosMensajes() = std::move(ayuda); }
+void QtPrompter::SetAyuda(std::function<void(QWidget*, int)> ayuda) { ayudaDeLosMensajes() = std::move(ayuda); }
 
-int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
+int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) { return MsgBoxTema(prompt, style, title, 0); }
+
+int QtPrompter::MsgBoxTema(const QString& prompt, int style, const QString& title, int tema) {
     QMessageBox box(owner());
     box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
     box.setText(shown(prompt));
@@ -100,8 +102,8 @@ int QtPrompter::MsgBox(const QString& prompt, int style, const QString& title) {
         // A button of the box answers it and closes it; this one only opens the help, so its click
         // is taken away from the box's row of buttons and the question stays on screen.
         if (auto* fila = box.findChild<QDialogButtonBox*>()) QObject::disconnect(ayuda, &QAbstractButton::clicked, fila, nullptr);
-        QObject::connect(ayuda, &QAbstractButton::clicked, &box, [&box] {
-            if (ayudaDeLosMensajes()) ayudaDeLosMensajes()(box.parentWidget());
+        QObject::connect(ayuda, &QAbstractButton::clicked, &box, [&box, tema] {
+            if (ayudaDeLosMensajes()) ayudaDeLosMensajes()(box.parentWidget(), tema);
         });
     }
     const int r = box.exec();

@@ -22,6 +22,8 @@ constexpr qint64 kMargenNs = 3'000'000'000;
 
 }  // namespace
 
+QString Archivo() { return kArchivo; }
+
 QString Estado(const QString& ruta) {
     struct stat st {};
     const QByteArray nativa = QFile::encodeName(ruta);

@@ -11,6 +11,9 @@
 
 namespace CierreLimpio {
 
+// The settings store's application name of the notes ("Velmora Cierres.ini").
+QString Archivo();
+
 // Notes the file as it is now, after the connection to it was closed with nothing pending.
 // Best effort: a note that cannot be written only means a whole check at the next opening.
 void Anotar(const QString& rutaAbsoluta);

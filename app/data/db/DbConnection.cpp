@@ -625,14 +625,23 @@ QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
            QStringLiteral("). Ábrala con esa versión de Velmora.");
 }
 
+void DbConnection::ComprobarRuta(const QString& path) {
+    if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
+    const QFileInfo fi(path);
+    if (!fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
+    if (!fi.isFile()) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
+}
+
 void DbConnection::openWith(const QString& path, bool create) {
     Close();
     m_versionNueva = 0;
     m_danada = false;
+    if (create) {
+        if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
+    } else {
+        ComprobarRuta(path);
+    }
     const QFileInfo fi(path);
-    if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
-    if (!create && !fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
-    if (!create && !fi.isFile()) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         if (!db.isValid()) {

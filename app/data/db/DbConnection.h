@@ -109,6 +109,10 @@ public:
     static void SetBusyTimeout(int milliseconds);
     static int BusyTimeout();
 
+    // The checks of a path that Open makes before it touches anything: a path given, a file there,
+    // and a regular file (a link to one counts). Error ProviderError with the reason otherwise.
+    static void ComprobarRuta(const QString& path);
+
     // Why a file was refused, as the user reads it.
     static QString TextoFalta(const QString& path);
     static QString TextoNoVelmora(const QString& path);

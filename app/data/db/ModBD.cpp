@@ -173,6 +173,9 @@ void AbrirConexion() {
             const QString porDefecto = RutaPorDefecto();
             const bool nueva = !TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto);
             const QString ruta = nueva ? porDefecto : RutaBaseDeDatos();
+            // The path is checked before its lock file is made beside it: a setting of "/dev/null"
+            // would otherwise leave "/dev/.null.lock" behind.
+            if (!nueva) DbConnection::ComprobarRuta(ruta);
             // One running copy per database file, whichever user or folder started it.
             if (!SingleInstance::AcquireDatabase(ruta)) throw VbError(ErrNum::ProviderError, SingleInstance::TextoEnUso(ruta));
             if (nueva) {

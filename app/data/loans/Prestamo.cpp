@@ -2,8 +2,11 @@
 
 #include "Regional.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <thread>
 
 const QString Prestamo::TituloError = QStringLiteral("Error préstamo bancario");
 
@@ -146,10 +149,39 @@ void Prestamo::CalculosPg() {
     }
     // Column by column, as the grid takes it; each cell is filled once.
     m_pagos.resize(size_t(NumIntereses) * size_t(NumPeriodos));
-    Currency* pago = m_pagos.data();
     const double credito = double(CreditoTabla);
-    for (int c = 0; c < NumPeriodos; ++c)
-        for (int r = 0; r < NumIntereses; ++r) *pago++ = Currency::fromDouble(cuota(mensuales[size_t(r)], PeriodoMin + c, credito));
+    auto columnas = [&](int desde, int hasta) {
+        qint64* pago = m_pagos.data() + size_t(desde) * size_t(NumIntereses);
+        for (int c = desde; c < hasta; ++c)
+            for (int r = 0; r < NumIntereses; ++r)
+                *pago++ = Currency::fromDouble(cuota(mensuales[size_t(r)], PeriodoMin + c, credito)).raw();
+    };
+    // A large table is shared out by columns among a few threads: each cell is computed alone, by
+    // the same operations, so the table is the same whoever computes it. A small one is not worth
+    // a thread.
+    constexpr qint64 kCeldasPorHilo = 100000;
+    const qint64 celdas = qint64(NumIntereses) * NumPeriodos;
+    int hilos = Hilos > 0 ? Hilos : int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency())));
+    hilos = int(std::clamp<qint64>(std::min<qint64>(hilos, celdas / kCeldasPorHilo), 1, NumPeriodos));
+    if (hilos <= 1) {
+        columnas(0, NumPeriodos);
+    } else {
+        std::vector<std::exception_ptr> fallos(static_cast<size_t>(hilos));
+        std::vector<std::thread> trabajadores;
+        trabajadores.reserve(size_t(hilos) - 1);
+        auto parte = [&](int h) {
+            try {
+                columnas(int(qint64(NumPeriodos) * h / hilos), int(qint64(NumPeriodos) * (h + 1) / hilos));
+            } catch (...) {
+                fallos[size_t(h)] = std::current_exception();
+            }
+        };
+        for (int h = 1; h < hilos; ++h) trabajadores.emplace_back(parte, h);
+        parte(0);
+        for (std::thread& t : trabajadores) t.join();
+        for (const std::exception_ptr& f : fallos)
+            if (f) std::rethrow_exception(f);
+    }
     m_hayTabla = true;
 }
 

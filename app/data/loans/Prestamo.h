@@ -75,17 +75,21 @@ public:
     // The monthly rate of an annual rate in percent: divided by 100, then by 12.
     static double InteresMensualDe(Currency anual);
 
-    // Builds the payment table from the stored inputs (after ComprobarPagos said Correcta).
+    // Builds the payment table from the stored inputs (after ComprobarPagos said Correcta). A table
+    // of hundreds of thousands of cells is computed by a few threads at once (Hilos: 0 lets the
+    // machine decide, at most 4; 1 keeps it on the caller's thread); the figures do not depend on it.
     void CalculosPg();
+    int Hilos = 0;
     bool HayTabla() const { return m_hayTabla; }
     int NumIntereses = 16;  // rate rows
     int NumPeriodos = 3;    // duration columns
     // The table in grid coordinates: row r (1..NumIntereses), column c (1..NumPeriodos).
     Currency Interes(int fila) const { return m_intereses.at(fila - 1); }
     int Plazo(int columna) const { return PeriodoTabla + columna - 1; }
-    Currency Pago(int fila, int columna) const { return m_pagos.at(size_t(columna - 1) * NumIntereses + (fila - 1)); }
-    // The payments of one column (1..NumPeriodos), rows 1 to NumIntereses in order.
-    const Currency* PagosDeColumna(int columna) const { return m_pagos.data() + size_t(columna - 1) * NumIntereses; }
+    Currency Pago(int fila, int columna) const { return Currency::fromRaw(m_pagos.at(size_t(columna - 1) * NumIntereses + (fila - 1))); }
+    // The payments of one column (1..NumPeriodos), rows 1 to NumIntereses in order, in
+    // ten-thousandths (Currency::raw), ready to be copied whole.
+    const qint64* PagosDeColumna(int columna) const { return m_pagos.data() + size_t(columna - 1) * NumIntereses; }
     // The credit and shortest duration the table was built with.
     qint32 CreditoTabla = 0;
     qint32 PeriodoTabla = 0;
@@ -109,7 +113,7 @@ public:
 private:
     bool m_hayTabla = false;
     std::vector<Currency> m_intereses;
-    std::vector<Currency> m_pagos;  // column by column
+    std::vector<qint64> m_pagos;  // column by column, in ten-thousandths
     std::vector<Currency> m_pendiente;
     std::vector<Currency> m_interes;
     std::vector<Currency> m_acumulado;

@@ -1,6 +1,7 @@
 #include "IndiceAyuda.h"
 
 #include "OrdenEspanol.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,15 +76,19 @@ QString Plegado(const QString& texto) {
     return out.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
-QVector<Entrada> Leer(const QString& carpeta) {
+QVector<Entrada> Leer(const QString& carpeta, QStringList* avisos) {
     const QDir dir(carpeta);
-    QStringList ficheros = dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    // Every name, whatever it is: what each one is is asked of the file itself.
+    QStringList ficheros = dir.entryList({QStringLiteral("*.html")}, QDir::Files | QDir::System, QDir::Name);
     QVector<Entrada> indice;
     QHash<QString, qsizetype> donde;  // folded keyword -> its entry
     for (const QString& fichero : ficheros) {
-        QFile f(dir.filePath(fichero));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const Pagina pagina = leerPagina(QString::fromUtf8(f.readAll()));
+        const RegularFile::Contents f = RegularFile::read(dir.filePath(fichero), MaxPaginaBytes);
+        if (f.status != RegularFile::Status::Ok) {
+            if (avisos && !f.reason.isEmpty()) avisos->append(fichero + QStringLiteral(": ") + f.reason);
+            continue;
+        }
+        const Pagina pagina = leerPagina(QString::fromUtf8(f.bytes));
         const Tema tema{fichero, pagina.titulo.isEmpty() ? fichero : pagina.titulo};
         for (const QString& palabra : pagina.palabras) {
             const QString clave = palabra.toCaseFolded();

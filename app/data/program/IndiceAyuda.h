@@ -8,6 +8,7 @@
 // The index reads files only; showing it and opening a page is the help window's part.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace IndiceAyuda {
@@ -25,10 +26,15 @@ struct Entrada {
     QVector<Tema> temas;
 };
 
+// A help page is a few kilobytes; a larger file is not one of them.
+constexpr qint64 MaxPaginaBytes = 1024 * 1024;
+
 // Every keyword of the "*.html" pages of `carpeta`, in Spanish alphabetical order; keywords that
 // differ only in letter case are one. A page without keywords adds none; an unreadable folder or
-// page gives nothing of it.
-QVector<Entrada> Leer(const QString& carpeta);
+// page gives nothing of it. Only regular files of at most MaxPaginaBytes are read: each other one
+// (a FIFO, a link to a device, a huge file) or a page that cannot be read adds a line to `avisos`
+// ("tema3.html: es un dispositivo, no un archivo normal").
+QVector<Entrada> Leer(const QString& carpeta, QStringList* avisos = nullptr);
 
 // The keywords that begin with `principio`, letter case and accents aside ("credito" finds
 // "crédito"; "n" does not find "ñandú"), in the index's order. An empty beginning keeps them all.

@@ -71,9 +71,18 @@ void FormatosMonedas() {
         SettingText::AsBoolean(ajuste(SeccionUsuario, QStringLiteral("MonedaAlternativa"), QStringLiteral("0"))).value_or(false);
     SimboloMonedaAlternativa =
         ajuste(SeccionUsuario, QStringLiteral("SimboloMonedaAlt"), ajuste(SeccionUsuario, QStringLiteral("SimboloMoneda"), QString()));
-    // The factor as the options dialog accepts it: "166,386" or "166.386".
-    FactorMonedaAlternativa =
-        FactorConversion::Leer(ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"))).value_or(1.0);
+    // The factor as the options dialog accepts it: "166,386" or "166.386". One that does not
+    // convert is told where it shows: alternative amounts would be the main ones under the
+    // alternative symbol.
+    const QString factor = ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"));
+    const std::optional<double> leido = FactorConversion::Leer(factor);
+    FactorMonedaAlternativa = leido.value_or(1.0);
+    if (!leido && UsarMonedaAlternativa)
+        Prompter::instance().MsgBox(QStringLiteral("El ajuste FactorConversion vale \"") + factor +
+                                        QStringLiteral("\", que no es un número: se usa el factor 1, y los importes en la moneda "
+                                                       "alternativa son los de la moneda principal.") +
+                                        Vb::CrLf + Vb::CrLf + QStringLiteral("Corríjalo en Opciones (Factor de Conversión)."),
+                                    Vb::OKOnly | Vb::Exclamation);
     // The alternative keys fall back to the older ones, and a value that does not convert to the
     // older one's value.
     const QString decimales = ajuste(SeccionUsuario, QStringLiteral("Decimales"), QStringLiteral("0"));

@@ -62,6 +62,13 @@ QString DatabaseLockPath(const QString& databasePath) {
 }
 
 bool AcquireDatabase(const QString& databasePath) {
+    // Only a regular database file, or one still to be made, gets a lock beside it: a device or a
+    // folder given as the database gets no file in its folder, and its opening says what is wrong.
+    const QFileInfo info(databasePath);
+    if (info.exists() && !info.isFile()) {
+        ReleaseDatabase();
+        return true;
+    }
     const QString path = DatabaseLockPath(databasePath);
     DatabaseLock& current = database();
     if (current.lock && current.path == path) return true;

@@ -25,7 +25,8 @@ QString LockPath();
 
 // Takes the lock of the database at `databasePath`, giving back the one of another database this
 // process held; false when another running copy holds it. A folder where no lock can be written
-// (a read-only one, one that does not exist) takes none and answers true: opening the database
+// (a read-only one, one that does not exist), or a path that names something other than a regular
+// file (a device such as /dev/null, a folder), takes none and answers true: opening the database
 // there says what is wrong.
 bool AcquireDatabase(const QString& databasePath);
 // Gives the database's lock back.

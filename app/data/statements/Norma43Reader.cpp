@@ -29,6 +29,12 @@ QString longRecord(QStringView rec) {
            QStringLiteral(" caracteres y admite como mucho ") + QString::number(kRecordSize) + QStringLiteral(".");
 }
 
+// The records the reader takes fields from. Shorter than eighty characters is a record that lost
+// its trailing blanks; longer is not one to trust: a field may have been pushed out of its place.
+bool isRecord(QStringView code) {
+    return code == QLatin1String("11") || code == QLatin1String("22") || code == QLatin1String("23") || code == QLatin1String("33");
+}
+
 bool allDigits(QStringView s) {
     for (QChar c : s)
         if (c.unicode() < '0' || c.unicode() > '9') return false;
@@ -78,6 +84,10 @@ BankStatement read(const StatementLines::Result& text) {
         const QStringView rec = record(line);
         const QStringView code = rec.left(2);
         try {
+            if (rec.size() > kRecordSize && isRecord(code)) {
+                statement.problem(number, longRecord(rec));
+                break;
+            }
             if (code == QLatin1String("11")) {
                 if (rec.size() < 32) {
                     statement.problem(number, shortRecord(rec, 32));
@@ -94,11 +104,6 @@ BankStatement read(const StatementLines::Result& text) {
                     statement.problem(number, shortRecord(rec, 42));
                     break;
                 }
-                // Shorter is a record that lost its trailing blanks; longer is not one to trust.
-                if (rec.size() > kRecordSize) {
-                    statement.problem(number, longRecord(rec));
-                    break;
-                }
                 const QDate date = dateOf(rec, 10);
                 const Currency amount = amountOf(rec.mid(27, 15));
                 const QStringView own = rec.mid(52, 28).trimmed();
@@ -109,6 +114,12 @@ BankStatement read(const StatementLines::Result& text) {
                     text.text(lines[i + 1], nextLine);
                     const QStringView next = record(nextLine);
                     if (next.startsWith(QLatin1String("23"))) {
+                        // The movement and its text are one: a text not to trust takes the
+                        // movement with it.
+                        if (next.size() > kRecordSize) {
+                            statement.problem(lines[i + 1].number, longRecord(next));
+                            break;
+                        }
                         more = next.mid(4, 76).trimmed();
                         joined = true;
                         ++i;

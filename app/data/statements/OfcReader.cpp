@@ -100,7 +100,11 @@ BankStatement read(const StatementLines::Result& text) {
                 break;
             }
         } else if (t.tag == QLatin1String("<STMTTRN>")) {
-            notes.clear();  // a transaction's notes are its own
+            // A transaction's date, amount and notes are its own: one that lacks its date or its
+            // amount is refused, never posted with those of the transaction before it.
+            date = QDate();
+            amount.reset();
+            notes.clear();
         } else if (t.tag == QLatin1String("<NAME>")) {
             notes = t.value;
         } else if (t.tag == QLatin1String("<MEMO>")) {
@@ -115,6 +119,9 @@ BankStatement read(const StatementLines::Result& text) {
             // Banks that send only MEMO get the memo alone, not below an empty line.
             const QString name = notes.trimmed(), memo = t.value.trimmed();
             statement.movement(line, date, name.isEmpty() ? memo : name + Vb::CrLf + memo, *amount);
+            // Files that leave out <STMTTRN> start the next movement here.
+            date = QDate();
+            amount.reset();
             notes.clear();
         } else if (t.tag == QLatin1String("</OFC>")) {
             statement.notice(line, QStringLiteral("Se han importado los datos de la cuenta: ") + number);

@@ -376,3 +376,27 @@ TEST(PrestamoTest, LongestScheduleAndLargestTableStayExact) {
     EXPECT_EQ(q.Interes(1000), M("100"));
     EXPECT_EQ(q.Pago(1, 1), Prestamo::PagoMensual(Prestamo::InteresMensualDe(M("0.1")), 1, 2147483647.0));
 }
+
+// A large table is computed by several threads; each cell is the same as one thread computes it,
+// however the columns are shared out (an odd count of columns, more threads than are useful).
+TEST(PrestamoTest, AComputedTableDoesNotDependOnTheThreads) {
+    Prestamo uno = Con("250000", "1000", "1", "100", "0,1", 0);  // 1.000 rates over 1.000 months
+    uno.Hilos = 1;
+    uno.CalculosPg();
+    ASSERT_EQ(uno.NumIntereses, 1000);
+    ASSERT_EQ(uno.NumPeriodos, 1000);
+    for (int hilos : {0, 3, 4, 7}) {
+        SCOPED_TRACE(hilos);
+        Prestamo varios = Con("250000", "1000", "1", "100", "0,1", 0);
+        varios.Hilos = hilos;
+        varios.CalculosPg();
+        ASSERT_EQ(varios.NumPeriodos, uno.NumPeriodos);
+        int distintas = 0;
+        for (int c = 1; c <= uno.NumPeriodos; ++c)
+            for (int r = 1; r <= uno.NumIntereses; ++r) distintas += varios.Pago(r, c) != uno.Pago(r, c);
+        EXPECT_EQ(distintas, 0);
+    }
+    // The first and last cells, against the formula for one payment.
+    EXPECT_EQ(uno.Pago(1, 1), Prestamo::PagoMensual(Prestamo::InteresMensualDe(uno.Interes(1)), 1, 250000));
+    EXPECT_EQ(uno.Pago(1000, 1000), Prestamo::PagoMensual(Prestamo::InteresMensualDe(uno.Interes(1000)), 1000, 250000));
+}

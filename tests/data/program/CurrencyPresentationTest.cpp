@@ -114,6 +114,36 @@ TEST(CurrencyPresentationTest, SettingsGiveTheCurrencyGlobals) {
     Module1::SeccionUsuario.clear();
 }
 
+// A factor that does not convert, while the alternative currency is shown, is told: the setting,
+// its value and that 1 is used. Silently, the main amounts would show under the second currency's
+// symbol as if converted.
+TEST(CurrencyPresentationTest, AFactorThatDoesNotConvertIsToldWhenTheAlternativeCurrencyShows) {
+    for (const char* factor : {"mucho", "1.215,16", "1e3", "-2", ""}) {
+        SCOPED_TRACE(factor);
+        TestEnvironment env;
+        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "MonedaAlternativa", "1");
+        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "SimboloMonedaAlt", "Pts");
+        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "FactorConversion", QString::fromUtf8(factor));
+        Module1::FormatosMonedas();
+        EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 1.0);
+        ASSERT_EQ(env.prompter.calls.size(), 1);
+        EXPECT_EQ(env.prompter.calls[0].prompt,
+                  QStringLiteral("El ajuste FactorConversion vale \"") + QString::fromUtf8(factor) +
+                      QStringLiteral("\", que no es un número: se usa el factor 1, y los importes en la moneda alternativa son los de la "
+                                     "moneda principal.\r\n\r\nCorríjalo en Opciones (Factor de Conversión)."));
+        EXPECT_EQ(env.prompter.calls[0].style, Vb::Exclamation);
+    }
+    // A factor that converts says nothing.
+    TestEnvironment env;
+    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "MonedaAlternativa", "1");
+    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "FactorConversion", "166,386");
+    Module1::FormatosMonedas();
+    EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 166.386);
+    EXPECT_TRUE(env.prompter.calls.isEmpty());
+    Module1::SeccionUsuario.clear();
+}
+
 TEST(CurrencyPresentationTest, BoundColumnsShowAmountsInTheCurrentFormats) {
     TestEnvironment env;
     Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");

@@ -1,6 +1,7 @@
 // The help's keyword index: read from the keywords each page names, merged across pages, in
 // Spanish order, and narrowed by the first letters typed.
 
+#include "NotAFile.h"
 #include "data/program/IndiceAyuda.h"
 
 #include <gtest/gtest.h>
@@ -70,4 +71,24 @@ TEST(IndiceAyudaTest, TypingTheFirstLettersNarrowsTheKeywords) {
         SCOPED_TRACE(c.tecleado);
         EXPECT_EQ(palabras(IndiceAyuda::Filtrar(indice, QString::fromUtf8(c.tecleado))), c.quedan);
     }
+}
+
+// Only regular files of a page's size are read. A link to /dev/zero in the help folder was read
+// without end (memory from 43 MB to 6 GB in 20 s); a FIFO would hold the search; a huge file is no
+// page. Each is left out and named with its reason; the other pages' keywords stay.
+TEST(IndiceAyudaTest, OnlyRegularFilesOfAPagesSizeAreRead) {
+    QTemporaryDir dir;
+    pagina(dir, "tema12.html", "<meta name=\"keywords\" content=\"presupuesto\">\n<title>Presupuesto</title>");
+    ASSERT_TRUE(LinkTo(QDir(dir.path()).filePath("cero.html"), "/dev/zero"));
+    FifoAt fifo(QDir(dir.path()).filePath("fifo.html"), FifoAt::Side::Read);
+    ASSERT_TRUE(fifo.made());
+    const QString grande = QDir(dir.path()).filePath("grande.html");
+    WriteLargeFile(grande, IndiceAyuda::MaxPaginaBytes + 1, "<meta name=\"keywords\" content=\"enorme\">\n");
+    QStringList avisos;
+    const QVector<IndiceAyuda::Entrada> indice = IndiceAyuda::Leer(dir.path(), &avisos);
+    EXPECT_EQ(palabras(indice), QStringList{"presupuesto"});
+    EXPECT_EQ(avisos,
+              (QStringList{"cero.html: es un dispositivo, no un archivo normal", "fifo.html: es una tubería (FIFO), no un archivo normal",
+                           "grande.html: ocupa más de 1 MB, lo más que puede ocupar"}));
+    EXPECT_FALSE(fifo.opened());
 }

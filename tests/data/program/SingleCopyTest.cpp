@@ -2,6 +2,7 @@
 // would open the same file, whatever its user's runtime folder and however the path is written,
 // and a file another program replaced under the open database is named as such.
 
+#include "NotAFile.h"
 #include "ScriptedDataDialogs.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 TEST(SingleCopyTest, AnotherCopyHoldingTheDatabaseIsRefusedHoweverItsPathIsWritten) {
@@ -77,4 +79,45 @@ TEST(SingleCopyTest, APostingIntoAFileReplacedUnderTheProgramNamesTheReplacement
         EXPECT_FALSE(e.description().contains("solo lectura")) << e.description().toStdString();
     }
     Conexion().Close();
+}
+
+// The database's path is checked before a lock file is made beside it: a path setting that names
+// a device, a FIFO, a folder or nothing at all leaves no lock file in its folder ("/dev/null" made
+// "/dev/.null.lock"), and the user is asked for the path with the reason. (A FIFO stands for the
+// device here: a lock beside a link to /dev/null would be made in /dev.)
+TEST(SingleCopyTest, NoLockFileBesideAPathThatIsNoDatabase) {
+    TestDatabase t;
+    Conexion().Close();
+    SingleInstance::ReleaseDatabase();
+    ASSERT_TRUE(QDir().mkpath(t.path("carpeta.mdb")));
+    FifoAt fifo(t.path("fifo.mdb"), FifoAt::Side::Read);
+    ASSERT_TRUE(fifo.made());
+    struct Case {
+        const char* name;
+        QString reason;
+    } cases[] = {
+        {"carpeta.mdb", DbConnection::TextoNoVelmora(t.path("carpeta.mdb"))},
+        {"fifo.mdb", DbConnection::TextoNoVelmora(t.path("fifo.mdb"))},
+        {"falta.mdb", DbConnection::TextoFalta(t.path("falta.mdb"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ruta = t.path(c.name);
+        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", ruta);
+        ScriptedDataDialogs dialogs;
+        dialogs.answerPath(t.dbPath());
+        ModBD::AbrirConexion();
+        EXPECT_TRUE(Conexion().IsOpen());
+        EXPECT_EQ(dialogs.reasons, QStringList{c.reason});
+        EXPECT_FALSE(QFileInfo::exists(SingleInstance::DatabaseLockPath(ruta))) << "lock file made beside it";
+        // Asked of the lock alone, a path that names something else than a file takes none either
+        // (a missing one does: the database is about to be made there).
+        if (QFileInfo::exists(ruta)) {
+            EXPECT_TRUE(SingleInstance::AcquireDatabase(ruta));
+            EXPECT_FALSE(QFileInfo::exists(SingleInstance::DatabaseLockPath(ruta)));
+        }
+        Conexion().Close();
+        SingleInstance::ReleaseDatabase();
+    }
+    EXPECT_FALSE(fifo.opened());
 }

@@ -153,6 +153,10 @@ TEST(Norma43ReaderTest, BadDataStopsAtItsLine) {
         {"a byte inserted before the amount", n43Movement("050110", '1', "00000000001783", "X").insert(24, '0'),
          "tiene 81 caracteres y admite como mucho 80"},
         {"a character after the eightieth", n43Movement("050110", '1', "00000000001783", "X") + "Z", "tiene 81 caracteres"},
+        // The other records the reader takes fields from are held to the same width.
+        {"a long account header", n43Header("1234", "5678", "0123456789", "050101", "050131") + "Z",
+         "El registro \"11\" tiene 81 caracteres y admite como mucho 80"},
+        {"a long account end", kEnd + "ZZ", "El registro \"33\" tiene 82 caracteres"},
         {"impossible date", n43Movement("050231", '1', "00000000001000", "X"), "050231"},
         {"letters in the date", n43Movement("05AB31", '1', "00000000001000", "X"), "05AB31"},
         {"zero date", n43Movement("000000", '1', "00000000001000", "X"), "000000"},
@@ -166,6 +170,39 @@ TEST(Norma43ReaderTest, BadDataStopsAtItsLine) {
         EXPECT_EQ(s.steps.last().line, 3);
         EXPECT_TRUE(s.steps.last().text.contains(QString::fromUtf8(c.mentions))) << s.steps.last().text.toStdString();
         EXPECT_EQ(s.count(StatementStep::Movement), 1);  // the movement before it stays, the one after is not read
+    }
+}
+
+// A movement's text that is longer than a record is refused at its own line, and the movement it
+// completes goes with it: half a movement is not posted. A long text where no movement precedes
+// it is refused too.
+TEST(Norma43ReaderTest, ALongTextRecordIsRefusedWithItsMovement) {
+    TestEnvironment env;
+    const QByteArray good = n43Movement("050110", '1', "00000000001000", "UNO");
+    const QByteArray longText = n43Text("LUZ") + "Z";
+    struct Case {
+        const char* name;
+        QList<QByteArray> records;
+        int line;
+        QStringList movements;
+    } cases[] = {
+        {"after a movement",
+         {kHeader, good, n43Text("AGUA"), n43Movement("050111", '2', "00000000002000", "DOS"), longText, good},
+         5,
+         {"UNO\r\nAGUA"}},
+        {"after the account header", {kHeader, longText, good}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BankStatement s = readBytes(join(c.records));
+        ASSERT_TRUE(s.stopped());
+        EXPECT_EQ(s.steps.last().line, c.line);
+        EXPECT_TRUE(s.steps.last().text.contains(QStringLiteral("El registro \"23\" tiene 81 caracteres")))
+            << s.steps.last().text.toStdString();
+        QStringList read;
+        for (const StatementStep& st : s.steps)
+            if (st.kind == StatementStep::Movement) read << st.text;
+        EXPECT_EQ(read, c.movements);
     }
 }
 

@@ -103,22 +103,19 @@ TEST(OfcReaderTest, IndentedTagsAndClosingTags) {
     EXPECT_EQ(s.steps[1].date, QDate(2005, 1, 3));
 }
 
-TEST(OfcReaderTest, DateAndAmountCarryOverButNotTheNotes) {
+TEST(OfcReaderTest, NotesDoNotCarryOver) {
     TestEnvironment env;
     const auto lines = ofcStatement("0049", "1500", "050510012345", "050101", "050131") +
                        ofcTransaction("050103", "-1.00", "PRIMERO", "MEMO1") +
-                       ofcTransaction("050104", "-2.00", "SIN MEMO", nullptr) +                 // adds nothing
-                       ofcTransaction("050105", "-3.00", nullptr, "MEMO3") +                    // its own memo, no earlier name
-                       QList<QByteArray>{"<STMTTRN>", "<MEMO>MEMO4", "</STMTTRN>"} + ofcEnd();  // date and amount of the one before
+                       ofcTransaction("050104", "-2.00", "SIN MEMO", nullptr) +  // adds nothing
+                       ofcTransaction("050105", "-3.00", nullptr, "MEMO3") +     // its own memo, no earlier name
+                       ofcEnd();
     const BankStatement s = readLines(lines);
-    ASSERT_EQ(s.count(StatementStep::Movement), 3);
+    ASSERT_EQ(s.count(StatementStep::Movement), 2);
     EXPECT_EQ(s.steps[1].text, QStringLiteral("PRIMERO\r\nMEMO1"));
     EXPECT_EQ(s.steps[2].text, QStringLiteral("MEMO3"));
     EXPECT_EQ(s.steps[2].date, QDate(2005, 1, 5));
     EXPECT_EQ(s.steps[2].amount.toInvariantString(), QStringLiteral("-3"));
-    EXPECT_EQ(s.steps[3].text, QStringLiteral("MEMO4"));
-    EXPECT_EQ(s.steps[3].date, QDate(2005, 1, 5));
-    EXPECT_EQ(s.steps[3].amount.toInvariantString(), QStringLiteral("-3"));
 }
 
 // Some banks write every transaction with MEMO and no NAME. Each movement keeps its own memo: no
@@ -178,12 +175,29 @@ TEST(OfcReaderTest, BadDataStopsAtItsLine) {
         QList<QByteArray> tail;
         int line;
         const char* mentions;
+        int movements = 0;  // read before the bad line
     } cases[] = {
         {"bad posting date", {"<DTPOSTED>20051301"}, 16, "20051301"},
         {"bad amount", {"<DTPOSTED>050103", "<TRNAMT>12,5x"}, 17, "12,5x"},
         {"memo before any date", {"<TRNAMT>1", "<MEMO>X"}, 17, "<DTPOSTED>"},
         {"memo before any amount", {"<DTPOSTED>050103", "<MEMO>X"}, 17, "<TRNAMT>"},
         {"bad end date", {"<DTEND>2005"}, 16, "2005"},
+        // A later transaction that lacks its date or amount does not take the one before's: the
+        // import would offer it, and Aceptar would post it, with another movement's figures.
+        {"later transaction without an amount",
+         ofcTransaction("050103", "-1", "A", "B") + QList<QByteArray>{"<STMTTRN>", "<DTPOSTED>050104", "<MEMO>X", "</STMTTRN>"}, 26,
+         "<TRNAMT>", 1},
+        {"later transaction without a date",
+         ofcTransaction("050103", "-1", "A", "B") + QList<QByteArray>{"<STMTTRN>", "<TRNAMT>-9", "<MEMO>X", "</STMTTRN>"}, 26, "<DTPOSTED>",
+         1},
+        {"transaction without a memo, then one without an amount",
+         ofcTransaction("050103", "-1", "A", nullptr) + QList<QByteArray>{"<STMTTRN>", "<DTPOSTED>050104", "<MEMO>X", "</STMTTRN>"}, 25,
+         "<TRNAMT>"},
+        {"second movement of a file without <STMTTRN>",
+         {"<DTPOSTED>050103", "<TRNAMT>-1", "<MEMO>A", "<NAME>B", "<MEMO>C"},
+         20,
+         "<DTPOSTED>",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +205,7 @@ TEST(OfcReaderTest, BadDataStopsAtItsLine) {
         ASSERT_TRUE(s.stopped());
         EXPECT_EQ(s.steps.last().line, c.line);
         EXPECT_TRUE(s.steps.last().text.contains(QString::fromUtf8(c.mentions))) << s.steps.last().text.toStdString();
-        EXPECT_EQ(s.count(StatementStep::Movement), 0);
+        EXPECT_EQ(s.count(StatementStep::Movement), c.movements);
     }
 }
 

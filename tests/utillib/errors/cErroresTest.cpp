@@ -1,3 +1,4 @@
+#include "NotAFile.h"
 #include "ProgramFolder.h"
 #include "TestEnvironment.h"
 #include "cErrores.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QFile>
+
+#include <memory>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -122,6 +125,47 @@ TEST_F(ErroresTest, AnUnwritableLogStillShowsAndReportsTheError) {
     EXPECT_TRUE(env.prompter.calls[0].prompt.startsWith(QStringLiteral("Error Número: 13")));
     ASSERT_EQ(mails.size(), 1);
     EXPECT_TRUE(mails[0].body.contains(QStringLiteral("* Error Numero: 13")));
+}
+
+// Only a regular file is the day's log. A FIFO of its name would have held the program at its next
+// error for good (nobody reads the other end); a device is no log either. The error is still
+// shown and may still be mailed, and the message says why the log was not written.
+TEST_F(ErroresTest, ALogThatIsNotAFileIsNotOpenedAndTheMessageSaysSo) {
+    const QString log = env.path("ErrLog_20240309.txt");
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"fifo", "es una tubería (FIFO), no un archivo normal"},
+        {"link to /dev/null", "es un dispositivo, no un archivo normal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FifoAt> fifo;
+        if (QByteArray(c.name) == "fifo") {
+            fifo = std::make_unique<FifoAt>(log, FifoAt::Side::Write);
+            ASSERT_TRUE(fifo->made());
+        } else {
+            ASSERT_TRUE(LinkTo(log, "/dev/null"));
+        }
+        env.prompter.calls.clear();
+        mails.clear();
+        cErrores errors;
+        env.prompter.answer(Vb::OK);
+        env.prompter.answer(Vb::Yes);
+        errors.Tratar(VbError(13, "No coinciden los tipos"), "Velmora");
+        if (fifo) {
+            EXPECT_FALSE(fifo->opened()) << "the report went into the FIFO";
+        }
+        ASSERT_EQ(env.prompter.calls.size(), 2);
+        EXPECT_EQ(env.prompter.calls[0].prompt,
+                  "Error Número: 13\r\n\r\nNo coinciden los tipos\r\n\r\nNo se ha escrito el registro de errores " + log + ": " + c.reason +
+                      ".\r\n\r\nPrograma Detenido.");
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_TRUE(mails[0].attachmentText.contains(QStringLiteral("* Error Numero: 13")));
+        fifo.reset();
+        QFile::remove(log);
+    }
 }
 
 TEST_F(ErroresTest, AFailureInsideTheServiceShowsItsOwnMessage) {

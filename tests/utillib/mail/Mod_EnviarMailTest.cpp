@@ -6,6 +6,7 @@
 #include "MailPeers.h"
 #include "MailPrinters.h"
 #include "Mod_EnviarMail.h"
+#include "NotAFile.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "cErrores.h"
@@ -13,6 +14,7 @@
 #include "modMXQuery.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -173,6 +175,28 @@ TEST_F(EnviarMailTest, NoHostAndNoExchangerIsReported) {
     ASSERT_EQ(env.prompter.messageCount(), 1);
     EXPECT_TRUE(env.prompter.calls[0].prompt.contains(QStringLiteral("Invalid or Missing SMTP Host Name")))
         << env.prompter.calls[0].prompt.toStdString();
+}
+
+// Mail settings that are not a plain file of settings (here a FIFO, which would hold the sender for
+// good) are not read, and nothing is sent another way than the one the user set: the user is
+// told why.
+TEST_F(EnviarMailTest, MailSettingsThatAreNotAFileStopTheMailWithTheReason) {
+    QTemporaryDir dir;
+    QFile conf(dir.filePath(QStringLiteral("resolv.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("nameserver 127.0.0.1\n");  // nobody answers there: no query leaves the machine
+    conf.close();
+    modMXQuery::SetResolverConfiguration(conf.fileName());
+    QDir().mkpath(env.settingsFolder());
+    const QString file = SettingsStore::fileFor(QStringLiteral("CorreoSMTP"));
+    FifoAt fifo(file, FifoAt::Side::Read);
+    ASSERT_TRUE(fifo.made());
+    Mod_EnviarMail::EnviarMail(QStringLiteral("informes@velmora.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
+    ASSERT_EQ(env.prompter.messageCount(), 1);
+    EXPECT_EQ(env.prompter.calls[0].prompt, "No se ha podido enviar el mensaje.\r\n\r\nNo se puede leer la configuración del archivo " +
+                                                file + ": es una tubería (FIFO), no un archivo normal.");
+    EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Exclamation);
+    EXPECT_FALSE(fifo.opened());
 }
 
 // An unexpected error in the program, "Yes" to the question, and the report with its log attached

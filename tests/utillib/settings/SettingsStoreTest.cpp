@@ -1,9 +1,14 @@
+#include "NotAFile.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <memory>
 
 TEST(SettingsStoreTest, ReadsWithDefaultAndWrites) {
     TestEnvironment env;
@@ -104,4 +109,92 @@ TEST(SettingsStoreTest, AFolderThatCannotBeWrittenIsReportedWithTheFileName) {
         EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
         EXPECT_TRUE(e.description().contains(blocked + "/Velmora/Velmora.ini")) << e.description().toStdString();
     }
+}
+
+// A settings file is read only when it is a regular file of a settings file's size. Anything else
+// in its place (a FIFO, which held the start-up at the splash for good; a link to /dev/zero, read
+// without end; a file of tens of megabytes, which kept the splash for over a minute) is refused
+// with its name and the reason, for reads and writes alike, and is left as it was.
+TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"fifo", "es una tubería (FIFO), no un archivo normal"},
+        {"link to /dev/zero", "es un dispositivo, no un archivo normal"},
+        {"folder", "es una carpeta, no un archivo"},
+        {"large file", "ocupa 2 MB y no puede pasar de 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        QDir().mkpath(env.settingsFolder());
+        const QString file = SettingsStore::fileFor("Velmora");
+        std::unique_ptr<FifoAt> fifo;
+        const QString kind = QString::fromLatin1(c.name);
+        if (kind == "fifo") {
+            fifo = std::make_unique<FifoAt>(file, FifoAt::Side::Read);
+            ASSERT_TRUE(fifo->made());
+        } else if (kind == "link to /dev/zero") {
+            ASSERT_TRUE(LinkTo(file, "/dev/zero"));
+        } else if (kind == "folder") {
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            WriteLargeFile(file, 2 * 1024 * 1024, "[Settings]\nRegVer=1\n");
+        }
+        const qint64 sizeBefore = QFileInfo(file).size();
+        const QString expected = "No se puede leer la configuración del archivo " + file + ": " + c.reason + ".";
+        EXPECT_EQ(SettingsStore::Refusal("Velmora"), expected);
+        using Call = void (*)();
+        const Call calls[] = {
+            [] { SettingsStore::GetSetting("Velmora", "Settings", "RegVer", "0"); },
+            [] { SettingsStore::SaveSetting("Velmora", "Settings", "RegVer", "2"); },
+            [] { SettingsStore::GetAllSettings("Velmora", "Usuarios"); },
+            [] { SettingsStore::DeleteSection("Velmora", "Settings"); },
+        };
+        for (Call call : calls) {
+            try {
+                call();
+                ADD_FAILURE() << "not refused";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+                EXPECT_EQ(e.description(), expected);
+            }
+        }
+        if (fifo) {
+            EXPECT_FALSE(fifo->opened()) << "the FIFO was opened";
+        }
+        // Left as it was: nothing replaced it.
+        const QFileInfo after(file);
+        if (kind == "large file") {
+            EXPECT_EQ(after.size(), sizeBefore);
+        } else if (kind == "link to /dev/zero") {
+            EXPECT_TRUE(after.isSymLink());
+        } else if (kind == "folder") {
+            EXPECT_TRUE(after.isDir());
+        }
+        // Another application's settings are not concerned.
+        SettingsStore::SaveSetting("CorreoSMTP", "Settings", "RemoteHost", "smtp.ejemplo.test");
+        EXPECT_EQ(SettingsStore::GetSetting("CorreoSMTP", "Settings", "RemoteHost"), QStringLiteral("smtp.ejemplo.test"));
+    }
+}
+
+// Up to the cap a file is read whole, however many sections it holds, and a missing one is no
+// refusal.
+TEST(SettingsStoreTest, AFileJustUnderTheCapIsReadWhole) {
+    TestEnvironment env;
+    EXPECT_EQ(SettingsStore::Refusal("Velmora"), QString());
+    QDir().mkpath(env.settingsFolder());
+    QByteArray text;
+    int n = 0;
+    for (; text.size() < SettingsStore::MaxFileBytes - 40; ++n)
+        text += "[S" + QByteArray::number(n) + "\\\\Hijo]\nk=" + QByteArray::number(n) + "\n";
+    QFile f(SettingsStore::fileFor("Velmora"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    EXPECT_EQ(SettingsStore::Refusal("Velmora"), QString());
+    EXPECT_EQ(SettingsStore::GetSetting("Velmora", "s" + QString::number(n - 1) + "\\HIJO", "K"), QString::number(n - 1));
+    EXPECT_EQ(SettingsStore::ChildSections("Velmora", "S7"), QStringList{"Hijo"});
+    EXPECT_TRUE(SettingsStore::SectionExists("Velmora", "s5"));
 }

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -390,6 +392,74 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
         EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."});
         EXPECT_TRUE(gotRequest);
         EXPECT_LT(sent, kBound);  // given up long before the server's own bound
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+        qDeleteAll(held);
+    }
+}
+
+// Servers that keep the check waiting in the headers: header lines without end, fast or slow, and
+// a length announced beyond 64 KB for a body that never comes. Each is given up by its own rule
+// (headers past 16 KB, the announced length at once, the one deadline of the whole exchange)
+// instead of keeping the program waiting past the deadline. Every server stops by itself.
+TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
+    struct Case {
+        const char* name;
+        QByteArray head;    // sent once the request is read
+        QByteArray repeat;  // then sent again and again
+        int everyMs;        // between two sendings
+        int deadlineMs;     // the check's deadline
+        const char* message;
+    } cases[] = {
+        {"endless header lines, fast", "HTTP/1.1 200 OK\r\n", QByteArray("X-Relleno: ") + QByteArray(100, 'a') + "\r\n", 0, 60000,
+         "Las cabeceras de la respuesta del servidor pasan de 16 KB y no se han leído."},
+        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 20, 500,
+         "Se ha agotado el tiempo de espera de la respuesta del servidor"},
+        {"a length beyond 64 KB, and no body", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", "", 0, 60000,
+         "La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        constexpr qint64 kBound = 64LL * 1024 * 1024;  // what the server sends at most
+        QElapsedTimer serving;
+        qint64 sent = 0;
+        QList<QTcpSocket*> held;
+        QTimer pump;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                held << s;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                    if (!s->readAll().contains("\r\n\r\n") || serving.isValid()) return;
+                    serving.start();
+                    s->write(c.head);
+                    if (c.repeat.isEmpty()) return;
+                    QObject::connect(&pump, &QTimer::timeout, s, [&, s] {
+                        if (sent >= kBound || serving.elapsed() > 30000 || s->state() != QAbstractSocket::ConnectedState ||
+                            s->bytesToWrite() > 1024 * 1024)
+                            return;
+                        QByteArray burst;
+                        while (burst.size() < (c.everyMs ? 1 : 64 * 1024)) burst += c.repeat;
+                        sent += s->write(burst);
+                    });
+                    pump.start(c.everyMs);
+                });
+            }
+        });
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort()) + QLatin1Char('/'));
+        cCheckVer::setTiempoMaximo(c.deadlineMs);
+        QElapsedTimer clock;
+        clock.start();
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(env.prompter.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(serving.isValid());
+        // Well inside twice the deadline, or half of it where the rule stops the wait first.
+        EXPECT_LT(took, c.deadlineMs == 60000 ? 30000 : 2 * c.deadlineMs);
+        pump.stop();
         cCheckVer::setDireccionBase(QString());
         cCheckVer::setTiempoMaximo(0);
         qDeleteAll(held);

@@ -17,11 +17,13 @@ namespace {
 // Records the windows whose help was asked for; the program's own help is put back afterwards.
 struct AyudaPedida {
     QList<QWidget*> propietarios;
+    QList<int> temas;
     int veces = 0;
     AyudaPedida() {
-        QtPrompter::SetAyuda([this](QWidget* propietario) {
+        QtPrompter::SetAyuda([this](QWidget* propietario, int tema) {
             ++veces;
             propietarios << propietario;
+            temas << tema;
         });
     }
     ~AyudaPedida() { QtPrompter::SetAyuda({}); }
@@ -84,8 +86,28 @@ TEST(QtPrompterMsgBox, TheHelpButtonOpensTheHelpAndTheBoxWaitsForItsAnswer) {
         EXPECT_EQ(prompter.MsgBox(QStringLiteral("¿Seguro?"), c.estilo, QStringLiteral("PELIGRO")), c.respuesta);
         EXPECT_TRUE(abierta);
         EXPECT_EQ(ayuda.propietarios, QList<QWidget*>{&ventana});
+        EXPECT_EQ(ayuda.temas, QList<int>{0});  // no topic of its own: the window's
         EXPECT_TRUE(modals.unexpected.isEmpty());
     }
+}
+
+// A box that names a help topic hands it to the help with its window.
+TEST(QtPrompterMsgBox, ABoxThatNamesATopicAsksForThatTopic) {
+    QtPrompter prompter;
+    AyudaPedida ayuda;
+    ModalDriver modals;
+    modals.then<QMessageBox>([&](QMessageBox* box) {
+        QPushButton* boton = botonAyuda(box);
+        ASSERT_NE(boton, nullptr);
+        boton->click();
+        QApplication::processEvents();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(
+        prompter.MsgBoxTema(QStringLiteral("¿Seguro?"), Vb::YesNo + Vb::Critical + QtPrompter::ConAyuda, QStringLiteral("PELIGRO"), 31),
+        Vb::No);
+    EXPECT_EQ(ayuda.temas, QList<int>{31});
+    EXPECT_TRUE(modals.unexpected.isEmpty());
 }
 
 TEST(QtPrompterMsgBox, ABoxWithoutTheFlagHasNoHelpButton) {

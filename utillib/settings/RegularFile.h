@@ -1,0 +1,42 @@
+#pragma once
+// RegularFile: the files the program reads or appends to on its own (settings, the help's pages,
+// the day's error log) are used only when they are regular files, and read only up to a cap. A
+// FIFO of such a name would block the open forever, a link to /dev/zero would be read without
+// end and a huge file would keep the program busy: each is refused with a Spanish reason instead.
+//
+// A link to a regular file counts as one. The kind of the file is looked at before it is opened (a
+// device is never opened) and again on the open descriptor, so a file swapped in between is
+// refused too; the open never waits on a FIFO.
+
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+
+namespace RegularFile {
+
+enum class Status {
+    Ok,
+    Missing,     // nothing of that name (or a folder on its way is missing)
+    NotRegular,  // a folder, FIFO, device, socket or a link to one
+    TooLarge,    // more than the cap
+    Failed,      // it could not be opened or read (permissions, an input/output error)
+};
+
+struct Contents {
+    Status status = Status::Missing;
+    QByteArray bytes;  // the whole file when Ok
+    QString reason;    // why it was not read, in Spanish ("es una tubería (FIFO), no un archivo normal"); empty when Ok or Missing
+};
+
+// The whole file at `path` when it is a regular file of at most `maxBytes` bytes.
+Contents read(const QString& path, qint64 maxBytes);
+
+// Opens `path` in `file` for appending, creating it readable and writable by its owner only when it
+// is missing. Only a regular file is opened; otherwise false with the reason in `reason`.
+bool openForAppend(QFile& file, const QString& path, QString& reason);
+
+// A size as the messages give it: "512 bytes", "64 KB", "54,2 MB".
+QString sizeText(qint64 bytes);
+
+}  // namespace RegularFile
