@@ -13,6 +13,7 @@
 #include "data/db/ModBD.h"
 #include "data/program/AppInfo.h"
 #include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
 
 #include <sqlite3.h>
 #include <QApplication>
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     // Every compaction leaves the program's connection open on the file, as the user finds it.
     ModBD::AbrirConexion();
     Conexion().Close();
+    // The database's lock file lies in the temporary folder: given back before the folder goes.
+    SingleInstance::ReleaseDatabase();
     std::printf("compaction, %d interleaved rounds, file of %.1f MB\n", rounds, QFileInfo(path).size() / 1048576.0);
     BenchTiming::PrintRatio("the program's compaction (close, VACUUM, open again) / sqlite3 FILE VACUUM", f[0], f[1], 0);
     BenchTiming::PrintRatio("the program's compaction / VACUUM through the sqlite3 interface", f[0], f[2], 0);

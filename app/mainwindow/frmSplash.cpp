@@ -67,6 +67,14 @@ void frmSplash::Descargar() {
     }
 }
 
+void frmSplash::AvisarEspera(const QString& texto) {
+    frmSplash* w = theWindow();
+    if (!w) return;
+    w->lblEspera->setText(texto);
+    // A synchronous paint: queued events and timers stay where they are.
+    if (w->isVisible()) w->repaint();
+}
+
 void frmSplash::Apartar(QWidget* ventana) {
     frmSplash* splash = theWindow();
     if (!splash || !splash->isVisible()) return;
@@ -135,7 +143,13 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     grid->addWidget(Label, 2, 1);
     grid->addWidget(Image1, 0, 2, 3, 1, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(lblVersion, 3, 2, Qt::AlignRight | Qt::AlignBottom);
-    grid->setRowMinimumHeight(4, 18);
+    // The notice of a wait for another program's lock takes the gap above the warning. Its room
+    // is kept whether it is shown or not: the window cannot be laid out anew while it waits.
+    lblEspera = label(fraMainFrame, "lblEspera", QString(), sans(9, true), blue);
+    lblEspera->setWordWrap(true);
+    lblEspera->setTextFormat(Qt::PlainText);
+    lblEspera->setFixedHeight(2 * lblEspera->fontMetrics().lineSpacing() + 2);
+    grid->addWidget(lblEspera, 4, 0, 1, 3, Qt::AlignVCenter);
     grid->addWidget(lblWarning, 5, 0, 1, 3);
     grid->addWidget(lblCompany, 6, 0, 1, 3);
     grid->addWidget(lblCopyright, 7, 0, 1, 3);

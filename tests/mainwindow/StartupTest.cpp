@@ -2,6 +2,7 @@
 // fiscal year, the due periodic entries and the ways start-up ends the program.
 
 #include "ModalDriver.h"
+#include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
@@ -13,6 +14,7 @@
 #include "data/program/SingleInstance.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/Module1Main.h"
+#include "mainwindow/QtDataDialogs.h"
 #include "mainwindow/frmLogin.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmRuta.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
@@ -347,6 +350,38 @@ TEST(StartupTest, AMissingDatabaseIsAskedForUntilAnEmptyPathEndsTheProgram) {
     EXPECT_FALSE(frmMain::isLoaded());
     EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));  // a configured file is never replaced by a new one
     frmRuta::unload();
+}
+
+// Start-up beside another program's lock on the database: the splash says at once that the
+// program waits, and why, and the line goes when the wait ends; start-up then goes on.
+TEST(StartupTest, WhileTheDatabaseIsLockedTheSplashSaysThatTheProgramWaits) {
+    Startup s;
+    s.makeDatabase();
+    const QString path = s.path("VMDB2.mdb");
+    struct Vistas : QtDataDialogs {
+        Vistas() { DataDialogs::setInstance(this); }
+        ~Vistas() override { DataDialogs::setInstance(nullptr); }
+        void AvisarEspera(const QString& texto) override {
+            QtDataDialogs::AvisarEspera(texto);
+            const bool splash = frmSplash::isLoaded() && frmSplash::instance().isVisible();
+            textos << (splash && frmSplash::instance().lblEspera->isVisible() ? frmSplash::instance().lblEspera->text()
+                                                                              : QStringLiteral("<sin splash>"));
+        }
+        QStringList textos;
+    } vistas;
+    DbConnection::SetBusyTimeout(150);
+    SecondConnection other(path);
+    other.holdExclusiveLock();
+    s.prompter.onMessage = [&](const PromptCall& c) {
+        if (c.prompt != DbConnection::TextoBloqueada(path)) return 0;
+        other.commit();
+        return int(Vb::Retry);
+    };
+    const std::optional<int> code = s.runMain();
+    DbConnection::SetBusyTimeout(5000);
+    EXPECT_FALSE(code.has_value());
+    EXPECT_EQ(vistas.textos, QStringList({DbConnection::TextoEsperando(path), QString()}));
+    EXPECT_TRUE(frmMain::instance().isVisible());
 }
 
 TEST(StartupTest, TheUpdateReminderComesLastUnlessSwitchedOff) {
