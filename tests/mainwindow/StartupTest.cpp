@@ -363,9 +363,10 @@ TEST(StartupTest, WhileTheDatabaseIsLockedTheSplashSaysThatTheProgramWaits) {
         ~Vistas() override { DataDialogs::setInstance(nullptr); }
         void AvisarEspera(const QString& texto) override {
             QtDataDialogs::AvisarEspera(texto);
-            const bool splash = frmSplash::isLoaded() && frmSplash::instance().isVisible();
-            textos << (splash && frmSplash::instance().lblEspera->isVisible() ? frmSplash::instance().lblEspera->text()
-                                                                              : QStringLiteral("<sin splash>"));
+            const QLabel* linea = frmSplash::isLoaded() && frmSplash::instance().isVisible()
+                                      ? frmSplash::instance().findChild<QLabel*>(QStringLiteral("lblEspera"))
+                                      : nullptr;
+            textos << (linea && linea->isVisible() ? linea->text() : QStringLiteral("<sin splash>"));
         }
         QStringList textos;
     } vistas;

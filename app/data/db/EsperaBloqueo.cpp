@@ -9,7 +9,8 @@
 #include <algorithm>
 
 void EsperaBloqueo::Instalar(sqlite3* conexion) {
-    sqlite3_busy_handler(conexion, [](void* espera, int veces) { return static_cast<EsperaBloqueo*>(espera)->Paso(veces); }, this);
+    sqlite3_busy_handler(
+        conexion, [](void* espera, int veces) { return static_cast<EsperaBloqueo*>(espera)->Paso(veces); }, this);
 }
 
 int EsperaBloqueo::Paso(int veces) {

@@ -136,8 +136,7 @@ TEST_F(CopiaBloqueoTest, ABackupWaitsForAnotherProgramsLockAndAsks) {
 
     db.prompter.answer(Vb::Retry);  // still held: asked again
     db.prompter.answer(Vb::Cancel);
-    EXPECT_EQ(errorOf([&] { CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb")); }),
-              ErrNum::DatabaseLocked);
+    EXPECT_EQ(errorOf([&] { CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb")); }), ErrNum::DatabaseLocked);
     EXPECT_EQ(lockQuestions(), 2);
     EXPECT_EQ(dialogs.avisos, expectedNotices(2)) << "each wait told at once";
     EXPECT_EQ(ReadWholeFile(copia("copia.bak")), QByteArray("la copia de ayer"));
