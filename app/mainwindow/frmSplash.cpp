@@ -5,12 +5,14 @@
 #include "data/program/ErrorPolicy.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 frmSplash*& theWindow() {
@@ -54,8 +56,14 @@ void frmSplash::Mostrar() {
     frmSplash& w = instance();
     w.show();
     // Let the window system map it, then paint it now: the database work that follows keeps the
-    // event loop from running for a while.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // event loop from running for a while, and a wait for another program's lock is told on it.
+    // Nothing of the program is queued yet; the window manager may take a moment (a second at
+    // most is given to it).
+    QElapsedTimer reloj;
+    reloj.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    } while (!(w.windowHandle() && w.windowHandle()->isExposed()) && reloj.elapsed() < 1000);
     w.repaint();
 }
 
