@@ -4,17 +4,16 @@
 // database and any earlier archive byte for byte as they were.
 
 #include "CraftedArchive.h"
+#include "NumeroDeError.h"
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
 #include "TestDatabase.h"
-#include "VbError.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <functional>
 
 namespace {
 
@@ -28,14 +27,6 @@ protected:
     QTemporaryDir copias;
 
     QString copia(const QString& name) const { return copias.filePath(name); }
-    static qint32 errorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const VbError& e) {
-            return e.number();
-        }
-        return 0;
-    }
     // The questions about another program's lock, each the one a posting asks.
     int lockQuestions() const {
         int n = 0;
@@ -71,7 +62,7 @@ TEST_F(CopiaBloqueoTest, ARestoreWaitsForAnotherProgramsTransactionAndAsks) {
     {
         CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
         db.prompter.answer(Vb::Cancel);
-        EXPECT_EQ(errorOf([&] { r.Sustituir(); }), ErrNum::DatabaseLocked);
+        EXPECT_EQ(NumeroDeError([&] { r.Sustituir(); }), ErrNum::DatabaseLocked);
         EXPECT_FALSE(r.Sustituida());
     }
     EXPECT_EQ(lockQuestions(), 1);
@@ -112,7 +103,7 @@ TEST_F(CopiaBloqueoTest, TheRestoresLockIsTakenWhileTheProgramsConnectionIsStill
         otro.holdExclusiveLock();
         CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
         db.prompter.answer(Vb::Cancel);
-        EXPECT_EQ(errorOf([&] { r.Bloquear(); }), ErrNum::DatabaseLocked);
+        EXPECT_EQ(NumeroDeError([&] { r.Bloquear(); }), ErrNum::DatabaseLocked);
         EXPECT_TRUE(Conexion().IsOpen());
     }
     EXPECT_TRUE(cuentas().isEmpty());
@@ -136,7 +127,8 @@ TEST_F(CopiaBloqueoTest, ABackupWaitsForAnotherProgramsLockAndAsks) {
 
     db.prompter.answer(Vb::Retry);  // still held: asked again
     db.prompter.answer(Vb::Cancel);
-    EXPECT_EQ(errorOf([&] { CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb")); }), ErrNum::DatabaseLocked);
+    EXPECT_EQ(NumeroDeError([&] { CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb")); }),
+              ErrNum::DatabaseLocked);
     EXPECT_EQ(lockQuestions(), 2);
     EXPECT_EQ(dialogs.avisos, expectedNotices(2)) << "each wait told at once";
     EXPECT_EQ(ReadWholeFile(copia("copia.bak")), QByteArray("la copia de ayer"));
