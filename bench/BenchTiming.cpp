@@ -70,7 +70,7 @@ bool PrintRatio(const char* label, const Figure& ours, const Figure& floor, doub
     const bool met = goal <= 0 || rMedian <= goal;
     std::printf("%s\n  ours %.4f / %.4f s (min / median), floor %.4f / %.4f s, ratio %.2f / %.2f", label, ours.min, ours.median, floor.min,
                 floor.median, rMin, rMedian);
-    if (goal > 0) std::printf(", goal within %.1fx: %s", goal, met ? "met" : "NOT met");
+    if (goal > 0) std::printf(", goal within %gx: %s", goal, met ? "met" : "NOT met");
     std::printf("  [%s]\n", LoadAverage().c_str());
     std::fflush(stdout);
     return met;

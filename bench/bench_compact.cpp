@@ -1,9 +1,11 @@
-// The program's compaction of the database ("Compactar Base de Datos": the connection closed, the
-// file rewritten by the engine, the connection opened again) against `sqlite3 FILE VACUUM` of the
-// same file, as the engine's own command-line program runs it, and against VACUUM through the
-// sqlite3 interface on a connection of its own. The three take turns on the same file, round
-// after round, for the minimum and the median of each.
-// Usage: bench_compact [entries] [rounds]
+// The program's compaction of the database ("Compactar Base de Datos": VACUUM on the program's open
+// connection, then the schema version checked again, as after any opening) against
+// `sqlite3 FILE VACUUM` of the same file, as the engine's own command-line program runs it, and
+// against VACUUM through the sqlite3 interface on a connection of its own (opened and closed in
+// the timing). The program's connection is open before each of its runs, as the user has it when
+// choosing the command (its opening is not timed). The three take turns on the same file, round
+// after round, for the minimum and the median of each; the goal is on the medians against the
+// interface. Usage: bench_compact [entries] [rounds]
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
@@ -13,6 +15,7 @@
 #include "data/db/ModBD.h"
 #include "data/program/AppInfo.h"
 #include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
 
 #include <sqlite3.h>
 #include <QApplication>
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 7;
+    const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
     const QString sqlite3Cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (sqlite3Cli.isEmpty()) {
         std::fprintf(stderr, "the sqlite3 program is not installed (apt-get install sqlite3)\n");
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
 
     const auto f = BenchTiming::Interleaved(
         rounds, {
-                    {"program", [] { ModBD::CompactarDB(); }},
+                    {"program", [] { ModBD::CompactarDB(); }, [] { ModBD::AbrirConexion(); }},
                     {"sqlite3 VACUUM",
                      [&] {
                          QProcess p;
@@ -86,9 +89,12 @@ int main(int argc, char** argv) {
     // Every compaction leaves the program's connection open on the file, as the user finds it.
     ModBD::AbrirConexion();
     Conexion().Close();
+    // The database's lock file lies in the temporary folder: given back before the folder goes.
+    SingleInstance::ReleaseDatabase();
     std::printf("compaction, %d interleaved rounds, file of %.1f MB\n", rounds, QFileInfo(path).size() / 1048576.0);
-    BenchTiming::PrintRatio("the program's compaction (close, VACUUM, open again) / sqlite3 FILE VACUUM", f[0], f[1], 0);
-    BenchTiming::PrintRatio("the program's compaction / VACUUM through the sqlite3 interface", f[0], f[2], 0);
+    BenchTiming::PrintRatio("the program's compaction (VACUUM on its open connection, schema check) / sqlite3 FILE VACUUM (no goal)", f[0],
+                            f[1], 0);
+    BenchTiming::PrintRatio("the program's compaction / VACUUM through the sqlite3 interface", f[0], f[2], 1.15);
     Prompter::setInstance(nullptr);
     return 0;
 }

@@ -61,11 +61,23 @@ void ComandosBaseDatos::MnuVaciado_Click() {
 namespace {
 
 const QString kFiltroCopias = QStringLiteral("Ficheros de Copia de Seguridad (*.bak)|*.bak|Todos los Ficheros (*.*)|*.*");
+const QString kRestauracionFallida = QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.");
 
-// A backup or restore that failed: the user is told why, and the status line says it too.
-void InformarFallo(frmMain& ventana, const QString& titular, const VbError& e) {
+// A backup or restore that failed: the user is told why.
+void AvisarFallo(const QString& titular, const VbError& e) {
     Prompter::instance().MsgBox(titular + Vb::CrLf + Vb::CrLf + e.description(), Vb::OKOnly + Vb::Critical);
+}
+
+// The same, and the status line says it too.
+void InformarFallo(frmMain& ventana, const QString& titular, const VbError& e) {
+    AvisarFallo(titular, e);
     ventana.SetEstado(titular);
+}
+
+void AvisarRestaurada(const QString& archivo) {
+    Prompter::instance().MsgBox(
+        QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo + QLatin1Char(')'),
+        Vb::OKOnly + Vb::Information);
 }
 
 }  // namespace
@@ -81,12 +93,15 @@ void ComandosBaseDatos::mnuHacerCopia_Click() {
         DialogoArchivo::GuardarCopia(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
     if (archivo.isEmpty()) return;
     m_archivoCopia = archivo;
+    const QString fallo = QStringLiteral("No se ha podido crear la Copia de Seguridad.");
     // A snapshot of the open database, under the bare name of the configured file: the
     // connection stays open, and a failed archive leaves any earlier one as it was.
     try {
         CopiaSeguridad::Crear(Conexion(), archivo, QFileInfo(ModBD::RutaBaseDeDatos()).fileName());
     } catch (const VbError& e) {
-        InformarFallo(m_ventana, QStringLiteral("No se ha podido crear la Copia de Seguridad."), e);
+        // Abandoned at another program's lock, the user has been told: the status line says it.
+        if (e.number() == ErrNum::DatabaseLocked) m_ventana.SetEstado(fallo);
+        else InformarFallo(m_ventana, fallo, e);
         return;
     }
     const QString hecho = QStringLiteral("Se ha creado con éxito la Copia de Seguridad. (") + archivo + QLatin1Char(')');
@@ -94,45 +109,74 @@ void ComandosBaseDatos::mnuHacerCopia_Click() {
     m_ventana.SetEstado(hecho);
 }
 
-void ComandosBaseDatos::mnuRestaurarCopia_Click() {
+QString ComandosBaseDatos::ElegirCopiaARestaurar(QString& ultimoArchivo) {
     Prompter& prompter = Prompter::instance();
-    const QString archivo =
-        DialogoArchivo::AbrirCopia(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
-    if (archivo.isEmpty()) return;
-    m_archivoCopia = archivo;
+    const QString archivo = DialogoArchivo::AbrirCopia(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, ultimoArchivo);
+    if (archivo.isEmpty()) return {};
+    ultimoArchivo = archivo;
     if (prompter.MsgBox(QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base "
                                        "de Datos y la sustituirá por la copia de seguridad Seleccionada. ¿Esta Seguro de "
                                        "querer continuar?"),
                         Vb::YesNo + Vb::Critical + Vb::DefaultButton2, QStringLiteral("ATENCIÓN")) != Vb::Yes)
-        return;
+        return {};
     if (prompter.MsgBox(QStringLiteral("¿Desea restaurar la copia de seguridad ") + archivo + QLatin1Char('?'),
                         Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
-        return;
+        return {};
+    return archivo;
+}
+
+bool ComandosBaseDatos::RestaurarSinConexion(const QString& archivo) {
+    std::optional<CopiaSeguridad::Restauracion> restauracion;
+    try {
+        restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
+        restauracion->Sustituir();
+    } catch (const VbError& e) {
+        // Abandoned at another program's lock, the user has been told already.
+        if (e.number() == ErrNum::DatabaseLocked) return false;
+        const bool sustituida = restauracion && restauracion->Sustituida();
+        AvisarFallo(sustituida ? QStringLiteral("La Copia de Seguridad no se ha restaurado bien.") : kRestauracionFallida, e);
+        return sustituida;
+    }
+    AvisarRestaurada(archivo);
+    return true;
+}
+
+void ComandosBaseDatos::mnuRestaurarCopia_Click() {
+    const QString archivo = ElegirCopiaARestaurar(m_archivoCopia);
+    if (archivo.isEmpty()) return;
     m_ventana.SetEstado(QStringLiteral("Restaurando Copia de Seguridad... Por Favor, Espere..."));
-    const QString fallo = QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado.");
     // The archive is checked and its database extracted beside the configured one before
     // anything is closed: a refused archive leaves the program as it was.
     std::optional<CopiaSeguridad::Restauracion> restauracion;
     try {
         restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
     } catch (const VbError& e) {
-        InformarFallo(m_ventana, fallo, e);
+        InformarFallo(m_ventana, kRestauracionFallida, e);
         return;
     }
     m_ventana.CerrarOtrasVentanas();
+    // The database's own lock is taken while the program's connection is still open: given up at
+    // another program's lock, the restore leaves the session as it was.
+    try {
+        restauracion->Bloquear();
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked) m_ventana.SetEstado(kRestauracionFallida);
+        else InformarFallo(m_ventana, kRestauracionFallida, e);
+        return;
+    }
     Conexion().Close();
     try {
         restauracion->Sustituir();
     } catch (const VbError& e) {
         ModBD::AbrirConexion();
-        InformarFallo(m_ventana, restauracion->Sustituida() ? QStringLiteral("La Copia de Seguridad no se ha restaurado bien.") : fallo, e);
+        InformarFallo(m_ventana,
+                      restauracion->Sustituida() ? QStringLiteral("La Copia de Seguridad no se ha restaurado bien.") : kRestauracionFallida,
+                      e);
         return;
     }
     ModBD::AbrirConexion();
     // The year that was active stays when the copy holds it; otherwise it is fixed again as at start-up.
     if (!Module1::ExisteEjercicio(Module1::EjercicioActivo)) Module1::FijarEjercicio();
-    prompter.MsgBox(
-        QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo + QLatin1Char(')'),
-        Vb::OKOnly + Vb::Information);
+    AvisarRestaurada(archivo);
     m_ventana.SetEstado(QStringLiteral("Copia de seguridad Restaurada. (") + archivo + QLatin1Char(')'));
 }

@@ -21,6 +21,15 @@ public:
     void mnuHacerCopia_Click();
     void mnuRestaurarCopia_Click();
 
+    // The first half of every restore the user asks for, from the menu or from the path dialog:
+    // the backup chosen in the open dialog (which offers `ultimoArchivo`, and keeps the choice
+    // there) and the two warnings, No the default. "" when the user gave up.
+    static QString ElegirCopiaARestaurar(QString& ultimoArchivo);
+    // The restore of `archivo` into the configured database while the program's connection is
+    // closed (the path dialog, when the database could not be opened): the same checks and the
+    // same swap as the menu's, and its messages. True when the backup took the database's place.
+    static bool RestaurarSinConexion(const QString& archivo);
+
 private:
     frmMain& m_ventana;
     // The file chosen last in the backup or restore dialog: both offer it again.

@@ -2,6 +2,7 @@
 
 #include "frmMain.h"
 #include "frmRuta.h"
+#include "frmSplash.h"
 #include "widgets/FrmCargando.h"
 
 #include <QLabel>
@@ -37,11 +38,7 @@ const bool installed = [] {
 
 }  // namespace
 
-QString QtDataDialogs::AskDatabasePath(const QString& motivo) {
-    frmRuta::instance().MostrarMotivo(motivo);
-    frmRuta::instance().exec();
-    return frmRuta::isLoaded() ? frmRuta::instance().txtBaseDeDatos->text() : QString();
-}
+QString QtDataDialogs::AskDatabasePath(const QString& motivo) { return frmRuta::instance().Pedir(motivo); }
 
 std::unique_ptr<ProgressWindow> QtDataDialogs::NewProgressWindow() {
     auto window = std::make_unique<FrmCargando>();
@@ -58,6 +55,13 @@ ProgressWindow& QtDataDialogs::SharedProgressWindow() {
 }
 
 void QtDataDialogs::AvisarEspera(const QString& texto) {
+    // At start-up the splash is what the user sees: it says it there.
+    if (!texto.isEmpty() && !m_avisando && frmSplash::isLoaded() && frmSplash::instance().isVisible()) m_enSplash = true;
+    if (m_enSplash) {
+        frmSplash::AvisarEspera(texto);
+        if (texto.isEmpty()) m_enSplash = false;
+        return;
+    }
     if (!frmMain::isLoaded()) return;
     frmMain& w = frmMain::instance();
     if (!texto.isEmpty()) {

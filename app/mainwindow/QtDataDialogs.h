@@ -1,24 +1,25 @@
 #pragma once
 // The program's windows for what the data layer asks and shows: the path dialog frmRuta and the
 // "please wait" window FrmCargando; the notice of a wait for another program's lock goes to the
-// main window's status line. Loading the application library makes them the default.
+// splash at start-up, later to the main window's status line. Loading the application library makes them the default.
 
 #include "data/program/DataDialogs.h"
 
 class QtDataDialogs : public DataDialogs {
 public:
-    // Shows frmRuta with the reason; closed other than by "Aceptar", the dialog is gone and so is
-    // its text.
+    // Shows frmRuta with the reason: the path given, or the configured one once a backup has been
+    // restored into it there.
     QString AskDatabasePath(const QString& motivo) override;
     std::unique_ptr<ProgressWindow> NewProgressWindow() override;
     // FrmCargando's shared instance.
     ProgressWindow& SharedProgressWindow() override;
-    // In the main window's status line, painted there and then: the line is already on the
-    // screen, so no event loop has to run (none may, in the middle of a statement). Nothing while
-    // the main window is not loaded.
+    // On the splash while it is shown (start-up), else in the main window's status line, painted
+    // there and then: the window is already on the screen, so no event loop has to run (none may,
+    // in the middle of a statement). Nothing while neither is loaded.
     void AvisarEspera(const QString& texto) override;
 
 private:
     QString m_antes;  // what the status line said before the notice
     bool m_avisando = false;
+    bool m_enSplash = false;  // the notice shown is on the splash
 };

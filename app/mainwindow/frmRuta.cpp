@@ -1,10 +1,11 @@
 #include "frmRuta.h"
 
+#include "ComandosBaseDatos.h"
 #include "Prompter.h"
+#include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
 #include "widgets/EleccionBaseDeDatos.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,7 @@ void frmRuta::unload() {
     }
 }
 
-frmRuta::frmRuta(QWidget* parent) : DialogoSoloAceptar(CierreVentana::Admitido, parent) {
+frmRuta::frmRuta(QWidget* parent) : DialogoSoloAceptar(CierreVentana::SoloTrasAceptar, parent) {
     setObjectName(QStringLiteral("frmRuta"));
     setWindowTitle(QStringLiteral("Introduzca la Ruta a la Base de Datos"));
     setModal(true);
@@ -55,13 +56,17 @@ frmRuta::frmRuta(QWidget* parent) : DialogoSoloAceptar(CierreVentana::Admitido, 
     cmdExplorarBD->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     cmdExplorarBD->setToolTip(QStringLiteral("Buscar el archivo de la base de datos"));
     cmdExplorarBD->setFixedWidth(px(495) + 6);
+    cmdRestaurarCopia = new QPushButton(QStringLiteral("&Restaurar Copia de Seguridad..."), this);
+    cmdRestaurarCopia->setObjectName(QStringLiteral("cmdRestaurarCopia"));
+    cmdRestaurarCopia->setToolTip(QStringLiteral("Restaurar una copia de seguridad en el lugar de la base de datos"));
+    cmdRestaurarCopia->setMinimumHeight(px(615));
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     CmdAceptar->setToolTip(QStringLiteral("Acepta los cambios y sale de esta ventana"));
     CmdAceptar->setMinimumSize(px(1215), px(615));
     // Enter does not accept: the path is confirmed only by the button itself.
-    for (QPushButton* b : {cmdExplorarBD, CmdAceptar}) {
+    for (QPushButton* b : {cmdExplorarBD, cmdRestaurarCopia, CmdAceptar}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -70,6 +75,7 @@ frmRuta::frmRuta(QWidget* parent) : DialogoSoloAceptar(CierreVentana::Admitido, 
     row->addWidget(txtBaseDeDatos, 1);
     row->addWidget(cmdExplorarBD);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdRestaurarCopia);
     buttons->addStretch(1);
     buttons->addWidget(CmdAceptar);
     auto* layout = new QVBoxLayout(this);
@@ -77,10 +83,12 @@ frmRuta::frmRuta(QWidget* parent) : DialogoSoloAceptar(CierreVentana::Admitido, 
     layout->addWidget(Frame5);
     layout->addLayout(buttons);
     setTabOrder(txtBaseDeDatos, cmdExplorarBD);
-    setTabOrder(cmdExplorarBD, CmdAceptar);
+    setTabOrder(cmdExplorarBD, cmdRestaurarCopia);
+    setTabOrder(cmdRestaurarCopia, CmdAceptar);
     ajustarTamano();
 
     connect(cmdExplorarBD, &QPushButton::clicked, this, [this] { cmdExplorarBD_Click(); });
+    connect(cmdRestaurarCopia, &QPushButton::clicked, this, [this] { cmdRestaurarCopia_Click(); });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
 }
 
@@ -88,6 +96,13 @@ void frmRuta::ajustarTamano() {
     // The window keeps its width; a reason takes the lines it needs above the path.
     const int ancho = qMax(px(5670), layout()->sizeHint().width());
     setFixedSize(ancho, qMax(px(1695), layout()->totalHeightForWidth(ancho)));
+}
+
+QString frmRuta::Pedir(const QString& motivo) {
+    MostrarMotivo(motivo);
+    m_restaurada = false;
+    exec();
+    return m_restaurada ? ModBD::RutaBaseDeDatos() : txtBaseDeDatos->text();
 }
 
 void frmRuta::MostrarMotivo(const QString& motivo) {
@@ -105,13 +120,15 @@ void frmRuta::cmdExplorarBD_Click() {
     });
 }
 
-void frmRuta::CmdAceptar_Click() {
-    Guarded("frmRuta.CmdAceptar_Click", [&] { accept(); });
+void frmRuta::cmdRestaurarCopia_Click() {
+    Guarded("frmRuta.cmdRestaurarCopia_Click", [&] {
+        const QString archivo = ComandosBaseDatos::ElegirCopiaARestaurar(m_ultimaCopia);
+        if (archivo.isEmpty() || !ComandosBaseDatos::RestaurarSinConexion(archivo)) return;  // the dialog stays, as it was
+        m_restaurada = true;
+        accept();
+    });
 }
 
-void frmRuta::closeEvent(QCloseEvent* event) {
-    // Closed by the window manager: the dialog is unloaded and its path is gone.
-    txtBaseDeDatos->clear();
-    DialogoSoloAceptar::closeEvent(event);
-    if (theDialog() == this) unload();
+void frmRuta::CmdAceptar_Click() {
+    Guarded("frmRuta.CmdAceptar_Click", [&] { accept(); });
 }

@@ -5,12 +5,14 @@
 #include "data/program/ErrorPolicy.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 frmSplash*& theWindow() {
@@ -54,8 +56,14 @@ void frmSplash::Mostrar() {
     frmSplash& w = instance();
     w.show();
     // Let the window system map it, then paint it now: the database work that follows keeps the
-    // event loop from running for a while.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // event loop from running for a while, and a wait for another program's lock is told on it.
+    // Nothing of the program is queued yet; the window manager may take a moment (a second at
+    // most is given to it).
+    QElapsedTimer reloj;
+    reloj.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    } while (!(w.windowHandle() && w.windowHandle()->isExposed()) && reloj.elapsed() < 1000);
     w.repaint();
 }
 
@@ -65,6 +73,14 @@ void frmSplash::Descargar() {
         w->hide();
         delete w;
     }
+}
+
+void frmSplash::AvisarEspera(const QString& texto) {
+    frmSplash* w = theWindow();
+    if (!w) return;
+    w->lblEspera->setText(texto);
+    // A synchronous paint: queued events and timers stay where they are.
+    if (w->isVisible()) w->repaint();
 }
 
 void frmSplash::Apartar(QWidget* ventana) {
@@ -135,7 +151,13 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     grid->addWidget(Label, 2, 1);
     grid->addWidget(Image1, 0, 2, 3, 1, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(lblVersion, 3, 2, Qt::AlignRight | Qt::AlignBottom);
-    grid->setRowMinimumHeight(4, 18);
+    // The notice of a wait for another program's lock takes the gap above the warning. Its room
+    // is kept whether it is shown or not: the window cannot be laid out anew while it waits.
+    lblEspera = label(fraMainFrame, "lblEspera", QString(), sans(9, true), blue);
+    lblEspera->setWordWrap(true);
+    lblEspera->setTextFormat(Qt::PlainText);
+    lblEspera->setFixedHeight(2 * lblEspera->fontMetrics().lineSpacing() + 2);
+    grid->addWidget(lblEspera, 4, 0, 1, 3, Qt::AlignVCenter);
     grid->addWidget(lblWarning, 5, 0, 1, 3);
     grid->addWidget(lblCompany, 6, 0, 1, 3);
     grid->addWidget(lblCopyright, 7, 0, 1, 3);

@@ -20,6 +20,9 @@ public:
     // splash, so that neither covers the other's text: the two one above the other, centred on
     // the screen, or side by side when the screen is too low for that.
     static void Apartar(QWidget* ventana);
+    // Says on the shown splash, painted there and then, that the program is waiting and why
+    // (`texto`; "" clears it). Runs no event loop: it is called in the middle of a statement.
+    static void AvisarEspera(const QString& texto);
 
     QFrame* fraMainFrame;
     QLabel* Image;
@@ -28,6 +31,7 @@ public:
     QLabel* lblProductName;
     QLabel* lblPlatform;
     QLabel* lblVersion;
+    QLabel* lblEspera;  // the wait for another program's lock, while there is one
     QLabel* lblWarning;
     QLabel* lblCompany;
     QLabel* lblCopyright;

@@ -11,6 +11,12 @@ void DialogoSoloAceptar::accept() {
     QDialog::accept();
 }
 
+void DialogoSoloAceptar::showEvent(QShowEvent* event) {
+    // A dialog shown again (a shared instance) has not been accepted in this display yet.
+    m_aceptado = false;
+    QDialog::showEvent(event);
+}
+
 void DialogoSoloAceptar::keyPressEvent(QKeyEvent* event) {
     // No cancel: Escape does not end the display.
     if (event->key() == Qt::Key_Escape) {

@@ -1,7 +1,8 @@
 #pragma once
 // DialogoSoloAceptar: a dialog without a cancel. Its title bar has no close button, Escape never
 // ends its display, and a close asked by the window manager ends it only after "Aceptar"
-// (accept()) did, unless the dialog gives that close a meaning of its own and admits it.
+// (accept()) did in the same display, unless the dialog gives that close a meaning of its own and
+// admits it.
 
 #include <QDialog>
 
@@ -15,6 +16,7 @@ public:
 protected:
     explicit DialogoSoloAceptar(CierreVentana cierre, QWidget* parent = nullptr);
 
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

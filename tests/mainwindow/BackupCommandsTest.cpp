@@ -4,6 +4,7 @@
 #include "CraftedArchive.h"
 #include "HostileFiles.h"
 #include "MainWindowFixture.h"
+#include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
 #include "data/program/AppInfo.h"
@@ -382,4 +383,52 @@ TEST_F(BackupCommandsTest, RestoreKeepsTheActiveYearWhenTheCopyHoldsIt) {
     restaurar(w, copia("copia.bak"));
     EXPECT_EQ(Module1::EjercicioActivo, 2024);
     EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(2024));
+}
+
+// Another program holds BEGIN EXCLUSIVE on the database and has not written yet. A restore from
+// the menu waits and asks as a posting does; Cancelar leaves the file byte for byte, the
+// connection open and the session going on. A backup does the same.
+TEST_F(BackupCommandsTest, BackupAndRestoreCancelledAtAnotherProgramsLockLeaveEverythingAsItWas) {
+    db->addAccount(QStringLiteral("COPIA"));
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("copia.bak"));
+    const QByteArray archivo = ReadWholeFile(copia("copia.bak"));
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
+    db->addAccount(QStringLiteral("ACTUAL"));
+    DbConnection::SetBusyTimeout(150);
+    {
+        SecondConnection other(db->dbPath());
+        other.holdExclusiveLock();
+        const QByteArray antes = ReadWholeFile(db->dbPath());
+
+        db->prompter.clear();
+        db->prompter.answerText(copia("copia.bak"));
+        db->prompter.answer(Vb::Yes);
+        db->prompter.answer(Vb::Yes);
+        db->prompter.answer(Vb::Cancel);
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
+        QStringList messages = db->prompter.messages();
+        ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
+        EXPECT_EQ(messages[2], DbConnection::TextoBloqueada(db->dbPath()));
+        EXPECT_EQ(db->prompter.calls.last().style, Vb::RetryCancel | Vb::Exclamation);
+        EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado."));
+        EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
+        EXPECT_TRUE(Conexion().IsOpen());
+
+        db->prompter.clear();
+        db->prompter.answer(Vb::Yes);
+        db->prompter.answerText(copia("copia.bak"));
+        db->prompter.answer(Vb::Cancel);
+        w.Click(QStringLiteral("mnuHacerCopia"));
+        messages = db->prompter.messages();
+        ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
+        EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(db->dbPath()));
+        EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido crear la Copia de Seguridad."));
+        EXPECT_EQ(ReadWholeFile(copia("copia.bak")), archivo);
+        EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
+    }
+    DbConnection::SetBusyTimeout(5000);
+    EXPECT_EQ(cuentas(), QStringList{"ACTUAL"});
+    db->addAccount(QStringLiteral("OTRA"));
+    EXPECT_EQ(cuentas(), QStringList({"ACTUAL", "OTRA"}));
 }

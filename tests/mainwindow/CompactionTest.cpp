@@ -1,6 +1,8 @@
 // Compaction of the database file.
 
+#include "CraftedArchive.h"
 #include "ProgramState.h"
+#include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
@@ -142,6 +144,41 @@ TEST_F(CompactionTest, ACompactionAbandonedAtALockReopensTheUntouchedOriginal) {
     EXPECT_EQ(QFileInfo(path).size(), size);
     EXPECT_EQ(journal(), before);
     other.commit();
+    Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU) VALUES ('2024-04-01', 0)");
+    EXPECT_EQ(Conexion().LastInsertId(), 3001);
+}
+
+// Another program holds BEGIN EXCLUSIVE: the program says at once that it waits, asks, and
+// Cancelar abandons the compaction with no further message: no error, no second question, no path
+// dialog. The file is as it was, byte for byte, and the session goes on on it.
+TEST_F(CompactionTest, CancelarAtAnotherProgramsExclusiveLockLeavesTheFileAndTheSession) {
+    const QString path = env.path("VMDB2.mdb");
+    makeThinnedDatabase(path);
+    const QByteArray before = journal();
+    DbConnection::SetBusyTimeout(150);
+    QByteArray file;
+    {
+        SecondConnection other(path);
+        other.holdExclusiveLock();
+        file = ReadWholeFile(path);
+        ScriptedDataDialogs dialogs;
+        env.prompter.answer(Vb::Yes);
+        env.prompter.answer(Vb::Cancel);
+
+        ModBD::CompactarDB();
+
+        EXPECT_EQ(dialogs.avisos, QStringList({DbConnection::TextoEsperando(path), QString()}));
+        EXPECT_TRUE(dialogs.reasons.isEmpty()) << "no path dialog";
+        EXPECT_EQ(ReadWholeFile(path), file);
+    }
+    DbConnection::SetBusyTimeout(5000);
+    const QStringList messages = env.prompter.messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
+    EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(path));
+    EXPECT_FALSE(FrmCargando::instance().isVisible());
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(Conexion().Path(), path);
+    EXPECT_EQ(journal(), before);
     Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU) VALUES ('2024-04-01', 0)");
     EXPECT_EQ(Conexion().LastInsertId(), 3001);
 }

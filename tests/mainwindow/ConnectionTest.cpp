@@ -1,9 +1,11 @@
 // Opening the database: the first start, the path dialog and its messages, the missing driver.
 
+#include "CraftedArchive.h"
 #include "ProgramState.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "VbError.h"
+#include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/db/Schema.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +32,8 @@ namespace {
 const QString kCerrar = QStringLiteral("<cerrar>");
 
 // Answers each showing of the path dialog in turn: types the given path and presses "Aceptar",
-// or closes the window for kCerrar. Records the text the dialog held when it came up.
+// or asks the window to close for kCerrar (and answers the same display again next). Records the
+// text the dialog held when it came up; "Aceptar" on an empty box once the answers run out.
 class PathDialogScript {
 public:
     explicit PathDialogScript(QStringList answers) : m_answers(std::move(answers)) {
@@ -39,9 +43,11 @@ public:
             if (!d || !d->isVisible()) return;
             shownWith << d->txtBaseDeDatos->text();
             reasons << (d->lblMotivo->isVisible() ? d->lblMotivo->text() : QStringLiteral("<sin motivo>"));
-            const QString answer = m_answers.isEmpty() ? kCerrar : m_answers.takeFirst();
+            const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
             if (answer == kCerrar) {
+                // The window manager's close: the dialog has no cancel, and stays.
                 d->close();
+                closedAndStayed << d->isVisible();
             } else {
                 d->txtBaseDeDatos->setText(answer);
                 d->CmdAceptar->click();
@@ -50,7 +56,8 @@ public:
         m_timer.start();
     }
     QStringList shownWith;
-    QStringList reasons;  // the reason the dialog gave each time
+    QStringList reasons;          // the reason the dialog gave each time
+    QList<bool> closedAndStayed;  // after each close asked by the window manager
 
 private:
     QStringList m_answers;
@@ -72,6 +79,23 @@ protected:
         db.Execute("INSERT INTO CUENTAS (NombreCUE) VALUES (?)", {account});
     }
     QString openAccount() { return Conexion().Scalar("SELECT NombreCUE FROM CUENTAS").toString(); }
+    // A database whose pages in the middle are overwritten: refused as damaged when opened.
+    void makeDamagedDatabase(const QString& path) {
+        {
+            DbConnection db(QStringLiteral("maker"));
+            Schema::CreateDatabase(db, path);
+            DbTransaction t(db);
+            for (int i = 0; i < 2000; ++i)
+                db.Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU, NotasAPU) VALUES ('2024-01-01', 1, ?)", {QString(100, QChar('n'))});
+            t.Commit();
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 2 / 4096 * 4096));
+        f.write(QByteArray(64, char(0xA5)));
+        f.close();
+        env.expectDamaged(path);
+    }
 
     TestEnvironment env;
 };
@@ -124,22 +148,138 @@ TEST_F(ConnectionTest, AMissingConfiguredFileAsksForThePathUntilOneOpens) {
 }
 
 TEST_F(ConnectionTest, NoPathEndsTheProgramWithTheFatalMessage) {
-    for (const QString& answer : {QString(), kCerrar}) {
-        SCOPED_TRACE(answer.toStdString());
-        env.prompter.clear();
-        frmRuta::unload();
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
-        PathDialogScript script({env.path("tampoco.mdb"), answer});
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
+    // A wrong path, then the window manager's close (ignored), then an empty box.
+    PathDialogScript script({env.path("tampoco.mdb"), kCerrar, QString()});
+    EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
+    EXPECT_EQ(script.shownWith, QStringList({QString(), env.path("tampoco.mdb"), env.path("tampoco.mdb")}));
+    EXPECT_EQ(script.closedAndStayed, QList<bool>{true});
+    ASSERT_EQ(env.prompter.calls.size(), 1);
+    EXPECT_EQ(env.prompter.calls[0].prompt, QStringLiteral("No se ha introducido una base de datos apropiada.\r\n"
+                                                           "Esto es un error fatal y se sale del programa."));
+    EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Critical);
+    EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Velmora"));
+    EXPECT_EQ(configuredPath(), env.path("perdida.mdb")) << "a path that never opened is not stored";
+    EXPECT_FALSE(Conexion().IsOpen());
+}
+
+// The window manager's close (Alt+F4, the close box) is ignored, as in every dialog without a
+// cancel: the path typed stays, and "Aceptar" opens it.
+TEST_F(ConnectionTest, ClosingThePathDialogKeepsItAndThePathTyped) {
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
+    const QString good = env.path("buena.mdb");
+    makeDatabase(good, "BUENA");
+    QStringList steps;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<frmRuta*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        if (steps.isEmpty()) {
+            d->txtBaseDeDatos->setText(good);
+            d->close();
+            steps << (d->isVisible() ? "sigue" : "cerrado");
+            return;
+        }
+        steps << d->txtBaseDeDatos->text();
+        d->CmdAceptar->click();
+    });
+    timer.start();
+    ModBD::AbrirConexion();
+    EXPECT_EQ(steps, QStringList({"sigue", good}));
+    EXPECT_TRUE(env.prompter.calls.isEmpty()) << "no fatal end";
+    EXPECT_EQ(openAccount(), QStringLiteral("BUENA"));
+    EXPECT_EQ(configuredPath(), good);
+}
+
+// A path given in the dialog is stored only once it has opened: with the default file damaged and
+// no other path that opens, nothing is stored, so the default file is the one opened at the next
+// start once it is sound again.
+TEST_F(ConnectionTest, ARefusedPathIsNeverStoredAndTheDefaultFileStaysTheOneOpened) {
+    const QString porDefecto = env.path("VMDB2.mdb");
+    makeDamagedDatabase(porDefecto);
+    {
+        PathDialogScript script({env.path("no existe.mdb"), QString()});
         EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
-        EXPECT_EQ(script.shownWith.size(), 2);
-        ASSERT_EQ(env.prompter.calls.size(), 1);
-        EXPECT_EQ(env.prompter.calls[0].prompt, QStringLiteral("No se ha introducido una base de datos apropiada.\r\n"
-                                                               "Esto es un error fatal y se sale del programa."));
-        EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Critical);
-        EXPECT_EQ(env.prompter.calls[0].title, QStringLiteral("Velmora"));
-        EXPECT_EQ(configuredPath(), env.path("tampoco.mdb"));  // the last path given stays
-        EXPECT_FALSE(Conexion().IsOpen());
+        ASSERT_EQ(script.reasons.size(), 2);
+        EXPECT_TRUE(script.reasons[0].startsWith(DbConnection::TextoDanada(porDefecto))) << script.reasons[0].toStdString();
     }
+    EXPECT_EQ(configuredPath(), QStringLiteral("<ninguna>"));
+
+    QFile::remove(porDefecto);
+    makeDatabase(porDefecto, "SANA");
+    PathDialogScript none({});
+    ModBD::AbrirConexion();
+    EXPECT_TRUE(none.shownWith.isEmpty());
+    EXPECT_EQ(openAccount(), QStringLiteral("SANA"));
+}
+
+// A household file found damaged at start-up: the path dialog says so and names where the restore
+// is, and restores a backup itself, with every check the menu's restore makes, into the configured
+// file's place; then the program opens it. A refused backup changes nothing and the dialog stays.
+TEST_F(ConnectionTest, ADamagedFileIsRestoredFromThePathDialog) {
+    const QString path = env.path("VMDB2.mdb");
+    const QString backup = env.path("copias/copia.bak");
+    const QString notABackup = env.path("copias/otra cosa.bak");
+    QDir().mkpath(env.path("copias"));
+    WriteWholeFile(notABackup, "no es una copia");
+    makeDatabase(path, "DE LA COPIA");
+    {
+        DbConnection db(QStringLiteral("copia"));
+        db.Open(path);
+        CopiaSeguridad::Crear(db, backup, QStringLiteral("VMDB2.mdb"));
+    }
+    QFile::remove(path);
+    makeDamagedDatabase(path);
+    const QByteArray damaged = ReadWholeFile(path);
+
+    // Each restore: the archive, the two warnings answered Yes, then its closing message.
+    for (const QString& archivo : {notABackup, backup}) {
+        env.prompter.answerText(archivo);
+        env.prompter.answer(Vb::Yes);
+        env.prompter.answer(Vb::Yes);
+        env.prompter.answer(Vb::OK);
+    }
+    QStringList reasons;
+    QList<bool> unchanged;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<frmRuta*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        reasons << d->lblMotivo->text();
+        auto* restaurar = d->findChild<QPushButton*>(QStringLiteral("cmdRestaurarCopia"));
+        if (!restaurar) {
+            d->CmdAceptar->click();  // no restore offered: the program ends
+            return;
+        }
+        restaurar->click();
+        unchanged << (ReadWholeFile(path) == damaged);
+    });
+    timer.start();
+    ModBD::AbrirConexion();
+    timer.stop();
+
+    ASSERT_EQ(reasons.size(), 2);
+    EXPECT_TRUE(reasons[0].startsWith(DbConnection::TextoDanada(path))) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[0].contains(QStringLiteral("(Herramientas, Restaurar Copia de Seguridad)")));
+    EXPECT_EQ(unchanged, QList<bool>({true, false})) << "the refused archive changed nothing";
+    const QList<PromptCall>& calls = env.prompter.calls;
+    ASSERT_EQ(calls.size(), 8);
+    EXPECT_EQ(calls[0].kind, PromptCall::OpenFile);
+    EXPECT_EQ(calls[0].title, QStringLiteral("Abrir Archivo de Copia de Seguridad"));
+    EXPECT_EQ(calls[1].title, QStringLiteral("ATENCIÓN"));
+    EXPECT_TRUE(
+        calls[3].prompt.startsWith(QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha "
+                                                  "cambiado.\r\n\r\n")))
+        << calls[3].prompt.toStdString();
+    EXPECT_TRUE(calls[3].prompt.contains(notABackup));
+    EXPECT_EQ(calls[4].defaultText, notABackup) << "the file dialog offers the archive chosen before";
+    EXPECT_EQ(calls[7].prompt, QStringLiteral("Copia de seguridad Restaurada correctamente.\r\n(") + backup + ")");
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(Conexion().Path(), path);
+    EXPECT_EQ(openAccount(), QStringLiteral("DE LA COPIA"));
+    EXPECT_EQ(configuredPath(), QStringLiteral("<ninguna>")) << "restored where it was looked for: nothing to store";
 }
 
 // Without the SQLite driver of Qt the user is told which Debian package brings it, its page is

@@ -3,6 +3,7 @@
 
 #include "ModalDriver.h"
 #include "NotAFile.h"
+#include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
@@ -14,6 +15,7 @@
 #include "data/program/SingleInstance.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/Module1Main.h"
+#include "mainwindow/QtDataDialogs.h"
 #include "mainwindow/frmLogin.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmRuta.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
@@ -349,6 +352,39 @@ TEST(StartupTest, AMissingDatabaseIsAskedForUntilAnEmptyPathEndsTheProgram) {
     EXPECT_FALSE(frmMain::isLoaded());
     EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));  // a configured file is never replaced by a new one
     frmRuta::unload();
+}
+
+// Start-up beside another program's lock on the database: the splash says at once that the
+// program waits, and why, and the line goes when the wait ends; start-up then goes on.
+TEST(StartupTest, WhileTheDatabaseIsLockedTheSplashSaysThatTheProgramWaits) {
+    Startup s;
+    s.makeDatabase();
+    const QString path = s.path("VMDB2.mdb");
+    struct Vistas : QtDataDialogs {
+        Vistas() { DataDialogs::setInstance(this); }
+        ~Vistas() override { DataDialogs::setInstance(nullptr); }
+        void AvisarEspera(const QString& texto) override {
+            QtDataDialogs::AvisarEspera(texto);
+            const QLabel* linea = frmSplash::isLoaded() && frmSplash::instance().isVisible()
+                                      ? frmSplash::instance().findChild<QLabel*>(QStringLiteral("lblEspera"))
+                                      : nullptr;
+            textos << (linea && linea->isVisible() ? linea->text() : QStringLiteral("<sin splash>"));
+        }
+        QStringList textos;
+    } vistas;
+    DbConnection::SetBusyTimeout(150);
+    SecondConnection other(path);
+    other.holdExclusiveLock();
+    s.prompter.onMessage = [&](const PromptCall& c) {
+        if (c.prompt != DbConnection::TextoBloqueada(path)) return 0;
+        other.commit();
+        return int(Vb::Retry);
+    };
+    const std::optional<int> code = s.runMain();
+    DbConnection::SetBusyTimeout(5000);
+    EXPECT_FALSE(code.has_value());
+    EXPECT_EQ(vistas.textos, QStringList({DbConnection::TextoEsperando(path), QString()}));
+    EXPECT_TRUE(frmMain::instance().isVisible());
 }
 
 TEST(StartupTest, TheUpdateReminderComesLastUnlessSwitchedOff) {

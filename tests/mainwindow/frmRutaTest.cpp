@@ -78,9 +78,16 @@ TEST_F(frmRutaTest, OnlyAceptarEndsTheDisplayAndThePathStaysForTheNextOne) {
         if (!dialog || !dialog->isVisible()) return;
         if (steps.isEmpty()) {
             QTest::keyClicks(dialog->txtBaseDeDatos, "/datos/VMDB2.mdb");
-            // Neither Enter nor Escape ends the display.
+            // Neither Enter nor Escape nor the window manager's close ends the display.
             QTest::keyClick(dialog->txtBaseDeDatos, Qt::Key_Return);
             QTest::keyClick(dialog, Qt::Key_Escape);
+            dialog->close();
+            steps << (dialog->isVisible() ? "sigue abierto" : "cerrado");
+            return;
+        }
+        if (steps.size() == 2) {
+            // A second display, after an "Aceptar": the close is ignored as well.
+            dialog->close();
             steps << (dialog->isVisible() ? "sigue abierto" : "cerrado");
             return;
         }
@@ -91,5 +98,8 @@ TEST_F(frmRutaTest, OnlyAceptarEndsTheDisplayAndThePathStaysForTheNextOne) {
     d.exec();
     EXPECT_EQ(steps, QStringList({"sigue abierto", "aceptado"}));
     ASSERT_TRUE(frmRuta::isLoaded());
+    EXPECT_EQ(frmRuta::instance().txtBaseDeDatos->text(), QStringLiteral("/datos/VMDB2.mdb"));
+    frmRuta::instance().exec();
+    EXPECT_EQ(steps, QStringList({"sigue abierto", "aceptado", "sigue abierto", "aceptado"}));
     EXPECT_EQ(frmRuta::instance().txtBaseDeDatos->text(), QStringLiteral("/datos/VMDB2.mdb"));
 }

@@ -6,6 +6,7 @@
 #include "cZip.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/DataDialogs.h"
 
@@ -122,11 +123,8 @@ void Instantanea(DbConnection& db, const QString& destino) {
             return VbError(ErrNum::ProviderError, DbConnection::TextoDanada(origen));
         }
         QString motivo;
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-            motivo = QStringLiteral("otro programa está usando la base de datos ") + QDir::toNativeSeparators(origen) +
-                     QStringLiteral(". Ciérrelo, o espere a que termine, y vuelva a intentarlo.");
-        } else if (conexion == copia && ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN ||
-                                         (rc & 0xff) == SQLITE_READONLY)) {
+        if (conexion == copia && ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN ||
+                                  (rc & 0xff) == SQLITE_READONLY)) {
             // The snapshot is written in the temporary folder.
             const int codigo = sqlite3_system_errno(copia);
             motivo = (rc & 0xff) == SQLITE_FULL && !DbConnection::FalloDeDiscoDelSistema(codigo)
@@ -142,18 +140,31 @@ void Instantanea(DbConnection& db, const QString& destino) {
     int rc = sqlite3_open_v2(QFile::encodeName(origen).constData(), &fuente, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) throw fallo(fuente, rc);
     sqlite3_extended_result_codes(fuente, 1);
-    EsperaAOtroPrograma espera(QStringLiteral("copiarla"), DbConnection::BusyTimeout());
-    espera.Instalar(fuente);
     rc = sqlite3_open_v2(QFile::encodeName(destino).constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) throw fallo(copia, rc);
     sqlite3_extended_result_codes(copia, 1);
     // A file of our own that is zipped and thrown away: no journal, no waiting for the disk.
     sqlite3_exec(copia, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    sqlite3_backup* paso = sqlite3_backup_init(copia, "main", fuente, "main");
-    if (!paso) throw fallo(copia, sqlite3_errcode(copia));
-    rc = sqlite3_backup_step(paso, -1);
-    sqlite3_backup_finish(paso);
-    if (rc != SQLITE_DONE) throw fallo((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? fuente : copia, rc);
+    // Another program writing the database makes the copy wait, as any operation of the program
+    // waits: the user is told at once, then asked (Reintentar, or Cancelar with 3218).
+    EsperaBloqueo espera(origen);
+    for (;;) {
+        // Installed anew for each try: the engine calls a handler that gave up once no more.
+        espera.Instalar(fuente);
+        sqlite3_backup* paso = sqlite3_backup_init(copia, "main", fuente, "main");
+        if (!paso) throw fallo(copia, sqlite3_errcode(copia));
+        rc = sqlite3_backup_step(paso, -1);
+        sqlite3_backup_finish(paso);
+        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) break;
+        espera.Retirar();
+        try {
+            espera.Preguntar();
+        } catch (...) {
+            cerrar();
+            throw;
+        }
+    }
+    if (rc != SQLITE_DONE) throw fallo(copia, rc);
     sqlite3_stmt* comprobacion = nullptr;
     rc = sqlite3_prepare_v2(copia, "PRAGMA quick_check(1)", -1, &comprobacion, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(comprobacion);
@@ -218,9 +229,20 @@ void LimpiarCopias(const QString& carpetaDestino) {
 // old file: a rename would hand it to the restored one, whose next opening would play the old
 // pages into it. SQLite settles it on the old file first (a hot journal is rolled back when the
 // file is read; a write transaction removes a stale one); one that stays refuses the restore.
-void SaldarDiario(const QString& base, const QString& noSePuede) {
+bool HayDiario(const QString& base) {
+    return QFileInfo::exists(base + QStringLiteral("-journal")) || QFileInfo::exists(base + QStringLiteral("-wal"));
+}
+
+VbError DiarioPendiente(const QString& base, const QString& noSePuede) {
     const QString diario = base + QStringLiteral("-journal"), registro = base + QStringLiteral("-wal");
-    if (!QFileInfo::exists(diario) && !QFileInfo::exists(registro)) return;
+    return VbError(ErrNum::PathFileAccess,
+                   noSePuede + QStringLiteral("tiene un diario de escritura pendiente (") +
+                       QFileInfo(QFileInfo::exists(diario) ? diario : registro).fileName() +
+                       QStringLiteral(") que no se ha podido cerrar. Cierre cualquier otro programa que la use y vuelva a intentarlo."));
+}
+
+void SaldarDiario(const QString& base, const QString& noSePuede) {
+    if (!HayDiario(base)) return;
     if (QFileInfo::exists(base)) {
         sqlite3* c = nullptr;
         // A writer still at work holds its journal: it is given twice the program's usual wait
@@ -239,11 +261,7 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
         }
         sqlite3_close(c);
     }
-    if (QFileInfo::exists(diario) || QFileInfo::exists(registro))
-        throw VbError(ErrNum::PathFileAccess,
-                      noSePuede + QStringLiteral("tiene un diario de escritura pendiente (") +
-                          QFileInfo(QFileInfo::exists(diario) ? diario : registro).fileName() +
-                          QStringLiteral(") que no se ha podido cerrar. Cierre cualquier otro programa que la use y vuelva a intentarlo."));
+    if (HayDiario(base)) throw DiarioPendiente(base, noSePuede);
 }
 
 }  // namespace
@@ -413,6 +431,25 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
 
 Restauracion::~Restauracion() = default;
 
+void Restauracion::Bloquear() {
+    if (m_bloqueada) return;
+    if (m_extraido.isEmpty()) throw VbError(ErrNum::InvalidCall);
+    const QString noSePuede = QStringLiteral("No se puede sustituir la base de datos '") + m_baseDeDatos + QStringLiteral("': ");
+    for (int intento = 0;; ++intento) {
+        SaldarDiario(m_baseDeDatos, noSePuede);
+        // A missing database is no file any program can hold.
+        if (!QFileInfo(m_baseDeDatos).isFile()) break;
+        auto bloqueo = std::make_unique<DbConnection>(QStringLiteral("RestaurarBloqueo"));
+        if (bloqueo->BloquearArchivo(m_baseDeDatos)) m_bloqueo = std::move(bloqueo);
+        // A writer that worked between the settling and the lock may have left a journal of its
+        // own kind (kept or emptied rather than deleted): it must not go with the name.
+        if (!HayDiario(m_baseDeDatos)) break;
+        m_bloqueo.reset();
+        if (intento == 2) throw DiarioPendiente(m_baseDeDatos, noSePuede);
+    }
+    m_bloqueada = true;
+}
+
 void Restauracion::Sustituir() {
     if (m_extraido.isEmpty()) throw VbError(ErrNum::InvalidCall);
     const QString noSePuede = QStringLiteral("No se puede sustituir la base de datos '") + m_baseDeDatos + QStringLiteral("': ");
@@ -428,12 +465,21 @@ void Restauracion::Sustituir() {
     // Nothing but this restore writes in its work folder; a file changed there since its check is
     // not put in place.
     if (m_estado.isEmpty() || CierreLimpio::Estado(m_extraido) != m_estado) throw otra();
-    SaldarDiario(m_baseDeDatos, noSePuede);
+    // Whatever way the swap ends, the lock goes with it.
+    struct Soltar {
+        Restauracion& r;
+        ~Soltar() {
+            r.m_bloqueo.reset();
+            r.m_bloqueada = false;
+        }
+    } soltar{*this};
+    Bloquear();
     if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0)
         throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
     m_extraido.clear();
     m_sustituida = true;
     Sincronizar(QFileInfo(m_baseDeDatos).absolutePath(), true);
+    m_bloqueo.reset();
     // Read once as any opening reads it (a journal found now would be played here), the file
     // must still be the one checked: the rename kept its device and inode, and any write since
     // (a journal played into it) would show in its size, modification time or change counter.

@@ -26,7 +26,9 @@
 // in the "please wait" window that says so, then the restore is refused). The file that takes the
 // database's place is the one checked, unchanged: its device, inode, size, modification time and
 // SQLite change counter, taken when its check ended, are compared before the rename and after it
-// (once the new database has been read as any opening reads it).
+// (once the new database has been read as any opening reads it). From before the rename until
+// after it, the restore holds the database's own exclusive lock, so that no other program's
+// transaction is cut in two by the swap.
 //
 // What a killed backup or restore leaves (its work folders and files carry the program's name and
 // the process number) is removed by LimpiarRestos, which the program runs at start and before
@@ -67,10 +69,19 @@ public:
     Restauracion(const Restauracion&) = delete;
     Restauracion& operator=(const Restauracion&) = delete;
 
-    // Puts the extracted file in the database's place in one rename. Close every connection to
-    // the database first. Raises 75 when the rename fails, the old file's journal cannot be
-    // settled or the extracted file changed since its check; the database is then as it was
-    // (Sustituida() false). Raises 75 with Sustituida()
+    // Takes the database's own exclusive lock (SQLite's) and holds it until the swap: a
+    // transaction of another program ends first, and none starts before the file is replaced.
+    // While another program holds the lock the user is told at once and asked, Reintentar or
+    // Cancelar, as for any statement; Cancelar raises 3218 and nothing is held or changed. A
+    // journal the old file's last writer left is settled first (raises 75 when it cannot be).
+    // Taken before the program's own connection closes, so that an abandoned restore leaves it
+    // open; the program's connection, idle, does not stand in the way.
+    void Bloquear();
+    // Puts the extracted file in the database's place in one rename, under the lock of Bloquear
+    // (taken here when it was not). Close every connection to the database first. Raises 3218
+    // when the user abandoned it at another program's lock, 75 when the rename fails, the old
+    // file's journal cannot be settled or the extracted file changed since its check; the
+    // database is then as it was (Sustituida() false). Raises 75 with Sustituida()
     // true when, after the rename, the database is not the file that was checked.
     void Sustituir();
     bool Sustituida() const { return m_sustituida; }
@@ -85,7 +96,9 @@ private:
     bool m_sustituida = false;
     std::unique_ptr<QTemporaryDir> m_carpeta;
     int m_version = 0;
-    QString m_estado;  // the extracted file as it was checked (CierreLimpio::Estado)
+    QString m_estado;                         // the extracted file as it was checked (CierreLimpio::Estado)
+    std::unique_ptr<DbConnection> m_bloqueo;  // holds the database's lock from Bloquear to the swap
+    bool m_bloqueada = false;
 };
 
 }  // namespace CopiaSeguridad

@@ -2,6 +2,7 @@
 
 #include "CierreLimpio.h"
 #include "DataRules.h"
+#include "EsperaBloqueo.h"
 #include "Prompter.h"
 #include "Schema.h"
 #include "VbError.h"
@@ -11,7 +12,6 @@
 #include <sqlite3.h>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -26,9 +26,8 @@
 struct DbConnection::Cache {
     sqlite3* handle = nullptr;
     QHash<QString, sqlite3_stmt*> statements;
-    // The wait for another program's lock under way: since when, and whether the user was told.
-    QElapsedTimer esperaDesde;
-    bool avisando = false;
+    // The wait for another program's lock under way.
+    EsperaBloqueo espera;
 
     void clear() {
         for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
@@ -192,9 +191,8 @@ void DbConnection::checked(int rc) {
 // the database, and chooses. Reintentar runs the statement again (nothing of it was done);
 // Cancelar abandons the operation: the error unwinds it, and its transaction rolls back.
 void DbConnection::esperarBloqueo() {
-    const QString path = m_path.isEmpty() ? m_opening : m_path;
-    if (Prompter::instance().MsgBox(TextoBloqueada(path), Vb::RetryCancel | Vb::Exclamation) == Vb::Retry) return;
-    throw VbError(ErrNum::DatabaseLocked, TextoBloqueada(path));
+    m_cache->espera.Ruta(m_path.isEmpty() ? m_opening : m_path);
+    m_cache->espera.Preguntar();
 }
 
 template <typename F>
@@ -223,30 +221,11 @@ QString DbConnection::TextoEsperando(const QString& path) {
 // The user is told at once; the engine tries again every few milliseconds until the busy timeout,
 // and then the statement is refused as locked and the user chooses (esperarBloqueo).
 int DbConnection::esperaOcupada(int veces) {
-    Cache& c = *m_cache;
-    if (veces == 0 || !c.esperaDesde.isValid()) {
-        c.esperaDesde.start();
-        if (!c.avisando) {
-            c.avisando = true;
-            DataDialogs::instance().AvisarEspera(TextoEsperando(m_path.isEmpty() ? m_opening : m_path));
-        }
-    }
-    const qint64 quedan = s_busyTimeout - c.esperaDesde.elapsed();
-    if (quedan <= 0) {
-        c.esperaDesde.invalidate();
-        retirarAviso();  // gone before the question
-        return 0;
-    }
-    sqlite3_sleep(int(std::min<qint64>(quedan, 10)));
-    return 1;
+    m_cache->espera.Ruta(m_path.isEmpty() ? m_opening : m_path);
+    return m_cache->espera.Paso(veces);
 }
 
-void DbConnection::retirarAviso() {
-    m_cache->esperaDesde.invalidate();
-    if (!m_cache->avisando) return;
-    m_cache->avisando = false;
-    DataDialogs::instance().AvisarEspera(QString());
-}
+void DbConnection::retirarAviso() { m_cache->espera.Retirar(); }
 
 sqlite3_stmt* DbConnection::prepared(const QString& sql) {
     if (!m_cache->handle) throw VbError(ErrNum::ObjectClosed);
@@ -580,7 +559,7 @@ QString DbConnection::TextoDanada(const QString& path) {
     return QStringLiteral("La base de datos ") + nativa(path) +
            QStringLiteral(
                " está dañada y no se usará. Restaure su última copia de seguridad "
-               "(Archivo, Restaurar Copia de Seguridad) o indique otra base de datos.");
+               "(Herramientas, Restaurar Copia de Seguridad) o indique otra base de datos.");
 }
 
 QString DbConnection::TextoSoloLectura(const QString& path) {
@@ -632,16 +611,7 @@ void DbConnection::ComprobarRuta(const QString& path) {
     if (!fi.isFile()) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
 }
 
-void DbConnection::openWith(const QString& path, bool create) {
-    Close();
-    m_versionNueva = 0;
-    m_danada = false;
-    if (create) {
-        if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
-    } else {
-        ComprobarRuta(path);
-    }
-    const QFileInfo fi(path);
+void DbConnection::openDriver(const QFileInfo& fi, bool create) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         if (!db.isValid()) {
@@ -656,12 +626,55 @@ void DbConnection::openWith(const QString& path, bool create) {
         if (!db.open()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
-            throw VbError(ErrNum::ProviderError, QStringLiteral("No se puede abrir el archivo ") + nativa(path) + QLatin1Char('.'));
+            throw VbError(ErrNum::ProviderError,
+                          QStringLiteral("No se puede abrir el archivo ") + nativa(fi.filePath()) + QLatin1Char('.'));
         }
     }
     m_opening = fi.absoluteFilePath();
     try {
         prepareHandle();
+    } catch (...) {
+        Close();
+        m_opening.clear();
+        throw;
+    }
+}
+
+bool DbConnection::BloquearArchivo(const QString& path) {
+    Close();
+    m_versionNueva = 0;
+    m_danada = false;
+    // Its close is no normal close of the household's database: no note.
+    m_archivoDeTrabajo = true;
+    const QFileInfo fi(path);
+    if (!fi.isFile()) throw VbError(ErrNum::ProviderError, fi.exists() ? TextoNoVelmora(path) : TextoFalta(path));
+    openDriver(fi, false);
+    try {
+        Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const VbError& e) {
+        Close();
+        m_opening.clear();
+        if (e.number() == ErrNum::DatabaseLocked) throw;
+        // The engine does not take its first page for a database's: no SQLite program can hold it.
+        return false;
+    }
+    m_path = m_opening;
+    m_opening.clear();
+    return true;
+}
+
+void DbConnection::openWith(const QString& path, bool create) {
+    Close();
+    m_versionNueva = 0;
+    m_danada = false;
+    if (create) {
+        if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
+    } else {
+        ComprobarRuta(path);
+    }
+    const QFileInfo fi(path);
+    openDriver(fi, create);
+    try {
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         // Nothing is written into a file before it is known to be ours, sound and of a version
         // this program knows.

@@ -58,6 +58,15 @@ public:
     // of accounts and concepts upper-cased once; when it cannot be written it is refused the same
     // way (TextoSoloLectura).
     void Open(const QString& path);
+    // Opens the file only to hold its own exclusive lock, SQLite's (BEGIN EXCLUSIVE), for a
+    // caller about to put another file in its place: a transaction of another program ends
+    // first, and none starts until Close(). While another program holds a lock the user is told
+    // and asked as for any statement (Cancelar raises 3218, and nothing is held). Nothing is read
+    // but what the engine reads to take the lock (a journal that a dead writer left is rolled
+    // back), nothing is written, and its close leaves no note. A missing file or a folder raises
+    // &H80004005; a file whose first page the engine does not take for a database's can be held
+    // by no SQLite program, and is left unlocked (false).
+    bool BloquearArchivo(const QString& path);
     void Close();
     bool IsOpen() const;
     // The schema version of the file the last Open refused for being of a newer version than
@@ -136,6 +145,7 @@ public:
 
 private:
     void openWith(const QString& path, bool create);
+    void openDriver(const class QFileInfo& file, bool create);
     void prepareHandle();
     void checkFile();
     void rebuildNameIndexes();

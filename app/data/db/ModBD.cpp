@@ -164,15 +164,31 @@ QString RutaBaseDeDatos() {
     return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
 }
 
+namespace {
+
+// What every opening of the program's connection is followed by: the schema version (and its
+// upgrades) and the indexes of this build.
+void TrasAbrir(DbConnection& db) {
+    ComprobarVersionBD();
+    AsegurarIndices(db);
+}
+
+}  // namespace
+
 void AbrirConexion() {
     ProcGuard guard("ModBD.AbrirConexion");
     DbConnection& db = Conexion();
+    // A path the user gave in the path dialog becomes the setting only once it has opened: a
+    // refused one is never stored, and the configured file (or the default one) is tried again
+    // at the next start.
+    QString dada;
     for (;;) {
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
-            const bool nueva = !TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto);
-            const QString ruta = nueva ? porDefecto : RutaBaseDeDatos();
+            const bool nueva =
+                dada.isEmpty() && !TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto);
+            const QString ruta = !dada.isEmpty() ? dada : nueva ? porDefecto : RutaBaseDeDatos();
             // The path is checked before its lock file is made beside it: a setting of "/dev/null"
             // would otherwise leave "/dev/.null.lock" behind.
             if (!nueva) DbConnection::ComprobarRuta(ruta);
@@ -184,6 +200,8 @@ void AbrirConexion() {
             } else {
                 db.Open(ruta);
             }
+            if (!dada.isEmpty() && dada != RutaBaseDeDatos())
+                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);
             break;
         } catch (const VbError& e) {
             if (e.number() == ErrNum::ProviderError) {
@@ -194,17 +212,14 @@ void AbrirConexion() {
                                                 Vb::OKOnly | Vb::Critical);
                     EndProgram(1);
                 }
-                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), ruta);
+                dada = ruta;
                 continue;  // a new, complete attempt with the path given
             }
             if (FaltaAccesoDatos(e.number())) AvisarAccesoDatos();
             ReportAndEnd(e);
         }
     }
-    if (db.IsOpen()) {
-        ComprobarVersionBD();
-        AsegurarIndices(db);
-    }
+    if (db.IsOpen()) TrasAbrir(db);
 }
 
 // ---- Schema version and upgrades -----------------------------------------------------------
@@ -575,32 +590,28 @@ void CompactarDB() {
     ventana.Show();
     ventana.Refresh();
 
-    Conexion().Close();
-    const QString ruta = QFileInfo(RutaBaseDeDatos()).absoluteFilePath();
+    DbConnection& db = Conexion();
     try {
-        // SQLite's VACUUM rewrites the file in place, under its own journal and an exclusive lock:
-        // another program's writes wait for it (or the user is asked), no transaction that
-        // committed can be lost, and a crash leaves the original, which the journal restores at
-        // the next open. The engine's working copy is a temporary file that no folder shows, so
-        // nothing like a second database is ever left behind.
-        DbConnection db(QStringLiteral("Compactar"));
-        db.Open(ruta);
-        // Connections keep their work tables in memory; this one's copy of the whole file goes
-        // to the disk instead.
-        db.Execute(QStringLiteral("PRAGMA temp_store = FILE"));
+        // SQLite's VACUUM rewrites the file in place, on the program's own connection, under the
+        // engine's journal and its exclusive lock: another program's writes wait for it (or the
+        // user is asked, as for any statement), no transaction that committed can be lost, and a
+        // crash leaves the original, which the journal restores at the next open. The engine's
+        // working copy is a temporary file that no folder shows, so nothing like a second
+        // database is ever left behind. The connection stays open throughout: a compaction
+        // abandoned at another program's lock leaves the session as it was.
         db.Execute(QStringLiteral("VACUUM"));
     } catch (const VbError& e) {
-        // The database is as it was: it is opened again and the program goes on. An operation
-        // abandoned at another program's lock has been told already.
+        // The database is as it was, and the program goes on. An operation abandoned at another
+        // program's lock has been told already.
         ventana.Hide();
         if (e.number() != ErrNum::DatabaseLocked)
             Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + QString::number(e.number()) +
                                             QLatin1Char(' ') + e.description(),
                                         Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
-        AbrirConexion();
         return;
     }
-    AbrirConexion();
+    // As after any opening: the schema version is checked again.
+    TrasAbrir(db);
     ventana.Hide();
     Prompter::instance().MsgBox(QStringLiteral("Base de Datos Correctamente Compactada"), Vb::OKOnly);
 }

@@ -82,7 +82,9 @@ private:
 };
 
 // ---- Compaction ----------------------------------------------------------------------------
-// Rewrites the database file compactly (after asking) and reopens it.
+// Rewrites the database file compactly (after asking), in place on the program's open connection,
+// then checks the schema version again as after any opening. Refused or given up at another
+// program's lock, the file and the connection stay as they were.
 void CompactarDB();
 
 // ---- Settings re-layout --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // nothing more is written, and no note is left, so the next start reads the file whole.
 
 #include "CraftedArchive.h"
+#include "NumeroDeError.h"
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "VbError.h"
@@ -49,16 +50,6 @@ void danarEnSuSitio(const QString& ruta, const QDateTime& fecha) {
     ponerFecha(ruta, fecha);
 }
 
-qint32 errorDe(const std::function<void()>& llamada, QString* descripcion = nullptr) {
-    try {
-        llamada();
-    } catch (const VbError& e) {
-        if (descripcion) *descripcion = e.description();
-        return e.number();
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchiveNorIsWrittenOrNoted) {
@@ -88,11 +79,11 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
 
         QString descripcion;
         if (quien == UnaLectura) {
-            EXPECT_EQ(errorDe([] { Conexion().Query(QStringLiteral("SELECT sum(length(NotasAPU)) FROM APUNTES")); }, &descripcion),
+            EXPECT_EQ(NumeroDeError([] { Conexion().Query(QStringLiteral("SELECT sum(length(NotasAPU)) FROM APUNTES")); }, &descripcion),
                       ErrNum::ProviderError);
             EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
         }
-        EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
+        EXPECT_EQ(NumeroDeError([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
                   ErrNum::ProviderError);
         EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta)) << "the user is told to restore";
         EXPECT_EQ(ReadWholeFile(archivo), buena) << "the good archive survives byte for byte";
@@ -100,10 +91,11 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         EXPECT_TRUE(Conexion().Danada());
 
         // Nothing more is written into it, and what was is refused with the same reason.
-        EXPECT_EQ(errorDe([] { Conexion().Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE) VALUES ('NUEVA')")); }, &descripcion),
-                  ErrNum::DatabaseDiskError);
+        EXPECT_EQ(
+            NumeroDeError([] { Conexion().Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE) VALUES ('NUEVA')")); }, &descripcion),
+            ErrNum::DatabaseDiskError);
         EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta));
-        EXPECT_EQ(errorDe([] {
+        EXPECT_EQ(NumeroDeError([] {
                       DbTransaction tr(Conexion());
                       Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = 1"));
                       tr.Commit();
@@ -116,7 +108,7 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         Conexion().Close();
         EXPECT_FALSE(CierreLimpio::SinCambios(ruta));
         DbConnection siguiente(QStringLiteral("siguiente"));
-        EXPECT_EQ(errorDe([&] { siguiente.Open(ruta); }, &descripcion), ErrNum::ProviderError);
+        EXPECT_EQ(NumeroDeError([&] { siguiente.Open(ruta); }, &descripcion), ErrNum::ProviderError);
         EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
         EXPECT_TRUE(siguiente.ComprobadoEntero());
         EXPECT_EQ(ReadWholeFile(ruta), base);

@@ -4,6 +4,7 @@
 
 #include "CraftedArchive.h"
 #include "HostileFiles.h"
+#include "NumeroDeError.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
@@ -35,15 +36,7 @@ protected:
     QTemporaryDir copias;  // where the archives go, apart from the database
 
     QString copia(const QString& name) const { return copias.filePath(name); }
-    static qint32 errorOf(const std::function<void()>& call, QString* description = nullptr) {
-        try {
-            call();
-        } catch (const VbError& e) {
-            if (description) *description = e.description();
-            return e.number();
-        }
-        return 0;
-    }
+    static qint32 errorOf(const std::function<void()>& call, QString* description = nullptr) { return NumeroDeError(call, description); }
     // Restores `archivo` over the test's database the way the program does.
     void restaurar(const QString& archivo) {
         CopiaSeguridad::Restauracion r(archivo, db.dbPath());
