@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
-#include <QFileInfo>
+#include "SalidaImpresora.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -91,16 +92,15 @@ PageSetup PaperOf(const QPrinter& printer) {
     return paper;
 }
 
-bool Print(const ReportModel& model, QPrinter& printer) {
+bool Paint(const ReportModel& model, QPagedPaintDevice& device) {
     keepPageBuffers();
-    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&device)) return false;
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // Twips to the printer's dots, from the paper's top left corner.
-    const double scale = printer.resolution() / 1440.0;
+    // Twips to the device's dots, from the paper's top left corner.
+    const double scale = device.logicalDpiX() / 1440.0;
     for (int p = 0; p < model.PageCount(); ++p) {
-        if (p > 0 && !printer.newPage()) return false;
+        if (p > 0 && !device.newPage()) return false;
         painter.resetTransform();
         painter.scale(scale, scale);
         PaintPage(painter, model, p);
@@ -108,23 +108,19 @@ bool Print(const ReportModel& model, QPrinter& printer) {
     return painter.end();
 }
 
+bool Print(const ReportModel& model, QPrinter& printer, QString* error) {
+    printer.setFullPage(true);
+    return SalidaImpresora::Imprimir(
+        printer, [&model](QPagedPaintDevice& device) { return Paint(model, device); }, error);
+}
+
 bool WritePdf(const ReportModel& model, const QString& path, QString* error) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setDocName(model.Caption);
-    printer.setCreator(QStringLiteral("Velmora"));
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QSizeF(model.Paper.Width / TextMetrics::TwipsPerPoint, model.Paper.Height / TextMetrics::TwipsPerPoint),
-                              QPageSize::Point, QString(), QPageSize::ExactMatch),
-                    QPageLayout::Portrait, QMarginsF()));
-    const bool ok = Print(model, printer);
-    // The PDF engine reports a file it could not open only through the painter; check the file too.
-    if (!ok || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
-        if (error) *error = QStringLiteral("No se ha podido escribir el archivo ") + path + QLatin1Char('.');
-        return false;
-    }
-    return true;
+    const QPageLayout paper(
+        QPageSize(QSizeF(model.Paper.Width / TextMetrics::TwipsPerPoint, model.Paper.Height / TextMetrics::TwipsPerPoint), QPageSize::Point,
+                  QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF());
+    return SalidaImpresora::EscribirPdf(
+        path, paper, 1200, model.Caption, [&model](QPagedPaintDevice& device) { return Paint(model, device); }, error);
 }
 
 }  // namespace ReportPainter

@@ -3,6 +3,7 @@
 #include "MenuIcons.h"
 #include "Prompter.h"
 #include "ReportPainter.h"
+#include "SalidaImpresora.h"
 #include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -44,7 +44,7 @@ VistaPrevia::VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* own
     m_pantalla.setFullPage(true);
     vista = new QPrintPreviewWidget(&m_pantalla, this);
     vista->setObjectName(QStringLiteral("vista"));
-    connect(vista, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { ReportPainter::Print(m_modelo, *printer); });
+    connect(vista, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { ReportPainter::Paint(m_modelo, *printer); });
     connect(vista, &QPrintPreviewWidget::previewChanged, this, [this] { actualizarPagina(); });
 
     tbInforme = new QToolBar(this);
@@ -134,13 +134,12 @@ void VistaPrevia::Imprimir() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(layoutOf(m_modelo.Paper));
     printer.setDocName(m_modelo.Caption);
-    QPrintDialog dialogo(&printer, this);
-    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
-    if (dialogo.exec() != QDialog::Accepted) return;
+    if (!SalidaImpresora::Dialogo(printer, this)) return;
     // The report is laid out again for the paper the user chose.
     const ReportModel modelo = m_informe.Componer(m_impreso, ReportPainter::PaperOf(printer));
-    if (!ReportPainter::Print(modelo, printer))
-        Prompter::instance().MsgBox(QStringLiteral("No se ha podido imprimir el informe."), Vb::Exclamation | Vb::OKOnly);
+    QString error;
+    if (!ReportPainter::Print(modelo, printer, &error) && !error.isEmpty())
+        Prompter::instance().MsgBox(error, Vb::Exclamation | Vb::OKOnly);
 }
 
 void VistaPrevia::GuardarPdf() {
@@ -149,9 +148,8 @@ void VistaPrevia::GuardarPdf() {
 }
 
 bool VistaPrevia::GuardarPdf(const QString& path) {
-    if (!DialogoArchivo::PuedeGuardarPdf(path)) return false;
     QString error;
     if (ReportPainter::WritePdf(m_modelo, path, &error)) return true;
-    Prompter::instance().MsgBox(error, Vb::Exclamation | Vb::OKOnly);
+    if (!error.isEmpty()) Prompter::instance().MsgBox(error, Vb::Exclamation | Vb::OKOnly);
     return false;
 }

@@ -11,6 +11,7 @@
 #include "widgets/VistaPrevia.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -184,6 +186,54 @@ TEST(VistaPreviaTest, TheSaveDialogListsPdfDocumentsAndOpensWhereTheUserKeepsThe
     EXPECT_EQ(vistos[0].carpeta, hogar.path());
     EXPECT_EQ(vistos[1].carpeta, documentos.path());
     EXPECT_GT(QFileInfo(documentos.filePath("listado.pdf")).size(), 1000);
+}
+
+// With the window-based dialogs: the database is refused before anyone asks whether to replace it,
+// and a file the program may write is asked about once, by the program.
+TEST(VistaPreviaTest, TheDatabaseIsRefusedBeforeAnyQuestionAboutReplacingIt) {
+    TestDatabase t;
+    QTemporaryDir documentos;
+    const QString viejo = documentos.filePath("viejo.pdf");
+    {
+        QFile f(viejo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("viejo");
+    }
+    const QByteArray antes = ReadWholeFile(t.dbPath());
+    QtPrompter ventanas;
+    Prompter::setInstance(&ventanas);
+    QStringList preguntas;
+    ModalDriver driver;
+    auto escribir = [&](const QString& nombre) {
+        driver.then<QFileDialog>([nombre](QFileDialog* d) {
+            if (nombre.isEmpty()) return d->reject();
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(nombre);
+            static_cast<QDialog*>(d)->accept();
+        });
+    };
+    auto responder = [&](QMessageBox::StandardButton boton) {
+        driver.then<QMessageBox>([&preguntas, boton](QMessageBox* m) {
+            preguntas << m->text();
+            if (QAbstractButton* b = m->button(boton)) b->click();
+            else m->reject();
+        });
+    };
+    escribir(t.dbPath());
+    responder(QMessageBox::Ok);
+    escribir(viejo);
+    responder(QMessageBox::No);
+    escribir(QString());
+    {
+        VistaPrevia v(listing(3), kPrinted);
+        trigger(v, "cmdGuardarPdf");
+    }
+    Prompter::setInstance(&t.prompter);
+    EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(", ").toStdString();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(preguntas, QStringList({"No se puede guardar el documento PDF en '" + t.dbPath() + "': es la propia base de datos.",
+                                      "El archivo " + viejo + " ya existe. ¿Desea reemplazarlo?"}));
+    EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
+    EXPECT_EQ(ReadWholeFile(viejo), "viejo");
 }
 
 TEST(VistaPreviaTest, TheViewerShowsTheWindowModalOverItsOwnerAndItCanAlwaysBeClosed) {
