@@ -11,8 +11,8 @@
 #include "widgets/SalidaImpresora.h"
 #include "widgets/VistaPrevia.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QAbstractButton>
@@ -39,7 +39,8 @@ Informe listing(int rows) {
     i.Datos = ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"},
                          {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money});
     for (int r = 0; r < rows; ++r)
-        i.Datos.AddRow({QDate(2024, 1, 1).addDays(r % 300), "LUZ", QString("fila %1").arg(r + 1), QVariant::fromValue(Currency::fromUnits(r))});
+        i.Datos.AddRow(
+            {QDate(2024, 1, 1).addDays(r % 300), "LUZ", QString("fila %1").arg(r + 1), QVariant::fromValue(Currency::fromUnits(r))});
     return i;
 }
 
@@ -81,7 +82,9 @@ private:
     QByteArray m_antes;
 };
 
-QString refusal(const QString& ruta, const QString& motivo) { return "No se puede guardar el documento PDF en '" + ruta + "': " + motivo + "."; }
+QString refusal(const QString& ruta, const QString& motivo) {
+    return "No se puede guardar el documento PDF en '" + ruta + "': " + motivo + ".";
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "data/db/DbConnection.h"
 #include "data/reports/RptLstApu.h"
 #include "widgets/VisorInformes.h"
+#include "widgets/VistaPaginas.h"
 #include "widgets/VistaPrevia.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -66,6 +67,41 @@ TEST(VistaPreviaTest, ShowsTheReportPageByPage) {
     EXPECT_EQ(v.lblPagina->text(), QString("Página %1 de %1").arg(pages));
     trigger(v, "cmdPrimera");
     EXPECT_EQ(v.PaginaActual(), 1);
+}
+
+// The pages in sight are painted as they come into sight, at the zoom chosen; zooming keeps the
+// page that was in sight.
+TEST(VistaPreviaTest, ThePageInSightIsPaintedAtTheZoomChosen) {
+    TestEnvironment env;
+    VistaPrevia v(listing(3000), kPrinted);
+    v.show();
+    QApplication::processEvents();
+    const int pages = v.Modelo().PageCount();
+    ASSERT_GT(pages, 50);
+    auto tinta = [&v] {
+        const QImage img = v.vista->viewport()->grab().toImage();
+        int oscuros = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) oscuros += qGray(img.pixel(x, y)) < 100;
+        return oscuros;
+    };
+    EXPECT_GT(tinta(), 100) << "the first page is drawn";
+    trigger(v, "cmdUltima");
+    EXPECT_EQ(v.lblPagina->text(), QString("Página %1 de %1").arg(pages));
+    EXPECT_GT(tinta(), 100) << "so is the last";
+    trigger(v, "cmdPrimera");
+    trigger(v, "cmdSiguiente");
+    trigger(v, "cmdSiguiente");
+    const double ancho = v.vista->zoom();
+    trigger(v, "cmdAcercar");
+    EXPECT_GT(v.vista->zoom(), ancho);
+    EXPECT_EQ(v.PaginaActual(), 3);
+    trigger(v, "cmdAlejar");
+    trigger(v, "cmdAlejar");
+    EXPECT_LT(v.vista->zoom(), ancho);
+    EXPECT_EQ(v.PaginaActual(), 3);
+    trigger(v, "cmdAjustar");
+    EXPECT_DOUBLE_EQ(v.vista->zoom(), ancho);
 }
 
 TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
