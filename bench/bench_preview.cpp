@@ -109,7 +109,8 @@ double mediana(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 4 && QString::fromLatin1(argv[1]) == QLatin1String("--ronda")) return hijo(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc == 4 && QString::fromLatin1(argv[1]) == QLatin1String("--ronda"))
+        return hijo(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
 
     QTemporaryDir dir;
     SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));

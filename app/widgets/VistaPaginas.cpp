@@ -9,9 +9,9 @@
 #include <cmath>
 
 namespace {
-constexpr int kHueco = 12;       // pixels around and between the pages
-constexpr int kGuardadas = 6;    // pages kept laid out
-constexpr double kPaso = 1.25;   // one step of zoom
+constexpr int kHueco = 12;      // pixels around and between the pages
+constexpr int kGuardadas = 6;   // pages kept laid out
+constexpr double kPaso = 1.25;  // one step of zoom
 constexpr double kMinimo = 0.01, kMaximo = 0.5;
 }  // namespace
 
@@ -66,8 +66,7 @@ void VistaPaginas::zoomOut() {
 
 void VistaPaginas::fitToWidth() {
     m_fitWidth = true;
-    if (m_report && m_report->Paper.Width > 0)
-        setZoom(double(std::max(1, viewport()->width() - 2 * kHueco)) / m_report->Paper.Width);
+    if (m_report && m_report->Paper.Width > 0) setZoom(double(std::max(1, viewport()->width() - 2 * kHueco)) / m_report->Paper.Width);
 }
 
 void VistaPaginas::setZoom(double zoom) {

@@ -23,8 +23,10 @@ QStringList layOut(const QString& text, const ReportControl& c, int& growth) {
     const int capacity = std::max(1, int((c.Height + 1e-6) / lineHeight));
     if (capacity == 1) {
         QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) {
+            line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
         // Figures must never lose a digit, so only left-aligned texts are cut at the edge.
         if (c.Alignment == TextAlign::Left && TextMetrics::Width(line, c.Font) > c.Width) line = TextMetrics::Cut(line, c.Font, c.Width);
         return {line};
@@ -36,9 +38,39 @@ QStringList layOut(const QString& text, const ReportControl& c, int& growth) {
 
 class Composer {
 public:
-    Composer(const ReportDesign& design, const ReportData& data, const QDateTime& printed)
-        : m_design(design), m_data(data), m_printed(printed) {
-        computeSums();
+    // `sums` holds the report's sums, found once by Sums() for every page.
+    Composer(const ReportDesign& design, const ReportData& data, const QDateTime& printed, const ReportSums& sums)
+        : m_design(design), m_data(data), m_printed(printed), m_sums(sums) {}
+
+    // The sum of every field a visible sum control adds up, over all the rows.
+    static ReportSums Sums(const ReportDesign& design, const ReportData& data) {
+        ReportSums sums;
+        for (const ReportSection& s : design.Items)
+            for (const ReportControl& c : s.Items) {
+                if (c.Kind != ControlKind::Sum || !c.Visible) continue;
+                const int field = fieldOf(c, data);
+                if (sums.money.contains(field) || sums.numbers.contains(field)) continue;
+                Currency money;
+                double number = 0;
+                for (int r = 0; r < data.RowCount(); ++r) {
+                    const QVariant& v = data.Value(r, field);
+                    if (v.isNull() || !v.isValid()) continue;
+                    switch (data.Type(field)) {
+                        case FieldType::Money:
+                            money = money.plusSaturated(v.value<Currency>());
+                            break;
+                        case FieldType::Number:
+                            number += v.toDouble();
+                            break;
+                        default:
+                            if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
+                            break;
+                    }
+                }
+                if (data.Type(field) == FieldType::Number) sums.numbers.insert(field, number);
+                else sums.money.insert(field, money);
+            }
+        return sums;
     }
 
     // A section filled for a row (or for none), placed at `top`.
@@ -48,9 +80,10 @@ public:
         b.Section = section.Name;
         b.Row = row;
         b.Top = top;
-        const QVector<Box> boxes = this->boxes(section, row, page, pages, false);
+        QVector<Box> boxes = this->boxes(section, row, page, pages, false);
+        b.Texts.reserve(boxes.size());
         int extra = 0;
-        for (const Box& box : boxes) {
+        for (Box& box : boxes) {
             const ReportControl& c = *box.control;
             const int shift = shiftOf(c, boxes);
             PlacedText t;
@@ -59,7 +92,7 @@ public:
             t.Top = top + c.Top + shift;
             t.Width = c.Width;
             t.Height = c.Height + box.growth;
-            t.Lines = box.lines;
+            t.Lines = std::move(box.lines);
             t.Font = c.Font;
             t.Alignment = c.Alignment;
             b.Texts.push_back(std::move(t));
@@ -118,54 +151,34 @@ private:
             case ControlKind::Sum: {
                 const int field = fieldOf(c);
                 const FieldType type = m_data.Type(field);
-                if (type == FieldType::Number) return ReportData::Format(m_numberSums.value(field), FieldType::Number, c.DataFormat);
-                return ReportData::Format(QVariant::fromValue(m_moneySums.value(field)), FieldType::Money, c.DataFormat);
+                if (type == FieldType::Number) return ReportData::Format(m_sums.numbers.value(field), FieldType::Number, c.DataFormat);
+                return ReportData::Format(QVariant::fromValue(m_sums.money.value(field)), FieldType::Money, c.DataFormat);
             }
         }
         return QString();
     }
 
+    // Each control's field is looked up once for the composer's life (a page), not once a row.
     int fieldOf(const ReportControl& c) const {
-        const int field = m_data.FieldIndex(c.DataField);
+        const auto known = m_fields.constFind(&c);
+        if (known != m_fields.constEnd()) return *known;
+        const int field = fieldOf(c, m_data);
+        m_fields.insert(&c, field);
+        return field;
+    }
+    static int fieldOf(const ReportControl& c, const ReportData& data) {
+        const int field = data.FieldIndex(c.DataField);
         if (field < 0)
             throw VbError(ErrNum::ItemNotFound,
                           QStringLiteral("El campo ") + c.DataField + QStringLiteral(" no está en los datos del informe."));
         return field;
     }
 
-    void computeSums() {
-        for (const ReportSection& s : m_design.Items)
-            for (const ReportControl& c : s.Items) {
-                if (c.Kind != ControlKind::Sum || !c.Visible) continue;
-                const int field = fieldOf(c);
-                if (m_moneySums.contains(field) || m_numberSums.contains(field)) continue;
-                Currency money;
-                double number = 0;
-                for (int r = 0; r < m_data.RowCount(); ++r) {
-                    const QVariant& v = m_data.Value(r, field);
-                    if (v.isNull() || !v.isValid()) continue;
-                    switch (m_data.Type(field)) {
-                        case FieldType::Money:
-                            money = money.plusSaturated(v.value<Currency>());
-                            break;
-                        case FieldType::Number:
-                            number += v.toDouble();
-                            break;
-                        default:
-                            if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
-                            break;
-                    }
-                }
-                if (m_data.Type(field) == FieldType::Number) m_numberSums.insert(field, number);
-                else m_moneySums.insert(field, money);
-            }
-    }
-
     const ReportDesign& m_design;
     const ReportData& m_data;
     QDateTime m_printed;
-    QHash<int, Currency> m_moneySums;
-    QHash<int, double> m_numberSums;
+    const ReportSums& m_sums;
+    mutable QHash<const ReportControl*, int> m_fields;
 };
 
 }  // namespace
@@ -228,7 +241,8 @@ bool PlacedBand::Has(const QString& control) const {
 
 PagedReport::PagedReport(ReportDesign design, ReportData data, const QDateTime& printed, const PageSetup& paper)
     : Caption(design.Caption), Paper(paper), m_design(std::move(design)), m_data(std::move(data)), m_printed(printed) {
-    const Composer composer(m_design, m_data, m_printed);
+    m_sums = Composer::Sums(m_design, m_data);
+    const Composer composer(m_design, m_data, m_printed, m_sums);
     auto visible = [&](SectionKind kind) -> int {
         for (int i = 0; i < m_design.Items.size(); ++i)
             if (m_design.Items[i].Kind == kind) return m_design.Items[i].Visible ? i : -1;
@@ -273,7 +287,7 @@ PagedReport::PagedReport(ReportDesign design, ReportData data, const QDateTime& 
 ReportPage PagedReport::Page(int page) const {
     ReportPage out;
     if (page < 0 || page >= PageCount()) return out;
-    const Composer composer(m_design, m_data, m_printed);
+    const Composer composer(m_design, m_data, m_printed, m_sums);
     const int pages = PageCount();
     const int end = page + 1 < pages ? m_firstSlot[page + 1] : int(m_slots.size());
     for (int i = m_firstSlot[page]; i < end; ++i) {

@@ -20,6 +20,7 @@
 #include "ReportDesign.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -75,6 +76,12 @@ public:
     QString ToText() const;
 };
 
+// The sums a report prints, by field.
+struct ReportSums {
+    QHash<int, Currency> money;
+    QHash<int, double> numbers;
+};
+
 // The same report, paged without being laid out: composing it finds where every band goes (only
 // the texts that can grow are broken into lines for that), and a page's texts are laid out when
 // the page is asked for, so a report of a hundred thousand rows holds a few bytes a row. Page(p)
@@ -102,6 +109,7 @@ private:
     ReportDesign m_design;
     ReportData m_data;
     QDateTime m_printed;
+    ReportSums m_sums;         // found once, for every page
     QVector<Slot> m_slots;     // every band but the page footers, in printing order
     QVector<int> m_firstSlot;  // the first band of each page
     int m_pageFooter = -1;     // its section, when visible
