@@ -2,12 +2,13 @@
 // written by the program are checked as "Guardar como PDF" checks a name, and written whole or not
 // at all.
 
+#include "CarpetasDePrueba.h"
 #include "CraftedArchive.h"
+#include "ListadoDePrueba.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
-#include "data/reports/RptLstApu.h"
 #include "widgets/SalidaImpresora.h"
 #include "widgets/VistaPrevia.h"
 
@@ -33,17 +34,6 @@ namespace {
 
 const QDateTime kPrinted(QDate(2024, 6, 15), QTime(10, 30));
 
-Informe listing(int rows) {
-    Informe i;
-    i.Diseno = RptLstApu();
-    i.Datos = ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"},
-                         {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money});
-    for (int r = 0; r < rows; ++r)
-        i.Datos.AddRow(
-            {QDate(2024, 1, 1).addDays(r % 300), "LUZ", QString("fila %1").arg(r + 1), QVariant::fromValue(Currency::fromUnits(r))});
-    return i;
-}
-
 const QPageLayout kA4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
 
 // Pages with a line of text each; `fallaEn` > 0: the device is given up at that page, as a full
@@ -59,28 +49,6 @@ SalidaImpresora::Pintor paginas(int cuantas, int fallaEn = 0) {
         return p.end();
     };
 }
-
-// The program's current folder is its data folder, as at start-up.
-class EnCarpeta {
-public:
-    explicit EnCarpeta(const QString& carpeta) : m_antes(QDir::currentPath()) { QDir::setCurrent(carpeta); }
-    ~EnCarpeta() { QDir::setCurrent(m_antes); }
-
-private:
-    QString m_antes;
-};
-
-// A home folder of the test's own, for as long as it lives.
-class OtroHogar {
-public:
-    OtroHogar() : m_antes(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(m_dir.path())); }
-    ~OtroHogar() { qputenv("HOME", m_antes); }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_antes;
-};
 
 QString refusal(const QString& ruta, const QString& motivo) {
     return "No se puede guardar el documento PDF en '" + ruta + "': " + motivo + ".";
@@ -228,7 +196,7 @@ TEST(SalidaImpresoraTest, ThePrintDialogRefusesTheDatabaseAsItsOutputFile) {
         preguntas << m->text();
         if (QAbstractButton* si = m->button(QMessageBox::Yes)) si->click();
     });
-    VistaPrevia v(listing(3), kPrinted);
+    VistaPrevia v(ListadoDePrueba(3), kPrinted);
     v.findChild<QAction*>("cmdImprimir")->trigger();
 
     EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(", ").toStdString();
@@ -267,7 +235,7 @@ TEST(SalidaImpresoraTest, ThePrintDialogPrintsIntoAFileAndRemembersItsFolder) {
     };
     imprimirEn(pdf);
     {
-        VistaPrevia v(listing(60), kPrinted);
+        VistaPrevia v(ListadoDePrueba(60), kPrinted);
         v.findChild<QAction*>("cmdImprimir")->trigger();
     }
     ASSERT_TRUE(ReadWholeFile(pdf).startsWith("%PDF"));
@@ -281,7 +249,7 @@ TEST(SalidaImpresoraTest, ThePrintDialogPrintsIntoAFileAndRemembersItsFolder) {
         pregunta->button(QMessageBox::Yes)->click();
     });
     {
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         v.findChild<QAction*>("cmdImprimir")->trigger();
     }
     EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(", ").toStdString();

@@ -1,12 +1,12 @@
 // The report window: pages, saving as PDF, printing and closing.
 
 #include "CraftedArchive.h"
+#include "ListadoDePrueba.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "QtPrompter.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
-#include "data/reports/RptLstApu.h"
 #include "widgets/VisorInformes.h"
 #include "widgets/VistaPaginas.h"
 #include "widgets/VistaPrevia.h"
@@ -31,18 +31,6 @@ namespace {
 
 const QDateTime kPrinted(QDate(2024, 6, 15), QTime(10, 30));
 
-Informe listing(int rows) {
-    Informe i;
-    i.Diseno = RptLstApu();
-    i.Diseno.Control("lblTitulo").Caption = "Listado de Apuntes ordenado por Fechas";
-    i.Datos = ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"},
-                         {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money});
-    for (int r = 0; r < rows; ++r)
-        i.Datos.AddRow(
-            {QDate(2024, 1, 1).addDays(r % 300), "LUZ", QString("fila %1").arg(r + 1), QVariant::fromValue(Currency::fromUnits(r))});
-    return i;
-}
-
 void trigger(VistaPrevia& v, const char* action) {
     QAction* a = v.findChild<QAction*>(action);
     ASSERT_NE(a, nullptr) << action;
@@ -53,7 +41,7 @@ void trigger(VistaPrevia& v, const char* action) {
 
 TEST(VistaPreviaTest, ShowsTheReportPageByPage) {
     TestEnvironment env;
-    VistaPrevia v(listing(200), kPrinted);
+    VistaPrevia v(ListadoDePrueba(200), kPrinted);
     const int pages = v.Modelo().PageCount();
     ASSERT_GT(pages, 2);
     EXPECT_EQ(v.windowTitle(), "Listado de Apuntes");
@@ -73,7 +61,7 @@ TEST(VistaPreviaTest, ShowsTheReportPageByPage) {
 // page that was in sight.
 TEST(VistaPreviaTest, ThePageInSightIsPaintedAtTheZoomChosen) {
     TestEnvironment env;
-    VistaPrevia v(listing(3000), kPrinted);
+    VistaPrevia v(ListadoDePrueba(3000), kPrinted);
     v.show();
     QApplication::processEvents();
     const int pages = v.Modelo().PageCount();
@@ -133,7 +121,7 @@ TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
             ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
             previo.write("x");
         }
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
         if (!c.written.isEmpty()) {
             EXPECT_TRUE(QFileInfo(c.written).size() > 1000);
@@ -159,7 +147,7 @@ TEST(VistaPreviaTest, ThePdfIsNeverWrittenOverTheDatabase) {
         SCOPED_TRACE(destino.toStdString());
         t.prompter.clear();
         t.prompter.answerText(destino);
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
         ASSERT_EQ(t.prompter.messageCount(), 1);
         EXPECT_TRUE(t.prompter.messages()[0].startsWith("No se puede guardar el documento PDF en '" + destino + "': es "))
@@ -209,7 +197,7 @@ TEST(VistaPreviaTest, TheSaveDialogListsPdfDocumentsAndOpensWhereTheUserKeepsThe
     mirar(documentos.filePath("listado.pdf"));
     mirar(QString());
     {
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
         trigger(v, "cmdGuardarPdf");
     }
@@ -260,7 +248,7 @@ TEST(VistaPreviaTest, TheDatabaseIsRefusedBeforeAnyQuestionAboutReplacingIt) {
     responder(QMessageBox::No);
     escribir(QString());
     {
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
     }
     Prompter::setInstance(&t.prompter);
@@ -285,8 +273,8 @@ TEST(VistaPreviaTest, TheViewerShowsTheWindowModalOverItsOwnerAndItCanAlwaysBeCl
         QApplication::sendEvent(v, &esc);
     });
     driver.then<VistaPrevia>([&](VistaPrevia* v) { v->findChild<QAction*>("cmdCerrar")->trigger(); });
-    VisorInformes::instance().Mostrar(listing(2), &owner);
-    VisorInformes::instance().Mostrar(listing(2), nullptr);
+    VisorInformes::instance().Mostrar(ListadoDePrueba(2), &owner);
+    VisorInformes::instance().Mostrar(ListadoDePrueba(2), nullptr);
     EXPECT_EQ(shownOwner, "owner");
     EXPECT_EQ(title, "Listado de Apuntes");
     EXPECT_EQ(driver.handled.size(), 2);
@@ -301,7 +289,7 @@ TEST(VistaPreviaTest, PrintingAsksForThePrinterAndCancellingPrintsNothing) {
         asked = qobject_cast<QPrintDialog*>(w) != nullptr;
         qobject_cast<QDialog*>(w)->reject();
     });
-    VistaPrevia v(listing(2), kPrinted);
+    VistaPrevia v(ListadoDePrueba(2), kPrinted);
     trigger(v, "cmdImprimir");
     EXPECT_TRUE(asked);
     EXPECT_TRUE(env.prompter.calls.isEmpty());

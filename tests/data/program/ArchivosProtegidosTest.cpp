@@ -1,5 +1,6 @@
 // The files nothing the user saves may take the place of, however the target is named.
 
+#include "CarpetasDePrueba.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
@@ -30,16 +31,6 @@ void escribir(const QString& ruta, const QByteArray& datos = "x") {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
     f.write(datos);
 }
-
-// The program's current folder is its data folder, as at start-up.
-class EnCarpeta {
-public:
-    explicit EnCarpeta(const QString& carpeta) : m_antes(QDir::currentPath()) { QDir::setCurrent(carpeta); }
-    ~EnCarpeta() { QDir::setCurrent(m_antes); }
-
-private:
-    QString m_antes;
-};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The dialogs that name a file the program writes or a backup it restores: where they open, the
 // names they refuse and what they ask.
 
+#include "CarpetasDePrueba.h"
 #include "QtPrinters.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
@@ -14,18 +15,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// A home folder of the test's own, for as long as it lives.
-class OtroHogar {
-public:
-    OtroHogar() : m_antes(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(m_dir.path())); }
-    ~OtroHogar() { qputenv("HOME", m_antes); }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_antes;
-};
 
 QList<PromptCall> dialogos(const ScriptedPrompter& p) {
     QList<PromptCall> out;
