@@ -1,5 +1,6 @@
-// A journal listing of a whole generated year (about 20,000 rows by default) printed to a PDF
-// file: the query, the report composition and the painting, against its floor, a minimal
+// A journal listing of a whole generated year (about 20,000 rows by default; 500,000 entries give
+// a year of about 100,000) printed to a PDF file, as the preview writes it: the query, the paging
+// and each page's layout and painting, against its floor, a minimal
 // QPdfWriter that reads the same rows with the same query, formats them the same way and draws
 // each row as one text line (plain QPainter::drawText, same paper and font, a new page when the
 // page is full). Writing the same rows as plain text lines is timed beside them for scale.
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     auto listing = [&] {
         const Informe informe =
             Listados::Preparar(Conexion(), def, year, desde, hasta, QStringLiteral("BENCH"), QStringLiteral("Currency"));
-        const ReportModel model = informe.Componer(now);
+        // Paged as the preview pages it: each page is laid out as it is written.
+        const PagedReport model = informe.Paginar(now);
         if (!ReportPainter::WritePdf(model, pdf)) {
             std::fprintf(stderr, "the PDF could not be written\n");
             std::exit(1);

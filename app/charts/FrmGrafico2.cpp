@@ -8,11 +8,15 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/KeyToolBar.h"
 #include "widgets/Module1Ventanas.h"
+#include "widgets/SalidaImpresora.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -25,15 +29,17 @@ const QString kTipos[] = {QStringLiteral("GrafBar"),     QStringLiteral("GrafBar
                           QStringLiteral("GrafLinea3d"), QStringLiteral("Area2d"),    QStringLiteral("Area3d")};
 const int kCodigos[] = {1, 0, 3, 2, 5, 4};
 
-// The window's client area drawn on a page of the printer, as large as the page allows.
-bool dibujarEn(QPrinter& impresora, QWidget* ventana) {
-    QPainter p;
-    if (!p.begin(&impresora)) return false;
-    const QRect pagina = impresora.pageLayout().paintRectPixels(impresora.resolution());
-    const double escala = std::min(pagina.width() / double(ventana->width()), pagina.height() / double(ventana->height()));
-    p.scale(escala, escala);
-    ventana->render(&p);
-    return true;
+// The window's client area drawn on a page of a printer or a PDF writer, as large as the page allows.
+SalidaImpresora::Pintor dibujo(QWidget* ventana) {
+    return [ventana](QPagedPaintDevice& pagina) {
+        QPainter p;
+        if (!p.begin(&pagina)) return false;
+        const QRect dentro = pagina.pageLayout().paintRectPixels(pagina.logicalDpiX());
+        const double escala = std::min(dentro.width() / double(ventana->width()), dentro.height() / double(ventana->height()));
+        p.scale(escala, escala);
+        ventana->render(&p);
+        return p.end();
+    };
 }
 
 bool imprimirEnImpresora(QWidget* ventana) {
@@ -45,12 +51,12 @@ bool imprimirEnImpresora(QWidget* ventana) {
         return FrmGrafico2::GuardarPdf(ventana, path);
     }
     QPrinter impresora(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    if (!dibujarEn(impresora, ventana)) {
+    QString error;
+    if (SalidaImpresora::Imprimir(impresora, dibujo(ventana), &error)) return true;
+    if (!error.isEmpty())
         Prompter::instance().MsgBox(QStringLiteral("No se ha podido imprimir el gráfico en la impresora predeterminada."),
                                     Vb::OKOnly | Vb::Exclamation);
-        return false;
-    }
-    return true;
+    return false;
 }
 }  // namespace
 
@@ -60,17 +66,14 @@ std::function<bool(QWidget*)>& FrmGrafico2::ImprimirFormulario() {
 }
 
 bool FrmGrafico2::GuardarPdf(QWidget* ventana, const QString& path) {
-    if (!DialogoArchivo::PuedeGuardarPdf(path)) return false;
-    // The window is drawn as a picture, as on paper: 300 dots an inch keep the file small.
-    QPrinter pdf(QPrinter::PrinterResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setResolution(300);
-    pdf.setOutputFileName(path);
-    pdf.setCreator(QStringLiteral("Velmora"));
-    pdf.setPageOrientation(ventana->width() > ventana->height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (dibujarEn(pdf, ventana)) return true;
-    Prompter::instance().MsgBox(QStringLiteral("No se ha podido escribir el archivo ") + path + QLatin1Char('.'),
-                                Vb::OKOnly | Vb::Exclamation);
+    // The window is drawn as a picture, as on paper: 300 dots an inch keep the file small. A4 with
+    // a printer's usual margins, turned as the window is.
+    const QPageLayout pagina(QPageSize(QPageSize::A4),
+                             ventana->width() > ventana->height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    QString error;
+    if (SalidaImpresora::EscribirPdf(path, pagina, 300, QStringLiteral("Gráficos"), dibujo(ventana), &error)) return true;
+    if (!error.isEmpty()) Prompter::instance().MsgBox(error, Vb::OKOnly | Vb::Exclamation);
     return false;
 }
 

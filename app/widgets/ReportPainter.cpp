@@ -1,10 +1,12 @@
 #include "ReportPainter.h"
 
-#include <QFileInfo>
+#include "SalidaImpresora.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <functional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,8 +48,7 @@ QFont FontFor(const ReportFont& f) {
     return font;
 }
 
-void PaintPage(QPainter& painter, const ReportModel& model, int page) {
-    if (page < 0 || page >= model.PageCount()) return;
+void PaintPage(QPainter& painter, const ReportPage& page) {
     painter.save();
     painter.setPen(Qt::black);
     // A page uses few fonts: each is built once and set only when it changes.
@@ -59,7 +60,7 @@ void PaintPage(QPainter& painter, const ReportModel& model, int page) {
         fonts.append({f, FontFor(f)});
         return fonts.last().second;
     };
-    for (const PlacedBand& band : model.Pages[page].Bands) {
+    for (const PlacedBand& band : page.Bands) {
         for (const PlacedText& t : band.Texts) {
             if (t.Lines.isEmpty()) continue;
             if (!current || !(*current == t.Font)) {
@@ -83,6 +84,10 @@ void PaintPage(QPainter& painter, const ReportModel& model, int page) {
     painter.restore();
 }
 
+void PaintPage(QPainter& painter, const ReportModel& model, int page) {
+    if (page >= 0 && page < model.PageCount()) PaintPage(painter, model.Pages[page]);
+}
+
 PageSetup PaperOf(const QPrinter& printer) {
     const QSizeF points = printer.pageLayout().fullRectPoints().size();
     PageSetup paper;
@@ -91,40 +96,56 @@ PageSetup PaperOf(const QPrinter& printer) {
     return paper;
 }
 
-bool Print(const ReportModel& model, QPrinter& printer) {
+namespace {
+
+// Every page on a device, a new page between pages; `pagina` lays out each in turn, so that only
+// one page is held at a time.
+bool paintAll(QPagedPaintDevice& device, int pages, const std::function<ReportPage(int)>& pagina) {
     keepPageBuffers();
-    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&device)) return false;
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // Twips to the printer's dots, from the paper's top left corner.
-    const double scale = printer.resolution() / 1440.0;
-    for (int p = 0; p < model.PageCount(); ++p) {
-        if (p > 0 && !printer.newPage()) return false;
+    // Twips to the device's dots, from the paper's top left corner.
+    const double scale = device.logicalDpiX() / 1440.0;
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0 && !device.newPage()) return false;
         painter.resetTransform();
         painter.scale(scale, scale);
-        PaintPage(painter, model, p);
+        PaintPage(painter, pagina(p));
     }
     return painter.end();
 }
 
+QPageLayout layoutOf(const PageSetup& paper) {
+    return QPageLayout(QPageSize(QSizeF(paper.Width / TextMetrics::TwipsPerPoint, paper.Height / TextMetrics::TwipsPerPoint),
+                                 QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF());
+}
+
+}  // namespace
+
+bool Paint(const ReportModel& model, QPagedPaintDevice& device) {
+    return paintAll(device, model.PageCount(), [&model](int p) { return model.Pages[p]; });
+}
+
+bool Paint(const PagedReport& report, QPagedPaintDevice& device) {
+    return paintAll(device, report.PageCount(), [&report](int p) { return report.Page(p); });
+}
+
+bool Print(const PagedReport& report, QPrinter& printer, QString* error) {
+    printer.setFullPage(true);
+    return SalidaImpresora::Imprimir(
+        printer, [&report](QPagedPaintDevice& device) { return Paint(report, device); }, error);
+}
+
 bool WritePdf(const ReportModel& model, const QString& path, QString* error) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setDocName(model.Caption);
-    printer.setCreator(QStringLiteral("Velmora"));
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QSizeF(model.Paper.Width / TextMetrics::TwipsPerPoint, model.Paper.Height / TextMetrics::TwipsPerPoint),
-                              QPageSize::Point, QString(), QPageSize::ExactMatch),
-                    QPageLayout::Portrait, QMarginsF()));
-    const bool ok = Print(model, printer);
-    // The PDF engine reports a file it could not open only through the painter; check the file too.
-    if (!ok || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
-        if (error) *error = QStringLiteral("No se ha podido escribir el archivo ") + path + QLatin1Char('.');
-        return false;
-    }
-    return true;
+    return SalidaImpresora::EscribirPdf(
+        path, layoutOf(model.Paper), 1200, model.Caption, [&model](QPagedPaintDevice& device) { return Paint(model, device); }, error);
+}
+
+bool WritePdf(const PagedReport& report, const QString& path, QString* error) {
+    return SalidaImpresora::EscribirPdf(
+        path, layoutOf(report.Paper), 1200, report.Caption, [&report](QPagedPaintDevice& device) { return Paint(report, device); }, error);
 }
 
 }  // namespace ReportPainter

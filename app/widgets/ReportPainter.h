@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -17,18 +18,28 @@ namespace ReportPainter {
 // sized in twips for a painter that draws in twips.
 QFont FontFor(const ReportFont& font);
 
-// Paints one page (0-based) on a painter whose coordinates are twips from the paper's top left.
+// Paints a laid-out page, or page `page` (0-based) of a model, on a painter whose coordinates are
+// twips from the paper's top left.
+void PaintPage(QPainter& painter, const ReportPage& page);
 void PaintPage(QPainter& painter, const ReportModel& model, int page);
 
 // The paper of a printer in twips, for composing the report to fit it.
 PageSetup PaperOf(const QPrinter& printer);
 
-// Paints every page on an open printer, a new page between pages. False when the printer cannot
-// be painted on.
-bool Print(const ReportModel& model, QPrinter& printer);
+// Paints every page on a device (a printer, a preview, a PDF writer) whose coordinates start at
+// the paper's top left corner, a new page between pages; a paged report lays out one page at a
+// time. False when it cannot be painted on.
+bool Paint(const ReportModel& model, QPagedPaintDevice& device);
+bool Paint(const PagedReport& report, QPagedPaintDevice& device);
 
-// Writes the report to a PDF file of the model's paper size. False, with the reason in `error`,
-// when the file cannot be written.
+// Prints every page with a printer as the print dialog left it: on paper, or into its output file
+// through SalidaImpresora (checked, and written whole or not at all). False when nothing was
+// printed: a refused file (the user has been told; `error` is "") or a printer or file that could
+// not be written (`error` says so).
+bool Print(const PagedReport& report, QPrinter& printer, QString* error = nullptr);
+
+// Writes the report to a PDF file of its paper size, on the terms of Print.
 bool WritePdf(const ReportModel& model, const QString& path, QString* error = nullptr);
+bool WritePdf(const PagedReport& report, const QString& path, QString* error = nullptr);
 
 }  // namespace ReportPainter

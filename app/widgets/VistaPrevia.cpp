@@ -3,20 +3,19 @@
 #include "MenuIcons.h"
 #include "Prompter.h"
 #include "ReportPainter.h"
+#include "SalidaImpresora.h"
+#include "VistaPaginas.h"
 #include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,19 +32,17 @@ QPageLayout layoutOf(const PageSetup& paper) {
 }  // namespace
 
 VistaPrevia::VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* owner)
-    : QDialog(owner), m_informe(std::move(informe)), m_impreso(impreso), m_pantalla(QPrinter::ScreenResolution) {
+    : QDialog(owner), m_informe(std::move(informe)), m_impreso(impreso) {
     setObjectName(QStringLiteral("VistaPrevia"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    m_modelo = m_informe.Componer(m_impreso);
+    m_modelo = m_informe.Paginar(m_impreso);
     setWindowTitle(m_modelo.Caption);
 
-    m_pantalla.setPageLayout(layoutOf(m_modelo.Paper));
-    m_pantalla.setFullPage(true);
-    vista = new QPrintPreviewWidget(&m_pantalla, this);
+    vista = new VistaPaginas(this);
     vista->setObjectName(QStringLiteral("vista"));
-    connect(vista, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { ReportPainter::Print(m_modelo, *printer); });
-    connect(vista, &QPrintPreviewWidget::previewChanged, this, [this] { actualizarPagina(); });
+    vista->setReport(&m_modelo);
+    connect(vista, &VistaPaginas::previewChanged, this, [this] { actualizarPagina(); });
 
     tbInforme = new QToolBar(this);
     tbInforme->setObjectName(QStringLiteral("tbInforme"));
@@ -90,12 +87,9 @@ VistaPrevia::VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* own
     connect(anterior, &QAction::triggered, vista, irA([this] { return vista->currentPage() - 1; }));
     connect(siguiente, &QAction::triggered, vista, irA([this] { return vista->currentPage() + 1; }));
     connect(ultima, &QAction::triggered, vista, irA([this] { return vista->pageCount(); }));
-    // The page shown changes as the user scrolls, too.
-    if (auto* area = vista->findChild<QAbstractScrollArea*>())
-        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { actualizarPagina(); });
-    connect(alejar, &QAction::triggered, vista, &QPrintPreviewWidget::zoomOut);
-    connect(acercar, &QAction::triggered, vista, [this] { vista->zoomIn(); });
-    connect(ajustar, &QAction::triggered, vista, &QPrintPreviewWidget::fitToWidth);
+    connect(alejar, &QAction::triggered, vista, &VistaPaginas::zoomOut);
+    connect(acercar, &QAction::triggered, vista, &VistaPaginas::zoomIn);
+    connect(ajustar, &QAction::triggered, vista, &VistaPaginas::fitToWidth);
     connect(cerrar, &QAction::triggered, this, &QDialog::reject);
     imprimir->setShortcut(QKeySequence::Print);
     pdf->setShortcut(QKeySequence::Save);
@@ -134,13 +128,12 @@ void VistaPrevia::Imprimir() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(layoutOf(m_modelo.Paper));
     printer.setDocName(m_modelo.Caption);
-    QPrintDialog dialogo(&printer, this);
-    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
-    if (dialogo.exec() != QDialog::Accepted) return;
+    if (!SalidaImpresora::Dialogo(printer, this)) return;
     // The report is laid out again for the paper the user chose.
-    const ReportModel modelo = m_informe.Componer(m_impreso, ReportPainter::PaperOf(printer));
-    if (!ReportPainter::Print(modelo, printer))
-        Prompter::instance().MsgBox(QStringLiteral("No se ha podido imprimir el informe."), Vb::Exclamation | Vb::OKOnly);
+    const PagedReport modelo = m_informe.Paginar(m_impreso, ReportPainter::PaperOf(printer));
+    QString error;
+    if (!ReportPainter::Print(modelo, printer, &error) && !error.isEmpty())
+        Prompter::instance().MsgBox(error, Vb::Exclamation | Vb::OKOnly);
 }
 
 void VistaPrevia::GuardarPdf() {
@@ -149,9 +142,8 @@ void VistaPrevia::GuardarPdf() {
 }
 
 bool VistaPrevia::GuardarPdf(const QString& path) {
-    if (!DialogoArchivo::PuedeGuardarPdf(path)) return false;
     QString error;
     if (ReportPainter::WritePdf(m_modelo, path, &error)) return true;
-    Prompter::instance().MsgBox(error, Vb::Exclamation | Vb::OKOnly);
+    if (!error.isEmpty()) Prompter::instance().MsgBox(error, Vb::Exclamation | Vb::OKOnly);
     return false;
 }

@@ -1,25 +1,26 @@
 #pragma once
 // The report window: a modal preview of a composed report, page by page, from which the user
 // prints it on any printer or saves it as a PDF file, or simply closes it. Its caption is the
-// report's caption. Printing composes the report again for the paper the user chose.
+// report's caption. Printing composes the report again for the paper the user chose. The report is
+// paged when the window opens, and each page laid out only when it is shown, printed or written.
 
 #include "data/reports/ReportModel.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QPrinter>
 
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
 class QToolBar;
+class VistaPaginas;
 
 class VistaPrevia : public QDialog {
     Q_OBJECT
 public:
     VistaPrevia(Informe informe, const QDateTime& impreso, QWidget* owner = nullptr);
 
-    const ReportModel& Modelo() const { return m_modelo; }
+    // The report as shown: paged, each page laid out as it comes into sight.
+    const PagedReport& Modelo() const { return m_modelo; }
     int PaginaActual() const;
 
     // "Imprimir...": the printer dialog, then the report on the chosen printer and paper.
@@ -31,7 +32,7 @@ public:
     bool GuardarPdf(const QString& path);
 
     QToolBar* tbInforme;
-    QPrintPreviewWidget* vista;
+    VistaPaginas* vista;
     QLabel* lblPagina;
 
 private:
@@ -40,6 +41,5 @@ private:
 
     Informe m_informe;
     QDateTime m_impreso;
-    ReportModel m_modelo;
-    QPrinter m_pantalla;
+    PagedReport m_modelo;
 };

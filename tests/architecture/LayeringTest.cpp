@@ -2,8 +2,9 @@
 // subsystems' windows <- the main window and start-up <- main.cpp. This test reads every source of app/,
 // utillib/ and ticker/ and fails on an include that points up the layers, on a widget or GUI
 // header in a widget-free folder, on SQL text in a folder of windows (windows call the data
-// library), on a circle between the subsystems' folders, and on a folder the table below does not
-// know (so a new one is placed on purpose).
+// library), on a circle between the subsystems' folders, on a printer's or PDF writer's file named
+// anywhere but behind the one guard that checks it (widgets/SalidaImpresora), and on a folder the
+// table below does not know (so a new one is placed on purpose).
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -119,6 +120,12 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
     QStringList out;
     QMap<QString, QSet<QString>> subsystemEdges;
     for (const Source& s : sources) {
+        // A printer or a PDF writer is given a file, and the print dialog is shown, only through
+        // the one guard that checks the file and writes it whole (widgets/SalidaImpresora).
+        static const QRegularExpression archivoImpreso(QStringLiteral(R"(\bsetOutputFileName\b|\bQPdfWriter\b|\bQPrintDialog\b)"));
+        if (!s.path.startsWith(QLatin1String("app/widgets/SalidaImpresora.")))
+            for (auto m = archivoImpreso.globalMatch(s.text); m.hasNext();)
+                out << s.path + QStringLiteral(": a printer's file named outside SalidaImpresora: ") + m.next().captured(0);
         const QString folder = FolderOf(s.path);
         if (!layers.contains(folder)) {
             out << s.path + QStringLiteral(": folder ") + folder + QStringLiteral(" has no place in the layers");
@@ -255,6 +262,16 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
           "app/periodic/Lista.cpp: database work in a folder of windows: .QueryCompact(",
           "app/widgets/Total.cpp: database work in a folder of windows: .Scalar(",
           "app/tools/Puntero.cpp: database work in a folder of windows: ->Execute("}},
+        {"a printer's or a writer's file is named behind the guard only",
+         {{"app/widgets/SalidaImpresora.cpp", "QPrintDialog d(&p); QPdfWriter w(&f); p.setOutputFileName(r);"},
+          {"app/widgets/ReportPainter.cpp", "printer.setOutputFileName(path);"},
+          {"app/charts/FrmGrafico2.cpp", "QPdfWriter pdf(path);"},
+          {"app/journal/Imprimir.cpp", "QPrintDialog dialogo(&printer, this);"},
+          {"app/data/program/Algo.cpp", "x->setOutputFileName(p);"}},
+         {"app/widgets/ReportPainter.cpp: a printer's file named outside SalidaImpresora: setOutputFileName",
+          "app/charts/FrmGrafico2.cpp: a printer's file named outside SalidaImpresora: QPdfWriter",
+          "app/journal/Imprimir.cpp: a printer's file named outside SalidaImpresora: QPrintDialog",
+          "app/data/program/Algo.cpp: a printer's file named outside SalidaImpresora: setOutputFileName"}},
         {"main.cpp may use everything",
          {{"app/mainwindow/Module1Main.h", ""}, {"app/main.cpp", "#include \"mainwindow/Module1Main.h\""}},
          {}},

@@ -105,7 +105,7 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeWrittenIsReportedNotShownAsDone) {
     frmMain& w = frmMain::instance();
     WriteWholeFile(copia("anterior.bak"), "la copia de ayer");
     QDir().mkpath(copia("carpeta.bak"));
-    for (const QString& archivo : {copia("no/hay/carpeta/copia.bak"), copia("carpeta.bak")}) {
+    for (const QString& archivo : {copia("no/hay/carpeta/copia.bak")}) {
         SCOPED_TRACE(archivo.toStdString());
         db->prompter.clear();
         hacerCopia(w, archivo);
@@ -118,6 +118,13 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeWrittenIsReportedNotShownAsDone) {
         EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido crear la Copia de Seguridad."));
         EXPECT_TRUE(Conexion().IsOpen());
     }
+    // A folder is no file to write a backup into: the dialog says so and comes back (cancelled here).
+    db->prompter.clear();
+    hacerCopia(w, copia("carpeta.bak"));
+    EXPECT_EQ(db->prompter.messages().value(1), QStringLiteral("No se puede guardar la copia de seguridad en '") + copia("carpeta.bak") +
+                                                    QStringLiteral("': es una carpeta, no un archivo."));
+    EXPECT_EQ(db->prompter.calls.last().kind, PromptCall::SaveFile);
+    EXPECT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(FilesBelow(copias.path()), QStringList({"anterior.bak", "carpeta.bak"}));
     EXPECT_EQ(ReadWholeFile(copia("anterior.bak")), QByteArray("la copia de ayer"));
 }

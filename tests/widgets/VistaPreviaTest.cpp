@@ -1,44 +1,35 @@
 // The report window: pages, saving as PDF, printing and closing.
 
 #include "CraftedArchive.h"
+#include "ListadoDePrueba.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "QtPrompter.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
-#include "data/reports/RptLstApu.h"
 #include "widgets/VisorInformes.h"
+#include "widgets/VistaPaginas.h"
 #include "widgets/VistaPrevia.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
 namespace {
 
 const QDateTime kPrinted(QDate(2024, 6, 15), QTime(10, 30));
-
-Informe listing(int rows) {
-    Informe i;
-    i.Diseno = RptLstApu();
-    i.Diseno.Control("lblTitulo").Caption = "Listado de Apuntes ordenado por Fechas";
-    i.Datos = ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"},
-                         {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money});
-    for (int r = 0; r < rows; ++r)
-        i.Datos.AddRow(
-            {QDate(2024, 1, 1).addDays(r % 300), "LUZ", QString("fila %1").arg(r + 1), QVariant::fromValue(Currency::fromUnits(r))});
-    return i;
-}
 
 void trigger(VistaPrevia& v, const char* action) {
     QAction* a = v.findChild<QAction*>(action);
@@ -50,7 +41,7 @@ void trigger(VistaPrevia& v, const char* action) {
 
 TEST(VistaPreviaTest, ShowsTheReportPageByPage) {
     TestEnvironment env;
-    VistaPrevia v(listing(200), kPrinted);
+    VistaPrevia v(ListadoDePrueba(200), kPrinted);
     const int pages = v.Modelo().PageCount();
     ASSERT_GT(pages, 2);
     EXPECT_EQ(v.windowTitle(), "Listado de Apuntes");
@@ -64,6 +55,41 @@ TEST(VistaPreviaTest, ShowsTheReportPageByPage) {
     EXPECT_EQ(v.lblPagina->text(), QString("Página %1 de %1").arg(pages));
     trigger(v, "cmdPrimera");
     EXPECT_EQ(v.PaginaActual(), 1);
+}
+
+// The pages in sight are painted as they come into sight, at the zoom chosen; zooming keeps the
+// page that was in sight.
+TEST(VistaPreviaTest, ThePageInSightIsPaintedAtTheZoomChosen) {
+    TestEnvironment env;
+    VistaPrevia v(ListadoDePrueba(3000), kPrinted);
+    v.show();
+    QApplication::processEvents();
+    const int pages = v.Modelo().PageCount();
+    ASSERT_GT(pages, 50);
+    auto tinta = [&v] {
+        const QImage img = v.vista->viewport()->grab().toImage();
+        int oscuros = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) oscuros += qGray(img.pixel(x, y)) < 100;
+        return oscuros;
+    };
+    EXPECT_GT(tinta(), 100) << "the first page is drawn";
+    trigger(v, "cmdUltima");
+    EXPECT_EQ(v.lblPagina->text(), QString("Página %1 de %1").arg(pages));
+    EXPECT_GT(tinta(), 100) << "so is the last";
+    trigger(v, "cmdPrimera");
+    trigger(v, "cmdSiguiente");
+    trigger(v, "cmdSiguiente");
+    const double ancho = v.vista->zoom();
+    trigger(v, "cmdAcercar");
+    EXPECT_GT(v.vista->zoom(), ancho);
+    EXPECT_EQ(v.PaginaActual(), 3);
+    trigger(v, "cmdAlejar");
+    trigger(v, "cmdAlejar");
+    EXPECT_LT(v.vista->zoom(), ancho);
+    EXPECT_EQ(v.PaginaActual(), 3);
+    trigger(v, "cmdAjustar");
+    EXPECT_DOUBLE_EQ(v.vista->zoom(), ancho);
 }
 
 TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
@@ -95,7 +121,7 @@ TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
             ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
             previo.write("x");
         }
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
         if (!c.written.isEmpty()) {
             EXPECT_TRUE(QFileInfo(c.written).size() > 1000);
@@ -121,7 +147,7 @@ TEST(VistaPreviaTest, ThePdfIsNeverWrittenOverTheDatabase) {
         SCOPED_TRACE(destino.toStdString());
         t.prompter.clear();
         t.prompter.answerText(destino);
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
         ASSERT_EQ(t.prompter.messageCount(), 1);
         EXPECT_TRUE(t.prompter.messages()[0].startsWith("No se puede guardar el documento PDF en '" + destino + "': es "))
@@ -171,7 +197,7 @@ TEST(VistaPreviaTest, TheSaveDialogListsPdfDocumentsAndOpensWhereTheUserKeepsThe
     mirar(documentos.filePath("listado.pdf"));
     mirar(QString());
     {
-        VistaPrevia v(listing(3), kPrinted);
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
         trigger(v, "cmdGuardarPdf");
         trigger(v, "cmdGuardarPdf");
     }
@@ -184,6 +210,54 @@ TEST(VistaPreviaTest, TheSaveDialogListsPdfDocumentsAndOpensWhereTheUserKeepsThe
     EXPECT_EQ(vistos[0].carpeta, hogar.path());
     EXPECT_EQ(vistos[1].carpeta, documentos.path());
     EXPECT_GT(QFileInfo(documentos.filePath("listado.pdf")).size(), 1000);
+}
+
+// With the window-based dialogs: the database is refused before anyone asks whether to replace it,
+// and a file the program may write is asked about once, by the program.
+TEST(VistaPreviaTest, TheDatabaseIsRefusedBeforeAnyQuestionAboutReplacingIt) {
+    TestDatabase t;
+    QTemporaryDir documentos;
+    const QString viejo = documentos.filePath("viejo.pdf");
+    {
+        QFile f(viejo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("viejo");
+    }
+    const QByteArray antes = ReadWholeFile(t.dbPath());
+    QtPrompter ventanas;
+    Prompter::setInstance(&ventanas);
+    QStringList preguntas;
+    ModalDriver driver;
+    auto escribir = [&](const QString& nombre) {
+        driver.then<QFileDialog>([nombre](QFileDialog* d) {
+            if (nombre.isEmpty()) return d->reject();
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(nombre);
+            static_cast<QDialog*>(d)->accept();
+        });
+    };
+    auto responder = [&](QMessageBox::StandardButton boton) {
+        driver.then<QMessageBox>([&preguntas, boton](QMessageBox* m) {
+            preguntas << m->text();
+            if (QAbstractButton* b = m->button(boton)) b->click();
+            else m->reject();
+        });
+    };
+    escribir(t.dbPath());
+    responder(QMessageBox::Ok);
+    escribir(viejo);
+    responder(QMessageBox::No);
+    escribir(QString());
+    {
+        VistaPrevia v(ListadoDePrueba(3), kPrinted);
+        trigger(v, "cmdGuardarPdf");
+    }
+    Prompter::setInstance(&t.prompter);
+    EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(", ").toStdString();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(preguntas, QStringList({"No se puede guardar el documento PDF en '" + t.dbPath() + "': es la propia base de datos.",
+                                      "El archivo " + viejo + " ya existe. ¿Desea reemplazarlo?"}));
+    EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
+    EXPECT_EQ(ReadWholeFile(viejo), "viejo");
 }
 
 TEST(VistaPreviaTest, TheViewerShowsTheWindowModalOverItsOwnerAndItCanAlwaysBeClosed) {
@@ -199,8 +273,8 @@ TEST(VistaPreviaTest, TheViewerShowsTheWindowModalOverItsOwnerAndItCanAlwaysBeCl
         QApplication::sendEvent(v, &esc);
     });
     driver.then<VistaPrevia>([&](VistaPrevia* v) { v->findChild<QAction*>("cmdCerrar")->trigger(); });
-    VisorInformes::instance().Mostrar(listing(2), &owner);
-    VisorInformes::instance().Mostrar(listing(2), nullptr);
+    VisorInformes::instance().Mostrar(ListadoDePrueba(2), &owner);
+    VisorInformes::instance().Mostrar(ListadoDePrueba(2), nullptr);
     EXPECT_EQ(shownOwner, "owner");
     EXPECT_EQ(title, "Listado de Apuntes");
     EXPECT_EQ(driver.handled.size(), 2);
@@ -215,7 +289,7 @@ TEST(VistaPreviaTest, PrintingAsksForThePrinterAndCancellingPrintsNothing) {
         asked = qobject_cast<QPrintDialog*>(w) != nullptr;
         qobject_cast<QDialog*>(w)->reject();
     });
-    VistaPrevia v(listing(2), kPrinted);
+    VistaPrevia v(ListadoDePrueba(2), kPrinted);
     trigger(v, "cmdImprimir");
     EXPECT_TRUE(asked);
     EXPECT_TRUE(env.prompter.calls.isEmpty());

@@ -36,7 +36,8 @@ public:
     virtual QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString()) = 0;
     // File choosers; `filter` in the runtime's form "Texto (*.mdb)|*.mdb|Todos (*.*)|*.*", the one
     // form every file dialog of the program takes; `initial` is the folder or file the dialog
-    // shows first. Cancelling gives "".
+    // shows first. Cancelling gives "". The save chooser does not ask about a file already there:
+    // its caller checks the name first, then asks.
     virtual QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString()) = 0;
     // An open-file chooser that offers the `filterIndex`-th choice of `filter` first (1-based, in

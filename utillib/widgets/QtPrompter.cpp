@@ -135,6 +135,8 @@ QString QtPrompter::GetOpenFileNameIndex(const QString& title, const QString& fi
 
 QString QtPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
     // Without a place of its own the dialog would open in the current folder, the program's, where
-    // the database lives.
-    return QFileDialog::getSaveFileName(owner(), title, initial.isEmpty() ? QDir::homePath() : initial, qtFilter(filter));
+    // the database lives. Whether a file already there may be replaced is the caller's question,
+    // asked once it has checked the name.
+    return QFileDialog::getSaveFileName(owner(), title, initial.isEmpty() ? QDir::homePath() : initial, qtFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }

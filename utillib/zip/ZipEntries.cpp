@@ -58,7 +58,9 @@ QList<ZipEntry> List(const QString& path) {
                                  : QStringLiteral("No se puede leer el archivo comprimido '") + path + QLatin1Char('\'');
         return VbError(number, what + QStringLiteral(" (") + message + QStringLiteral(")."));
     };
-    if (!QFileInfo(path).isFile()) throw fail(ErrNum::FileNotFound, QStringLiteral("No such file"));
+    // Nothing is opened that is not a regular file: a pipe would hold the program in open().
+    if (const QFileInfo file(path); !file.isFile())
+        throw fail(ErrNum::FileNotFound, file.exists() ? QStringLiteral("no es un archivo normal") : QStringLiteral("no existe"));
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {

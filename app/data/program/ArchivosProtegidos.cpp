@@ -59,9 +59,26 @@ bool EsConfiguracion(const QFileInfo& destino) {
            destino.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive);
 }
 
-bool EsRegistroDeErrores(const QFileInfo& destino) {
-    static const QRegularExpression nombre(QStringLiteral("^ErrLog_\\d{8}\\.txt$"), QRegularExpression::CaseInsensitiveOption);
-    return destino.absolutePath() == CarpetaReal(ProgramFolder::path()) && nombre.match(destino.fileName()).hasMatch();
+// The files the program keeps in its own folder beside the database, by name: the daily error
+// logs, the upgrades' dump logs and the first generation's database, which its import reads.
+const struct {
+    const char* nombre;  // a pattern, without regard to case
+    const char* motivo;
+} kDelPrograma[] = {
+    {"^ErrLog_\\d{8}\\.txt$", "es el registro de errores del programa"},
+    {"^Volcado\\d{6}\\.log$", "es el registro de volcado de una actualización de la base de datos"},
+    {"^VMDB\\.mdb$", "es la base de datos de la versión 1.1 del programa"},
+};
+
+// What a file of the program folder is, or "" when it is none of them.
+QString MotivoDelPrograma(const QFileInfo& destino) {
+    if (destino.absolutePath() != CarpetaReal(ProgramFolder::path())) return QString();
+    for (const auto& p : kDelPrograma)
+        if (QRegularExpression(QString::fromLatin1(p.nombre), QRegularExpression::CaseInsensitiveOption)
+                .match(destino.fileName())
+                .hasMatch())
+            return QString::fromUtf8(p.motivo);
+    return QString();
 }
 
 struct Identidad {
@@ -78,7 +95,7 @@ std::optional<Identidad> IdentidadDe(const QString& ruta) {
 }
 
 // Every existing file a target must not be, with what it is: the databases and their companions,
-// the settings files, the error logs and what the process holds open.
+// the settings files, the program's own files of its folder and what the process holds open.
 QString MotivoPorIdentidad(const Identidad& destino, const QList<Protegido>& bases) {
     for (const Protegido& p : bases)
         if (IdentidadDe(p.ruta) == destino) return p.motivo;
@@ -87,9 +104,9 @@ QString MotivoPorIdentidad(const Identidad& destino, const QList<Protegido>& bas
         if (EsConfiguracion(QFileInfo(RutaReal(f.absoluteFilePath()))) && IdentidadDe(f.absoluteFilePath()) == destino)
             return QStringLiteral("es un archivo de configuración del programa");
     const QDir programa(ProgramFolder::path());
-    for (const QFileInfo& f : programa.entryInfoList({QStringLiteral("ErrLog_*")}, QDir::Files | QDir::Hidden | QDir::System))
-        if (EsRegistroDeErrores(QFileInfo(RutaReal(f.absoluteFilePath()))) && IdentidadDe(f.absoluteFilePath()) == destino)
-            return QStringLiteral("es el registro de errores del programa");
+    for (const QFileInfo& f : programa.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IdentidadDe(f.absoluteFilePath()) == destino)
+            if (const QString motivo = MotivoDelPrograma(QFileInfo(RutaReal(f.absoluteFilePath()))); !motivo.isEmpty()) return motivo;
     // Each descriptor of the process leads to the file it holds open, even under another name.
     const QDir abiertos(QStringLiteral("/proc/self/fd"));
     for (const QString& fd : abiertos.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
@@ -115,9 +132,19 @@ QString Motivo(const QString& ruta) {
         if (p.ruta == real) return p.motivo;
     const QFileInfo destino(real);
     if (EsConfiguracion(destino)) return QStringLiteral("es un archivo de configuración del programa");
-    if (EsRegistroDeErrores(destino)) return QStringLiteral("es el registro de errores del programa");
+    if (const QString motivo = MotivoDelPrograma(destino); !motivo.isEmpty()) return motivo;
     if (const std::optional<Identidad> id = IdentidadDe(real)) return MotivoPorIdentidad(*id, bases);
-    return QString();
+    return NoEsArchivo(real);
+}
+
+QString NoEsArchivo(const QString& ruta) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("es una carpeta, no un archivo");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("es una tubería con nombre (FIFO), no un archivo normal");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("es un socket, no un archivo normal");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("es un dispositivo, no un archivo normal");
+    return QStringLiteral("no es un archivo normal");
 }
 
 }  // namespace ArchivosProtegidos

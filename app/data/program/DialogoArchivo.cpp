@@ -61,6 +61,14 @@ QString ConExtensionPdf(const QString& ruta) {
 
 QString Inicial(Clase clase, const QString& inicial) { return inicial.isEmpty() ? CarpetaInicial(clase) : inicial; }
 
+// The save dialogs leave the question about a file already there to their caller, so that it comes
+// only for a name the program may use. False when the user keeps the file.
+bool Reemplazar(const QString& ruta) {
+    return !QFileInfo::exists(ruta) ||
+           Prompter::instance().MsgBox(QStringLiteral("El archivo ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
+                                       Vb::YesNo | Vb::Exclamation) == Vb::Yes;
+}
+
 }  // namespace
 
 QString CarpetaInicial(Clase clase) {
@@ -88,12 +96,8 @@ QString GuardarPdf(const QString& titulo) {
     return Elegir(
         Clase::Pdf, CarpetaInicial(Clase::Pdf),
         [&](const QString& inicial) { return prompter.GetSaveFileName(titulo, FiltroPdf, inicial); }, kRechazoPdf, ConExtensionPdf,
-        [&](const QString& elegido, const QString& ruta) {
-            // The save dialog asked about the name as typed, not about this one.
-            if (ruta != elegido)
-                return !QFileInfo::exists(ruta) ||
-                       prompter.MsgBox(QStringLiteral("El archivo ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
-                                       Vb::YesNo | Vb::Exclamation) == Vb::Yes;
+        [&](const QString&, const QString& ruta) {
+            if (!Reemplazar(ruta)) return false;
             if (QFileInfo(ruta).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) return true;
             return prompter.MsgBox(QStringLiteral("El nombre ") + ruta +
                                        QStringLiteral(" no acaba en .pdf. ¿Desea guardar el documento PDF con ese nombre?"),
@@ -107,7 +111,8 @@ QString GuardarCopia(const QString& titulo, const QString& filtro, const QString
     return Elegir(
         Clase::Copia, Inicial(Clase::Copia, inicial),
         [&](const QString& desde) { return Prompter::instance().GetSaveFileName(titulo, filtro, desde); },
-        QStringLiteral("No se puede guardar la copia de seguridad en '"));
+        QStringLiteral("No se puede guardar la copia de seguridad en '"), {},
+        [](const QString&, const QString& ruta) { return Reemplazar(ruta); });
 }
 
 QString AbrirCopia(const QString& titulo, const QString& filtro, const QString& inicial) {

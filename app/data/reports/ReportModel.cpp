@@ -9,12 +9,6 @@
 
 namespace {
 
-bool hasPageNumbers(const ReportSection& section) {
-    return std::any_of(section.Items.begin(), section.Items.end(), [](const ReportControl& c) {
-        return c.Kind == ControlKind::Label && (c.Caption.contains(QLatin1String("%p")) || c.Caption.contains(QLatin1String("%P")));
-    });
-}
-
 // Lines of a control's text in its box, and how much taller than designed the box must be.
 QStringList layOut(const QString& text, const ReportControl& c, int& growth) {
     growth = 0;
@@ -29,8 +23,10 @@ QStringList layOut(const QString& text, const ReportControl& c, int& growth) {
     const int capacity = std::max(1, int((c.Height + 1e-6) / lineHeight));
     if (capacity == 1) {
         QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) {
+            line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
         // Figures must never lose a digit, so only left-aligned texts are cut at the edge.
         if (c.Alignment == TextAlign::Left && TextMetrics::Width(line, c.Font) > c.Width) line = TextMetrics::Cut(line, c.Font, c.Width);
         return {line};
@@ -42,9 +38,39 @@ QStringList layOut(const QString& text, const ReportControl& c, int& growth) {
 
 class Composer {
 public:
-    Composer(const ReportDesign& design, const ReportData& data, const QDateTime& printed)
-        : m_design(design), m_data(data), m_printed(printed) {
-        computeSums();
+    // `sums` holds the report's sums, found once by Sums() for every page.
+    Composer(const ReportDesign& design, const ReportData& data, const QDateTime& printed, const ReportSums& sums)
+        : m_design(design), m_data(data), m_printed(printed), m_sums(sums) {}
+
+    // The sum of every field a visible sum control adds up, over all the rows.
+    static ReportSums Sums(const ReportDesign& design, const ReportData& data) {
+        ReportSums sums;
+        for (const ReportSection& s : design.Items)
+            for (const ReportControl& c : s.Items) {
+                if (c.Kind != ControlKind::Sum || !c.Visible) continue;
+                const int field = fieldOf(c, data);
+                if (sums.money.contains(field) || sums.numbers.contains(field)) continue;
+                Currency money;
+                double number = 0;
+                for (int r = 0; r < data.RowCount(); ++r) {
+                    const QVariant& v = data.Value(r, field);
+                    if (v.isNull() || !v.isValid()) continue;
+                    switch (data.Type(field)) {
+                        case FieldType::Money:
+                            money = money.plusSaturated(v.value<Currency>());
+                            break;
+                        case FieldType::Number:
+                            number += v.toDouble();
+                            break;
+                        default:
+                            if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
+                            break;
+                    }
+                }
+                if (data.Type(field) == FieldType::Number) sums.numbers.insert(field, number);
+                else sums.money.insert(field, money);
+            }
+        return sums;
     }
 
     // A section filled for a row (or for none), placed at `top`.
@@ -54,33 +80,19 @@ public:
         b.Section = section.Name;
         b.Row = row;
         b.Top = top;
-
-        struct Box {
-            const ReportControl* control;
-            QStringList lines;
-            int growth;
-        };
-        QVector<Box> boxes;
-        for (const ReportControl& c : section.Items) {
-            if (!c.Visible) continue;
-            int growth = 0;
-            QStringList lines = layOut(text(c, row, page, pages), c, growth);
-            boxes.push_back({&c, std::move(lines), growth});
-        }
+        QVector<Box> boxes = this->boxes(section, row, page, pages, false);
+        b.Texts.reserve(boxes.size());
         int extra = 0;
-        for (const Box& box : boxes) {
+        for (Box& box : boxes) {
             const ReportControl& c = *box.control;
-            // Pushed down by every grown box that lies wholly above it.
-            int shift = 0;
-            for (const Box& other : boxes)
-                if (other.growth > 0 && other.control->Top + other.control->Height <= c.Top) shift = std::max(shift, other.growth);
+            const int shift = shiftOf(c, boxes);
             PlacedText t;
             t.Control = c.Name;
             t.Left = m_design.LeftMargin + c.Left;
             t.Top = top + c.Top + shift;
             t.Width = c.Width;
             t.Height = c.Height + box.growth;
-            t.Lines = box.lines;
+            t.Lines = std::move(box.lines);
             t.Font = c.Font;
             t.Alignment = c.Alignment;
             b.Texts.push_back(std::move(t));
@@ -90,7 +102,43 @@ public:
         return b;
     }
 
+    // The height the band of `band` would have, found without laying out the texts that cannot grow.
+    int height(const ReportSection& section, int row, int page, int pages) const {
+        const QVector<Box> boxes = this->boxes(section, row, page, pages, true);
+        int extra = 0;
+        for (const Box& box : boxes) extra = std::max(extra, shiftOf(*box.control, boxes) + box.growth);
+        for (const ReportControl& c : section.Items)
+            if (c.Visible && !c.CanGrow) extra = std::max(extra, shiftOf(c, boxes));
+        return section.Height + extra;
+    }
+
 private:
+    struct Box {
+        const ReportControl* control;
+        QStringList lines;
+        int growth;
+    };
+
+    // The visible controls of a section with their lines; only those that can grow, when asked.
+    QVector<Box> boxes(const ReportSection& section, int row, int page, int pages, bool growingOnly) const {
+        QVector<Box> out;
+        for (const ReportControl& c : section.Items) {
+            if (!c.Visible || (growingOnly && !c.CanGrow)) continue;
+            int growth = 0;
+            QStringList lines = layOut(text(c, row, page, pages), c, growth);
+            out.push_back({&c, std::move(lines), growth});
+        }
+        return out;
+    }
+
+    // How far a control is pushed down: by every grown box that lies wholly above it.
+    static int shiftOf(const ReportControl& c, const QVector<Box>& boxes) {
+        int shift = 0;
+        for (const Box& other : boxes)
+            if (other.growth > 0 && other.control->Top + other.control->Height <= c.Top) shift = std::max(shift, other.growth);
+        return shift;
+    }
+
     QString text(const ReportControl& c, int row, int page, int pages) const {
         switch (c.Kind) {
             case ControlKind::Label:
@@ -103,54 +151,34 @@ private:
             case ControlKind::Sum: {
                 const int field = fieldOf(c);
                 const FieldType type = m_data.Type(field);
-                if (type == FieldType::Number) return ReportData::Format(m_numberSums.value(field), FieldType::Number, c.DataFormat);
-                return ReportData::Format(QVariant::fromValue(m_moneySums.value(field)), FieldType::Money, c.DataFormat);
+                if (type == FieldType::Number) return ReportData::Format(m_sums.numbers.value(field), FieldType::Number, c.DataFormat);
+                return ReportData::Format(QVariant::fromValue(m_sums.money.value(field)), FieldType::Money, c.DataFormat);
             }
         }
         return QString();
     }
 
+    // Each control's field is looked up once for the composer's life (a page), not once a row.
     int fieldOf(const ReportControl& c) const {
-        const int field = m_data.FieldIndex(c.DataField);
+        const auto known = m_fields.constFind(&c);
+        if (known != m_fields.constEnd()) return *known;
+        const int field = fieldOf(c, m_data);
+        m_fields.insert(&c, field);
+        return field;
+    }
+    static int fieldOf(const ReportControl& c, const ReportData& data) {
+        const int field = data.FieldIndex(c.DataField);
         if (field < 0)
             throw VbError(ErrNum::ItemNotFound,
                           QStringLiteral("El campo ") + c.DataField + QStringLiteral(" no está en los datos del informe."));
         return field;
     }
 
-    void computeSums() {
-        for (const ReportSection& s : m_design.Items)
-            for (const ReportControl& c : s.Items) {
-                if (c.Kind != ControlKind::Sum || !c.Visible) continue;
-                const int field = fieldOf(c);
-                if (m_moneySums.contains(field) || m_numberSums.contains(field)) continue;
-                Currency money;
-                double number = 0;
-                for (int r = 0; r < m_data.RowCount(); ++r) {
-                    const QVariant& v = m_data.Value(r, field);
-                    if (v.isNull() || !v.isValid()) continue;
-                    switch (m_data.Type(field)) {
-                        case FieldType::Money:
-                            money = money.plusSaturated(v.value<Currency>());
-                            break;
-                        case FieldType::Number:
-                            number += v.toDouble();
-                            break;
-                        default:
-                            if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
-                            break;
-                    }
-                }
-                if (m_data.Type(field) == FieldType::Number) m_numberSums.insert(field, number);
-                else m_moneySums.insert(field, money);
-            }
-    }
-
     const ReportDesign& m_design;
     const ReportData& m_data;
     QDateTime m_printed;
-    QHash<int, Currency> m_moneySums;
-    QHash<int, double> m_numberSums;
+    const ReportSums& m_sums;
+    mutable QHash<const ReportControl*, int> m_fields;
 };
 
 }  // namespace
@@ -211,71 +239,76 @@ bool PlacedBand::Has(const QString& control) const {
                        [&](const PlacedText& t) { return t.Control.compare(control, Qt::CaseInsensitive) == 0; });
 }
 
-ReportModel ReportModel::Compose(const ReportDesign& design, const ReportData& data, const QDateTime& printed, const PageSetup& paper) {
-    ReportModel model;
-    model.Caption = design.Caption;
-    model.Paper = paper;
-    const Composer composer(design, data, printed);
-
-    auto visible = [&](SectionKind kind) -> const ReportSection* {
-        const ReportSection* s = design.Section(kind);
-        return s && s->Visible ? s : nullptr;
+PagedReport::PagedReport(ReportDesign design, ReportData data, const QDateTime& printed, const PageSetup& paper)
+    : Caption(design.Caption), Paper(paper), m_design(std::move(design)), m_data(std::move(data)), m_printed(printed) {
+    m_sums = Composer::Sums(m_design, m_data);
+    const Composer composer(m_design, m_data, m_printed, m_sums);
+    auto visible = [&](SectionKind kind) -> int {
+        for (int i = 0; i < m_design.Items.size(); ++i)
+            if (m_design.Items[i].Kind == kind) return m_design.Items[i].Visible ? i : -1;
+        return -1;
     };
-    const ReportSection* reportHeader = visible(SectionKind::ReportHeader);
-    const ReportSection* pageHeader = visible(SectionKind::PageHeader);
-    const ReportSection* detail = visible(SectionKind::Detail);
-    const ReportSection* pageFooter = visible(SectionKind::PageFooter);
-    const ReportSection* reportFooter = visible(SectionKind::ReportFooter);
+    const int reportHeader = visible(SectionKind::ReportHeader);
+    const int pageHeader = visible(SectionKind::PageHeader);
+    const int detail = visible(SectionKind::Detail);
+    const int pageFooter = visible(SectionKind::PageFooter);
+    const int reportFooter = visible(SectionKind::ReportFooter);
+    m_pageFooter = pageFooter;
+    m_bottom = paper.Height - m_design.BottomMargin - (pageFooter >= 0 ? m_design.Items[pageFooter].Height : 0);
 
-    const int bottom = paper.Height - design.BottomMargin - (pageFooter ? pageFooter->Height : 0);
+    // Only where each band goes is kept; its texts are laid out again when its page is shown.
     int y = 0;
     bool fresh = true;  // nothing but headers on the current page yet
-
+    auto add = [&](int section, int row) {
+        const int h = composer.height(m_design.Items[section], row, int(m_firstSlot.size()), 1);
+        m_slots.push_back({row, y, qint16(section)});
+        y += h;
+    };
     auto startPage = [&] {
-        model.Pages.push_back(ReportPage());
-        y = design.TopMargin;
+        m_firstSlot.push_back(int(m_slots.size()));
+        y = m_design.TopMargin;
         fresh = true;
-        if (model.Pages.size() == 1 && reportHeader) {
-            PlacedBand b = composer.band(*reportHeader, -1, y, 1, 1);
-            y += b.Height;
-            model.Pages.back().Bands.push_back(std::move(b));
-        }
-        if (pageHeader) {
-            PlacedBand b = composer.band(*pageHeader, -1, y, int(model.Pages.size()), 1);
-            y += b.Height;
-            model.Pages.back().Bands.push_back(std::move(b));
-        }
+        if (m_firstSlot.size() == 1 && reportHeader >= 0) add(reportHeader, -1);
+        if (pageHeader >= 0) add(pageHeader, -1);
     };
-    auto place = [&](PlacedBand b) {
-        if (y + b.Height > bottom && !fresh) {
-            startPage();
-            const int shift = y - b.Top;
-            b.Top += shift;
-            for (PlacedText& t : b.Texts) t.Top += shift;
-        }
-        y += b.Height;
+    auto place = [&](int section, int row) {
+        const int h = composer.height(m_design.Items[section], row, 1, 1);
+        if (y + h > m_bottom && !fresh) startPage();
+        m_slots.push_back({row, y, qint16(section)});
+        y += h;
         fresh = false;
-        model.Pages.back().Bands.push_back(std::move(b));
     };
-
     startPage();
-    if (detail)
-        for (int r = 0; r < data.RowCount(); ++r) place(composer.band(*detail, r, y, 1, 1));
-    if (reportFooter) place(composer.band(*reportFooter, -1, y, 1, 1));
+    if (detail >= 0)
+        for (int r = 0; r < m_data.RowCount(); ++r) place(detail, r);
+    if (reportFooter >= 0) place(reportFooter, -1);
+}
 
-    // Page footers, and the page numbers now that the pages are counted.
-    const int pages = model.PageCount();
-    for (int p = 0; p < pages; ++p) {
-        ReportPage& page = model.Pages[p];
-        if (pageFooter) page.Bands.push_back(composer.band(*pageFooter, -1, bottom, p + 1, pages));
-        for (PlacedBand& b : page.Bands) {
-            const ReportSection* s = nullptr;
-            for (const ReportSection& candidate : design.Items)
-                if (candidate.Name == b.Section && candidate.Kind == b.Kind) s = &candidate;
-            if (s && hasPageNumbers(*s)) b = composer.band(*s, b.Row, b.Top, p + 1, pages);
-        }
+ReportPage PagedReport::Page(int page) const {
+    ReportPage out;
+    if (page < 0 || page >= PageCount()) return out;
+    const Composer composer(m_design, m_data, m_printed, m_sums);
+    const int pages = PageCount();
+    const int end = page + 1 < pages ? m_firstSlot[page + 1] : int(m_slots.size());
+    for (int i = m_firstSlot[page]; i < end; ++i) {
+        const Slot& slot = m_slots[i];
+        out.Bands.push_back(composer.band(m_design.Items[slot.section], slot.row, slot.top, page + 1, pages));
     }
+    if (m_pageFooter >= 0) out.Bands.push_back(composer.band(m_design.Items[m_pageFooter], -1, m_bottom, page + 1, pages));
+    return out;
+}
+
+ReportModel PagedReport::All() const {
+    ReportModel model;
+    model.Caption = Caption;
+    model.Paper = Paper;
+    model.Pages.reserve(PageCount());
+    for (int p = 0; p < PageCount(); ++p) model.Pages.push_back(Page(p));
     return model;
+}
+
+ReportModel ReportModel::Compose(const ReportDesign& design, const ReportData& data, const QDateTime& printed, const PageSetup& paper) {
+    return PagedReport(design, data, printed, paper).All();
 }
 
 QVector<const PlacedBand*> ReportModel::Bands(SectionKind kind) const {

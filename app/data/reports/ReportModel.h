@@ -20,6 +20,7 @@
 #include "ReportDesign.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -54,6 +55,8 @@ struct PageSetup {
     int Height = 16838;
 };
 
+class PagedReport;
+
 class ReportModel {
 public:
     static ReportModel Compose(const ReportDesign& design, const ReportData& data, const QDateTime& printed,
@@ -73,6 +76,46 @@ public:
     QString ToText() const;
 };
 
+// The sums a report prints, by field.
+struct ReportSums {
+    QHash<int, Currency> money;
+    QHash<int, double> numbers;
+};
+
+// The same report, paged without being laid out: composing it finds where every band goes (only
+// the texts that can grow are broken into lines for that), and a page's texts are laid out when
+// the page is asked for, so a report of a hundred thousand rows holds a few bytes a row. Page(p)
+// is the page p of Compose, band for band.
+class PagedReport {
+public:
+    PagedReport() = default;
+    PagedReport(ReportDesign design, ReportData data, const QDateTime& printed, const PageSetup& paper = PageSetup());
+
+    QString Caption;
+    PageSetup Paper;
+
+    int PageCount() const { return int(m_firstSlot.size()); }
+    // Page `page` (0-based) laid out; empty outside the report.
+    ReportPage Page(int page) const;
+    // Every page laid out (small reports, tests).
+    ReportModel All() const;
+
+private:
+    struct Slot {
+        qint32 row;  // the data row of a detail band, else -1
+        qint32 top;  // twips on the page
+        qint16 section;
+    };
+    ReportDesign m_design;
+    ReportData m_data;
+    QDateTime m_printed;
+    ReportSums m_sums;         // found once, for every page
+    QVector<Slot> m_slots;     // every band but the page footers, in printing order
+    QVector<int> m_firstSlot;  // the first band of each page
+    int m_pageFooter = -1;     // its section, when visible
+    int m_bottom = 0;          // where the page footer goes
+};
+
 // Text of a label with its page codes put in.
 QString ResolvePageCodes(const QString& caption, const QDateTime& printed, const QString& reportCaption, int page, int pages);
 
@@ -83,5 +126,9 @@ struct Informe {
 
     ReportModel Componer(const QDateTime& printed, const PageSetup& paper = PageSetup()) const {
         return ReportModel::Compose(Diseno, Datos, printed, paper);
+    }
+    // Paged only: each page is laid out when it is shown or printed.
+    PagedReport Paginar(const QDateTime& printed, const PageSetup& paper = PageSetup()) const {
+        return PagedReport(Diseno, Datos, printed, paper);
     }
 };

@@ -61,11 +61,26 @@ bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); 
 
 namespace TextMetrics {
 
-double Width(const QString& text, const ReportFont& font) {
+namespace {
+
+// The advances of a text, in font units, read straight from its UTF-16 (no copy of the text).
+qint64 unitsOf(QStringView text, bool bold) {
     qint64 units = 0;
-    for (char32_t c : text.toUcs4()) units += advance(c, font.bold);
-    return unitsToTwips(units, font);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            units += advance(QChar::surrogateToUcs4(ch, text[i + 1]), bold);
+            ++i;
+        } else {
+            units += advance(ch.unicode(), bold);
+        }
+    }
+    return units;
 }
+
+}  // namespace
+
+double Width(const QString& text, const ReportFont& font) { return unitsToTwips(unitsOf(text, font.bold), font); }
 
 double LineHeight(const ReportFont& font) { return unitsToTwips(kAscent + kDescent + kLineGap, font); }
 
@@ -87,14 +102,23 @@ QString Cut(const QString& text, const ReportFont& font, double width) {
 
 QStringList Wrap(const QString& text, const ReportFont& font, double width) {
     QStringList lines;
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     auto flush = [&lines](QString line) {
         while (!line.isEmpty() && isBlank(line.back())) line.chop(1);
         lines << line;
     };
+    // Most texts are one line that fits: that line, without its trailing blanks.
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!breaks && Width(text, font) <= width + 1e-6) {
+        flush(text);
+        return lines;
+    }
+    QString normalized = text;
+    if (breaks) normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The line's width is kept as the sum of its advances, as Width would find it.
+    auto fits = [&font, width](qint64 units) { return unitsToTwips(units, font) <= width + 1e-6; };
     for (const QString& paragraph : normalized.split(QLatin1Char('\n'))) {
         QString line;
+        qint64 lineUnits = 0;
         const int n = int(paragraph.size());
         int i = 0;
         while (i < n) {
@@ -103,24 +127,28 @@ QStringList Wrap(const QString& text, const ReportFont& font, double width) {
             while (end < n && !isBlank(paragraph.at(end))) ++end;
             int after = end;
             while (after < n && isBlank(paragraph.at(after))) ++after;
-            const QString word = paragraph.mid(i, end - i);
-            const QString blanks = paragraph.mid(end, after - end);
-
-            if (Width(line + word, font) <= width + 1e-6) {
-                line += word + blanks;
+            const QStringView word = QStringView(paragraph).mid(i, end - i);
+            const QStringView blanks = QStringView(paragraph).mid(end, after - end);
+            const qint64 wordUnits = unitsOf(word, font.bold);
+            if (fits(lineUnits + wordUnits)) {
+                line += word;
+                line += blanks;
+                lineUnits += wordUnits + unitsOf(blanks, font.bold);
             } else if (!line.isEmpty()) {
                 flush(line);  // the word opens the next line
                 line.clear();
+                lineUnits = 0;
                 continue;
             } else {
                 // A word wider than the whole line is cut between characters.
-                QString rest = word;
+                QString rest = word.toString();
                 for (;;) {
                     QString piece = Cut(rest, font, width);
                     if (piece.isEmpty()) piece = rest.left(rest.at(0).isHighSurrogate() ? 2 : 1);
                     rest.remove(0, piece.size());
                     if (rest.isEmpty()) {
-                        line = piece + blanks;
+                        line = piece + blanks.toString();
+                        lineUnits = unitsOf(line, font.bold);
                         break;
                     }
                     lines << piece;

@@ -1,5 +1,6 @@
 // The files nothing the user saves may take the place of, however the target is named.
 
+#include "CarpetasDePrueba.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
@@ -7,6 +8,9 @@
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -19,22 +23,14 @@ const QString kDiario = QStringLiteral("es el diario de la base de datos");
 const QString kConfiguracion = QStringLiteral("es un archivo de configuración del programa");
 const QString kRegistro = QStringLiteral("es el registro de errores del programa");
 const QString kAbierto = QStringLiteral("es un archivo que el programa tiene abierto");
+const QString kVolcado = QStringLiteral("es el registro de volcado de una actualización de la base de datos");
+const QString kPrimera = QStringLiteral("es la base de datos de la versión 1.1 del programa");
 
 void escribir(const QString& ruta, const QByteArray& datos = "x") {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
     f.write(datos);
 }
-
-// The program's current folder is its data folder, as at start-up.
-class EnCarpeta {
-public:
-    explicit EnCarpeta(const QString& carpeta) : m_antes(QDir::currentPath()) { QDir::setCurrent(carpeta); }
-    ~EnCarpeta() { QDir::setCurrent(m_antes); }
-
-private:
-    QString m_antes;
-};
 
 }  // namespace
 
@@ -50,6 +46,12 @@ TEST(ArchivosProtegidosTest, TheDatabaseItsJournalsTheSettingsAndTheErrorLogAreR
     ASSERT_TRUE(QDir(t.programFolder()).mkdir("sub"));
     ASSERT_TRUE(QFile::link(t.programFolder(), fuera.filePath("carpeta")));
     escribir(t.settingsFolder() + "/Velmora.ini", "[Settings]\n");
+    escribir(t.programFolder() + "Volcado240615.log");
+    ASSERT_TRUE(QFile::link(t.programFolder() + "Volcado240615.log", fuera.filePath("volcado.pdf")));
+    escribir(t.programFolder() + "VMDB.mdb");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(t.programFolder() + "VMDB.mdb").constData(), QFile::encodeName(fuera.filePath("vieja.pdf")).constData()),
+        0);
     ASSERT_TRUE(QFile::link(t.settingsFolder() + "/Velmora.ini", fuera.filePath("ajustes.pdf")));
 
     const struct {
@@ -73,6 +75,12 @@ TEST(ArchivosProtegidosTest, TheDatabaseItsJournalsTheSettingsAndTheErrorLogAreR
         {"the clean-close notes, not there yet", t.settingsFolder() + "/Velmora Cierres.ini", kConfiguracion},
         {"another settings file", t.settingsFolder() + "/CorreoSMTP.INI", kConfiguracion},
         {"an error log", "ErrLog_20240615.txt", kRegistro},
+        {"an upgrade's dump log", "Volcado240615.log", kVolcado},
+        {"an upgrade's dump log through a link", fuera.filePath("volcado.pdf"), kVolcado},
+        {"the first generation's database", t.programFolder() + "VMDB.mdb", kPrimera},
+        {"the first generation's database from the current folder", "VMDB.mdb", kPrimera},
+        {"the first generation's database under a second name", fuera.filePath("vieja.pdf"), kPrimera},
+        {"a dump log elsewhere", fuera.filePath("Volcado240615.log"), ""},
         {"a report beside the database", "VMDB2.pdf", ""},
         {"a name that only begins like the database", t.dbPath() + "-copia", ""},
         {"a text file in the settings folder", t.settingsFolder() + "/notas.txt", ""},
@@ -106,4 +114,45 @@ TEST(ArchivosProtegidosTest, AFileTheProgramHoldsOpenIsRefusedWhileItIsOpen) {
     EXPECT_EQ(ArchivosProtegidos::Motivo(fuera.filePath("otro nombre.pdf")), kAbierto);
     abierto.close();
     EXPECT_EQ(ArchivosProtegidos::Motivo(abierto.fileName()), "");
+}
+
+// Whatever is there but is not a regular file takes no document: a write would wait on a pipe for
+// ever, or go to a device. Nothing is opened to find out.
+TEST(ArchivosProtegidosTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
+    TestEnvironment env;
+    QTemporaryDir dir;
+    const QString tuberia = dir.filePath("tuberia");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(tuberia, dir.filePath("enlace a la tuberia.pdf")));
+    const QString conector = dir.filePath("conector");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un direccion{};
+    direccion.sun_family = AF_UNIX;
+    const QByteArray nombre = QFile::encodeName(conector);
+    ASSERT_LT(size_t(nombre.size()), sizeof direccion.sun_path);
+    std::copy(nombre.begin(), nombre.end(), direccion.sun_path);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
+    escribir(dir.filePath("informe.pdf"));
+    const QString kTuberia = QStringLiteral("es una tubería con nombre (FIFO), no un archivo normal");
+    const struct {
+        const char* name;
+        QString ruta;
+        QString motivo;
+    } cases[] = {
+        {"a named pipe", tuberia, kTuberia},
+        {"a link to it", dir.filePath("enlace a la tuberia.pdf"), kTuberia},
+        {"a character device", "/dev/null", "es un dispositivo, no un archivo normal"},
+        {"a socket", conector, "es un socket, no un archivo normal"},
+        {"a folder", dir.path(), "es una carpeta, no un archivo"},
+        {"a folder named with a slash", dir.path() + "/", "es una carpeta, no un archivo"},
+        {"a file", dir.filePath("informe.pdf"), ""},
+        {"nothing yet", dir.filePath("nuevo.pdf"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArchivosProtegidos::Motivo(c.ruta), c.motivo);
+        EXPECT_EQ(ArchivosProtegidos::NoEsArchivo(c.ruta), c.motivo);
+    }
+    ::close(s);
 }

@@ -1,29 +1,20 @@
 // The dialogs that name a file the program writes or a backup it restores: where they open, the
 // names they refuse and what they ask.
 
+#include "CarpetasDePrueba.h"
+#include "QtPrinters.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/program/DialogoArchivo.h"
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-
-// A home folder of the test's own, for as long as it lives.
-class OtroHogar {
-public:
-    OtroHogar() : m_antes(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(m_dir.path())); }
-    ~OtroHogar() { qputenv("HOME", m_antes); }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_antes;
-};
 
 QList<PromptCall> dialogos(const ScriptedPrompter& p) {
     QList<PromptCall> out;
@@ -167,4 +158,80 @@ TEST(DialogoArchivoTest, ABackupIsNeitherWrittenOverNorRestoredFromTheProgramsFi
     EXPECT_EQ(dialogos(t.prompter)[0].kind, PromptCall::OpenFile);
     EXPECT_EQ(dialogos(t.prompter)[0].defaultText, dir.filePath("copia"));
     EXPECT_EQ(DialogoArchivo::CarpetaInicial(DialogoArchivo::Clase::Copia), dir.path());
+}
+
+// A pipe, a device or a folder is refused for what it is, by every dialog: writing a PDF or a
+// backup into a pipe would hold the program, and restoring from one would too. A name that passes
+// the check, and only such a name, is asked about when a file of that name is there.
+TEST(DialogoArchivoTest, WhatIsNotARegularFileIsRefusedAndOnlyAUsableNameIsAskedAboutReplacing) {
+    TestDatabase t;
+    OtroHogar hogar;
+    QTemporaryDir dir;
+    const QString tuberia = dir.filePath("tuberia.bak");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("nulo.pdf")));
+    const QString vieja = dir.filePath("vieja.bak");
+    {
+        QFile f(vieja);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString filtro = "Ficheros de Copia de Seguridad (*.bak)|*.bak|Todos los Ficheros (*.*)|*.*";
+    const QString fifo = "es una tubería con nombre (FIFO), no un archivo normal";
+    const QString reemplazar = "El archivo " + vieja + " ya existe. ¿Desea reemplazarlo?";
+    enum Dialogo { Pdf, Guardar, Abrir };
+    const struct {
+        const char* name;
+        Dialogo dialogo;
+        QStringList nombres;
+        QList<int> respuestas;
+        QString elegido;
+        QStringList mensajes;
+    } cases[] = {
+        {"a PDF into a pipe", Pdf, {tuberia, ""}, {}, "", {"No se puede guardar el documento PDF en '" + tuberia + "': " + fifo + "."}},
+        {"a PDF onto a device through a link",
+         Pdf,
+         {dir.filePath("nulo.pdf"), ""},
+         {},
+         "",
+         {"No se puede guardar el documento PDF en '" + dir.filePath("nulo.pdf") + "': es un dispositivo, no un archivo normal."}},
+        {"a backup into a pipe",
+         Guardar,
+         {tuberia, ""},
+         {},
+         "",
+         {"No se puede guardar la copia de seguridad en '" + tuberia + "': " + fifo + "."}},
+        {"a backup onto a folder",
+         Guardar,
+         {dir.path(), ""},
+         {},
+         "",
+         {"No se puede guardar la copia de seguridad en '" + dir.path() + "': es una carpeta, no un archivo."}},
+        {"a backup restored from a pipe",
+         Abrir,
+         {tuberia, ""},
+         {},
+         "",
+         {"No se puede restaurar una copia de seguridad desde '" + tuberia + "': " + fifo + "."}},
+        {"the database, refused before any question",
+         Guardar,
+         {t.dbPath(), ""},
+         {},
+         "",
+         {"No se puede guardar la copia de seguridad en '" + t.dbPath() + "': es la propia base de datos."}},
+        {"an earlier backup, kept", Guardar, {vieja, ""}, {Vb::No}, "", {reemplazar}},
+        {"an earlier backup, replaced", Guardar, {vieja}, {Vb::Yes}, vieja, {reemplazar}},
+        {"an earlier backup to restore: nothing to ask", Abrir, {vieja}, {}, vieja, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.prompter.clear();
+        for (const QString& n : c.nombres) t.prompter.answerText(n);
+        for (int r : c.respuestas) t.prompter.answer(r);
+        const QString elegido = c.dialogo == Pdf       ? DialogoArchivo::GuardarPdf("Guardar como PDF")
+                                : c.dialogo == Guardar ? DialogoArchivo::GuardarCopia("Crear", filtro, "")
+                                                       : DialogoArchivo::AbrirCopia("Abrir", filtro, "");
+        EXPECT_EQ(elegido, c.elegido);
+        EXPECT_EQ(t.prompter.messages(), c.mensajes);
+        EXPECT_EQ(t.prompter.pendingAnswers(), 0);
+    }
 }

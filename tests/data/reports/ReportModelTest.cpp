@@ -258,3 +258,41 @@ TEST(ReportModelTest, PageNumbersCountTheFinishedPages) {
     for (int p = 0; p < footers.size(); ++p)
         EXPECT_EQ(footers[p]->Text("lblPagina"), QString("Página %1 de %2").arg(p + 1).arg(m.PageCount()));
 }
+
+// The paged report lays out a page only when asked, in any order, and each page is the page of the
+// report laid out whole: rows that grow (long descriptions) move the page breaks, page numbers
+// count the finished pages, the report header and the total come once.
+TEST(ReportModelTest, APageLaidOutAloneIsThatPageOfTheWholeReport) {
+    RptLstApu r = listing();
+    r.Sections("PageFooter").Height = 240;
+    r.Sections("PageFooter").Add(r.Label("lblPagina", 0, 0, 3000, 240, "Página %p de %P"));
+    ReportData data = listingRows(0);
+    for (int i = 0; i < 400; ++i)
+        data.AddRow({QDate(2024, 1, 1).addDays(i % 366), QStringLiteral("COMIDA"),
+                     i % 7 ? QStringLiteral("Compra %1").arg(i) : QStringLiteral("Compra larga ").repeated(i % 5 + 2),
+                     QVariant::fromValue(Currency::fromUnits(-i)), 2024.0});
+    const ReportModel whole = ReportModel::Compose(r, data, kPrinted);
+    const PagedReport paged(r, data, kPrinted);
+    ASSERT_EQ(paged.PageCount(), whole.PageCount());
+    ASSERT_GT(paged.PageCount(), 5);
+    EXPECT_EQ(paged.Caption, whole.Caption);
+    auto asText = [](const ReportPage& page) {
+        ReportModel m;
+        m.Pages = {page};
+        return m.ToText();
+    };
+    for (int p : {paged.PageCount() - 1, 0, 3, 1, paged.PageCount() / 2}) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(asText(paged.Page(p)), asText(whole.Pages[p]));
+        ASSERT_EQ(paged.Page(p).Bands.size(), whole.Pages[p].Bands.size());
+        for (int b = 0; b < whole.Pages[p].Bands.size(); ++b) {
+            EXPECT_EQ(paged.Page(p).Bands[b].Top, whole.Pages[p].Bands[b].Top);
+            EXPECT_EQ(paged.Page(p).Bands[b].Height, whole.Pages[p].Bands[b].Height);
+        }
+    }
+    EXPECT_TRUE(paged.Page(paged.PageCount()).Bands.isEmpty());
+    EXPECT_TRUE(paged.Page(-1).Bands.isEmpty());
+    // The growing rows did grow: some detail band is taller than its section.
+    const auto detail = whole.Bands(SectionKind::Detail);
+    EXPECT_TRUE(std::any_of(detail.begin(), detail.end(), [&](const PlacedBand* b) { return b->Height > r.Sections("Detalle").Height; }));
+}
