@@ -425,11 +425,12 @@ TEST_F(BackupCommandsTest, BackupAndRestoreCancelledAtAnotherProgramsLockLeaveEv
         db->prompter.clear();
         db->prompter.answer(Vb::Yes);
         db->prompter.answerText(copia("copia.bak"));
+        db->prompter.answer(Vb::Yes);  // replace the earlier archive
         db->prompter.answer(Vb::Cancel);
         w.Click(QStringLiteral("mnuHacerCopia"));
         messages = db->prompter.messages();
-        ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
-        EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(db->dbPath()));
+        ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
+        EXPECT_EQ(messages[2], DbConnection::TextoBloqueada(db->dbPath()));
         EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido crear la Copia de Seguridad."));
         EXPECT_EQ(ReadWholeFile(copia("copia.bak")), archivo);
         EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
