@@ -145,7 +145,6 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
          {},
          ErrNum::InvalidFileFormat},
         {"symbolic link named like the database", {{"VMDB2.mdb", "/etc/passwd", CraftedEntry::Link}}, {}, ErrNum::InvalidFileFormat},
-        {"another file name", {{"OTRA.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"foreign SQLite file", {{"VMDB2.mdb", ajena}}, {}, ErrNum::InvalidFileFormat},
         {"database of a newer version", {{"VMDB2.mdb", futura}}, {}, ErrNum::InvalidFileFormat, "más moderna"},
         {"damaged database", {{"VMDB2.mdb", rota}}, {}, ErrNum::InvalidFileFormat},

@@ -146,9 +146,10 @@ TEST(SchemaDefinitionTest, FilesOfEveryVersionAndEarlierBuildPass) {
         EXPECT_NO_THROW(CopiaSeguridad::Restauracion(archivo, destino.filePath(QStringLiteral("VMDB2.mdb"))));
     };
     int k = 0;
+    // (An empty version row declares the current version: old tables under it are refused, see
+    // ContenidoCopiaTest.)
     for (int version : {0, 1, 2})
-        for (auto fila : {OldDatabase::VersionRow::Missing, OldDatabase::VersionRow::Zero, OldDatabase::VersionRow::NoRow,
-                          OldDatabase::VersionRow::Null}) {
+        for (auto fila : {OldDatabase::VersionRow::Missing, OldDatabase::VersionRow::Zero, OldDatabase::VersionRow::NoRow}) {
             if (version > 0 && fila != OldDatabase::VersionRow::Missing) continue;
             const QString path = trabajo.filePath(QStringLiteral("antigua%1.mdb").arg(++k));
             OldDatabase::Create(path, version, fila);
