@@ -366,9 +366,14 @@ TEST_F(UpgradeTest, VersionValuesOverCurrentAndOldTables) {
             EXPECT_FALSE(QFile::exists(dumpPath()));
             EXPECT_EQ(Schema::ObjetosAjenos(Conexion(), Schema::CurrentVersion), QStringList()) << "the tables are as they were";
         }
-        if (c.messages.isEmpty()) {
+        if (c.messages.isEmpty() && c.tablas == Actuales) {
             Conexion().Close();
             EXPECT_EQ(ReadWholeFile(dbPath()), before) << "nothing ran";
+        } else if (c.messages.isEmpty()) {
+            // Nothing ran (the indexes the windows read through are added to any file).
+            EXPECT_EQ(Conexion().Columns("CONCEPTOSLINEAS").size(), 3);
+            EXPECT_FALSE(hasRelation("APUPER", "CONCEPTOS"));
+            EXPECT_TRUE(Conexion().Columns("TMPPRINT").contains("ImpAltTMP"));
         }
     }
 }

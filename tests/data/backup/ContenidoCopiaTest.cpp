@@ -228,8 +228,10 @@ TEST_F(ContenidoCopiaTest, AGenuineBackupOfAnotherFileNameIsRestoredUnderTheConf
         Schema::CreateDatabase(otra, casa);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(casa).constData(), 0644), 0);
-    CopiaSeguridad::Restauracion r(trabajo.filePath("copia.bak"), casa);
-    r.Sustituir();
+    {
+        CopiaSeguridad::Restauracion r(trabajo.filePath("copia.bak"), casa);
+        r.Sustituir();
+    }
     EXPECT_EQ(FilesBelow(db.programFolder()), QStringList({"VMDB2.mdb", "casa.mdb"}));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(casa).constData(), &st), 0);
@@ -252,6 +254,14 @@ TEST_F(ContenidoCopiaTest, ABackupOfAnEarlierBuildGetsItsNamesAndTwoThatBecomeOn
         "INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
         "('2024-09-01', 'Alimentación', -30000, 2024, 'Ñandú'); "
         "PRAGMA user_version = 0");
+    const QByteArray baseAntes = ReadWholeFile(db.dbPath());
+    const QString said = rechazo(copiaCon(anterior + QStringLiteral("; INSERT INTO CONCEPTOS (CodigoCON) VALUES ('AÑO')"), "dos"));
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("su base de datos tiene conceptos que solo se distinguen por sus mayúsculas y "
+                                     "minúsculas («Año» y «AÑO»), que Velmora no puede tener por separado")))
+        << said.toStdString();
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
+
     restaurar(copiaCon(anterior));
     EXPECT_EQ(Conexion()
                   .Scalar("SELECT count(*) FROM APUNTES a JOIN CONCEPTOS c ON a.ConceptoAPU = c.CodigoCON "
@@ -261,10 +271,4 @@ TEST_F(ContenidoCopiaTest, ABackupOfAnEarlierBuildGetsItsNamesAndTwoThatBecomeOn
     EXPECT_TRUE(ModConceptos::TieneApuntes(QStringLiteral("ALIMENTACIÓN")));
     EXPECT_TRUE(ModConceptos::TieneApuntesPeriodicos(QStringLiteral("ALIMENTACIÓN")));
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'ÑANDÚ' COLLATE BINARY").toInt(), 1);
-
-    const QByteArray baseAntes = ReadWholeFile(db.dbPath());
-    const QString said = rechazo(copiaCon(anterior + QStringLiteral("; INSERT INTO CONCEPTOS (CodigoCON) VALUES ('AÑO')"), "dos"));
-    EXPECT_TRUE(said.contains(QStringLiteral("conceptos que solo se distinguen por sus mayúsculas y minúsculas («Año» y «AÑO»)")))
-        << said.toStdString();
-    EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
 }

@@ -140,6 +140,7 @@ TEST(CopiaDanadaTest, ADamagedPageFoundByAReadAloneStopsEveryWriteAndTheNote) {
     Conexion().Open(ruta);
     Conexion().Close();
     ASSERT_NO_FATAL_FAILURE(danarEnSuSitio(ruta, antes));
+    t.expectDamaged(ruta);
     Conexion().Open(ruta);
     ASSERT_FALSE(Conexion().ComprobadoEntero()) << "the note of the normal close spared the whole-file read";
     const QByteArray base = ReadWholeFile(ruta);

@@ -176,7 +176,7 @@ TEST(SchemaDefinitionTest, FilesOfEveryVersionAndEarlierBuildPass) {
                 "CREATE TABLE TablaTMP AS SELECT CONCEPTOS.TipoCON, APUNTES.ConceptoAPU, APUNTES.ImporteAPU, APUNTES.FechaAPU, "
                 "APUNTES.EjercicioAPU FROM APUNTES, CONCEPTOS WHERE APUNTES.ConceptoAPU = CONCEPTOS.CodigoCON; "
                 "DROP INDEX IX_APUNTES_Saldo; CREATE INDEX IF NOT EXISTS IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU); "
-                "INSERT INTO APUNTES (CuentaAPU) VALUES ('CAJA'); ANALYZE"));
+                "INSERT INTO CUENTAS (NombreCUE) VALUES ('CAJA'); INSERT INTO APUNTES (CuentaAPU) VALUES ('CAJA'); ANALYZE"));
     comprobar(restos);
 }
 
