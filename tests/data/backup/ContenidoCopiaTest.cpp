@@ -69,12 +69,7 @@ protected:
         return QString();
     }
 
-    void restaurar(const QString& archivo) {
-        CopiaSeguridad::Restauracion r(archivo, db.dbPath());
-        Conexion().Close();
-        r.Sustituir();
-        Conexion().Open(db.dbPath());
-    }
+    void restaurar(const QString& archivo) { db.restaurar(archivo); }
 };
 
 }  // namespace

@@ -53,6 +53,22 @@ void danarEnSuSitio(const QString& ruta, const QDateTime& fecha) {
     ponerFecha(ruta, fecha);
 }
 
+// A normal close, long after the file's last write, so that the next start trusts the note; then
+// a page is damaged in place, and the database opened again: nothing tells it from the file noted.
+void danarTrasCierreNormal(TestDatabase& t) {
+    const QString ruta = t.dbPath();
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
+    Conexion().Close();
+    ASSERT_NO_FATAL_FAILURE(ponerFecha(ruta, antes));
+    Conexion().Open(ruta);
+    Conexion().Close();
+    ASSERT_NO_FATAL_FAILURE(danarEnSuSitio(ruta, antes));
+    t.expectDamaged(ruta);
+    ASSERT_TRUE(CierreLimpio::SinCambios(ruta)) << "the damage kept everything the note holds";
+    Conexion().Open(ruta);
+    ASSERT_FALSE(Conexion().ComprobadoEntero()) << "the note of the normal close spared the whole-file read";
+}
+
 qint32 errorDe(const std::function<void()>& llamada, QString* descripcion = nullptr) {
     try {
         llamada();
@@ -77,17 +93,7 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
         const QByteArray buena = ReadWholeFile(archivo);
 
-        // A normal close, long after the file's last write: the next start trusts the note.
-        const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
-        Conexion().Close();
-        ASSERT_NO_FATAL_FAILURE(ponerFecha(ruta, antes));
-        Conexion().Open(ruta);
-        Conexion().Close();
-        ASSERT_NO_FATAL_FAILURE(danarEnSuSitio(ruta, antes));
-        t.expectDamaged(ruta);
-        ASSERT_TRUE(CierreLimpio::SinCambios(ruta)) << "the damage kept everything the note holds";
-        Conexion().Open(ruta);
-        ASSERT_FALSE(Conexion().ComprobadoEntero());
+        ASSERT_NO_FATAL_FAILURE(danarTrasCierreNormal(t));
         const QByteArray base = ReadWholeFile(ruta);
 
         QString descripcion;
@@ -134,15 +140,7 @@ TEST(CopiaDanadaTest, ADamagedPageFoundByAReadAloneStopsEveryWriteAndTheNote) {
     TestDatabase t;
     const QString ruta = t.dbPath();
     llenar(3000);
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
-    Conexion().Close();
-    ASSERT_NO_FATAL_FAILURE(ponerFecha(ruta, antes));
-    Conexion().Open(ruta);
-    Conexion().Close();
-    ASSERT_NO_FATAL_FAILURE(danarEnSuSitio(ruta, antes));
-    t.expectDamaged(ruta);
-    Conexion().Open(ruta);
-    ASSERT_FALSE(Conexion().ComprobadoEntero()) << "the note of the normal close spared the whole-file read";
+    ASSERT_NO_FATAL_FAILURE(danarTrasCierreNormal(t));
     const QByteArray base = ReadWholeFile(ruta);
 
     QString descripcion;

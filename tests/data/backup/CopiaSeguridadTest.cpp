@@ -45,12 +45,7 @@ protected:
         return 0;
     }
     // Restores `archivo` over the test's database the way the program does.
-    void restaurar(const QString& archivo) {
-        CopiaSeguridad::Restauracion r(archivo, db.dbPath());
-        Conexion().Close();
-        r.Sustituir();
-        Conexion().Open(db.dbPath());
-    }
+    void restaurar(const QString& archivo) { db.restaurar(archivo); }
 };
 
 }  // namespace
