@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <future>
 
 namespace CopiaSeguridad {
 
@@ -418,21 +419,24 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     comprobacion.ArchivoDeTrabajo();
     try {
         comprobacion.Open(m_extraido);
-        const QString estado = comprobacion.Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-        if (estado != QLatin1String("ok"))
-            throw NoEsCopia(archivo, danada + QStringLiteral(" (") + TextoMensaje::Nombre(estado) + QStringLiteral(")."));
         m_version = VersionDeclarada(comprobacion, archivo);
         // Its tables as the version it declares, or its upgrades, make them.
         const QStringList ajenos = Schema::ObjetosAjenos(comprobacion, m_version);
         if (!ajenos.isEmpty())
             throw NoEsCopia(archivo, QStringLiteral("su base de datos contiene lo que Velmora nunca crea: ") + TextoMensaje::Lista(ajenos) +
                                          QLatin1Char('.'));
-        // What its rows hold, one pass over each table.
-        const ContenidoBD::Hallazgos valores = ContenidoBD::ValoresAjenos(m_extraido, m_version);
+        // What its rows hold, one pass over each table, is read on a connection of its own while
+        // the pages are checked: the two take little more than the check alone. A damaged file
+        // is told as damaged, whatever that reading found.
+        std::future<ContenidoBD::Hallazgos> lectura =
+            std::async(std::launch::async, [ruta = m_extraido, version = m_version] { return ContenidoBD::ValoresAjenos(ruta, version); });
+        const QString estado = comprobacion.Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (estado != QLatin1String("ok"))
+            throw NoEsCopia(archivo, danada + QStringLiteral(" (") + TextoMensaje::Nombre(estado) + QStringLiteral(")."));
+        const ContenidoBD::Hallazgos valores = lectura.get();
         if (!valores.Vacio())
             throw NoEsCopia(archivo, QStringLiteral("su base de datos guarda lo que Velmora nunca escribe (tabla, fila y columna): ") +
                                          TextoMensaje::Lista(valores.primeros, valores.total, QStringLiteral("; ")) + QLatin1Char('.'));
-
     } catch (const VbError& e) {
         if (e.number() == ErrNum::InvalidFileFormat) throw;
         // Open's own words would name the hidden extraction folder.
