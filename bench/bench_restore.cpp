@@ -1,13 +1,15 @@
 // Restore of a household's backup against its floor, in interleaved rounds (min and median): the
 // program's restore checks the archive, extracts the database beside the one it replaces, checks it
-// whole and puts it in place; the floor is Info-ZIP's `unzip` of the same archive followed by
+// whole (its pages, its tables' definitions for the version it declares, and every value of the
+// household's tables, one pass per table) and puts it in place; the floor is Info-ZIP's `unzip` of the same archive followed by
 // `PRAGMA integrity_check` of the extracted file through the engine's own interface (with the
-// program's cache size, and no memory map, as the program reads). `unzip` alone is
-// shown too. Usage: bench_restore [entries] [rounds]
+// program's cache size, and no memory map, as the program reads). `unzip` alone and the content
+// check alone are shown too. Usage: bench_restore [entries] [rounds]
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "data/backup/CopiaSeguridad.h"
+#include "data/db/ContenidoBD.h"
 #include "data/db/DbConnection.h"
 
 #include <sqlite3.h>
@@ -86,12 +88,20 @@ int main(int argc, char** argv) {
                       integrityCheck(suelo + QStringLiteral("/VMDB2.mdb"));
                   },
                   [&] { QFile::remove(suelo + QStringLiteral("/VMDB2.mdb")); }},
-                 {"unzip", [&] { unzip(archivo, soloUnzip); }, [&] { QFile::remove(soloUnzip + QStringLiteral("/VMDB2.mdb")); }}});
+                 {"unzip", [&] { unzip(archivo, soloUnzip); }, [&] { QFile::remove(soloUnzip + QStringLiteral("/VMDB2.mdb")); }},
+                 {"content check", [&] {
+                      if (!ContenidoBD::ValoresAjenos(restaurada, 3).Vacio()) {
+                          std::fprintf(stderr, "the content check refused the household\n");
+                          std::exit(1);
+                      }
+                  }}});
     BenchTiming::PrintRatio(
-        qPrintable(QStringLiteral("restore (archive checks, extraction, integrity check, swap) / unzip + PRAGMA integrity_check of the "
-                                  "same file, %1 interleaved rounds")
+        qPrintable(QStringLiteral("restore (archive checks, extraction, integrity check, content check, swap) / unzip + PRAGMA "
+                                  "integrity_check of the same file, %1 interleaved rounds")
                        .arg(rounds)),
         figures[0], figures[1], 1.2);
     BenchTiming::PrintRatio("restore / unzip alone (no goal)", figures[0], figures[2], 0);
+    BenchTiming::PrintRatio("content check alone / unzip + PRAGMA integrity_check (no goal: its share of the restore)", figures[3],
+                            figures[1], 0);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The schema version check and the three upgrades, over files of every older version.
 
+#include "CraftedArchive.h"
 #include "OldDatabases.h"
 #include "ProgramState.h"
 #include "SettingsStore.h"
@@ -72,7 +73,7 @@ protected:
     }
     // Everything a complete upgrade leaves: the layout of version 3 and the user's rows.
     // Rows of CONCEPTOSLINEAS are dropped by upgrade 1 only.
-    void expectVersion3Layout(int linesKept = 0) {
+    void expectVersion3Layout(int linesKept = 0, int printRowsKept = 0) {
         EXPECT_EQ(version(), 3);
         EXPECT_EQ(count("SELECT count(*) FROM VERSIONES"), 1);
         EXPECT_EQ(count("SELECT count(*) FROM CONCEPTOSLINEAS"), linesKept);
@@ -89,7 +90,7 @@ protected:
             EXPECT_EQ(r[1].toString(), QStringLiteral("INTEGER")) << r[0].toString().toStdString();
             EXPECT_EQ(r[2].toInt(), 0);
         }
-        EXPECT_EQ(count("SELECT count(*) FROM TMPPRINT"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM TMPPRINT"), printRowsKept);
         // Entries, accounts, concepts and the periodic entries with a concept (in any case) or
         // without one are kept; orphans are gone.
         EXPECT_EQ(count("SELECT count(*) FROM APUNTES"), 3);
@@ -223,9 +224,9 @@ TEST_F(UpgradeTest, EachStartingVersionRunsOnlyTheUpgradesItLacks) {
     };
     const QList<Case> cases = {
         {"version row 0", 0, OldDatabase::VersionRow::Zero, {done(1), "dump", done(2), done(3)}, true, "DESCONOCIDO"},
-        // A version table without a row or without a value is taken for the oldest version.
+        // A version table without a row is taken for the oldest version (an empty value is the
+        // current one: see VersionValuesOverCurrentAndOldTables).
         {"no version row", 0, OldDatabase::VersionRow::NoRow, {done(1), "dump", done(2), done(3)}, true, "DESCONOCIDO"},
-        {"null version", 0, OldDatabase::VersionRow::Null, {done(1), "dump", done(2), done(3)}, true, "DESCONOCIDO"},
         {"version 1", 1, OldDatabase::VersionRow::Missing, {"dump", done(2), done(3)}, true, "DESCONOCIDO"},
         {"version 2", 2, OldDatabase::VersionRow::Missing, {done(3)}, false, "Settings"},
     };
@@ -264,14 +265,117 @@ TEST_F(UpgradeTest, UpgradesRunAgainOverAnUpgradedFile) {
     env.prompter.clear();
     ModBD::AbrirConexion();
     EXPECT_EQ(env.prompter.messages(), QStringList({kQuestion, done(1), done(2), done(3)}));  // no orphans left to dump
-    expectVersion3Layout();
+    // Tables that have each upgrade's shape keep their rows: only the version row is written.
+    expectVersion3Layout(1, 1);
 
     // Upgrade 3 alone, twice, over a file that has its columns already.
     env.prompter.clear();
     ModBD::ActualizarDBa3();
     ModBD::ActualizarDBa3();
     EXPECT_EQ(env.prompter.messages(), QStringList({done(3), done(3)}));
-    expectVersion3Layout();
+    expectVersion3Layout(1, 1);
+}
+
+// Whatever VERSIONES holds, no upgrade runs over tables that have the shape it makes: the
+// household's concept lines, periodic entries and print rows stay. An empty value is the current
+// version (nothing runs, nothing is asked); a missing row is the oldest, and its upgrades only
+// write the version row back where the tables are current; a text is no version at all, and the
+// file is refused, unchanged. Tables of version 0 under each value: the value decides.
+TEST_F(UpgradeTest, VersionValuesOverCurrentAndOldTables) {
+    enum Tablas { Actuales, Antiguas };
+    struct Case {
+        const char* name;
+        Tablas tablas;
+        const char* valor;  // VersionVER as SQL; nullptr: no row
+        QStringList messages;
+        const char* versionAfter;  // typeof and value
+        int linesAfter;
+        bool refused = false;
+    };
+    const QStringList all = {kQuestion, done(1), done(2), done(3)};
+    const QList<Case> cases = {
+        {"current tables, empty value", Actuales, "NULL", {}, "null:", 2},
+        {"current tables, no row", Actuales, nullptr, all, "integer:3", 2},
+        {"current tables, 0", Actuales, "0", all, "integer:3", 2},
+        {"current tables, 1", Actuales, "1", {kQuestion, done(2), done(3)}, "integer:3", 2},
+        {"current tables, 2", Actuales, "2", {kQuestion, done(3)}, "integer:3", 2},
+        {"current tables, 3", Actuales, "3", {}, "integer:3", 2},
+        {"current tables, 3.9", Actuales, "3.9", {}, "real:3.9", 2},
+        {"current tables, text", Actuales, "'tres'", {}, "text:tres", 2, true},
+        {"old tables, empty value", Antiguas, "NULL", {}, "null:", 2},
+        {"old tables, no row", Antiguas, nullptr, {kQuestion, done(1), "dump", done(2), done(3)}, "integer:3", 0},
+        {"old tables, 0", Antiguas, "0", {kQuestion, done(1), "dump", done(2), done(3)}, "integer:3", 0},
+        {"old tables, 1", Antiguas, "1", {kQuestion, "dump", done(2), done(3)}, "integer:3", 2},
+        {"old tables, 2", Antiguas, "2", {kQuestion, done(3)}, "integer:3", 2},
+        {"old tables, 3", Antiguas, "3", {}, "integer:3", 2},
+        {"old tables, 3.9", Antiguas, "3.9", {}, "real:3.9", 2},
+        {"old tables, text", Antiguas, "'tres'", {}, "text:tres", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conexion().Close();
+        QFile::remove(dbPath());
+        QFile::remove(dumpPath());
+        env.prompter.clear();
+        if (c.tablas == Antiguas) {
+            OldDatabase::Create(dbPath(), 0, OldDatabase::VersionRow::NoRow);
+        } else {
+            DbConnection maker(QStringLiteral("maker"));
+            Schema::CreateDatabase(maker, dbPath());
+            maker.Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('BANCO'), ('CAJA')");
+            maker.Execute(
+                "INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL, DescripcionCONL, CuentaCONL) VALUES "
+                "('LUZ', 10, 'uno', 'BANCO'), ('LUZ', 20, 'dos', 'CAJA')");
+            maker.Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP) VALUES ('2024-07-01', 'TRASPASO', -1)");
+            maker.Execute("INSERT INTO TMPPRINT (FechaTMP, ImporteTMP) VALUES ('x', 1)");
+            maker.Close();
+        }
+        {
+            DbConnection set(QStringLiteral("set"));
+            set.Open(dbPath());
+            set.Execute("DELETE FROM VERSIONES");
+            if (c.valor) set.Execute(QStringLiteral("INSERT INTO VERSIONES (VersionVER) VALUES (%1)").arg(QLatin1String(c.valor)));
+        }
+        const QByteArray before = ReadWholeFile(dbPath());
+
+        if (c.refused) {
+            QString said;
+            DbConnection probe(QStringLiteral("probe"));
+            try {
+                probe.Open(dbPath());
+            } catch (const VbError& e) {
+                said = e.description();
+            }
+            EXPECT_FALSE(probe.IsOpen());
+            EXPECT_EQ(said, DbConnection::TextoVersionIlegible(dbPath(), QStringLiteral("«tres»")));
+            EXPECT_EQ(ReadWholeFile(dbPath()), before) << "a refused file is not written";
+            continue;
+        }
+        ModBD::AbrirConexion();
+        QStringList seen = env.prompter.messages();
+        for (QString& m : seen)
+            if (m.startsWith("Existían")) m = "dump";
+        EXPECT_EQ(seen, c.messages);
+        EXPECT_EQ(Conexion().Scalar("SELECT typeof(VersionVER) || ':' || ifnull(VersionVER, '') FROM VERSIONES").toString(),
+                  QLatin1String(c.versionAfter));
+        EXPECT_EQ(count("SELECT count(*) FROM VERSIONES"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM CONCEPTOSLINEAS"), c.linesAfter);
+        if (c.tablas == Actuales) {
+            EXPECT_EQ(count("SELECT count(*) FROM APUPER"), 1);
+            EXPECT_EQ(count("SELECT count(*) FROM TMPPRINT"), 1);
+            EXPECT_FALSE(QFile::exists(dumpPath()));
+            EXPECT_EQ(Schema::ObjetosAjenos(Conexion(), Schema::CurrentVersion), QStringList()) << "the tables are as they were";
+        }
+        if (c.messages.isEmpty() && c.tablas == Actuales) {
+            Conexion().Close();
+            EXPECT_EQ(ReadWholeFile(dbPath()), before) << "nothing ran";
+        } else if (c.messages.isEmpty()) {
+            // Nothing ran (the indexes the windows read through are added to any file).
+            EXPECT_EQ(Conexion().Columns("CONCEPTOSLINEAS").size(), 3);
+            EXPECT_FALSE(hasRelation("APUPER", "CONCEPTOS"));
+            EXPECT_TRUE(Conexion().Columns("TMPPRINT").contains("ImpAltTMP"));
+        }
+    }
 }
 
 TEST_F(UpgradeTest, AFailureInsideAnUpgradeLeavesTheFileAtItsOldVersion) {

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "data/backup/CopiaSeguridad.h"
+
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
 
@@ -26,6 +28,13 @@ qint64 TestDatabase::addEntry(const QDate& date, const QString& conceptCode, Cur
                                       "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                        {date, conceptCode, description, QVariant::fromValue(amount), date.year(), notes, account});
     return Conexion().LastInsertId();
+}
+
+void TestDatabase::restaurar(const QString& archivo) {
+    CopiaSeguridad::Restauracion r(archivo, dbPath());
+    Conexion().Close();
+    r.Sustituir();
+    Conexion().Open(dbPath());
 }
 
 void TestDatabase::addYear(int year) { Conexion().Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year}); }

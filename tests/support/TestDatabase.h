@@ -22,6 +22,10 @@ public:
     qint64 addEntry(const QDate& date, const QString& conceptCode, Currency amount, const QString& account,
                     const QString& description = QStringLiteral("x"), const QString& notes = QString());
     void addYear(int year);
+
+    // Restores the backup `archivo` over this database the way the program does: checked, the
+    // connection closed, the file put in place, the connection opened on it again.
+    void restaurar(const QString& archivo);
 };
 
 // The rows of APUPER as "yyyy-MM-dd|concept|description|amount|year|notes|account", by code.

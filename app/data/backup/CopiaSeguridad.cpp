@@ -5,10 +5,12 @@
 #include "cUnzip.h"
 #include "cZip.h"
 #include "data/db/CierreLimpio.h"
+#include "data/db/ContenidoBD.h"
 #include "data/db/DbConnection.h"
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/DataDialogs.h"
+#include "data/program/TextoMensaje.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -23,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <future>
 
 namespace CopiaSeguridad {
 
@@ -35,6 +38,33 @@ VbError NoEsCopia(const QString& archivo, const QString& motivo) {
 
 QString versionNueva(qint64 version) {
     return QStringLiteral("su base de datos es de una versión de Velmora más moderna que ésta (versión %1).").arg(version);
+}
+
+// The schema version the extracted database declares, as its upgrades will read it: no table or
+// no row is a file of before the upgrades (0), an empty value the current version. A value the
+// program never writes (a fraction, a text, a number below 0, more than one row) is refused.
+int VersionDeclarada(DbConnection& db, const QString& archivo) {
+    const Schema::VersionDeclarada v = Schema::LeerVersion(db);
+    const auto ilegible = [&](const QString& valor) {
+        return NoEsCopia(archivo, QStringLiteral("la versión de su base de datos (") + valor + QStringLiteral(") no se entiende."));
+    };
+    if (v.filas > 1)
+        throw NoEsCopia(archivo, QStringLiteral("la tabla VERSIONES de su base de datos tiene %1 filas en lugar de una.").arg(v.filas));
+    switch (v.estado) {
+        case Schema::VersionDeclarada::SinTabla:
+        case Schema::VersionDeclarada::SinFila:
+            return 0;
+        case Schema::VersionDeclarada::Nula:
+            return Schema::CurrentVersion;
+        case Schema::VersionDeclarada::Entera:
+            if (v.entera > Schema::CurrentVersion) throw NoEsCopia(archivo, versionNueva(v.entera));
+            if (v.entera < 0) throw ilegible(QString::number(v.entera));
+            return int(v.entera);
+        case Schema::VersionDeclarada::Decimal:
+        case Schema::VersionDeclarada::Otra:
+            break;
+    }
+    throw ilegible(v.texto);
 }
 
 // The disk's reason, in Spanish and as the database's own disk errors give it, for a system error
@@ -340,13 +370,15 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     if (entradas.size() != 1)
         throw NoEsCopia(archivo, QStringLiteral("debe contener un único archivo, la base de datos '") + nombre +
                                      QStringLiteral("', y contiene %1.").arg(entradas.size()));
+    // The database under its own bare name, whatever it was called where the backup was made (the
+    // options may point at another file since): it takes the configured name when put in place.
     const ZipEntry& entrada = entradas.first();
     if (ZipEntries::UnsafeName(entrada.name) || entrada.name.contains(QLatin1Char('/')) || entrada.name.contains(QLatin1Char('\\')) ||
-        entrada.name.compare(nombre, Qt::CaseInsensitive) != 0)
-        throw NoEsCopia(archivo, QStringLiteral("contiene '") + entrada.name + QStringLiteral("' en lugar de la base de datos '") + nombre +
-                                     QStringLiteral("'."));
+        entrada.name == QLatin1String("."))
+        throw NoEsCopia(archivo, QStringLiteral("contiene '") + TextoMensaje::Nombre(entrada.name) +
+                                     QStringLiteral("' en lugar de la base de datos '") + nombre + QStringLiteral("'."));
     if (entrada.kind != ZipEntry::File)
-        throw NoEsCopia(archivo, QStringLiteral("'") + entrada.name + QStringLiteral("' no es un archivo normal."));
+        throw NoEsCopia(archivo, QStringLiteral("'") + TextoMensaje::Nombre(entrada.name) + QStringLiteral("' no es un archivo normal."));
     if (entrada.encrypted) throw NoEsCopia(archivo, QStringLiteral("la base de datos está cifrada."));
     // What the archive declares, before a byte is written: a household's database is far smaller.
     if (entrada.size > TamanoMaximo)
@@ -373,8 +405,8 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     // database's folder.
     const auto sinCarpeta = [&](const QString& texto) {
         return QString(texto)
-            .replace(QDir::toNativeSeparators(m_extraido), entrada.name)
-            .replace(m_extraido, entrada.name)
+            .replace(QDir::toNativeSeparators(m_extraido), TextoMensaje::Nombre(entrada.name))
+            .replace(m_extraido, TextoMensaje::Nombre(entrada.name))
             .replace(m_carpeta->path(), carpetaBase);
     };
     try {
@@ -405,23 +437,32 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     comprobacion.ArchivoDeTrabajo();
     try {
         comprobacion.Open(m_extraido);
-        const QString estado = comprobacion.Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-        if (estado != QLatin1String("ok")) throw NoEsCopia(archivo, danada + QStringLiteral(" (") + estado + QStringLiteral(")."));
-        if (comprobacion.TableExists(QStringLiteral("VERSIONES"))) {
-            const QVariant valor = comprobacion.Scalar(QStringLiteral("SELECT VersionVER FROM VERSIONES"));
-            bool numero = true;
-            m_version = valor.isNull() ? 0 : valor.toInt(&numero);
-            if (!numero || m_version < 0) throw NoEsCopia(archivo, QStringLiteral("la versión de su base de datos no se entiende."));
-            if (m_version > Schema::CurrentVersion) throw NoEsCopia(archivo, versionNueva(m_version));
-        }
-        const QStringList ajenos = Schema::ObjetosAjenos(comprobacion);
+        m_version = VersionDeclarada(comprobacion, archivo);
+        // Its tables as the version it declares, or its upgrades, make them.
+        const QStringList ajenos = Schema::ObjetosAjenos(comprobacion, m_version);
         if (!ajenos.isEmpty())
-            throw NoEsCopia(archivo, QStringLiteral("su base de datos contiene lo que Velmora nunca crea: ") +
-                                         ajenos.join(QStringLiteral(", ")) + QLatin1Char('.'));
+            throw NoEsCopia(archivo, QStringLiteral("su base de datos contiene lo que Velmora nunca crea: ") + TextoMensaje::Lista(ajenos) +
+                                         QLatin1Char('.'));
+        // What its rows hold, one pass over each table, is read on a connection of its own while
+        // the pages are checked: the two take little more than the check alone. A damaged file
+        // is told as damaged, whatever that reading found.
+        std::future<ContenidoBD::Hallazgos> lectura =
+            std::async(std::launch::async, [ruta = m_extraido, version = m_version] { return ContenidoBD::ValoresAjenos(ruta, version); });
+        const QString estado = comprobacion.Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (estado != QLatin1String("ok"))
+            throw NoEsCopia(archivo, danada + QStringLiteral(" (") + TextoMensaje::Nombre(estado) + QStringLiteral(")."));
+        const ContenidoBD::Hallazgos valores = lectura.get();
+        if (!valores.Vacio())
+            throw NoEsCopia(archivo, QStringLiteral("su base de datos guarda lo que Velmora nunca escribe (tabla, fila y columna): ") +
+                                         TextoMensaje::Lista(valores.primeros, valores.total, QStringLiteral("; ")) + QLatin1Char('.'));
     } catch (const VbError& e) {
         if (e.number() == ErrNum::InvalidFileFormat) throw;
         // Open's own words would name the hidden extraction folder.
         if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
+        // The opening of a file of an earlier build upper-cases its names: two accounts or two
+        // concepts that would become one refuse it, before it takes the database's place.
+        if (!comprobacion.NombresRepetidosRechazados().isEmpty())
+            throw NoEsCopia(archivo, QStringLiteral("su base de datos ") + comprobacion.NombresRepetidosRechazados());
         throw NoEsCopia(archivo, danada + QStringLiteral(": ") + sinCarpeta(e.description()));
     }
     // The file as it was checked: the one that takes the database's place must be this one, unchanged.
@@ -454,9 +495,9 @@ void Restauracion::Sustituir() {
     if (m_extraido.isEmpty()) throw VbError(ErrNum::InvalidCall);
     const QString noSePuede = QStringLiteral("No se puede sustituir la base de datos '") + m_baseDeDatos + QStringLiteral("': ");
     if (!Sincronizar(m_extraido, false)) throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
-    // The database holds the users' password hashes: only its owner reads it.
-    QFile::setPermissions(m_extraido, QFileInfo::exists(m_baseDeDatos) ? QFile::permissions(m_baseDeDatos)
-                                                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The database holds the household's books and the users' password hashes: only its owner
+    // reads it, as the program's other files, whatever the file it replaces allowed.
+    QFile::setPermissions(m_extraido, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const auto otra = [&] {
         return VbError(ErrNum::PathFileAccess, QStringLiteral("La base de datos '") + m_baseDeDatos +
                                                    QStringLiteral("' no contiene lo que contenía la copia de seguridad '") + m_archivo +

@@ -12,12 +12,16 @@
 // Failures of the disk give their reason in Spanish, in the words of the database's own.
 //
 // A restore never writes anything until the archive has proved to be a backup of this program:
-// it must hold exactly one entry, a regular file named like the database (no folder part, no
-// "..", no link, not encrypted). That file is extracted into a hidden temporary folder beside the
-// database, and checked: an SQLite file, a Velmora database, `PRAGMA integrity_check` "ok", and a
-// schema version this program knows or can upgrade. Only then does one rename put it in the
-// database's place, so at every moment the database's name holds either the old file or the new
-// one, whole. Every refusal raises a VbError with a Spanish description and leaves nothing behind.
+// it must hold exactly one entry, a regular file under a plain name (no folder part, no "..", no
+// link, not encrypted); the name it had where the backup was made may differ from the configured
+// database's, whose name it takes. That file is extracted into a hidden temporary folder beside
+// the database, and checked: an SQLite file, a Velmora database, `PRAGMA integrity_check` "ok", a
+// version row that holds a schema version this program knows or can upgrade, its tables as that
+// version or its upgrades define them (Schema::ObjetosAjenos), and no value the program could
+// never have written (ContenidoBD). Only then does one rename put it in the database's place,
+// readable by its owner only, so at every moment the database's name holds either the old file or
+// the new one, whole. Every refusal raises a VbError with a Spanish description, which names at
+// most ten things and none with its control characters (TextoMensaje), and leaves nothing behind.
 // An entry larger than a household's database can be (TamanoMaximo) or than the free space is
 // refused from what the archive declares, before anything is written; a database holding objects
 // the program never creates (a trigger, a view, an unknown table or index) is refused too.

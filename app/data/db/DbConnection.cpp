@@ -377,9 +377,33 @@ int DbConnection::step(sqlite3_stmt* st) {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         if (esBloqueo(rc)) throw Bloqueada{};  // the caller resets the statement and waits
         sqlite3_reset(st);
+        // The engine says "full" also when a table has given its last number: that is no disk.
+        if ((rc & 0xff) == SQLITE_FULL) {
+            const QString tabla = numeracionAgotada(st);
+            if (!tabla.isEmpty()) throw VbError(ErrNum::DatabaseFull, TextoNumeracionAgotada(m_path.isEmpty() ? m_opening : m_path, tabla));
+        }
         checked(rc);
     }
     return rc;
+}
+
+QString DbConnection::numeracionAgotada(sqlite3_stmt* st) {
+    const QString sql = QString::fromUtf8(sqlite3_sql(st));
+    if (!sql.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)) return QString();
+    for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOSLINEAS"}) {
+        if (!sql.contains(QLatin1String(tabla), Qt::CaseInsensitive)) continue;
+        // The next number is one above the sequence and above every number in use.
+        const QByteArray consulta = QByteArray("SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = '") + tabla +
+                                    "'), 0), ifnull((SELECT max(rowid) FROM " + tabla + "), 0))";
+        sqlite3_stmt* ultimo = nullptr;
+        bool agotada = false;
+        if (sqlite3_prepare_v2(m_cache->handle, consulta.constData(), -1, &ultimo, nullptr) == SQLITE_OK &&
+            sqlite3_step(ultimo) == SQLITE_ROW)
+            agotada = sqlite3_column_int64(ultimo, 0) == std::numeric_limits<qint64>::max();
+        sqlite3_finalize(ultimo);
+        if (agotada) return QLatin1String(tabla);
+    }
+    return QString();
 }
 
 int DbConnection::Execute(const QString& sql, const QVariantList& params) {
@@ -604,6 +628,22 @@ QString DbConnection::TextoVersionNueva(const QString& path, qint64 version) {
            QStringLiteral("). Ábrala con esa versión de Velmora.");
 }
 
+QString DbConnection::TextoNumeracionAgotada(const QString& path, const QString& tabla) {
+    return QStringLiteral("No se puede añadir nada más a la tabla ") + tabla + QStringLiteral(" de la base de datos ") + nativa(path) +
+           QStringLiteral(
+               ": se han agotado los números con que identifica sus filas (el último posible, 9223372036854775807, ya "
+               "está dado). No se ha guardado nada de la operación. Restaure una copia de seguridad anterior "
+               "(Herramientas, Restaurar Copia de Seguridad).");
+}
+
+QString DbConnection::TextoVersionIlegible(const QString& path, const QString& valor) {
+    return QStringLiteral("La base de datos ") + nativa(path) + QStringLiteral(" no dice de qué versión es (su tabla VERSIONES guarda ") +
+           valor +
+           QStringLiteral(
+               " en lugar de un número), y Velmora no sabe qué le falta ni qué puede hacer en ella. Restaure su última copia "
+               "de seguridad o indique otra base de datos.");
+}
+
 void DbConnection::ComprobarRuta(const QString& path) {
     if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     const QFileInfo fi(path);
@@ -744,30 +784,50 @@ void DbConnection::checkFile() {
         throw VbError(ErrNum::ProviderError, TextoDanada(path));
     }
     if (TableExists(QStringLiteral("VERSIONES"))) {
-        const QVariant version = Scalar(QStringLiteral("SELECT max(VersionVER) FROM VERSIONES"));
-        if (version.isValid() && !version.isNull() && version.toLongLong() > Schema::CurrentVersion) {
-            m_versionNueva = version.toLongLong();
+        const QVariant version =
+            Scalar(QStringLiteral("SELECT max(VersionVER) FROM VERSIONES WHERE typeof(VersionVER) IN ('integer', 'real')"));
+        if (version.isValid() && !version.isNull() && version.toDouble() >= Schema::CurrentVersion + 1) {
+            m_versionNueva = qint64(version.toDouble());
             throw VbError(ErrNum::ProviderError, TextoVersionNueva(path, m_versionNueva));
         }
+        // A version that is no number tells nothing of which upgrades the file has had: it is
+        // not guessed at.
+        const Schema::VersionDeclarada declarada = Schema::LeerVersion(*this);
+        if (declarada.estado == Schema::VersionDeclarada::Otra && !m_archivoDeTrabajo)
+            throw VbError(ErrNum::ProviderError, TextoVersionIlegible(path, declarada.texto));
     }
 }
 
 // Files of earlier builds of the program were indexed under a case-blind order of their own that
 // other SQLite tools do not share; their indexes on names are made again, once, in SQLite's own.
 // That order was case-blind beyond ASCII too: an entry could name "Cuenta Ñandú" beside the
-// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so every name that
-// refers to an account or a concept is stored upper-cased, as the data layer stores names. A build
-// made the indexes again without the names (its files say FormatoIndices): those get the names
-// now, once. All of it is one transaction with the mark that says it is done.
+// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so every name of
+// an account or a concept is stored upper-cased, as the data layer stores names: the accounts and
+// concepts themselves and every row that refers to them, in one transaction whose relations are
+// checked at its end (a periodic entry and its concept change together). Builds made the indexes
+// again without the names (their files say FormatoIndices), or upper-cased the references but not
+// the accounts and concepts (FormatoReferencias): those get the rest now, once. Two accounts or
+// two concepts whose names become one refuse the file, naming both (Schema::NombresRepetidos):
+// neither row is lost, nor the file written. All of it is one transaction with the mark that
+// says it is done.
 void DbConnection::rebuildNameIndexes() {
     const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
     if (formato >= FormatoNombres) return;
+    const QString repetidos = Schema::NombresRepetidos(*this);
+    m_nombresRepetidos = repetidos;
+    if (!repetidos.isEmpty())
+        throw VbError(ErrNum::ProviderError, QStringLiteral("La base de datos ") + nativa(m_opening) + QLatin1Char(' ') + repetidos +
+                                                 QStringLiteral(" Cambie el nombre de uno de ellos con la versión de Velmora que lo "
+                                                                "creó, o indique otra base de datos."));
     DbTransaction t(*this);
+    Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     if (formato < FormatoIndices) Execute(QStringLiteral("REINDEX NOCASE"));
-    static const char* const nombres[][2] = {{"APUNTES", "ConceptoAPU"},       {"APUNTES", "CuentaAPU"},
-                                             {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},
-                                             {"PRESUPUESTO", "ConceptoPRE"},   {"CONCEPTOSLINEAS", "ConceptoCONL"},
-                                             {"CONCEPTOSLINEAS", "CuentaCONL"}};
+    // The accounts and concepts first, so that their relations carry the new names to the rows
+    // that spell them as they do; the rest follow.
+    static const char* const nombres[][2] = {
+        {"CONCEPTOS", "CodigoCON"},       {"CUENTAS", "NombreCUE"}, {"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},
+        {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},  {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
+        {"CONCEPTOSLINEAS", "CuentaCONL"}};
     const auto mayusculas = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
         const QByteArray texto = DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),

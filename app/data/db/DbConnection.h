@@ -10,8 +10,9 @@
 //   &H80040E3F  a table of that name already exists
 //   3218        another program held the database and the user abandoned the operation
 //   3026        no room left on the database's disk (3027 the file is read-only, 3043 the disk
-//               failed), with the reason in Spanish (TextoDisco): nothing of the statement was
-//               written, and a transaction it was part of rolls back
+//               failed), with the reason in Spanish (TextoDisco), or no number left for a new
+//               row of an autonumbered table (TextoNumeracionAgotada): nothing of the statement
+//               was written, and a transaction it was part of rolls back
 //   35773       a date outside the years 1 to 9999
 // Once any statement has found a damaged page (the description then says the file "está dañada y
 // no se usará", TextoDanada), the connection writes nothing more: every statement that would
@@ -55,8 +56,9 @@ public:
     // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
     // the reason, leave the connection closed and have written nothing into the file. A file of
     // an earlier build has its indexes on names rebuilt once, in SQLite's own order, and its names
-    // of accounts and concepts upper-cased once; when it cannot be written it is refused the same
-    // way (TextoSoloLectura).
+    // of accounts and concepts upper-cased once, the accounts and concepts with the rows that name
+    // them (two of them whose names become one refuse the file, naming both); when it cannot be
+    // written it is refused the same way (TextoSoloLectura).
     void Open(const QString& path);
     // Opens the file only to hold its own exclusive lock, SQLite's (BEGIN EXCLUSIVE), for a
     // caller about to put another file in its place: a transaction of another program ends
@@ -72,6 +74,9 @@ public:
     // The schema version of the file the last Open refused for being of a newer version than
     // this program knows; 0 when the last Open did not refuse it for that.
     qint64 VersionNuevaRechazada() const { return m_versionNueva; }
+    // Why the last Open refused a file of an earlier build whose accounts or concepts would share
+    // a name once upper-cased (Schema::NombresRepetidos); empty when it did not refuse it for that.
+    QString NombresRepetidosRechazados() const { return m_nombresRepetidos; }
     QString Path() const { return m_path; }
     // Whether the last opening of an existing file read every page of it.
     bool ComprobadoEntero() const { return m_comprobadoEntero; }
@@ -80,8 +85,9 @@ public:
     bool Danada() const { return m_danada; }
     void MarcarDanada() { m_danada = true; }
     // For a connection to a file of the program's own work (a restore's extracted copy), which
-    // its caller checks whole itself: its openings read no more than the header and schema, and
-    // its closes are never noted, the notes being for the household's database. Set before Open.
+    // its caller checks whole itself: its openings read no more than the header and schema (its
+    // version row is the caller's to judge), and its closes are never noted, the notes being for
+    // the household's database. Set before Open.
     void ArchivoDeTrabajo() { m_archivoDeTrabajo = true; }
 
     // Runs a statement; returns the rows it changed.
@@ -127,6 +133,11 @@ public:
     static QString TextoNoVelmora(const QString& path);
     static QString TextoDanada(const QString& path);
     static QString TextoVersionNueva(const QString& path, qint64 version);
+    // A table whose numbering has given its last number (the engine calls that "full"): error
+    // 3026, with these words instead of the disk's.
+    static QString TextoNumeracionAgotada(const QString& path, const QString& tabla);
+    // A file whose version row holds a text or binary value (`valor`, as TextoMensaje shows it).
+    static QString TextoVersionIlegible(const QString& path, const QString& valor);
     static QString TextoBloqueada(const QString& path);
     // The notice given at once while the program waits for another program's lock.
     static QString TextoEsperando(const QString& path);
@@ -138,10 +149,12 @@ public:
     // The number of such a refusal for a system error code (errno), 0 for any other error.
     static qint32 FalloDeDiscoDelSistema(int codigo);
 
-    // The header's user_version of a file whose name indexes follow SQLite's own NOCASE, and of
-    // one whose names that refer to accounts and concepts are, besides, stored upper-cased.
+    // The header's user_version of a file whose name indexes follow SQLite's own NOCASE; of one
+    // whose names that refer to accounts and concepts are, besides, stored upper-cased; and of one
+    // whose accounts and concepts are too (every file this build writes).
     static constexpr int FormatoIndices = 1;
-    static constexpr int FormatoNombres = 2;
+    static constexpr int FormatoReferencias = 2;
+    static constexpr int FormatoNombres = 3;
 
 private:
     void openWith(const QString& path, bool create);
@@ -154,6 +167,7 @@ private:
     void bind(sqlite3_stmt* statement, const QVariantList& params);
     static void checkDate(const class QDate& date);
     int step(sqlite3_stmt* statement);
+    QString numeracionAgotada(sqlite3_stmt* statement);
     void checked(int rc);
     void esperarBloqueo();
     int esperaOcupada(int veces);  // the engine's busy handler
@@ -165,6 +179,7 @@ private:
     QString m_path;
     QString m_opening;  // the file being opened, before m_path is set
     qint64 m_versionNueva = 0;
+    QString m_nombresRepetidos;
     bool m_comprobadoEntero = false;
     bool m_danada = false;
     bool m_archivoDeTrabajo = false;

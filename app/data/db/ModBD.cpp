@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -295,6 +296,32 @@ void AnadirRelacion(DbConnection& db, const QString& tabla, const QString& colum
                       QStringLiteral("Hay registros de la tabla ") + nombre + QStringLiteral(" que no cumplen la nueva relación."));
 }
 
+// Whether a table has the shape an upgrade gives it already. No upgrade deletes rows of a table
+// that has: its rows are then the household's (a file whose version row was lost or emptied, a
+// restored backup whose upgrades ran).
+// Upgrade 1: CONCEPTOSLINEAS with any of its description, notes and account columns.
+bool TieneForma1(DbConnection& db) {
+    const QStringList columnas = db.Columns(QStringLiteral("CONCEPTOSLINEAS"));
+    return columnas.contains(QStringLiteral("DescripcionCONL"), Qt::CaseInsensitive) ||
+           columnas.contains(QStringLiteral("NotasCONL"), Qt::CaseInsensitive) ||
+           columnas.contains(QStringLiteral("CuentaCONL"), Qt::CaseInsensitive);
+}
+
+// Upgrade 2: periodic entries related to their concepts.
+bool TieneForma2(DbConnection& db) {
+    return TieneRelacion(db, QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), QStringLiteral("CONCEPTOS"));
+}
+
+// Upgrade 3: the print buffer's amounts as whole ten-thousandths, without their twins.
+bool TieneForma3(DbConnection& db) {
+    QHash<QString, QString> tipos;
+    for (const auto& fila : db.Query(QStringLiteral("SELECT name, type FROM pragma_table_info('TMPPRINT')")).Rows())
+        tipos.insert(fila.value(0).toString().toUpper(), fila.value(1).toString().toUpper());
+    return !tipos.contains(QStringLiteral("IMPALTTMP")) && !tipos.contains(QStringLiteral("SDOALTTMP")) &&
+           tipos.value(QStringLiteral("IMPORTETMP")) == QLatin1String("INTEGER") &&
+           tipos.value(QStringLiteral("SALDOTMP")) == QLatin1String("INTEGER");
+}
+
 void GrabarVersion(DbConnection& db, int version) {
     db.Execute(QStringLiteral("DELETE FROM VERSIONES"));
     db.Execute(QStringLiteral("INSERT INTO VERSIONES (VersionVER) VALUES (?)"), {version});
@@ -390,24 +417,33 @@ void ComprobarVersionBD() {
     ProcGuard guard("ModBD.ComprobarVersionBD");
     try {
         DbConnection& db = Conexion();
-        const QString consulta = QStringLiteral("SELECT VersionVER FROM VERSIONES");
-        Recordset rs;
-        bool hayTabla = true;
-        try {
-            rs = db.Query(consulta);
-        } catch (const VbError& e) {
-            if (e.number() != ErrNum::TableNotFound) throw;
-            hayTabla = false;
-        }
-        if (!hayTabla) {
+        Schema::VersionDeclarada declarada = Schema::LeerVersion(db);
+        if (declarada.estado == Schema::VersionDeclarada::SinTabla) {
             // A file of before the version table gets the first upgrade without a question.
             ActualizarDBa1();
-            rs = db.Query(consulta);
+            declarada = Schema::LeerVersion(db);
         }
-        // A table without rows, or without a value, says nothing of the file: it is taken as the
-        // oldest version, so the upgrades are offered instead of failing at every start.
-        const qint64 version =
-            (rs.RecordCount() == 0 || rs.IsNull(QStringLiteral("VersionVER"))) ? 0 : rs.Int(QStringLiteral("VersionVER"));
+        // An empty value says the file is current; a table without a row says nothing of it and
+        // is taken for the oldest version, so the upgrades are offered instead of failing at
+        // every start (each upgrade leaves alone the tables that have its shape already). A
+        // number compares as a number: below 1 is the oldest version, a fraction above it is no
+        // version an upgrade writes, and counts as current.
+        qint64 version = Schema::CurrentVersion;
+        switch (declarada.estado) {
+            case Schema::VersionDeclarada::SinTabla:
+            case Schema::VersionDeclarada::SinFila:
+                version = 0;
+                break;
+            case Schema::VersionDeclarada::Entera:
+                version = std::max<qint64>(declarada.entera, 0);
+                break;
+            case Schema::VersionDeclarada::Decimal:
+                if (declarada.decimal < 1) version = 0;
+                break;
+            case Schema::VersionDeclarada::Nula:
+            case Schema::VersionDeclarada::Otra:
+                break;
+        }
         if (version >= Schema::CurrentVersion) return;
         if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
             Vb::Yes)
@@ -428,7 +464,11 @@ void ActualizarDBa1() {
     const QString tabla = QStringLiteral("CONCEPTOSLINEAS");
     Actualizar("ModBD.ActualizarDBa1", 1,
                {{QStringLiteral("Borrando Datos No Válidos..."),
-                 [&](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM CONCEPTOSLINEAS")); }},
+                 [&](DbConnection& db) {
+                     // The lines of a file of before this upgrade mean nothing to the program; those
+                     // of a table that has its columns already are the household's, and stay.
+                     if (!TieneForma1(db)) db.Execute(QStringLiteral("DELETE FROM CONCEPTOSLINEAS"));
+                 }},
                 {QStringLiteral("Creando Columna Descripción..."),
                  [&](DbConnection& db) {
                      AnadirColumna(db, tabla, QStringLiteral("DescripcionCONL"),
@@ -463,10 +503,15 @@ void ActualizarDBa2() {
         "ModBD.ActualizarDBa2", 2,
         {{QStringLiteral("Comprobando Valores de la Relación..."),
           [&](DbConnection& db) {
+              // Where the relation holds already, its rows are the household's: none is dropped.
+              if (TieneForma2(db)) return;
               Recordset huerfanos = db.Query(QStringLiteral("SELECT * ") + kHuerfanos);
               volcado.Preparar(huerfanos, {QStringLiteral("FechaAPP")}, {QStringLiteral("ImporteAPP")});
           }},
-         {QStringLiteral("Borrando Valores No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE ") + kHuerfanos); }},
+         {QStringLiteral("Borrando Valores No Válidos..."),
+          [](DbConnection& db) {
+              if (!TieneForma2(db)) db.Execute(QStringLiteral("DELETE ") + kHuerfanos);
+          }},
          {QStringLiteral("Creando la Nueva Relación..."),
           [](DbConnection& db) {
               AnadirRelacion(db, QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), QStringLiteral("CONCEPTOS"),
@@ -479,23 +524,30 @@ void ActualizarDBa2() {
 
 void ActualizarDBa3() {
     const QString tabla = QStringLiteral("TMPPRINT");
+    // A print buffer with its amounts as this upgrade makes them keeps its columns and rows.
+    bool hecha = false;
     auto quitar = [&](const char* columna) {
-        return [&tabla, columna](DbConnection& db) { QuitarColumna(db, tabla, QString::fromLatin1(columna)); };
+        return [&tabla, &hecha, columna](DbConnection& db) {
+            if (!hecha) QuitarColumna(db, tabla, QString::fromLatin1(columna));
+        };
     };
-    Actualizar(
-        "ModBD.ActualizarDBa3", 3,
-        {{QStringLiteral("Borrando Datos No Válidos..."), [](DbConnection& db) { db.Execute(QStringLiteral("DELETE FROM TMPPRINT")); }},
-         {QStringLiteral("Borrando Columna ImpAltTMP..."), quitar("ImpAltTMP")},
-         {QStringLiteral("Borrando Columna SdoAltTMP..."), quitar("SdoAltTMP")},
-         {QStringLiteral("Borrando Columna SaldoTMP..."), quitar("SaldoTMP")},
-         {QStringLiteral("Borrando Columna ImporteTMP..."), quitar("ImporteTMP")},
-         {QStringLiteral("Insertando Columnas con Tipos Correctos..."),
-          [&](DbConnection& db) {
-              // Amounts, as every amount column: whole ten-thousandths.
-              AnadirColumna(db, tabla, QStringLiteral("ImporteTMP"), QStringLiteral("INTEGER"));
-              AnadirColumna(db, tabla, QStringLiteral("SaldoTMP"), QStringLiteral("INTEGER"));
-          }},
-         {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 3); }}});
+    Actualizar("ModBD.ActualizarDBa3", 3,
+               {{QStringLiteral("Borrando Datos No Válidos..."),
+                 [&](DbConnection& db) {
+                     hecha = TieneForma3(db);
+                     if (!hecha) db.Execute(QStringLiteral("DELETE FROM TMPPRINT"));
+                 }},
+                {QStringLiteral("Borrando Columna ImpAltTMP..."), quitar("ImpAltTMP")},
+                {QStringLiteral("Borrando Columna SdoAltTMP..."), quitar("SdoAltTMP")},
+                {QStringLiteral("Borrando Columna SaldoTMP..."), quitar("SaldoTMP")},
+                {QStringLiteral("Borrando Columna ImporteTMP..."), quitar("ImporteTMP")},
+                {QStringLiteral("Insertando Columnas con Tipos Correctos..."),
+                 [&](DbConnection& db) {
+                     // Amounts, as every amount column: whole ten-thousandths.
+                     AnadirColumna(db, tabla, QStringLiteral("ImporteTMP"), QStringLiteral("INTEGER"));
+                     AnadirColumna(db, tabla, QStringLiteral("SaldoTMP"), QStringLiteral("INTEGER"));
+                 }},
+                {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 3); }}});
 }
 
 VolcadoPendiente::~VolcadoPendiente() { Descartar(); }
@@ -577,6 +629,13 @@ void VolcarALog(Recordset& Registros, const QStringList& columnasFecha, const QS
 
 void CompactarDB() {
     ProcGuard guard("ModBD.CompactarDB");
+    // A file found damaged is written no more: a compaction would rewrite it whole.
+    if (Conexion().IsOpen() && Conexion().Danada()) {
+        Prompter::instance().MsgBox(
+            QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + DbConnection::TextoDanada(Conexion().Path()),
+            Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
+        return;
+    }
     const QStringList pregunta = {
         QStringLiteral("Va a dar comienzo el proceso de Compactación de la Base de Datos. Este proceso durará mas o menos tiempo "
                        "dependiendo de la cantidad de información que contengan las tablas."),

@@ -1,7 +1,9 @@
 #include "Schema.h"
 
+#include "DataRules.h"
 #include "DbConnection.h"
 #include "ModBD.h"
+#include "data/program/TextoMensaje.h"
 
 #include <QFile>
 #include <QHash>
@@ -120,17 +122,23 @@ CREATE INDEX IF NOT EXISTS IX_EJERCICIOS ON EJERCICIOS (EjercicioEJE);
 namespace {
 
 // The tables as the earlier schema versions and the upgrades left them, where they differ from
-// the current ones: CONCEPTOSLINEAS before upgrade 1 added its description, notes and account and
-// its relation to CUENTAS; APUPER before upgrade 2 related it to CONCEPTOS; TMPPRINT before
-// upgrade 3, with floating-point amounts and their alternative-currency twins, and as upgrade 3
-// leaves it, with the amounts after the other columns.
-const char* const kDdlAnterior = R"SQL(
-CREATE TABLE CONCEPTOSLINEAS (
+// the current ones, with the versions that have them: CONCEPTOSLINEAS before upgrade 1 added its
+// description, notes and account and its relation to CUENTAS; APUPER before upgrade 2 related it
+// to CONCEPTOS; TMPPRINT before upgrade 3, with floating-point amounts and their
+// alternative-currency twins, and as upgrade 3 leaves it, with the amounts after the other columns.
+struct DdlAnterior {
+    const char* ddl;
+    int desde;
+    int hasta;
+};
+const DdlAnterior kDdlAnterior[] = {
+    {R"SQL(CREATE TABLE CONCEPTOSLINEAS (
   CodigoCONL INTEGER PRIMARY KEY AUTOINCREMENT,
   ConceptoCONL TEXT COLLATE NOCASE,
   ImporteCONL INTEGER
-);
-CREATE TABLE APUPER (
+))SQL",
+     0, 0},
+    {R"SQL(CREATE TABLE APUPER (
   CodigoAPP INTEGER PRIMARY KEY AUTOINCREMENT,
   FechaAPP TEXT,
   ConceptoAPP TEXT COLLATE NOCASE,
@@ -139,8 +147,9 @@ CREATE TABLE APUPER (
   EjercicioAPP INTEGER,
   NotasAPP TEXT CHECK (length(NotasAPP) <= 255),
   CuentaAPP TEXT COLLATE NOCASE
-);
-CREATE TABLE TMPPRINT (
+))SQL",
+     0, 1},
+    {R"SQL(CREATE TABLE TMPPRINT (
   FechaTMP TEXT,
   ConceptoTMP TEXT,
   DescripcionTMP TEXT,
@@ -150,8 +159,9 @@ CREATE TABLE TMPPRINT (
   SdoAltTMP REAL,
   CuentaTMP TEXT,
   NotasTMP TEXT
-);
-CREATE TABLE TMPPRINT (
+))SQL",
+     0, 2},
+    {R"SQL(CREATE TABLE TMPPRINT (
   FechaTMP TEXT,
   ConceptoTMP TEXT,
   DescripcionTMP TEXT,
@@ -159,8 +169,18 @@ CREATE TABLE TMPPRINT (
   NotasTMP TEXT,
   ImporteTMP INTEGER,
   SaldoTMP INTEGER
-);
-)SQL";
+))SQL",
+     3, 3},
+};
+
+// The first version whose new files give a table its current definition (the tables an upgrade
+// changes); every other table has it from version 0 on.
+int DesdeVersion(const QString& tabla) {
+    if (tabla == QLatin1String("CONCEPTOSLINEAS")) return 1;
+    if (tabla == QLatin1String("APUPER")) return 2;
+    if (tabla == QLatin1String("TMPPRINT")) return 3;
+    return 0;
+}
 
 // The index of earlier versions that IX_APUNTES_Saldo replaced.
 const char* const kIndiceAnterior = "CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)";
@@ -272,6 +292,10 @@ struct Definicion {
     QStringList restricciones;
     QString cola;
     bool valida = false;
+    // The schema versions whose files may hold a table so defined: its own and those whose
+    // upgrades make it.
+    int desde = 0;
+    int hasta = CurrentVersion;
 
     QString NombreColumna(qsizetype k) const { return columnas[k].section(QLatin1Char(' '), 0, 0); }
     QStringList NombresColumnas() const {
@@ -334,7 +358,7 @@ QString Diferencia(const Definicion& hallada, const QList<Definicion>& propias, 
         if (!hallada.valida || propia.NombresColumnas() != hallada.NombresColumnas()) continue;
         for (qsizetype k = 0; k < propia.columnas.size(); ++k)
             if (propia.columnas[k] != hallada.columnas[k])
-                return QStringLiteral(" con la columna «") + declaradas.value(k, hallada.NombreColumna(k)) +
+                return QStringLiteral(" con la columna «") + TextoMensaje::Nombre(declaradas.value(k, hallada.NombreColumna(k))) +
                        QStringLiteral("» definida de otro modo");
     }
     for (const Definicion& propia : propias)
@@ -367,42 +391,57 @@ const Propias& DefinicionesPropias() {
     static const Propias propias = [] {
         Propias p;
         static const QRegularExpression nombre(QStringLiteral("^CREATE (?:UNIQUE )?(?:TABLE|INDEX) (?:IF NOT EXISTS )?(\\w+)"));
-        const auto anadir = [&](const QString& ddl, bool indice) {
+        const auto anadir = [&](const QString& ddl, bool indice, int desde, int hasta) {
             for (const QString& sentencia : ddl.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 const QString texto = sentencia.trimmed();
                 const QString n = MayusculasAscii(nombre.match(texto).captured(1));
                 if (n.isEmpty()) continue;
-                if (indice) p.indices.insert(n, Desmontar(texto));
-                else p.tablas[n].append(Desmontar(texto));
+                Definicion d = Desmontar(texto);
+                d.desde = desde < 0 ? DesdeVersion(n) : desde;
+                d.hasta = hasta;
+                if (indice) p.indices.insert(n, d);
+                else p.tablas[n].append(d);
             }
         };
-        anadir(CurrentDdl(), false);
-        anadir(QString::fromLatin1(kDdlAnterior), false);
-        anadir(IndexDdl(), true);
-        anadir(QString::fromLatin1(kIndiceAnterior), true);
-        for (const char* t : kTablasDelMotor) anadir(QString::fromLatin1(t), false);
+        anadir(CurrentDdl(), false, -1, CurrentVersion);
+        for (const DdlAnterior& anterior : kDdlAnterior) anadir(QString::fromLatin1(anterior.ddl), false, anterior.desde, anterior.hasta);
+        anadir(IndexDdl(), true, 0, CurrentVersion);
+        anadir(QString::fromLatin1(kIndiceAnterior), true, 0, CurrentVersion);
+        for (const char* t : kTablasDelMotor) anadir(QString::fromLatin1(t), false, 0, CurrentVersion);
         return p;
     }();
     return propias;
 }
 
+QString Versiones(const Definicion& d) {
+    return d.desde == d.hasta ? QStringLiteral("de la versión %1").arg(d.desde)
+                              : QStringLiteral("de las versiones %1 a %2").arg(d.desde).arg(d.hasta);
+}
+
 }  // namespace
 
-QStringList ObjetosAjenos(DbConnection& db) {
+QStringList ObjetosAjenos(DbConnection& db, int version) {
     const Propias& propias = DefinicionesPropias();
     QStringList ajenos;
     const Recordset objetos = db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
     for (const auto& fila : objetos.Rows()) {
         const QString tipo = fila.value(0).toString(), nombre = fila.value(1).toString(), tabla = fila.value(2).toString();
         const QString sql = fila.value(3).toString();
-        const QString citado = QStringLiteral(" «") + nombre + QStringLiteral("»");
+        const QString citado = QStringLiteral(" «") + TextoMensaje::Nombre(nombre) + QStringLiteral("»");
         if (tipo == QLatin1String("table")) {
             const QString clave = MayusculasAscii(nombre);
             const Definicion hallada = Desmontar(sql);
             if (propias.tablas.contains(clave)) {
                 const QList<Definicion>& suyas = propias.tablas[clave];
-                if (std::none_of(suyas.cbegin(), suyas.cend(), [&](const Definicion& d) { return Iguales(d, hallada); }))
+                const auto igual = std::find_if(suyas.cbegin(), suyas.cend(), [&](const Definicion& d) { return Iguales(d, hallada); });
+                if (igual == suyas.cend())
                     ajenos << QStringLiteral("la tabla") + citado + Diferencia(hallada, suyas, ColumnasDeclaradas(db, nombre));
+                else if (igual->hasta < version)
+                    // A table as an earlier version had it, in a file that says its upgrades
+                    // have run: they would not run again, and the program would work on a table
+                    // it does not know.
+                    ajenos << QStringLiteral("la tabla") + citado + QLatin1Char(' ') + Versiones(*igual) +
+                                  QStringLiteral(" de la base de datos, en un archivo que dice ser de la versión %1").arg(version);
             } else if (EsNombreDeTrabajo(clave)) {
                 if (!EsTablaDeTrabajo(hallada)) ajenos << QStringLiteral("la tabla") + citado + QStringLiteral(" con otra definición");
             } else {
@@ -423,10 +462,79 @@ QStringList ObjetosAjenos(DbConnection& db) {
         } else if (tipo == QLatin1String("view")) {
             ajenos << QStringLiteral("la vista") + citado;
         } else {
-            ajenos << tipo + citado;
+            ajenos << TextoMensaje::Nombre(tipo) + citado;
         }
     }
     return ajenos;
+}
+
+VersionDeclarada LeerVersion(DbConnection& db) {
+    VersionDeclarada v;
+    if (!db.TableExists(QStringLiteral("VERSIONES"))) return v;
+    const Recordset rs = db.Query(QStringLiteral("SELECT VersionVER, (SELECT count(*) FROM VERSIONES) FROM VERSIONES LIMIT 1"));
+    if (rs.RecordCount() == 0) {
+        v.estado = VersionDeclarada::SinFila;
+        return v;
+    }
+    const QVariant valor = rs.Rows().first().value(0);
+    v.filas = rs.Rows().first().value(1).toLongLong();
+    switch (valor.typeId()) {
+        case QMetaType::UnknownType:
+            v.estado = VersionDeclarada::Nula;
+            break;
+        case QMetaType::LongLong:
+            v.estado = VersionDeclarada::Entera;
+            v.entera = valor.toLongLong();
+            break;
+        case QMetaType::Double:
+            v.estado = VersionDeclarada::Decimal;
+            v.decimal = valor.toDouble();
+            v.texto = QString::number(v.decimal, 'g', 15);
+            break;
+        case QMetaType::QByteArray:
+            v.estado = VersionDeclarada::Otra;
+            v.texto = QStringLiteral("un dato binario de %1 bytes").arg(valor.toByteArray().size());
+            break;
+        default:
+            v.estado = VersionDeclarada::Otra;
+            v.texto = QStringLiteral("«") + TextoMensaje::Nombre(valor.toString()) + QStringLiteral("»");
+            break;
+    }
+    return v;
+}
+
+QString NombresRepetidos(DbConnection& db) {
+    QStringList partes;
+    const struct {
+        const char* tabla;
+        const char* columna;
+        const char* plural;
+    } maestros[] = {{"CUENTAS", "NombreCUE", "cuentas"}, {"CONCEPTOS", "CodigoCON", "conceptos"}};
+    for (const auto& m : maestros) {
+        if (!db.TableExists(QLatin1String(m.tabla))) continue;
+        QHash<QString, QStringList> porClave;
+        QStringList claves;  // in the table's order
+        const Recordset rs =
+            db.Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(QLatin1String(m.columna), QLatin1String(m.tabla)));
+        for (const auto& fila : rs.Rows()) {
+            const QString nombre = Recordset::toText(fila.value(0));
+            const QString clave = DataRules::NombreClave(nombre);
+            if (!porClave.contains(clave)) claves << clave;
+            porClave[clave] << QStringLiteral("«") + TextoMensaje::Nombre(nombre) + QStringLiteral("»");
+        }
+        QStringList grupos;
+        for (const QString& clave : claves) {
+            const QStringList& nombres = porClave[clave];
+            if (nombres.size() < 2) continue;
+            grupos << nombres.mid(0, nombres.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + nombres.last();
+        }
+        if (grupos.isEmpty()) continue;
+        partes << QLatin1String(m.plural) + QStringLiteral(" que solo se distinguen por sus mayúsculas y minúsculas (") +
+                      TextoMensaje::Lista(grupos, 0, QStringLiteral("; ")) + QLatin1Char(')');
+    }
+    if (partes.isEmpty()) return QString();
+    return QStringLiteral("tiene ") + partes.join(QStringLiteral(" y ")) +
+           QStringLiteral(", que Velmora no puede tener por separado: guarda los nombres en mayúsculas.");
 }
 
 void InitialiseDatabase(DbConnection& db) {

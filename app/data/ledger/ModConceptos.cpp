@@ -1,5 +1,6 @@
 #include "ModConceptos.h"
 
+#include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
@@ -41,7 +42,7 @@ QVector<Concepto> ListaPorCodigo() {
 
 std::optional<Concepto> Leer(const QString& codigo) {
     ProcGuard guard("ModConceptos.Leer");
-    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE CodigoCON = ?"), {codigo});
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE CodigoCON = ?"), {DataRules::NombreClave(codigo)});
     if (rs.RecordCount() == 0) return std::nullopt;
     return deFila(rs.Rows().first());
 }
@@ -49,7 +50,7 @@ std::optional<Concepto> Leer(const QString& codigo) {
 bool Alta(const Concepto& concepto, int ejercicio) {
     ProcGuard guard("ModConceptos.Alta");
     DbConnection& db = Conexion();
-    const QString codigo = concepto.codigo.toUpper();
+    const QString codigo = DataRules::NombreClave(concepto.codigo);
     DbTransaction t(db);
     if (codigoOcupado(db, codigo, QString())) return false;
     db.Execute(QStringLiteral("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES (?, ?, ?, ?)"),
@@ -62,38 +63,43 @@ bool Alta(const Concepto& concepto, int ejercicio) {
 bool Modificar(const QString& anterior, const Concepto& concepto) {
     ProcGuard guard("ModConceptos.Modificar");
     DbConnection& db = Conexion();
-    const QString codigo = concepto.codigo.toUpper();
+    const QString codigo = DataRules::NombreClave(concepto.codigo);
     DbTransaction t(db);
-    if (codigoOcupado(db, codigo, anterior)) return false;
+    const QString clave = DataRules::NombreClave(anterior);
+    if (codigoOcupado(db, codigo, clave)) return false;
     // The concept row first: the periodic entries' key follows it by itself, and would refuse a
     // code that the concepts table does not hold yet.
     db.Execute(QStringLiteral("UPDATE CONCEPTOS SET CodigoCON = ?, DescripcionCON = ?, TipoCON = ?, NotasCON = ? WHERE CodigoCON = ?"),
-               {codigo, concepto.descripcion, concepto.tipo, concepto.notas, anterior});
+               {codigo, concepto.descripcion, concepto.tipo, concepto.notas, clave});
     // Entries and budget rows have no such key: they are renamed here, so that they keep counting
     // for the concept.
-    db.Execute(QStringLiteral("UPDATE APUNTES SET ConceptoAPU = ? WHERE ConceptoAPU = ?"), {codigo, anterior});
-    db.Execute(QStringLiteral("UPDATE APUPER SET ConceptoAPP = ? WHERE ConceptoAPP = ?"), {codigo, anterior});
-    db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ? WHERE ConceptoPRE = ?"), {codigo, anterior});
+    db.Execute(QStringLiteral("UPDATE APUNTES SET ConceptoAPU = ? WHERE ConceptoAPU = ?"), {codigo, clave});
+    db.Execute(QStringLiteral("UPDATE APUPER SET ConceptoAPP = ? WHERE ConceptoAPP = ?"), {codigo, clave});
+    db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ? WHERE ConceptoPRE = ?"), {codigo, clave});
     t.Commit();
     return true;
 }
 
 bool TieneApuntes(const QString& codigo) {
     ProcGuard guard("ModConceptos.TieneApuntes");
-    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE ConceptoAPU = ?)"), {codigo}).toInt() > 0;
+    return Conexion()
+               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE ConceptoAPU = ?)"), {DataRules::NombreClave(codigo)})
+               .toInt() > 0;
 }
 
 bool TieneApuntesPeriodicos(const QString& codigo) {
     ProcGuard guard("ModConceptos.TieneApuntesPeriodicos");
-    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE ConceptoAPP = ?)"), {codigo}).toInt() > 0;
+    return Conexion()
+               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE ConceptoAPP = ?)"), {DataRules::NombreClave(codigo)})
+               .toInt() > 0;
 }
 
 void Borrar(const QString& codigo) {
     ProcGuard guard("ModConceptos.Borrar");
     DbConnection& db = Conexion();
     DbTransaction t(db);
-    db.Execute(QStringLiteral("DELETE FROM PRESUPUESTO WHERE ConceptoPRE = ?"), {codigo});
-    db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo});
+    db.Execute(QStringLiteral("DELETE FROM PRESUPUESTO WHERE ConceptoPRE = ?"), {DataRules::NombreClave(codigo)});
+    db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {DataRules::NombreClave(codigo)});
     t.Commit();
 }
 

@@ -1,6 +1,7 @@
 #include "ModCuentas.h"
 
 #include "ccc.h"
+#include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
@@ -64,7 +65,7 @@ QStringList Nombres() {
 
 std::optional<Cuenta> Leer(const QString& nombre) {
     ProcGuard guard("ModCuentas.Leer");
-    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE c.NombreCUE = ?"), {nombre});
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE c.NombreCUE = ?"), {DataRules::NombreClave(nombre)});
     if (rs.RecordCount() == 0) return std::nullopt;
     return deFila(rs.Rows().first());
 }
@@ -72,7 +73,7 @@ std::optional<Cuenta> Leer(const QString& nombre) {
 bool Alta(const Cuenta& cuenta) {
     ProcGuard guard("ModCuentas.Alta");
     DbConnection& db = Conexion();
-    const QString nombre = cuenta.nombre.toUpper();
+    const QString nombre = DataRules::NombreClave(cuenta.nombre);
     DbTransaction t(db);
     if (nombreOcupado(db, nombre, QString())) return false;
     db.Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE, NumeroCUE, TipoCUE, NotasCUE) VALUES (?, ?, ?, ?)"),
@@ -84,31 +85,36 @@ bool Alta(const Cuenta& cuenta) {
 bool Modificar(const QString& anterior, const Cuenta& cuenta) {
     ProcGuard guard("ModCuentas.Modificar");
     DbConnection& db = Conexion();
-    const QString nombre = cuenta.nombre.toUpper();
+    const QString nombre = DataRules::NombreClave(cuenta.nombre);
     DbTransaction t(db);
-    if (nombreOcupado(db, nombre, anterior)) return false;
+    const QString clave = DataRules::NombreClave(anterior);
+    if (nombreOcupado(db, nombre, clave)) return false;
     db.Execute(QStringLiteral("UPDATE CUENTAS SET NombreCUE = ?, NumeroCUE = ?, TipoCUE = ?, NotasCUE = ? WHERE NombreCUE = ?"),
-               {nombre, cuenta.numero, cuenta.tipo, cuenta.notas, anterior});
+               {nombre, cuenta.numero, cuenta.tipo, cuenta.notas, clave});
     // The entries follow the account, so that its balance and its history stay with it.
-    db.Execute(QStringLiteral("UPDATE APUNTES SET CuentaAPU = ? WHERE CuentaAPU = ?"), {nombre, anterior});
-    db.Execute(QStringLiteral("UPDATE APUPER SET CuentaAPP = ? WHERE CuentaAPP = ?"), {nombre, anterior});
+    db.Execute(QStringLiteral("UPDATE APUNTES SET CuentaAPU = ? WHERE CuentaAPU = ?"), {nombre, clave});
+    db.Execute(QStringLiteral("UPDATE APUPER SET CuentaAPP = ? WHERE CuentaAPP = ?"), {nombre, clave});
     t.Commit();
     return true;
 }
 
 bool TieneApuntes(const QString& nombre) {
     ProcGuard guard("ModCuentas.TieneApuntes");
-    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE CuentaAPU = ?)"), {nombre}).toInt() > 0;
+    return Conexion()
+               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE CuentaAPU = ?)"), {DataRules::NombreClave(nombre)})
+               .toInt() > 0;
 }
 
 bool TieneApuntesPeriodicos(const QString& nombre) {
     ProcGuard guard("ModCuentas.TieneApuntesPeriodicos");
-    return Conexion().Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE CuentaAPP = ?)"), {nombre}).toInt() > 0;
+    return Conexion()
+               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE CuentaAPP = ?)"), {DataRules::NombreClave(nombre)})
+               .toInt() > 0;
 }
 
 void Borrar(const QString& nombre) {
     ProcGuard guard("ModCuentas.Borrar");
-    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS WHERE NombreCUE = ?"), {nombre});
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS WHERE NombreCUE = ?"), {DataRules::NombreClave(nombre)});
 }
 
 QStringList Tipos() {

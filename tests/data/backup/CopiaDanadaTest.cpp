@@ -11,6 +11,10 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
+#include "data/db/ModBD.h"
+#include "data/ledger/Apuntes.h"
+#include "data/ledger/BDreg.h"
+#include "data/ledger/Extracto.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -50,6 +54,22 @@ void danarEnSuSitio(const QString& ruta, const QDateTime& fecha) {
     ponerFecha(ruta, fecha);
 }
 
+// A normal close, long after the file's last write, so that the next start trusts the note; then
+// a page is damaged in place, and the database opened again: nothing tells it from the file noted.
+void danarTrasCierreNormal(TestDatabase& t) {
+    const QString ruta = t.dbPath();
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
+    Conexion().Close();
+    ASSERT_NO_FATAL_FAILURE(ponerFecha(ruta, antes));
+    Conexion().Open(ruta);
+    Conexion().Close();
+    ASSERT_NO_FATAL_FAILURE(danarEnSuSitio(ruta, antes));
+    t.expectDamaged(ruta);
+    ASSERT_TRUE(CierreLimpio::SinCambios(ruta)) << "the damage kept everything the note holds";
+    Conexion().Open(ruta);
+    ASSERT_FALSE(Conexion().ComprobadoEntero()) << "the note of the normal close spared the whole-file read";
+}
+
 }  // namespace
 
 TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchiveNorIsWrittenOrNoted) {
@@ -64,17 +84,7 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
         const QByteArray buena = ReadWholeFile(archivo);
 
-        // A normal close, long after the file's last write: the next start trusts the note.
-        const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
-        Conexion().Close();
-        ASSERT_NO_FATAL_FAILURE(ponerFecha(ruta, antes));
-        Conexion().Open(ruta);
-        Conexion().Close();
-        ASSERT_NO_FATAL_FAILURE(danarEnSuSitio(ruta, antes));
-        t.expectDamaged(ruta);
-        ASSERT_TRUE(CierreLimpio::SinCambios(ruta)) << "the damage kept everything the note holds";
-        Conexion().Open(ruta);
-        ASSERT_FALSE(Conexion().ComprobadoEntero());
+        ASSERT_NO_FATAL_FAILURE(danarTrasCierreNormal(t));
         const QByteArray base = ReadWholeFile(ruta);
 
         QString descripcion;
@@ -113,6 +123,45 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         EXPECT_TRUE(siguiente.ComprobadoEntero());
         EXPECT_EQ(ReadWholeFile(ruta), base);
     }
+}
+
+// No backup comes first here: the journal's rebuild is the only thing that reads the damaged page.
+// That read alone puts the connection in its damaged mode: a posting, an edit of an entry and a
+// compaction are refused with the reason, the file is not written, and its close leaves no note.
+TEST(CopiaDanadaTest, ADamagedPageFoundByAReadAloneStopsEveryWriteAndTheNote) {
+    TestDatabase t;
+    const QString ruta = t.dbPath();
+    llenar(3000);
+    ASSERT_NO_FATAL_FAILURE(danarTrasCierreNormal(t));
+    const QByteArray base = ReadWholeFile(ruta);
+
+    QString descripcion;
+    EXPECT_EQ(NumeroDeError([] { Extracto::Reconstruir(Conexion(), 2024); }, &descripcion), ErrNum::ProviderError);
+    EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
+    EXPECT_TRUE(Conexion().Danada());
+
+    EXPECT_EQ(
+        NumeroDeError([] { BDreg().AnadirApunte(QDate(2024, 5, 1), "LUZ", "nuevo", "GASTO", M("10"), QString(), "CAJA"); }, &descripcion),
+        ErrNum::DatabaseDiskError);
+    EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta));
+    EXPECT_EQ(NumeroDeError(
+                  [] {
+                      Apuntes::Modificar(Conexion(), 1, {QDate(2024, 1, 1), "LUZ", "cambiado", M("-1"), QString(), QStringLiteral("CAJA")});
+                  },
+                  &descripcion),
+              ErrNum::DatabaseDiskError);
+    EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta));
+    t.prompter.clear();
+    t.prompter.answer(Vb::Yes);  // should it ask whether to compact
+    EXPECT_EQ(NumeroDeError([] { ModBD::CompactarDB(); }), 0);
+    ASSERT_FALSE(t.prompter.messages().isEmpty());
+    EXPECT_TRUE(t.prompter.messages().last().contains(DbConnection::TextoDanada(ruta))) << t.prompter.messages().join("\n").toStdString();
+    EXPECT_TRUE(Conexion().IsOpen() && Conexion().Danada()) << "the connection stays as it was";
+    EXPECT_EQ(ReadWholeFile(ruta), base) << "nothing was written into the file";
+
+    Conexion().Close();
+    EXPECT_FALSE(CierreLimpio::SinCambios(ruta)) << "no note of a normal close: the next start reads it whole";
+    EXPECT_EQ(ReadWholeFile(ruta), base);
 }
 
 // A sound file stays as it was: the check of the snapshot refuses nothing, and the next opening

@@ -38,12 +38,7 @@ protected:
     QString copia(const QString& name) const { return copias.filePath(name); }
     static qint32 errorOf(const std::function<void()>& call, QString* description = nullptr) { return NumeroDeError(call, description); }
     // Restores `archivo` over the test's database the way the program does.
-    void restaurar(const QString& archivo) {
-        CopiaSeguridad::Restauracion r(archivo, db.dbPath());
-        Conexion().Close();
-        r.Sustituir();
-        Conexion().Open(db.dbPath());
-    }
+    void restaurar(const QString& archivo) { db.restaurar(archivo); }
 };
 
 }  // namespace
@@ -138,7 +133,6 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
          {},
          ErrNum::InvalidFileFormat},
         {"symbolic link named like the database", {{"VMDB2.mdb", "/etc/passwd", CraftedEntry::Link}}, {}, ErrNum::InvalidFileFormat},
-        {"another file name", {{"OTRA.mdb", baseBuena}}, {}, ErrNum::InvalidFileFormat},
         {"foreign SQLite file", {{"VMDB2.mdb", ajena}}, {}, ErrNum::InvalidFileFormat},
         {"database of a newer version", {{"VMDB2.mdb", futura}}, {}, ErrNum::InvalidFileFormat, "más moderna"},
         {"damaged database", {{"VMDB2.mdb", rota}}, {}, ErrNum::InvalidFileFormat},

@@ -3,6 +3,8 @@
 // the program finds what the tool wrote; damaged files and files of a newer version are refused
 // before anything is written into them, with the reason the user is shown.
 
+#include "CraftedArchive.h"
+#include "ProgramState.h"
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
@@ -13,6 +15,7 @@
 #include "data/db/ModBD.h"
 #include "data/db/Schema.h"
 #include "data/ledger/BDreg.h"
+#include "data/ledger/Extracto.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
 #include "data/program/AppInfo.h"
@@ -242,6 +245,94 @@ TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce
     Conexion().Close();
     Conexion().Open(t.dbPath());
     EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'Caja' COLLATE BINARY"), 1);
+}
+
+// The accounts and concepts of an earlier build keep the case they were typed in, while that build
+// upper-cased what entries store: "Alimentación" beside entries of "ALIMENTACIÓN". Opened, the file
+// gets one rule for all of them: the accounts and concepts are upper-cased with the rows that name
+// them, in one transaction whose relations are checked at its end, so a periodic entry of such a
+// concept neither stops the opening nor is taken for an orphan by upgrade 2 of a file below
+// version 2. The entries then join their concept: the journal's filter, the rename and the delete
+// check find them.
+TEST(CaseBlindNamesTest, AccentedAccountsAndConceptsOfAnEarlierBuildJoinTheirEntries) {
+    const struct {
+        const char* name;
+        bool periodica;
+        int version;
+    } cases[] = {
+        {"entries only", false, 3},
+        {"with a periodic entry", true, 3},
+        {"with a periodic entry, below version 2", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase t;
+        Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Alimentación', 'GASTO'), ('Año', 'INGRESO')");
+        Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'), ('Caja')");
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+            "('2024-03-01', 'ALIMENTACIÓN', -10000, 2024, 'ÑANDÚ'), ('2024-03-02', 'AÑO', 50000, 2024, 'CAJA')");
+        if (c.periodica)
+            Conexion().Execute(
+                "INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
+                "('2024-09-01', 'Alimentación', -30000, 2024, 'Ñandú')");
+        Conexion().Execute("INSERT INTO CONCEPTOSLINEAS (ConceptoCONL, ImporteCONL, CuentaCONL) VALUES ('Año', 1, 'Ñandú')");
+        if (c.version < 2) {
+            // The periodic entries are not related to their concepts yet.
+            Conexion().SetForeignKeys(false);
+            Conexion().ExecuteScript(
+                "CREATE TABLE APUPER_v1 (CodigoAPP INTEGER PRIMARY KEY AUTOINCREMENT, FechaAPP TEXT, ConceptoAPP TEXT COLLATE NOCASE, "
+                "DescripcionAPP TEXT, ImporteAPP INTEGER, EjercicioAPP INTEGER, NotasAPP TEXT CHECK (length(NotasAPP) <= 255), "
+                "CuentaAPP TEXT COLLATE NOCASE); INSERT INTO APUPER_v1 SELECT * FROM APUPER; DROP TABLE APUPER; "
+                "ALTER TABLE APUPER_v1 RENAME TO APUPER");
+            Conexion().SetForeignKeys(true);
+        }
+        Conexion().Execute("UPDATE VERSIONES SET VersionVER = ?", {c.version});
+        Conexion().Execute("PRAGMA user_version = 2");  // the build that upper-cased the references only
+        StartAsAnonymousUser(t);
+        ModBD::AbrirConexion();
+        ASSERT_TRUE(Conexion().IsOpen()) << t.prompter.messages().join("\n").toStdString();
+        const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
+        EXPECT_EQ(numero("SELECT VersionVER FROM VERSIONES"), 3);
+        EXPECT_EQ(numero("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON IN ('ALIMENTACIÓN', 'AÑO') COLLATE BINARY"), 2);
+        EXPECT_EQ(numero("SELECT count(*) FROM CUENTAS WHERE NombreCUE IN ('ÑANDÚ', 'CAJA') COLLATE BINARY"), 2);
+        EXPECT_EQ(numero("SELECT count(*) FROM APUNTES a JOIN CONCEPTOS c ON a.ConceptoAPU = c.CodigoCON"), 2) << "every entry joins";
+        EXPECT_EQ(numero("SELECT count(*) FROM APUNTES a JOIN CUENTAS c ON a.CuentaAPU = c.NombreCUE"), 2);
+        EXPECT_EQ(numero("SELECT count(*) FROM APUPER WHERE ConceptoAPP = 'ALIMENTACIÓN' AND CuentaAPP = 'ÑANDÚ'"), c.periodica ? 1 : 0)
+            << "the periodic entry is kept, under its concept's name";
+        EXPECT_EQ(numero("SELECT count(*) FROM CONCEPTOSLINEAS WHERE ConceptoCONL = 'AÑO' AND CuentaCONL = 'ÑANDÚ'"), 1);
+        EXPECT_EQ(numero("SELECT count(*) FROM pragma_foreign_key_check"), 0);
+        EXPECT_TRUE(ModConceptos::TieneApuntes(QStringLiteral("Alimentación")));
+        EXPECT_TRUE(ModCuentas::TieneApuntes(QStringLiteral("ñandú")));
+        const Extracto::Condicion filtro = Extracto::CondicionConcepto(QStringLiteral("ALIMENTACIÓN"));
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE " + filtro.sql, filtro.params).toInt(), 1)
+            << "the journal's filter";
+        ASSERT_TRUE(ModConceptos::Modificar(QStringLiteral("ALIMENTACIÓN"),
+                                            {QStringLiteral("Comida"), QString(), QStringLiteral("GASTO"), QString()}));
+        EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE ConceptoAPU = 'COMIDA'"), 1) << "the rename carries the entry";
+        EXPECT_EQ(numero("PRAGMA user_version"), DbConnection::FormatoNombres);
+        Conexion().Close();
+        EXPECT_EQ(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
+    }
+}
+
+// Two concepts (or accounts) of an earlier build that become one name once upper-cased: the file
+// is refused, both named, and left as it was; no row is lost.
+TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneRefuseTheFileNamingBoth) {
+    TestDatabase t;
+    Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Año', 'GASTO'), ('AÑO', 'INGRESO')");
+    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'), ('ÑANDÚ'), ('ñandú')");
+    Conexion().Execute("PRAGMA user_version = 2");
+    Conexion().Close();
+    const QByteArray antes = ReadWholeFile(t.dbPath());
+    const VbError e = openError(t.dbPath());
+    EXPECT_EQ(e.number(), ErrNum::ProviderError);
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("La base de datos ") + QDir::toNativeSeparators(t.dbPath()) +
+                                           QStringLiteral(" tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas "
+                                                          "(«Ñandú», «ÑANDÚ» y «ñandú») y conceptos que solo se distinguen por sus "
+                                                          "mayúsculas y minúsculas («Año» y «AÑO»)")))
+        << e.description().toStdString();
+    EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
 }
 
 // Damaged pages anywhere in the file: the program says so, suggests restoring a backup, and

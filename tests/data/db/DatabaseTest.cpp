@@ -4,6 +4,7 @@
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/db/Schema.h"
+#include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
 
@@ -198,6 +199,42 @@ TEST(DatabaseTest, ErrorsMapToTheProgramsNumbers) {
     EXPECT_EQ(errorOf([] { Conexion().ExecuteScript("ALTER TABLE CUENTAS ADD COLUMN NotasCUE TEXT"); }), ErrNum::ColumnExists);
     EXPECT_EQ(errorOf([] { Conexion().ExecuteScript("CREATE TABLE CUENTAS (x INTEGER)"); }), ErrNum::TableExists);
     EXPECT_EQ(errorOf([] { Conexion().Execute("INSERT INTO APUNTES (NotasAPU) VALUES (?)", {QString(256, 'n')}); }), ErrNum::ProviderError);
+}
+
+// A table whose numbering has given its last number: the engine calls that "full", yet no disk is.
+// The posting is refused with what happened, in a transfer or alone, and nothing is written.
+TEST(DatabaseTest, AnExhaustedNumberingIsToldAsSuchNotAsAFullDisk) {
+    TestDatabase t;
+    t.addAccount(QStringLiteral("CAJA"));
+    t.addAccount(QStringLiteral("BANCO"));
+    t.addEntry(QDate(2024, 1, 1), QStringLiteral("TRASPASO"), M("1"), QStringLiteral("CAJA"));
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"the counter at its end", "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'APUNTES'"},
+        {"an entry numbered at the end",
+         "UPDATE sqlite_sequence SET seq = 1 WHERE name = 'APUNTES'; UPDATE APUNTES SET CodigoAPU = 9223372036854775807"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conexion().ExecuteScript(QString::fromUtf8(c.sql));
+        for (const bool traspaso : {false, true}) {
+            QString said;
+            try {
+                if (traspaso) BDreg().AnadirTraspaso(QDate(2024, 2, 1), QDate(2024, 2, 1), "x", M("5"), QString(), "CAJA", "BANCO");
+                else BDreg().AnadirApunte(QDate(2024, 2, 1), "TRASPASO", "x", "TRASPASO", M("5"), QString(), "CAJA");
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::DatabaseFull);
+                said = e.description();
+            }
+            EXPECT_EQ(said, DbConnection::TextoNumeracionAgotada(t.dbPath(), QStringLiteral("APUNTES")));
+            EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 1);
+            EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        }
+    }
+    // The other tables number on.
+    EXPECT_NO_THROW(Conexion().Execute("INSERT INTO APUPER (FechaAPP, ImporteAPP) VALUES ('2024-01-01', 1)"));
 }
 
 TEST(DatabaseTest, OpeningRowsSortFirst) {

@@ -146,9 +146,10 @@ TEST(SchemaDefinitionTest, FilesOfEveryVersionAndEarlierBuildPass) {
         EXPECT_NO_THROW(CopiaSeguridad::Restauracion(archivo, destino.filePath(QStringLiteral("VMDB2.mdb"))));
     };
     int k = 0;
+    // (An empty version row declares the current version: old tables under it are refused, see
+    // ContenidoCopiaTest.)
     for (int version : {0, 1, 2})
-        for (auto fila : {OldDatabase::VersionRow::Missing, OldDatabase::VersionRow::Zero, OldDatabase::VersionRow::NoRow,
-                          OldDatabase::VersionRow::Null}) {
+        for (auto fila : {OldDatabase::VersionRow::Missing, OldDatabase::VersionRow::Zero, OldDatabase::VersionRow::NoRow}) {
             if (version > 0 && fila != OldDatabase::VersionRow::Missing) continue;
             const QString path = trabajo.filePath(QStringLiteral("antigua%1.mdb").arg(++k));
             OldDatabase::Create(path, version, fila);
@@ -175,7 +176,7 @@ TEST(SchemaDefinitionTest, FilesOfEveryVersionAndEarlierBuildPass) {
                 "CREATE TABLE TablaTMP AS SELECT CONCEPTOS.TipoCON, APUNTES.ConceptoAPU, APUNTES.ImporteAPU, APUNTES.FechaAPU, "
                 "APUNTES.EjercicioAPU FROM APUNTES, CONCEPTOS WHERE APUNTES.ConceptoAPU = CONCEPTOS.CodigoCON; "
                 "DROP INDEX IX_APUNTES_Saldo; CREATE INDEX IF NOT EXISTS IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU); "
-                "INSERT INTO APUNTES (CuentaAPU) VALUES ('CAJA'); ANALYZE"));
+                "INSERT INTO CUENTAS (NombreCUE) VALUES ('CAJA'); INSERT INTO APUNTES (CuentaAPU) VALUES ('CAJA'); ANALYZE"));
     comprobar(restos);
 }
 
