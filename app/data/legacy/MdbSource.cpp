@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "ProtocoloLector.h"
 #include "VbError.h"
+#include "data/program/ArchivosProtegidos.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -435,6 +436,10 @@ private:
 MdbSource::MdbSource(const QString& path) : MdbSource(path, Opciones()) {}
 
 MdbSource::MdbSource(const QString& path, Opciones opciones) {
+    // A pipe or a device is no old database, and is said to be what it is: it exists.
+    const QString noEsArchivo = ArchivosProtegidos::NoEsArchivo(path);
+    if (!noEsArchivo.isEmpty())
+        throw fileError(QStringLiteral("No se puede leer el archivo ") + path + QStringLiteral(": ") + noEsArchivo + QLatin1Char('.'));
     if (!QFileInfo(path).isFile()) throw fileError(QStringLiteral("No se encuentra el archivo ") + path + QLatin1Char('.'));
     m_canal = std::make_unique<Canal>(path, opciones);
     const auto [tipo, datos] = m_canal->Leer();

@@ -3,6 +3,7 @@
 // refused copy that leaves every table as it was.
 
 #include "CraftedArchive.h"
+#include "NotAFile.h"
 #include "OldFiles.h"
 #include "QtPrinters.h"
 #include "SettingsStore.h"
@@ -571,6 +572,32 @@ TEST(MdbSourceTest, AFileThatIsNoJetDatabaseIsRefusedWithAReason) {
             EXPECT_TRUE(e.description().contains(path));
         }
     }
+}
+
+// A pipe or a folder where the old file is looked for exists: the refusal says what it is instead
+// of "not found", and nothing waits at the pipe.
+TEST(MdbSourceTest, APipeOrAFolderIsRefusedForWhatItIs) {
+    TestEnvironment env;
+    FifoAt fifo(env.path("tuberia.mdb"), FifoAt::Side::Write);
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QDir(env.path("")).mkdir("carpeta.mdb"));
+    const struct {
+        QString path;
+        QString motivo;
+    } casos[] = {{env.path("tuberia.mdb"), QStringLiteral("FIFO")}, {env.path("carpeta.mdb"), QStringLiteral("carpeta")}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.path.toStdString());
+        try {
+            MdbSource source(caso.path);
+            ADD_FAILURE() << "opened";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::ProviderError);
+            EXPECT_TRUE(e.description().contains(caso.path));
+            EXPECT_TRUE(e.description().contains(caso.motivo)) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("No se encuentra"))) << e.description().toStdString();
+        }
+    }
+    EXPECT_FALSE(fifo.opened());
 }
 
 TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
