@@ -1,13 +1,16 @@
 #pragma once
-// What both libzip engines share: libzip's own text for an error code, and an open archive that is
+// What both libzip engines share: a Spanish text for a libzip error, and an open archive that is
 // discarded (any change left unwritten) unless the engine closed it.
 
 #include <QString>
 
 struct zip;
 
-// libzip's message for one of its ZIP_ER_* codes.
-QString LibzipMessage(int code);
+// What one of libzip's ZIP_ER_* codes means, in Spanish (libzip's own texts are English); with
+// `sistema`, the system's error number that came with it, said too where it tells more.
+QString LibzipMessage(int code, int sistema = 0);
+// The same for the last error of an open archive.
+QString LibzipMessage(zip* archive);
 
 struct LibzipArchive {
     zip* archive = nullptr;

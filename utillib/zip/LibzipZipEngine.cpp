@@ -74,7 +74,7 @@ qint32 LibzipZipEngine::ZpArchive(qint32 argc, const QString& zipFile, const QSt
             const QString entry = QString::fromUtf8(zip_get_name(za, i, 0));
             if (service(entry)) return fail(ZE_ABORT, cancelled);
             print(QStringLiteral("deleting: ") + entry);
-            if (zip_delete(za, i) != 0) return fail(ZE_WRITE, QString::fromUtf8(zip_strerror(za)));
+            if (zip_delete(za, i) != 0) return fail(ZE_WRITE, LibzipMessage(za));
         }
     } else {
         for (const ZipSteps::Item& item : std::as_const(items)) {
@@ -102,7 +102,7 @@ qint32 LibzipZipEngine::ZpArchive(qint32 argc, const QString& zipFile, const QSt
     // Everything is written on closing: into a temporary file beside the archive, renamed over it.
     if (zip_close(za) != 0) {
         const qint32 result = ZipSteps::CloseFailure(zip_error_code_zip(zip_get_error(za)));
-        return fail(result, QString::fromUtf8(zip_strerror(za)));
+        return fail(result, LibzipMessage(za));
     }
     guard.archive = nullptr;
     return ZE_OK;

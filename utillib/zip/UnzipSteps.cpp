@@ -1,5 +1,7 @@
 #include "UnzipSteps.h"
 
+#include "LibzipArchive.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -117,7 +119,7 @@ Problem WriteEntry(const ZipEntry& e, const Reader& read, const QDir& target, co
 zip_file* OpenEntry(zip* za, quint64 index, const ZipEntry& e, USERFUNCTION& uf, QByteArray& password, Problem& problem) {
     if (!e.encrypted) {
         if (zip_file_t* file = zip_fopen_index(za, index, 0)) return file;
-        problem = {UnzipEngine::PK_ERR, e.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za))};
+        problem = {UnzipEngine::PK_ERR, e.name + QStringLiteral(": ") + LibzipMessage(za)};
         return nullptr;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -134,7 +136,7 @@ zip_file* OpenEntry(zip* za, quint64 index, const ZipEntry& e, USERFUNCTION& uf,
         if (attempt < 2) zip_error_clear(za);
     }
     problem = {zip_error_code_zip(zip_get_error(za)) == ZIP_ER_WRONGPASSWD ? UnzipEngine::IZ_BADPWD : UnzipEngine::PK_ERR,
-               e.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za))};
+               e.name + QStringLiteral(": ") + LibzipMessage(za)};
     zip_error_clear(za);
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "ZipEntries.h"
 
+#include "LibzipArchive.h"
 #include "VbError.h"
 
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ bool List(zip* archive, QList<ZipEntry>& entries, QString& error) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0) {
-            error = QString::fromUtf8(zip_strerror(archive));
+            error = LibzipMessage(archive);
             return false;
         }
         ZipEntry e;
@@ -64,10 +65,7 @@ QList<ZipEntry> List(const QString& path) {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, code);
-        const QString message = QString::fromUtf8(zip_error_strerror(&err));
-        zip_error_fini(&err);
+        const QString message = LibzipMessage(code);
         const bool unreadable = code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_SEEK;
         throw fail(unreadable ? ErrNum::PathFileAccess : ErrNum::InvalidFileFormat, message);
     }

@@ -1,5 +1,6 @@
 #include "ZipSteps.h"
 
+#include "LibzipArchive.h"
 #include "ZipEntries.h"
 
 #include <zip.h>
@@ -111,22 +112,21 @@ int CompressionLevel(char level) {
 Result WriteItem(zip* za, const Item& item, bool inArchive, const ZPOPT& o, const QByteArray& password) {
     const QByteArray entryBytes = item.entry.toUtf8();
     if (item.folder) {
-        if (!inArchive && zip_dir_add(za, entryBytes.constData(), ZIP_FL_ENC_UTF_8) < 0)
-            return {ZipEngine::ZE_WRITE, QString::fromUtf8(zip_strerror(za))};
+        if (!inArchive && zip_dir_add(za, entryBytes.constData(), ZIP_FL_ENC_UTF_8) < 0) return {ZipEngine::ZE_WRITE, LibzipMessage(za)};
         return {};
     }
     zip_source_t* source = zip_source_file(za, QFile::encodeName(item.path).constData(), 0, -1);
-    if (!source) return {ZipEngine::ZE_READ, item.path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za))};
+    if (!source) return {ZipEngine::ZE_READ, item.path + QStringLiteral(": ") + LibzipMessage(za)};
     const zip_int64_t index = zip_file_add(za, entryBytes.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        return {ZipEngine::ZE_WRITE, QString::fromUtf8(zip_strerror(za))};
+        return {ZipEngine::ZE_WRITE, LibzipMessage(za)};
     }
     const int level = CompressionLevel(o.fLevel);
     if (zip_set_file_compression(za, zip_uint64_t(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
-        return {ZipEngine::ZE_PARMS, QString::fromUtf8(zip_strerror(za))};
+        return {ZipEngine::ZE_PARMS, LibzipMessage(za)};
     if (o.fEncrypt && zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, password.constData()) != 0)
-        return {ZipEngine::ZE_PARMS, QString::fromUtf8(zip_strerror(za))};
+        return {ZipEngine::ZE_PARMS, LibzipMessage(za)};
     return {};
 }
 

@@ -36,3 +36,42 @@ TEST(ZipEntriesList, WhatIsNoArchiveFileIsToldForWhatItIs) {
         }
     }
 }
+
+// A file that is no archive, or an archive cut short, is told in Spanish, never in libzip's own
+// English words.
+TEST(ZipEntriesList, WhatIsNoSoundArchiveIsToldInSpanish) {
+    QTemporaryDir dir;
+    const auto escribir = [&](const char* nombre, const QByteArray& datos) {
+        QFile f(dir.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        return f.fileName();
+    };
+    // An archive's end record alone (no entries) is an empty archive; its first bytes cut away
+    // from one with an entry make an inconsistent one.
+    QByteArray fin("PK\x05\x06", 4);
+    fin.append(QByteArray(18, '\0'));
+    QByteArray rota("PK\x05\x06", 4);
+    rota.append(QByteArray("\0\0\0\0\x01\0\x01\0\x2e\0\0\0\0\0\0\0\0\0", 18));
+    const struct {
+        const char* name;
+        QString path;
+        QString why;
+    } cases[] = {
+        {"text", escribir("texto.bak", QByteArray(4096, 'x')), "no es un archivo zip"},
+        {"an end record that counts an entry the file lacks", escribir("rota.bak", rota), "incoherente"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ZipEntries::List(c.path);
+            ADD_FAILURE() << "listed";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::InvalidFileFormat);
+            EXPECT_TRUE(e.description().contains(c.why)) << e.description().toStdString();
+            for (const char* ingles : {"Not a zip", "inconsistent", "error"})
+                EXPECT_FALSE(e.description().contains(QLatin1String(ingles))) << e.description().toStdString();
+        }
+    }
+    EXPECT_TRUE(ZipEntries::List(escribir("vacia.bak", fin)).isEmpty());
+}
