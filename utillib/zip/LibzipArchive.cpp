@@ -4,10 +4,8 @@
 
 #include <cerrno>
 
-namespace {
-
 // The system's reasons a user can act on; any other is given by its number.
-QString TextoSistema(int sistema) {
+QString LibzipSystemText(int sistema) {
     switch (sistema) {
         case ENOENT:
             return QStringLiteral("no existe");
@@ -28,8 +26,6 @@ QString TextoSistema(int sistema) {
             return QStringLiteral("error del sistema ") + QString::number(sistema);
     }
 }
-
-}  // namespace
 
 QString LibzipMessage(int code, int sistema) {
     QString texto;
@@ -137,7 +133,7 @@ QString LibzipMessage(int code, int sistema) {
             texto = QStringLiteral("error ") + QString::number(code) + QStringLiteral(" de la biblioteca zip");
             break;
     }
-    return sistema != 0 ? texto + QStringLiteral(": ") + TextoSistema(sistema) : texto;
+    return sistema != 0 ? texto + QStringLiteral(": ") + LibzipSystemText(sistema) : texto;
 }
 
 QString LibzipMessage(zip* archive) {

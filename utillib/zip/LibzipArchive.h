@@ -11,6 +11,9 @@ struct zip;
 QString LibzipMessage(int code, int sistema = 0);
 // The same for the last error of an open archive.
 QString LibzipMessage(zip* archive);
+// How those texts end for a system error number (`errno`): callers that need the number back
+// (which disk error stopped a write) look for it.
+QString LibzipSystemText(int sistema);
 
 struct LibzipArchive {
     zip* archive = nullptr;

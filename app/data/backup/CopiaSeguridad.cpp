@@ -1,5 +1,6 @@
 #include "CopiaSeguridad.h"
 
+#include "LibzipArchive.h"
 #include "VbError.h"
 #include "ZipEntries.h"
 #include "cUnzip.h"
@@ -78,10 +79,13 @@ QString Motivo(int codigo, const QString& ruta, const QString& que) {
 QString ErrorDelSistema(const QString& ruta, const QString& que) { return Motivo(errno, ruta, que); }
 
 // The same for a failure that the archive engine or Qt described in words of their own: those
-// hold the system's text for the error code (strerror), which tells which one it was.
+// end with the system's text for the error code (the archive engine's own Spanish one, or Qt's
+// strerror), which tells which one it was.
 QString MotivoDelTexto(const QString& texto, const QString& ruta, const QString& que) {
     for (const int codigo : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EIO})
-        if (texto.contains(QString::fromLocal8Bit(std::strerror(codigo)))) return Motivo(codigo, ruta, que);
+        if (texto.endsWith(QStringLiteral(": ") + LibzipSystemText(codigo)) ||
+            texto.contains(QString::fromLocal8Bit(std::strerror(codigo))))
+            return Motivo(codigo, ruta, que);
     return texto;
 }
 
