@@ -320,7 +320,18 @@ void FrmPresupuesto::TxtMes_LostFocus(int index) {
 bool FrmPresupuesto::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i <= 12; ++i) {
         if (watched != TxtMes[i]) continue;
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::KeyPress) {
+            // Tab takes in what the box holds before the focus moves on, so a change has enabled
+            // Aplicar by then and Tab lands on it; a box that holds no amount keeps the focus.
+            const auto* tecla = static_cast<QKeyEvent*>(event);
+            const bool tab = (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) &&
+                             !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (tab && m_caja == i) {
+                bool tomado = false;
+                Guarded("FrmPresupuesto.TxtMes_Validate", [&] { tomado = Asentar(); });
+                if (!tomado) return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
             m_caja = i;
             QTimer::singleShot(0, TxtMes[i], &QLineEdit::selectAll);
         } else if (event->type() == QEvent::FocusOut) {

@@ -333,8 +333,49 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
     EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
 }
 
+// Tab from the last box the user can type in goes to Aplicar, which the box's amount has enabled
+// by then, changed or not; a box holding no amount keeps the focus after one message.
+TEST_F(FrmPresupuestoTest, TabFromTheLastBoxReachesAplicar) {
+    struct Caso {
+        const char* como;
+        bool mensual;
+        int caja;
+        const char* texto;  // typed over the box; none leaves it as it is
+        bool aceptado;
+    } casos[] = {
+        {"a changed annual total", false, 0, "1200", true},
+        {"an annual total left as it was", false, 0, nullptr, true},
+        {"a changed December", true, 12, "250", true},
+        {"an annual total that is no amount", false, 0, "doce", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        prompter.clear();
+        FrmPresupuesto& w = abrir();
+        if (c.mensual) w.OptMes->click();
+        QLineEdit* caja = w.TxtMes[c.caja];
+        caja->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (c.texto) {
+            caja->selectAll();
+            QTest::keyClicks(caja, QString::fromUtf8(c.texto));
+        }
+        QTest::keyClick(caja, Qt::Key_Tab);
+        if (c.aceptado) {
+            EXPECT_TRUE(prompter.messages().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), w.CmdAplicar);
+            EXPECT_TRUE(w.CmdAplicar->isEnabled());
+        } else {
+            EXPECT_EQ(prompter.messages(), QStringList{"Ha de introducir un numero"});
+            EXPECT_EQ(QApplication::focusWidget(), caja);
+        }
+        cerrarVentanasPresupuesto();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);  // Tab applies nothing
+}
+
 // Whatever way the user leaves a box, what it holds is applied or refused: Tab from the annual
-// box or from December lands on Cancelar (Aplicar is still disabled), Shift+Tab goes back, and
+// box or from December lands on Aplicar, Shift+Tab goes back, and
 // Aceptar or Aplicar pressed while the focus is still in the box take it in first.
 TEST_F(FrmPresupuestoTest, EveryWayOfLeavingABoxTakesInWhatItHolds) {
     struct Caso {
