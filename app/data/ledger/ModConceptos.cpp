@@ -2,6 +2,7 @@
 
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/OrdenEspanol.h"
 
@@ -56,6 +57,7 @@ bool Alta(const Concepto& concepto, int ejercicio) {
                {codigo, concepto.descripcion, concepto.tipo, concepto.notas});
     ModBD::CrearPresupuestoCero(db, ejercicio, codigo);
     t.Commit();
+    AvisoDatos::instance().AvisarConceptos();
     return true;
 }
 
@@ -75,6 +77,7 @@ bool Modificar(const QString& anterior, const Concepto& concepto) {
     db.Execute(QStringLiteral("UPDATE APUPER SET ConceptoAPP = ? WHERE ConceptoAPP = ?"), {codigo, anterior});
     db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ? WHERE ConceptoPRE = ?"), {codigo, anterior});
     t.Commit();
+    AvisoDatos::instance().AvisarConceptos();
     return true;
 }
 
@@ -95,6 +98,7 @@ void Borrar(const QString& codigo) {
     db.Execute(QStringLiteral("DELETE FROM PRESUPUESTO WHERE ConceptoPRE = ?"), {codigo});
     db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo});
     t.Commit();
+    AvisoDatos::instance().AvisarConceptos();
 }
 
 }  // namespace ModConceptos
