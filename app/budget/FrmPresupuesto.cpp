@@ -4,6 +4,7 @@
 #include "Regional.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "data/db/DataRules.h"
+#include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "widgets/FlexGrid.h"
@@ -163,19 +164,62 @@ void FrmPresupuesto::Form_Load() {
         CancelarCarga = true;
         return;
     }
-    {
-        const QSignalBlocker quieto(CmbConceptos);
-        for (const auto& c : conceptos) {
-            CmbConceptos->addItem(c.codigo);
-            m_descripciones << c.descripcion;
-            m_tipos << c.tipo;
-        }
-        CmbConceptos->setCurrentIndex(0);
-    }
-    AnchoDescripcion();
+    LlenarLista(conceptos);
     CmbConceptos_Click();
     CmdAplicar->setEnabled(false);
     CmbConceptos->setFocus();
+    connect(&AvisoDatos::instance(), &AvisoDatos::ConceptosCambiados, this,
+            [this] { Guarded("FrmPresupuesto.ConceptosCambiados", [&] { ConceptosCambiados(); }); });
+}
+
+void FrmPresupuesto::LlenarLista(const QVector<FilasPresupuesto::Concepto>& conceptos) {
+    const QSignalBlocker quieto(CmbConceptos);
+    CmbConceptos->clear();
+    m_descripciones.clear();
+    m_tipos.clear();
+    for (const auto& c : conceptos) {
+        CmbConceptos->addItem(c.codigo);
+        m_descripciones << c.descripcion;
+        m_tipos << c.tipo;
+    }
+    CmbConceptos->setCurrentIndex(0);
+    AnchoDescripcion();
+}
+
+void FrmPresupuesto::ConceptosCambiados() {
+    ProcGuard guard("FrmPresupuesto.ConceptosCambiados");
+    const QVector<FilasPresupuesto::Concepto> conceptos = FilasPresupuesto::Conceptos();
+    // Nothing left to budget (the database was emptied): the window has nothing to show.
+    if (conceptos.isEmpty()) {
+        close();
+        return;
+    }
+    const QString actual = m_anterior >= 0 ? CmbConceptos->itemText(m_anterior) : QString();
+    LlenarLista(conceptos);
+    const int sigue = CmbConceptos->findText(actual, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (sigue >= 0) {
+        // The concept shown is still there: its boxes, pending amounts included, stay as they are.
+        {
+            const QSignalBlocker quieto(CmbConceptos);
+            CmbConceptos->setCurrentIndex(sigue);
+        }
+        MostrarConcepto(sigue);
+        return;
+    }
+    // The concept shown has gone: what the boxes hold can be stored under no concept. The first
+    // one shows, read afresh.
+    CmdAplicar->setEnabled(false);
+    m_caja = -1;
+    MostrarConcepto(0);
+    RellenarDatos();
+}
+
+void FrmPresupuesto::MostrarConcepto(int i) {
+    m_anterior = i;
+    TxtDescripcion->setText(m_descripciones.value(i) + QLatin1Char(' '));
+    TxtDescripcion->setCursorPosition(0);
+    TxtDescripcion->setToolTip(m_descripciones.value(i));
+    TxtTipoCon->setText(m_tipos.value(i));
 }
 
 void FrmPresupuesto::AnchoDescripcion() {
@@ -234,11 +278,7 @@ void FrmPresupuesto::CmbConceptos_Click() {
         }
         CmdAplicar->setEnabled(false);
     }
-    m_anterior = i;
-    TxtDescripcion->setText(m_descripciones.value(i) + QLatin1Char(' '));
-    TxtDescripcion->setCursorPosition(0);
-    TxtDescripcion->setToolTip(m_descripciones.value(i));
-    TxtTipoCon->setText(m_tipos.value(i));
+    MostrarConcepto(i);
     RellenarDatos();
 }
 
@@ -320,7 +360,18 @@ void FrmPresupuesto::TxtMes_LostFocus(int index) {
 bool FrmPresupuesto::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i <= 12; ++i) {
         if (watched != TxtMes[i]) continue;
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::KeyPress) {
+            // Tab takes in what the box holds before the focus moves on, so a change has enabled
+            // Aplicar by then and Tab lands on it; a box that holds no amount keeps the focus.
+            const auto* tecla = static_cast<QKeyEvent*>(event);
+            const bool tab = (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) &&
+                             !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (tab && m_caja == i) {
+                bool tomado = false;
+                Guarded("FrmPresupuesto.TxtMes_Validate", [&] { tomado = Asentar(); });
+                if (!tomado) return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
             m_caja = i;
             QTimer::singleShot(0, TxtMes[i], &QLineEdit::selectAll);
         } else if (event->type() == QEvent::FocusOut) {
@@ -357,9 +408,17 @@ bool FrmPresupuesto::Aplicar(const QString& codigo) {
     // Whether the twelve rows are added or rewritten is decided in the database, in the same
     // transaction, so a concept never gets a second set of twelve. When the disk refuses them the
     // user is told, and the amounts stay pending in the boxes.
+    FilasPresupuesto::Grabado grabado{};
     if (!Guardar(QStringLiteral("No se ha podido guardar el presupuesto de ") + codigo + QLatin1Char('.'),
-                 [&] { FilasPresupuesto::Grabar(codigo, m_ejercicio, importes); }))
+                 [&] { grabado = FilasPresupuesto::Grabar(codigo, m_ejercicio, importes); }))
         return false;
+    if (grabado == FilasPresupuesto::Grabado::SinConcepto) {
+        // Deleted meanwhile by another program (the program's own deletions refresh this window
+        // at once): the user is told, and the list shows the concepts that are left.
+        Prompter::instance().MsgBox(FilasPresupuesto::TextoSinConcepto(codigo), Vb::OKOnly + Vb::Exclamation);
+        ConceptosCambiados();
+        return false;
+    }
     m_nuevo = false;
     CmdAplicar->setEnabled(false);
     return true;
@@ -388,17 +447,18 @@ bool FrmPresupuesto::CajasValidas() {
     return true;
 }
 
-void FrmPresupuesto::CmdAplicar_Click() {
-    if (!Asentar() || !CajasValidas()) return;
+void FrmPresupuesto::CmdAplicar_Click() { Aplicado(); }
+
+bool FrmPresupuesto::Aplicado() {
+    if (!Asentar() || !CajasValidas()) return false;
     ProcGuard guard(m_nuevo ? "FrmPresupuesto.GrabarNuevoPresupuesto" : "FrmPresupuesto.ModificarDatosPresupuesto");
-    Aplicar(CmbConceptos->currentText());
+    return Aplicar(CmbConceptos->currentText());
 }
 
 void FrmPresupuesto::CmdAceptar_Click() {
     if (!Asentar() || !CajasValidas()) return;
-    if (CmdAplicar->isEnabled()) CmdAplicar_Click();
-    // Amounts the disk refused keep the window open.
-    if (CmdAplicar->isEnabled()) return;
+    // Amounts the disk refused, or whose concept has gone, keep the window open.
+    if (CmdAplicar->isEnabled() && !Aplicado()) return;
     close();
 }
 

@@ -4,7 +4,11 @@
 // month by month, and applies them. Each choice of the menu command opens one more, independent
 // window; it works on the fiscal year that was active when it opened. Two windows may show the
 // same concept and year: each Aplicar writes the concept's twelve months whole, so the last one
-// wins and the year keeps twelve rows.
+// wins and the year keeps twelve rows. The list follows the concepts as they change elsewhere (a
+// deleted concept leaves it, the emptied database closes the window), and a concept that has gone
+// gets no budget.
+
+#include "data/budget/FilasPresupuesto.h"
 
 #include <QWidget>
 
@@ -66,6 +70,15 @@ private:
     // Tells the user why the box is refused and gives the focus back to it, its text selected.
     void Rechazar(QLineEdit* caja, const QString& aviso);
     void Form_Load();
+    // Fills the list with the concepts, the first one chosen, without loading its months.
+    void LlenarLista(const QVector<FilasPresupuesto::Concepto>& conceptos);
+    // The concepts changed under the window: the list is read again; the concept shown keeps its
+    // boxes when it is still there, otherwise the first one shows; no concept left closes it.
+    void ConceptosCambiados();
+    // Shows the description and type of the concept at `i` as the one the boxes hold.
+    void MostrarConcepto(int i);
+    // Applies the boxes to the concept chosen; false when nothing was written.
+    bool Aplicado();
     // The description box as wide as the longest description needs, the window fitted to it.
     void AnchoDescripcion();
     void RellenarDatos();

@@ -44,7 +44,7 @@ void ComandosBaseDatos::MnuVaciado_Click() {
         prompter.MsgBox(QStringLiteral("No se ha borrado nada: hace falta crear un Ejercicio nuevo."), Vb::Exclamation);
         return;
     }
-    m_ventana.SetEstado(QStringLiteral("Vaciando Bases de Datos..."));
+    m_ventana.SetEstadoEnCurso(QStringLiteral("Vaciando Bases de Datos..."));
     // Given up at another program's lock or refused by the disk, the emptying has ended as every
     // command does (nothing of it was written): its text after replaces the one it started with.
     ComandoTerminado(
@@ -88,7 +88,7 @@ void ComandosBaseDatos::mnuHacerCopia_Click() {
                                        "la opción existente en el menú Herramientas. ¿Desea Continuar?"),
                         Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
         return;
-    m_ventana.SetEstado(QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
+    m_ventana.SetEstadoEnCurso(QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
     const QString archivo =
         DialogoArchivo::GuardarCopia(QStringLiteral("Crear Archivo de Copia de Seguridad"), kFiltroCopias, m_archivoCopia);
     if (archivo.isEmpty()) return;
@@ -144,7 +144,7 @@ bool ComandosBaseDatos::RestaurarSinConexion(const QString& archivo) {
 void ComandosBaseDatos::mnuRestaurarCopia_Click() {
     const QString archivo = ElegirCopiaARestaurar(m_archivoCopia);
     if (archivo.isEmpty()) return;
-    m_ventana.SetEstado(QStringLiteral("Restaurando Copia de Seguridad... Por Favor, Espere..."));
+    m_ventana.SetEstadoEnCurso(QStringLiteral("Restaurando Copia de Seguridad... Por Favor, Espere..."));
     // The archive is checked and its database extracted beside the configured one before
     // anything is closed: a refused archive leaves the program as it was.
     std::optional<CopiaSeguridad::Restauracion> restauracion;

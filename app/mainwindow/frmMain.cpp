@@ -57,6 +57,9 @@
 
 namespace {
 
+// The status line while no command is at work.
+const QString kEnEspera = QStringLiteral("En Espera");
+
 frmMain*& theWindow() {
     static frmMain* w = nullptr;
     return w;
@@ -470,7 +473,7 @@ void frmMain::Form_Load() {
         TBMain->SetBorderStyle(TBMain->Appearance());
         TBMain->SetButtonStyle(AjusteEntero("ButtonsStyle", 0));
 
-        SetEstado(QStringLiteral("En Espera"));
+        SetEstado(kEnEspera);
         m_cargado = true;
     });
 }
@@ -531,6 +534,10 @@ bool frmMain::event(QEvent* event) {
 // ---- Status line and menu help -----------------------------------------------------------------
 
 void frmMain::SetEstado(const QString& text) { m_estado->setText(text); }
+void frmMain::SetEstadoEnCurso(const QString& text) {
+    m_enCurso = text;
+    SetEstado(text);
+}
 QString frmMain::Estado() const { return m_estado->text(); }
 
 void frmMain::HelpObj_MenuHelp(const QString& MenuText, const QString& MenuHelp, bool Enabled) {
@@ -719,11 +726,18 @@ void frmMain::Click(const QString& item) {
     const ComandoMenu* found = Comando(item);
     if (!found || !found->accion) return;
     const ComandoMenu c = *found;  // the table may change while the command runs
+    // A command that ended leaves its text after it; without one, a line that still says the
+    // command is at work (it was refused, cancelled or done) goes back to the idle text. A result
+    // the command wrote itself stays.
     const auto despues = [&] {
-        if (!c.despues.isEmpty() && isLoaded()) SetEstado(c.despues);
+        if (!isLoaded()) return;
+        if (!c.despues.isEmpty()) SetEstado(c.despues);
+        else if (!m_enCurso.isEmpty() && Estado() == m_enCurso) SetEstado(kEnEspera);
+        m_enCurso.clear();
     };
+    m_enCurso.clear();
     auto body = [&] {
-        if (!c.antes.isEmpty()) SetEstado(c.antes);
+        if (!c.antes.isEmpty()) SetEstadoEnCurso(c.antes);
         ComandoTerminado(c.accion, despues);
     };
     if (!c.proc.isEmpty()) {
@@ -778,7 +792,7 @@ void frmMain::DatosSustituidos() {
 void frmMain::IntroducirApuntes() {
     bool otro = true;
     while (otro) {
-        SetEstado(QStringLiteral("Introducción de Apuntes"));
+        SetEstadoEnCurso(QStringLiteral("Introducción de Apuntes"));
         frmNuevoApunte dialogo;
         dialogo.Form_Load();
         if (dialogo.CancelarCarga()) return;

@@ -51,6 +51,9 @@ public:
     // Panel 1 of the status bar: the program's one status line.
     void SetEstado(const QString& text);
     QString Estado() const;
+    // A text that says a command is at work ("Introducción de Apuntes"): once the command ends
+    // without a text of its own after it, a line still showing it goes back to "En Espera".
+    void SetEstadoEnCurso(const QString& text);
 
     // The menu hook of this window; the options dialog applies changed menu options through it.
     std::unique_ptr<cMenuIco> QrzMenu;
@@ -132,6 +135,8 @@ private:
     QList<ComandoMenu> m_comandos;
     // Emptying, backup and restore of the database, run from the command table.
     ComandosBaseDatos m_comandosDatos{*this};
+    // The text that the command running now wrote to say it is at work; empty when none.
+    QString m_enCurso;
     bool m_cargado = false;
     bool m_descargado = false;
 };

@@ -52,7 +52,7 @@ QVector<InformeGrid::Fila> FilasDeGrid(const FlexGrid* g) {
 
 void ImprimirGrid(FlexGrid* grid, const QString& titulo) {
     ProcGuard guard("Module1.ImprimirGrid");
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), FilasDeGrid(grid));
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), FilasDeGrid(grid));
 
     FrmSelTipoInforme selector;
     selector.exec();

@@ -11,6 +11,7 @@
 #include "data/program/Module1.h"
 #include "frmBuscar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -148,6 +149,53 @@ void GuardarEstado(QWidget* window, FlexGrid* grid) {
     SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), anchos.join(QLatin1Char(',')));
 }
 
+namespace {
+
+// The title bar and borders a window has, or will have: its own once the window manager has
+// framed it; before that (a window restored before it is shown) those of another framed window of
+// the program, which the same window manager decorates alike; none when no window is framed yet.
+QSize Marco(const QWidget* window) {
+    const auto marcoDe = [](const QWidget* w) { return (w->frameGeometry().size() - w->geometry().size()).expandedTo(QSize(0, 0)); };
+    const QSize propio = marcoDe(window);
+    if (!propio.isEmpty() || window->isVisible()) return propio;
+    for (const QWidget* otra : QApplication::topLevelWidgets()) {
+        if (otra == window || !otra->isVisible() || otra->windowType() != Qt::Window) continue;
+        const QSize marco = marcoDe(otra);
+        if (!marco.isEmpty()) return marco;
+    }
+    return propio;
+}
+
+// Once the window manager has framed a window placed before it was shown, the window is put back
+// on the screen if its real frame took it off; then it watches no more, so the user's own moves
+// are never undone.
+class Recolocar : public QObject {
+public:
+    explicit Recolocar(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(Nombre());
+        window->installEventFilter(this);
+    }
+    static QString Nombre() { return QStringLiteral("Module1.Recolocar"); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (watched == m_window && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && m_window->isVisible() &&
+            m_window->frameGeometry().size() != m_window->geometry().size()) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+            const QRect r = EnPantalla(m_window, QRect(m_window->pos(), m_window->size()));
+            if (r.topLeft() != m_window->pos()) m_window->move(r.topLeft());
+            if (r.size() != m_window->size()) m_window->resize(r.size());
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+}  // namespace
+
 QRect EnPantalla(const QWidget* window, QRect r) {
     // A rectangle with no size (a value edited by hand) takes the window's own.
     if (r.width() <= 0) r.setWidth(window->width());
@@ -158,8 +206,7 @@ QRect EnPantalla(const QWidget* window, QRect r) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return r;
     const QRect area = screen->availableGeometry();
-    // The title bar and borders, once the window manager has given the window some.
-    const QSize marco = (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
+    const QSize marco = Marco(window);
     r.setSize(r.size().boundedTo(area.size() - marco));
     r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width() - marco.width()));
     r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height() - marco.height()));
@@ -177,6 +224,8 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     const QRect r = EnPantalla(window, QRect(left / tw, top / tw, width / tw, height / tw));
     window->move(r.topLeft());
     window->resize(r.size());
+    // Not framed yet: its frame may still differ from the one counted.
+    if (!window->isVisible() && !window->findChild<QObject*>(Recolocar::Nombre(), Qt::FindDirectChildrenOnly)) new Recolocar(window);
     if (!grid) return;
     QString lista =
         SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), QStringLiteral("SinDefinir"));

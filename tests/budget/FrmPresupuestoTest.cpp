@@ -10,6 +10,8 @@
 #include "budget/FrmPresupuesto.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "data/db/DataRules.h"
+#include "data/db/ModBD.h"
+#include "data/ledger/ModConceptos.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -333,8 +335,49 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
     EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
 }
 
+// Tab from the last box the user can type in goes to Aplicar, which the box's amount has enabled
+// by then, changed or not; a box holding no amount keeps the focus after one message.
+TEST_F(FrmPresupuestoTest, TabFromTheLastBoxReachesAplicar) {
+    struct Caso {
+        const char* como;
+        bool mensual;
+        int caja;
+        const char* texto;  // typed over the box; none leaves it as it is
+        bool aceptado;
+    } casos[] = {
+        {"a changed annual total", false, 0, "1200", true},
+        {"an annual total left as it was", false, 0, nullptr, true},
+        {"a changed December", true, 12, "250", true},
+        {"an annual total that is no amount", false, 0, "doce", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        prompter.clear();
+        FrmPresupuesto& w = abrir();
+        if (c.mensual) w.OptMes->click();
+        QLineEdit* caja = w.TxtMes[c.caja];
+        caja->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (c.texto) {
+            caja->selectAll();
+            QTest::keyClicks(caja, QString::fromUtf8(c.texto));
+        }
+        QTest::keyClick(caja, Qt::Key_Tab);
+        if (c.aceptado) {
+            EXPECT_TRUE(prompter.messages().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), w.CmdAplicar);
+            EXPECT_TRUE(w.CmdAplicar->isEnabled());
+        } else {
+            EXPECT_EQ(prompter.messages(), QStringList{"Ha de introducir un numero"});
+            EXPECT_EQ(QApplication::focusWidget(), caja);
+        }
+        cerrarVentanasPresupuesto();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);  // Tab applies nothing
+}
+
 // Whatever way the user leaves a box, what it holds is applied or refused: Tab from the annual
-// box or from December lands on Cancelar (Aplicar is still disabled), Shift+Tab goes back, and
+// box or from December lands on Aplicar, Shift+Tab goes back, and
 // Aceptar or Aplicar pressed while the focus is still in the box take it in first.
 TEST_F(FrmPresupuestoTest, EveryWayOfLeavingABoxTakesInWhatItHolds) {
     struct Caso {
@@ -485,4 +528,48 @@ TEST_F(FrmPresupuestoTest, TheYearIsTheOneActiveWhenTheWindowOpened) {
     w.CmdAplicar->click();
     EXPECT_EQ(meses("COMIDA", 2024), QStringList(12, "1"));
     EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE EjercicioPRE = 2025"), 0);
+}
+
+// A concept deleted while budget windows show it leaves their lists at once, its pending amounts
+// with it; one deleted behind the program's back is refused at Aplicar with a message; a concept
+// created again under the name gets twelve rows, never twenty-four; the emptied database closes
+// the windows.
+TEST_F(FrmPresupuestoTest, AConceptThatGoesLeavesTheOpenWindows) {
+    const auto lista = [](const FrmPresupuesto& w) {
+        QStringList out;
+        for (int i = 0; i < w.CmbConceptos->count(); ++i) out << w.CmbConceptos->itemText(i);
+        return out;
+    };
+    FrmPresupuesto& w = abrir();
+    escribir(w, 0, "600");
+    ASSERT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+    ModConceptos::Borrar("COMIDA");  // as the concepts window deletes it
+    EXPECT_EQ(lista(w), QStringList({"NOMINA", "LUZ"}));
+    EXPECT_EQ(w.CmbConceptos->currentText(), "NOMINA");
+    EXPECT_EQ(w.TxtTipoCon->text(), "INGRESO");
+    EXPECT_EQ(cajas(w), QStringList(13, QString::fromUtf8("0,00 €")));
+    EXPECT_FALSE(w.CmdAplicar->isEnabled());
+    w.CmdAceptar->click();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
+
+    // Deleted by another program: nothing tells the window until it writes.
+    FrmPresupuesto& v = abrir();
+    escribir(v, 0, "600");
+    ASSERT_EQ(v.CmbConceptos->currentText(), "NOMINA");
+    Conexion().Execute("DELETE FROM CONCEPTOS WHERE CodigoCON = 'NOMINA'");
+    v.CmdAceptar->click();
+    EXPECT_EQ(prompter.messages(), QStringList{FilasPresupuesto::TextoSinConcepto("NOMINA")});
+    EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO"), 0);
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(lista(v), QStringList{"LUZ"});
+
+    // Created again: twelve rows of 0, and the open window offers it.
+    ASSERT_TRUE(ModConceptos::Alta({"NOMINA", QString::fromUtf8("Nómina"), "INGRESO", ""}, 2024));
+    EXPECT_EQ(meses("NOMINA"), QStringList(12, "0"));
+    EXPECT_EQ(lista(v), QStringList({"LUZ", "NOMINA"}));
+    EXPECT_EQ(v.CmbConceptos->currentText(), "LUZ");
+
+    ModBD::Vaciar({2024});
+    EXPECT_TRUE(ventanasPresupuesto().isEmpty());
 }

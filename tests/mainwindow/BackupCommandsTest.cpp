@@ -96,7 +96,7 @@ TEST_F(BackupCommandsTest, BackupAnsweredNoOrCancelledWritesNothing) {
     db->prompter.answer(Vb::Yes);  // and no file chosen
     w.Click(QStringLiteral("mnuHacerCopia"));
     EXPECT_EQ(db->prompter.calls.size(), 2);
-    EXPECT_EQ(w.Estado(), QStringLiteral("Haciendo Copia de Seguridad, Por Favor, Espere..."));
+    EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));  // no backup is being made
     EXPECT_TRUE(FilesBelow(copias.path()).isEmpty());
     EXPECT_TRUE(Conexion().IsOpen());
 }

@@ -73,7 +73,7 @@ TEST_F(EntryLoopTest, EachEntryPresetsTheNext) {
     EXPECT_EQ(modals.pending(), 0);
     EXPECT_EQ(apuntes(), (QStringList{"2024-03-03|NOMINA|100|CAJA", "2024-03-03|LUZ|-20|CAJA", "2024-03-04|LUZ|-3.5|TARJETA",
                                       "2024-03-04|LUZ|-4|TARJETA"}));
-    EXPECT_EQ(w.Estado(), QString::fromUtf8("Introducción de Apuntes"));
+    EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));  // the entering is over
 
     // A later use starts from the last accepted entry; a cancelled cycle keeps what was remembered.
     esperar({QDate(2024, 3, 4), "LUZ", "TARJETA", QDate(2024, 5, 5), "AGUA", "BANCO", "9", Ciclo::Cancelar});
@@ -134,11 +134,18 @@ TEST_F(EntryLoopTest, SpecialConceptsAskAfterTheDialogAndMissingDataStopsTheLoop
     w.Click("MnuIntroducirApuntes");
     EXPECT_EQ(db->prompter.messages(), QStringList{"Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"});
     EXPECT_TRUE(modals.handled.size() == 1 && modals.unexpected.isEmpty());
+    EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));  // refused: no entering goes on
 }
 
 TEST_F(EntryLoopTest, TransfersMenuItemAsksForATransfer) {
     frmMain& w = frmMain::instance();
-    modals.then<frmTraspasos>([](frmTraspasos* d) {
+    // Entries typed before: the line no longer says that entries are being entered while the
+    // transfer dialog is open.
+    esperar({QDate(2024, 6, 14), "AGUA", "BANCO", {}, nullptr, nullptr, "1", Ciclo::Cancelar});
+    w.Click("MnuIntroducirApuntes");
+    QString durante;
+    modals.then<frmTraspasos>([&](frmTraspasos* d) {
+        durante = w.Estado();
         d->txtImporte->setText("10");
         d->txtDescripcion->setText("a caja");
         d->cmbCuentaOrigen->setCurrentText("BANCO");
@@ -146,6 +153,7 @@ TEST_F(EntryLoopTest, TransfersMenuItemAsksForATransfer) {
         d->CmdAceptar->click();
     });
     w.Toolbar1_ButtonClick("introtras");
+    EXPECT_EQ(durante, QStringLiteral("En Espera"));
     EXPECT_EQ(apuntes(), (QStringList{"2024-06-14|TRASPASO|-10|BANCO", "2024-06-14|TRASPASO|10|CAJA"}));
     EXPECT_TRUE(modals.unexpected.isEmpty());
 }

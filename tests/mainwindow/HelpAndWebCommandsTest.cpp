@@ -127,8 +127,8 @@ TEST_F(MainWindowTest, ThanksOpensAFreshModalWindowOwnedByTheMainWindowEachTime)
         });
         w.Click(QStringLiteral("mnuGracias"));
         EXPECT_EQ(modals.pending(), 0);
-        EXPECT_EQ(w.Estado(), QStringLiteral("Agradecimientos"));  // no text after
-        EXPECT_TRUE(w.findChildren<frmGracias*>().isEmpty());      // let go of once closed
+        EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));    // no text after: the idle one
+        EXPECT_TRUE(w.findChildren<frmGracias*>().isEmpty());  // let go of once closed
     }
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].isNull() && shown[1].isNull());

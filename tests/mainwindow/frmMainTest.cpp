@@ -275,7 +275,8 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
         w.Click(QLatin1String(c.item));
         const QString before = QString::fromUtf8(c.before), after = QString::fromUtf8(c.after);
         EXPECT_EQ(during, before.isEmpty() ? QStringLiteral("antes") : before);
-        EXPECT_EQ(w.Estado(), !after.isEmpty() ? after : !before.isEmpty() ? before : QStringLiteral("antes"));
+        // Without a text after, the text that said the command was at work gives way to the idle one.
+        EXPECT_EQ(w.Estado(), !after.isEmpty() ? after : !before.isEmpty() ? QStringLiteral("En Espera") : QStringLiteral("antes"));
     }
     // The procedure name of a command is on the error stack while it runs.
     QStringList stack;
@@ -301,10 +302,10 @@ TEST_F(MainWindowTest, ACommandGivenUpStillWritesItsTextAfter) {
             w.Click(QLatin1String(item));
             EXPECT_EQ(w.Estado(), w.Comando(QLatin1String(item))->despues);
         }
-        // A command without a text after keeps the one it started with.
+        // A command without a text after puts the idle text back.
         w.SetAccion(QStringLiteral("MnuVerApuntes"), abandono);
         w.Click(QStringLiteral("MnuVerApuntes"));
-        EXPECT_EQ(w.Estado(), QStringLiteral("Ver Apuntes"));
+        EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
     }
 }
 
@@ -365,7 +366,7 @@ TEST_F(MainWindowTest, TheJournalCommandOpensOneJournalWindow) {
     ASSERT_TRUE(FrmApuntes::isLoaded());
     FrmApuntes* first = &FrmApuntes::instance();
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(w.Estado(), QStringLiteral("Ver Apuntes"));
+    EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
     w.TBMain->Button(QStringLiteral("apuntes"))->trigger();  // the toolbar runs the same command
     EXPECT_EQ(&FrmApuntes::instance(), first);
     FrmApuntes::unload();
@@ -385,10 +386,10 @@ TEST_F(MainWindowTest, MasterDataCommandsFollowTheirInstancePolicies) {
     item("MnuConceptosContables")->trigger();
     item("MnuConceptosContables")->trigger();  // a new window each time
     EXPECT_EQ(open("FrmConceptos2"), 2);
-    EXPECT_EQ(w.Estado(), QStringLiteral("Conceptos Contables"));
+    EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
     item("mnuMantenimientoUsuarios")->trigger();
     EXPECT_EQ(open("FrmUsuarios3"), 1);
-    EXPECT_EQ(w.Estado(), QStringLiteral("Mantenimiento de Usuarios"));
+    EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
     frmMain::unload();  // closing the main window closes them all
     EXPECT_EQ(open("FrmCuentas2") + open("FrmConceptos2") + open("FrmUsuarios3"), 0);
 }

@@ -57,8 +57,8 @@ TEST_F(PeriodicTest, RefusedWithoutAccountsOrConcepts) {
     db.addConcept("LUZ", "GASTO");
     principal.Click("mnuApuntesPeriodicos");
     principal.TBMain->Button("apuper")->trigger();
-    EXPECT_EQ(abiertas(), 2);  // every request opens a window of its own
-    EXPECT_EQ(principal.Estado(), QString::fromUtf8("Apuntes Periódicos"));
+    EXPECT_EQ(abiertas(), 2);                                    // every request opens a window of its own
+    EXPECT_EQ(principal.Estado(), QStringLiteral("En Espera"));  // the command is over once the window opened
     for (QWidget* v : QApplication::topLevelWidgets())
         if (qobject_cast<FrmApuPer2*>(v)) v->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,7 @@
 #include "widgets/frmBuscar.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -276,6 +277,43 @@ TEST(GridServicesTest, RestoredWindowsComeBackOnTheScreen) {
     Module1::RecuperarEstado(&w);
     EXPECT_EQ(w.pos(), QPoint(80, 100));
     EXPECT_EQ(w.size(), QSize(300, 200));
+}
+
+// A window saved against the bottom right corner comes back with its title bar and borders on
+// the screen too: counted before it is shown when another window shows the frame the window
+// manager draws, and put right once it has its own frame otherwise.
+TEST(GridServicesTest, ARestoredWindowComesBackWithItsFrameOnTheScreen) {
+    TestEnvironment env;
+    Module1::SeccionEstado = "PEPE\\Estado";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (auto [clave, valor] : {std::pair{"ApuntesContablesTop", "900000"}, std::pair{"ApuntesContablesLeft", "900000"},
+                                std::pair{"ApuntesContablesHeight", "6000"}, std::pair{"ApuntesContablesWidth", "9000"}})
+        SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", clave, valor);
+    for (bool otraVisible : {true, false}) {
+        SCOPED_TRACE(otraVisible ? "another window framed" : "no window framed yet");
+        QWidget otra;
+        otra.setWindowTitle("Velmora");
+        if (otraVisible) {
+            otra.show();
+            QApplication::processEvents();
+        }
+        const QSize marco = otra.frameGeometry().size() - otra.geometry().size();
+        ASSERT_EQ(marco.isEmpty(), !otraVisible);  // the platform frames the windows it shows
+        QWidget w;
+        w.setWindowTitle("Apuntes Contables");
+        Module1::RecuperarEstado(&w);
+        if (otraVisible) {
+            EXPECT_TRUE(area.contains(QRect(w.pos(), w.size() + marco))) << w.x() << "," << w.y();
+        }
+        w.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().bottom() << " > " << area.bottom();
+        EXPECT_EQ(w.size(), QSize(600, 400));
+        // Moved by the user afterwards, it stays where it was put.
+        w.move(area.right() - 100, area.top() + 10);
+        QApplication::processEvents();
+        EXPECT_EQ(w.pos(), QPoint(area.right() - 100, area.top() + 10));
+    }
 }
 
 TEST(GridServicesTest, GetTokenTakesTheListApart) {

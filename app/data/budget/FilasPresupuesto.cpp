@@ -9,11 +9,15 @@
 
 namespace FilasPresupuesto {
 
+namespace {
+const QString kEspecial = QStringLiteral("ESPECIAL");
+}  // namespace
+
 QVector<Concepto> Conceptos() {
     ProcGuard guard("FilasPresupuesto.Conceptos");
     Recordset rs = Conexion().Query(
         QStringLiteral("SELECT CodigoCON, DescripcionCON, TipoCON FROM CONCEPTOS WHERE NOT TipoCON = ? COLLATE NOCASE ORDER BY rowid"),
-        {QStringLiteral("ESPECIAL")});
+        {kEspecial});
     QVector<Concepto> lista;
     lista.reserve(rs.RecordCount());
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
@@ -39,12 +43,17 @@ Meses Leer(const QString& concepto, int ejercicio) {
     return meses;
 }
 
-bool Grabar(const QString& concepto, int ejercicio, const std::array<Currency, 12>& importes) {
+Grabado Grabar(const QString& concepto, int ejercicio, const std::array<Currency, 12>& importes) {
     ProcGuard guard("FilasPresupuesto.Grabar");
     for (const Currency& importe : importes)
         if (!DataRules::ImporteAdmitido(ImporteGuardado(importe))) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
     DbConnection& db = Conexion();
     DbTransaction t(db);
+    // Checked in the same transaction as the write: no other window can delete it in between.
+    if (!db.Scalar(QStringLiteral("SELECT 1 FROM CONCEPTOS WHERE CodigoCON = ? AND NOT TipoCON = ? COLLATE NOCASE LIMIT 1"),
+                   {concepto, kEspecial})
+             .isValid())
+        return Grabado::SinConcepto;
     const bool nuevo =
         !db.Scalar(QStringLiteral("SELECT 1 FROM PRESUPUESTO WHERE EjercicioPRE = ? AND ConceptoPRE = ? LIMIT 1"), {ejercicio, concepto})
              .isValid();
@@ -60,7 +69,11 @@ bool Grabar(const QString& concepto, int ejercicio, const std::array<Currency, 1
                        {concepto, importe, fecha, ejercicio, ejercicio, concepto, fecha});
     }
     t.Commit();
-    return nuevo;
+    return nuevo ? Grabado::Anadidas : Grabado::Reescritas;
+}
+
+QString TextoSinConcepto(const QString& concepto) {
+    return QStringLiteral("El Concepto Contable ") + concepto + QStringLiteral(" ya no existe: no se ha guardado su presupuesto.");
 }
 
 Currency ParteMensual(Currency anual) { return Currency::fromDouble(anual.toDouble() / 12.0); }

@@ -10,6 +10,7 @@
 #include "VbError.h"
 #include "data/ledger/PasswordHash.h"
 #include "data/program/AppInfo.h"
+#include "data/program/AvisoDatos.h"
 #include "data/program/DataDialogs.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
@@ -48,9 +49,12 @@ void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concep
     const QString meses = QStringLiteral(
         "WITH RECURSIVE Meses(Mes) AS (SELECT 1 UNION ALL SELECT Mes + 1 FROM Meses WHERE Mes < 12) "
         "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) "
-        "SELECT CodigoCON, 0, printf('%04d-%02d-01', ?1, Mes), ?1 FROM CONCEPTOS, Meses");
+        "SELECT CodigoCON, 0, printf('%04d-%02d-01', ?1, Mes), ?1 FROM CONCEPTOS, Meses "
+        "WHERE NOT EXISTS (SELECT 1 FROM PRESUPUESTO WHERE EjercicioPRE = ?1 AND ConceptoPRE = CodigoCON)");
+    // A concept that already has rows in the year (left by a budget written under its name
+    // before it was created again) keeps them: never a second set of twelve.
     if (concepto.isEmpty()) db.Execute(meses + QStringLiteral(" ORDER BY CodigoCON, Mes"), {ejercicio});
-    else db.Execute(meses + QStringLiteral(" WHERE CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
+    else db.Execute(meses + QStringLiteral(" AND CodigoCON = ?2 ORDER BY Mes"), {ejercicio, concepto});
 }
 
 // ---- A column's values ---------------------------------------------------------------------
@@ -87,6 +91,7 @@ void Vaciar(DbConnection& db, const QList<int>& ejercicios) {
     for (int ejercicio : ejercicios) db.Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {ejercicio});
     CrearDatosPorDefecto(db);
     t.Commit();
+    AvisoDatos::instance().AvisarConceptos();
 }
 
 // ---- Connection ----------------------------------------------------------------------------

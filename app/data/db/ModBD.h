@@ -20,7 +20,7 @@ namespace ModBD {
 void CrearDatosPorDefecto();
 void CrearDatosPorDefecto(DbConnection& db);
 // Twelve budget rows of amount 0, one per month of `ejercicio`, for one concept or (empty code)
-// for every concept.
+// for every concept that has no row in that year yet.
 void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concepto = QString());
 
 // ---- Emptying ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/OrdenEspanol.h"
 
@@ -57,6 +58,7 @@ bool Alta(const Concepto& concepto, int ejercicio) {
                {codigo, concepto.descripcion, concepto.tipo, concepto.notas});
     ModBD::CrearPresupuestoCero(db, ejercicio, codigo);
     t.Commit();
+    AvisoDatos::instance().AvisarConceptos();
     return true;
 }
 
@@ -77,6 +79,7 @@ bool Modificar(const QString& anterior, const Concepto& concepto) {
     db.Execute(QStringLiteral("UPDATE APUPER SET ConceptoAPP = ? WHERE ConceptoAPP = ?"), {codigo, clave});
     db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ? WHERE ConceptoPRE = ?"), {codigo, clave});
     t.Commit();
+    AvisoDatos::instance().AvisarConceptos();
     return true;
 }
 
@@ -101,6 +104,7 @@ void Borrar(const QString& codigo) {
     db.Execute(QStringLiteral("DELETE FROM PRESUPUESTO WHERE ConceptoPRE = ?"), {DataRules::NombreClave(codigo)});
     db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {DataRules::NombreClave(codigo)});
     t.Commit();
+    AvisoDatos::instance().AvisarConceptos();
 }
 
 }  // namespace ModConceptos

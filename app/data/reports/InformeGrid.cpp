@@ -20,8 +20,8 @@ Tipo TipoDe(int tipoSel) {
     }
 }
 
-Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
-    Currency total;
+SumaInforme LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
+    SumaInforme total;
     DbTransaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM TMPPRINT"));
     const QString insert = QStringLiteral(
@@ -29,7 +29,7 @@ Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
     auto dinero = [](const std::optional<Currency>& c) { return c ? QVariant::fromValue(*c) : QVariant(); };
     for (const Fila& f : filas) {
-        if (f.importe) total += *f.importe;
+        if (f.importe) total.Sumar(*f.importe);
         db.Execute(insert, {f.fecha.isValid() ? QVariant(f.fecha) : QVariant(), f.concepto, f.descripcion, dinero(f.importe),
                             dinero(f.saldo), f.notas, f.cuenta});
     }
@@ -37,45 +37,64 @@ Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
     return total;
 }
 
-Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& m, Currency total, const QString& titulo,
+namespace {
+
+// One line per group, in the order of its key (dates as dates): the group's sum of the amounts,
+// which may pass the money type (SQLite would stop at it, so each amount is added as two parts
+// that cannot), and the sum converted into the alternative currency.
+ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
+    const QString clave = tipo == PorConceptos ? QStringLiteral("ConceptoTMP")
+                          : tipo == PorCuentas ? QStringLiteral("CuentaTMP")
+                                               : QStringLiteral("FechaTMP");
+    constexpr qint64 kParte = 10000000000;
+    // Column names come from this fixed text only.
+    const Recordset rs = db.Query(QStringLiteral("SELECT ") + clave +
+                                      QStringLiteral(" AS GrupoTMP, SUM(ImporteTMP / ?) AS AltaTMP, SUM(ImporteTMP % ?) AS BajaTMP, "
+                                                     "SUM(ImporteTMP * ?) AS ImpAltTMP FROM TMPPRINT GROUP BY ") +
+                                      clave + QStringLiteral(" ORDER BY ") + clave,
+                                  {kParte, kParte, m.factor / double(Currency::Scale)});
+    ReportData datos({QStringLiteral("GrupoTMP"), QStringLiteral("ImporteTMP"), QStringLiteral("ImpAltTMP")},
+                     {tipo == PorFechas ? FieldType::Date : FieldType::Text, FieldType::Money, FieldType::Number});
+    for (const QVector<QVariant>& f : rs.Rows()) {
+        QVector<QVariant> fila(3);
+        if (!f[0].isNull()) fila[0] = tipo == PorFechas ? QVariant(Recordset::toDate(f[0])) : QVariant(Recordset::toText(f[0]));
+        if (!f[1].isNull()) {
+            SumaInforme suma;
+            suma.SumarDiezMilesimas(__int128(f[1].toLongLong()) * kParte + f[2].toLongLong());
+            // Beyond the money type the line says so, in words the report prints as they are.
+            if (const auto valor = suma.Valor()) fila[1] = QVariant::fromValue(*valor);
+            else fila[1] = suma.Texto(m.datosPrincipal);
+        }
+        if (!f[3].isNull()) fila[2] = f[3].toDouble();
+        datos.AddRow(std::move(fila));
+    }
+    return datos;
+}
+
+}  // namespace
+
+Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& m, const SumaInforme& total, const QString& titulo,
                  const QString& usuario) {
     Informe informe;
-    QString sql;
-    FieldType grupo = FieldType::Text;
-    QVariantList params;
-    // The buffer keeps the grid's order; the groups come in the order of their key (dates as
-    // dates). Column names come from this fixed text only.
-    switch (tipo) {
-        case Detallado:
-            sql = QStringLiteral(
-                "SELECT FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, (ImporteTMP * ?) AS ImpAltTMP, "
-                "(SaldoTMP * ?) AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid");
-            params = {m.factor, m.factor};
-            informe.Diseno = rptApuntes();
-            break;
-        case PorConceptos:
-        case PorCuentas:
-        case PorFechas: {
-            const QString clave = tipo == PorConceptos ? QStringLiteral("ConceptoTMP")
-                                  : tipo == PorCuentas ? QStringLiteral("CuentaTMP")
-                                                       : QStringLiteral("FechaTMP");
-            sql = QStringLiteral("SELECT ") + clave +
-                  QStringLiteral(
-                      " AS GrupoTMP, SUM(ImporteTMP) AS ImporteTMP, SUM(ImporteTMP * ?) AS ImpAltTMP FROM TMPPRINT "
-                      "GROUP BY ") +
-                  clave + QStringLiteral(" ORDER BY ") + clave;
-            params = {m.factor};
-            if (tipo == PorFechas) grupo = FieldType::Date;
-            informe.Diseno = rptApuntesG();
-            break;
-        }
+    // The alternative currency's figures are conversions of the amounts, kept as numbers: they
+    // are never held at the money type's limit.
+    const double factor = m.factor / double(Currency::Scale);
+    if (tipo == Detallado) {
+        // The buffer keeps the grid's order.
+        informe.Diseno = rptApuntes();
+        informe.Datos = ReportData::FromRecordset(
+            db.Query(QStringLiteral("SELECT FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, (ImporteTMP * ?) AS ImpAltTMP, "
+                                    "(SaldoTMP * ?) AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid"),
+                     {factor, factor}),
+            {{QStringLiteral("FechaTMP"), FieldType::Date},
+             {QStringLiteral("ImporteTMP"), FieldType::Money},
+             {QStringLiteral("SaldoTMP"), FieldType::Money},
+             {QStringLiteral("ImpAltTMP"), FieldType::Number},
+             {QStringLiteral("SdoAltTMP"), FieldType::Number}});
+    } else {
+        informe.Diseno = rptApuntesG();
+        informe.Datos = Grupos(db, tipo, m);
     }
-    informe.Datos = ReportData::FromRecordset(db.Query(sql, params), {{QStringLiteral("FechaTMP"), FieldType::Date},
-                                                                      {QStringLiteral("GrupoTMP"), grupo},
-                                                                      {QStringLiteral("ImporteTMP"), FieldType::Money},
-                                                                      {QStringLiteral("SaldoTMP"), FieldType::Money},
-                                                                      {QStringLiteral("ImpAltTMP"), FieldType::Money},
-                                                                      {QStringLiteral("SdoAltTMP"), FieldType::Money}});
 
     ReportDesign& r = informe.Diseno;
     if (tipo == Detallado) {
@@ -99,9 +118,10 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
     cabecera.Controls(QStringLiteral("Lblusuario")).Caption = QStringLiteral("Usuario: ") + usuario;
     cabecera.Controls(QStringLiteral("lbltitulo")).Caption = titulo;
 
-    r.Control(QStringLiteral("TotImporteTMP")).Caption = Regional::format(total, m.principal);
-    r.Control(QStringLiteral("TotImpAltTMP")).Caption = Regional::format(total.toDouble() * m.factor, m.alternativa);
+    r.Control(QStringLiteral("TotImporteTMP")).Caption = total.Texto(m.principal);
+    r.Control(QStringLiteral("TotImpAltTMP")).Caption = Regional::format(total.Unidades() * m.factor, m.alternativa);
     if (tipo == Detallado) rptApuntes::AjustarCifras(r, informe.Datos);
+    else rptApuntesG::AjustarCifras(r, informe.Datos);
     return informe;
 }
 

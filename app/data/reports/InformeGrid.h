@@ -13,6 +13,7 @@
 
 #include "Currency.h"
 #include "ReportModel.h"
+#include "SumaInforme.h"
 
 #include <QDate>
 #include <QString>
@@ -55,13 +56,15 @@ struct Monedas {
     double factor = 1.0;       // alternative = amount × factor
 };
 
-// Empties TMPPRINT and copies the rows in their order; returns the sum of their amounts. A failure
-// leaves the buffer as it was and raises the error.
-Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas);
+// Empties TMPPRINT and copies the rows in their order; returns the sum of their amounts, which
+// may pass the money type. A failure leaves the buffer as it was and raises the error.
+SumaInforme LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas);
 
 // Reads TMPPRINT back as the report of a type, with its title, user, headings, formats, visibility
-// and totals set.
-Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& monedas, Currency total, const QString& titulo,
-                 const QString& usuario);
+// and totals set. A group's sum or the total beyond the money type prints as such; the
+// alternative currency's figures are conversions, printed whatever their size. Every figure
+// prints whole, on one line, none over another or over "TOTAL:".
+Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& monedas, const SumaInforme& total,
+                 const QString& titulo, const QString& usuario);
 
 }  // namespace InformeGrid

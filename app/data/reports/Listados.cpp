@@ -1,8 +1,12 @@
 #include "Listados.h"
 
+#include "CifrasInforme.h"
 #include "RptLstApu.h"
 #include "RptLstApuPer.h"
+#include "SumaInforme.h"
 #include "data/db/DbConnection.h"
+
+#include <algorithm>
 
 namespace Listados {
 
@@ -107,7 +111,22 @@ Informe Preparar(DbConnection& db, const Definicion& d, int ejercicio, const QDa
                                                                             {QStringLiteral("Ejercicio") + sufijo, FieldType::Number}});
     ReportDesign& r = informe.Diseno;
     r.Sections(QStringLiteral("Detalle")).Controls(QStringLiteral("txtImporteAPU")).DataFormat = formatoDatosPrincipal;
-    r.Sections(QStringLiteral("Pie")).Controls(QStringLiteral("SumaImpAPU")).DataFormat = formatoDatosPrincipal;
+    // The total is added here, without the money type's limit, and printed as a caption: a sum
+    // beyond the limit says so. "Total:" moves left of it when it is wide.
+    ReportSection& pie = r.Sections(QStringLiteral("Pie"));
+    ReportControl& suma = pie.Controls(QStringLiteral("SumaImpAPU"));
+    SumaInforme total;
+    const int campo = informe.Datos.FieldIndex(suma.DataField);
+    for (int fila = 0; fila < informe.Datos.RowCount(); ++fila)
+        if (const QVariant& v = informe.Datos.Value(fila, campo); v.isValid() && !v.isNull()) total.Sumar(v.value<Currency>());
+    suma.Kind = ControlKind::Label;
+    suma.Caption = total.Texto(formatoDatosPrincipal);
+    suma.DataFormat = formatoDatosPrincipal;
+    const int ancho = CifrasInforme::AnchoNecesario(suma, informe.Datos);
+    suma.Left = std::max(0, suma.Left + suma.Width - ancho);
+    suma.Width = ancho;
+    ReportControl& rotulo = pie.Controls(QStringLiteral("Etiqueta6"));
+    rotulo.Left = std::max(0, std::min(rotulo.Left, suma.Left - CifrasInforme::Separacion - rotulo.Width));
     ReportSection& cabecera = r.Sections(1);
     cabecera.Controls(QStringLiteral("LBLUSUARIO")).Caption = QStringLiteral("Usuario: ") + usuario;
     cabecera.Controls(QStringLiteral("lblTitulo")).Caption = d.titulo;

@@ -60,6 +60,8 @@ QString ReportData::Format(const QVariant& value, FieldType type, const QString&
     if (!value.isValid() || value.isNull()) return QString();
     switch (type) {
         case FieldType::Money: {
+            // A sum beyond the money type comes as the words that say so.
+            if (value.typeId() == QMetaType::QString) return value.toString();
             const Currency c = value.value<Currency>();
             return Regional::format(c, format.isEmpty() ? QStringLiteral("General Number") : format);
         }

@@ -7,6 +7,8 @@
 #include "data/budget/FilasPresupuesto.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/Ejercicios.h"
+#include "data/ledger/ModConceptos.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +35,9 @@ TEST(FilasPresupuestoTest, FirstSaveAddsTwelveRowsAndLaterSavesUpdateThem) {
     std::array<Currency, 12> importes;
     importes.fill(M("8.3333"));
     EXPECT_FALSE(FilasPresupuesto::Leer("COMIDA", 2024).presupuestado);
-    EXPECT_TRUE(FilasPresupuesto::Grabar("COMIDA", 2024, importes));
+    EXPECT_EQ(FilasPresupuesto::Grabar("COMIDA", 2024, importes), FilasPresupuesto::Grabado::Anadidas);
     importes[2] = M("-40.125");
-    EXPECT_FALSE(FilasPresupuesto::Grabar("COMIDA", 2024, importes));
+    EXPECT_EQ(FilasPresupuesto::Grabar("COMIDA", 2024, importes), FilasPresupuesto::Grabado::Reescritas);
     EXPECT_EQ(filas("COMIDA", 2024), 12);
     const auto meses = FilasPresupuesto::Leer("COMIDA", 2024);
     EXPECT_TRUE(meses.presupuestado);
@@ -59,7 +61,7 @@ TEST(FilasPresupuestoTest, MissingMonthIsReadAsEmptyAndNeverCreated) {
     EXPECT_FALSE(meses.importe[5].has_value());
     EXPECT_EQ(meses.importe[6], M("10"));
     importes.fill(M("20"));
-    EXPECT_FALSE(FilasPresupuesto::Grabar("COMIDA", 2024, importes));
+    EXPECT_EQ(FilasPresupuesto::Grabar("COMIDA", 2024, importes), FilasPresupuesto::Grabado::Reescritas);
     EXPECT_EQ(filas("COMIDA", 2024), 11);
 }
 
@@ -87,7 +89,41 @@ TEST(FilasPresupuestoTest, AnAmountBeyondTheLimitWritesNothing) {
     for (const auto& mes : FilasPresupuesto::Leer("COMIDA", 2024).importe) EXPECT_EQ(mes, M("10"));
     EXPECT_EQ(filas("LUZ", 2024), 0);
     importes[10] = M("20");
-    EXPECT_TRUE(FilasPresupuesto::Grabar("LUZ", 2024, importes));
+    EXPECT_EQ(FilasPresupuesto::Grabar("LUZ", 2024, importes), FilasPresupuesto::Grabado::Anadidas);
+}
+
+// A budget for a code that is no income or expense concept (deleted since the window read it, or
+// special) writes nothing; a concept created again under that name later gets its twelve rows
+// once, and a year created later adds none where rows exist.
+TEST(FilasPresupuestoTest, AConceptThatHasGoneGetsNoBudgetAndNeverTwoSets) {
+    TestDatabase t;
+    t.addConcept("AJUSTE", "ESPECIAL");
+    std::array<Currency, 12> importes;
+    importes.fill(M("50"));
+    for (const char* codigo : {"COMIDA", "AJUSTE"}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_EQ(FilasPresupuesto::Grabar(codigo, 2024, importes), FilasPresupuesto::Grabado::SinConcepto);
+        EXPECT_EQ(filas(codigo, 2024), 0);
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    }
+    EXPECT_EQ(FilasPresupuesto::TextoSinConcepto("COMIDA"),
+              QString::fromUtf8("El Concepto Contable COMIDA ya no existe: no se ha guardado su presupuesto."));
+
+    // Rows left under the name by an earlier build: creating the concept keeps them, twelve.
+    Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON) VALUES ('COMIDA', '', 'GASTO')");
+    ASSERT_EQ(FilasPresupuesto::Grabar("COMIDA", 2024, importes), FilasPresupuesto::Grabado::Anadidas);
+    Conexion().Execute("DELETE FROM CONCEPTOS WHERE CodigoCON = 'COMIDA'");
+    ASSERT_TRUE(ModConceptos::Alta({"COMIDA", "Comida", "GASTO", ""}, 2024));
+    EXPECT_EQ(filas("COMIDA", 2024), 12);
+    for (const auto& mes : FilasPresupuesto::Leer("COMIDA", 2024).importe) EXPECT_EQ(mes, M("50"));
+    // A new year: every concept without rows in it gets twelve of 0, the others keep theirs.
+    t.addConcept("LUZ", "GASTO");
+    Conexion().Execute(
+        "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('LUZ', 70000, '2025-01-01', 2025)");
+    Ejercicios::Crear(Conexion(), 2025);
+    EXPECT_EQ(filas("COMIDA", 2025), 12);
+    EXPECT_EQ(filas("LUZ", 2025), 1);
+    EXPECT_EQ(filas("AJUSTE", 2025), 12);
 }
 
 TEST(FilasPresupuestoTest, MonthlyShareOfAnAnnualAmount) {

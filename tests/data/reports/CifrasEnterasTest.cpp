@@ -6,6 +6,7 @@
 #include "data/db/DbConnection.h"
 #include "data/reports/InformeGrid.h"
 #include "data/reports/InformesMaestros.h"
+#include "data/reports/Listados.h"
 #include "data/reports/TextMetrics.h"
 
 #include "QtPrinters.h"
@@ -74,7 +75,7 @@ TEST(CifrasEnterasTest, TheDetailedPrintShowsEveryFigureWhole) {
         {"a balance at the money type's limit", {{QDate(2024, 3, 1), "LUZ", "recibo", -mayor, tope, "BANCO", ""}}},
     };
     for (const Caso& c : casos) {
-        const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), c.filas);
+        const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), c.filas);
         for (bool saldo : {false, true})
             for (bool alternativa : {false, true}) {
                 SCOPED_TRACE(std::string(c.nombre) + (saldo ? ", balance" : "") + (alternativa ? ", alternative" : ""));
@@ -125,4 +126,146 @@ TEST(CifrasEnterasTest, TheAccountsPrintShowsEveryBalanceWhole) {
                 EXPECT_EQ(informe.Diseno.Sections("Detalle").Height, 765);
             }
         }
+}
+
+namespace {
+
+// A band's text of a control, every line of it.
+QStringList lineas(const ReportModel& m, SectionKind kind, const char* control) {
+    for (const PlacedBand* b : m.Bands(kind))
+        for (const PlacedText& t : b->Texts)
+            if (t.Control == QLatin1String(control)) return t.Lines;
+    return {};
+}
+
+QVector<InformeGrid::Fila> filasIguales(int n, const QString& concepto, Currency importe, const QString& cuenta) {
+    return QVector<InformeGrid::Fila>(n, InformeGrid::Fila{QDate(2024, 3, 1), concepto, "x", importe, importe, cuenta, ""});
+}
+
+}  // namespace
+
+// The prints grouped by concept, account and date show each sum and total whole on one line, the
+// alternative currency's included, none over another nor over "TOTAL:"; small sums keep their
+// designed places.
+TEST(CifrasEnterasTest, TheGroupedPrintsShowEveryFigureWholeOnOneLine) {
+    TestDatabase t;
+    const Currency mayor = M("999999999999.99");
+    struct Caso {
+        const char* nombre;
+        QVector<InformeGrid::Fila> filas;
+        const char* total;
+    } casos[] = {
+        {"small", {{QDate(2024, 3, 1), "LUZ", "recibo", M("-40"), M("-40"), "BANCO", ""}}, "-40,00 €"},
+        {"twelve digits",
+         {{QDate(2024, 3, 1), "LUZ", "recibo", -mayor, -mayor, "BANCO", ""},
+          {QDate(2024, 3, 2), "VENTA", "venta", M("1094.12"), M("0"), "CAJA", ""},
+          {QDate(2024, 3, 2), "LUZ", "recibo", -mayor, -mayor, "CAJA", ""}},
+         "-1.999.999.998.905,86 €"},
+    };
+    for (const Caso& c : casos) {
+        const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), c.filas);
+        for (InformeGrid::Tipo tipo : {InformeGrid::PorConceptos, InformeGrid::PorCuentas, InformeGrid::PorFechas})
+            for (bool alternativa : {false, true}) {
+                SCOPED_TRACE(std::string(c.nombre) + ", type " + std::to_string(tipo) + (alternativa ? ", alternative" : ""));
+                const Informe informe = InformeGrid::Preparar(
+                    Conexion(), tipo, {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", false, alternativa}, kMonedas, total,
+                    "Listado de Apuntes", "ANA");
+                const ReportModel m = informe.Componer(kImpreso);
+                sinSolapes(m);
+                for (const PlacedBand* b : m.Bands(SectionKind::Detail))
+                    for (const PlacedText& x : b->Texts) EXPECT_LE(x.Lines.size(), 1) << x.Control.toStdString();
+                EXPECT_EQ(lineas(m, SectionKind::ReportFooter, "TotImporteTMP"), QStringList{QString::fromUtf8(c.total)});
+                EXPECT_EQ(lineas(m, SectionKind::ReportFooter, "TotImpAltTMP").size(), alternativa ? 1 : 0);
+                if (QLatin1String(c.nombre) == QLatin1String("small")) {
+                    EXPECT_EQ(informe.Diseno.Control("TXT1").Left, 6030);
+                    EXPECT_EQ(informe.Diseno.Control("txtNumeroCUE").Width, 4245);
+                    EXPECT_EQ(informe.Diseno.Control("Etiqueta6").Left, 3630);
+                }
+            }
+    }
+}
+
+// Sums beyond the money type, of a group or of the whole print, print as what they are; the
+// alternative currency's sums are conversions, never held at the money type's limit.
+TEST(CifrasEnterasTest, GroupedSumsBeyondTheMoneyTypeAreTold) {
+    TestDatabase t;
+    const Currency mayor = M("999999999999.99");
+    QVector<InformeGrid::Fila> filas = filasIguales(923, "VENTA", mayor, "BANCO");
+    filas += filasIguales(2, "LUZ", M("-1.5"), "CAJA");
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
+    EXPECT_FALSE(total.Valor().has_value());
+    const ReportModel m = InformeGrid::Preparar(Conexion(), InformeGrid::PorConceptos,
+                                                {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", false, true}, kMonedas, total,
+                                                "Listado de Apuntes", "ANA")
+                              .Componer(kImpreso);
+    sinSolapes(m);
+    const QString mas = QString::fromUtf8("más de 922.337.203.685.477,58 €");
+    EXPECT_EQ(m.Column("txtNumeroCUE"), QStringList({"LUZ", "VENTA"}));
+    EXPECT_EQ(m.Column("TXT1"), QStringList({QString::fromUtf8("-3,00 €"), mas}));
+    // 923 × 999.999.999.999,99 × 166,386 = 153.574.277.999.998.465 PTA, within a double's precision.
+    const QStringList alternativa = m.Column("TXT3");
+    ASSERT_EQ(alternativa.size(), 2);
+    EXPECT_EQ(alternativa[0], "-499 PTA");
+    EXPECT_TRUE(alternativa[1].startsWith("153.574.277.99") && alternativa[1].endsWith(" PTA") && alternativa[1].size() == 27)
+        << alternativa[1].toStdString();
+    EXPECT_EQ(lineas(m, SectionKind::ReportFooter, "TotImporteTMP"), QStringList{mas});
+    // Below the limit on the other side.
+    const SumaInforme negativo = InformeGrid::LlenarTmpPrint(Conexion(), filasIguales(923, "LUZ", -mayor, "CAJA"));
+    const ReportModel n = InformeGrid::Preparar(Conexion(), InformeGrid::PorCuentas,
+                                                {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", false, false}, kMonedas,
+                                                negativo, "Listado de Apuntes", "ANA")
+                              .Componer(kImpreso);
+    const QString menos = QString::fromUtf8("menos de -922.337.203.685.477,58 €");
+    EXPECT_EQ(n.Column("TXT1"), QStringList{menos});
+    EXPECT_EQ(lineas(n, SectionKind::ReportFooter, "TotImporteTMP"), QStringList{menos});
+}
+
+// The listings of the "Informes" menu print their total clear of "Total:" however large, and a
+// total beyond the money type as what it is.
+TEST(CifrasEnterasTest, ListingTotalsStayClearOfTheirLabel) {
+    TestDatabase t;
+    t.addConcept("VENTA", "INGRESO");
+    t.addAccount("CAJA");
+    const auto anotar = [](int n, Currency importe) {
+        for (const char* tabla : {"APUNTES", "APUPER"}) {
+            const QString s = QLatin1String(tabla) == QLatin1String("APUNTES") ? "APU" : "APP";
+            for (int i = 0; i < n; ++i)
+                Conexion().Execute(QString("INSERT INTO %1 (Fecha%2, Concepto%2, Descripcion%2, Importe%2, Ejercicio%2, Cuenta%2) "
+                                           "VALUES ('2024-03-01', 'VENTA', 'venta', ?, 2024, 'CAJA')")
+                                       .arg(tabla, s),
+                                   {QVariant::fromValue(importe)});
+        }
+    };
+    const Currency mayor = M("999999999999.99");
+    struct Caso {
+        const char* nombre;
+        int filas;
+        const char* total;
+    } casos[] = {
+        {"a million", 1, "1.000.000,00 €"},
+        {"past a million millions", 1, "1.000.000.999.999,99 €"},
+        {"beyond the money type", 922, "más de 922.337.203.685.477,58 €"},
+    };
+    Currency importe = M("1000000");
+    for (const Caso& c : casos) {
+        anotar(c.filas, importe);
+        importe = mayor;
+        for (const char* menu : {"mnuOrdenadoPorFechas", "MnuApuPerFechas"}) {
+            SCOPED_TRACE(std::string(c.nombre) + ", " + menu);
+            const Listados::Definicion* d = Listados::Buscar(QLatin1String(menu));
+            ASSERT_NE(d, nullptr);
+            const ReportModel m =
+                Listados::Preparar(Conexion(), *d, 2024, QDate(2024, 1, 1), QDate(2024, 12, 31), "ANA", "Currency").Componer(kImpreso);
+            EXPECT_EQ(lineas(m, SectionKind::ReportFooter, "SumaImpAPU"), QStringList{QString::fromUtf8(c.total)});
+            EXPECT_EQ(lineas(m, SectionKind::ReportFooter, "Etiqueta6"), QStringList{"Total:"});
+            for (const PlacedBand* b : m.Bands(SectionKind::ReportFooter)) {
+                PlacedBand pie = *b;
+                ReportModel solo;
+                solo.Paper = m.Paper;
+                solo.Pages.push_back(ReportPage{});
+                solo.Pages.back().Bands.push_back(pie);
+                sinSolapes(solo);
+            }
+        }
+    }
 }

@@ -34,7 +34,7 @@ InformeGrid::Columnas columnas(bool saldo, bool alternativa) {
 
 const InformeGrid::Monedas kMonedas{"Currency", "#,##0 \\P\\T\\A", "Currency", "#,##0 \\P\\T\\A", 166.386};
 
-ReportModel print(InformeGrid::Tipo tipo, const InformeGrid::Columnas& c, Currency total) {
+ReportModel print(InformeGrid::Tipo tipo, const InformeGrid::Columnas& c, const SumaInforme& total) {
     return InformeGrid::Preparar(Conexion(), tipo, c, kMonedas, total, "Listado de Apuntes", "ANA")
         .Componer(QDateTime(QDate(2024, 6, 15), QTime(10, 30)));
 }
@@ -43,8 +43,8 @@ ReportModel print(InformeGrid::Tipo tipo, const InformeGrid::Columnas& c, Curren
 
 TEST(InformeGridTest, FourReportTypesFromOneGrid) {
     TestDatabase t;
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
-    EXPECT_EQ(total, M("1440.25"));
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
+    EXPECT_EQ(total.Valor(), M("1440.25"));
     struct Case {
         int tipoSel;
         const char* group;  // control holding the first column
@@ -76,7 +76,7 @@ TEST(InformeGridTest, FourReportTypesFromOneGrid) {
 
 TEST(InformeGridTest, DetailedReportCarriesEveryColumnOfTheRow) {
     TestDatabase t;
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
     const ReportModel m = print(InformeGrid::Detallado, columnas(true, true), total);
     const PlacedBand& b = *m.Bands(SectionKind::Detail).at(0);
     EXPECT_EQ(b.Text("Texto1"), "15/01/2024");
@@ -97,7 +97,7 @@ TEST(InformeGridTest, DetailedReportCarriesEveryColumnOfTheRow) {
 
 TEST(InformeGridTest, CurrencyColumnsFollowWhatTheGridShows) {
     TestDatabase t;
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
     const QStringList controls = {"ETIQ2", "TXT2", "ETIQ3", "TXT3", "ETIQ4", "TXT4", "TotImpAltTMP"};
     struct Case {
         InformeGrid::Tipo tipo;
@@ -134,7 +134,7 @@ TEST(InformeGridTest, CurrencyColumnsFollowWhatTheGridShows) {
 
 TEST(InformeGridTest, GroupedAlternativeSumsUseTheBoundFactor) {
     TestDatabase t;
-    const Currency total = InformeGrid::LlenarTmpPrint(
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(
         Conexion(), {fila(QDate(2024, 1, 1), "A", "x", "10", "10", "C"), fila(QDate(2024, 1, 2), "A", "y", "0.01", "10.01", "C")});
     const ReportModel m = print(InformeGrid::PorConceptos, columnas(false, true), total);
     // 10,01 × 166,386 = 1.665,52
@@ -145,7 +145,7 @@ TEST(InformeGridTest, GroupedAlternativeSumsUseTheBoundFactor) {
 TEST(InformeGridTest, EachPrintStartsFromAnEmptyBuffer) {
     TestDatabase t;
     InformeGrid::LlenarTmpPrint(Conexion(), grid());
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), {fila(QDate(2024, 3, 1), "LUZ", "otra", "-1", "-1", "CAJA")});
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), {fila(QDate(2024, 3, 1), "LUZ", "otra", "-1", "-1", "CAJA")});
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM TMPPRINT").toInt(), 1);
     EXPECT_EQ(print(InformeGrid::Detallado, columnas(false, false), total).Column("Texto2"), QStringList{"otra"});
 }
@@ -153,7 +153,7 @@ TEST(InformeGridTest, EachPrintStartsFromAnEmptyBuffer) {
 TEST(InformeGridTest, AnEmptyGridPrintsAnEmptyReport) {
     TestDatabase t;
     InformeGrid::LlenarTmpPrint(Conexion(), grid());
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), {});
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), {});
     for (int tipo = 0; tipo < 4; ++tipo) {
         SCOPED_TRACE(tipo);
         const ReportModel m = print(InformeGrid::TipoDe(tipo), columnas(true, true), total);
@@ -168,8 +168,8 @@ TEST(InformeGridTest, RowsWithoutAmountAreCopiedAndCountNothing) {
     QVector<Fila> filas = grid();
     filas[1].importe.reset();
     filas[1].saldo.reset();
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
-    EXPECT_EQ(total, M("1480.25"));
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
+    EXPECT_EQ(total.Valor(), M("1480.25"));
     const ReportModel m = print(InformeGrid::Detallado, columnas(true, false), total);
     EXPECT_EQ(m.Column("TXT1").at(1), "");
     EXPECT_EQ(m.Column("Texto2").at(1), "recibo");
@@ -177,7 +177,7 @@ TEST(InformeGridTest, RowsWithoutAmountAreCopiedAndCountNothing) {
 
 TEST(InformeGridTest, AHeadingWiderThanItsColumnTakesASecondLine) {
     TestDatabase t;
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), grid());
     const ReportModel m = print(InformeGrid::Detallado, columnas(true, true), total);
     const PlacedBand& encabezado = *m.Bands(SectionKind::PageHeader).at(0);
     EXPECT_EQ(encabezado.Text("ETIQ1"), "Importe (€)");

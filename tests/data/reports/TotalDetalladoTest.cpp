@@ -36,7 +36,7 @@ TEST(TotalDetalladoTest, TotalsNeverOverlapTheirLabelOrEachOther) {
         {QDate(2024, 3, 1), "VENTA", "venta", M("999999999999.99"), M("999999999999.99"), "BANCO", ""},
         {QDate(2024, 3, 2), "LUZ", "recibo", M("-1999999999999.98"), M("-999999999999.99"), "BANCO", ""},
     };
-    const Currency total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
     const InformeGrid::Monedas monedas{"Currency", "#,##0 \\P\\T\\A", "Currency", "#,##0 \\P\\T\\A", 166.386};
     const ReportModel m =
         InformeGrid::Preparar(Conexion(), InformeGrid::Detallado, {"Importe (€)", "Saldo (€)", "Importe (PTA)", "Saldo (PTA)", true, true},

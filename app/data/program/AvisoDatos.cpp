@@ -1,0 +1,6 @@
+#include "AvisoDatos.h"
+
+AvisoDatos& AvisoDatos::instance() {
+    static AvisoDatos aviso;
+    return aviso;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The total of amounts that a report prints, added without a limit of its own: amounts each
+// within the money type may add up beyond it, and such a sum is then printed as what it is ("más
+// de 922.337.203.685.477,58 €") instead of being held silently at the limit or ending the program.
+
+#include "Currency.h"
+
+#include <QString>
+#include <optional>
+
+class SumaInforme {
+public:
+    SumaInforme() = default;
+    SumaInforme(Currency importe) : m_suma(importe.raw()) {}  // NOLINT: a single amount is a sum
+
+    void Sumar(Currency importe) { m_suma += importe.raw(); }
+    void SumarDiezMilesimas(__int128 diezMilesimas) { m_suma += diezMilesimas; }
+
+    // The sum, when the money type holds it.
+    std::optional<Currency> Valor() const;
+    // The sum in units, for a conversion into the alternative currency.
+    double Unidades() const { return double(m_suma) / double(Currency::Scale); }
+    // The text the report prints, in a format of the runtime: the sum, or beyond the money type
+    // "más de " or "menos de " and the limit it passed.
+    QString Texto(const QString& formato) const;
+
+private:
+    __int128 m_suma = 0;
+};
