@@ -1,10 +1,11 @@
 // The folders of the program depend one way: utillib <- app/data <- app/widgets <- app/charts <- the
 // subsystems' windows <- the main window and start-up <- main.cpp. This test reads every source of app/,
 // utillib/ and ticker/ and fails on an include that points up the layers, on a widget or GUI
-// header in a widget-free folder, on SQL text in a folder of windows (windows call the data
-// library), on a circle between the subsystems' folders, on a printer's or PDF writer's file named
-// anywhere but behind the one guard that checks it (widgets/SalidaImpresora), and on a folder the
-// table below does not know (so a new one is placed on purpose).
+// header in a widget-free folder, on SQL text, database work or Qt's SQL classes in a folder of
+// windows (windows call the data library), on a circle between the subsystems' folders, on a
+// printer's or PDF writer's file named anywhere but behind the one guard that checks it
+// (widgets/SalidaImpresora), and on a folder the table below does not know (so a new one is placed
+// on purpose).
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -153,6 +154,16 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
                 QStringLiteral(R"(\bDbTransaction\b|\bBeginTrans\s*\(|(?:\.|->)(?:Query|QueryCompact|Execute|Scalar)\s*\()"));
             for (auto m = trabajo.globalMatch(s.text); m.hasNext();)
                 out << s.path + QStringLiteral(": database work in a folder of windows: ") + m.next().captured(0);
+            // Nor by going round the data library through Qt's own SQL classes (a query, the
+            // connection, a table or query model, a record) or their module's headers: each
+            // class once per file.
+            static const QRegularExpression qtSql(QStringLiteral(R"(\bQSql\w+|<QtSql\b)"));
+            QStringList clases;
+            for (auto m = qtSql.globalMatch(s.text); m.hasNext();) {
+                const QString clase = m.next().captured(0);
+                if (!clases.contains(clase)) clases << clase;
+            }
+            for (const QString& clase : clases) out << s.path + QStringLiteral(": Qt's SQL classes in a folder of windows: ") + clase;
             continue;
         }
         for (auto m = angled.globalMatch(s.text); m.hasNext();) {
@@ -281,6 +292,42 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
         const QStringList found = Violations(c.sources, widgetHeaders);
         ASSERT_EQ(found.size(), c.expected.size()) << found.join(QLatin1Char('\n')).toStdString();
         for (qsizetype i = 0; i < found.size(); ++i) EXPECT_TRUE(found[i].startsWith(c.expected[i])) << found[i].toStdString();
+    }
+}
+
+// Qt's SQL classes run statements past the data library: each of them, however it is reached, is
+// refused in every kind of folder of windows, and stays free in the data library.
+TEST(LayeringTest, WindowsUseNoneOfQtsSqlClasses) {
+    struct Case {
+        const char* name;
+        Source source;
+        QStringList classes;  // what is named, once each, in order
+    };
+    const QList<Case> cases = {
+        {"a query", {"app/journal/Frm.cpp", "#include <QSqlQuery>\nQSqlQuery q; q.prepare(texto); q.exec();"}, {"QSqlQuery"}},
+        {"the connection", {"app/mainwindow/Anio.cpp", "const QSqlDatabase db = QSqlDatabase::database(nombre);"}, {"QSqlDatabase"}},
+        {"a table model",
+         {"app/masterdata/Cuentas.cpp", "auto* modelo = new QSqlTableModel(this); modelo->setTable(tabla); modelo->select();"},
+         {"QSqlTableModel"}},
+        {"a query model", {"app/periodic/Lista.cpp", "QSqlQueryModel modelo; modelo.setQuery(consulta);"}, {"QSqlQueryModel"}},
+        {"a record", {"app/budget/Fila.cpp", "const QSqlRecord fila = modelo.record(0);"}, {"QSqlRecord"}},
+        {"the whole module", {"app/tools/Herramienta.cpp", "#include <QtSql>"}, {"<QtSql"}},
+        {"a class through its module's folder", {"app/charts/Grafico.cpp", "#include <QtSql/QSqlQuery>"}, {"<QtSql", "QSqlQuery"}},
+        {"any other class of the module",
+         {"app/widgets/Grid.cpp", "QSqlRelationalTableModel m; QSqlField campo;"},
+         {"QSqlRelationalTableModel", "QSqlField"}},
+        {"the widget utility half", {"utillib/widgets/Pic.cpp", "QSqlError e;"}, {"QSqlError"}},
+        {"the ticker", {"ticker/Ticker.cpp", "QSqlQuery q;"}, {"QSqlQuery"}},
+        {"the entry point", {"app/main.cpp", "QSqlDatabase::addDatabase(driver);"}, {"QSqlDatabase"}},
+        {"the data library may", {"app/data/db/DbConnection.cpp", "#include <QSqlQuery>\nQSqlDatabase db; QSqlRecord r;"}, {}},
+        {"names that only contain it", {"app/journal/Frm.cpp", "int nQSql = 0; const auto t = MiQSqlQuery();"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        for (const QString& clase : c.classes)
+            expected << c.source.path + QStringLiteral(": Qt's SQL classes in a folder of windows: ") + clase;
+        EXPECT_EQ(Violations({c.source}, {}).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     }
 }
 

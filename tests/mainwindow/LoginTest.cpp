@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 void addUser(const QString& name, const QString& password) {
     SettingsStore::SaveSetting("Velmora", "Usuarios", name.toUpper(), PasswordHash::Hash(password));
@@ -26,6 +28,7 @@ const QString kRefused = QStringLiteral("El Acceso no es válido. Vuelva a inten
 
 TEST(PasswordHashTest, HashesVerifyDifferPerSaltAndRevealNothing) {
     TestEnvironment env;
+    const PasswordHash::TestCost barato;  // the real cost has a test of its own
     const QString a = PasswordHash::Hash("Contraseña1");
     const QString b = PasswordHash::Hash("Contraseña1");
     EXPECT_NE(a, b);  // a new salt every time
@@ -51,6 +54,26 @@ TEST(PasswordHashTest, HashesVerifyDifferPerSaltAndRevealNothing) {
     const QByteArray stored = ini.readAll();
     EXPECT_TRUE(stored.contains("ANA"));
     EXPECT_FALSE(stored.toUpper().contains("GIRASOL"));
+}
+
+// The one test that hashes at the real cost: the program's hashes cost what a login can afford
+// (64 MiB, two passes), and the cheap cost of a test ends with its object.
+TEST(PasswordHashTest, TheProgramsHashesHaveTheRealCost) {
+    TestEnvironment env;
+    const auto coste = [](const std::optional<QString>& hash) {
+        return hash.value_or(QString()).section(QLatin1Char('$'), 3, 3).toStdString();
+    };
+    const QString real = PasswordHash::Hash("Girasol");
+    EXPECT_EQ(coste(real), "m=65536,t=2,p=1");
+    EXPECT_TRUE(PasswordHash::Verify(real, "girasol"));
+    {
+        const PasswordHash::TestCost barato;
+        const QString rapido = PasswordHash::Hash("Girasol");
+        EXPECT_EQ(coste(rapido), "m=8,t=1,p=1");
+        EXPECT_TRUE(PasswordHash::Verify(rapido, "GIRASOL"));
+        EXPECT_FALSE(PasswordHash::Verify(rapido, "Tulipán"));
+    }
+    EXPECT_EQ(coste(PasswordHash::TryHash("Girasol")), "m=65536,t=2,p=1");
 }
 
 TEST(LoginTest, TheDialogAsItOpens) {
@@ -79,6 +102,7 @@ TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
         {"Ana", "Girasol", true},   {"ana", "GIRASOL", true},   {"ANA", "girasol", true},  {"PÉREZ", "", true},        {"pérez", "", true},
         {"Ana", "Girasol ", false}, {" Ana", "Girasol", false}, {"Ana", "Tulipán", false}, {"Luis", "Girasol", false}, {"", "", false},
     };
+    const PasswordHash::TestCost barato;
     for (const Case& c : cases) {
         TestEnvironment env;
         addUser("Ana", "Girasol");

@@ -1,24 +1,40 @@
 #include "TestProcess.h"
 
-#include "ProgramFolder.h"
-#include "SettingsStore.h"
 #include "data/program/ErrorPolicy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 std::unique_ptr<QTemporaryDir> PrepareTestProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto scratch = std::make_unique<QTemporaryDir>();
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QFile::setPermissions(scratch->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", scratch->path().toUtf8());
+    // Whatever the environment brought (a desktop session's runtime folder shared by every test
+    // that ctest runs at once, a Velmora running on the user's database, a developer's
+    // VELMORA_HOME), this process takes its single-copy lock, keeps its settings and its program
+    // folder, and lets Qt and the sqlite3 tool read their own files, in folders of its own. The
+    // folders are the defaults wherever a test puts none of its own, and again when it is done.
+    const QString home = scratch->path() + QStringLiteral("/home");
+    const QString runtime = scratch->path() + QStringLiteral("/runtime");
+    const std::pair<const char*, QString> folders[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+        {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
+        {"XDG_STATE_HOME", home + QStringLiteral("/.local/state")},
+        {"XDG_CACHE_HOME", home + QStringLiteral("/.cache")},
+        {"XDG_RUNTIME_DIR", runtime},
+    };
+    for (const auto& [variable, folder] : folders) {
+        QDir().mkpath(folder);
+        qputenv(variable, QFile::encodeName(folder));
     }
-    ProgramFolder::setOverride(scratch->path() + QStringLiteral("/home"));
-    SettingsStore::setFolder(scratch->path() + QStringLiteral("/config"));
+    // Qt takes a runtime folder only when nobody else may enter it.
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qunsetenv("VELMORA_HOME");
     SetEndProgramHandler([](int code) { throw ProgramEnded{code}; });
     return scratch;
 }

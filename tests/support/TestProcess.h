@@ -1,8 +1,10 @@
 #pragma once
 // What every test program sets up before its first test, with or without widgets: the offscreen
-// platform (also when the build runs the program to list its tests), a private runtime folder, and
-// program and settings folders that keep tests away from the user's own. The folders live as long
-// as the returned object.
+// platform (also when the build runs the program to list its tests), and a home, settings, data,
+// cache and runtime folder of its own, whatever the environment says: the single-copy lock, the
+// settings and the program folder of a test never meet those of another test run at the same time,
+// nor those of a Velmora the user runs. VELMORA_HOME is dropped. The folders live as long as the
+// returned object; a child started from a test makes its own.
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -6,9 +6,14 @@
 
 #include <sodium.h>
 
+#include <atomic>
+
 namespace PasswordHash {
 
 namespace {
+// How many TestCost objects live; a hash is made at the real cost while none does.
+std::atomic<int> costesDePrueba{0};
+
 void init() {
     static const bool ready = sodium_init() >= 0;
     if (!ready) throw VbError(ErrNum::ComponentMissing, QStringLiteral("No se puede iniciar la biblioteca criptográfica."));
@@ -26,10 +31,11 @@ std::optional<QString> TryHash(const QString& password) {
     // sodium_init may be called from any thread, as often as wanted.
     if (sodium_init() < 0) return std::nullopt;
     const QByteArray pw = password.toUpper().toUtf8();
+    const bool prueba = costesDePrueba.load() > 0;
+    const unsigned long long operaciones = prueba ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t memoria = prueba ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return std::nullopt;
+    if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), operaciones, memoria) != 0) return std::nullopt;
     return QString::fromLatin1(out);
 }
 
@@ -42,6 +48,9 @@ bool Verify(const QString& stored, const QString& password) {
 }
 
 bool IsHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
+
+TestCost::TestCost() { ++costesDePrueba; }
+TestCost::~TestCost() { --costesDePrueba; }
 
 // Characters as the user sees them: a letter outside the basic plane counts once.
 bool DemasiadoLarga(const QString& password) { return DataRules::Caracteres(password) > LongitudMaxima; }

@@ -17,6 +17,19 @@ bool Verify(const QString& stored, const QString& password);
 // True when the stored text is one of our hashes (not a legacy clear or scrambled password).
 bool IsHash(const QString& stored);
 
+// For tests only: while one lives, new hashes are made at the hashing library's smallest cost
+// instead of the real one, so that a test that makes and checks dozens of hashes takes
+// milliseconds. A hash carries its cost in its text and is checked the same way whatever it is.
+// Nothing of the program makes one and no setting or environment variable reaches it: a user's
+// passwords always get the real cost.
+class TestCost {
+public:
+    TestCost();
+    ~TestCost();
+    TestCost(const TestCost&) = delete;
+    TestCost& operator=(const TestCost&) = delete;
+};
+
 // Every password box takes passwords of at most this many characters. A longer one is refused
 // with a message, never cut: a cut password would not be the one its user goes on typing.
 inline constexpr int LongitudMaxima = 50;

@@ -53,38 +53,49 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
     Conexion().Open(t.dbPath());
     fill(2000);
     const int before = Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt();
-    // The other program: many small transactions, each waiting for the lock as long as it takes;
-    // it stops at its first failure.
-    const int writes = 2500;
-    QString script = QStringLiteral(".bail on\n.timeout 30000\n");
-    for (int i = 1; i <= writes; ++i)
-        script += QStringLiteral(
-                      "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
-                      "VALUES ('2024-05-01', 'LUZ', 'otro %1', -1, 2024, 'CAJA');\n")
-                      .arg(i);
+    const auto otros = [] { return Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE DescripcionAPU LIKE 'otro %'").toInt(); };
+    // The other program: small transactions of a few rows, each waiting for the lock as long as
+    // it takes; it stops at its first failure. It gets a batch of them just before each
+    // compaction, so that it commits while the compaction runs; whole transactions only, for one
+    // cut short would hold its lock while it waits for the rest.
+    const int rounds = 4, transactionsPerRound = 60, rows = 5, writes = rounds * transactionsPerRound * rows;
     QProcess writer;
     writer.setProcessChannelMode(QProcess::MergedChannels);
     writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), t.dbPath()});
     ASSERT_TRUE(writer.waitForStarted(30000));
-    writer.write(script.toUtf8());
-    writer.closeWriteChannel();
+    writer.write(".bail on\n.timeout 30000\n");
 
-    int compactions = 0;
     t.prompter.onMessage = [](const PromptCall& c) {
         if (c.style == (Vb::YesNo | Vb::Question)) return Vb::Yes;
         return c.style == (Vb::RetryCancel | Vb::Exclamation) ? Vb::Retry : Vb::OK;
     };
-    while (writer.state() != QProcess::NotRunning) {
+    int overlapped = 0, written = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QString batch;
+        for (int n = 0; n < transactionsPerRound; ++n) {
+            batch += QStringLiteral("BEGIN;\n");
+            for (int r = 0; r < rows; ++r)
+                batch += QStringLiteral(
+                             "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
+                             "VALUES ('2024-05-01', 'LUZ', 'otro %1', -1, 2024, 'CAJA');\n")
+                             .arg(++written);
+            batch += QStringLiteral("COMMIT;\n");
+        }
+        writer.write(batch.toUtf8());
+        while (writer.bytesToWrite() > 0 && writer.waitForBytesWritten(30000)) {
+        }
+        // The compaction starts while the other program still has transactions of the round to
+        // commit: they wait for its lock, and must land in the file the compaction leaves.
+        if (otros() < written) ++overlapped;
         ModBD::CompactarDB();
-        ++compactions;
-        writer.waitForFinished(1);
     }
+    writer.closeWriteChannel();
     writer.waitForFinished(60000);
     t.prompter.onMessage = nullptr;
     const QString output = QString::fromUtf8(writer.readAll());
     EXPECT_EQ(writer.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
-    EXPECT_GE(compactions, 3);  // the writes and the compactions did overlap
+    EXPECT_GE(overlapped, rounds - 1);  // the writes and the compactions did overlap
     DbConnection::SetBusyTimeout(5000);
     for (const QString& m : t.prompter.messages())
         EXPECT_TRUE(m.startsWith("Va a dar comienzo") || m == "Base de Datos Correctamente Compactada" ||
