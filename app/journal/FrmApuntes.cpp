@@ -136,10 +136,8 @@ bool FrmApuntes::duplicados() const { return TBMoveBt->Button(QStringLiteral("du
 
 void FrmApuntes::LlenarGrid() {
     ProcGuard guard("FrmApuntes.LlenarGrid");
-    const Extracto::Condicion condicion = FiltroTotal();
-    MostrarFilas(
-        Extracto::FilasGrid(Conexion(), m_reconstruidas, condicion, duplicados(), !FiltroConceptos.isEmpty(), !FiltroCuentas.isEmpty()),
-        !condicion.isEmpty(), Extracto::SaldoAnterior(Conexion(), FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()));
+    MostrarFilas(Extracto::Listar(Conexion(), m_reconstruidas, FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()),
+                 !FiltroTotal().isEmpty());
 }
 
 bool FrmApuntes::ButtonClick(const QString& key) {

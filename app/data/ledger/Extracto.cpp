@@ -131,6 +131,26 @@ CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const 
     return db.QueryCompact(consulta.sql, consulta.params);
 }
 
+Listado::Listado(CompactRows filas, Currency saldoInicial) : m_filas(std::move(filas)) {
+    const int n = m_filas.RowCount();
+    m_saldos.reserve(n);
+    Currency saldo = saldoInicial;
+    for (int i = 0; i < n; ++i) {
+        const Currency importe = m_filas.Money(i, 4);
+        if (importe.isNegative()) m_gastos = m_gastos.plusSaturated(importe);
+        else m_ingresos = m_ingresos.plusSaturated(importe);
+        saldo = saldo.plusSaturated(importe);
+        m_saldos.push_back(saldo.raw());
+    }
+}
+
+Listado Listar(DbConnection& db, const CompactRows& reconstruidas, const Condicion& fechas, const Condicion& cuentas,
+               const Condicion& conceptos, bool duplicados) {
+    const Condicion condicion = Combinar(fechas, cuentas, conceptos);
+    return {FilasGrid(db, reconstruidas, condicion, duplicados, !conceptos.isEmpty(), !cuentas.isEmpty()),
+            SaldoAnterior(db, fechas, cuentas, conceptos, duplicados)};
+}
+
 bool EsSaldoInicial(DbConnection& db, qint64 codigo) {
     return db.Scalar(QStringLiteral("SELECT EsSaldo FROM EXTRACTO WHERE CodigoAPU = ?"), {codigo}).toInt() != 0;
 }

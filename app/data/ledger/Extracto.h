@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 class DbConnection;
 
@@ -56,6 +57,37 @@ CompactRows Reconstruir(DbConnection& db, int ejercicio);
 // query's on EXTRACTO otherwise, and when there are none (no rebuild has been made).
 CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados, bool porConcepto,
                       bool porCuenta);
+
+// The rows an entries browser lists, each with its running balance, and the totals of the rows
+// listed: the grid shows these figures, and its print and charts read them back from it. Rows
+// have the grid's columns (code, date, concept, description, amount, fiscal year, notes, account).
+class Listado {
+public:
+    Listado() = default;
+    // The balance runs from `saldoInicial` through every row in order. Income is every amount not
+    // below 0 (an empty one counts as 0), expense every negative one. Every sum is held at the money
+    // type's limits: a list never fails to show over them.
+    Listado(CompactRows filas, Currency saldoInicial);
+
+    int RowCount() const { return m_filas.RowCount(); }
+    const CompactRows& Filas() const { return m_filas; }
+    Currency Importe(int fila) const { return m_filas.Money(fila, 4); }
+    // The running balance after row `fila`.
+    Currency Saldo(int fila) const { return Currency::fromRaw(m_saldos[fila]); }
+    Currency Ingresos() const { return m_ingresos; }
+    Currency Gastos() const { return m_gastos; }
+    // Income plus expense.
+    Currency Total() const { return m_ingresos.plusSaturated(m_gastos); }
+
+private:
+    CompactRows m_filas;
+    QVector<qint64> m_saldos;
+    Currency m_ingresos, m_gastos;
+};
+
+// What the journal lists (FilasGrid) with its balances from SaldoAnterior.
+Listado Listar(DbConnection& db, const CompactRows& reconstruidas, const Condicion& fechas, const Condicion& cuentas,
+               const Condicion& conceptos, bool duplicados);
 
 // Whether the work table's row of that code is an opening balance (which is neither edited nor
 // deleted); false when there is no such row.
