@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QSet>
+#include <limits>
 
 namespace {
 // Adds an entry with a fiscal year that may differ from its date's (or be empty).
@@ -316,4 +317,129 @@ TEST(ExtractoTest, TheRebuildGivesThePlainListAndTheGridQueriesTheTableOtherwise
     const Extracto::Condicion banco = Extracto::CondicionCuenta("BANCO");
     EXPECT_EQ(Extracto::FilasGrid(Conexion(), list, banco, false, false, true).RowCount(), 2);
     EXPECT_EQ(Extracto::FilasGrid(Conexion(), list, {}, true, false, false).RowCount(), 2);
+}
+
+// ---- The list with its running balances and totals -------------------------------------------
+
+namespace {
+// The journal's list of `year` under the filters, as the journal window is handed it.
+Extracto::Listado listar(int year, const Extracto::Condicion& fechas, const Extracto::Condicion& cuentas,
+                         const Extracto::Condicion& conceptos, bool duplicados) {
+    const CompactRows reconstruidas = Extracto::Reconstruir(Conexion(), year);
+    return Extracto::Listar(Conexion(), reconstruidas, fechas, cuentas, conceptos, duplicados);
+}
+
+// Each listed row as "amount -> balance" in invariant text.
+QStringList saldos(const Extracto::Listado& l) {
+    QStringList out;
+    for (int i = 0; i < l.RowCount(); ++i) out << l.Importe(i).toInvariantString() + " -> " + l.Saldo(i).toInvariantString();
+    return out;
+}
+}  // namespace
+
+// Every filter combination the window offers: the rows listed, each one's running balance, and the
+// totals of the rows listed (an amount of 0 is income). Under the account filter the balance is the
+// account's own; everywhere else it adds the listed rows from 0.
+TEST(ExtractoTest, TheListCarriesEachRowsRunningBalanceAndTheTotalsOfTheRowsListed) {
+    TestDatabase t;
+    t.addEntry(QDate(2023, 6, 1), "NOMINA", M("1000"), "BANCO");
+    t.addEntry(QDate(2023, 6, 2), "COMIDA", M("-50.10"), "CAJA");
+    t.addEntry(QDate(2024, 1, 10), "NOMINA", M("2000"), "BANCO");
+    t.addEntry(QDate(2024, 1, 10), "COMIDA", M("-20"), "CAJA");
+    t.addEntry(QDate(2024, 2, 1), "LUZ", M("-60.55"), "BANCO");
+    t.addEntry(QDate(2024, 2, 1), "LUZ", M("-60.55"), "CAJA");
+    t.addEntry(QDate(2024, 3, 5), "COMIDA", M("-15.25"), "BANCO");
+    t.addEntry(QDate(2024, 3, 5), "COMIDA", M("-15.25"), "BANCO");
+    t.addEntry(QDate(2024, 4, 1), "NOMINA", M("0"), "CAJA");
+
+    using Extracto::Condicion;
+    const Condicion banco = Extracto::CondicionCuenta("BANCO"), comida = Extracto::CondicionConcepto("COMIDA");
+    const Condicion febMar = Extracto::CondicionFechas(QDate(2024, 2, 1), QDate(2024, 3, 31));
+    struct Case {
+        const char* name;
+        Condicion fechas, cuentas, conceptos;
+        bool duplicados;
+        QStringList filas;
+        const char *ingresos, *gastos, *total;
+    } cases[] = {
+        {"no filter",
+         {},
+         {},
+         {},
+         false,
+         {"1000 -> 1000", "-50.1 -> 949.9", "2000 -> 2949.9", "-20 -> 2929.9", "-60.55 -> 2869.35", "-60.55 -> 2808.8", "-15.25 -> 2793.55",
+          "-15.25 -> 2778.3", "0 -> 2778.3"},
+         "3000",
+         "-221.7",
+         "2778.3"},
+        {"account",
+         {},
+         banco,
+         {},
+         false,
+         {"1000 -> 1000", "2000 -> 3000", "-60.55 -> 2939.45", "-15.25 -> 2924.2", "-15.25 -> 2908.95"},
+         "3000",
+         "-91.05",
+         "2908.95"},
+        {"concept", {}, {}, comida, false, {"-20 -> -20", "-15.25 -> -35.25", "-15.25 -> -50.5"}, "0", "-50.5", "-50.5"},
+        {"dates",
+         febMar,
+         {},
+         {},
+         false,
+         {"-60.55 -> -60.55", "-60.55 -> -121.1", "-15.25 -> -136.35", "-15.25 -> -151.6"},
+         "0",
+         "-151.6",
+         "-151.6"},
+        // The balance goes on from the account's opening balance and its January entry; the totals
+        // are still those of the rows listed.
+        {"account and dates",
+         febMar,
+         banco,
+         {},
+         false,
+         {"-60.55 -> 2939.45", "-15.25 -> 2924.2", "-15.25 -> 2908.95"},
+         "0",
+         "-91.05",
+         "-91.05"},
+        {"duplicates",
+         {},
+         {},
+         {},
+         true,
+         {"-60.55 -> -60.55", "-60.55 -> -121.1", "-15.25 -> -136.35", "-15.25 -> -151.6"},
+         "0",
+         "-151.6",
+         "-151.6"},
+        {"duplicates of one account over dates", febMar, banco, {}, true, {"-15.25 -> -15.25", "-15.25 -> -30.5"}, "0", "-30.5", "-30.5"},
+        {"nothing listed", febMar, banco, Extracto::CondicionConcepto("NOMINA"), false, {}, "0", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extracto::Listado l = listar(2024, c.fechas, c.cuentas, c.conceptos, c.duplicados);
+        EXPECT_EQ(saldos(l), c.filas);
+        EXPECT_EQ(l.Ingresos(), M(c.ingresos));
+        EXPECT_EQ(l.Gastos(), M(c.gastos));
+        EXPECT_EQ(l.Total(), M(c.total));
+    }
+}
+
+// Amounts at the money type's limits: the balance and the totals stop at the limit instead of
+// wrapping round or failing, and come back from it as the amounts of the other sign arrive.
+TEST(ExtractoTest, BalancesAndTotalsAreHeldAtTheMoneyTypesLimits) {
+    TestDatabase t;
+    const qint64 maximo = std::numeric_limits<qint64>::max();
+    const qint64 casi = maximo - 5;
+    for (const auto& [day, raw] : QList<std::pair<int, qint64>>{{1, casi}, {2, casi}, {3, -casi}, {4, -casi}, {5, -casi}, {6, 10}})
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
+            "VALUES (?, 'LUZ', 'd', ?, 2024, 'CAJA')",
+            {QDate(2024, 1, day), raw});
+    const Extracto::Listado l = listar(2024, {}, {}, {}, false);
+    ASSERT_EQ(l.RowCount(), 6);
+    const QList<qint64> esperados = {casi, maximo, maximo - casi, -casi + 5, -maximo, -maximo + 10};
+    for (int i = 0; i < l.RowCount(); ++i) EXPECT_EQ(l.Saldo(i).raw(), esperados[i]) << "row " << i;
+    EXPECT_EQ(l.Ingresos().raw(), maximo);
+    EXPECT_EQ(l.Gastos().raw(), -maximo);
+    EXPECT_EQ(l.Total().raw(), 0);
 }
