@@ -1,5 +1,5 @@
-// The journal window on a generated household database of five years: its opening (window, work
-// table and grid), a refill under the account filter, the duplicates mode and a sort by amount,
+// The journal window on a generated household database of five years: its opening (window, the
+// year's rows read and grid), a refill under the account filter, the duplicates mode and a sort by amount,
 // against the floor of a plain C read of the same rows: the sqlite3 interface stepping the year's
 // entries and the accounts' opening balances into vectors of structs, on a connection of its own
 // with the program's cache and map settings. Every task runs once per round, the rounds
@@ -233,7 +233,7 @@ void run(int entries) {
                                                    reabrir();
                                                    mapear(mapaPrograma);
                                                }},
-                                              {"rebuild alone", [&] { Extracto::Reconstruir(Conexion(), year); }},
+                                              {"read alone", [&] { Extracto::Diario::Leer(Conexion(), year); }},
                                               {"fill", [&] { w->LlenarGrid(); }},
                                               {"filter", [&] { w->tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); },
                                                [&] {
@@ -276,8 +276,8 @@ void run(int entries) {
     const bool met = BenchTiming::PrintRatio("open the journal / plain C read of the same rows", f[1], f[0], 1.5);
     // The same opening with the file mapped, as the connection once had it, for the choice not to.
     BenchTiming::PrintRatio("open with the file mapped (1 GiB) / plain C read", f[2], f[0], 0);
-    std::printf("  rebuild (work table and the rows of the plain list) %s\n", ms(f[3]).c_str());
-    std::printf("  the data layer's rebuild alone                      %s\n", ms(f[4]).c_str());
+    std::printf("  the window's read of the year                       %s\n", ms(f[3]).c_str());
+    std::printf("  the data layer's read alone                         %s\n", ms(f[4]).c_str());
     std::printf("  fill of the grid                                    %s\n", ms(f[5]).c_str());
     std::printf("  refill under the account filter                     %s\n", ms(f[6]).c_str());
     std::printf("  duplicates mode                                     %s\n", ms(f[7]).c_str());

@@ -416,19 +416,21 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
     const double factor = FactorMonedaAlternativa;
     for (int i = 0; i < n; ++i) {
         const int r = i + 1;
+        // The row's place in the rows read, which the text columns are drawn from.
+        const int k = m_listado.Fila(i);
         const Currency importe = m_listado.Importe(i);
         const Currency saldo = m_listado.Saldo(i);
-        g->SetRowData(r, i);
+        g->SetRowData(r, k);
         g->SetTextMatrix(r, ColFija, QString());
-        g->SetSortKey(r, ColCodigo, filas.Int(i, 0));
-        g->SetSortKey(r, ColFecha, claveFecha(filas, i, 1));
+        g->SetSortKey(r, ColCodigo, filas.Int(k, 0));
+        g->SetSortKey(r, ColFecha, claveFecha(filas, k, 1));
         // The amount columns are drawn from their keys (see FormatearGrid).
-        const qint64 claveImporte = filas.IsNull(i, 4) ? FlexGrid::NoValue : importe.raw();
+        const qint64 claveImporte = filas.IsNull(k, 4) ? FlexGrid::NoValue : importe.raw();
         g->SetSortKey(r, ColImporte, claveImporte);
         g->SetSortKey(r, ColSaldo, saldo.raw());
         g->SetSortKey(r, ColImporteAlt, claveImporte);
         g->SetSortKey(r, ColSaldoAlt, saldo.raw());
-        g->SetSortKey(r, ColEjercicio, filas.Int(i, 5));
+        g->SetSortKey(r, ColEjercicio, filas.Int(k, 5));
         // Colours: blue, the date brown, negative amounts and balances red.
         g->SetForeColorRange(r, ColCodigo, r, ColCuenta, VbColor(kAzul));
         g->SetCellForeColorAt(r, ColFecha, VbColor(kMarron));
@@ -457,7 +459,8 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
     colocarTotales();
 
     if (g->Rows() < 2) {
-        g->SetRows(2);  // one blank data row
+        g->SetRows(2);  // one blank data row, drawn from no row read
+        g->SetRowData(1, -1);
         g->SetFixedCols(1);
         g->SetFixedRows(1);
         Vacio = true;
