@@ -280,8 +280,7 @@ void Listado::sumar(Currency saldoInicial) {
     Currency saldo = saldoInicial;
     for (int i = 0; i < n; ++i) {
         const Currency importe = Importe(i);
-        if (importe.isNegative()) m_gastos = m_gastos.plusSaturated(importe);
-        else m_ingresos = m_ingresos.plusSaturated(importe);
+        m_totales.Sumar(importe);
         saldo = saldo.plusSaturated(importe);
         m_saldos.push_back(saldo.raw());
     }

@@ -66,6 +66,23 @@ private:
 Currency SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
                        bool duplicados);
 
+// The totals of a list: income (every amount not below 0), expense (every negative one) and their
+// sum, each held at the money type's limits, so that a list never fails to show or print over
+// them.
+class Totales {
+public:
+    void Sumar(Currency importe) {
+        if (importe.isNegative()) m_gastos = m_gastos.plusSaturated(importe);
+        else m_ingresos = m_ingresos.plusSaturated(importe);
+    }
+    Currency Ingresos() const { return m_ingresos; }
+    Currency Gastos() const { return m_gastos; }
+    Currency Total() const { return m_ingresos.plusSaturated(m_gastos); }
+
+private:
+    Currency m_ingresos, m_gastos;
+};
+
 // The rows an entries browser lists, each with its running balance, and the totals of the rows
 // listed: the grid shows these figures, and its print and charts read them back from it. Rows
 // have the grid's columns (code, date, concept, description, amount, fiscal year, notes, account).
@@ -86,10 +103,10 @@ public:
     Currency Importe(int fila) const { return m_filas.Money(Fila(fila), 4); }
     // The running balance after row `fila`.
     Currency Saldo(int fila) const { return Currency::fromRaw(m_saldos[fila]); }
-    Currency Ingresos() const { return m_ingresos; }
-    Currency Gastos() const { return m_gastos; }
+    Currency Ingresos() const { return m_totales.Ingresos(); }
+    Currency Gastos() const { return m_totales.Gastos(); }
     // Income plus expense.
-    Currency Total() const { return m_ingresos.plusSaturated(m_gastos); }
+    Currency Total() const { return m_totales.Total(); }
 
 private:
     void sumar(Currency saldoInicial);
@@ -98,7 +115,7 @@ private:
     bool m_todas = true;
     QVector<int> m_indices;
     QVector<qint64> m_saldos;
-    Currency m_ingresos, m_gastos;
+    Totales m_totales;
 };
 
 // The journal's list under its filters, joined as Combinar joins them: without the duplicates mode

@@ -2,6 +2,7 @@
 
 #include "Regional.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/Extracto.h"
 #include "rptApuntes.h"
 #include "rptApuntesG.h"
 
@@ -21,7 +22,7 @@ Tipo TipoDe(int tipoSel) {
 }
 
 Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
-    Currency total;
+    Extracto::Totales totales;
     DbTransaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM TMPPRINT"));
     const QString insert = QStringLiteral(
@@ -29,12 +30,12 @@ Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
     auto dinero = [](const std::optional<Currency>& c) { return c ? QVariant::fromValue(*c) : QVariant(); };
     for (const Fila& f : filas) {
-        if (f.importe) total += *f.importe;
+        if (f.importe) totales.Sumar(*f.importe);
         db.Execute(insert, {f.fecha.isValid() ? QVariant(f.fecha) : QVariant(), f.concepto, f.descripcion, dinero(f.importe),
                             dinero(f.saldo), f.notas, f.cuenta});
     }
     tx.Commit();
-    return total;
+    return totales.Total();
 }
 
 Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& m, Currency total, const QString& titulo,

@@ -9,7 +9,7 @@
 // The report follows the grid: its amount and balance headings are the grid's captions, the
 // balance columns print only when the grid shows its balance, the alternative currency only when
 // the grid shows the alternative amount, the alternative balance only when it shows both. The
-// total is the sum of the copied amounts, the same for all four types.
+// total is the sum of the copied amounts as the browser's totals show it, the same for all four types.
 
 #include "Currency.h"
 #include "ReportModel.h"
@@ -55,7 +55,8 @@ struct Monedas {
     double factor = 1.0;       // alternative = amount × factor
 };
 
-// Empties TMPPRINT and copies the rows in their order; returns the sum of their amounts. A failure
+// Empties TMPPRINT and copies the rows in their order; returns the sum of their amounts as the
+// journal's totals give it (income and expense each held at the money type's limits). A failure
 // leaves the buffer as it was and raises the error.
 Currency LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas);
 

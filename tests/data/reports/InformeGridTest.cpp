@@ -8,6 +8,7 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -185,4 +186,35 @@ TEST(InformeGridTest, AHeadingWiderThanItsColumnTakesASecondLine) {
     EXPECT_GT(encabezado.Height, 390);
     // The rows start below the taller heading.
     EXPECT_EQ(m.Bands(SectionKind::Detail).at(0)->Top, encabezado.Top + encabezado.Height);
+}
+
+// Amounts at the money type's limits (a file written by another program can hold them): the print
+// gives the total the journal's totals show, income and expense each held at the limit, instead of
+// failing over the sum.
+TEST(InformeGridTest, TheTotalOfAGridAtTheMoneyTypesLimitsIsTheOneTheJournalShows) {
+    TestDatabase t;
+    const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
+    auto con = [](Currency importe) {
+        Fila f = fila(QDate(2024, 3, 1), "LUZ", "x", "0", "0", "CAJA");
+        f.importe = importe;
+        return f;
+    };
+    struct Caso {
+        const char* nombre;
+        QVector<Currency> importes;
+        Currency total;
+    } casos[] = {
+        {"two of the largest", {top, top}, top},
+        {"the expense held first", {-top, -top, top}, Currency()},
+        {"income beyond the limit, then an expense", {top, M("1"), M("-1")}, top - M("1")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QVector<Fila> filas;
+        for (const Currency& i : c.importes) filas << con(i);
+        Currency total;
+        EXPECT_NO_THROW(total = InformeGrid::LlenarTmpPrint(Conexion(), filas));
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM TMPPRINT").toInt(), c.importes.size());
+    }
 }
