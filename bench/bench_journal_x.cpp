@@ -39,9 +39,7 @@ constexpr double kObjetivo = 1.4;
 // Quiet: no 10 ms slice in which the watched processes used more than 1 ms of CPU, for 400 ms.
 constexpr qint64 kTramoNs = 10'000'000, kActividadNs = 1'000'000, kCalmaNs = 400'000'000;
 
-qint64 ahora() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+qint64 ahora() { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // The CPU time of every thread of a process, in nanoseconds.
 qint64 cpuDe(qint64 pid) {
@@ -227,8 +225,8 @@ void run(int entries, const QString& velmora, Pantalla& x) {
     };
     std::printf("journal of %d on a database of %d entries posted in date order: %zu rows, %d interleaved rounds, display %s\n", year,
                 entries, filas, kRounds, qPrintable(x.display));
-    BenchTiming::PrintRatio("F4 to the journal shown and quiet (whole program under Xvfb) / plain C read of the same rows", figura(programa),
-                            figura(suelo), kObjetivo);
+    BenchTiming::PrintRatio("F4 to the journal shown and quiet (whole program under Xvfb) / plain C read of the same rows",
+                            figura(programa), figura(suelo), kObjetivo);
     std::fflush(stdout);
 }
 

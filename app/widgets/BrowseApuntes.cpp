@@ -414,33 +414,36 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
 
     const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
     const double factor = FactorMonedaAlternativa;
+    // The keys column by column, each in one pass: the amounts and balances are drawn from theirs
+    // (see FormatearGrid).
+    auto fila = [this](int i) { return m_listado.Fila(i); };
+    auto claveImporte = [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : m_listado.Importe(i).raw(); };
+    auto claveSaldo = [&](int i) { return m_listado.Saldo(i).raw(); };
+    g->SetColumnSortKeys(ColCodigo, 1, n, [&](int i) { return filas.Int(fila(i), 0); });
+    g->SetColumnSortKeys(ColFecha, 1, n, [&](int i) { return claveFecha(filas, fila(i), 1); });
+    g->SetColumnSortKeys(ColImporte, 1, n, claveImporte);
+    g->SetColumnSortKeys(ColSaldo, 1, n, claveSaldo);
+    g->SetColumnSortKeys(ColImporteAlt, 1, n, claveImporte);
+    g->SetColumnSortKeys(ColSaldoAlt, 1, n, claveSaldo);
+    g->SetColumnSortKeys(ColEjercicio, 1, n, [&](int i) { return filas.Int(fila(i), 5); });
+    const QColor azul = VbColor(kAzul), rojo = VbColor(kRojo), marron = VbColor(kMarron);
     for (int i = 0; i < n; ++i) {
         const int r = i + 1;
-        // The row's place in the rows read, which the text columns are drawn from.
-        const int k = m_listado.Fila(i);
         const Currency importe = m_listado.Importe(i);
         const Currency saldo = m_listado.Saldo(i);
-        g->SetRowData(r, k);
+        // The row's place in the rows read, which the text columns are drawn from.
+        g->SetRowData(r, fila(i));
         g->SetTextMatrix(r, ColFija, QString());
-        g->SetSortKey(r, ColCodigo, filas.Int(k, 0));
-        g->SetSortKey(r, ColFecha, claveFecha(filas, k, 1));
-        // The amount columns are drawn from their keys (see FormatearGrid).
-        const qint64 claveImporte = filas.IsNull(k, 4) ? FlexGrid::NoValue : importe.raw();
-        g->SetSortKey(r, ColImporte, claveImporte);
-        g->SetSortKey(r, ColSaldo, saldo.raw());
-        g->SetSortKey(r, ColImporteAlt, claveImporte);
-        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
-        g->SetSortKey(r, ColEjercicio, filas.Int(k, 5));
         // Colours: blue, the date brown, negative amounts and balances red.
-        g->SetForeColorRange(r, ColCodigo, r, ColCuenta, VbColor(kAzul));
-        g->SetCellForeColorAt(r, ColFecha, VbColor(kMarron));
+        g->SetForeColorRange(r, ColCodigo, r, ColCuenta, azul);
+        g->SetCellForeColorAt(r, ColFecha, marron);
         if (importe.isNegative()) {
-            g->SetCellForeColorAt(r, ColImporte, VbColor(kRojo));
-            g->SetCellForeColorAt(r, ColImporteAlt, VbColor(kRojo));
+            g->SetCellForeColorAt(r, ColImporte, rojo);
+            g->SetCellForeColorAt(r, ColImporteAlt, rojo);
         }
         if (saldo.isNegative()) {
-            g->SetCellForeColorAt(r, ColSaldo, VbColor(kRojo));
-            g->SetCellForeColorAt(r, ColSaldoAlt, VbColor(kRojo));
+            g->SetCellForeColorAt(r, ColSaldo, rojo);
+            g->SetCellForeColorAt(r, ColSaldoAlt, rojo);
         }
     }
 
