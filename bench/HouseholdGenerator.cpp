@@ -6,8 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace HouseholdGenerator {
 
@@ -72,13 +74,37 @@ double Create(DbConnection& db, const QString& path, const HouseholdOptions& o, 
     {
         DbTransaction t(db);
         BDreg reg(db);
-        for (int i = 0; i < o.entries; ++i) {
-            const int c = conceptPick(rng);
-            const bool income = (c % 20) >= 15 && (c % 20) <= 17;
-            const QDate date = first.addDays(day(rng));
-            reg.AnadirApunte(date, concepts[c], QStringLiteral("Movimiento %1").arg(i),
-                             income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"), Currency::fromRaw(qint64(cents(rng)) * 100),
-                             (i % 7 == 0) ? QStringLiteral("nota") : QString(), accounts[account(rng)]);
+        if (!o.inDateOrder) {
+            for (int i = 0; i < o.entries; ++i) {
+                const int c = conceptPick(rng);
+                const bool income = (c % 20) >= 15 && (c % 20) <= 17;
+                const QDate date = first.addDays(day(rng));
+                reg.AnadirApunte(date, concepts[c], QStringLiteral("Movimiento %1").arg(i),
+                                 income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"), Currency::fromRaw(qint64(cents(rng)) * 100),
+                                 (i % 7 == 0) ? QStringLiteral("nota") : QString(), accounts[account(rng)]);
+            }
+        } else {
+            // Entries drawn alike, posted in the order of their dates.
+            struct Entrada {
+                QDate date;
+                int concepto, account, i;
+                qint64 raw;
+            };
+            std::vector<Entrada> entradas;
+            entradas.reserve(size_t(o.entries));
+            for (int i = 0; i < o.entries; ++i) {
+                const int c = conceptPick(rng);
+                const QDate date = first.addDays(day(rng));
+                const int a = account(rng);
+                entradas.push_back({date, c, a, i, qint64(cents(rng)) * 100});
+            }
+            std::stable_sort(entradas.begin(), entradas.end(), [](const Entrada& x, const Entrada& y) { return x.date < y.date; });
+            for (const Entrada& e : entradas) {
+                const bool income = (e.concepto % 20) >= 15 && (e.concepto % 20) <= 17;
+                reg.AnadirApunte(e.date, concepts[e.concepto], QStringLiteral("Movimiento %1").arg(e.i),
+                                 income ? QStringLiteral("INGRESO") : QStringLiteral("GASTO"), Currency::fromRaw(e.raw),
+                                 (e.i % 7 == 0) ? QStringLiteral("nota") : QString(), accounts[e.account]);
+            }
         }
         t.Commit();
     }

@@ -13,6 +13,9 @@ struct HouseholdOptions {
     int accounts = 20;
     int concepts = 60;
     unsigned seed = 20261214;
+    // The same entries posted in the order of their dates (the codes then follow the dates), as a
+    // household that records its movements as they happen has them.
+    bool inDateOrder = false;
 };
 
 namespace HouseholdGenerator {

@@ -1,5 +1,5 @@
-// The journal window on a generated household database of five years: its opening (window, work
-// table and grid), a refill under the account filter, the duplicates mode and a sort by amount,
+// The journal window on a generated household database of five years: its opening (window, the
+// year's rows read and grid), a refill under the account filter, the duplicates mode and a sort by amount,
 // against the floor of a plain C read of the same rows: the sqlite3 interface stepping the year's
 // entries and the accounts' opening balances into vectors of structs, on a connection of its own
 // with the program's cache and map settings. Every task runs once per round, the rounds
@@ -12,6 +12,7 @@
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
 #include "SettingsStore.h"
+#include "SueloDiario.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/Extracto.h"
 #include "data/program/ErrorPolicy.h"
@@ -39,56 +40,12 @@ constexpr qint64 kMapa = 1073741824;  // the map of 1 GiB the connection once us
 
 // ---- The floor ----------------------------------------------------------------------------------
 
-struct Fila {
-    qint64 codigo;
-    std::string fecha;
-    std::string concepto;
-    std::string descripcion;
-    qint64 importe;
-    qint64 ejercicio;
-    std::string notas;
-    std::string cuenta;
-};
-struct Saldo {
-    std::string cuenta;
-    qint64 importe;
-};
+using SueloDiario::Fila;
+using SueloDiario::Saldo;
 
-std::string texto(sqlite3_stmt* st, int i) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return p ? std::string(p, size_t(sqlite3_column_bytes(st, i))) : std::string();
-}
+sqlite3* abrirSuelo(const QString& path, qint64 mapa) { return SueloDiario::Abrir(path, mapa); }
 
-// A connection of the floor's own on the same file, with the program's cache and (when `mapa`) map.
-sqlite3* abrirSuelo(const QString& path, qint64 mapa) {
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(2);
-    const std::string pragmas = "PRAGMA cache_size = -32000; PRAGMA mmap_size = " + std::to_string(mapa);
-    sqlite3_exec(h, pragmas.c_str(), nullptr, nullptr, nullptr);
-    return h;
-}
-
-// The journal's rows read plainly: the opening balances of the accounts, then the year's entries
-// by date and code.
-void leerSuelo(sqlite3* h, int year, std::vector<Saldo>& saldos, std::vector<Fila>& filas) {
-    saldos.clear();
-    filas.clear();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT CuentaAPU, sum(ImporteAPU) FROM APUNTES WHERE EjercicioAPU < ? GROUP BY CuentaAPU", -1, &st, nullptr);
-    sqlite3_bind_int(st, 1, year);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        if (sqlite3_column_int64(st, 1) != 0) saldos.push_back({texto(st, 0), sqlite3_column_int64(st, 1)});
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(h,
-                       "SELECT CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU "
-                       "FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU",
-                       -1, &st, nullptr);
-    sqlite3_bind_int(st, 1, year);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        filas.push_back({sqlite3_column_int64(st, 0), texto(st, 1), texto(st, 2), texto(st, 3), sqlite3_column_int64(st, 4),
-                         sqlite3_column_int64(st, 5), texto(st, 6), texto(st, 7)});
-    sqlite3_finalize(st);
-}
+void leerSuelo(sqlite3* h, int year, std::vector<Saldo>& saldos, std::vector<Fila>& filas) { SueloDiario::Leer(h, year, saldos, filas); }
 
 // ---- The program's side -------------------------------------------------------------------------
 
@@ -233,7 +190,7 @@ void run(int entries) {
                                                    reabrir();
                                                    mapear(mapaPrograma);
                                                }},
-                                              {"rebuild alone", [&] { Extracto::Reconstruir(Conexion(), year); }},
+                                              {"read alone", [&] { Extracto::Diario::Leer(Conexion(), year); }},
                                               {"fill", [&] { w->LlenarGrid(); }},
                                               {"filter", [&] { w->tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger(); },
                                                [&] {
@@ -276,8 +233,8 @@ void run(int entries) {
     const bool met = BenchTiming::PrintRatio("open the journal / plain C read of the same rows", f[1], f[0], 1.5);
     // The same opening with the file mapped, as the connection once had it, for the choice not to.
     BenchTiming::PrintRatio("open with the file mapped (1 GiB) / plain C read", f[2], f[0], 0);
-    std::printf("  rebuild (work table and the rows of the plain list) %s\n", ms(f[3]).c_str());
-    std::printf("  the data layer's rebuild alone                      %s\n", ms(f[4]).c_str());
+    std::printf("  the window's read of the year                       %s\n", ms(f[3]).c_str());
+    std::printf("  the data layer's read alone                         %s\n", ms(f[4]).c_str());
     std::printf("  fill of the grid                                    %s\n", ms(f[5]).c_str());
     std::printf("  refill under the account filter                     %s\n", ms(f[6]).c_str());
     std::printf("  duplicates mode                                     %s\n", ms(f[7]).c_str());

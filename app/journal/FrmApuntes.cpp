@@ -116,15 +116,15 @@ void FrmApuntes::Form_Load() {
     cmdLast();
 }
 
-// ---- Work table --------------------------------------------------------------------------------
+// ---- The year's rows ---------------------------------------------------------------------------
 
 void FrmApuntes::CrearRegistros() {
     ProcGuard guard("FrmApuntes.CrearRegistros");
     try {
-        m_reconstruidas = Extracto::Reconstruir(Conexion(), EjercicioActivo);
+        m_diario = Extracto::Diario::Leer(Conexion(), EjercicioActivo);
     } catch (const VbError& e) {
         if (e.number() != ErrNum::ProviderError) throw;
-        // The rebuild is all or nothing: the list keeps the rows it had.
+        // The read is all or nothing: the list keeps the rows it had.
         Prompter::instance().MsgBox(QStringLiteral("No se han podido preparar los apuntes del ejercicio ") +
                                         QString::number(EjercicioActivo) + QLatin1Char('.') + Vb::CrLf + e.description() + Vb::CrLf +
                                         QStringLiteral("La lista sigue mostrando los apuntes que tenía."),
@@ -138,10 +138,7 @@ bool FrmApuntes::duplicados() const { return TBMoveBt->Button(QStringLiteral("du
 
 void FrmApuntes::LlenarGrid() {
     ProcGuard guard("FrmApuntes.LlenarGrid");
-    const Extracto::Condicion condicion = FiltroTotal();
-    MostrarFilas(
-        Extracto::FilasGrid(Conexion(), m_reconstruidas, condicion, duplicados(), !FiltroConceptos.isEmpty(), !FiltroCuentas.isEmpty()),
-        !condicion.isEmpty(), Extracto::SaldoAnterior(Conexion(), FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()));
+    MostrarFilas(Extracto::Listar(m_diario, FiltroFechas, FiltroCuentas, FiltroConceptos, duplicados()), !FiltroTotal().isEmpty());
 }
 
 bool FrmApuntes::ButtonClick(const QString& key) {
@@ -171,9 +168,9 @@ namespace {
 constexpr int kModalSistema = 4096;
 }
 
-bool FrmApuntes::esSaldoInicial(qint64 codigo) { return Extracto::EsSaldoInicial(Conexion(), codigo); }
+bool FrmApuntes::esSaldoInicial(qint64 codigo) { return m_diario.EsSaldoInicial(codigo); }
 
-// After a command has written: the work table is built again and the grid refilled, with its
+// After a command has written: the year is read again and the grid refilled, with its
 // first row current, as after every refill of the journal (filters and the duplicates mode stay).
 void FrmApuntes::Refrescar() {
     CrearRegistros();

@@ -54,6 +54,7 @@ private:
     void apunteDesaparecido(int fila);
 
     bool m_cancelarCarga = false;
-    // The rows of the last rebuild, the plain list (see Extracto::FilasGrid).
-    CompactRows m_reconstruidas;
+    // The active year's rows as last read (see Extracto::Diario): the list, its filters and its
+    // duplicates mode are served from them.
+    Extracto::Diario m_diario;
 };

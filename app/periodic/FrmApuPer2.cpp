@@ -75,7 +75,7 @@ void FrmApuPer2::AmpliarFechas() {
 void FrmApuPer2::LlenarGrid() {
     ProcGuard guard(proc("LlenarGrid"));
     const Extracto::Condicion condicion = FiltroTotal();
-    MostrarFilas(AP::FilasGrid(Conexion(), condicion), !condicion.isEmpty());
+    MostrarFilas(AP::Listar(Conexion(), condicion), !condicion.isEmpty());
 }
 
 Extracto::Condicion FrmApuPer2::CondicionDe(Filtro f) const {

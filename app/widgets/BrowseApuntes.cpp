@@ -330,8 +330,9 @@ void BrowseApuntes::FormatearGrid() {
     // the read rows, which moves with the row when the grid sorts).
     auto deLaFila = [this](int campo, QString (*forma)(const QString&)) {
         return [this, campo, forma](qint64 fila) {
-            if (fila < 0 || fila >= m_filas.RowCount()) return QString();
-            return forma(m_filas.Text(int(fila), campo));
+            const CompactRows& filas = m_listado.Filas();
+            if (fila < 0 || fila >= filas.RowCount()) return QString();
+            return forma(filas.Text(int(fila), campo));
         };
     };
     const auto tal = [](const QString& t) { return t; };
@@ -400,51 +401,53 @@ void BrowseApuntes::PrepararFechas(const QDate& desde, const QDate& hasta) {
 
 // ---- Grid ---------------------------------------------------------------------------------------
 
-void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado, Currency saldoInicial) {
-    m_filas = std::move(filas);
+void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
+    m_listado = std::move(listado);
+    const CompactRows& filas = m_listado.Filas();
     FlexGrid* g = grdDataGrid;
     g->SetRedraw(false);
     // Every row the query returns is listed, however many there are.
-    const int n = m_filas.RowCount();
+    const int n = m_listado.RowCount();
     PintarCuenta(lblNumElem, lblFiltrado, n, filtrado);
     g->ClearSortKeys();
     g->SetRows(n + 1);
 
     const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
     const double factor = FactorMonedaAlternativa;
-    Currency ingresos, gastos, saldo = saldoInicial;
+    // The keys column by column, each in one pass: the amounts and balances are drawn from theirs
+    // (see FormatearGrid).
+    auto fila = [this](int i) { return m_listado.Fila(i); };
+    auto claveImporte = [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : m_listado.Importe(i).raw(); };
+    auto claveSaldo = [&](int i) { return m_listado.Saldo(i).raw(); };
+    g->SetColumnSortKeys(ColCodigo, 1, n, [&](int i) { return filas.Int(fila(i), 0); });
+    g->SetColumnSortKeys(ColFecha, 1, n, [&](int i) { return claveFecha(filas, fila(i), 1); });
+    g->SetColumnSortKeys(ColImporte, 1, n, claveImporte);
+    g->SetColumnSortKeys(ColSaldo, 1, n, claveSaldo);
+    g->SetColumnSortKeys(ColImporteAlt, 1, n, claveImporte);
+    g->SetColumnSortKeys(ColSaldoAlt, 1, n, claveSaldo);
+    g->SetColumnSortKeys(ColEjercicio, 1, n, [&](int i) { return filas.Int(fila(i), 5); });
+    const QColor azul = VbColor(kAzul), rojo = VbColor(kRojo), marron = VbColor(kMarron);
     for (int i = 0; i < n; ++i) {
         const int r = i + 1;
-        const Currency importe = m_filas.Money(i, 4);
-        // Sums are held at the money type's limits: a journal never fails to open over them.
-        if (importe.isNegative()) gastos = gastos.plusSaturated(importe);
-        else ingresos = ingresos.plusSaturated(importe);
-        saldo = saldo.plusSaturated(importe);
-        g->SetRowData(r, i);
+        const Currency importe = m_listado.Importe(i);
+        const Currency saldo = m_listado.Saldo(i);
+        // The row's place in the rows read, which the text columns are drawn from.
+        g->SetRowData(r, fila(i));
         g->SetTextMatrix(r, ColFija, QString());
-        g->SetSortKey(r, ColCodigo, m_filas.Int(i, 0));
-        g->SetSortKey(r, ColFecha, claveFecha(m_filas, i, 1));
-        // The amount columns are drawn from their keys (see FormatearGrid).
-        const qint64 claveImporte = m_filas.IsNull(i, 4) ? FlexGrid::NoValue : importe.raw();
-        g->SetSortKey(r, ColImporte, claveImporte);
-        g->SetSortKey(r, ColSaldo, saldo.raw());
-        g->SetSortKey(r, ColImporteAlt, claveImporte);
-        g->SetSortKey(r, ColSaldoAlt, saldo.raw());
-        g->SetSortKey(r, ColEjercicio, m_filas.Int(i, 5));
         // Colours: blue, the date brown, negative amounts and balances red.
-        g->SetForeColorRange(r, ColCodigo, r, ColCuenta, VbColor(kAzul));
-        g->SetCellForeColorAt(r, ColFecha, VbColor(kMarron));
+        g->SetForeColorRange(r, ColCodigo, r, ColCuenta, azul);
+        g->SetCellForeColorAt(r, ColFecha, marron);
         if (importe.isNegative()) {
-            g->SetCellForeColorAt(r, ColImporte, VbColor(kRojo));
-            g->SetCellForeColorAt(r, ColImporteAlt, VbColor(kRojo));
+            g->SetCellForeColorAt(r, ColImporte, rojo);
+            g->SetCellForeColorAt(r, ColImporteAlt, rojo);
         }
         if (saldo.isNegative()) {
-            g->SetCellForeColorAt(r, ColSaldo, VbColor(kRojo));
-            g->SetCellForeColorAt(r, ColSaldoAlt, VbColor(kRojo));
+            g->SetCellForeColorAt(r, ColSaldo, rojo);
+            g->SetCellForeColorAt(r, ColSaldoAlt, rojo);
         }
     }
 
-    const Currency total = ingresos.plusSaturated(gastos);
+    const Currency ingresos = m_listado.Ingresos(), gastos = m_listado.Gastos(), total = m_listado.Total();
     lblIngresos->setText(Regional::format(ingresos, formato));
     lblGastos->setText(Regional::format(gastos, formato));
     lblSaldos->setText(Regional::format(total, formato));
@@ -459,7 +462,8 @@ void BrowseApuntes::MostrarFilas(CompactRows filas, bool filtrado, Currency sald
     colocarTotales();
 
     if (g->Rows() < 2) {
-        g->SetRows(2);  // one blank data row
+        g->SetRows(2);  // one blank data row, drawn from no row read
+        g->SetRowData(1, -1);
         g->SetFixedCols(1);
         g->SetFixedRows(1);
         Vacio = true;

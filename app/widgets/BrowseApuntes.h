@@ -102,11 +102,11 @@ protected:
     // range, 31 December of the active fiscal year); the from-date never passes the to-date.
     void PrepararFechas(const QDate& desde, const QDate& hasta);
 
-    // Fills the grid with the rows of the query (the columns of the grid's code to account, in
-    // order): count and filter state, running balance (from `saldoInicial`), colours and totals
-    // (of the rows listed); an empty result leaves one blank row and sets Vacio. Row 1 ends
-    // current. The window keeps the rows: the grid's text columns are drawn from them.
-    void MostrarFilas(CompactRows filas, bool filtrado, Currency saldoInicial = {});
+    // Fills the grid with the rows listed, their running balances and totals as the data layer
+    // computed them: count and filter state, colours and totals; an empty list leaves one blank
+    // row and sets Vacio. Row 1 ends current. The window keeps the list: the grid's text columns
+    // are drawn from it.
+    void MostrarFilas(Extracto::Listado listado, bool filtrado);
 
     // The code of a data row (the hidden code column's value); 0 for none.
     qint64 codigoDeFila(int fila) const;
@@ -134,6 +134,6 @@ private:
     void filtroClick(Filtro f, const QString& key);
     void reaplicar(Filtro f);
 
-    // The rows of the last fill as read.
-    CompactRows m_filas;
+    // The list of the last fill.
+    Extracto::Listado m_listado;
 };

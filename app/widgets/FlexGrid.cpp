@@ -452,6 +452,16 @@ void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const qint64*
     std::copy_n(keys, count, it->data() + firstRow);
 }
 
+void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key) {
+    if (count <= 0) return;
+    checkCell(firstRow, col);
+    checkCell(firstRow + count - 1, col);
+    auto it = m_keys.find(col);
+    if (it == m_keys.end()) it = m_keys.insert(col, newKeys());
+    qint64* destino = it->data() + firstRow;
+    for (int i = 0; i < count; ++i) destino[i] = key(i);
+}
+
 qint64 FlexGrid::SortKey(int row, int col) const {
     checkCell(row, col);
     const auto it = m_keys.constFind(col);

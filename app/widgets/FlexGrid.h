@@ -99,6 +99,8 @@ public:
     // The keys of `count` cells of a column from `firstRow` down, copied from `keys`: a whole
     // column of a large table at once.
     void SetColumnSortKeys(int col, int firstRow, int count, const qint64* keys);
+    // The same, `key(i)` for the i-th.
+    void SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key);
     bool HasSortKeys(int col) const { return m_keys.contains(col); }
     qint64 SortKey(int row, int col) const;
     // Removes every key. Their room is kept for the next keys of the same length, so that a large

@@ -462,10 +462,9 @@ TEST_F(JournalTest, FailedRebuildIsReportedAndKeepsTheList) {
     add({{QDate(2023, 5, 1), "NOMINA", "100", "CAJA"}, {QDate(2024, 2, 1), "LUZ", "-2", "CAJA"}});
     FrmApuntes& w = open();
     EXPECT_EQ(w.lblNumElem->text(), "2");
-    Conexion().Execute(
-        "CREATE TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     add({{QDate(2024, 3, 1), "LUZ", "-3", "CAJA"}});
+    // The year's entries cannot be read.
+    Conexion().Execute("ALTER TABLE APUNTES RENAME COLUMN NotasAPU TO NotasFuera");
     db.prompter.clear();
     w.CrearRegistros();
     w.LlenarGrid();

@@ -102,6 +102,29 @@ QByteArrayView CompactRows::Utf8(int row, int col) const {
     return QByteArrayView(m_bytes.constData() + c.value(), c.size());
 }
 
+CompactRows::Tipo CompactRows::TipoDe(int row, int col) const {
+    const Cell& c = cell(row, col);
+    if (c.isText()) return Tipo::Texto;
+    if (c.isBlob()) return Tipo::Blob;
+    return c.kind == IntegerKind ? Tipo::Entero : c.kind == RealKind ? Tipo::Real : Tipo::Nulo;
+}
+
+QByteArrayView CompactRows::Bytes(int row, int col) const {
+    const Cell& c = cell(row, col);
+    if (!c.isText() && !c.isBlob()) return {};
+    return QByteArrayView(m_bytes.constData() + c.value(), c.size());
+}
+
+double CompactRows::Real(int row, int col) const {
+    const Cell& c = cell(row, col);
+    if (c.kind == IntegerKind) return double(c.value());
+    if (c.kind != RealKind) return 0;
+    const qint64 bits = c.value();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 qint64 CompactRows::Int(int row, int col) const {
     const Cell& c = cell(row, col);
     return c.kind == IntegerKind ? c.value() : Value(row, col).toLongLong();

@@ -29,6 +29,13 @@ public:
     qint64 Int(int row, int col) const;
     // As Recordset::toMoney.
     Currency Money(int row, int col) const;
+    // The stored kind of a value, and the bytes of a text or a blob (empty for any other kind), for
+    // code that compares values as the engine does.
+    enum class Tipo { Nulo, Entero, Real, Texto, Blob };
+    Tipo TipoDe(int row, int col) const;
+    QByteArrayView Bytes(int row, int col) const;
+    // A real's value; an integer's as a double.
+    double Real(int row, int col) const;
 
     // Filling, one row after the other, each row's columns in order. A fill that knows its size
     // makes room once: `rows` more rows and `bytes` more bytes of text and blobs; Squeeze gives back

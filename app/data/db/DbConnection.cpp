@@ -501,13 +501,14 @@ void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
 }
 }  // namespace
 
-CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params, qsizetype filas) {
+CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes) {
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     const int count = sqlite3_column_count(st);
+    const bool seguir = antes.ColumnCount() == count && antes.RowCount() > 0;
     CompactRows rows(count);
     conEspera(st, [&] {
-        rows = CompactRows(count);
+        rows = seguir ? antes : CompactRows(count);
         rows.Reserve(filas);
         while (step(st) == SQLITE_ROW) anadirFila(st, count, rows);
     });

@@ -96,8 +96,11 @@ public:
     void ExecuteScript(const QString& sql);
     Recordset Query(const QString& sql, const QVariantList& params = {});
     // The same rows in their stored form, for a grid that lists many (see CompactRows). A caller
-    // that knows how many rows come gives `filas`: room for them is made once.
-    CompactRows QueryCompact(const QString& sql, const QVariantList& params = {}, qsizetype filas = 0);
+    // that knows how many rows come gives `filas`: room for them is made once. The rows follow
+    // those of `antes` (of as many columns), read earlier, so that two reads make one list
+    // without a copy.
+    CompactRows QueryCompact(const QString& sql, const QVariantList& params = {}, qsizetype filas = 0,
+                             const CompactRows& antes = CompactRows());
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }

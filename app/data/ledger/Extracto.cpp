@@ -2,9 +2,12 @@
 
 #include "data/db/CompactRows.h"
 #include "data/db/DbConnection.h"
-#include "data/db/Schema.h"
 
-#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace Extracto {
 
@@ -41,98 +44,274 @@ Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Cond
     return total;
 }
 
-Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConcepto, bool porCuenta) {
-    Condicion q;
-    if (!duplicados) {
-        q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM EXTRACTO");
-        if (!condicion.isEmpty()) q.sql += QStringLiteral(" WHERE ") + condicion.sql;
-        // The rebuild writes the table in this order (opening balances by code, then the entries by
-        // date and code), so the table's own order is the list's and no fill sorts the year.
-        q.sql += QStringLiteral(" ORDER BY rowid");
-        q.params = condicion.params;
-        return q;
+// ---- Values compared as the database compares them --------------------------------------------
+
+namespace {
+
+enum Campo { kCodigo = 0, kFecha = 1, kConcepto = 2, kImporte = 4, kCuenta = 7 };
+
+using Tipo = CompactRows::Tipo;
+
+// The engine's order of kinds: empty, numbers, texts, blobs.
+int clase(Tipo t) {
+    switch (t) {
+        case Tipo::Nulo:
+            return 0;
+        case Tipo::Entero:
+        case Tipo::Real:
+            return 1;
+        case Tipo::Texto:
+            return 2;
+        default:
+            return 3;
     }
-    // Each row is counted within its own group, so a row alone in its account is not listed
-    // because another account has two alike on that day.
-    QStringList grupo = {QStringLiteral("FechaAPU"), QStringLiteral("ImporteAPU")};
-    if (!condicion.isEmpty() && porConcepto) grupo << QStringLiteral("ConceptoAPU");
-    if (!condicion.isEmpty() && porCuenta) grupo << QStringLiteral("CuentaAPU");
-    // The groups of more than one row are found by a grouped count, and their rows by joining the
-    // table to them: a window count over the whole year cost twice as much. IS matches as GROUP BY
-    // groups (an empty value with an empty one), with the columns' own collations.
-    QStringList iguales;
-    for (const QString& c : grupo) iguales << QStringLiteral("e.") + c + QStringLiteral(" IS g.") + c;
-    q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM EXTRACTO WHERE rowid IN (SELECT e.rowid FROM (SELECT ") +
-            grupo.join(QStringLiteral(", ")) + QStringLiteral(" FROM EXTRACTO GROUP BY ") + grupo.join(QStringLiteral(", ")) +
-            QStringLiteral(" HAVING count(*) > 1) g JOIN EXTRACTO e ON ") + iguales.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    if (!condicion.isEmpty()) q.sql += QStringLiteral(" AND (") + condicion.sql + QLatin1Char(')');
-    q.sql += QStringLiteral(" ORDER BY FechaAPU, CodigoAPU");
-    q.params = condicion.params;
-    return q;
 }
 
-Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados) {
+char minuscula(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Texts as the column's collation compares them: byte by byte, or with the letters A to Z taken
+// as a to z (the database's NOCASE, which folds no other letter); a text that is the start of
+// another comes first.
+int compararBytes(QByteArrayView a, QByteArrayView b, bool sinMayusculas) {
+    const qsizetype n = std::min(a.size(), b.size());
+    if (!sinMayusculas) {
+        if (const int r = n > 0 ? std::memcmp(a.data(), b.data(), size_t(n)) : 0; r != 0) return r;
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            if (const char x = minuscula(a[i]), y = minuscula(b[i]); x != y) return quint8(x) < quint8(y) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Two values of a column, in the engine's order (empty values alike).
+int compararCeldas(const CompactRows& f, int a, int b, int col, bool sinMayusculas) {
+    const Tipo ta = f.TipoDe(a, col), tb = f.TipoDe(b, col);
+    if (clase(ta) != clase(tb)) return clase(ta) < clase(tb) ? -1 : 1;
+    switch (ta) {
+        case Tipo::Nulo:
+            return 0;
+        case Tipo::Entero:
+        case Tipo::Real:
+            if (ta == Tipo::Entero && tb == Tipo::Entero) {
+                const qint64 x = f.Int(a, col), y = f.Int(b, col);
+                return x < y ? -1 : x > y ? 1 : 0;
+            } else {
+                const double x = f.Real(a, col), y = f.Real(b, col);
+                return x < y ? -1 : x > y ? 1 : 0;
+            }
+        default:
+            return compararBytes(f.Bytes(a, col), f.Bytes(b, col), sinMayusculas && ta == Tipo::Texto);
+    }
+}
+
+// A value of a column against a bound text: below 0, 0 or above 0 as the engine orders them, and
+// nullopt for an empty value, which meets no comparison.
+std::optional<int> compararConTexto(const CompactRows& f, int fila, int col, QByteArrayView texto, bool sinMayusculas) {
+    switch (f.TipoDe(fila, col)) {
+        case Tipo::Nulo:
+            return std::nullopt;
+        case Tipo::Entero:
+        case Tipo::Real:
+            return -1;
+        case Tipo::Blob:
+            return 1;
+        default:
+            return compararBytes(f.Bytes(fila, col), texto, sinMayusculas);
+    }
+}
+
+quint64 mezclar(quint64 h, quint64 v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+// A hash that is equal for values the engine groups together (an integer and a real of the same
+// value, texts alike under the collation).
+quint64 hashCelda(const CompactRows& f, int fila, int col, bool sinMayusculas) {
+    switch (f.TipoDe(fila, col)) {
+        case Tipo::Nulo:
+            return 1;
+        case Tipo::Entero:
+            return mezclar(2, quint64(f.Int(fila, col)));
+        case Tipo::Real: {
+            const double d = f.Real(fila, col);
+            if (std::floor(d) == d && std::fabs(d) < 9.2e18) return mezclar(2, quint64(qint64(d)));
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            return mezclar(3, bits);
+        }
+        default: {
+            const QByteArrayView b = f.Bytes(fila, col);
+            const bool texto = f.TipoDe(fila, col) == Tipo::Texto;
+            quint64 h = texto ? 1469598103934665603ull : 1099511628211ull;
+            for (char c : b) h = (h ^ quint8(texto && sinMayusculas ? minuscula(c) : c)) * 1099511628211ull;
+            return mezclar(texto ? 4 : 5, h);
+        }
+    }
+}
+
+// The filters as values to compare with.
+struct Filtros {
+    bool fechas = false, cuenta = false, concepto = false;
+    QByteArray desde, hasta, nombreCuenta, nombreConcepto;
+    explicit Filtros(const Condicion& f, const Condicion& c, const Condicion& k) {
+        auto iso = [](const QVariant& v) { return v.toDate().toString(Qt::ISODate).toUtf8(); };
+        if ((fechas = !f.isEmpty())) {
+            desde = iso(f.params.value(0));
+            hasta = iso(f.params.value(1));
+        }
+        if ((cuenta = !c.isEmpty())) nombreCuenta = c.params.value(0).toString().toUtf8();
+        if ((concepto = !k.isEmpty())) nombreConcepto = k.params.value(0).toString().toUtf8();
+    }
+    bool vacios() const { return !fechas && !cuenta && !concepto; }
+    bool cumple(const CompactRows& f, int i) const {
+        if (cuenta && compararConTexto(f, i, kCuenta, nombreCuenta, true) != 0) return false;
+        if (concepto && compararConTexto(f, i, kConcepto, nombreConcepto, true) != 0) return false;
+        if (fechas) {
+            const std::optional<int> d = compararConTexto(f, i, kFecha, desde, false);
+            if (!d || *d < 0) return false;
+            const std::optional<int> h = compararConTexto(f, i, kFecha, hasta, false);
+            if (!h || *h > 0) return false;
+        }
+        return true;
+    }
+};
+
+// The rows whose group (date and amount, and the concept and the account when asked) holds more
+// than one row of the year. Rows are ordered by a hash of their group and then by the group's
+// values, so that each group lies in one run, whatever its size.
+std::vector<char> repetidas(const CompactRows& f, bool porConcepto, bool porCuenta) {
+    struct Col {
+        int col;
+        bool sinMayusculas;
+    };
+    std::vector<Col> grupo = {{kFecha, false}, {kImporte, false}};
+    if (porConcepto) grupo.push_back({kConcepto, true});
+    if (porCuenta) grupo.push_back({kCuenta, true});
+    const int n = f.RowCount();
+    std::vector<quint64> hash(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        for (const Col& c : grupo) hash[size_t(i)] = mezclar(hash[size_t(i)], hashCelda(f, i, c.col, c.sinMayusculas));
+    auto comparar = [&](int a, int b) {
+        for (const Col& c : grupo)
+            if (const int r = compararCeldas(f, a, b, c.col, c.sinMayusculas); r != 0) return r;
+        return 0;
+    };
+    std::vector<int> orden(static_cast<size_t>(n));
+    std::iota(orden.begin(), orden.end(), 0);
+    std::sort(orden.begin(), orden.end(), [&](int a, int b) {
+        if (hash[size_t(a)] != hash[size_t(b)]) return hash[size_t(a)] < hash[size_t(b)];
+        return comparar(a, b) < 0;
+    });
+    std::vector<char> repetida(size_t(n), 0);
+    for (int i = 0; i < n;) {
+        int j = i + 1;
+        while (j < n && hash[size_t(orden[size_t(j)])] == hash[size_t(orden[size_t(i)])] &&
+               comparar(orden[size_t(i)], orden[size_t(j)]) == 0)
+            ++j;
+        if (j - i > 1)
+            for (int k = i; k < j; ++k) repetida[size_t(orden[size_t(k)])] = 1;
+        i = j;
+    }
+    return repetida;
+}
+
+}  // namespace
+
+// ---- The year's journal ------------------------------------------------------------------------
+
+Diario Diario::Leer(DbConnection& db, int ejercicio) {
+    Diario d;
+    // One opening-balance row per account with a non-zero sum over earlier years, by account. A
+    // sum that the database gives as a real of whole units is kept as the integer it equals, as an
+    // amount column keeps it.
+    const CompactRows saldos = db.QueryCompact(
+        QStringLiteral("SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
+                       "?, 'SALDO', 'Saldo Inicial', "
+                       "CASE WHEN typeof(SaldoAPU) = 'real' AND SaldoAPU = CAST(SaldoAPU AS INTEGER) THEN CAST(SaldoAPU AS INTEGER) "
+                       "ELSE SaldoAPU END, "
+                       "?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU "
+                       "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
+                       "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
+        {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
+    d.m_saldos = saldos.RowCount();
+    // The year's entries after them, by date and code (the order of the year's index), read on
+    // to the same rows, with room made once: the count reads the year's index alone.
+    const qsizetype entradas = db.Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE EjercicioAPU = ?"), {ejercicio}).toLongLong();
+    d.m_filas = db.QueryCompact(
+        QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
+        {ejercicio}, entradas, saldos);
+    return d;
+}
+
+bool Diario::EsSaldoInicial(qint64 codigo) const {
+    for (int i = 0; i < m_saldos; ++i)
+        if (m_filas.Int(i, kCodigo) == codigo) return true;
+    return false;
+}
+
+Currency SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
+                       bool duplicados) {
     if (fechas.isEmpty() || cuentas.isEmpty() || !conceptos.isEmpty() || duplicados) return {};
     // The list runs by date, so the rows before the first one listed are those dated earlier.
-    const CompactRows filas = db.QueryCompact(QStringLiteral("SELECT ImporteAPU FROM EXTRACTO WHERE CuentaAPU = ? AND FechaAPU < ?"),
-                                              {cuentas.params.value(0), fechas.params.value(0)});
+    const Filtros filtro(fechas, cuentas, {});
+    const CompactRows& f = diario.Filas();
     // Held at the money type's limits, as the running balance is.
     Currency saldo;
-    for (int i = 0; i < filas.RowCount(); ++i) saldo = saldo.plusSaturated(filas.Money(i, 0));
+    for (int i = 0; i < f.RowCount(); ++i) {
+        if (compararConTexto(f, i, kCuenta, filtro.nombreCuenta, true) != 0) continue;
+        const std::optional<int> antes = compararConTexto(f, i, kFecha, filtro.desde, false);
+        if (antes && *antes < 0) saldo = saldo.plusSaturated(f.Money(i, kImporte));
+    }
     return saldo;
 }
 
-namespace {
-// The work table is the connection's own: a temporary EXTRACTO, kept in memory, that stands in for
-// the file's table of that name (which stays in the file as the schema has it, and unwritten). So
-// opening the journal never writes the household's file, and a stop part-way leaves nothing in it.
-void prepararTabla(DbConnection& db) {
-    if (db.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = 'EXTRACTO' COLLATE NOCASE"))
-            .toInt() > 0)
-        return;
-    // Larger pages than the file's hold a year in memory with less spent on each page (it takes
-    // effect when the table is the connection's first work table).
-    db.ExecuteScript(QStringLiteral("PRAGMA temp.page_size = 16384; CREATE TEMP TABLE EXTRACTO (") + Schema::ExtractoColumns() +
-                     QLatin1Char(')'));
-}
-}  // namespace
+// ---- The list ----------------------------------------------------------------------------------
 
-CompactRows Reconstruir(DbConnection& db, int ejercicio) {
-    prepararTabla(db);
-    DbTransaction t(db);
-    db.Execute(QStringLiteral("DELETE FROM EXTRACTO"));
-    // The rows go in in the list's order, opening balances first (see ConsultaGrid).
-    // One opening-balance row per account with a non-zero sum over earlier years. Their codes
-    // follow the highest code of APUNTES, so none can be taken for an entry.
-    int filas = db.Execute(
-        QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas +
-            QStringLiteral(", EsSaldo) "
-                           "SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
-                           "?, 'SALDO', 'Saldo Inicial', SaldoAPU, ?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU, -1 "
-                           "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
-                           "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
-        {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
-    // The year's entries after them, by date and code.
-    filas += db.Execute(QStringLiteral("INSERT INTO EXTRACTO (") + kColumnas + QStringLiteral(", EsSaldo) SELECT ") + kColumnas +
-                            QStringLiteral(", 0 FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
-                        {ejercicio});
-    // The plain list is the table as it stands, read from memory in its own order. The copy is
-    // the engine's own, row to row inside it: copying each row out and back in through the
-    // interface cost more than this second, in-memory read.
-    CompactRows lista = db.QueryCompact(ConsultaGrid({}, false, false, false).sql, {}, filas);
-    t.Commit();
-    return lista;
+Listado::Listado(CompactRows filas, Currency saldoInicial) : m_filas(std::move(filas)) { sumar(saldoInicial); }
+
+Listado::Listado(CompactRows filas, QVector<int> indices, Currency saldoInicial)
+    : m_filas(std::move(filas)), m_todas(false), m_indices(std::move(indices)) {
+    sumar(saldoInicial);
 }
 
-CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados, bool porConcepto,
-                      bool porCuenta) {
-    if (condicion.isEmpty() && !duplicados && reconstruidas.ColumnCount() > 0) return reconstruidas;
-    const Condicion consulta = ConsultaGrid(condicion, duplicados, porConcepto, porCuenta);
-    return db.QueryCompact(consulta.sql, consulta.params);
+void Listado::sumar(Currency saldoInicial) {
+    const int n = RowCount();
+    m_saldos.reserve(n);
+    Currency saldo = saldoInicial;
+    for (int i = 0; i < n; ++i) {
+        const Currency importe = Importe(i);
+        m_totales.Sumar(importe);
+        saldo = saldo.plusSaturated(importe);
+        m_saldos.push_back(saldo.raw());
+    }
 }
 
-bool EsSaldoInicial(DbConnection& db, qint64 codigo) {
-    return db.Scalar(QStringLiteral("SELECT EsSaldo FROM EXTRACTO WHERE CodigoAPU = ?"), {codigo}).toInt() != 0;
+Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados) {
+    const CompactRows& f = diario.Filas();
+    const Filtros filtro(fechas, cuentas, conceptos);
+    const Currency inicial = SaldoAnterior(diario, fechas, cuentas, conceptos, duplicados);
+    if (!duplicados && filtro.vacios()) return {f, inicial};
+    const int n = f.RowCount();
+    QVector<int> indices;
+    if (!duplicados) {
+        for (int i = 0; i < n; ++i)
+            if (filtro.cumple(f, i)) indices.push_back(i);
+        return {f, std::move(indices), inicial};
+    }
+    // Each row is counted within its own group over the whole year, so a row alone in its account
+    // is not listed because another account has two alike on that day; a date filter alone does
+    // not split the groups.
+    const bool condicion = !filtro.vacios();
+    const std::vector<char> repetida = repetidas(f, condicion && filtro.concepto, condicion && filtro.cuenta);
+    for (int i = 0; i < n; ++i)
+        if (repetida[size_t(i)] && filtro.cumple(f, i)) indices.push_back(i);
+    // By date and code: the opening balances take their place among the entries of 1 January.
+    std::stable_sort(indices.begin(), indices.end(), [&f](int a, int b) {
+        if (const int r = compararCeldas(f, a, b, kFecha, false); r != 0) return r < 0;
+        return f.Int(a, kCodigo) < f.Int(b, kCodigo);
+    });
+    return {f, std::move(indices), inicial};
 }
 
 }  // namespace Extracto

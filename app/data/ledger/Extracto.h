@@ -1,7 +1,7 @@
 #pragma once
-// The journal's work table EXTRACTO and the queries the journal window runs on it: the rebuild
-// from the active year's entries plus the opening balances, the filter conditions and the grid's
-// query with its duplicates mode. No widget here, so all of it is tested on a database alone.
+// The journal's rows: the active year's entries plus the opening balances, read once into memory,
+// the filter conditions, and the list the grid shows with its duplicates mode, running balances
+// and totals. No widget here, so all of it is tested on a database alone.
 
 #include "Currency.h"
 #include "data/db/CompactRows.h"
@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 class DbConnection;
 
@@ -31,34 +32,99 @@ Condicion CondicionConcepto(const QString& concepto);
 // without parentheses when it is alone.
 Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos);
 
-// The grid's query. Without duplicates: every row that meets the condition, opening balances
-// first, then by date and code. With duplicates: the rows that meet the condition and whose own
-// group (same date and amount, and same concept and account while those filters are on) holds
-// more than one row of the table, by date and code.
-Condicion ConsultaGrid(const Condicion& condicion, bool duplicados, bool porConcepto, bool porCuenta);
+// The active fiscal year's journal, read once into memory: one opening-balance row for every
+// account whose entries of earlier years do not sum to zero (by account; their codes follow the
+// highest code of APUNTES, so none can be taken for an entry), then the year's entries by date and
+// code. The journal's list, its filters, its duplicates mode and its balances are served from
+// these rows: the household's file is only read, and the work table EXTRACTO is neither built
+// nor read.
+class Diario {
+public:
+    Diario() = default;
+    // Reads year `ejercicio`; a failed read raises the error.
+    static Diario Leer(DbConnection& db, int ejercicio);
+
+    // The rows, with the grid's columns: code, date, concept, description, amount, fiscal year,
+    // notes, account.
+    const CompactRows& Filas() const { return m_filas; }
+    int RowCount() const { return m_filas.RowCount(); }
+    // The opening-balance rows, which come first.
+    int SaldosIniciales() const { return m_saldos; }
+    // Whether the row of that code is an opening balance (which is neither edited nor deleted);
+    // false when there is no such row.
+    bool EsSaldoInicial(qint64 codigo) const;
+
+private:
+    CompactRows m_filas;
+    int m_saldos = 0;
+};
 
 // What the journal's running balance starts from. Under the account filter the balance is that
 // account's: with a date filter as well it starts from what the account held before the first day
-// listed (its opening balance and its earlier entries of the table). Without the account filter,
+// listed (its opening balance and its earlier entries of the year). Without the account filter,
 // with the concept filter or in the duplicates mode it adds the rows listed only, from 0.
-Currency SaldoAnterior(DbConnection& db, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados);
+Currency SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
+                       bool duplicados);
 
-// Rebuilds EXTRACTO for a fiscal year in one transaction: the year's entries, and one
-// opening-balance row for every account whose entries of earlier years do not sum to zero.
-// A failure leaves the table as it was and raises the error. The table rebuilt is the
-// connection's own in-memory EXTRACTO, which every query of the connection reads instead of the
-// file's: the rebuild never writes the database file. Returns the table's rows in its order, with
-// the grid's columns: the rows of the plain list, so that it needs no query of its own.
-CompactRows Reconstruir(DbConnection& db, int ejercicio);
+// The totals of a list: income (every amount not below 0), expense (every negative one) and their
+// sum, each held at the money type's limits, so that a list never fails to show or print over
+// them.
+class Totales {
+public:
+    void Sumar(Currency importe) {
+        if (importe.isNegative()) m_gastos = m_gastos.plusSaturated(importe);
+        else m_ingresos = m_ingresos.plusSaturated(importe);
+    }
+    Currency Ingresos() const { return m_ingresos; }
+    Currency Gastos() const { return m_gastos; }
+    Currency Total() const { return m_ingresos.plusSaturated(m_gastos); }
 
-// The rows the grid lists (see ConsultaGrid): `reconstruidas`, the rows the last rebuild returned,
-// for the plain list (no condition, no duplicates mode), where the table holds just them; the
-// query's on EXTRACTO otherwise, and when there are none (no rebuild has been made).
-CompactRows FilasGrid(DbConnection& db, const CompactRows& reconstruidas, const Condicion& condicion, bool duplicados, bool porConcepto,
-                      bool porCuenta);
+private:
+    Currency m_ingresos, m_gastos;
+};
 
-// Whether the work table's row of that code is an opening balance (which is neither edited nor
-// deleted); false when there is no such row.
-bool EsSaldoInicial(DbConnection& db, qint64 codigo);
+// The rows an entries browser lists, each with its running balance, and the totals of the rows
+// listed: the grid shows these figures, and its print and charts read them back from it. Rows
+// have the grid's columns (code, date, concept, description, amount, fiscal year, notes, account).
+class Listado {
+public:
+    Listado() = default;
+    // The rows `filas` in their order, or those of `indices` (places in `filas`) in that order. The
+    // balance runs from `saldoInicial` through every row listed. Income is every amount not below 0
+    // (an empty one counts as 0), expense every negative one. Every sum is held at the money
+    // type's limits: a list never fails to show over them.
+    Listado(CompactRows filas, Currency saldoInicial);
+    Listado(CompactRows filas, QVector<int> indices, Currency saldoInicial);
+
+    int RowCount() const { return m_todas ? m_filas.RowCount() : int(m_indices.size()); }
+    // The rows the list is taken from: row `fila` of the list is row Fila(fila) of these.
+    const CompactRows& Filas() const { return m_filas; }
+    int Fila(int fila) const { return m_todas ? fila : m_indices[fila]; }
+    Currency Importe(int fila) const { return m_filas.Money(Fila(fila), 4); }
+    // The running balance after row `fila`.
+    Currency Saldo(int fila) const { return Currency::fromRaw(m_saldos[fila]); }
+    Currency Ingresos() const { return m_totales.Ingresos(); }
+    Currency Gastos() const { return m_totales.Gastos(); }
+    // Income plus expense.
+    Currency Total() const { return m_totales.Total(); }
+
+private:
+    void sumar(Currency saldoInicial);
+
+    CompactRows m_filas;
+    bool m_todas = true;
+    QVector<int> m_indices;
+    QVector<qint64> m_saldos;
+    Totales m_totales;
+};
+
+// The journal's list under its filters, joined as Combinar joins them: without the duplicates mode
+// every row that meets them, opening balances first, then by date and code; with it the rows that
+// meet them and whose own group (same date and amount, and same concept and account while those
+// filters are on) holds more than one row of the year, by date and code. Values compare as the
+// database compares them: dates as their stored text, account and concept names without regard
+// to the case of their letters A to Z, an empty value alike only to an empty one. The balance
+// starts from SaldoAnterior.
+Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados);
 
 }  // namespace Extracto

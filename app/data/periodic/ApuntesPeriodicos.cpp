@@ -110,6 +110,8 @@ CompactRows FilasGrid(DbConnection& db, const Extracto::Condicion& condicion) {
     return db.QueryCompact(consulta.sql, consulta.params);
 }
 
+Extracto::Listado Listar(DbConnection& db, const Extracto::Condicion& condicion) { return {FilasGrid(db, condicion), {}}; }
+
 std::pair<QDate, QDate> FechasExtremas(DbConnection& db) {
     const Recordset rs = db.Query(QStringLiteral("SELECT min(FechaAPP), max(FechaAPP) FROM APUPER"));
     if (rs.Eof()) return {};

@@ -100,6 +100,8 @@ Extracto::Condicion CondicionConcepto(const QString& concepto);
 Extracto::Condicion ConsultaGrid(const Extracto::Condicion& condicion);
 // The rows of that query, read for the periodic window's grid.
 CompactRows FilasGrid(DbConnection& db, const Extracto::Condicion& condicion);
+// Those rows with their running balance (from 0) and totals, as the grid lists them.
+Extracto::Listado Listar(DbConnection& db, const Extracto::Condicion& condicion);
 // The earliest and the latest payment date; invalid dates when there is none.
 std::pair<QDate, QDate> FechasExtremas(DbConnection& db);
 

@@ -2,6 +2,7 @@
 
 #include "Regional.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/Extracto.h"
 #include "rptApuntes.h"
 #include "rptApuntesG.h"
 

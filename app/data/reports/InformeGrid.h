@@ -9,7 +9,7 @@
 // The report follows the grid: its amount and balance headings are the grid's captions, the
 // balance columns print only when the grid shows its balance, the alternative currency only when
 // the grid shows the alternative amount, the alternative balance only when it shows both. The
-// total is the sum of the copied amounts, the same for all four types.
+// total is the sum of the copied amounts as the browser's totals show it, the same for all four types.
 
 #include "Currency.h"
 #include "ReportModel.h"

@@ -125,7 +125,7 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
     }
 }
 
-// No backup comes first here: the journal's rebuild is the only thing that reads the damaged page.
+// No backup comes first here: the journal's read of the year is the only thing that reads the damaged page.
 // That read alone puts the connection in its damaged mode: a posting, an edit of an entry and a
 // compaction are refused with the reason, the file is not written, and its close leaves no note.
 TEST(CopiaDanadaTest, ADamagedPageFoundByAReadAloneStopsEveryWriteAndTheNote) {
@@ -136,7 +136,7 @@ TEST(CopiaDanadaTest, ADamagedPageFoundByAReadAloneStopsEveryWriteAndTheNote) {
     const QByteArray base = ReadWholeFile(ruta);
 
     QString descripcion;
-    EXPECT_EQ(NumeroDeError([] { Extracto::Reconstruir(Conexion(), 2024); }, &descripcion), ErrNum::ProviderError);
+    EXPECT_EQ(NumeroDeError([] { Extracto::Diario::Leer(Conexion(), 2024); }, &descripcion), ErrNum::ProviderError);
     EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
     EXPECT_TRUE(Conexion().Danada());
 

@@ -86,8 +86,9 @@ TEST(DataRulesTest, BalancesOfHugeEntriesDoNotEndTheProgram) {
     const auto cuentas = ModCuentas::Lista();
     ASSERT_EQ(cuentas.size(), 1);
     EXPECT_EQ(cuentas[0].saldo, top);
-    Extracto::Reconstruir(Conexion(), 2024);
-    EXPECT_EQ(Recordset::toMoney(Conexion().Scalar("SELECT ImporteAPU FROM EXTRACTO WHERE EsSaldo <> 0")), top);
+    const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
+    ASSERT_EQ(diario.SaldosIniciales(), 1);
+    EXPECT_EQ(diario.Filas().Money(0, 4), top);
     EXPECT_EQ(top.plusSaturated(M("1")), top);
     EXPECT_EQ((-top).plusSaturated(M("-1")), -top);
     EXPECT_EQ(top.plusSaturated(-top), Currency());

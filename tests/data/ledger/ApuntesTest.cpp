@@ -56,14 +56,15 @@ TEST(ApuntesTest, AMissingEntryIsReportedNotWritten) {
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
 }
 
-TEST(ApuntesTest, OnlyTheOpeningRowsOfTheWorkTableAreOpeningBalances) {
+TEST(ApuntesTest, OnlyTheOpeningRowsOfTheYearsRowsAreOpeningBalances) {
     TestDatabase t;
     t.addEntry(QDate(2023, 12, 31), "NOMINA", M("100"), "CAJA");
     const qint64 delAnio = t.addEntry(QDate(2024, 1, 2), "LUZ", M("-10"), "CAJA");
-    Extracto::Reconstruir(Conexion(), 2024);
-    const qint64 saldo = Conexion().Scalar("SELECT CodigoAPU FROM EXTRACTO WHERE EsSaldo <> 0").toLongLong();
+    const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
+    ASSERT_EQ(diario.SaldosIniciales(), 1);
+    const qint64 saldo = diario.Filas().Int(0, 0);
     ASSERT_NE(saldo, 0);
-    EXPECT_TRUE(Extracto::EsSaldoInicial(Conexion(), saldo));
-    EXPECT_FALSE(Extracto::EsSaldoInicial(Conexion(), delAnio));
-    EXPECT_FALSE(Extracto::EsSaldoInicial(Conexion(), saldo + 100));
+    EXPECT_TRUE(diario.EsSaldoInicial(saldo));
+    EXPECT_FALSE(diario.EsSaldoInicial(delAnio));
+    EXPECT_FALSE(diario.EsSaldoInicial(saldo + 100));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QSet>
+#include <limits>
 
 namespace {
 // Adds an entry with a fiscal year that may differ from its date's (or be empty).
@@ -16,19 +17,25 @@ void entry(const QDate& date, const char* amount, const QString& account, const 
         {date, QVariant::fromValue(M(amount)), year, account});
 }
 
-// Opening-balance rows as account -> amount text.
-QMap<QString, QString> openings() {
+// Opening-balance rows of the year's rows as account -> amount text.
+QMap<QString, QString> openings(const Extracto::Diario& d) {
     QMap<QString, QString> out;
-    const Recordset rs = Conexion().Query("SELECT CuentaAPU, ImporteAPU FROM EXTRACTO WHERE EsSaldo <> 0");
-    for (const auto& row : rs.Rows()) out[row[0].toString()] = Recordset::toMoney(row[1]).toInvariantString();
+    for (int i = 0; i < d.SaldosIniciales(); ++i) out[d.Filas().Text(i, 7)] = d.Filas().Money(i, 4).toInvariantString();
     return out;
 }
 
-QStringList codesOf(const Extracto::Condicion& q) {
-    QStringList out;
-    const Recordset rs = Conexion().Query(q.sql, q.params);
-    for (const auto& row : rs.Rows()) out << row[0].toString();
+// The codes listed, in the list's order.
+QList<qint64> codesOf(const Extracto::Listado& l) {
+    QList<qint64> out;
+    for (int i = 0; i < l.RowCount(); ++i) out << l.Filas().Int(l.Fila(i), 0);
     return out;
+}
+
+// A row as the database gives it.
+QVariantList rowOf(const CompactRows& r, int i) {
+    QVariantList row;
+    for (int c = 0; c < r.ColumnCount(); ++c) row << r.Value(i, c);
+    return row;
 }
 }  // namespace
 
@@ -54,58 +61,54 @@ TEST(ExtractoTest, OpeningBalances) {
     };
     for (const Case& c : cases)
         for (const auto& [date, amount, year] : c.entries) entry(date, amount, c.account, year);
-    Extracto::Reconstruir(Conexion(), 2024);
+    const Extracto::Diario d = Extracto::Diario::Leer(Conexion(), 2024);
 
     QMap<QString, QString> expected;
     for (const Case& c : cases)
         if (c.opening) expected[c.account] = c.opening;
-    EXPECT_EQ(openings(), expected);
+    EXPECT_EQ(openings(d), expected);
 
-    // The copied entries are exactly those of fiscal year 2024.
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO WHERE EsSaldo = 0").toInt(), 3);
-    EXPECT_EQ(Conexion()
-                  .Scalar("SELECT count(*) FROM EXTRACTO e JOIN APUNTES a USING (CodigoAPU) WHERE e.EsSaldo = 0 "
-                          "AND a.EjercicioAPU = 2024 AND a.FechaAPU = e.FechaAPU AND a.ImporteAPU = e.ImporteAPU")
-                  .toInt(),
-              3);
+    // After them, exactly the entries of fiscal year 2024, as stored.
+    const Recordset year = Conexion().Query(
+        "SELECT CodigoAPU, FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU FROM APUNTES "
+        "WHERE EjercicioAPU = 2024 ORDER BY FechaAPU, CodigoAPU");
+    ASSERT_EQ(d.RowCount() - d.SaldosIniciales(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rowOf(d.Filas(), d.SaldosIniciales() + i), year.Rows()[i]) << i;
     // The opening rows themselves.
-    const Recordset row = Conexion().Query("SELECT * FROM EXTRACTO WHERE CuentaAPU = 'DEUDA' AND EsSaldo <> 0");
-    EXPECT_EQ(row.Date("FechaAPU"), QDate(2024, 1, 1));
-    EXPECT_EQ(row.Text("ConceptoAPU"), "SALDO");
-    EXPECT_EQ(row.Text("DescripcionAPU"), "Saldo Inicial");
-    EXPECT_EQ(row.Int("EjercicioAPU"), 2024);
-    EXPECT_EQ(row.Text("NotasAPU"), "Saldo Inicial de esta cuenta en este ejercicio");
-    EXPECT_EQ(row.Int("EsSaldo"), -1);
-    // Every row has a code of its own.
-    EXPECT_EQ(Conexion().Scalar("SELECT count(DISTINCT CodigoAPU) FROM EXTRACTO WHERE CodigoAPU IS NOT NULL").toInt(),
-              Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt());
+    int deuda = -1;
+    for (int i = 0; i < d.SaldosIniciales(); ++i)
+        if (d.Filas().Text(i, 7) == "DEUDA") deuda = i;
+    ASSERT_GE(deuda, 0);
+    EXPECT_EQ(d.Filas().Text(deuda, 1), "2024-01-01");
+    EXPECT_EQ(d.Filas().Text(deuda, 2), "SALDO");
+    EXPECT_EQ(d.Filas().Text(deuda, 3), "Saldo Inicial");
+    EXPECT_EQ(d.Filas().Int(deuda, 5), 2024);
+    EXPECT_EQ(d.Filas().Text(deuda, 6), "Saldo Inicial de esta cuenta en este ejercicio");
+    EXPECT_TRUE(d.EsSaldoInicial(d.Filas().Int(deuda, 0)));
+    // Every row has a code of its own, and no opening row's code is an entry's.
+    QSet<qint64> codes;
+    for (int i = 0; i < d.RowCount(); ++i) codes.insert(d.Filas().Int(i, 0));
+    EXPECT_EQ(codes.size(), d.RowCount());
+    EXPECT_GT(d.Filas().Int(0, 0), Conexion().Scalar("SELECT max(CodigoAPU) FROM APUNTES").toLongLong());
 
-    // Rebuilding again gives the same rows; the first year has no opening rows; no entries, no rows.
-    Extracto::Reconstruir(Conexion(), 2024);
-    EXPECT_EQ(openings(), expected);
-    Extracto::Reconstruir(Conexion(), 2021);
-    EXPECT_TRUE(openings().isEmpty());
+    // Reading again gives the same rows; the first year has no opening rows; no entries, no rows.
+    EXPECT_EQ(openings(Extracto::Diario::Leer(Conexion(), 2024)), expected);
+    EXPECT_TRUE(openings(Extracto::Diario::Leer(Conexion(), 2021)).isEmpty());
     Conexion().Execute("DELETE FROM APUNTES");
-    Extracto::Reconstruir(Conexion(), 2024);
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 0);
+    EXPECT_EQ(Extracto::Diario::Leer(Conexion(), 2024).RowCount(), 0);
 }
 
-TEST(ExtractoTest, FailedRebuildLeavesTheTableAsItWas) {
+// A read the database refuses raises its error; the window keeps the rows it had.
+TEST(ExtractoTest, AFailedReadRaisesTheDatabasesError) {
     TestDatabase t;
-    entry(QDate(2023, 5, 1), "10", "CAJA", 2023);
     entry(QDate(2024, 5, 1), "4", "CAJA", 2024);
-    Extracto::Reconstruir(Conexion(), 2024);
-    Conexion().Execute(
-        "CREATE TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    entry(QDate(2024, 6, 1), "1", "CAJA", 2024);
+    Conexion().Execute("ALTER TABLE APUNTES RENAME COLUMN NotasAPU TO NotasFuera");
     try {
-        Extracto::Reconstruir(Conexion(), 2024);
-        FAIL() << "the refused insert went unnoticed";
+        Extracto::Diario::Leer(Conexion(), 2024);
+        FAIL() << "the failed read went unnoticed";
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), ErrNum::ProviderError);
     }
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);  // the old copy and opening row
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
 }
 
@@ -149,61 +152,95 @@ TEST(ExtractoTest, Duplicates) {
     // Two accounts with equal opening balances: both opening rows are duplicates of each other.
     t.addEntry(QDate(2023, 6, 1), "LUZ", M("100"), "AHORRO");
     t.addEntry(QDate(2023, 6, 1), "LUZ", M("100"), "HUCHA");
-    Extracto::Reconstruir(Conexion(), 2024);
-    const QStringList openingCodes = [] {
-        QStringList c;
-        const Recordset rs = Conexion().Query("SELECT CodigoAPU FROM EXTRACTO WHERE EsSaldo <> 0 ORDER BY CodigoAPU");
-        for (const auto& r : rs.Rows()) c << r[0].toString();
-        return c;
-    }();
-    ASSERT_EQ(openingCodes.size(), 2);
-    auto codes = [](std::initializer_list<qint64> list) {
-        QStringList out;
-        for (qint64 c : list) out << QString::number(c);
-        return out;
-    };
+    Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
+    ASSERT_EQ(diario.SaldosIniciales(), 2);
+    const QList<qint64> openingCodes = {diario.Filas().Int(0, 0), diario.Filas().Int(1, 0)};
     using Extracto::Condicion;
+    auto listed = [&diario](const Condicion& fechas, const Condicion& cuenta, const Condicion& concepto, bool duplicados) {
+        return codesOf(Extracto::Listar(diario, fechas, cuenta, concepto, duplicados));
+    };
     const Condicion caja = Extracto::CondicionCuenta("CAJA"), banco = Extracto::CondicionCuenta("BANCO");
     const Condicion luz = Extracto::CondicionConcepto("LUZ"), obrien = Extracto::CondicionConcepto("O'BRIEN");
     struct Case {
         const char* name;
         Condicion account, conceptCode;
-        QStringList expected;
+        QList<qint64> expected;
     } cases[] = {
-        {"no filter", {}, {}, openingCodes + codes({a1, a2, b1, c1, c2, d1, d2})},
-        {"account CAJA", caja, {}, codes({a1, a2, d1, d2})},
+        {"no filter", {}, {}, openingCodes + QList<qint64>{a1, a2, b1, c1, c2, d1, d2}},
+        {"account CAJA", caja, {}, {a1, a2, d1, d2}},
         // BANCO's lone row is not listed because CAJA has two alike that day.
-        {"account BANCO", banco, {}, codes({c1, c2})},
-        {"conceptCode LUZ", {}, luz, codes({a1, a2, b1})},
+        {"account BANCO", banco, {}, {c1, c2}},
+        {"conceptCode LUZ", {}, luz, {a1, a2, b1}},
         {"account BANCO and conceptCode LUZ", banco, luz, {}},
-        {"a name with an apostrophe", {}, obrien, codes({d1, d2})},
+        {"a name with an apostrophe", {}, obrien, {d1, d2}},
     };
-    for (const Case& c : cases) {
-        const Condicion total = Extracto::Combinar({}, c.account, c.conceptCode);
-        EXPECT_EQ(codesOf(Extracto::ConsultaGrid(total, true, !c.conceptCode.isEmpty(), !c.account.isEmpty())), c.expected) << c.name;
-    }
-    // A date filter alone does not split the groups: the pair of day 1 is counted over the table.
+    for (const Case& c : cases) EXPECT_EQ(listed({}, c.account, c.conceptCode, true), c.expected) << c.name;
+    // A date filter alone does not split the groups: the pair of day 1 is counted over the year.
     const Condicion day1 = Extracto::CondicionFechas(QDate(2024, 2, 1), QDate(2024, 2, 1));
-    EXPECT_EQ(codesOf(Extracto::ConsultaGrid(day1, true, false, false)), codes({a1, a2, b1}));
+    EXPECT_EQ(listed(day1, {}, {}, true), (QList<qint64>{a1, a2, b1}));
     // Without duplicates: opening rows first, then date and code.
-    const QStringList all = codesOf(Extracto::ConsultaGrid({}, false, false, false));
+    const QList<qint64> all = listed({}, {}, {}, false);
     EXPECT_EQ(all.mid(0, 2), openingCodes);
     EXPECT_EQ(all.size(), 10);
-    EXPECT_EQ(codesOf(Extracto::ConsultaGrid(Extracto::Combinar({}, {}, obrien), false, true, false)), codes({d1, d2}));
+    EXPECT_EQ(listed({}, {}, obrien, false), (QList<qint64>{d1, d2}));
 
     // Rows without a date or an amount group together, and names match without regard to case, as
-    // the database groups them.
+    // the database groups them; rows without a date come first.
     Conexion().Execute(
-        "INSERT INTO EXTRACTO (CodigoAPU, FechaAPU, ConceptoAPU, ImporteAPU, CuentaAPU) VALUES "
-        "(9001, NULL, 'LUZ', 7, 'CAJA'), (9002, NULL, 'luz', 7, 'caja'), (9003, '2024-02-09', 'LUZ', NULL, 'CAJA'), "
-        "(9004, '2024-02-09', 'LUZ', NULL, 'CAJA'), (9005, NULL, 'LUZ', 8, 'CAJA')");
-    EXPECT_EQ(codesOf(Extracto::ConsultaGrid(Extracto::Combinar({}, caja, luz), true, true, true)),
-              codes({9001, 9002, a1, a2, 9003, 9004}));
+        "INSERT INTO APUNTES (CodigoAPU, FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+        "(9001, NULL, 'LUZ', 7, 2024, 'CAJA'), (9002, NULL, 'luz', 7, 2024, 'caja'), (9003, '2024-02-09', 'LUZ', NULL, 2024, 'CAJA'), "
+        "(9004, '2024-02-09', 'LUZ', NULL, 2024, 'CAJA'), (9005, NULL, 'LUZ', 8, 2024, 'CAJA')");
+    diario = Extracto::Diario::Leer(Conexion(), 2024);
+    EXPECT_EQ(listed({}, caja, luz, true), (QList<qint64>{9001, 9002, a1, a2, 9003, 9004}));
 }
 
-// The work table is the connection's own: a rebuild, or one stopped part-way, leaves the database
-// file exactly as it was, and the file's EXTRACTO table keeps its place in the schema.
-TEST(ExtractoTest, RebuildLeavesTheFileUntouched) {
+// The list and its filters and duplicates mode are served from memory: for odd stored values
+// (no date, names in small letters or with letters beyond A to Z, an amount stored as a real,
+// dates at both ends of the range) every filter combination lists what the database's own
+// query on the year's entries lists, in its order.
+TEST(ExtractoTest, FiltersAndDuplicatesListWhatTheDatabasesQueryLists) {
+    TestDatabase t;
+    Conexion().Execute(
+        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+        "('2024-01-01', 'LUZ', 'a', -100000, 2024, 'CAJA'), ('2024-01-01', 'luz', 'b', -100000, 2024, 'caja'), "
+        "('2024-03-31', 'LUZ', 'c', -100000, 2024, 'CAJA'), (NULL, 'LUZ', 'd', -100000, 2024, 'CAJA'), "
+        "('2024-03-31', 'AÑO', 'e', 50000, 2024, 'ESPAÑA'), ('2024-03-31', 'año', 'f', 50000, 2024, 'españa'), "
+        "('2024-04-01', 'AGUA', 'g', 5.0, 2024, 'CAJA'), ('2024-04-01', 'AGUA', 'h', 5, 2024, 'CAJA'), "
+        "('2024-04-01', 'AGUA', 'i', 5.5, 2024, 'Caja'), ('2024-12-31', 'AGUA', 'j', NULL, 2024, 'CAJA'), "
+        "('2023-12-31', 'AGUA', 'k', 0, 2024, 'CAJA'), ('2024-04-01', 'AGUA', 'l', 5.5, 2024, 'CAJA')");
+    const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
+    ASSERT_EQ(diario.RowCount(), 12);
+    using Extracto::Condicion;
+    const QList<Condicion> fechas = {{}, Extracto::CondicionFechas(QDate(2024, 1, 1), QDate(2024, 3, 31))};
+    const QList<Condicion> cuentas = {{}, Extracto::CondicionCuenta("caja"), Extracto::CondicionCuenta("ESPAÑA")};
+    const QList<Condicion> conceptos = {{}, Extracto::CondicionConcepto("Luz"), Extracto::CondicionConcepto("AÑO")};
+    for (const Condicion& f : fechas)
+        for (const Condicion& cu : cuentas)
+            for (const Condicion& co : conceptos)
+                for (bool duplicados : {false, true}) {
+                    const Condicion cond = Extracto::Combinar(f, cu, co);
+                    const QString donde = cond.isEmpty() ? QString() : " AND (" + cond.sql + ")";
+                    QString sql = "SELECT CodigoAPU FROM APUNTES e WHERE EjercicioAPU = 2024" + donde + " ORDER BY FechaAPU, CodigoAPU";
+                    if (duplicados) {
+                        QString grupo = "g.FechaAPU IS e.FechaAPU AND g.ImporteAPU IS e.ImporteAPU";
+                        if (!cond.isEmpty() && !co.isEmpty()) grupo += " AND g.ConceptoAPU IS e.ConceptoAPU";
+                        if (!cond.isEmpty() && !cu.isEmpty()) grupo += " AND g.CuentaAPU IS e.CuentaAPU";
+                        sql =
+                            "SELECT CodigoAPU FROM APUNTES e WHERE EjercicioAPU = 2024 AND (SELECT count(*) FROM APUNTES g WHERE "
+                            "g.EjercicioAPU = 2024 AND " +
+                            grupo + ") > 1" + donde + " ORDER BY FechaAPU, CodigoAPU";
+                    }
+                    QList<qint64> esperados;
+                    for (const auto& r : Conexion().Query(sql, cond.params).Rows()) esperados << r[0].toLongLong();
+                    EXPECT_EQ(codesOf(Extracto::Listar(diario, f, cu, co, duplicados)), esperados)
+                        << cond.sql.toStdString() << " " << cond.params.value(0).toString().toStdString() << " duplicates " << duplicados;
+                }
+}
+
+// Reading the year writes nothing: the database file stays byte for byte as it was, and the
+// file's EXTRACTO table keeps its place in the schema, empty, with no work table of the
+// connection's own beside it.
+TEST(ExtractoTest, ReadingTheYearLeavesTheFileUntouched) {
     TestDatabase t;
     entry(QDate(2023, 5, 1), "10", "CAJA", 2023);
     entry(QDate(2024, 5, 1), "4", "CAJA", 2024);
@@ -214,28 +251,13 @@ TEST(ExtractoTest, RebuildLeavesTheFileUntouched) {
     const QByteArray before = bytes();
     ASSERT_FALSE(before.isEmpty());
 
-    Extracto::Reconstruir(Conexion(), 2024);
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);
-    // A rebuild that fails half-way (its opening row refused) leaves nothing behind either.
-    Conexion().Execute(
-        "CREATE TEMP TRIGGER NoSaldos BEFORE INSERT ON EXTRACTO WHEN NEW.EsSaldo <> 0 "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_THROW(Extracto::Reconstruir(Conexion(), 2024), VbError);
-    Conexion().Execute("DROP TRIGGER NoSaldos");
-    Extracto::Reconstruir(Conexion(), 2024);
-
+    EXPECT_EQ(Extracto::Diario::Leer(Conexion(), 2024).RowCount(), 2);
     EXPECT_EQ(bytes(), before);
     EXPECT_FALSE(QFile::exists(t.dbPath() + "-journal"));
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM main.EXTRACTO").toInt(), 0);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM sqlite_temp_master").toInt(), 0);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 0);
     EXPECT_EQ(Conexion().Columns("EXTRACTO"), (QStringList{"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU",
                                                            "EjercicioAPU", "NotasAPU", "CuentaAPU", "EsSaldo"}));
-
-    // A connection opened afresh (the next start of the program) has its own table to rebuild.
-    Conexion().Close();
-    Conexion().Open(t.dbPath());
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 0);
-    Extracto::Reconstruir(Conexion(), 2024);
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EXTRACTO").toInt(), 2);
 }
 
 // The journal's running balance under the account filter is the account's own balance: with a
@@ -247,7 +269,7 @@ TEST(ExtractoTest, TheBalanceBeforeTheFirstDayListed) {
     entry(QDate(2024, 2, 29), "500.25", "BANCO", 2024);
     entry(QDate(2024, 3, 1), "-30", "BANCO", 2024);
     entry(QDate(2024, 2, 1), "-7", "CAJA", 2024);
-    Extracto::Reconstruir(Conexion(), 2024);
+    const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
     using Extracto::Condicion;
     const Condicion marzo = Extracto::CondicionFechas(QDate(2024, 3, 1), QDate(2024, 12, 31));
     const Condicion banco = Extracto::CondicionCuenta("banco"), luz = Extracto::CondicionConcepto("LUZ");
@@ -273,14 +295,13 @@ TEST(ExtractoTest, TheBalanceBeforeTheFirstDayListed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Extracto::SaldoAnterior(Conexion(), c.fechas, c.cuentas, c.conceptos, c.duplicados), M(c.saldo));
+        EXPECT_EQ(Extracto::SaldoAnterior(diario, c.fechas, c.cuentas, c.conceptos, c.duplicados), M(c.saldo));
     }
 }
 
-// The rebuild hands back the plain list as it wrote it: the rows and values the grid's query on
-// the table gives, in its order, opening balances first. The grid takes them for the plain list
-// and queries the table under a filter or the duplicates mode, and before any rebuild.
-TEST(ExtractoTest, TheRebuildGivesThePlainListAndTheGridQueriesTheTableOtherwise) {
+// The plain list is the year's rows as read, shared and not copied; a filter lists the places of
+// the rows that meet it, in the same order.
+TEST(ExtractoTest, ThePlainListIsTheYearsRowsAndAFilterListsTheirPlaces) {
     TestDatabase t;
     entry(QDate(2023, 5, 1), "10.25", "CAJA", 2023);
     entry(QDate(2022, 5, 1), "-3", "BANCO", 2022);
@@ -288,32 +309,143 @@ TEST(ExtractoTest, TheRebuildGivesThePlainListAndTheGridQueriesTheTableOtherwise
     entry(QDate(2024, 3, 1), "-1.5", "BANCO", 2024);
     entry(QDate(2024, 3, 1), "-1.5", "BANCO", 2024);
     entry(QDate(2025, 1, 1), "9", "CAJA", 2025);
-    auto rows = [](const CompactRows& r) {
-        QList<QVariantList> out;
-        for (int i = 0; i < r.RowCount(); ++i) {
-            QVariantList row;
-            for (int c = 0; c < r.ColumnCount(); ++c) row << r.Value(i, c);
-            out << row;
-        }
-        return out;
+    const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
+    ASSERT_EQ(diario.RowCount(), 5);  // two opening balances and the year's three entries
+    EXPECT_EQ(diario.Filas().ColumnCount(), 8);
+    EXPECT_EQ(diario.Filas().Text(0, 7), "BANCO");
+    EXPECT_EQ(diario.Filas().Text(1, 7), "CAJA");
+
+    const Extracto::Listado todo = Extracto::Listar(diario, {}, {}, {}, false);
+    ASSERT_EQ(todo.RowCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(todo.Fila(i), i);
+    EXPECT_EQ(todo.Filas().Bytes(0, 7).data(), diario.Filas().Bytes(0, 7).data());  // the same rows, not a copy
+
+    const Extracto::Listado banco = Extracto::Listar(diario, {}, Extracto::CondicionCuenta("BANCO"), {}, false);
+    ASSERT_EQ(banco.RowCount(), 3);
+    EXPECT_EQ((QList<int>{banco.Fila(0), banco.Fila(1), banco.Fila(2)}), (QList<int>{0, 2, 3}));
+    EXPECT_EQ(rowOf(banco.Filas(), banco.Fila(1)), rowOf(diario.Filas(), 2));
+}
+
+// ---- The list with its running balances and totals -------------------------------------------
+
+namespace {
+// The journal's list of `year` under the filters, as the journal window is handed it.
+Extracto::Listado listar(int year, const Extracto::Condicion& fechas, const Extracto::Condicion& cuentas,
+                         const Extracto::Condicion& conceptos, bool duplicados) {
+    return Extracto::Listar(Extracto::Diario::Leer(Conexion(), year), fechas, cuentas, conceptos, duplicados);
+}
+
+// Each listed row as "amount -> balance" in invariant text.
+QStringList saldos(const Extracto::Listado& l) {
+    QStringList out;
+    for (int i = 0; i < l.RowCount(); ++i) out << l.Importe(i).toInvariantString() + " -> " + l.Saldo(i).toInvariantString();
+    return out;
+}
+}  // namespace
+
+// Every filter combination the window offers: the rows listed, each one's running balance, and the
+// totals of the rows listed (an amount of 0 is income). Under the account filter the balance is the
+// account's own; everywhere else it adds the listed rows from 0.
+TEST(ExtractoTest, TheListCarriesEachRowsRunningBalanceAndTheTotalsOfTheRowsListed) {
+    TestDatabase t;
+    t.addEntry(QDate(2023, 6, 1), "NOMINA", M("1000"), "BANCO");
+    t.addEntry(QDate(2023, 6, 2), "COMIDA", M("-50.10"), "CAJA");
+    t.addEntry(QDate(2024, 1, 10), "NOMINA", M("2000"), "BANCO");
+    t.addEntry(QDate(2024, 1, 10), "COMIDA", M("-20"), "CAJA");
+    t.addEntry(QDate(2024, 2, 1), "LUZ", M("-60.55"), "BANCO");
+    t.addEntry(QDate(2024, 2, 1), "LUZ", M("-60.55"), "CAJA");
+    t.addEntry(QDate(2024, 3, 5), "COMIDA", M("-15.25"), "BANCO");
+    t.addEntry(QDate(2024, 3, 5), "COMIDA", M("-15.25"), "BANCO");
+    t.addEntry(QDate(2024, 4, 1), "NOMINA", M("0"), "CAJA");
+
+    using Extracto::Condicion;
+    const Condicion banco = Extracto::CondicionCuenta("BANCO"), comida = Extracto::CondicionConcepto("COMIDA");
+    const Condicion febMar = Extracto::CondicionFechas(QDate(2024, 2, 1), QDate(2024, 3, 31));
+    struct Case {
+        const char* name;
+        Condicion fechas, cuentas, conceptos;
+        bool duplicados;
+        QStringList filas;
+        const char *ingresos, *gastos, *total;
+    } cases[] = {
+        {"no filter",
+         {},
+         {},
+         {},
+         false,
+         {"1000 -> 1000", "-50.1 -> 949.9", "2000 -> 2949.9", "-20 -> 2929.9", "-60.55 -> 2869.35", "-60.55 -> 2808.8", "-15.25 -> 2793.55",
+          "-15.25 -> 2778.3", "0 -> 2778.3"},
+         "3000",
+         "-221.7",
+         "2778.3"},
+        {"account",
+         {},
+         banco,
+         {},
+         false,
+         {"1000 -> 1000", "2000 -> 3000", "-60.55 -> 2939.45", "-15.25 -> 2924.2", "-15.25 -> 2908.95"},
+         "3000",
+         "-91.05",
+         "2908.95"},
+        {"concept", {}, {}, comida, false, {"-20 -> -20", "-15.25 -> -35.25", "-15.25 -> -50.5"}, "0", "-50.5", "-50.5"},
+        {"dates",
+         febMar,
+         {},
+         {},
+         false,
+         {"-60.55 -> -60.55", "-60.55 -> -121.1", "-15.25 -> -136.35", "-15.25 -> -151.6"},
+         "0",
+         "-151.6",
+         "-151.6"},
+        // The balance goes on from the account's opening balance and its January entry; the totals
+        // are still those of the rows listed.
+        {"account and dates",
+         febMar,
+         banco,
+         {},
+         false,
+         {"-60.55 -> 2939.45", "-15.25 -> 2924.2", "-15.25 -> 2908.95"},
+         "0",
+         "-91.05",
+         "-91.05"},
+        {"duplicates",
+         {},
+         {},
+         {},
+         true,
+         {"-60.55 -> -60.55", "-60.55 -> -121.1", "-15.25 -> -136.35", "-15.25 -> -151.6"},
+         "0",
+         "-151.6",
+         "-151.6"},
+        {"duplicates of one account over dates", febMar, banco, {}, true, {"-15.25 -> -15.25", "-15.25 -> -30.5"}, "0", "-30.5", "-30.5"},
+        {"nothing listed", febMar, banco, Extracto::CondicionConcepto("NOMINA"), false, {}, "0", "0", "0"},
     };
-    const Extracto::Condicion plain = Extracto::ConsultaGrid({}, false, false, false);
-    // Before any rebuild the grid reads whatever the table holds.
-    EXPECT_EQ(rows(Extracto::FilasGrid(Conexion(), CompactRows(), {}, false, false, false)).size(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extracto::Listado l = listar(2024, c.fechas, c.cuentas, c.conceptos, c.duplicados);
+        EXPECT_EQ(saldos(l), c.filas);
+        EXPECT_EQ(l.Ingresos(), M(c.ingresos));
+        EXPECT_EQ(l.Gastos(), M(c.gastos));
+        EXPECT_EQ(l.Total(), M(c.total));
+    }
+}
 
-    const CompactRows list = Extracto::Reconstruir(Conexion(), 2024);
-    const QList<QVariantList> expected = Conexion().Query(plain.sql, plain.params).Rows();
-    ASSERT_EQ(expected.size(), 5);  // two opening balances and the year's three entries
-    EXPECT_EQ(rows(list), expected);
-    EXPECT_EQ(list.ColumnCount(), 8);
-    EXPECT_EQ(list.Text(0, 2), "SALDO");
-    EXPECT_EQ(list.Text(1, 2), "SALDO");
-
-    // The plain list comes from the rebuild's rows, whatever the table holds since.
-    Conexion().Execute("DELETE FROM EXTRACTO WHERE EsSaldo <> 0");
-    EXPECT_EQ(rows(Extracto::FilasGrid(Conexion(), list, {}, false, false, false)), expected);
-    // A filter and the duplicates mode read the table.
-    const Extracto::Condicion banco = Extracto::CondicionCuenta("BANCO");
-    EXPECT_EQ(Extracto::FilasGrid(Conexion(), list, banco, false, false, true).RowCount(), 2);
-    EXPECT_EQ(Extracto::FilasGrid(Conexion(), list, {}, true, false, false).RowCount(), 2);
+// Amounts at the money type's limits: the balance and the totals stop at the limit instead of
+// wrapping round or failing, and come back from it as the amounts of the other sign arrive.
+TEST(ExtractoTest, BalancesAndTotalsAreHeldAtTheMoneyTypesLimits) {
+    TestDatabase t;
+    const qint64 maximo = std::numeric_limits<qint64>::max();
+    const qint64 casi = maximo - 5;
+    for (const auto& [day, raw] : QList<std::pair<int, qint64>>{{1, casi}, {2, casi}, {3, -casi}, {4, -casi}, {5, -casi}, {6, 10}})
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
+            "VALUES (?, 'LUZ', 'd', ?, 2024, 'CAJA')",
+            {QDate(2024, 1, day), raw});
+    const Extracto::Listado l = listar(2024, {}, {}, {}, false);
+    ASSERT_EQ(l.RowCount(), 6);
+    const QList<qint64> esperados = {casi, maximo, maximo - casi, -casi + 5, -maximo, -maximo + 10};
+    for (int i = 0; i < l.RowCount(); ++i) EXPECT_EQ(l.Saldo(i).raw(), esperados[i]) << "row " << i;
+    EXPECT_EQ(l.Ingresos().raw(), maximo);
+    EXPECT_EQ(l.Gastos().raw(), -maximo);
+    EXPECT_EQ(l.Total().raw(), 0);
 }

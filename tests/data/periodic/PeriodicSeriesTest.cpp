@@ -439,6 +439,33 @@ TEST_F(SeriesTest, TheBrowserListsEveryYearByDateThenCodeAndFiltersWithBoundValu
     EXPECT_EQ(FechasExtremas(Conexion()), std::make_pair(D(2023, 3, 1), D(2025, 3, 1)));
 }
 
+// The periodic grid's running balance adds the payments listed from 0, under any filter (an
+// account's earlier payments are not carried in), and its totals are those of the rows listed.
+TEST_F(SeriesTest, TheBrowsersBalanceAddsTheListedPaymentsFromZero) {
+    auto add = [](const QDate& d, const char* importe, const char* cuenta) {
+        Grabar(Conexion(), {{0, d, "NOMINA", "x", M(importe), d.year(), "", cuenta}});
+    };
+    add(D(2023, 5, 1), "900", "BANCO");
+    add(D(2024, 2, 1), "-40.5", "BANCO");
+    add(D(2024, 1, 1), "12", "CAJA");
+    add(D(2024, 3, 1), "-100", "BANCO");
+    auto saldos = [](const Extracto::Listado& l) {
+        QStringList out;
+        for (int i = 0; i < l.RowCount(); ++i) out << l.Saldo(i).toInvariantString();
+        return out;
+    };
+    const Extracto::Listado todo = Listar(Conexion(), {});
+    EXPECT_EQ(saldos(todo), (QStringList{"900", "912", "871.5", "771.5"}));
+    EXPECT_EQ(todo.Ingresos(), M("912"));
+    EXPECT_EQ(todo.Gastos(), M("-140.5"));
+    EXPECT_EQ(todo.Total(), M("771.5"));
+    const Extracto::Listado banco2024 =
+        Listar(Conexion(), Extracto::Combinar(CondicionFechas(D(2024, 1, 1), D(2024, 12, 31)), CondicionCuenta("BANCO"), {}));
+    EXPECT_EQ(saldos(banco2024), (QStringList{"-40.5", "-140.5"}));
+    EXPECT_EQ(banco2024.Ingresos(), M("0"));
+    EXPECT_EQ(banco2024.Total(), M("-140.5"));
+}
+
 TEST_F(SeriesTest, NoPaymentsGiveNoExtremeDates) {
     const auto [desde, hasta] = FechasExtremas(Conexion());
     EXPECT_FALSE(desde.isValid());

@@ -8,6 +8,7 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -185,4 +186,39 @@ TEST(InformeGridTest, AHeadingWiderThanItsColumnTakesASecondLine) {
     EXPECT_GT(encabezado.Height, 390);
     // The rows start below the taller heading.
     EXPECT_EQ(m.Bands(SectionKind::Detail).at(0)->Top, encabezado.Top + encabezado.Height);
+}
+
+// Amounts at the money type's limits (a file written by another program can hold them): the print
+// gives the total the journal's totals show, income and expense each held at the limit, instead of
+// failing over the sum.
+TEST(InformeGridTest, TheTotalOfAGridAtTheMoneyTypesLimitsIsTheExactSumOrToldBeyondIt) {
+    TestDatabase t;
+    const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
+    auto con = [](Currency importe) {
+        Fila f = fila(QDate(2024, 3, 1), "LUZ", "x", "0", "0", "CAJA");
+        f.importe = importe;
+        return f;
+    };
+    struct Caso {
+        const char* nombre;
+        QVector<Currency> importes;
+        std::optional<Currency> total;  // none: beyond the money type, told as such
+    } casos[] = {
+        {"two of the largest", {top, top}, std::nullopt},
+        {"two of the largest expenses, then the largest income", {-top, -top, top}, -top},
+        {"income at the limit, then an income and an expense", {top, M("1"), M("-1")}, top},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QVector<Fila> filas;
+        for (const Currency& i : c.importes) filas << con(i);
+        SumaInforme total;
+        EXPECT_NO_THROW(total = InformeGrid::LlenarTmpPrint(Conexion(), filas));
+        EXPECT_EQ(total.Valor(), c.total);
+        if (!c.total) {
+            EXPECT_TRUE(total.Texto(QStringLiteral("Currency")).startsWith(QStringLiteral("más de ")))
+                << total.Texto(QStringLiteral("Currency")).toStdString();
+        }
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM TMPPRINT").toInt(), c.importes.size());
+    }
 }
