@@ -8,6 +8,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace {
+
+// The error the listing of `path` refuses it with; a listing that succeeds is a failure.
+VbError Rechazo(const QString& path) {
+    try {
+        ZipEntries::List(path);
+    } catch (const VbError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "listed";
+    return VbError(0, QString());
+}
+
+}  // namespace
+
 // A missing file, a folder or a pipe is told in Spanish for what it is, and a pipe is never opened
 // (nobody writes to it: an open would wait for ever).
 TEST(ZipEntriesList, WhatIsNoArchiveFileIsToldForWhatItIs) {
@@ -26,14 +41,10 @@ TEST(ZipEntriesList, WhatIsNoArchiveFileIsToldForWhatItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            ZipEntries::List(c.path);
-            ADD_FAILURE() << "listed";
-        } catch (const VbError& e) {
-            EXPECT_EQ(e.number(), ErrNum::FileNotFound);
-            EXPECT_EQ(e.description().toStdString(),
-                      ("No se puede leer el archivo comprimido '" + c.path + "' (" + c.why + ").").toStdString());
-        }
+        const VbError e = Rechazo(c.path);
+        EXPECT_EQ(e.number(), ErrNum::FileNotFound);
+        EXPECT_EQ(e.description().toStdString(),
+                  ("No se puede leer el archivo comprimido '" + c.path + "' (" + c.why + ").").toStdString());
     }
 }
 
@@ -63,15 +74,11 @@ TEST(ZipEntriesList, WhatIsNoSoundArchiveIsToldInSpanish) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            ZipEntries::List(c.path);
-            ADD_FAILURE() << "listed";
-        } catch (const VbError& e) {
-            EXPECT_EQ(e.number(), ErrNum::InvalidFileFormat);
-            EXPECT_TRUE(e.description().contains(c.why)) << e.description().toStdString();
-            for (const char* ingles : {"Not a zip", "inconsistent", "error"})
-                EXPECT_FALSE(e.description().contains(QLatin1String(ingles))) << e.description().toStdString();
-        }
+        const VbError e = Rechazo(c.path);
+        EXPECT_EQ(e.number(), ErrNum::InvalidFileFormat);
+        EXPECT_TRUE(e.description().contains(c.why)) << e.description().toStdString();
+        for (const char* ingles : {"Not a zip", "inconsistent", "error"})
+            EXPECT_FALSE(e.description().contains(QLatin1String(ingles))) << e.description().toStdString();
     }
     EXPECT_TRUE(ZipEntries::List(escribir("vacia.bak", fin)).isEmpty());
 }
