@@ -106,6 +106,7 @@ void FrmApuntes::Form_Load() {
 
     FormatearGrid();
     RecuperarEstado(this, grdDataGrid);
+    ColumnasDeMoneda();
     CrearRegistros();
     LlenarGrid();
 

@@ -91,7 +91,7 @@ void FrmCuentas2::FormatearGrid() {
     // narrower than their widest balance, so that a large one is not cut.
     g->SetColFormatter(kColSaldo, [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), Module1::FormatoMonedaPrincipal); });
     g->SetColFormatter(kColSaldoAlt, [](qint64 clave) {
-        return Regional::format(Currency::fromRaw(clave).toDouble() * Module1::FactorMonedaAlternativa, Module1::FormatoMonedaAlternativa);
+        return Regional::format(Regional::Converted{clave, Module1::FactorMonedaAlternativa}, Module1::FormatoMonedaAlternativa);
     });
     g->SetColFitsValues(kColSaldo, true);
     g->SetColFitsValues(kColSaldoAlt, true);
@@ -114,8 +114,7 @@ void FrmCuentas2::LlenarGrid() {
         const ModCuentas::Cuenta& c = cuentas[i];
         const int r = i + 1;
         // The balance as shown; the alternative one is worked out from it, so that both agree,
-        // and in floating point, as the journal does, so that a large balance times the factor
-        // does not overflow the money type.
+        // exactly and beyond the money type, as the journal does.
         const Currency saldo = c.saldo.rounded(Regional::currencyDecimals);
         g->SetTextMatrix(r, kColTipo, c.tipo);
         g->SetTextMatrix(r, kColNombre, c.nombre);

@@ -53,6 +53,7 @@ void FrmApuPer2::Form_Load() {
     if (!LlenarListas(QStringLiteral("los apuntes periódicos."))) CancelarCarga = true;
     FormatearGrid();
     RecuperarEstado(this, grdDataGrid);
+    ColumnasDeMoneda();
     LlenarGrid();
     if (!CancelarCarga) ElegirPrimeros();
     const int y = EjercicioActivo;

@@ -69,6 +69,10 @@ qint64 claveFecha(const CompactRows& filas, int fila, int campo) {
 BrowseApuntes::BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* parent) : BrowseForm(perfil, parent) {
     construirBandas(duplicados);
     construirTotales();
+    // The options dialog gives the shared data formats their texts again after it changed the
+    // currencies: an open window shows them at once.
+    for (DataFormat* formato : {&FormatoDatosPrincipal(), &FormatoDatosAlternativo()})
+        connect(formato, &DataFormat::formatChanged, this, [this] { Evento("MostrarMonedas", [this] { MostrarMonedas(); }); });
 }
 
 // ---- Where the entries browsers differ from the other browse windows ---------------------------
@@ -291,17 +295,16 @@ void BrowseApuntes::FormatearGrid() {
     g->SetCols(NumColumnas);
     g->SetFixedRows(1);
     g->SetFixedCols(1);
-    const QString principal = QLatin1Char('(') + SimboloMonedaPrincipal + QLatin1Char(')');
-    const QString alternativa = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
+    // The amount and balance captions name the currencies (see CabecerasDeMoneda).
     const QString cabeceras[NumColumnas] = {QString(),
                                             QStringLiteral("código"),
                                             QStringLiteral("Fecha"),
                                             QStringLiteral("Concepto"),
                                             QStringLiteral("Descripción"),
-                                            QStringLiteral("Importe ") + principal,
-                                            QStringLiteral("Saldo ") + principal,
-                                            QStringLiteral("Importe ") + alternativa,
-                                            QStringLiteral("Saldo ") + alternativa,
+                                            QString(),
+                                            QString(),
+                                            QString(),
+                                            QString(),
                                             QStringLiteral("EJERCICIO"),
                                             QStringLiteral("notas"),
                                             QStringLiteral("cuenta")};
@@ -310,6 +313,7 @@ void BrowseApuntes::FormatearGrid() {
         g->SetTextMatrix(0, c, cabeceras[c]);
         g->SetColWidth(c, anchos[c]);
     }
+    CabecerasDeMoneda();
     g->SetColAlignment(ColFecha, FlexGrid::flexAlignCenterCenter);
     g->SetColAlignment(ColConcepto, FlexGrid::flexAlignLeftCenter);
     g->SetColAlignment(ColDescripcion, FlexGrid::flexAlignLeftCenter);
@@ -317,8 +321,9 @@ void BrowseApuntes::FormatearGrid() {
     // Amounts and balances are kept as numbers and written out in the currency formats when a
     // cell is drawn or read, so a fill of many rows does not format every one of them.
     auto enPrincipal = [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), FormatoMonedaPrincipal); };
+    // The alternative figures are the exact products, rounded once as they are shown.
     auto enAlternativa = [](qint64 clave) {
-        return Regional::format(Currency::fromRaw(clave).toDouble() * FactorMonedaAlternativa, FormatoMonedaAlternativa);
+        return Regional::format(Regional::Converted{clave, FactorMonedaAlternativa}, FormatoMonedaAlternativa);
     };
     g->SetColFormatter(ColImporte, enPrincipal);
     g->SetColFormatter(ColSaldo, enPrincipal);
@@ -344,6 +349,62 @@ void BrowseApuntes::FormatearGrid() {
     g->SetColSource(ColNotas, deLaFila(6, [](const QString& t) { return t + QLatin1Char(' '); }));
     g->SetColSource(ColCuenta, deLaFila(7, tal));
 
+    EscribirTotales();
+}
+
+// ---- Currencies ----------------------------------------------------------------------------------
+
+void BrowseApuntes::CabecerasDeMoneda() {
+    const QString principal = QLatin1Char('(') + SimboloMonedaPrincipal + QLatin1Char(')');
+    const QString alternativa = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
+    grdDataGrid->SetTextMatrix(0, ColImporte, QStringLiteral("Importe ") + principal);
+    grdDataGrid->SetTextMatrix(0, ColSaldo, QStringLiteral("Saldo ") + principal);
+    grdDataGrid->SetTextMatrix(0, ColImporteAlt, QStringLiteral("Importe ") + alternativa);
+    grdDataGrid->SetTextMatrix(0, ColSaldoAlt, QStringLiteral("Saldo ") + alternativa);
+}
+
+void BrowseApuntes::ColumnasDeMoneda() {
+    FlexGrid* g = grdDataGrid;
+    // A column shown keeps the width it has (the user's, or the saved one); a hidden one comes
+    // back at its design width.
+    auto mostrar = [g](int col, bool visible, int ancho) {
+        if (!visible) g->SetColWidth(col, 0);
+        else if (g->ColWidth(col) == 0) g->SetColWidth(col, ancho);
+    };
+    // The running balance is one account's balance only under the account filter.
+    const bool porCuenta = filtroActivo(Filtro::Cuentas);
+    mostrar(ColImporte, true, 1230);
+    mostrar(ColSaldo, porCuenta, 1300);
+    mostrar(ColImporteAlt, UsarMonedaAlternativa, 1300);
+    mostrar(ColSaldoAlt, porCuenta && UsarMonedaAlternativa, 1300);
+}
+
+void BrowseApuntes::MostrarMonedas() {
+    FlexGrid* g = grdDataGrid;
+    if (g->Cols() != NumColumnas) return;  // not laid out yet
+    g->SetRedraw(false);
+    CabecerasDeMoneda();
+    ColumnasDeMoneda();
+    EscribirTotales();
+    // Drawn again in the new formats, the amount columns widen to their widest text.
+    g->SetRedraw(true);
+}
+
+void BrowseApuntes::EscribirTotales() {
+    const Currency ingresos = m_listado.Ingresos(), gastos = m_listado.Gastos(), total = m_listado.Total();
+    lblIngresos->setText(Regional::format(ingresos, FormatoMonedaPrincipal));
+    lblGastos->setText(Regional::format(gastos, FormatoMonedaPrincipal));
+    lblSaldos->setText(Regional::format(total, FormatoMonedaPrincipal));
+    const double factor = FactorMonedaAlternativa;
+    lblIngresosMonAlt->setText(Regional::format(Regional::Converted{ingresos.raw(), factor}, FormatoMonedaAlternativa));
+    lblGastosMonAlt->setText(Regional::format(Regional::Converted{gastos.raw(), factor}, FormatoMonedaAlternativa));
+    lblSaldosMonAlt->setText(Regional::format(Regional::Converted{total.raw(), factor}, FormatoMonedaAlternativa));
+    for (QLabel* l : {lblSaldos, lblSaldosMonAlt}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, VbColor(total.isNegative() ? kRojo : kAzul));
+        l->setPalette(p);
+    }
+    // The main figures stand alone in the middle of their frames without the alternative ones.
     for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(UsarMonedaAlternativa);
     const int top = (UsarMonedaAlternativa ? 240 : 440) / kTwips;
     for (QLabel* l : {lblIngresos, lblGastos, lblSaldos}) l->move(l->x(), top);
@@ -412,8 +473,6 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
     g->ClearSortKeys();
     g->SetRows(n + 1);
 
-    const QString formato = FormatoMonedaPrincipal, formatoAlt = FormatoMonedaAlternativa;
-    const double factor = FactorMonedaAlternativa;
     // The keys column by column, each in one pass: the amounts and balances are drawn from theirs
     // (see FormatearGrid).
     auto fila = [this](int i) { return m_listado.Fila(i); };
@@ -447,19 +506,7 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
         }
     }
 
-    const Currency ingresos = m_listado.Ingresos(), gastos = m_listado.Gastos(), total = m_listado.Total();
-    lblIngresos->setText(Regional::format(ingresos, formato));
-    lblGastos->setText(Regional::format(gastos, formato));
-    lblSaldos->setText(Regional::format(total, formato));
-    lblIngresosMonAlt->setText(Regional::format(ingresos.toDouble() * factor, formatoAlt));
-    lblGastosMonAlt->setText(Regional::format(gastos.toDouble() * factor, formatoAlt));
-    lblSaldosMonAlt->setText(Regional::format(total.toDouble() * factor, formatoAlt));
-    for (QLabel* l : {lblSaldos, lblSaldosMonAlt}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, VbColor(total.isNegative() ? kRojo : kAzul));
-        l->setPalette(p);
-    }
-    colocarTotales();
+    EscribirTotales();
 
     if (g->Rows() < 2) {
         g->SetRows(2);  // one blank data row, drawn from no row read
@@ -537,11 +584,7 @@ void BrowseApuntes::aplicarFiltro(Filtro f) {
     }
     LlenarGrid();
     aspectoFiltro(f, true);
-    if (f == Filtro::Cuentas) {
-        // The running balance is one account's balance only under this filter.
-        grdDataGrid->SetColWidth(ColSaldo, 1300);
-        if (UsarMonedaAlternativa) grdDataGrid->SetColWidth(ColSaldoAlt, 1300);
-    }
+    if (f == Filtro::Cuentas) ColumnasDeMoneda();
 }
 
 void BrowseApuntes::anularFiltro(Filtro f) {
@@ -560,10 +603,7 @@ void BrowseApuntes::anularFiltro(Filtro f) {
     }
     LlenarGrid();
     aspectoFiltro(f, false);
-    if (f == Filtro::Cuentas) {
-        grdDataGrid->SetColWidth(ColSaldo, 0);
-        grdDataGrid->SetColWidth(ColSaldoAlt, 0);
-    }
+    if (f == Filtro::Cuentas) ColumnasDeMoneda();
 }
 
 void BrowseApuntes::aspectoFiltro(Filtro f, bool activo) {

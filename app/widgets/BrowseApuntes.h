@@ -108,6 +108,15 @@ protected:
     // are drawn from it.
     void MostrarFilas(Extracto::Listado listado, bool filtrado);
 
+    // The currency columns as the currency options and the account filter say: the main amount
+    // always shown, the alternative amount while that currency is on, the balances only under
+    // the account filter (the alternative one also only while that currency is on). A column
+    // shown keeps its width. The opening runs it after the saved widths are restored.
+    void ColumnasDeMoneda();
+    // After the currency options changed: the captions, the currency columns, the figures and the
+    // totals in the new formats and factor, at once.
+    void MostrarMonedas();
+
     // The code of a data row (the hidden code column's value); 0 for none.
     qint64 codigoDeFila(int fila) const;
     // After a refill: makes current the row of entry `codigo` (and, when given, of `cuenta`) with
@@ -127,6 +136,11 @@ private:
     void construirBandas(bool duplicados);
     void construirTotales();
     void colocarTotales();
+    // The captions of the four amount and balance columns, with the currency symbols.
+    void CabecerasDeMoneda();
+    // The totals of the last fill in the current formats, with their colours; the alternative
+    // ones shown only while that currency is on.
+    void EscribirTotales();
     KeyToolBar* barraDe(Filtro f) const;
     void aplicarFiltro(Filtro f);
     void anularFiltro(Filtro f);

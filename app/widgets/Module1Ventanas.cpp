@@ -231,17 +231,15 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
         SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), QStringLiteral("SinDefinir"));
     if (lista == QLatin1String("SinDefinir") || !listaDeAnchosValida(lista)) return;
     for (int c = 0; c < grid->Cols(); ++c) grid->SetColWidth(c, getToken(lista));
+    // The first column captioned in the alternative currency is its amount (or balance) column:
+    // it follows the option. Only that one: a later one (the entries' alternative balance) is not
+    // shown because the first already was.
     const QString marca = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
     for (int c = 0; c < grid->Cols(); ++c) {
         if (!grid->TextMatrix(0, c).contains(marca)) continue;
-        if (UsarMonedaAlternativa && grid->ColWidth(c) == 0) {
-            grid->SetColWidth(c, 1300);
-            break;
-        }
-        if (!UsarMonedaAlternativa) {
-            grid->SetColWidth(c, 0);
-            break;
-        }
+        if (!UsarMonedaAlternativa) grid->SetColWidth(c, 0);
+        else if (grid->ColWidth(c) == 0) grid->SetColWidth(c, 1300);
+        break;
     }
 }
 

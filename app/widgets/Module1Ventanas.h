@@ -41,8 +41,8 @@ void MostrarToolTip(FlexGrid* grid, QLineEdit* box, int columna, int X, int Y);
 // Saves a window's position and size (twips) and its grid's column widths under the user's
 // window-state section, keyed by the caption without blanks. Nothing while minimised.
 void GuardarEstado(QWidget* window, FlexGrid* grid = nullptr);
-// Puts back what GuardarEstado saved, then shows or hides the alternative-currency column to
-// match the current option. The window comes back whole on the available area of a screen there
+// Puts back what GuardarEstado saved, then shows or hides the alternative-currency column (the
+// first column captioned in that currency) to match the current option. The window comes back whole on the available area of a screen there
 // is now, however far off it was saved.
 void RecuperarEstado(QWidget* window, FlexGrid* grid = nullptr);
 // The window rectangle (pixels, frame's top left corner and client size) moved and shrunk onto

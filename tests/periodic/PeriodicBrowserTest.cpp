@@ -295,3 +295,39 @@ TEST_F(PeriodicTest, WindowStateIsKeptUnderTheCaptionAndEachWindowHasItsOwnFilte
     EXPECT_EQ(tercera.grdDataGrid->ColWidth(4), 3000);
     EXPECT_TRUE(tercera.FiltroCuentas.isEmpty());
 }
+
+// The currency columns of an opening follow the options and the account filter, not widths an
+// earlier restore or a close under the filter saved; the alternative figures are exact products
+// rounded once, as the journal's.
+TEST_F(PeriodicTest, TheCurrencyColumnsAndFiguresAreTheJournals) {
+    Module1::SeccionEstado = "PRUEBA\\Estado";
+    addPago(QDate(2024, 2, 1), "LUZ", "-1000017966.10", "CAJA");
+    struct Caso {
+        bool usar;
+        const char* guardados;
+        bool importeAlt;
+    } casos[] = {
+        {true, "120,0,1170,1245,2385,1230,0,1300,0,0,0,0", true},
+        {true, "120,0,1170,1245,2385,1230,1300,1300,1300,0,0,0", true},
+        {false, "120,0,1170,1245,2385,1230,0,1300,1300,0,0,0", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guardados);
+        Module1::UsarMonedaAlternativa = c.usar;
+        Module1::SimboloMonedaAlternativa = "Pts";
+        Module1::FactorMonedaAlternativa = 166.386;
+        Module1::FormatoMonedaAlternativa = Module1::CargarFormatoMoneda(2, "Pts", true);
+        Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
+        SettingsStore::SaveSetting(App::Title, Module1::SeccionEstado, QString::fromUtf8("ApuntesPeriódicosGridColWidth"), c.guardados);
+        FrmApuPer2& w = abrir();
+        const FlexGrid* g = w.grdDataGrid;
+        EXPECT_EQ(g->ColWidth(BrowseApuntes::ColSaldo), 0);
+        EXPECT_EQ(g->ColWidth(BrowseApuntes::ColImporteAlt) > 0, c.importeAlt);
+        EXPECT_EQ(g->ColWidth(BrowseApuntes::ColSaldoAlt), 0);
+        // -166.388.989.307,5146: a double's fifteen digits gave ,52.
+        EXPECT_EQ(g->TextMatrix(1, BrowseApuntes::ColImporteAlt).toStdString(), "-166.388.989.307,51 Pts");
+        EXPECT_EQ(w.lblGastosMonAlt->text().toStdString(), "-166.388.989.307,51 Pts");
+        ventanas.clear();
+    }
+    Module1::UsarMonedaAlternativa = false;
+}

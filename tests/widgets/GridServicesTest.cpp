@@ -201,16 +201,24 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
     for (int c = 0; c < 12; ++c) g2.SetColWidth(c, 500);
     g2.SetTextMatrix(0, 7, "Importe (Pts)");
     g2.SetTextMatrix(0, 8, "Saldo (Pts)");
-    Module1::UsarMonedaAlternativa = true;  // column 7 has a width, so the first hidden one (8) shows
+    // Only the first column captioned in the alternative currency follows the option: shown as
+    // saved, hidden, or shown again at 1300 twips; the second one (a balance) keeps its width.
+    Module1::UsarMonedaAlternativa = true;
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(w2.size(), QSize(600, 500));
     EXPECT_EQ(g2.ColWidth(2), 1170);
     EXPECT_EQ(g2.ColWidth(7), 1300);
-    EXPECT_EQ(g2.ColWidth(8), 1300);
+    EXPECT_EQ(g2.ColWidth(8), 0);
 
-    Module1::UsarMonedaAlternativa = false;  // only the first marker column is hidden
+    SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "120,0,1170,1245,2385,1230,0,1300,1300,0,0,0");
+    Module1::UsarMonedaAlternativa = false;
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(g2.ColWidth(7), 0);
+    EXPECT_EQ(g2.ColWidth(8), 1300);
+    SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "120,0,1170,1245,2385,1230,0,0,0,0,0,0");
+    Module1::UsarMonedaAlternativa = true;
+    Module1::RecuperarEstado(&w2, &g2);
+    EXPECT_EQ(g2.ColWidth(7), 1300);
     EXPECT_EQ(g2.ColWidth(8), 0);
 
     // A short list hides the columns it does not reach; a list that is no list changes nothing.

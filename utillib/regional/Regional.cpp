@@ -1,7 +1,9 @@
 #include "Regional.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVector>
 #include <cmath>
 
 namespace Regional {
@@ -41,16 +43,10 @@ Decimal decimalFromCurrency(Currency value, int decimals) {
     return d;
 }
 
-Decimal decimalFromDouble(double value, int decimals) {
+// Rounds the decimal digits `whole`.`frac` to `decimals` places, halves away from zero: the first
+// digit dropped decides, as the digits are taken to be exact.
+Decimal roundDigits(bool negative, const QString& whole, QString frac, int decimals) {
     Decimal d;
-    if (!std::isfinite(value)) value = 0;
-    // Fifteen significant digits, then round the decimal text half away from zero.
-    QString s =
-        QString::number(std::fabs(value), 'f', std::max(0, 15 - int(std::floor(std::log10(std::max(std::fabs(value), 1e-300)))) - 1));
-    if (s.isEmpty()) s = QStringLiteral("0");
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    QString whole = dot >= 0 ? s.left(dot) : s;
-    QString frac = dot >= 0 ? s.mid(dot + 1) : QString();
     if (frac.size() < decimals + 1) frac += QString(decimals + 1 - frac.size(), QLatin1Char('0'));
     const bool up = frac.at(decimals) >= QLatin1Char('5');
     QString digits = whole + frac.left(decimals);
@@ -70,8 +66,83 @@ Decimal decimalFromDouble(double value, int decimals) {
     d.whole = digits.left(digits.size() - decimals);
     d.frac = digits.right(decimals);
     while (d.whole.startsWith(QLatin1Char('0'))) d.whole.remove(0, 1);
-    d.negative = value < 0 && (!d.whole.isEmpty() || d.frac.contains(QRegularExpression(QStringLiteral("[1-9]"))));
+    d.negative = negative && (!d.whole.isEmpty() || d.frac.contains(QRegularExpression(QStringLiteral("[1-9]"))));
     return d;
+}
+
+Decimal decimalFromDouble(double value, int decimals) {
+    if (!std::isfinite(value)) value = 0;
+    // Fifteen significant digits, then round the decimal text half away from zero.
+    QString s =
+        QString::number(std::fabs(value), 'f', std::max(0, 15 - int(std::floor(std::log10(std::max(std::fabs(value), 1e-300)))) - 1));
+    if (s.isEmpty()) s = QStringLiteral("0");
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    return roundDigits(value < 0, dot >= 0 ? s.left(dot) : s, dot >= 0 ? s.mid(dot + 1) : QString(), decimals);
+}
+
+// The decimal digits of a whole number, most significant first ("0" for zero).
+QString digitsOf(unsigned __int128 n) {
+    if (n == 0) return QStringLiteral("0");
+    QString out;
+    while (n > 0) {
+        out.prepend(QChar(u'0' + int(n % 10)));
+        n /= 10;
+    }
+    return out;
+}
+
+// The product of two whole numbers written in decimal digits, in decimal digits.
+QString multiplyDigits(const QString& a, const QString& b) {
+    QVector<int> product(a.size() + b.size(), 0);
+    for (qsizetype i = a.size() - 1; i >= 0; --i)
+        for (qsizetype j = b.size() - 1; j >= 0; --j) product[i + j + 1] += (a[i].unicode() - '0') * (b[j].unicode() - '0');
+    for (qsizetype k = product.size() - 1; k > 0; --k) {
+        product[k - 1] += product[k] / 10;
+        product[k] %= 10;
+    }
+    QString out;
+    for (int digit : product) out += QChar(u'0' + digit);
+    return out;
+}
+
+// A factor as the digits of its shortest decimal form and the power of ten they are scaled by:
+// 166.386 is 166386 × 10^-3.
+struct Factor {
+    bool negative = false;
+    QString digits = QStringLiteral("0");
+    int exponent = 0;
+};
+
+Factor factorOf(double value) {
+    Factor f;
+    if (!std::isfinite(value) || value == 0) return f;
+    // "1.66386e+02": one digit, the others after the point, and the power of ten.
+    const QString e = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
+    const qsizetype mark = e.indexOf(QLatin1Char('e'));
+    QString mantissa = e.left(mark);
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    const int fraction = point < 0 ? 0 : int(mantissa.size() - point - 1);
+    mantissa.remove(QLatin1Char('.'));
+    f.negative = value < 0;
+    f.digits = mantissa;
+    f.exponent = e.mid(mark + 1).toInt() - fraction;
+    return f;
+}
+
+Decimal decimalFromConverted(const Converted& value, int decimals, bool percent) {
+    const Factor f = factorOf(value.factor);
+    const bool negativeAmount = value.tenThousandths < 0;
+    using Magnitude = unsigned __int128;
+    const Magnitude magnitude = negativeAmount ? Magnitude(0) - Magnitude(value.tenThousandths) : Magnitude(value.tenThousandths);
+    // The product's digits with `scale` of them after the point.
+    QString digits = multiplyDigits(digitsOf(magnitude), f.digits);
+    int scale = 4 - f.exponent - (percent ? 2 : 0);
+    if (scale < 0) {
+        digits += QString(-scale, QLatin1Char('0'));
+        scale = 0;
+    }
+    if (digits.size() <= scale) digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
+    return roundDigits(negativeAmount != f.negative, digits.left(digits.size() - scale), digits.right(scale), decimals);
 }
 
 QString group(const QString& digits) {
@@ -229,6 +300,13 @@ QString format(Currency value, const QString& formatText) {
 QString format(double value, const QString& formatText) {
     return formatWith(value < 0, value == 0, formatText,
                       [&](int decimals, bool percent) { return decimalFromDouble(percent ? value * 100 : value, decimals); });
+}
+
+QString format(const Converted& value, const QString& formatText) {
+    const bool zero = value.tenThousandths == 0 || value.factor == 0 || !std::isfinite(value.factor);
+    const bool negative = !zero && ((value.tenThousandths < 0) != (value.factor < 0));
+    return formatWith(negative, zero, formatText,
+                      [&](int decimals, bool percent) { return decimalFromConverted(value, decimals, percent); });
 }
 
 std::optional<Currency> parseCurrency(const QString& text) { return Currency::parse(text); }

@@ -30,6 +30,17 @@ QString formatNumber(double value, int decimals, bool grouping = true);
 QString format(Currency value, const QString& formatText);
 QString format(double value, const QString& formatText);
 
+// An amount in another currency: a count of ten-thousandths of the main currency (one amount, or
+// a sum that may pass the money type) times a conversion factor. It is never worked out in
+// floating point: its text is the exact product, rounded once, halves away from zero, to the
+// decimals the format shows. The factor counts as the shortest decimal that reads back as it, so
+// a factor typed "166,386" multiplies by 166.386 exactly.
+struct Converted {
+    __int128 tenThousandths = 0;
+    double factor = 1.0;
+};
+QString format(const Converted& value, const QString& formatText);
+
 // Amount text in Spanish (see Currency::parse).
 std::optional<Currency> parseCurrency(const QString& text);
 // Any number in Spanish notation ("1.234,5", "-3", "166,386"); blanks around are allowed.

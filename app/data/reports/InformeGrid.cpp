@@ -42,7 +42,7 @@ namespace {
 
 // One line per group, in the order of its key (dates as dates): the group's sum of the amounts,
 // which may pass the money type (SQLite would stop at it, so each amount is added as two parts
-// that cannot), and the sum converted into the alternative currency.
+// that cannot), and that exact sum converted into the alternative currency.
 ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
     const QString clave = tipo == PorConceptos ? QStringLiteral("ConceptoTMP")
                           : tipo == PorCuentas ? QStringLiteral("CuentaTMP")
@@ -50,12 +50,12 @@ ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
     constexpr qint64 kParte = 10000000000;
     // Column names come from this fixed text only.
     const Recordset rs = db.Query(QStringLiteral("SELECT ") + clave +
-                                      QStringLiteral(" AS GrupoTMP, SUM(ImporteTMP / ?) AS AltaTMP, SUM(ImporteTMP % ?) AS BajaTMP, "
-                                                     "SUM(ImporteTMP * ?) AS ImpAltTMP FROM TMPPRINT GROUP BY ") +
+                                      QStringLiteral(" AS GrupoTMP, SUM(ImporteTMP / ?) AS AltaTMP, SUM(ImporteTMP % ?) AS BajaTMP "
+                                                     "FROM TMPPRINT GROUP BY ") +
                                       clave + QStringLiteral(" ORDER BY ") + clave,
-                                  {kParte, kParte, m.factor / double(Currency::Scale)});
+                                  {kParte, kParte});
     ReportData datos({QStringLiteral("GrupoTMP"), QStringLiteral("ImporteTMP"), QStringLiteral("ImpAltTMP")},
-                     {tipo == PorFechas ? FieldType::Date : FieldType::Text, FieldType::Money, FieldType::Number});
+                     {tipo == PorFechas ? FieldType::Date : FieldType::Text, FieldType::Money, FieldType::Conversion});
     for (const QVector<QVariant>& f : rs.Rows()) {
         QVector<QVariant> fila(3);
         if (!f[0].isNull()) fila[0] = tipo == PorFechas ? QVariant(Recordset::toDate(f[0])) : QVariant(Recordset::toText(f[0]));
@@ -65,8 +65,8 @@ ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
             // Beyond the money type the line says so, in words the report prints as they are.
             if (const auto valor = suma.Valor()) fila[1] = QVariant::fromValue(*valor);
             else fila[1] = suma.Texto(m.datosPrincipal);
+            fila[2] = QVariant::fromValue(suma.Convertida(m.factor));
         }
-        if (!f[3].isNull()) fila[2] = f[3].toDouble();
         datos.AddRow(std::move(fila));
     }
     return datos;
@@ -77,21 +77,20 @@ ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
 Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& m, const SumaInforme& total, const QString& titulo,
                  const QString& usuario) {
     Informe informe;
-    // The alternative currency's figures are conversions of the amounts, kept as numbers: they
-    // are never held at the money type's limit.
-    const double factor = m.factor / double(Currency::Scale);
+    // The alternative currency's figures are conversions of the amounts, kept exact until they
+    // print: they are never held at the money type's limit, nor rounded on the way.
     if (tipo == Detallado) {
         // The buffer keeps the grid's order.
         informe.Diseno = rptApuntes();
         informe.Datos = ReportData::FromRecordset(
-            db.Query(QStringLiteral("SELECT FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, (ImporteTMP * ?) AS ImpAltTMP, "
-                                    "(SaldoTMP * ?) AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid"),
-                     {factor, factor}),
+            db.Query(QStringLiteral("SELECT FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, ImporteTMP AS ImpAltTMP, "
+                                    "SaldoTMP AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid")),
             {{QStringLiteral("FechaTMP"), FieldType::Date},
              {QStringLiteral("ImporteTMP"), FieldType::Money},
              {QStringLiteral("SaldoTMP"), FieldType::Money},
-             {QStringLiteral("ImpAltTMP"), FieldType::Number},
-             {QStringLiteral("SdoAltTMP"), FieldType::Number}});
+             {QStringLiteral("ImpAltTMP"), FieldType::Conversion},
+             {QStringLiteral("SdoAltTMP"), FieldType::Conversion}},
+            m.factor);
     } else {
         informe.Diseno = rptApuntesG();
         informe.Datos = Grupos(db, tipo, m);
@@ -120,7 +119,7 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
     cabecera.Controls(QStringLiteral("lbltitulo")).Caption = titulo;
 
     r.Control(QStringLiteral("TotImporteTMP")).Caption = total.Texto(m.principal);
-    r.Control(QStringLiteral("TotImpAltTMP")).Caption = Regional::format(total.Unidades() * m.factor, m.alternativa);
+    r.Control(QStringLiteral("TotImpAltTMP")).Caption = Regional::format(total.Convertida(m.factor), m.alternativa);
     if (tipo == Detallado) rptApuntes::AjustarCifras(r, informe.Datos);
     else rptApuntesG::AjustarCifras(r, informe.Datos);
     return informe;

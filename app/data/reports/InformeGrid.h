@@ -4,7 +4,8 @@
 // movement in detail or one sum per concept, per account or per date. Dates go into the buffer as
 // dates and amounts as the stored amounts, never through their display text, so nothing is
 // rounded or misread on the way, and the groups by date come in calendar order. The alternative
-// currency's factor reaches the database as a bound value.
+// currency's figures are the exact conversions of those amounts and sums, rounded once as they
+// print.
 //
 // The report follows the grid: its amount and balance headings are the grid's captions, the
 // balance columns print only when the grid shows its balance, the alternative currency only when

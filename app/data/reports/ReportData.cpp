@@ -24,7 +24,7 @@ const QVariant& ReportData::Value(int row, int field) const {
     return m_rows[row][field];
 }
 
-ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, FieldType>& types) {
+ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, FieldType>& types, double factor) {
     QHash<QString, FieldType> lower;
     for (auto it = types.begin(); it != types.end(); ++it) lower.insert(it.key().toLower(), it.value());
     QVector<FieldType> kinds;
@@ -45,6 +45,9 @@ ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, F
                     break;
                 case FieldType::Number:
                     row[i] = v.toDouble();
+                    break;
+                case FieldType::Conversion:
+                    row[i] = QVariant::fromValue(Regional::Converted{Recordset::toMoney(v).raw(), factor});
                     break;
                 case FieldType::Text:
                     row[i] = Recordset::toText(v);
@@ -67,6 +70,8 @@ QString ReportData::Format(const QVariant& value, FieldType type, const QString&
         }
         case FieldType::Number:
             return Regional::format(value.toDouble(), format.isEmpty() ? QStringLiteral("General Number") : format);
+        case FieldType::Conversion:
+            return Regional::format(value.value<Regional::Converted>(), format.isEmpty() ? QStringLiteral("General Number") : format);
         case FieldType::Date: {
             const QDate d = value.toDate();
             if (!d.isValid()) return QString();

@@ -4,6 +4,7 @@
 // Fields are found by name without regard to case, as the report designers bind them.
 
 #include "Currency.h"
+#include "Regional.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,7 +14,11 @@
 
 class Recordset;
 
-enum class FieldType { Text, Date, Money, Number };
+// Conversion: an amount in another currency (Regional::Converted), kept exact until it is
+// printed, whatever its size.
+enum class FieldType { Text, Date, Money, Number, Conversion };
+
+Q_DECLARE_METATYPE(Regional::Converted)
 
 class ReportData {
 public:
@@ -26,16 +31,17 @@ public:
     int FieldIndex(const QString& name) const;  // -1 when missing
     FieldType Type(int field) const { return m_types.value(field, FieldType::Text); }
 
-    // A row of values in field order: QString, QDate, Currency or double as the field's kind says;
-    // a missing or invalid value is empty.
+    // A row of values in field order: QString, QDate, Currency, double or Regional::Converted as
+    // the field's kind says; a missing or invalid value is empty.
     void AddRow(QVector<QVariant> values);
     int RowCount() const { return int(m_rows.size()); }
     const QVariant& Value(int row, int field) const;
     const QVector<QVector<QVariant>>& Rows() const { return m_rows; }
 
     // The rows of a query with the kinds of their fields (fields not named are text): stored
-    // amounts become Currency, stored dates QDate.
-    static ReportData FromRecordset(const Recordset& rs, const QHash<QString, FieldType>& types);
+    // amounts become Currency, stored dates QDate, and the stored amounts of a conversion field
+    // are converted by `factor`.
+    static ReportData FromRecordset(const Recordset& rs, const QHash<QString, FieldType>& types, double factor = 1.0);
 
     // A value as text in a format of the runtime; an empty format prints a date as the short
     // date, an amount or number in its plain form. Text that reads as an amount takes the format.

@@ -49,9 +49,10 @@ public:
             for (const ReportControl& c : s.Items) {
                 if (c.Kind != ControlKind::Sum || !c.Visible) continue;
                 const int field = fieldOf(c, data);
-                if (sums.money.contains(field) || sums.numbers.contains(field)) continue;
+                if (sums.money.contains(field) || sums.numbers.contains(field) || sums.conversions.contains(field)) continue;
                 Currency money;
                 double number = 0;
+                Regional::Converted conversion;
                 for (int r = 0; r < data.RowCount(); ++r) {
                     const QVariant& v = data.Value(r, field);
                     if (v.isNull() || !v.isValid()) continue;
@@ -62,12 +63,19 @@ public:
                         case FieldType::Number:
                             number += v.toDouble();
                             break;
+                        case FieldType::Conversion: {
+                            const auto c = v.value<Regional::Converted>();
+                            conversion.tenThousandths += c.tenThousandths;
+                            conversion.factor = c.factor;
+                            break;
+                        }
                         default:
                             if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
                             break;
                     }
                 }
                 if (data.Type(field) == FieldType::Number) sums.numbers.insert(field, number);
+                else if (data.Type(field) == FieldType::Conversion) sums.conversions.insert(field, conversion);
                 else sums.money.insert(field, money);
             }
         return sums;
@@ -152,6 +160,8 @@ private:
                 const int field = fieldOf(c);
                 const FieldType type = m_data.Type(field);
                 if (type == FieldType::Number) return ReportData::Format(m_sums.numbers.value(field), FieldType::Number, c.DataFormat);
+                if (type == FieldType::Conversion)
+                    return ReportData::Format(QVariant::fromValue(m_sums.conversions.value(field)), type, c.DataFormat);
                 return ReportData::Format(QVariant::fromValue(m_sums.money.value(field)), FieldType::Money, c.DataFormat);
             }
         }

@@ -80,6 +80,7 @@ public:
 struct ReportSums {
     QHash<int, Currency> money;
     QHash<int, double> numbers;
+    QHash<int, Regional::Converted> conversions;  // added exactly, at the factor of their values
 };
 
 // The same report, paged without being laid out: composing it finds where every band goes (only

@@ -4,6 +4,7 @@
 // de 922.337.203.685.477,58 €") instead of being held silently at the limit or ending the program.
 
 #include "Currency.h"
+#include "Regional.h"
 
 #include <QString>
 #include <optional>
@@ -18,8 +19,8 @@ public:
 
     // The sum, when the money type holds it.
     std::optional<Currency> Valor() const;
-    // The sum in units, for a conversion into the alternative currency.
-    double Unidades() const { return double(m_suma) / double(Currency::Scale); }
+    // The sum converted into another currency by `factor`, exactly.
+    Regional::Converted Convertida(double factor) const { return {m_suma, factor}; }
     // The text the report prints, in a format of the runtime: the sum, or beyond the money type
     // "más de " or "menos de " and the limit it passed.
     QString Texto(const QString& formato) const;

@@ -152,6 +152,43 @@ TEST(RegionalTest, NumericFormatTexts) {
     EXPECT_EQ(Regional::formatNumber(C("1234"), 2, false), QStringLiteral("1234,00"));
 }
 
+// An amount in another currency is the exact product, rounded once, halves away from zero. The
+// double product and the text of its fifteen significant digits each round on the way: near a half
+// (or at a half the double misses) the last digit came out one too high or too low.
+TEST(RegionalTest, ConvertedAmountsRoundOnceFromTheExactProduct) {
+    const __int128 limite = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* name;
+        __int128 tenThousandths;
+        double factor;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"near half below, two decimals", C("-1.36").raw(), 166.386, "#,##0.00", "-226,28"},                 // -226,28496
+        {"near half below, no decimals", C("-128.86").raw(), 166.386, "#,##0", "-21.440"},                   // -21.440,49996
+        {"large, no decimals", C("700000007.72").raw(), 166.386, "#,##0 \\P\\t\\s", "116.470.201.284 Pts"},  // ,49992
+        {"large, two decimals", C("-1000017966.10").raw(), 166.386, "#,##0.00", "-166.388.989.307,51"},      // ,5146
+        {"near half above", C("-1000017966.13").raw(), 166.386, "#,##0", "-166.388.989.313"},                // ,50618
+        {"exact half up", C("0.01").raw(), 0.5, "#,##0.00", "0,01"},
+        {"exact half of a negative", C("-0.01").raw(), 0.5, "#,##0.00", "-0,01"},
+        {"exact half the double misses", C("1").raw(), 1.005, "0.00", "1,01"},             // 1.005 is 1.00499999... as a double
+        {"exact half the double misses, large", C("0.05").raw(), 1.1, "0.00", "0,06"},     // 0,055
+        {"exact half, five decimals", C("0.0001").raw(), 0.15, "#,##0.00000", "0,00002"},  // 0,000015
+        {"symbol before, negative", C("-128.86").raw(), 166.386, "\\P\\t\\s #,##0;- \\P\\t\\s #,##0", "- Pts 21.440"},
+        {"rounds to zero", C("-0.0001").raw(), 0.4, "#,##0.00", "0,00"},
+        {"factor of seventeen digits", C("3").raw(), 0.1 + 0.2, "#,##0.00", "0,90"},  // 0,90000000000000012
+        {"whole factor", C("12.345").raw(), 1000, "#,##0", "12.345"},
+        {"small factor", C("1000").raw(), 0.00000601, "#,##0.00000", "0,00601"},
+        {"currency format", C("2.5").raw(), 0.5, "Currency", "1,25 €"},
+        {"zero factor", C("5").raw(), 0, "#,##0.00", "0,00"},
+        {"sum beyond the money type", limite * 3, 166.386, "#,##0", "460.391.993.917.235.618"},
+        {"negative factor", C("2").raw(), -0.25, "#,##0.00", "-0,50"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Regional::format(Regional::Converted{c.tenThousandths, c.factor}, QString::fromUtf8(c.format)).toStdString(), c.expected)
+            << c.name;
+}
+
 TEST(RegionalTest, Numbers) {
     EXPECT_DOUBLE_EQ(*Regional::parseNumber(QStringLiteral("166,386")), 166.386);
     EXPECT_DOUBLE_EQ(*Regional::parseNumber(QStringLiteral("-1.234,5")), -1234.5);
