@@ -4,7 +4,6 @@
 // before anything is written into them, with the reason the user is shown.
 
 #include "CraftedArchive.h"
-#include "ProgramState.h"
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
@@ -289,7 +288,7 @@ TEST(CaseBlindNamesTest, AccentedAccountsAndConceptsOfAnEarlierBuildJoinTheirEnt
         }
         Conexion().Execute("UPDATE VERSIONES SET VersionVER = ?", {c.version});
         Conexion().Execute("PRAGMA user_version = 2");  // the build that upper-cased the references only
-        StartAsAnonymousUser(t);
+        t.session.startAsAnonymousUser();
         ModBD::AbrirConexion();
         ASSERT_TRUE(Conexion().IsOpen()) << t.prompter.messages().join("\n").toStdString();
         const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };

@@ -1,7 +1,6 @@
 // Moving the settings of the old shared layout into the per-user layout.
 
 #include "OldDatabases.h"
-#include "ProgramState.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "data/db/DbConnection.h"
@@ -21,7 +20,7 @@ void put(const QString& section, const QString& key, const QString& value) { Set
 class SettingsMigrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartAsAnonymousUser(env);
+        env.session.startAsAnonymousUser();
         Module1::SeccionUsuario = QString();  // named only after the migration
     }
     void TearDown() override { Conexion().Close(); }

@@ -1,0 +1,120 @@
+#include "TestSession.h"
+
+#include "data/db/DbConnection.h"
+#include "data/program/Module1.h"
+
+namespace {
+Module1::Session& valor() { return Module1::session(); }
+
+// A data format told its text only when it changes: columns still bound to it repaint once.
+void devolver(DataFormat& formato, const QString& texto) {
+    if (formato.Format() != texto) formato.SetFormat(texto);
+}
+}  // namespace
+
+TestSession::TestSession(const QString& programFolder)
+    : m_programFolder(programFolder),
+      m_saved(valor()),
+      m_formatoPrincipal(Module1::FormatoDatosPrincipal().Format()),
+      m_formatoAlternativo(Module1::FormatoDatosAlternativo().Format()) {
+    anonymousUser();
+}
+
+TestSession::~TestSession() {
+    valor() = m_saved;
+    devolver(Module1::FormatoDatosPrincipal(), m_formatoPrincipal);
+    devolver(Module1::FormatoDatosAlternativo(), m_formatoAlternativo);
+}
+
+TestSession& TestSession::anonymousUser() {
+    setSeccionGeneral(QStringLiteral("Settings"));
+    user(QStringLiteral("DESCONOCIDO"));
+    return setRutaAplicacion(m_programFolder);
+}
+
+void TestSession::startAsAnonymousUser() {
+    Conexion().Close();
+    anonymousUser();
+}
+
+TestSession& TestSession::notStarted() {
+    valor() = Module1::Session();
+    return *this;
+}
+
+TestSession& TestSession::user(const QString& nombre) {
+    setUsuarioActual(nombre);
+    setSeccionUsuario(nombre.toUpper() + QStringLiteral("\\Settings"));
+    return setSeccionEstado(nombre.toUpper() + QStringLiteral("\\Estado"));
+}
+
+TestSession& TestSession::euros() {
+    valor().FormatoMonedaPrincipal = QStringLiteral("Currency");
+    valor().SimboloMonedaPrincipal = QString::fromUtf8("€");
+    Module1::FormatoDatosPrincipal().SetFormat(valor().FormatoMonedaPrincipal);
+    return *this;
+}
+
+TestSession& TestSession::pesetas(bool usar) {
+    valor().UsarMonedaAlternativa = usar;
+    valor().SimboloMonedaAlternativa = QStringLiteral("Pts");
+    valor().FormatoMonedaAlternativa = QStringLiteral("#,##0 \\P\\t\\s");
+    valor().FactorMonedaAlternativa = 166.386;
+    Module1::FormatoDatosAlternativo().SetFormat(valor().FormatoMonedaAlternativa);
+    return *this;
+}
+
+TestSession& TestSession::setEjercicioActivo(int ejercicio) {
+    valor().EjercicioActivo = qint16(ejercicio);
+    return *this;
+}
+
+TestSession& TestSession::setUsuarioActual(const QString& usuario) {
+    valor().UsuarioActual = usuario;
+    return *this;
+}
+
+TestSession& TestSession::setSeccionGeneral(const QString& seccion) {
+    valor().SeccionGeneral = seccion;
+    return *this;
+}
+
+TestSession& TestSession::setSeccionUsuario(const QString& seccion) {
+    valor().SeccionUsuario = seccion;
+    return *this;
+}
+
+TestSession& TestSession::setSeccionEstado(const QString& seccion) {
+    valor().SeccionEstado = seccion;
+    return *this;
+}
+
+TestSession& TestSession::setRutaAplicacion(const QString& ruta) {
+    valor().RutaAplicacion = ruta;
+    return *this;
+}
+
+TestSession& TestSession::setPosicionFondo(const QString& posicion) {
+    valor().PosicionFondo = posicion;
+    return *this;
+}
+
+TestSession& TestSession::setTiposCuenta(const QStringList& tipos) {
+    valor().TiposCuenta = tipos;
+    return *this;
+}
+
+TestSession& TestSession::setFormatoMonedaPrincipal(const QString& formato) {
+    valor().FormatoMonedaPrincipal = formato;
+    return *this;
+}
+
+TestSession& TestSession::setSimboloMonedaAlternativa(const QString& simbolo) {
+    valor().SimboloMonedaAlternativa = simbolo;
+    return *this;
+}
+
+TestSession& TestSession::setUsarMonedaAlternativa(bool usar) {
+    valor().UsarMonedaAlternativa = usar;
+    return *this;
+}

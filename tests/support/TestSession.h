@@ -1,0 +1,53 @@
+#pragma once
+// The session's value (`Module1::session()`) for one test. Made, it saves the value whole and names
+// the anonymous user as the start-up does, with the test's program folder; gone, it puts the value
+// back and gives the two data formats that columns bind to the texts they had. A test sets what
+// it needs through this fixture, so that nothing it sets outlives it. `TestEnvironment` holds one.
+
+#include "data/program/Session.h"
+
+#include <QString>
+#include <QStringList>
+
+class TestSession {
+public:
+    explicit TestSession(const QString& programFolder);
+    ~TestSession();
+    TestSession(const TestSession&) = delete;
+    TestSession& operator=(const TestSession&) = delete;
+
+    // As the start-up names them for the anonymous user: sections "Settings",
+    // "DESCONOCIDO\Settings" and "DESCONOCIDO\Estado", user "DESCONOCIDO", the program folder.
+    TestSession& anonymousUser();
+    // As a program is when its start-up opens the database: the program's connection closed, the
+    // anonymous user named.
+    void startAsAnonymousUser();
+    // As a program is before its start-up ran: nothing named, year 0, factor 1.
+    TestSession& notStarted();
+    // A user who logged in: the name as typed, the user's sections named after it in upper case.
+    TestSession& user(const QString& nombre);
+    // The main currency as the start-up reads it here (format "Currency", symbol "€"), and the
+    // main data format showing it.
+    TestSession& euros();
+    // The alternative currency of these tests, shown or not: pesetas at 166,386 to the euro,
+    // without decimals, the symbol after the amount; and the alternative data format showing it.
+    TestSession& pesetas(bool usar);
+
+    TestSession& setEjercicioActivo(int ejercicio);
+    TestSession& setUsuarioActual(const QString& usuario);
+    TestSession& setSeccionGeneral(const QString& seccion);
+    TestSession& setSeccionUsuario(const QString& seccion);
+    TestSession& setSeccionEstado(const QString& seccion);
+    TestSession& setRutaAplicacion(const QString& ruta);
+    TestSession& setPosicionFondo(const QString& posicion);
+    TestSession& setTiposCuenta(const QStringList& tipos);
+    TestSession& setFormatoMonedaPrincipal(const QString& formato);
+    TestSession& setSimboloMonedaAlternativa(const QString& simbolo);
+    TestSession& setUsarMonedaAlternativa(bool usar);
+
+private:
+    QString m_programFolder;
+    Module1::Session m_saved;
+    QString m_formatoPrincipal;
+    QString m_formatoAlternativo;
+};
