@@ -12,10 +12,19 @@
 namespace Module1 {
 // A failed comparison of two values shows them member by member.
 void PrintTo(const Session& s, std::ostream* os) {
-    const QStringList texts = {QString::number(s.EjercicioActivo), s.UsuarioActual, s.SeccionGeneral, s.SeccionUsuario,
-                               s.SeccionEstado, s.RutaAplicacion, s.PosicionFondo, s.TiposCuenta.join(QLatin1Char(',')),
-                               s.FormatoMonedaPrincipal, s.SimboloMonedaPrincipal, s.FormatoMonedaAlternativa,
-                               s.SimboloMonedaAlternativa, QString::number(s.FactorMonedaAlternativa),
+    const QStringList texts = {QString::number(s.EjercicioActivo),
+                               s.UsuarioActual,
+                               s.SeccionGeneral,
+                               s.SeccionUsuario,
+                               s.SeccionEstado,
+                               s.RutaAplicacion,
+                               s.PosicionFondo,
+                               s.TiposCuenta.join(QLatin1Char(',')),
+                               s.FormatoMonedaPrincipal,
+                               s.SimboloMonedaPrincipal,
+                               s.FormatoMonedaAlternativa,
+                               s.SimboloMonedaAlternativa,
+                               QString::number(s.FactorMonedaAlternativa),
                                QString::number(s.UsarMonedaAlternativa)};
     *os << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
 }

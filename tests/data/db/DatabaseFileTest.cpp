@@ -84,7 +84,7 @@ void damageMiddlePage(const QString& path) {
 // comparison counts.
 TEST(CaseBlindNamesTest, AFileWithAccentedMixedCaseNamesIsSoundForTheSqliteTool) {
     TestDatabase t;
-    Module1::EjercicioActivo = 2024;
+    t.session.setEjercicioActivo(2024);
     ASSERT_TRUE(ModCuentas::Alta({QStringLiteral("Caña Ñandú"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
     ASSERT_TRUE(ModCuentas::Alta({QStringLiteral("árbol"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
     ASSERT_TRUE(ModConceptos::Alta({QStringLiteral("Ocio y Diversión"), QStringLiteral("d"), QStringLiteral("GASTO"), QString()}, 2024));
@@ -120,7 +120,7 @@ TEST(CaseBlindNamesTest, AFileWithAccentedMixedCaseNamesIsSoundForTheSqliteTool)
 // found by the program, and count as taken names.
 TEST(CaseBlindNamesTest, RowsTheSqliteToolWroteAreFoundByTheProgram) {
     TestDatabase t;
-    Module1::EjercicioActivo = 2024;
+    t.session.setEjercicioActivo(2024);
     Conexion().Close();
     const QString out = SqliteTool::Run(
         t.dbPath(),

@@ -21,7 +21,7 @@ class SettingsMigrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env.session.startAsAnonymousUser();
-        Module1::SeccionUsuario = QString();  // named only after the migration
+        env.session.setSeccionUsuario(QString());  // named only after the migration
     }
     void TearDown() override { Conexion().Close(); }
 
@@ -138,7 +138,7 @@ TEST_F(SettingsMigrationTest, TheUpgradeAfterTheMigrationKeepsThePathAndTheMarke
     put("Settings", "Picture", "fondo.bmp");
 
     ModBD::ActualizarRegistroA1();
-    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");  // as the start-up names it
+    env.session.setSeccionUsuario(QStringLiteral("DESCONOCIDO\\Settings"));  // as the start-up names it
     ModBD::AbrirConexion();
 
     EXPECT_EQ(Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(), 3);
