@@ -49,72 +49,16 @@ TestSession& TestSession::user(const QString& nombre) {
 }
 
 TestSession& TestSession::euros() {
-    valor().FormatoMonedaPrincipal = QStringLiteral("Currency");
-    valor().SimboloMonedaPrincipal = QString::fromUtf8("€");
+    setFormatoMonedaPrincipal(QStringLiteral("Currency"));
+    set(&Module1::Session::SimboloMonedaPrincipal, QString::fromUtf8("€"));
     Module1::FormatoDatosPrincipal().SetFormat(valor().FormatoMonedaPrincipal);
     return *this;
 }
 
 TestSession& TestSession::pesetas(bool usar) {
-    valor().UsarMonedaAlternativa = usar;
-    valor().SimboloMonedaAlternativa = QStringLiteral("Pts");
-    valor().FormatoMonedaAlternativa = QStringLiteral("#,##0 \\P\\t\\s");
-    valor().FactorMonedaAlternativa = 166.386;
+    setUsarMonedaAlternativa(usar).setSimboloMonedaAlternativa(QStringLiteral("Pts"));
+    set(&Module1::Session::FormatoMonedaAlternativa, QStringLiteral("#,##0 \\P\\t\\s"));
+    set(&Module1::Session::FactorMonedaAlternativa, 166.386);
     Module1::FormatoDatosAlternativo().SetFormat(valor().FormatoMonedaAlternativa);
-    return *this;
-}
-
-TestSession& TestSession::setEjercicioActivo(int ejercicio) {
-    valor().EjercicioActivo = qint16(ejercicio);
-    return *this;
-}
-
-TestSession& TestSession::setUsuarioActual(const QString& usuario) {
-    valor().UsuarioActual = usuario;
-    return *this;
-}
-
-TestSession& TestSession::setSeccionGeneral(const QString& seccion) {
-    valor().SeccionGeneral = seccion;
-    return *this;
-}
-
-TestSession& TestSession::setSeccionUsuario(const QString& seccion) {
-    valor().SeccionUsuario = seccion;
-    return *this;
-}
-
-TestSession& TestSession::setSeccionEstado(const QString& seccion) {
-    valor().SeccionEstado = seccion;
-    return *this;
-}
-
-TestSession& TestSession::setRutaAplicacion(const QString& ruta) {
-    valor().RutaAplicacion = ruta;
-    return *this;
-}
-
-TestSession& TestSession::setPosicionFondo(const QString& posicion) {
-    valor().PosicionFondo = posicion;
-    return *this;
-}
-
-TestSession& TestSession::setTiposCuenta(const QStringList& tipos) {
-    valor().TiposCuenta = tipos;
-    return *this;
-}
-
-TestSession& TestSession::setFormatoMonedaPrincipal(const QString& formato) {
-    valor().FormatoMonedaPrincipal = formato;
-    return *this;
-}
-
-TestSession& TestSession::setSimboloMonedaAlternativa(const QString& simbolo) {
-    valor().SimboloMonedaAlternativa = simbolo;
-    return *this;
-}
-
-TestSession& TestSession::setUsarMonedaAlternativa(bool usar) {
-    valor().UsarMonedaAlternativa = usar;
     return *this;
 }

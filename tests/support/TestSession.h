@@ -33,19 +33,26 @@ public:
     // without decimals, the symbol after the amount; and the alternative data format showing it.
     TestSession& pesetas(bool usar);
 
-    TestSession& setEjercicioActivo(int ejercicio);
-    TestSession& setUsuarioActual(const QString& usuario);
-    TestSession& setSeccionGeneral(const QString& seccion);
-    TestSession& setSeccionUsuario(const QString& seccion);
-    TestSession& setSeccionEstado(const QString& seccion);
-    TestSession& setRutaAplicacion(const QString& ruta);
-    TestSession& setPosicionFondo(const QString& posicion);
-    TestSession& setTiposCuenta(const QStringList& tipos);
-    TestSession& setFormatoMonedaPrincipal(const QString& formato);
-    TestSession& setSimboloMonedaAlternativa(const QString& simbolo);
-    TestSession& setUsarMonedaAlternativa(bool usar);
+    // One member each, as a test needs it.
+    TestSession& setEjercicioActivo(int ejercicio) { return set(&Module1::Session::EjercicioActivo, qint16(ejercicio)); }
+    TestSession& setUsuarioActual(const QString& usuario) { return set(&Module1::Session::UsuarioActual, usuario); }
+    TestSession& setSeccionGeneral(const QString& seccion) { return set(&Module1::Session::SeccionGeneral, seccion); }
+    TestSession& setSeccionUsuario(const QString& seccion) { return set(&Module1::Session::SeccionUsuario, seccion); }
+    TestSession& setSeccionEstado(const QString& seccion) { return set(&Module1::Session::SeccionEstado, seccion); }
+    TestSession& setRutaAplicacion(const QString& ruta) { return set(&Module1::Session::RutaAplicacion, ruta); }
+    TestSession& setPosicionFondo(const QString& posicion) { return set(&Module1::Session::PosicionFondo, posicion); }
+    TestSession& setTiposCuenta(const QStringList& tipos) { return set(&Module1::Session::TiposCuenta, tipos); }
+    TestSession& setFormatoMonedaPrincipal(const QString& formato) { return set(&Module1::Session::FormatoMonedaPrincipal, formato); }
+    TestSession& setSimboloMonedaAlternativa(const QString& simbolo) { return set(&Module1::Session::SimboloMonedaAlternativa, simbolo); }
+    TestSession& setUsarMonedaAlternativa(bool usar) { return set(&Module1::Session::UsarMonedaAlternativa, usar); }
 
 private:
+    template <typename T>
+    TestSession& set(T Module1::Session::*miembro, const T& valor) {
+        Module1::session().*miembro = valor;
+        return *this;
+    }
+
     QString m_programFolder;
     Module1::Session m_saved;
     QString m_formatoPrincipal;
