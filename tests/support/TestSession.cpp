@@ -55,10 +55,14 @@ TestSession& TestSession::euros() {
     return *this;
 }
 
-TestSession& TestSession::pesetas(bool usar) {
-    setUsarMonedaAlternativa(usar).setSimboloMonedaAlternativa(QStringLiteral("Pts"));
-    set(&Module1::Session::FormatoMonedaAlternativa, QStringLiteral("#,##0 \\P\\t\\s"));
-    set(&Module1::Session::FactorMonedaAlternativa, 166.386);
-    Module1::FormatoDatosAlternativo().SetFormat(valor().FormatoMonedaAlternativa);
+TestSession& TestSession::monedaAlternativa(bool usar, const QString& simbolo, double factor, const QString& formato) {
+    setUsarMonedaAlternativa(usar).setSimboloMonedaAlternativa(simbolo);
+    set(&Module1::Session::FactorMonedaAlternativa, factor);
+    set(&Module1::Session::FormatoMonedaAlternativa, formato);
+    Module1::FormatoDatosAlternativo().SetFormat(formato);
     return *this;
+}
+
+TestSession& TestSession::pesetas(bool usar) {
+    return monedaAlternativa(usar, QStringLiteral("Pts"), 166.386, QStringLiteral("#,##0 \\P\\t\\s"));
 }

@@ -29,8 +29,11 @@ public:
     // The main currency as the start-up reads it here (format "Currency", symbol "€"), and the
     // main data format showing it.
     TestSession& euros();
-    // The alternative currency of these tests, shown or not: pesetas at 166,386 to the euro,
-    // without decimals, the symbol after the amount; and the alternative data format showing it.
+    // An alternative currency, shown or not: its symbol, what one unit of the main currency is
+    // worth in it, its format text; and the alternative data format showing it.
+    TestSession& monedaAlternativa(bool usar, const QString& simbolo, double factor, const QString& formato);
+    // The alternative currency of most tests: pesetas at 166,386 to the euro, without decimals,
+    // the symbol after the amount.
     TestSession& pesetas(bool usar);
 
     // One member each, as a test needs it.
