@@ -37,13 +37,12 @@ class BudgetTest : public ::testing::Test, public TestDatabase {
 public:
     BudgetTest() {
         // The anonymous user's sections are set by the test environment.
-        Module1::EjercicioActivo = 2024;
+        session.setEjercicioActivo(2024);
         Module1::FormatosMonedas();
     }
     ~BudgetTest() {
         cerrarVentanasPresupuesto();
         frmMain::unload();
-        Module1::EjercicioActivo = 0;
     }
 
     int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }

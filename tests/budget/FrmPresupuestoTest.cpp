@@ -523,7 +523,7 @@ TEST_F(FrmPresupuestoTest, CancelDropsPendingAmountsWithoutAsking) {
 
 TEST_F(FrmPresupuestoTest, TheYearIsTheOneActiveWhenTheWindowOpened) {
     FrmPresupuesto& w = abrir();
-    Module1::EjercicioActivo = 2025;
+    session.setEjercicioActivo(2025);
     escribir(w, 0, "12");
     w.CmdAplicar->click();
     EXPECT_EQ(meses("COMIDA", 2024), QStringList(12, "1"));

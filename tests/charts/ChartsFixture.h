@@ -19,13 +19,10 @@
 class ChartsFixture : public ::testing::Test, public TestDatabase {
 public:
     ChartsFixture() {
-        Module1::EjercicioActivo = 2024;
+        session.setEjercicioActivo(2024);
         Module1::FormatosMonedas();
     }
-    ~ChartsFixture() {
-        frmMain::unload();
-        Module1::EjercicioActivo = 0;
-    }
+    ~ChartsFixture() { frmMain::unload(); }
 
     int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
 

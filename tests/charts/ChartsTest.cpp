@@ -317,7 +317,7 @@ TEST_F(ChartsTest, ConceptTotalsChartAndTableFollowTheSelectionAndTheDates) {
 }
 
 TEST_F(ChartsTest, PastYearEndsTheRangeOnItsLastDay) {
-    Module1::EjercicioActivo = 2022;
+    session.setEjercicioActivo(2022);
     FrmSelect sel;
     FrmGrafico g(&sel);
     g.SetTipoDeGrafico("INGRESO");

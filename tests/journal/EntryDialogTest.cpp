@@ -238,7 +238,7 @@ TEST_F(EntryTest, SignByConceptType) {
 
 TEST_F(EntryTest, TodayButtonStaysInsideTheActiveYear) {
     for (int ejercicio : {2024, 2023}) {
-        Module1::EjercicioActivo = qint16(ejercicio);
+        db.session.setEjercicioActivo(ejercicio);
         db.prompter.clear();
         frmNuevoApunte d;
         d.Form_Load();
@@ -254,7 +254,7 @@ TEST_F(EntryTest, TodayButtonStaysInsideTheActiveYear) {
         }
     }
     // A preset outside the year is left out without a word.
-    Module1::EjercicioActivo = 2024;
+    db.session.setEjercicioActivo(2024);
     frmNuevoApunte d;
     d.Form_Load();
     frmNuevoApunte::PonerFecha(d.dtFecha, QDate(2024, 12, 31));

@@ -22,17 +22,6 @@
 namespace {
 const QString kEuro = QString::fromUtf8(" €");
 
-void monedas(bool alternativa) {
-    Module1::FormatoMonedaPrincipal = "Currency";
-    Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
-    Module1::FormatoDatosPrincipal().SetFormat("Currency");
-    Module1::UsarMonedaAlternativa = alternativa;
-    Module1::SimboloMonedaAlternativa = "Pts";
-    Module1::FormatoMonedaAlternativa = "#,##0 \\P\\t\\s";
-    Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
-    Module1::FactorMonedaAlternativa = 166.386;
-}
-
 // One fixture row: what the journal should list for it.
 struct Fila {
     QDate fecha;
@@ -45,9 +34,7 @@ struct Fila {
 class JournalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        monedas(false);
-        Module1::EjercicioActivo = 2024;
-        Module1::SeccionEstado = "PRUEBA\\Estado";
+        db.session.euros().pesetas(false).setEjercicioActivo(2024).setSeccionEstado("PRUEBA\\Estado");
         Mod_Movi::SetBeepHandler([this] { ++beeps; });
         for (const char* a : {"CAJA", "BANCO", "O'BRIEN"}) db.addAccount(a);
         db.addConcept("LUZ", "GASTO");
@@ -126,7 +113,7 @@ TEST_F(JournalTest, ListsAndDatePickers) {
     };
     for (const Case& c : cases) {
         db.clock.set(QDateTime(c.today, QTime(9, 0)));
-        Module1::EjercicioActivo = qint16(c.year);
+        db.session.setEjercicioActivo(c.year);
         FrmApuntes& w = open();
         EXPECT_EQ(w.DTDesde->Value(), QDate(c.year, 1, 1)) << c.year;
         EXPECT_EQ(w.DTDesde->MinDate(), QDate(c.year, 1, 1));
@@ -230,7 +217,7 @@ TEST_F(JournalTest, GridBalancesTotalsAndColours) {
 }
 
 TEST_F(JournalTest, AlternativeCurrencyColumns) {
-    monedas(true);
+    db.session.pesetas(true);
     add({{QDate(2024, 2, 1), "LUZ", "-10", "CAJA"}});
     FrmApuntes& w = open();
     EXPECT_EQ(w.grdDataGrid->ColWidth(7), 1300);

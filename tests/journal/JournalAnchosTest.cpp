@@ -4,7 +4,6 @@
 #include "JournalFixture.h"
 #include "QtPrinters.h"
 #include "data/db/DbConnection.h"
-#include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"
@@ -67,14 +66,6 @@ TEST_F(JournalAnchosTest, LargeAmountsAndBalancesAreShownWholeAndColumnsWiden) {
 }
 
 namespace {
-void monedas(bool alternativa) {
-    Module1::UsarMonedaAlternativa = alternativa;
-    Module1::SimboloMonedaAlternativa = "Pts";
-    Module1::FormatoMonedaAlternativa = "#,##0 \\P\\t\\s";
-    Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
-    Module1::FactorMonedaAlternativa = 166.386;
-}
-
 // Every visible total box of the window shows its whole text inside its frame, the three frames
 // stand side by side without overlapping, and all of them lie inside the window.
 void totalesEnteros(const BrowseApuntes& w) {
@@ -102,7 +93,7 @@ TEST_F(JournalAnchosTest, TotalsOfEveryAmountAreShownWhole) {
     db.addEntry(QDate(2024, 3, 1), "LUZ", -mayor, "BANCO", "recibo");
     for (bool alternativa : {false, true}) {
         SCOPED_TRACE(alternativa);
-        monedas(alternativa);
+        db.session.pesetas(alternativa);
         ASSERT_TRUE(FrmApuntes::VerApuntes());
         FrmApuntes& w = FrmApuntes::instance();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -123,7 +114,7 @@ TEST_F(JournalAnchosTest, TotalsOfEveryAmountAreShownWhole) {
     }
     for (bool alternativa : {false, true}) {
         SCOPED_TRACE(alternativa);
-        monedas(alternativa);
+        db.session.pesetas(alternativa);
         ASSERT_TRUE(FrmApuntes::VerApuntes());
         FrmApuntes& w = FrmApuntes::instance();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

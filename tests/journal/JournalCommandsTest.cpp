@@ -100,7 +100,7 @@ TEST_F(JournalCommandsTest, NewEntryTakesTheFiltersAndShowsTheEntry) {
 
     // While another year is active yesterday cannot be preset: the dialog keeps its own date.
     FrmApuntes::unload();
-    Module1::EjercicioActivo = 2023;
+    db.session.setEjercicioActivo(2023);
     FrmApuntes& pasado = abrir();
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         EXPECT_EQ(d->dtFecha->Value().year(), 2023);

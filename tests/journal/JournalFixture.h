@@ -13,12 +13,7 @@
 class JournalFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Module1::FormatoMonedaPrincipal = "Currency";
-        Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
-        Module1::FormatoDatosPrincipal().SetFormat("Currency");
-        Module1::UsarMonedaAlternativa = false;
-        Module1::EjercicioActivo = 2024;
-        Module1::SeccionEstado = "PRUEBA\\Estado";
+        db.session.euros().setUsarMonedaAlternativa(false).setEjercicioActivo(2024).setSeccionEstado("PRUEBA\\Estado");
         Mod_Movi::SetBeepHandler([] {});
     }
     void TearDown() override {

@@ -5,7 +5,6 @@
 #include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "data/db/DbConnection.h"
-#include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/DatePicker.h"
 #include "widgets/FrmSelTipoInforme.h"
@@ -28,7 +27,7 @@ class JournalPrintTest : public JournalFixture {
 protected:
     void SetUp() override {
         JournalFixture::SetUp();
-        Module1::UsuarioActual = "ANA";
+        db.session.setUsuarioActual("ANA");
         db.addAccount("CAJA");
         db.addAccount("BANCO");
         db.addConcept("LUZ", "GASTO");

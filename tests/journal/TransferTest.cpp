@@ -99,7 +99,7 @@ TEST_F(EntryTest, TransferDialogKeysAndButtons) {
     EXPECT_EQ(d.dtOrigen->Value(), QDate(2024, 6, 15));
     d.cmdHoy_Click(2);  // no such button: nothing
     EXPECT_EQ(db.prompter.messageCount(), 0);
-    Module1::EjercicioActivo = 2023;
+    db.session.setEjercicioActivo(2023);
     frmTraspasos pasado;
     pasado.Form_Load();
     const QDate antes = pasado.dtOrigen->Value();

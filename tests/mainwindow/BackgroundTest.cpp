@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, CentredAndStretchedBackgrounds) {
     QApplication::processEvents();
     const double T = w.ToolbarTop();
 
-    Module1::PosicionFondo = QStringLiteral("Centrado");
+    db->session.setPosicionFondo(QStringLiteral("Centrado"));
     Module1::PosicionarPicture();
     QList<QPoint> red = redPixels(w.Picture());
     ASSERT_EQ(red.size(), 1);
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, CentredAndStretchedBackgrounds) {
 
     // Stretched: everything below the toolbar is painted, nothing above it.
     w.PicFondo->setPixmap(QPixmap(writePicture(db->path(QStringLiteral("fondo.png")))));
-    Module1::PosicionFondo = QStringLiteral("Ajustado");
+    db->session.setPosicionFondo(QStringLiteral("Ajustado"));
     Module1::PosicionarPicture();
     const QImage painted = w.Picture().toImage();
     ASSERT_FALSE(painted.isNull());
@@ -133,11 +133,11 @@ TEST_F(MainWindowTest, CentredAndStretchedBackgrounds) {
 
     // Any other mode, letter case included, paints nothing; nor does a missing picture.
     for (const char* mode : {"centrado", "Mosaicos", ""}) {
-        Module1::PosicionFondo = QLatin1String(mode);
+        db->session.setPosicionFondo(QLatin1String(mode));
         Module1::PosicionarPicture();
         EXPECT_TRUE(w.Picture().isNull()) << mode;
     }
-    Module1::PosicionFondo = QStringLiteral("Centrado");
+    db->session.setPosicionFondo(QStringLiteral("Centrado"));
     w.PicFondo->clear();
     Module1::PosicionarPicture();
     EXPECT_TRUE(w.Picture().isNull());

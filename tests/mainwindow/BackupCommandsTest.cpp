@@ -185,7 +185,7 @@ TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDa
     db->addAccount(QStringLiteral("NUEVA"));
     // A year made after the copy: the copy does not have it.
     db->addYear(2031);
-    Module1::EjercicioActivo = 2031;
+    db->session.setEjercicioActivo(2031);
     FrmCuentas2::AbrirDesdeMenu();
     ASSERT_TRUE(FrmCuentas2::isLoaded());
 

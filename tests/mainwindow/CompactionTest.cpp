@@ -1,7 +1,6 @@
 // Compaction of the database file.
 
 #include "CraftedArchive.h"
-#include "ProgramState.h"
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
@@ -24,7 +23,7 @@ namespace {
 
 class CompactionTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartAsAnonymousUser(env); }
+    void SetUp() override { env.session.startAsAnonymousUser(); }
     void TearDown() override { Conexion().Close(); }
 
     // A database at `path` that had many entries and lost most of them, the last ones included.

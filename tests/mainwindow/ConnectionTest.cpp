@@ -1,7 +1,6 @@
 // Opening the database: the first start, the path dialog and its messages, the missing driver.
 
 #include "CraftedArchive.h"
-#include "ProgramState.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "VbError.h"
@@ -68,7 +67,7 @@ class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         frmRuta::unload();  // each test starts with a dialog that has never been shown
-        StartAsAnonymousUser(env);
+        env.session.startAsAnonymousUser();
     }
     void TearDown() override { Conexion().Close(); }
 

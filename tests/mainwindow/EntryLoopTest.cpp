@@ -14,13 +14,12 @@ namespace {
 class EntryLoopTest : public MainWindowTest {
 protected:
     EntryLoopTest() {
-        Module1::EjercicioActivo = 2024;
+        db->session.setEjercicioActivo(2024);
         for (const char* cuenta : {"BANCO", "CAJA", "TARJETA"}) db->addAccount(QString::fromLatin1(cuenta));
         db->addConcept("AGUA", "GASTO", "Recibo del agua");
         db->addConcept("LUZ", "GASTO", "Recibo de la luz");
         db->addConcept("NOMINA", "INGRESO", QString::fromUtf8("Nómina"));
     }
-    ~EntryLoopTest() override { Module1::EjercicioActivo = 0; }
 
     // One cycle of the loop: what the dialog shows when it opens, and what the user then does.
     struct Ciclo {
@@ -106,12 +105,12 @@ TEST_F(EntryLoopTest, DatesOutsideTheActiveYearAreLeftOut) {
     frmMain& w = frmMain::instance();
     // Another year active: yesterday is refused and the dialog keeps its own date; once an entry
     // of that year is accepted, its date is preset.
-    Module1::EjercicioActivo = 2023;
+    db->session.setEjercicioActivo(2023);
     esperar({QDate(2023, 1, 1), "AGUA", "BANCO", QDate(2023, 11, 30), nullptr, nullptr, "1", Ciclo::Otro});
     esperar({QDate(2023, 11, 30), "AGUA", "BANCO", {}, nullptr, nullptr, "1", Ciclo::Cancelar});
     w.Click("MnuIntroducirApuntes");
     // Back in 2024 the remembered 2023 date is refused without a word.
-    Module1::EjercicioActivo = 2024;
+    db->session.setEjercicioActivo(2024);
     esperar({QDate(2024, 1, 1), "AGUA", "BANCO", {}, nullptr, nullptr, "1", Ciclo::Cancelar});
     w.Click("MnuIntroducirApuntes");
     EXPECT_EQ(apuntes(), QStringList{"2023-11-30|AGUA|-1|BANCO"});

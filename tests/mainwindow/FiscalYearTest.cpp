@@ -18,10 +18,7 @@ namespace {
 class YearTest : public TestDatabase {
 public:
     using TestDatabase::TestDatabase;
-    ~YearTest() {
-        frmMain::unload();
-        Module1::EjercicioActivo = 0;
-    }
+    ~YearTest() { frmMain::unload(); }
     int years() { return Conexion().Scalar("SELECT count(*) FROM EJERCICIOS").toInt(); }
     int budgetRows(int year) { return Conexion().Scalar("SELECT count(*) FROM PRESUPUESTO WHERE EjercicioPRE = ?", {year}).toInt(); }
     ModalDriver modals;
@@ -50,7 +47,7 @@ TEST(FiscalYearTest, TheCurrentYearIsAddedOnceAndShownInTheCaption) {
 TEST(FiscalYearTest, TheChooserListsTheYearsInOrderWithTheHighestSelected) {
     YearTest t;
     for (int y : {2004, 2003, 2006}) t.addYear(y);
-    Module1::EjercicioActivo = 2003;
+    t.session.setEjercicioActivo(2003);
     QStringList listed;
     QString selected;
     t.modals.then<FrmEjercicio>([&](FrmEjercicio* d) {

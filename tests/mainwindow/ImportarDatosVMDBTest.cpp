@@ -30,7 +30,7 @@ TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
     db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
     makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
     setSetting("Ejercicios", QStringLiteral("0"));  // the year is chosen: the chooser offers the newest imported one
-    Module1::EjercicioActivo = 2024;
+    db->session.setEjercicioActivo(2024);
     frmMain& w = frmMain::instance();
     auto* item = w.findChild<QAction*>(QStringLiteral("mnuImportarDatosVMDB"));
     ASSERT_TRUE(item);

@@ -42,8 +42,7 @@ TEST(ListadoTest, JournalAndPeriodicListingsProposeTheirRangesAndShowTheReport) 
                                        .arg(table, s),
                                    {d, d.toString("dd/MM"), QVariant::fromValue(M("-10")), c.year});
         }
-        Module1::EjercicioActivo = qint16(c.year);
-        Module1::UsuarioActual = "ANA";
+        t.session.setEjercicioActivo(c.year).setUsuarioActual("ANA");
         Module1::FormatoDatosPrincipal().SetFormat("Currency");
         QWidget principal;
         principal.setObjectName("frmMain");
@@ -88,7 +87,7 @@ TEST_F(MainWindowTest, EveryListingRunsFromItsMenuItemUnderItsHandlersName) {
                                {QDate(2024, 9, 1), QString(importe), QVariant::fromValue(M(importe))});
     }
     frmMain& w = frmMain::instance();
-    Module1::EjercicioActivo = 2024;
+    db->session.setEjercicioActivo(2024);
     ScriptedVisor visor;
     for (const Listados::Definicion& d : Listados::Definiciones()) {
         SCOPED_TRACE(d.menu.toStdString());

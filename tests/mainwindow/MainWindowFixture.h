@@ -14,10 +14,7 @@
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() {
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
-        Module1::PosicionFondo.clear();
-    }
+    MainWindowTest() { db->session.setPosicionFondo(QString()); }
     ~MainWindowTest() override {
         if (frmMain::isLoaded()) frmMain::unload();
     }

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, AnotherDatabaseClosesTheOldDatasWindowsAndFixesTheYear) {
     db->addAccount(QStringLiteral("CAJA"));
     db->addConcept(QStringLiteral("LUZ"), QStringLiteral("GASTO"));
     db->addEntry(QDate(2019, 3, 1), QStringLiteral("LUZ"), M("-20"), QStringLiteral("CAJA"));
-    Module1::EjercicioActivo = 2019;
+    db->session.setEjercicioActivo(2019);
     ASSERT_TRUE(FrmApuntes::VerApuntes());
     ASSERT_TRUE(FrmApuntes::isLoaded());
 

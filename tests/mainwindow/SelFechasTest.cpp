@@ -3,7 +3,6 @@
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
-#include "data/program/Module1.h"
 #include "mainwindow/frmSelFechas.h"
 #include "widgets/DatePicker.h"
 
@@ -26,7 +25,7 @@ TEST(SelFechasTest, ProposesTheYearUpToTodayOrTheWholeYear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 on %2").arg(c.year).arg(c.today.toString(Qt::ISODate)).toStdString());
         TestEnvironment env(QDateTime(c.today, QTime(9, 0)));
-        Module1::EjercicioActivo = qint16(c.year);
+        env.session.setEjercicioActivo(c.year);
         frmSelFechas d;
         EXPECT_EQ(d.FDesde->Value(), c.desde);
         EXPECT_EQ(d.FHasta->Value(), c.hasta);
@@ -47,7 +46,7 @@ TEST(SelFechasTest, GoToTodayInsideOrOutsideTheYear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year);
         TestEnvironment env(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
-        Module1::EjercicioActivo = qint16(c.year);
+        env.session.setEjercicioActivo(c.year);
         frmSelFechas d;
         d.FDesde->SetValue(QDate(c.year, 3, 1));
         d.FHasta->SetValue(QDate(c.year, 4, 1));
@@ -64,7 +63,7 @@ TEST(SelFechasTest, GoToTodayInsideOrOutsideTheYear) {
 
 TEST(SelFechasTest, OnlyAceptarEndsItAndTheDatesGoAsTheyAreEvenAStartAfterTheEnd) {
     TestEnvironment env(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
-    Module1::EjercicioActivo = 2024;
+    env.session.setEjercicioActivo(2024);
     ModalDriver driver;
     bool stayedOpen = false;
     driver.then<frmSelFechas>([&](frmSelFechas* d) {

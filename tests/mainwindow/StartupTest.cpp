@@ -39,17 +39,17 @@ namespace {
 
 const QString kApp = QStringLiteral("Velmora");
 
-// A fresh program folder and settings, and everything start-up leaves behind cleared afterwards.
+// A fresh program folder and settings, the session as it is before a start-up, and everything
+// start-up leaves behind put back afterwards.
 class Startup : public TestEnvironment {
 public:
-    Startup() { reset(); }
+    Startup() { session.notStarted(); }
     ~Startup() {
         frmMain::unload();
         frmSplash::Descargar();
         Conexion().Close();
         QDir::setCurrent(m_cwd);
         SingleInstance::Release();
-        reset();
     }
 
     void setShared(const char* key, const QString& value) { SettingsStore::SaveSetting(kApp, "Settings", key, value); }
@@ -80,15 +80,6 @@ public:
     ModalDriver modals;
 
 private:
-    static void reset() {
-        Module1::EjercicioActivo = 0;
-        Module1::UsuarioActual.clear();
-        Module1::SeccionGeneral.clear();
-        Module1::SeccionUsuario.clear();
-        Module1::SeccionEstado.clear();
-        Module1::RutaAplicacion.clear();
-        Module1::TiposCuenta.clear();
-    }
     QString m_cwd = QDir::currentPath();
 };
 

@@ -21,7 +21,6 @@ protected:
         ASSERT_TRUE(servidor.started()) << servidor.log().toStdString();
         cCheckVer::setDireccionBase(servidor.baseUrl());
         cCheckVer::setTiempoMaximo(2000);
-        Module1::SeccionGeneral = QStringLiteral("Settings");
     }
     void TearDown() override {
         cCheckVer::setDireccionBase(QString());

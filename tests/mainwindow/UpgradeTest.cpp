@@ -2,7 +2,6 @@
 
 #include "CraftedArchive.h"
 #include "OldDatabases.h"
-#include "ProgramState.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "VbError.h"
@@ -36,7 +35,7 @@ FrmCargando* visibleProgressWindow() {
 class UpgradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartAsAnonymousUser(env);
+        env.session.startAsAnonymousUser();
         SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", dbPath());
         // A setting of the old shared layout that the settings re-layout moves.
         SettingsStore::SaveSetting(App::Title, "Settings", "Picture", "fondo.bmp");

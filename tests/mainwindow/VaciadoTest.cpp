@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
         db.reset();  // one database and prompter at a time
         db = std::make_unique<TestDatabase>();
         fill(*db);
-        Module1::EjercicioActivo = 2023;
+        db->session.setEjercicioActivo(2023);
         const QList<int> antes = ejercicios();
         frmMain& w = frmMain::instance();
         ModalDriver modals;

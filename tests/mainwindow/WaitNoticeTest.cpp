@@ -36,7 +36,7 @@ public:
 
 TEST_F(MainWindowTest, APostingBesideAnotherProgramsLockSaysSoInTheStatusLineAtOnce) {
     db->addAccount("CAJA");
-    Module1::EjercicioActivo = 2024;
+    db->session.setEjercicioActivo(2024);
     frmMain& w = frmMain::instance();
     w.show();
     const QString antes = w.Estado();

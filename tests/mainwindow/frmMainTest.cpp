@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesTheOtherWindows) {
 TEST_F(MainWindowTest, TheJournalCommandOpensOneJournalWindow) {
     db->addAccount("CAJA");
     db->addConcept("LUZ", "GASTO");
-    Module1::EjercicioActivo = 2024;
+    db->session.setEjercicioActivo(2024);
     Module1::FormatosMonedas();
     frmMain& w = frmMain::instance();
     item("MnuVerApuntes")->trigger();

@@ -191,10 +191,7 @@ TEST(AccountsWindowTest, BalancesOverEveryYearWithTheirColours) {
     t.addEntry(QDate(2023, 2, 2), "TRASPASO", M("-200"), "VISA");
     t.addEntry(QDate(2021, 2, 2), "TRASPASO", M("50"), "BANCO");
     t.addEntry(QDate(2024, 2, 2), "TRASPASO", M("-50"), "BANCO");
-    Module1::UsarMonedaAlternativa = true;
-    Module1::FactorMonedaAlternativa = 166.386;
-    Module1::SimboloMonedaAlternativa = "Pts";
-    Module1::FormatoMonedaAlternativa = Module1::CargarFormatoMoneda(0, "Pts", true);
+    t.session.pesetas(true);
 
     FrmCuentas2& w = FrmCuentas2::instance();
     w.Mostrar();
@@ -226,7 +223,7 @@ TEST(AccountsWindowTest, BalancesOverEveryYearWithTheirColours) {
 
     // With the alternative currency off its column is hidden, though still filled.
     w.close();
-    Module1::UsarMonedaAlternativa = false;
+    t.session.setUsarMonedaAlternativa(false);
     w.Mostrar();
     EXPECT_EQ(g->ColWidth(6), 0);
     EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("13.228 Pts"));
@@ -245,10 +242,7 @@ TEST(AccountsWindowTest, LargeBalancesAreShownWhole) {
         for (int i = 0; i < 900; ++i) t.addEntry(QDate(2024, 3, 1), "TRASPASO", mayor, "BANCO");
         tx.Commit();
     }
-    Module1::UsarMonedaAlternativa = true;
-    Module1::FactorMonedaAlternativa = 166.386;
-    Module1::SimboloMonedaAlternativa = "Pts";
-    Module1::FormatoMonedaAlternativa = Module1::CargarFormatoMoneda(0, "Pts", true);
+    t.session.pesetas(true);
 
     FrmCuentas2& w = FrmCuentas2::instance();
     w.Mostrar();

@@ -103,7 +103,7 @@ TEST(ConceptDialogTest, AcceptingTidiesTheBoxes) {
 
 TEST(ConceptsWindowTest, ANewConceptGetsTwelveBudgetRowsOfTheActiveYear) {
     MaestrosTest t;
-    Module1::EjercicioActivo = 2023;
+    t.session.setEjercicioActivo(2023);
     FrmConceptos2& w = FrmConceptos2::compartida();
     w.Mostrar();
     EXPECT_EQ(columna(w.grdDataGrid, 2), QStringList{"TRASPASO"});

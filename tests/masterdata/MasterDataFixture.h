@@ -18,15 +18,11 @@
 class MaestrosTest : public TestDatabase {
 public:
     MaestrosTest() {
-        Module1::TiposCuenta = {QStringLiteral("Efectivo"),
-                                QStringLiteral("Cuenta Corriente"),
-                                QStringLiteral("Tarjeta de Crédito"),
-                                QStringLiteral("Fondo de Inversión"),
-                                QStringLiteral("Plan de Pensiones"),
-                                QStringLiteral("Cuenta Vivienda"),
-                                QString()};
+        session.setTiposCuenta({QStringLiteral("Efectivo"), QStringLiteral("Cuenta Corriente"), QStringLiteral("Tarjeta de Crédito"),
+                                QStringLiteral("Fondo de Inversión"), QStringLiteral("Plan de Pensiones"),
+                                QStringLiteral("Cuenta Vivienda"), QString()});
         // The anonymous user's sections are set by the test environment.
-        Module1::EjercicioActivo = 2024;
+        session.setEjercicioActivo(2024);
         Module1::FormatosMonedas();
         Mod_Movi::SetBeepHandler([] {});
     }
@@ -36,8 +32,6 @@ public:
         FrmUsuarios3::Descargar();
         frmMain::unload();
         Mod_Movi::SetBeepHandler({});
-        Module1::EjercicioActivo = 0;
-        Module1::UsarMonedaAlternativa = false;
     }
 
     int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }

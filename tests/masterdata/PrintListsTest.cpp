@@ -52,11 +52,7 @@ TEST(PrintListsTest, AccountsPrintAsTheGridShowsThem) {
         t.addAccount("BANCO", "Cuenta Corriente");
         t.addEntry(QDate(2024, 1, 7), "TRASPASO", M("79.5"), "CAJA");
         t.addEntry(QDate(2023, 2, 2), "TRASPASO", M("-200"), "VISA");
-        Module1::UsarMonedaAlternativa = c.alternativa;
-        Module1::FactorMonedaAlternativa = 166.386;
-        Module1::SimboloMonedaAlternativa = "Pts";
-        Module1::FormatoMonedaAlternativa = Module1::CargarFormatoMoneda(0, "Pts", true);
-        Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
+        t.session.pesetas(c.alternativa);
         FrmCuentas2& w = FrmCuentas2::instance();
         w.Mostrar();
         if (c.filtro) {

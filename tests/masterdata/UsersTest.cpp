@@ -286,9 +286,7 @@ TEST(UsersWindowTest, RenamingKeepsThePasswordAndTakesTheSettingsAlong) {
 TEST(UsersWindowTest, TheUserLoggedInGoesOnUnderItsNewName) {
     MaestrosTest t;
     ASSERT_TRUE(ModUsuarios::Alta("pepe", "uno"));
-    Module1::UsuarioActual = "Pepe";
-    Module1::SeccionUsuario = "PEPE\\Settings";
-    Module1::SeccionEstado = "PEPE\\Estado";
+    t.session.user("Pepe");
     ASSERT_TRUE(ModUsuarios::Modificar("PEPE", "Juan", std::nullopt));
     EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("Juan"));
     EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("JUAN\\Settings"));

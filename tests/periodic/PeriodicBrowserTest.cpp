@@ -224,7 +224,7 @@ TEST_F(PeriodicTest, FindAndFindNext) {
 }
 
 TEST_F(PeriodicTest, PrintingReportsWhatTheGridShowsUnderItsOwnTitle) {
-    Module1::UsuarioActual = "ANA";
+    db.session.setUsuarioActual("ANA");
     addPago(QDate(2023, 11, 5), "LUZ", "-30", "CAJA");
     addPago(QDate(2024, 1, 6), "NOMINA", "1000", "BANCO");
     addPago(QDate(2025, 1, 7), "LUZ", "-31", "BANCO");
@@ -275,7 +275,7 @@ TEST_F(PeriodicTest, KeysReachTheCommands) {
 }
 
 TEST_F(PeriodicTest, WindowStateIsKeptUnderTheCaptionAndEachWindowHasItsOwnFilters) {
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    db.session.setSeccionEstado("PRUEBA\\Estado");
     addPago(QDate(2024, 2, 1), "LUZ", "-2", "CAJA");
     addPago(QDate(2024, 2, 3), "LUZ", "-3", "BANCO");
     FrmApuPer2& una = abrir();

@@ -198,7 +198,7 @@ TEST_F(PeriodicTest, EntryDialogEnterDoesNotAcceptAndEscCancels) {
 }
 
 TEST_F(PeriodicTest, EntryDialogTodayOutsideTheActiveYearIsRefused) {
-    Module1::EjercicioActivo = 2022;
+    db.session.setEjercicioActivo(2022);
     frmNuevoApuPer d;
     d.Form_Load();
     const QDate antes = d.dtFecha->Value();

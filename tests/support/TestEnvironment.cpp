@@ -5,14 +5,13 @@
 #include "SqliteTool.h"
 #include "cErrores.h"
 #include "data/program/ErrorPolicy.h"
-#include "data/program/Module1.h"
 #include "data/program/SingleInstance.h"
 #include "modMXQuery.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-TestEnvironment::TestEnvironment(const QDateTime& now) : clock(now) {
+TestEnvironment::TestEnvironment(const QDateTime& now) : clock(now), session(programFolder()) {
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
     QDir(m_dir.path()).mkpath(QStringLiteral("config"));
     ProgramFolder::setOverride(m_dir.path() + QStringLiteral("/home"));
@@ -26,23 +25,12 @@ TestEnvironment::TestEnvironment(const QDateTime& now) : clock(now) {
     // finds no name server instead of the machine's own.
     cErrores::setMailer({});
     modMXQuery::SetResolverConfiguration(m_dir.path() + QStringLiteral("/resolv.conf"));
-    // As a started program has them: the anonymous user's sections and the program folder.
-    Module1::SeccionGeneral = QStringLiteral("Settings");
-    Module1::UsuarioActual = QStringLiteral("DESCONOCIDO");
-    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
-    Module1::SeccionEstado = QStringLiteral("DESCONOCIDO\\Estado");
-    Module1::RutaAplicacion = programFolder();
 }
 
 void TestEnvironment::expectDamaged(const QString& file) { m_damaged << QFileInfo(file).absoluteFilePath(); }
 
 TestEnvironment::~TestEnvironment() {
     SqliteTool::ExpectSoundDatabasesIn(m_dir.path(), m_damaged);
-    Module1::SeccionGeneral.clear();
-    Module1::UsuarioActual.clear();
-    Module1::SeccionUsuario.clear();
-    Module1::SeccionEstado.clear();
-    Module1::RutaAplicacion.clear();
     Prompter::setInstance(nullptr);
     Launcher::setInstance(nullptr);
     Clock::setInstance(nullptr);

@@ -6,7 +6,6 @@
 #include "TestDatabase.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
-#include "data/program/Module1.h"
 #include "masterdata/FrmConceptos2.h"
 #include "tools/FrmMsgImportar.h"
 #include "widgets/DatePicker.h"
@@ -54,7 +53,7 @@ Visto ver(FrmMsgImportar* d) {
 class MovementDialogTest : public ::testing::Test {
 protected:
     MovementDialogTest() {
-        Module1::EjercicioActivo = 2024;
+        t.session.setEjercicioActivo(2024);
         for (const char* a : {"BANCO", "CAJA", "AHORRO"}) t.addAccount(a);
         t.addConcept("LUZ", "GASTO", "Recibo de la luz");
         t.addConcept("ÑOQUIS", "GASTO", "Comida");

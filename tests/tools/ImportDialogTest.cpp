@@ -7,7 +7,6 @@
 #include "TestDatabase.h"
 #include "TextosDisco.h"
 #include "data/db/DbConnection.h"
-#include "data/program/Module1.h"
 #include "journal/FrmApuntes.h"
 #include "tools/FrmImportar2.h"
 #include "tools/FrmMsgImportar.h"
@@ -31,12 +30,7 @@ QString counted(int n) { return QStringLiteral("Se han Importado %1 Registros en
 class ImportDialogTest : public ::testing::Test {
 protected:
     ImportDialogTest() {
-        Module1::EjercicioActivo = 2024;
-        Module1::SeccionEstado = "PRUEBA\\Estado";
-        Module1::FormatoMonedaPrincipal = "Currency";
-        Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
-        Module1::FormatoDatosPrincipal().SetFormat("Currency");
-        Module1::UsarMonedaAlternativa = false;
+        t.session.setEjercicioActivo(2024).setSeccionEstado("PRUEBA\\Estado").euros().setUsarMonedaAlternativa(false);
         t.addAccount("BANCO", "Cuenta Corriente", "2100-0418-45-0200051332");
         t.addAccount("CAJA");
         t.addConcept("LUZ", "GASTO", "Recibo de la luz");

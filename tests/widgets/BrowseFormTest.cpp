@@ -90,7 +90,7 @@ void doubleClickHeader(FlexGrid* g, int col) {
 
 TEST(BrowseFormTest, KeyTable) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    env.session.setSeccionEstado("PRUEBA\\Estado");
     Mod_Movi::SetBeepHandler([] {});
     for (bool apuntes : {false, true}) {
         VentanaPrueba w(apuntes);
@@ -147,7 +147,7 @@ TEST(BrowseFormTest, KeyTable) {
 // control that does nothing with them, has the focus.
 TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    env.session.setSeccionEstado("PRUEBA\\Estado");
     Mod_Movi::SetBeepHandler([] {});
     VentanaPrueba w;
     auto* fecha = new DatePicker;
@@ -208,7 +208,7 @@ TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
 
 TEST(BrowseFormTest, MinimumSizeAndGridArea) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    env.session.setSeccionEstado("PRUEBA\\Estado");
     VentanaPrueba w;
     w.show();
     w.resize(100, 100);
@@ -234,7 +234,7 @@ TEST(BrowseFormTest, MinimumSizeAndGridArea) {
 
 TEST(BrowseFormTest, PanelsAndSelection) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    env.session.setSeccionEstado("PRUEBA\\Estado");
     VentanaPrueba w;
     w.show();
     w.grdDataGrid->SetRow(2);
@@ -254,7 +254,7 @@ TEST(BrowseFormTest, PanelsAndSelection) {
 
 TEST(BrowseFormTest, HeaderDoubleClicksCycleTheSort) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    env.session.setSeccionEstado("PRUEBA\\Estado");
     VentanaPrueba w;
     w.show();
     EXPECT_EQ(w.EstadoOrden, 0);
@@ -276,7 +276,7 @@ TEST(BrowseFormTest, HeaderDoubleClicksCycleTheSort) {
 
 TEST(BrowseFormTest, FindAndFindNext) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    env.session.setSeccionEstado("PRUEBA\\Estado");
     VentanaPrueba w;
     w.show();
     FindSeen seen;

@@ -143,7 +143,7 @@ TEST(GridServicesTest, MovesSelectWholeRowsAndBeepAtTheEnds) {
 
 TEST(GridServicesTest, MostrarToolTipSumsTheSelectedRows) {
     TestEnvironment env;
-    Module1::FormatoMonedaPrincipal = "Currency";
+    env.session.setFormatoMonedaPrincipal("Currency");
     QWidget host;
     FlexGrid g(&host);
     QLineEdit box(&host);
@@ -169,8 +169,7 @@ TEST(GridServicesTest, MostrarToolTipSumsTheSelectedRows) {
 
 TEST(GridServicesTest, WindowStateSavedAndRestored) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PEPE\\Estado";
-    Module1::SimboloMonedaAlternativa = "Pts";
+    env.session.setSeccionEstado("PEPE\\Estado").setSimboloMonedaAlternativa("Pts");
     QWidget w;
     w.setWindowTitle("Usuarios de Velmora");
     FlexGrid g(&w);
@@ -247,7 +246,7 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
 // hand) comes back whole on the available screen; one saved on it comes back where it was.
 TEST(GridServicesTest, RestoredWindowsComeBackOnTheScreen) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PEPE\\Estado";
+    env.session.setSeccionEstado("PEPE\\Estado");
     QScreen* pantalla = QGuiApplication::primaryScreen();
     ASSERT_NE(pantalla, nullptr);
     const QRect area = pantalla->availableGeometry();
@@ -292,7 +291,7 @@ TEST(GridServicesTest, RestoredWindowsComeBackOnTheScreen) {
 // manager draws, and put right once it has its own frame otherwise.
 TEST(GridServicesTest, ARestoredWindowComesBackWithItsFrameOnTheScreen) {
     TestEnvironment env;
-    Module1::SeccionEstado = "PEPE\\Estado";
+    env.session.setSeccionEstado("PEPE\\Estado");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     for (auto [clave, valor] : {std::pair{"ApuntesContablesTop", "900000"}, std::pair{"ApuntesContablesLeft", "900000"},
                                 std::pair{"ApuntesContablesHeight", "6000"}, std::pair{"ApuntesContablesWidth", "9000"}})

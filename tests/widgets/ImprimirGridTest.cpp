@@ -121,8 +121,7 @@ TEST(FrmSelTipoInformeTest, NeitherEscapeNorCloseEndTheDialog) {
 
 TEST(ImprimirGridTest, EachTypeReportsTheGridsStoredAmounts) {
     TestDatabase t;
-    Module1::UsuarioActual = "ANA";
-    Module1::FormatoMonedaPrincipal = "Currency";
+    t.session.setUsuarioActual("ANA").setFormatoMonedaPrincipal("Currency");
     Module1::FormatoDatosPrincipal().SetFormat("Currency");
     struct Case {
         QList<int> clicks;
@@ -180,7 +179,7 @@ TEST(ImprimirGridTest, RowsReachTheBufferWithDatesAmountsAndNotes) {
 
 TEST(ImprimirGridTest, AnEmptyBrowserPrintsAnEmptyReport) {
     TestDatabase t;
-    Module1::FormatoMonedaPrincipal = "Currency";
+    t.session.setFormatoMonedaPrincipal("Currency");
     FlexGrid grid;
     fill(grid, {}, false, false);
     grid.SetRows(2);  // the blank row of an empty browser

@@ -7,6 +7,7 @@
 
 #include "Currency.h"
 #include "DataFormat.h"
+#include "Session.h"
 #include "VbError.h"
 
 #include <QDate>
@@ -16,22 +17,23 @@
 namespace Module1 {
 
 // ---- Program-wide state ----------------------------------------------------------------------
-inline qint16 EjercicioActivo = 0;  // the active fiscal year
-inline QString UsuarioActual;       // login name as typed, or "DESCONOCIDO"
-inline QString SeccionGeneral;      // "Settings"
-inline QString SeccionUsuario;      // user in upper case + "\Settings"
-inline QString SeccionEstado;       // user in upper case + "\Estado"
-inline QString RutaAplicacion;      // the program folder, ending in "/"
-inline QString PosicionFondo;       // "Mosaico", "Centrado" or "Ajustado"
-inline QStringList TiposCuenta;     // indices 0..6, the last one empty
+// The members of the session's one value (Session.h), under the names every procedure uses.
+inline qint16& EjercicioActivo = session().EjercicioActivo;
+inline QString& UsuarioActual = session().UsuarioActual;
+inline QString& SeccionGeneral = session().SeccionGeneral;
+inline QString& SeccionUsuario = session().SeccionUsuario;
+inline QString& SeccionEstado = session().SeccionEstado;
+inline QString& RutaAplicacion = session().RutaAplicacion;
+inline QString& PosicionFondo = session().PosicionFondo;
+inline QStringList& TiposCuenta = session().TiposCuenta;
 
 // Currency presentation.
-inline QString FormatoMonedaPrincipal;
-inline QString SimboloMonedaPrincipal;
-inline QString FormatoMonedaAlternativa;
-inline QString SimboloMonedaAlternativa;
-inline double FactorMonedaAlternativa = 1.0;
-inline bool UsarMonedaAlternativa = false;
+inline QString& FormatoMonedaPrincipal = session().FormatoMonedaPrincipal;
+inline QString& SimboloMonedaPrincipal = session().SimboloMonedaPrincipal;
+inline QString& FormatoMonedaAlternativa = session().FormatoMonedaAlternativa;
+inline QString& SimboloMonedaAlternativa = session().SimboloMonedaAlternativa;
+inline double& FactorMonedaAlternativa = session().FactorMonedaAlternativa;
+inline bool& UsarMonedaAlternativa = session().UsarMonedaAlternativa;
 // The two data formats that amount columns of grids and reports bind to.
 DataFormat& FormatoDatosPrincipal();
 DataFormat& FormatoDatosAlternativo();

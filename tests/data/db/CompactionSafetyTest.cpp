@@ -6,7 +6,6 @@
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
-#include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -115,8 +114,7 @@ TEST(CompactionSafetyTest, AKilledCompactionLeavesTheDatabaseWholeAndNoCopy) {
         // The child: compacts the database of the given folder, saying when it starts.
         ScriptedPrompter yes;  // every question answered with its first button
         Prompter::setInstance(&yes);
-        Module1::RutaAplicacion = qEnvironmentVariable(kChildPath);
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+        TestSession sesion(qEnvironmentVariable(kChildPath));  // the anonymous user, in the given folder
         ModBD::AbrirConexion();
         std::printf("compactando\n");
         std::fflush(stdout);

@@ -4,7 +4,6 @@
 // before anything is written into them, with the reason the user is shown.
 
 #include "CraftedArchive.h"
-#include "ProgramState.h"
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
@@ -85,7 +84,7 @@ void damageMiddlePage(const QString& path) {
 // comparison counts.
 TEST(CaseBlindNamesTest, AFileWithAccentedMixedCaseNamesIsSoundForTheSqliteTool) {
     TestDatabase t;
-    Module1::EjercicioActivo = 2024;
+    t.session.setEjercicioActivo(2024);
     ASSERT_TRUE(ModCuentas::Alta({QStringLiteral("Caña Ñandú"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
     ASSERT_TRUE(ModCuentas::Alta({QStringLiteral("árbol"), QString(), QStringLiteral("Efectivo"), QString(), Currency()}));
     ASSERT_TRUE(ModConceptos::Alta({QStringLiteral("Ocio y Diversión"), QStringLiteral("d"), QStringLiteral("GASTO"), QString()}, 2024));
@@ -121,7 +120,7 @@ TEST(CaseBlindNamesTest, AFileWithAccentedMixedCaseNamesIsSoundForTheSqliteTool)
 // found by the program, and count as taken names.
 TEST(CaseBlindNamesTest, RowsTheSqliteToolWroteAreFoundByTheProgram) {
     TestDatabase t;
-    Module1::EjercicioActivo = 2024;
+    t.session.setEjercicioActivo(2024);
     Conexion().Close();
     const QString out = SqliteTool::Run(
         t.dbPath(),
@@ -289,7 +288,7 @@ TEST(CaseBlindNamesTest, AccentedAccountsAndConceptsOfAnEarlierBuildJoinTheirEnt
         }
         Conexion().Execute("UPDATE VERSIONES SET VersionVER = ?", {c.version});
         Conexion().Execute("PRAGMA user_version = 2");  // the build that upper-cased the references only
-        StartAsAnonymousUser(t);
+        t.session.startAsAnonymousUser();
         ModBD::AbrirConexion();
         ASSERT_TRUE(Conexion().IsOpen()) << t.prompter.messages().join("\n").toStdString();
         const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };

@@ -32,7 +32,7 @@ protected:
         Conexion().Close();
         Conexion().Open(t.dbPath());  // opened again with the short wait
         t.addAccount("CAJA");
-        Module1::EjercicioActivo = 2024;
+        t.session.setEjercicioActivo(2024);
     }
     ~DatabaseLockTest() override { DbConnection::SetBusyTimeout(5000); }
 

@@ -1,7 +1,6 @@
 // Moving the settings of the old shared layout into the per-user layout.
 
 #include "OldDatabases.h"
-#include "ProgramState.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "data/db/DbConnection.h"
@@ -21,8 +20,8 @@ void put(const QString& section, const QString& key, const QString& value) { Set
 class SettingsMigrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartAsAnonymousUser(env);
-        Module1::SeccionUsuario = QString();  // named only after the migration
+        env.session.startAsAnonymousUser();
+        env.session.setSeccionUsuario(QString());  // named only after the migration
     }
     void TearDown() override { Conexion().Close(); }
 
@@ -139,7 +138,7 @@ TEST_F(SettingsMigrationTest, TheUpgradeAfterTheMigrationKeepsThePathAndTheMarke
     put("Settings", "Picture", "fondo.bmp");
 
     ModBD::ActualizarRegistroA1();
-    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");  // as the start-up names it
+    env.session.setSeccionUsuario(QStringLiteral("DESCONOCIDO\\Settings"));  // as the start-up names it
     ModBD::AbrirConexion();
 
     EXPECT_EQ(Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(), 3);

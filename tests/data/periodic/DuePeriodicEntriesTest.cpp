@@ -12,7 +12,6 @@ namespace {
 class DueTest : public TestDatabase {
 public:
     using TestDatabase::TestDatabase;
-    ~DueTest() { Module1::EjercicioActivo = 0; }
 
     qint64 addPeriodic(const QDate& date, const QString& description = QStringLiteral("Alquiler"), Currency amount = M("-500"),
                        const QString& notes = QStringLiteral("piso"), const QString& conceptCode = QStringLiteral("TRASPASO"),
@@ -45,7 +44,7 @@ TEST(DuePeriodicEntriesTest, OnlyEntriesFromTheFirstOfTheActiveYearToTodayAreOff
     };
     for (const Case& c : cases) {
         DueTest t;
-        Module1::EjercicioActivo = qint16(c.activeYear);
+        t.session.setEjercicioActivo(c.activeYear);
         for (const QDate& d : c.dates) t.addPeriodic(d);
         for (int i = 0; i < c.offered; ++i) t.prompter.answer(Vb::No);
         Module1::IntroducirApuntesPeriodicos();
@@ -57,7 +56,7 @@ TEST(DuePeriodicEntriesTest, OnlyEntriesFromTheFirstOfTheActiveYearToTodayAreOff
 
 TEST(DuePeriodicEntriesTest, TheQuestionShowsTheEntry) {
     DueTest t;
-    Module1::EjercicioActivo = 2024;
+    t.session.setEjercicioActivo(2024);
     t.addPeriodic(QDate(2024, 2, 5), "Seguro del coche", M("-1234.5"));
     t.prompter.answer(Vb::No);
     Module1::IntroducirApuntesPeriodicos();
@@ -72,7 +71,7 @@ TEST(DuePeriodicEntriesTest, TheQuestionShowsTheEntry) {
 TEST(DuePeriodicEntriesTest, YesMovesTheEntryIntoItsOwnYearAndNoLeavesIt) {
     DueTest t;
     t.addConcept("LUZ", "GASTO");
-    Module1::EjercicioActivo = 2023;  // an earlier year is active
+    t.session.setEjercicioActivo(2023);  // an earlier year is active
     const qint64 first = t.addPeriodic(QDate(2023, 11, 30), "Luz noviembre", M("-61.27"), "factura 7", "LUZ", "CAJA");
     t.addPeriodic(QDate(2024, 1, 31), "Luz enero", M("-58"), "", "LUZ", "CAJA");
     const qint64 third = t.addPeriodic(QDate(2024, 2, 29), "Luz febrero", M("-40"), QString(), "LUZ", "CAJA");
@@ -111,7 +110,7 @@ TEST(DuePeriodicEntriesTest, YesMovesTheEntryIntoItsOwnYearAndNoLeavesIt) {
 
 TEST(DuePeriodicEntriesTest, AnEntryIsNeverBothPostedAndLeftInThePeriodicTable) {
     DueTest t;
-    Module1::EjercicioActivo = 2024;
+    t.session.setEjercicioActivo(2024);
     t.addPeriodic(QDate(2024, 5, 1));
     Conexion().ExecuteScript("CREATE TRIGGER sin_borrar BEFORE DELETE ON APUPER BEGIN SELECT RAISE(ABORT, 'no'); END");
     t.prompter.answer(Vb::Yes);

@@ -96,7 +96,6 @@ TEST(CurrencyPresentationTest, SettingsGiveTheCurrencyGlobals) {
     };
     for (const Case& c : cases) {
         TestEnvironment env;
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
         for (const auto& [k, v] : c.settings)
             SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, QString::fromStdString(k), QString::fromStdString(v));
         Module1::FormatosMonedas();
@@ -111,7 +110,6 @@ TEST(CurrencyPresentationTest, SettingsGiveTheCurrencyGlobals) {
         EXPECT_EQ(Module1::FormatoDatosAlternativo().Format(), QString::fromUtf8(c.format)) << label;
         EXPECT_TRUE(env.prompter.calls.isEmpty()) << label;
     }
-    Module1::SeccionUsuario.clear();
 }
 
 // A factor that does not convert, while the alternative currency is shown, is told: the setting,
@@ -121,7 +119,6 @@ TEST(CurrencyPresentationTest, AFactorThatDoesNotConvertIsToldWhenTheAlternative
     for (const char* factor : {"mucho", "1.215,16", "1e3", "-2", ""}) {
         SCOPED_TRACE(factor);
         TestEnvironment env;
-        Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
         SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "MonedaAlternativa", "1");
         SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "SimboloMonedaAlt", "Pts");
         SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "FactorConversion", QString::fromUtf8(factor));
@@ -141,12 +138,10 @@ TEST(CurrencyPresentationTest, AFactorThatDoesNotConvertIsToldWhenTheAlternative
     Module1::FormatosMonedas();
     EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 166.386);
     EXPECT_TRUE(env.prompter.calls.isEmpty());
-    Module1::SeccionUsuario.clear();
 }
 
 TEST(CurrencyPresentationTest, BoundColumnsShowAmountsInTheCurrentFormats) {
     TestEnvironment env;
-    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
     Module1::FormatosMonedas();
     QSignalSpy alternative(&Module1::FormatoDatosAlternativo(), &DataFormat::formatChanged);
     EXPECT_EQ(Module1::FormatoDatosPrincipal().Text(M("1234.5")), QStringLiteral("1.234,50 €"));
@@ -174,5 +169,4 @@ TEST(CurrencyPresentationTest, BoundColumnsShowAmountsInTheCurrentFormats) {
     EXPECT_GT(alternative.count(), before);
     EXPECT_EQ(Module1::FormatoDatosAlternativo().Text(M("1234.5")), QStringLiteral("US$ 1.234,50"));
     EXPECT_EQ(Module1::FormatoDatosAlternativo().Text(M("-1234.5")), QStringLiteral("- US$ 1.234,50"));
-    Module1::SeccionUsuario.clear();
 }

@@ -4,7 +4,6 @@
 #include "data/db/ModBD.h"
 #include "data/db/Recordset.h"
 #include "data/program/ErrorPolicy.h"
-#include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -32,7 +31,6 @@ Recordset periodicRows(const QVector<QVector<QVariant>>& rows) {
 
 TEST(DumpLogTest, EachRowIsOneQuotedLineOfItsValuesInOrder) {
     TestEnvironment env;
-    Module1::RutaAplicacion = env.programFolder();
     Recordset rs = periodicRows({
         {3, "2024-07-01", "GAS \"ciudad\"", qlonglong(-455000), "nota"},
         {5, "2024-12-31", "AGUA", qlonglong(12345678), QVariant()},    // null last value
@@ -58,7 +56,6 @@ TEST(DumpLogTest, EachRowIsOneQuotedLineOfItsValuesInOrder) {
 
 TEST(DumpLogTest, ASecondDumpTheSameDayIsAddedAndTheNextDayGetsItsOwnFile) {
     TestEnvironment env;
-    Module1::RutaAplicacion = env.programFolder();
     Recordset first = periodicRows({{1, "2024-01-01", "A", qlonglong(10000), "x"}});
     Recordset second = periodicRows({{2, "2024-01-02", "B", qlonglong(-20000), "y"}});
     ModBD::VolcarALog(first, {"FechaAPP"}, {"ImporteAPP"});
@@ -73,7 +70,6 @@ TEST(DumpLogTest, ASecondDumpTheSameDayIsAddedAndTheNextDayGetsItsOwnFile) {
 
 TEST(DumpLogTest, NoRowsMeansNoFileAndNoMessage) {
     TestEnvironment env;
-    Module1::RutaAplicacion = env.programFolder();
     ControlErrores().SetStack({"Llamador"});
     Recordset empty = periodicRows({});
     ModBD::VolcarALog(empty);
@@ -84,7 +80,7 @@ TEST(DumpLogTest, NoRowsMeansNoFileAndNoMessage) {
 
 TEST(DumpLogTest, AFileThatCannotBeWrittenIsReportedAndEndsTheProgram) {
     TestEnvironment env;
-    Module1::RutaAplicacion = env.path("no/existe/");
+    env.session.setRutaAplicacion(env.path("no/existe/"));
     Recordset rs = periodicRows({{1, "2024-01-01", "A", qlonglong(0), "x"}});
     EXPECT_THROW(ModBD::VolcarALog(rs), ProgramEnded);
     ASSERT_FALSE(env.prompter.messages().isEmpty());
@@ -95,7 +91,6 @@ TEST(DumpLogTest, AFileThatCannotBeWrittenIsReportedAndEndsTheProgram) {
 // a log that an earlier build left readable by all.
 TEST(DumpLogTest, OnlyItsOwnerReadsTheDump) {
     TestEnvironment env;
-    Module1::RutaAplicacion = env.programFolder();
     const mode_t umaskAntes = ::umask(022);
     Recordset first = periodicRows({{1, "2024-01-01", "A", qlonglong(10000), "x"}});
     ModBD::VolcarALog(first, {"FechaAPP"}, {"ImporteAPP"});
