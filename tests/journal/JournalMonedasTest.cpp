@@ -27,16 +27,12 @@ class JournalMonedasTest : public JournalFixture {
 protected:
     void SetUp() override {
         JournalFixture::SetUp();
-        Module1::UsuarioActual = "ANA";
+        db.session.setUsuarioActual("ANA");
         db.addAccount("BANCO");
         db.addConcept("LUZ", "GASTO");
     }
-    static void alternativa(bool usar, const QString& simbolo, int decimales, double factor) {
-        Module1::UsarMonedaAlternativa = usar;
-        Module1::SimboloMonedaAlternativa = simbolo;
-        Module1::FactorMonedaAlternativa = factor;
-        Module1::FormatoMonedaAlternativa = Module1::CargarFormatoMoneda(qint16(decimales), simbolo, true);
-        Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
+    void alternativa(bool usar, const QString& simbolo, int decimales, double factor) {
+        db.session.monedaAlternativa(usar, simbolo, factor, Module1::CargarFormatoMoneda(qint16(decimales), simbolo, true));
     }
     // nullptr: no list saved, as the reading default says.
     static void anchosGuardados(const char* lista) {

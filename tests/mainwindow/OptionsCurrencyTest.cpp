@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, OpenEntriesWindowsShowTheNewCurrencyAtOnce) {
     main.show();
     db->addAccount(QStringLiteral("CAJA"));
     db->addConcept(QStringLiteral("LUZ"), QStringLiteral("GASTO"));
-    Module1::EjercicioActivo = 2024;
+    db->session.setEjercicioActivo(2024);
     db->addEntry(QDate(2024, 3, 1), QStringLiteral("LUZ"), M("-1000002.02"), QStringLiteral("CAJA"));
     Conexion().Execute(
         "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP) "

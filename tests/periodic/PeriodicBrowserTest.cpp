@@ -300,7 +300,7 @@ TEST_F(PeriodicTest, WindowStateIsKeptUnderTheCaptionAndEachWindowHasItsOwnFilte
 // earlier restore or a close under the filter saved; the alternative figures are exact products
 // rounded once, as the journal's.
 TEST_F(PeriodicTest, TheCurrencyColumnsAndFiguresAreTheJournals) {
-    Module1::SeccionEstado = "PRUEBA\\Estado";
+    db.session.setSeccionEstado("PRUEBA\\Estado");
     addPago(QDate(2024, 2, 1), "LUZ", "-1000017966.10", "CAJA");
     struct Caso {
         bool usar;
@@ -313,11 +313,7 @@ TEST_F(PeriodicTest, TheCurrencyColumnsAndFiguresAreTheJournals) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.guardados);
-        Module1::UsarMonedaAlternativa = c.usar;
-        Module1::SimboloMonedaAlternativa = "Pts";
-        Module1::FactorMonedaAlternativa = 166.386;
-        Module1::FormatoMonedaAlternativa = Module1::CargarFormatoMoneda(2, "Pts", true);
-        Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
+        db.session.monedaAlternativa(c.usar, "Pts", 166.386, Module1::CargarFormatoMoneda(2, "Pts", true));
         SettingsStore::SaveSetting(App::Title, Module1::SeccionEstado, QString::fromUtf8("ApuntesPeriódicosGridColWidth"), c.guardados);
         FrmApuPer2& w = abrir();
         const FlexGrid* g = w.grdDataGrid;
@@ -329,5 +325,4 @@ TEST_F(PeriodicTest, TheCurrencyColumnsAndFiguresAreTheJournals) {
         EXPECT_EQ(w.lblGastosMonAlt->text().toStdString(), "-166.388.989.307,51 Pts");
         ventanas.clear();
     }
-    Module1::UsarMonedaAlternativa = false;
 }

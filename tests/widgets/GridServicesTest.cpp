@@ -202,7 +202,7 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
     g2.SetTextMatrix(0, 8, "Saldo (Pts)");
     // Only the first column captioned in the alternative currency follows the option: shown as
     // saved, hidden, or shown again at 1300 twips; the second one (a balance) keeps its width.
-    Module1::UsarMonedaAlternativa = true;
+    env.session.setUsarMonedaAlternativa(true);
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(w2.size(), QSize(600, 500));
     EXPECT_EQ(g2.ColWidth(2), 1170);
@@ -210,12 +210,12 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
     EXPECT_EQ(g2.ColWidth(8), 0);
 
     SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "120,0,1170,1245,2385,1230,0,1300,1300,0,0,0");
-    Module1::UsarMonedaAlternativa = false;
+    env.session.setUsarMonedaAlternativa(false);
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(g2.ColWidth(7), 0);
     EXPECT_EQ(g2.ColWidth(8), 1300);
     SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "120,0,1170,1245,2385,1230,0,0,0,0,0,0");
-    Module1::UsarMonedaAlternativa = true;
+    env.session.setUsarMonedaAlternativa(true);
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(g2.ColWidth(7), 1300);
     EXPECT_EQ(g2.ColWidth(8), 0);
