@@ -331,6 +331,11 @@ void BrowseApuntes::FormatearGrid() {
     g->SetColFormatter(ColSaldoAlt, enAlternativa);
     // Large amounts and balances are shown whole: these columns widen to their widest value.
     for (int c = ColImporte; c <= ColSaldoAlt; ++c) g->SetColFitsValues(c, true);
+    // Colours: blue, the date brown, negative amounts and balances red. They follow each row's
+    // figures (the amounts' keys), so a fill colours no cell one by one.
+    for (int c = ColCodigo; c <= ColCuenta; ++c) g->SetColForeColor(c, VbColor(kAzul));
+    g->SetColForeColor(ColFecha, VbColor(kMarron));
+    for (int c = ColImporte; c <= ColSaldoAlt; ++c) g->SetColForeColor(c, VbColor(kAzul), VbColor(kRojo));
     // The other columns are drawn from the rows as read, through each row's RowData (its place in
     // the read rows, which moves with the row when the grid sorts).
     auto deLaFila = [this](int campo, QString (*forma)(const QString&)) {
@@ -473,37 +478,22 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
     g->ClearSortKeys();
     g->SetRows(n + 1);
 
-    // The keys column by column, each in one pass: the amounts and balances are drawn from theirs
-    // (see FormatearGrid).
+    // The keys column by column, each in one pass: the amounts and balances are drawn from theirs,
+    // and coloured by them (see FormatearGrid); the alternative currency's columns share them.
     auto fila = [this](int i) { return m_listado.Fila(i); };
-    auto claveImporte = [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : m_listado.Importe(i).raw(); };
-    auto claveSaldo = [&](int i) { return m_listado.Saldo(i).raw(); };
     g->SetColumnSortKeys(ColCodigo, 1, n, [&](int i) { return filas.Int(fila(i), 0); });
     g->SetColumnSortKeys(ColFecha, 1, n, [&](int i) { return claveFecha(filas, fila(i), 1); });
-    g->SetColumnSortKeys(ColImporte, 1, n, claveImporte);
-    g->SetColumnSortKeys(ColSaldo, 1, n, claveSaldo);
-    g->SetColumnSortKeys(ColImporteAlt, 1, n, claveImporte);
-    g->SetColumnSortKeys(ColSaldoAlt, 1, n, claveSaldo);
+    g->SetColumnSortKeys(ColImporte, 1, n,
+                         [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : m_listado.Importe(i).raw(); });
+    g->SetColumnSortKeys(ColSaldo, 1, n, [&](int i) { return m_listado.Saldo(i).raw(); });
+    g->CopySortKeys(ColImporte, ColImporteAlt);
+    g->CopySortKeys(ColSaldo, ColSaldoAlt);
     g->SetColumnSortKeys(ColEjercicio, 1, n, [&](int i) { return filas.Int(fila(i), 5); });
-    const QColor azul = VbColor(kAzul), rojo = VbColor(kRojo), marron = VbColor(kMarron);
     for (int i = 0; i < n; ++i) {
         const int r = i + 1;
-        const Currency importe = m_listado.Importe(i);
-        const Currency saldo = m_listado.Saldo(i);
         // The row's place in the rows read, which the text columns are drawn from.
         g->SetRowData(r, fila(i));
         g->SetTextMatrix(r, ColFija, QString());
-        // Colours: blue, the date brown, negative amounts and balances red.
-        g->SetForeColorRange(r, ColCodigo, r, ColCuenta, azul);
-        g->SetCellForeColorAt(r, ColFecha, marron);
-        if (importe.isNegative()) {
-            g->SetCellForeColorAt(r, ColImporte, rojo);
-            g->SetCellForeColorAt(r, ColImporteAlt, rojo);
-        }
-        if (saldo.isNegative()) {
-            g->SetCellForeColorAt(r, ColSaldo, rojo);
-            g->SetCellForeColorAt(r, ColSaldoAlt, rojo);
-        }
     }
 
     EscribirTotales();

@@ -52,10 +52,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::ForegroundRole: {
             if (highlighted()) return g.palette().brush(QPalette::HighlightedText);
-            if (!g.m_colors.isEmpty()) {
-                const quint32 c = g.m_colors[g.index(row, col)];
-                if (c) return QColor::fromRgb(c);
-            }
+            const QColor c = g.colorOf(row, col);
+            if (c.isValid()) return c;
             return {};
         }
         case Qt::BackgroundRole:
@@ -204,6 +202,7 @@ void FlexGrid::resizeCells(int rows, int cols) {
         for (auto it = m_keys.begin(); it != m_keys.end();) it = it.key() >= cols ? m_keys.erase(it) : std::next(it);
         for (auto it = m_formatters.begin(); it != m_formatters.end();) it = it.key() >= cols ? m_formatters.erase(it) : std::next(it);
         for (auto it = m_sources.begin(); it != m_sources.end();) it = it.key() >= cols ? m_sources.erase(it) : std::next(it);
+        for (auto it = m_colColors.begin(); it != m_colColors.end();) it = it.key() >= cols ? m_colColors.erase(it) : std::next(it);
     }
     const int knownCols = int(m_widths.size());
     m_widths.resize(cols, 0);
@@ -384,8 +383,27 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
 
 QColor FlexGrid::CellForeColorAt(int row, int col) const {
     checkCell(row, col);
-    if (m_colors.isEmpty() || !m_colors[index(row, col)]) return {};
-    return QColor::fromRgb(m_colors[index(row, col)]);
+    return colorOf(row, col);
+}
+
+QColor FlexGrid::colorOf(int row, int col) const {
+    if (!m_colors.isEmpty())
+        if (const quint32 c = m_colors[index(row, col)]) return QColor::fromRgb(c);
+    if (row < m_fixedRows || m_colColors.isEmpty()) return {};
+    const auto rule = m_colColors.constFind(col);
+    if (rule == m_colColors.constEnd()) return {};
+    if (rule->negative) {
+        const auto keys = m_keys.constFind(col);
+        if (keys != m_keys.constEnd() && (*keys)[row] != NoValue && (*keys)[row] < 0) return QColor::fromRgb(rule->negative);
+    }
+    return QColor::fromRgb(rule->color);
+}
+
+void FlexGrid::SetColForeColor(int col, const QColor& color, const QColor& negative) {
+    checkCell(0, col);
+    if (color.isValid()) m_colColors.insert(col, {color.rgb() | 0xFF000000u, negative.isValid() ? (negative.rgb() | 0xFF000000u) : 0u});
+    else m_colColors.remove(col);
+    if (m_redraw) m_model->cellsChanged(0, m_rows - 1, col, col);
 }
 
 void FlexGrid::SetCellForeColorAt(int row, int col, const QColor& color) { SetForeColorRange(row, col, row, col, color); }
@@ -439,7 +457,10 @@ QVector<qint64> FlexGrid::newKeys() {
 void FlexGrid::ClearSortKeys() {
     m_spareKeys.clear();
     m_spareKeys.reserve(m_keys.size());
-    for (auto& keys : m_keys) m_spareKeys.append(std::move(keys));
+    // Keys that two columns hold once are kept once.
+    for (auto& keys : m_keys)
+        if (std::none_of(m_spareKeys.cbegin(), m_spareKeys.cend(), [&](const QVector<qint64>& k) { return k.isSharedWith(keys); }))
+            m_spareKeys.append(std::move(keys));
     m_keys.clear();
 }
 
@@ -452,14 +473,21 @@ void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const qint64*
     std::copy_n(keys, count, it->data() + firstRow);
 }
 
-void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key) {
-    if (count <= 0) return;
+qint64* FlexGrid::keysToWrite(int col, int firstRow, int count) {
     checkCell(firstRow, col);
     checkCell(firstRow + count - 1, col);
     auto it = m_keys.find(col);
     if (it == m_keys.end()) it = m_keys.insert(col, newKeys());
-    qint64* destino = it->data() + firstRow;
-    for (int i = 0; i < count; ++i) destino[i] = key(i);
+    return it->data() + firstRow;
+}
+
+void FlexGrid::CopySortKeys(int from, int col) {
+    checkCell(0, from);
+    checkCell(0, col);
+    if (from == col) return;
+    const auto it = m_keys.constFind(from);
+    if (it == m_keys.constEnd()) m_keys.remove(col);
+    else m_keys.insert(col, *it);
 }
 
 qint64 FlexGrid::SortKey(int row, int col) const {
@@ -814,7 +842,17 @@ void FlexGrid::SetSort(int code) {
         std::copy(moved.begin(), moved.end(), v.begin() + top);
     };
     permute(m_rowData);
-    for (auto& k : m_keys) permute(k);
+    // Keys that two columns hold once are moved once, and stay held once.
+    QHash<const qint64*, int> movidas;
+    for (auto it = m_keys.begin(); it != m_keys.end(); ++it) {
+        const qint64* antes = it->constData();
+        if (const auto hecha = movidas.constFind(antes); hecha != movidas.constEnd()) {
+            *it = m_keys.value(*hecha);
+            continue;
+        }
+        permute(*it);
+        movidas.insert(antes, it.key());
+    }
     if (m_redraw) m_model->cellsChanged(top, bottom, 0, m_cols - 1);
 }
 

@@ -19,6 +19,7 @@
 #include <QVector>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 class FlexGrid;
 
@@ -88,6 +89,11 @@ public:
     // The current cell's colour; with FillStyle repeat, every cell between (Row, Col) and
     // (RowSel, ColSel).
     void SetCellForeColor(const QColor& color);
+    // The colour of a column's data cells that have none of their own: `color`, or `negative`
+    // (when valid) where the cell's sort key is below 0 (a NoValue key is no number and takes
+    // `color`). The colour follows the key, so it moves with its row when the grid sorts, and a
+    // fill of many rows colours none of them one by one. An invalid `color` removes the rule.
+    void SetColForeColor(int col, const QColor& color, const QColor& negative = QColor());
     int FillStyle() const { return m_fillStyle; }
     void SetFillStyle(int style) { m_fillStyle = style; }
     // A number kept with each row; it moves with its row when the grid sorts.
@@ -100,7 +106,16 @@ public:
     // column of a large table at once.
     void SetColumnSortKeys(int col, int firstRow, int count, const qint64* keys);
     // The same, `key(i)` for the i-th.
-    void SetColumnSortKeys(int col, int firstRow, int count, const std::function<qint64(int)>& key);
+    template <typename Key>
+    requires std::is_invocable_r_v<qint64, Key&, int>
+    void SetColumnSortKeys(int col, int firstRow, int count, Key&& key) {
+        if (count <= 0) return;
+        qint64* destino = keysToWrite(col, firstRow, count);
+        for (int i = 0; i < count; ++i) destino[i] = key(i);
+    }
+    // Column `col` takes the keys of column `from` (both hold them once until one of them
+    // changes): two columns that show one figure in two ways.
+    void CopySortKeys(int from, int col);
     bool HasSortKeys(int col) const { return m_keys.contains(col); }
     qint64 SortKey(int row, int col) const;
     // Removes every key. Their room is kept for the next keys of the same length, so that a large
@@ -225,6 +240,10 @@ private:
     void setRawText(int row, int col, QString text);
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
     void checkCell(int row, int col) const;
+    // The keys of a column from `firstRow`, `count` of them, to be written (the column gets
+    // keys, all 0, when it has none).
+    qint64* keysToWrite(int col, int firstRow, int count);
+    QColor colorOf(int row, int col) const;
     void resizeCells(int rows, int cols);
     void applyColumns();
     void fitFillCol();
@@ -242,6 +261,11 @@ private:
     QVector<QString> m_row0;
     QVector<QVector<QString>> m_texts;
     QVector<quint32> m_colors;  // 0: not set; otherwise 0xFFrrggbb
+    struct ColorRule {
+        quint32 color;
+        quint32 negative;  // 0: the same as color
+    };
+    QHash<int, ColorRule> m_colColors;
     QVector<qint64> m_rowData;
     QHash<int, QVector<qint64>> m_keys;
     QVector<QVector<qint64>> m_spareKeys;  // room of cleared keys, for the next ones

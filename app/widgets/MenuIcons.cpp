@@ -374,9 +374,32 @@ QIcon ProgramIcon() {
 }
 
 QIcon Tema(const QString& themeName, int standardPixmap) {
-    if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
-    if (themeName == QLatin1String("document-print")) return QIcon(Image(QStringLiteral("listados")));
-    return qApp->style()->standardIcon(QStyle::StandardPixmap(standardPixmap));
+    // Each picture is looked up and decoded once per icon theme: a window shows the same one on
+    // several buttons and every time it opens. A theme's icon is the one Qt keeps for every use.
+    // Any other is kept undrawn, and each use gets a copy of its own, which draws as a newly made
+    // icon does (copies of an icon already drawn come out a shade different at their edges).
+    struct Hecho {
+        QIcon icono;
+        bool delTema;
+    };
+    static QHash<QString, Hecho> hechos;
+    // Emptied with the application, as Qt empties its own cache of theme icons.
+    static const bool vaciado = [] {
+        qAddPostRoutine([] { hechos.clear(); });
+        return true;
+    }();
+    Q_UNUSED(vaciado);
+    const QString clave = QIcon::themeName() + QLatin1Char('/') + themeName + QLatin1Char('/') + QString::number(standardPixmap);
+    auto hecho = hechos.constFind(clave);
+    if (hecho == hechos.constEnd()) {
+        if (QIcon::hasThemeIcon(themeName)) hecho = hechos.insert(clave, {QIcon::fromTheme(themeName), true});
+        else if (themeName == QLatin1String("document-print"))
+            hecho = hechos.insert(clave, {QIcon(Image(QStringLiteral("listados"))), false});
+        else hecho = hechos.insert(clave, {qApp->style()->standardIcon(QStyle::StandardPixmap(standardPixmap)), false});
+    }
+    QIcon icono = hecho->icono;
+    if (!hecho->delTema) icono.detach();
+    return icono;
 }
 
 }  // namespace MenuIcons

@@ -204,6 +204,74 @@ TEST(FlexGridTest, FormattedColumnsShowTheirKeys) {
     EXPECT_GT(calls, 0);
 }
 
+// A column coloured by rule takes the colour of its key's sign; a cell's own colour comes first,
+// and the colours follow their rows when the grid sorts.
+TEST(FlexGridTest, ColumnColoursFollowTheKeysSign) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}, {"d"}});
+    const QColor azul(0, 0, 255), rojo(255, 0, 0), marron(0x80, 0x40, 0x40);
+    g.SetColForeColor(1, marron);
+    g.SetColForeColor(3, azul, rojo);
+    const qint64 claves[] = {30, -5, FlexGrid::NoValue, 0};
+    g.SetColumnSortKeys(3, 1, 4, [&](int i) { return claves[i]; });
+    EXPECT_EQ(g.CellForeColorAt(0, 1), QColor());  // the header row keeps the grid's colour
+    EXPECT_EQ(g.CellForeColorAt(1, 2), QColor());  // a column without a rule too
+    EXPECT_EQ(g.CellForeColorAt(4, 1), marron);
+    // A key that is no number is no negative figure; nor is 0.
+    const QColor esperados[] = {azul, rojo, azul, azul};
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.CellForeColorAt(r, 3), esperados[r - 1]) << r;
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 3), Qt::ForegroundRole).value<QColor>(), rojo);
+    g.SetCellForeColorAt(2, 3, marron);
+    EXPECT_EQ(g.CellForeColorAt(2, 3), marron);
+
+    // Descending by the keys: 30, 0, -5, then the key that is no number (the lowest).
+    g.SetCol(3);
+    g.SetRow(1);
+    g.SetRowSel(4);
+    g.SetSort(FlexGrid::flexSortGenericDescending);
+    EXPECT_EQ(column(g, 1), (QStringList{"a", "d", "b", "c"}));
+    const QColor ordenados[] = {azul, azul, marron, azul};
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.CellForeColorAt(r, 3), ordenados[r - 1]) << r;
+    g.SetForeColorRange(1, 0, 4, 3, QColor());
+    EXPECT_EQ(g.CellForeColorAt(3, 3), rojo);  // its own colour gone, the rule's again
+    g.SetColForeColor(3, QColor());
+    EXPECT_EQ(g.CellForeColorAt(3, 3), QColor());
+}
+
+// Two columns showing one figure hold its keys once; sorting moves them once and both follow,
+// and a key changed afterwards in one leaves the other as it was.
+TEST(FlexGridTest, CopiedKeysSortWithTheirRows) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}});
+    const qint64 claves[] = {20, -10, 5};
+    g.SetColumnSortKeys(2, 1, 3, [&](int i) { return claves[i]; });
+    g.CopySortKeys(2, 3);
+    g.SetColFormatter(3, [](qint64 k) { return QString::number(k); });
+    EXPECT_EQ(column(g, 3), (QStringList{"20", "-10", "5"}));
+    for (int pasada = 0; pasada < 2; ++pasada) {
+        g.SetCol(2);
+        g.SetRow(1);
+        g.SetRowSel(3);
+        g.SetSort(pasada == 0 ? FlexGrid::flexSortNumericAscending : FlexGrid::flexSortNumericDescending);
+        const QStringList esperado = pasada == 0 ? QStringList{"-10", "5", "20"} : QStringList{"20", "5", "-10"};
+        EXPECT_EQ(column(g, 3), esperado) << pasada;
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.SortKey(r, 2), g.SortKey(r, 3)) << pasada << " " << r;
+    }
+    EXPECT_EQ(column(g, 1), (QStringList{"a", "c", "b"}));
+    g.SetSortKey(1, 3, 7);
+    EXPECT_EQ(g.SortKey(1, 2), 20);
+    EXPECT_EQ(g.TextMatrix(1, 3), "7");
+    // Cleared and filled again, the columns get keys of their own.
+    g.ClearSortKeys();
+    EXPECT_FALSE(g.HasSortKeys(3));
+    g.SetColumnSortKeys(2, 1, 3, [](int i) { return qint64(i); });
+    g.SetColumnSortKeys(3, 1, 3, [](int i) { return qint64(100 + i); });
+    EXPECT_EQ(g.SortKey(2, 2), 1);
+    EXPECT_EQ(g.SortKey(2, 3), 101);
+    g.CopySortKeys(1, 3);  // a column without keys gives none
+    EXPECT_FALSE(g.HasSortKeys(3));
+}
+
 TEST(FlexGridTest, SourcedColumnsFollowTheirRowsData) {
     FlexGrid g;
     fill(g, {{"a"}, {"b"}, {"c"}});

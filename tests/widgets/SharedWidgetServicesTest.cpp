@@ -3,11 +3,17 @@
 #include "TestDatabase.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
+#include "widgets/MenuIcons.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
 
 namespace {
 QStringList items(const QComboBox& c) {
@@ -70,4 +76,28 @@ TEST(SharedWidgetServicesTest, SelectAllTakesTheWholeText) {
     Module1::SeleccionaTodo(&empty);
     EXPECT_FALSE(empty.hasSelectedText());
     EXPECT_EQ(empty.cursorPosition(), 0);
+}
+
+// A window's pictures are looked up once, and every use draws as a newly made icon does: the
+// first button, a second one, a window opened again.
+TEST(SharedWidgetServicesTest, ToolbarPicturesDrawAsNewOnEveryUse) {
+    const QString sinTema = QStringLiteral("velmora-ningun-tema-la-tiene");
+    auto dibujo = [](const QIcon& icono) {
+        QToolButton boton;
+        boton.setIconSize(QSize(16, 16));
+        boton.setIcon(icono);
+        boton.resize(24, 24);
+        return boton.grab().toImage();
+    };
+    for (int sp : {QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogListView, QStyle::SP_TrashIcon}) {
+        SCOPED_TRACE(sp);
+        const QImage nuevo = dibujo(qApp->style()->standardIcon(QStyle::StandardPixmap(sp)));
+        // Qt draws an icon a shade differently once it has drawn it: each use is an icon of its
+        // own, even after another use was drawn.
+        const QIcon primero = MenuIcons::Tema(sinTema, sp);
+        EXPECT_EQ(dibujo(primero), nuevo);
+        const QIcon segundo = MenuIcons::Tema(sinTema, sp);
+        EXPECT_NE(segundo.cacheKey(), primero.cacheKey());
+        EXPECT_EQ(dibujo(segundo), nuevo);
+    }
 }

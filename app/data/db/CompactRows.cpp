@@ -2,6 +2,7 @@
 
 #include "Recordset.h"
 
+#include <algorithm>
 #include <cstring>
 
 void CompactRows::Reserve(qsizetype rows, qsizetype bytes) {
@@ -67,8 +68,13 @@ void CompactRows::addBytes(const char* bytes, int size, qint32 kind) {
         }
     }
     if (lugar) *lugar = {m_bytes.size(), kind};
-    m_cells.push_back(Cell::of(m_bytes.size(), kind));
-    m_bytes.append(bytes, size);
+    // The room doubles here, and the bytes are copied in plainly: QByteArray::append takes the
+    // path that guards against appending from itself, which costs more than the copy.
+    const qsizetype at = m_bytes.size();
+    m_cells.push_back(Cell::of(at, kind));
+    if (m_bytes.capacity() - at < size) m_bytes.reserve(std::max<qsizetype>(2 * m_bytes.capacity(), at + size + 4096));
+    m_bytes.resize(at + size);
+    std::memcpy(m_bytes.data() + at, bytes, size_t(size));
 }
 
 QVariant CompactRows::Value(int row, int col) const {

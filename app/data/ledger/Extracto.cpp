@@ -236,11 +236,11 @@ Diario Diario::Leer(DbConnection& db, int ejercicio) {
         {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
     d.m_saldos = saldos.RowCount();
     // The year's entries after them, by date and code (the order of the year's index), read on
-    // to the same rows, with room made once: the count reads the year's index alone.
-    const qsizetype entradas = db.Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE EjercicioAPU = ?"), {ejercicio}).toLongLong();
+    // to the same rows. No count is asked first: the rows grow as they come, which costs less
+    // than a second pass over the year's index.
     d.m_filas = db.QueryCompact(
         QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
-        {ejercicio}, entradas, saldos);
+        {ejercicio}, 0, saldos);
     return d;
 }
 
