@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     char label[160];
     std::snprintf(label, sizeof label, "listing to PDF / minimal QPdfWriter drawing the same rows as text lines (%d interleaved rounds)",
                   rounds);
-    BenchTiming::PrintRatio(label, f[0], f[1], 0);
+    // The goal holds at a year of about 100,000 rows (500,000 entries over five years).
+    BenchTiming::PrintRatio(label, f[0], f[1], 1.3);
     return 0;
 }

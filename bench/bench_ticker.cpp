@@ -7,11 +7,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QWindow>
 #include <cstdio>
 
 namespace {
+// The ticker stands on Qt alone, so the load is read here rather than from the shared timing.
+QByteArray loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return "load ?";
+    return "load " + f.readLine().split(' ').mid(0, 3).join(' ');
+}
+
 // Counts the paint events the ticker really receives, so a figure never comes from skipped paints.
 class PaintCounter : public QObject {
 public:
@@ -65,7 +73,8 @@ int main(int argc, char** argv) {
     std::printf("items: %d, strip: %d x %d twips (%d x %d px)\n", items, ticker.Strip().Width(), ticker.Strip().Height(),
                 ticker.Picture().width(), ticker.Picture().height());
     std::printf("refresh (layout and drawing): %.3f ms\n", refreshMs);
-    std::printf("tick with repaint, mean over %d: %.4f ms (target under 1 ms)\n", ticks, tickMs);
+    std::printf("tick with repaint, mean over %d: %.4f ms, goal under 1 ms: %s  [%s]\n", ticks, tickMs, tickMs < 1.0 ? "met" : "NOT met",
+                loadAverage().constData());
     std::printf("paint events during the ticks: %d\n", counter.paints);
     std::printf("strip drawn again during the ticks: %s\n", redrawn ? "YES" : "no");
     return (tickMs < 1.0 && !redrawn && counter.paints >= ticks) ? 0 : 1;
