@@ -239,11 +239,14 @@ void run(int entries) {
     std::printf("  refill under the account filter                     %s\n", ms(f[6]).c_str());
     std::printf("  duplicates mode                                     %s\n", ms(f[7]).c_str());
     std::printf("  sort by amount                                      %s\n", ms(f[8]).c_str());
-    std::printf(
-        "  earlier goals for a year of 100,000 (medians): open under 500 ms: %s; filter, duplicates and sort each under "
-        "300 ms: %s, %s, %s\n",
-        f[1].median < 0.5 ? "met" : "NOT met", f[6].median < 0.3 ? "met" : "NOT met", f[7].median < 0.3 ? "met" : "NOT met",
-        f[8].median < 0.3 ? "met" : "NOT met");
+    // The goals of the window's own steps, by the size of the year they were set for (medians).
+    auto cumple = [](const BenchTiming::Figure& x, double s) { return x.median < s ? "met" : "NOT met"; };
+    if (listadas <= 150'000)
+        std::printf(
+            "  goals for a year of about 100,000: open under 500 ms: %s; filter under 50 ms: %s; sort under 50 ms: %s; duplicates "
+            "under 150 ms: %s\n",
+            cumple(f[1], 0.5), cumple(f[6], 0.05), cumple(f[8], 0.05), cumple(f[7], 0.15));
+    else std::printf("  goal for a year of about 200,000: duplicates under 150 ms: %s\n", cumple(f[7], 0.15));
     const bool memoria = mSuelo.porFila > 0 && mAbrir.porFila <= 1.5 * mSuelo.porFila;
     std::printf(
         "private memory per row: open %.0f bytes (%d rows), floor's structs %.0f bytes (%d rows), ratio %.2f, "
