@@ -34,7 +34,7 @@ double plainInserts(const QString& path, const HouseholdOptions& o, double* cpuS
     }
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(2);
-    sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA cache_size = -32000; PRAGMA mmap_size = 1073741824",
+    sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA cache_size = -32000; PRAGMA mmap_size = 0",
                  nullptr, nullptr, nullptr);
     std::vector<QByteArray> concepts, accounts;
     for (int i = 0; i < o.concepts; ++i) concepts.push_back(HouseholdGenerator::ConceptName(i).toUtf8());
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     // Posting against its floor, round after round on fresh files.
     std::vector<double> ours, floor, oursCpu, floorCpu;
     const QString floorPath = dir.path() + QStringLiteral("/floor.mdb");
-    const int rounds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 5;
+    const int rounds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 9;
     for (int r = 0; r < rounds; ++r) {
         double cpu = 0;
         ours.push_back(HouseholdGenerator::Create(db, path, o, &cpu));
