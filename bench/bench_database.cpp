@@ -34,8 +34,8 @@ double plainInserts(const QString& path, const HouseholdOptions& o, double* cpuS
     }
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(2);
-    sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA cache_size = -32000; PRAGMA mmap_size = 0",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA cache_size = -32000; PRAGMA mmap_size = 0", nullptr,
+                 nullptr, nullptr);
     std::vector<QByteArray> concepts, accounts;
     for (int i = 0; i < o.concepts; ++i) concepts.push_back(HouseholdGenerator::ConceptName(i).toUtf8());
     for (int i = 0; i < o.accounts; ++i) accounts.push_back(HouseholdGenerator::AccountName(i).toUtf8());
