@@ -77,6 +77,18 @@ void CompactRows::addBytes(const char* bytes, int size, qint32 kind) {
     std::memcpy(m_bytes.data() + at, bytes, size_t(size));
 }
 
+void CompactRows::Prepend(const CompactRows& antes) {
+    if (antes.m_columns != m_columns || antes.m_cells.isEmpty()) return;
+    // Their bytes go after these, so only their own cells point somewhere new.
+    const qsizetype base = m_bytes.size();
+    m_bytes.append(antes.m_bytes);
+    QVector<Cell> celdas;
+    celdas.reserve(antes.m_cells.size() + m_cells.size());
+    for (const Cell& c : antes.m_cells) celdas.push_back(c.isText() || c.isBlob() ? Cell::of(c.value() + base, c.kind) : c);
+    celdas.append(m_cells);
+    m_cells = std::move(celdas);
+}
+
 QVariant CompactRows::Value(int row, int col) const {
     const Cell& c = cell(row, col);
     if (c.isText()) return QVariant(QString::fromUtf8(m_bytes.constData() + c.value(), c.size()));

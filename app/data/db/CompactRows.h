@@ -47,6 +47,9 @@ public:
     void AddReal(double value);
     void AddText(const char* utf8, int size) { addBytes(utf8, size, size); }
     void AddBlob(const char* bytes, int size) { addBytes(bytes, size, FirstBlobKind - size); }
+    // The rows of `antes` (of as many columns, read earlier or beside these) go before these rows,
+    // as if they had been read first; rows of another shape are not taken.
+    void Prepend(const CompactRows& antes);
 
 private:
     // A cell in twelve bytes: its value (the integer, the real's bits, or the offset of its bytes)

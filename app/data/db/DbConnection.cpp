@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 struct DbConnection::Cache {
     sqlite3* handle = nullptr;
@@ -516,6 +517,72 @@ CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& p
     // A list that stays on screen keeps no room it does not use.
     rows.Squeeze();
     return rows;
+}
+
+CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVariantList& paramsAntes, const QString& sqlDespues,
+                                             const QVariantList& paramsDespues, int* filasAntes) {
+    sqlite3* h = m_cache->handle;
+    const char* ruta = h ? sqlite3_db_filename(h, "main") : nullptr;
+    // Inside a transaction of this connection the other one would not see its changes.
+    if (!h || !ruta || !*ruta || !sqlite3_get_autocommit(h) || m_danada) {
+        const CompactRows antes = QueryCompact(sqlAntes, paramsAntes);
+        CompactRows despues = QueryCompact(sqlDespues, paramsDespues, 0, antes);
+        if (filasAntes) *filasAntes = despues.ColumnCount() == antes.ColumnCount() ? antes.RowCount() : 0;
+        return despues;
+    }
+    // This connection's read lock, taken (and waited for as any read) before the other reads: held
+    // until the end, it keeps every writer from committing between the two reads.
+    checked(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr));
+    struct Fin {
+        sqlite3* h;
+        ~Fin() {
+            if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } fin{h};
+    Scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+
+    // The other connection: read-only, and refused at once rather than made to wait for a lock.
+    struct Aparte {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        std::thread hilo;
+        ~Aparte() {
+            if (hilo.joinable()) hilo.join();
+            sqlite3_finalize(st);
+            sqlite3_close_v2(db);
+        }
+    };
+    CompactRows antes;
+    bool leida = false;
+    {
+        Aparte aparte;
+        const QByteArray sql = sqlAntes.toUtf8();
+        bool lista = sqlite3_open_v2(ruta, &aparte.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+                     sqlite3_prepare_v2(aparte.db, sql.constData(), int(sql.size()), &aparte.st, nullptr) == SQLITE_OK;
+        if (lista) {
+            try {
+                bind(aparte.st, paramsAntes);
+            } catch (const VbError&) {
+                lista = false;  // read here instead, where the reason is told
+            }
+        }
+        if (lista) {
+            const int columnas = sqlite3_column_count(aparte.st);
+            antes = CompactRows(columnas);
+            aparte.hilo = std::thread([&antes, &leida, st = aparte.st, columnas] {
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) anadirFila(st, columnas, antes);
+                leida = rc == SQLITE_DONE;
+            });
+        }
+        CompactRows despues = QueryCompact(sqlDespues, paramsDespues);
+        if (aparte.hilo.joinable()) aparte.hilo.join();
+        if (!leida) antes = QueryCompact(sqlAntes, paramsAntes);
+        despues.Prepend(antes);
+        despues.Squeeze();
+        if (filasAntes) *filasAntes = despues.ColumnCount() == antes.ColumnCount() ? antes.RowCount() : 0;
+        return despues;
+    }
 }
 
 QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {

@@ -101,6 +101,14 @@ public:
     // without a copy.
     CompactRows QueryCompact(const QString& sql, const QVariantList& params = {}, qsizetype filas = 0,
                              const CompactRows& antes = CompactRows());
+    // The rows of `sqlAntes` followed by those of `sqlDespues`, as QueryCompact with `antes` gives
+    // them, from one state of the file; but the first read runs at the same time as the second,
+    // on a read-only connection of its own and another thread, while this connection holds the
+    // file's read lock so that no writer can commit between them. Where that cannot be (a file in
+    // memory, a transaction open here, the other connection refused or failing), both are read
+    // here, one after the other. `filasAntes`, when given, takes the number of rows of the first.
+    CompactRows QueryCompactJuntas(const QString& sqlAntes, const QVariantList& paramsAntes, const QString& sqlDespues,
+                                   const QVariantList& paramsDespues, int* filasAntes = nullptr);
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }

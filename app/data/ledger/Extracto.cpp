@@ -222,10 +222,12 @@ std::vector<char> repetidas(const CompactRows& f, bool porConcepto, bool porCuen
 
 Diario Diario::Leer(DbConnection& db, int ejercicio) {
     Diario d;
-    // One opening-balance row per account with a non-zero sum over earlier years, by account. A
+    // One opening-balance row per account with a non-zero sum over earlier years, by account (a
     // sum that the database gives as a real of whole units is kept as the integer it equals, as an
-    // amount column keeps it.
-    const CompactRows saldos = db.QueryCompact(
+    // amount column keeps it); then the year's entries by date and code (the order of the year's
+    // index). The two are read at once, from one state of the file. No count is asked first: the
+    // rows grow as they come, which costs less than a second pass over the year's index.
+    d.m_filas = db.QueryCompactJuntas(
         QStringLiteral("SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
                        "?, 'SALDO', 'Saldo Inicial', "
                        "CASE WHEN typeof(SaldoAPU) = 'real' AND SaldoAPU = CAST(SaldoAPU AS INTEGER) THEN CAST(SaldoAPU AS INTEGER) "
@@ -233,14 +235,9 @@ Diario Diario::Leer(DbConnection& db, int ejercicio) {
                        "?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU "
                        "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
                        "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
-        {QDate(ejercicio, 1, 1), ejercicio, ejercicio});
-    d.m_saldos = saldos.RowCount();
-    // The year's entries after them, by date and code (the order of the year's index), read on
-    // to the same rows. No count is asked first: the rows grow as they come, which costs less
-    // than a second pass over the year's index.
-    d.m_filas = db.QueryCompact(
+        {QDate(ejercicio, 1, 1), ejercicio, ejercicio},
         QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
-        {ejercicio}, 0, saldos);
+        {ejercicio}, &d.m_saldos);
     return d;
 }
 
