@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr double kObjetivo = 1.4;
 // Quiet: no 10 ms slice in which the watched processes used more than 1 ms of CPU, for 400 ms.
 constexpr qint64 kTramoNs = 10'000'000, kActividadNs = 1'000'000, kCalmaNs = 400'000'000;
