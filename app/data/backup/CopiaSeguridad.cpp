@@ -10,6 +10,7 @@
 #include "data/db/DbConnection.h"
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
+#include "data/program/ArchivosProtegidos.h"
 #include "data/program/DataDialogs.h"
 #include "data/program/TextoMensaje.h"
 
@@ -320,6 +321,12 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     if (destino.exists() && destino.canonicalFilePath() == QFileInfo(db.Path()).canonicalFilePath())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo +
                                                   QStringLiteral("': es la propia base de datos."));
+    // Nor over any other file the program keeps (its journals, settings, logs), through whatever
+    // name, nor into a pipe, a device or a folder: checked here, whichever dialog named the file.
+    const QString protegido = ArchivosProtegidos::Motivo(archivo);
+    if (!protegido.isEmpty())
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo +
+                                                  QStringLiteral("': ") + protegido + QLatin1Char('.'));
     const QString carpetaDestino = destino.absolutePath();
     LimpiarCopias(carpetaDestino);
     QTemporaryDir carpeta(QDir::tempPath() + QLatin1Char('/') + DeEsteProceso(kInstantanea));

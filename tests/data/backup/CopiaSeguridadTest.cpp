@@ -73,15 +73,42 @@ TEST_F(CopiaSeguridadTest, ABackupOverAnExistingArchiveLeavesOneEntryOfTheCurren
 TEST_F(CopiaSeguridadTest, ABackupThatCannotBeWrittenRaisesAndLeavesNoFile) {
     QDir().mkpath(copia("carpeta.bak"));
     QFile::link(db.dbPath(), copia("enlace.bak"));
-    const QByteArray base = ReadWholeFile(db.dbPath());
-    for (const QString& archivo : {copia("no/existe/copia.bak"), copia("carpeta.bak"), db.dbPath(), copia("enlace.bak")}) {
-        SCOPED_TRACE(archivo.toStdString());
-        QString description;
-        EXPECT_EQ(errorOf([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &description),
-                  ErrNum::PathFileAccess);
-        EXPECT_TRUE(description.contains(archivo)) << description.toStdString();
+    // The program's other files, whichever dialog named them: the act itself refuses them.
+    const QString ajustes = db.settingsFolder() + QStringLiteral("/Velmora.ini");
+    {
+        QFile f(ajustes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\n");
     }
-    EXPECT_EQ(FilesBelow(copias.path()), QStringList({"carpeta.bak", "enlace.bak"}));
+    QFile::link(ajustes, copia("ajustes.bak"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(copia("tuberia.bak")).constData(), 0600), 0);
+    const QByteArray base = ReadWholeFile(db.dbPath());
+    const struct {
+        QString archivo;
+        const char* motivo;
+    } cases[] = {
+        {copia("no/existe/copia.bak"), ""},
+        {copia("carpeta.bak"), "es una carpeta, no un archivo"},
+        {db.dbPath(), "es la propia base de datos"},
+        {copia("enlace.bak"), "es la propia base de datos"},
+        {db.dbPath() + QStringLiteral("-journal"), "es el diario de la base de datos"},
+        {ajustes, "es un archivo de configuración del programa"},
+        {copia("ajustes.bak"), "es un archivo de configuración del programa"},
+        {db.programFolder() + QStringLiteral("ErrLog_20240615.txt"), "es el registro de errores del programa"},
+        {copia("tuberia.bak"), "es una tubería con nombre (FIFO), no un archivo normal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archivo.toStdString());
+        QString description;
+        EXPECT_EQ(errorOf([&] { CopiaSeguridad::Crear(Conexion(), c.archivo, QStringLiteral("VMDB2.mdb")); }, &description),
+                  ErrNum::PathFileAccess);
+        EXPECT_TRUE(description.contains(c.archivo)) << description.toStdString();
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.motivo))) << description.toStdString();
+    }
+    EXPECT_EQ(FilesBelow(copias.path()), QStringList({"ajustes.bak", "carpeta.bak", "enlace.bak", "tuberia.bak"}));
+    EXPECT_EQ(ReadWholeFile(ajustes), QByteArray("[Settings]\n"));
+    EXPECT_FALSE(QFileInfo::exists(db.dbPath() + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(db.programFolder() + QStringLiteral("ErrLog_20240615.txt")));
     EXPECT_EQ(ReadWholeFile(db.dbPath()), base) << "never written over the database itself";
     EXPECT_TRUE(Conexion().IsOpen());
 }
