@@ -21,8 +21,10 @@
 //   'Z' the end of a table's rows: how many were sent (four bytes).
 //   'X' the reading stopped: a Fallo (one byte), two numbers (four bytes each) and a text.
 //
-// The program asks with one byte ('C' for the columns, 'R' for the columns and the rows) and the
-// table's name as the catalogue spells it. The reader ends when its input ends.
+// The program asks in requests of its own form, not in frames: one byte of kind ('C' for the
+// columns, 'R' for the columns and the rows), the name's length (two bytes, little endian) and the
+// table's name as the catalogue spells it, in UTF-8. The reader answers each request in full
+// before it reads the next, and ends when its input ends or on a request of another kind.
 
 #include <cstdint>
 
