@@ -1,8 +1,11 @@
-// Mutants of the generator's old file, read as the import reads it: each either reads as the file
-// now says or is refused, and nothing a mutant does to the reader reaches this process. One test
-// per part of the file (table definitions, usage maps, data pages, catalogue), so that they run
-// side by side; each mutant changes one to three bytes of one page, chosen by a fixed seed, so a
-// failure names the page, the offsets and the values that reproduce it.
+// Mutants of the generator's old file, read as the import reads it, and nothing a mutant does to
+// the reader reaches this process.
+//
+// Random mutants, one part of the file at a time (table definitions, usage maps, data pages,
+// catalogue): each changes one to three bytes of one page, chosen by the part's
+// fixed seed, so a failure names the page, the offsets and the values that reproduce it; each
+// either reads as the file now says or is refused. A part's mutants are spread over a few tests,
+// so that each keeps far from the test timeout on a loaded machine and they run side by side.
 
 #include "CraftedArchive.h"
 #include "OldFiles.h"
@@ -19,9 +22,10 @@
 namespace {
 
 constexpr int kPagina = 4096;
+// The random mutants of each part, from its seed, and the tests they are spread over.
 constexpr int kMutantes = 520;
+constexpr int kTramos = 4;
 const char* const kTablas[] = {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"};
-
 struct Tabla {
     QStringList columnas;
     QList<QVariantList> filas;
@@ -47,22 +51,28 @@ Lectura Leer(const QString& ruta) {
 
 enum class Parte { Definiciones, Mapas, Datos, Catalogo };
 
-class LegacyFuzzTest : public ::testing::Test {
+// A mutant: what it changes, said so that it can be made again, and the bytes it writes where.
+struct Mutante {
+    QString receta;
+    QList<std::pair<qsizetype, char>> cambios;
+};
+
+class LegacyFuzzBase : public ::testing::Test {
 protected:
-    void SetUp() override {
-        original = ReadWholeFile(MakeOldFile(env.path("original.mdb")));
+    void Preparar(const QStringList& opciones) {
+        original = ReadWholeFile(MakeOldFile(env.path("original.mdb"), opciones));
         ASSERT_EQ(original.size() % kPagina, 0);
         esperada = Leer(env.path("original.mdb"));
         ASSERT_EQ(esperada.value("APUNTES").filas.size(), 3);
     }
 
+    const uchar* Pagina(int pagina) const { return reinterpret_cast<const uchar*>(original.constData()) + qsizetype(pagina) * kPagina; }
+    int U16(int pagina, int posicion) const { return Pagina(pagina)[posicion] | (Pagina(pagina)[posicion + 1] << 8); }
+    int Paginas() const { return int(original.size() / kPagina); }
     // The page's type (1 data, 2 table definition) and, for a data page, the definition it
     // belongs to (0 for the usage maps, 2 for the catalogue).
-    int Tipo(int pagina) const { return original.at(qsizetype(pagina) * kPagina); }
-    int Duena(int pagina) const {
-        const auto* p = reinterpret_cast<const uchar*>(original.constData()) + qsizetype(pagina) * kPagina + 4;
-        return p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24);
-    }
+    int Tipo(int pagina) const { return Pagina(pagina)[0]; }
+    int Duena(int pagina) const { return U16(pagina, 4) | (U16(pagina, 6) << 16); }
     // The table a page belongs to; "" for the usage maps and the catalogue. Definitions follow
     // the catalogue's order from page 3.
     QString TablaDe(int pagina) const {
@@ -70,9 +80,49 @@ protected:
         const int i = definicion - 3;
         return i >= 0 && i < int(std::size(kTablas)) ? QLatin1String(kTablas[i]) : QString();
     }
-    QList<int> Paginas(Parte parte) const {
+
+    // Writes the mutant and reads it: true when it was refused (as a refusal must be: naming the
+    // file or its table, in Spanish), false with `leida` when it was read.
+    bool Rechazado(const Mutante& m, Lectura& leida, QString* motivo = nullptr) {
+        QByteArray bytes = original;
+        for (const auto& [i, b] : m.cambios) bytes[i] = b;
+        const QString ruta = env.path("VMDB.mdb");
+        WriteWholeFile(ruta, bytes);
+        try {
+            leida = Leer(ruta);
+            return false;
+        } catch (const VbError& e) {
+            EXPECT_TRUE(e.number() == ErrNum::ProviderError || e.number() == ErrNum::TableNotFound) << e.number();
+            EXPECT_TRUE(e.description().contains(ruta) || e.description().contains(QStringLiteral(" del archivo antiguo ")))
+                << e.description().toStdString();
+            if (motivo) *motivo = e.description();
+            return true;
+        }
+    }
+
+    TestEnvironment env;
+    QByteArray original;
+    Lectura esperada;
+};
+
+// ---- Random mutants ----------------------------------------------------------------------------
+
+struct Azar {
+    Parte parte;
+    const char* nombre;
+    unsigned semilla;
+    int tramo;  // which of the kTramos slices of the seed's mutants
+};
+
+void PrintTo(const Azar& a, std::ostream* os) { *os << a.nombre << ' ' << a.tramo + 1 << '/' << kTramos; }
+
+class LegacyFuzzTest : public LegacyFuzzBase, public ::testing::WithParamInterface<Azar> {
+protected:
+    void SetUp() override { Preparar({}); }
+
+    QList<int> PaginasDe(Parte parte) const {
         QList<int> paginas;
-        for (int p = 1; p < original.size() / kPagina; ++p) {
+        for (int p = 1; p < Paginas(); ++p) {
             const bool es = parte == Parte::Definiciones ? Tipo(p) == 2
                             : parte == Parte::Mapas      ? Tipo(p) == 1 && Duena(p) == 0
                             : parte == Parte::Catalogo   ? Tipo(p) == 1 && Duena(p) == 2
@@ -82,20 +132,20 @@ protected:
         return paginas;
     }
 
-    void Mutar(Parte parte, unsigned semilla) {
-        const QList<int> paginas = Paginas(parte);
+    // The seed's mutants in order; those of this test's slice are read.
+    void Mutar() {
+        const Azar& a = GetParam();
+        const QList<int> paginas = PaginasDe(a.parte);
         ASSERT_FALSE(paginas.isEmpty());
-        std::mt19937 azar(semilla);
-        const QString ruta = env.path("VMDB.mdb");
-        int rechazados = 0, caidos = 0, parados = 0, iguales = 0, distintos = 0;
+        std::mt19937 azar(a.semilla);
+        int leidos = 0, rechazados = 0, caidos = 0, parados = 0, iguales = 0, distintos = 0;
         for (int n = 0; n < kMutantes; ++n) {
             const int pagina = paginas[int(azar() % unsigned(paginas.size()))];
             // Offsets where the page holds something, and its header, are where damage tells.
             QList<int> conDatos;
             for (int i = 0; i < kPagina; ++i)
                 if (i < 64 || original.at(qsizetype(pagina) * kPagina + i) != 0) conDatos << i;
-            QByteArray mutante = original;
-            QString receta = QStringLiteral("page %1:").arg(pagina);
+            Mutante m{QStringLiteral("page %1:").arg(pagina), {}};
             const int cambios = azar() % 8 == 0 ? 2 + int(azar() % 2) : 1;
             for (int k = 0; k < cambios; ++k) {
                 const int desplazamiento = azar() % 4 == 0 ? int(azar() % kPagina) : conDatos[int(azar() % unsigned(conDatos.size()))];
@@ -105,23 +155,18 @@ protected:
                                          uchar(antes - 1)};
                 uchar despues = valores[azar() % std::size(valores)];
                 if (despues == antes) despues = uchar(antes ^ 0xff);
-                mutante[i] = char(despues);
-                receta += QStringLiteral(" offset %1 %2->%3").arg(desplazamiento).arg(antes).arg(despues);
+                m.cambios.append({i, char(despues)});
+                m.receta += QStringLiteral(" offset %1 %2->%3").arg(desplazamiento).arg(antes).arg(despues);
             }
-            SCOPED_TRACE(receta.toStdString());
-            WriteWholeFile(ruta, mutante);
-
+            if (n * kTramos / kMutantes != a.tramo) continue;
+            ++leidos;
+            SCOPED_TRACE(m.receta.toStdString());
             Lectura leida;
-            try {
-                leida = Leer(ruta);
-            } catch (const VbError& e) {
+            QString motivo;
+            if (Rechazado(m, leida, &motivo)) {
                 ++rechazados;
-                if (e.description().contains(QStringLiteral("se ha interrumpido"))) ++caidos;
-                if (e.description().contains(QStringLiteral("no ha avanzado"))) ++parados;
-                // A refusal says which file or which of its tables, and why, in Spanish.
-                EXPECT_TRUE(e.number() == ErrNum::ProviderError || e.number() == ErrNum::TableNotFound) << e.number();
-                EXPECT_TRUE(e.description().contains(ruta) || e.description().contains(QStringLiteral(" del archivo antiguo ")))
-                    << e.description().toStdString();
+                if (motivo.contains(QStringLiteral("se ha interrumpido"))) ++caidos;
+                if (motivo.contains(QStringLiteral("no ha avanzado"))) ++parados;
                 continue;
             }
             // Read: every table outside the changed page reads as before, and the changed one has
@@ -140,17 +185,29 @@ protected:
             else ++distintos;
         }
         std::printf("%d mutants: %d refused (the reader crashed on %d, stalled on %d), %d read as the original, %d read otherwise\n",
-                    kMutantes, rechazados, caidos, parados, iguales, distintos);
+                    leidos, rechazados, caidos, parados, iguales, distintos);
     }
-
-    TestEnvironment env;
-    QByteArray original;
-    Lectura esperada;
 };
 
-TEST_F(LegacyFuzzTest, MutantsOfTheTableDefinitionsReadRightOrAreRefused) { Mutar(Parte::Definiciones, 1); }
-TEST_F(LegacyFuzzTest, MutantsOfTheUsageMapsReadRightOrAreRefused) { Mutar(Parte::Mapas, 2); }
-TEST_F(LegacyFuzzTest, MutantsOfTheDataPagesReadRightOrAreRefused) { Mutar(Parte::Datos, 3); }
-TEST_F(LegacyFuzzTest, MutantsOfTheCatalogueReadRightOrAreRefused) { Mutar(Parte::Catalogo, 4); }
+TEST_P(LegacyFuzzTest, MutantsReadRightOrAreRefused) { Mutar(); }
+
+std::vector<Azar> Tramos() {
+    const struct {
+        Parte parte;
+        const char* nombre;
+        unsigned semilla;
+    } partes[] = {{Parte::Definiciones, "TableDefinitions", 1},
+                  {Parte::Mapas, "UsageMaps", 2},
+                  {Parte::Datos, "DataPages", 3},
+                  {Parte::Catalogo, "Catalogue", 4}};
+    std::vector<Azar> tramos;
+    for (const auto& p : partes)
+        for (int t = 0; t < kTramos; ++t) tramos.push_back({p.parte, p.nombre, p.semilla, t});
+    return tramos;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, LegacyFuzzTest, ::testing::ValuesIn(Tramos()), [](const ::testing::TestParamInfo<Azar>& info) {
+    return std::string(info.param.nombre) + "_" + std::to_string(info.param.tramo + 1) + "of" + std::to_string(kTramos);
+});
 
 }  // namespace
