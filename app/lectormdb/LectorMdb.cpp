@@ -3,6 +3,7 @@
 #include "data/legacy/ProtocoloLector.h"
 
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,10 +35,12 @@ public:
 
     void Empezar(P::Trama tipo) {
         m_inicio = m_datos.size();
+        m_abierta = true;
         m_datos.push_back(char(tipo));
         m_datos.append(4, '\0');
     }
     void Terminar() {
+        m_abierta = false;
         const auto largo = std::uint32_t(m_datos.size() - m_inicio - 5);
         for (int i = 0; i < 4; ++i) m_datos[m_inicio + 1 + size_t(i)] = char((largo >> (8 * i)) & 0xff);
         // A long table goes out while it is read, not held whole.
@@ -70,8 +73,13 @@ public:
         m_datos.clear();
         return true;
     }
-    // Says why the reading stops; the reading ends with it.
+    // Says why the reading stops; the reading ends with it. A frame begun and not finished (the
+    // row whose column stopped the reading) is dropped, so that the reason arrives as a frame.
     bool Fallo(P::Fallo fallo, std::uint32_t a = 0, std::uint32_t b = 0, const char* texto = "") {
+        if (m_abierta) {
+            m_datos.resize(m_inicio);
+            m_abierta = false;
+        }
         Empezar(P::Error);
         Byte(fallo);
         U32(a);
@@ -86,6 +94,7 @@ private:
     int m_fd;
     std::string m_datos;
     size_t m_inicio = 0;
+    bool m_abierta = false;
 };
 
 bool LeerTodo(int fd, void* p, size_t n) {
@@ -181,6 +190,12 @@ bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
     return w.Enviar();
 }
 
+// Whether the process has at some time held half of `memoria` (0: no bound, never).
+bool MemoriaAgotada(std::size_t memoria) {
+    rusage uso = {};
+    return memoria > 0 && getrusage(RUSAGE_SELF, &uso) == 0 && std::size_t(uso.ru_maxrss) * 1024 > memoria / 2;
+}
+
 MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
     for (guint i = 0; i < mdb->num_catalog; ++i) {
         auto* entrada = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
@@ -190,10 +205,10 @@ MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
 }
 
 // Answers one request. False when the reading ends (the program is gone, or the table stopped it).
-bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, Escritor& w) {
+bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, std::size_t memoria, Escritor& w) {
     MdbCatalogEntry* entrada = Buscar(mdb, nombre);
     MdbTableDef* tabla = entrada ? mdb_read_table(entrada) : nullptr;
-    if (!tabla || !mdb_read_columns(tabla)) {
+    if (!tabla || !mdb_read_columns(tabla) || MemoriaAgotada(memoria)) {
         if (tabla) mdb_free_tabledef(tabla);
         return w.Fallo(P::TablaIlegible);
     }
@@ -220,7 +235,7 @@ bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, 
 }
 
 // Says hello with the catalogue, or why the file cannot be read. Null when it cannot.
-MdbHandle* Abrir(const char* ruta, Escritor& w) {
+MdbHandle* Abrir(const char* ruta, std::size_t memoria, Escritor& w) {
     MdbHandle* mdb = mdb_open(ruta, MDB_NOFLAGS);
     if (!mdb) {
         w.Fallo(P::NoEsAccess);
@@ -235,7 +250,7 @@ MdbHandle* Abrir(const char* ruta, Escritor& w) {
     }
     mdb_set_boolean_fmt_numbers(mdb);
     mdb_set_bind_size(mdb, int(P::MaxTexto));
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+    if (!mdb_read_catalog(mdb, MDB_TABLE) || MemoriaAgotada(memoria)) {
         mdb_close(mdb);
         w.Fallo(P::SinCatalogo);
         return nullptr;
@@ -269,9 +284,9 @@ MdbHandle* Abrir(const char* ruta, Escritor& w) {
 
 }  // namespace
 
-void Servir(const char* ruta, int entrada, int salida) {
+void Servir(const char* ruta, int entrada, int salida, std::size_t memoria) {
     Escritor w(salida);
-    MdbHandle* mdb = Abrir(ruta, w);
+    MdbHandle* mdb = Abrir(ruta, memoria, w);
     if (!mdb) return;
     for (;;) {
         unsigned char cabecera[3];
@@ -280,7 +295,7 @@ void Servir(const char* ruta, int entrada, int salida) {
         if (!LeerTodo(entrada, nombre.data(), nombre.size())) break;
         const auto peticion = P::Peticion(cabecera[0]);
         if (peticion != P::PideColumnas && peticion != P::PideFilas) break;
-        if (!Responder(mdb, peticion, nombre, w)) break;
+        if (!Responder(mdb, peticion, nombre, memoria, w)) break;
     }
     mdb_close(mdb);
 }

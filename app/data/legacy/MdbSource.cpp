@@ -43,24 +43,25 @@ QString lectorJuntoAlPrograma() {
     return QDir(carpeta).filePath(QLatin1String(P::Programa));
 }
 
-// The reader as a process of its own: the path is its only argument, the socket its standard
-// input and output; it inherits no environment (libmdb reads its character sets from it) and
-// writes its warnings nowhere.
+// The reader as a process of its own: the path is its only argument, the socket its descriptor
+// ProtocoloLector::Descriptor, its standard input, output and error lead nowhere (libmdb prints
+// there); it inherits no environment (libmdb reads its character sets from it).
 MdbSource::Lector arrancarProceso(const QString& programa, const QString& ruta) {
     int par[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) throw VbError(ErrNum::OutOfMemory);
-    // The reader's end must not land on its own standard input or output, whose copy would keep
+    // The reader's end must not sit where the reader's descriptors are laid, whose copy would keep
     // the close-on-exec mark.
-    if (par[1] <= STDERR_FILENO) {
-        const int alto = fcntl(par[1], F_DUPFD_CLOEXEC, 3);
+    if (par[1] <= P::Descriptor) {
+        const int alto = fcntl(par[1], F_DUPFD_CLOEXEC, P::Descriptor + 1);
         close(par[1]);
         par[1] = alto;
     }
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_adddup2(&acciones, par[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&acciones, par[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (par[1] >= 0) posix_spawn_file_actions_adddup2(&acciones, par[1], P::Descriptor);
     const QByteArray programaLocal = QFile::encodeName(programa);
     const QByteArray rutaLocal = QFile::encodeName(ruta);
     char* argumentos[] = {const_cast<char*>(programaLocal.constData()), const_cast<char*>(rutaLocal.constData()), nullptr};
@@ -290,7 +291,8 @@ void MdbSource::Canal::Fallo(const QByteArray& datos, const QString& tabla) {
                 QString::number(b) + QStringLiteral(" filas.");
             break;
         case P::TamanoMalo:
-            d = laFila + QStringLiteral(" está dañada: la columna ") + texto + QStringLiteral(" no tiene el tamaño de su tipo.");
+            d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
+                QStringLiteral(" no tiene el tamaño de su tipo.");
             break;
         default:
             Roto();
@@ -500,7 +502,9 @@ std::unique_ptr<LegacyCursor> MdbSource::Rows(const QString& table) {
 }
 
 QVariant MdbSource::FechaJet(double serie) {
-    if (!std::isfinite(serie) || serie < kPrimeraSerie || serie >= kTrasUltimaSerie) return QVariant();
+    // Every instant of the first day passes: before day zero the time of day counts away from
+    // zero, so that noon of 100-01-01 is -657434.5.
+    if (!std::isfinite(serie) || serie <= kPrimeraSerie - 1 || serie >= kTrasUltimaSerie) return QVariant();
     // The whole days count from 1899-12-30 either way; the fraction is the time of day, whatever
     // the sign: -1.25 is 1899-12-29 at six.
     const double dias = std::trunc(serie);

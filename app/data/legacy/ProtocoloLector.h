@@ -4,10 +4,11 @@
 // apart, promises nothing on a hostile file: it runs in that process alone, so that its crash,
 // hang or garbage ends the reading and never the program. Plain C++: the reader links no Qt.
 //
-// The reader gets the file's path as its only argument and the socket as its standard input and
-// output. It answers in frames: one byte of kind, the payload's length (four bytes, little
-// endian) and the payload. Numbers in a payload are little endian; a text is its length (two
-// bytes) and its UTF-8 bytes.
+// The reader gets the file's path as its only argument and the socket as descriptor 3
+// (Descriptor); its standard input, output and error lead nowhere, so that what libmdb prints
+// there never mixes with the answers. It answers in frames: one byte of kind, the payload's
+// length (four bytes, little endian) and the payload. Numbers in a payload are little endian; a
+// text is its length (two bytes) and its UTF-8 bytes.
 //
 //   'H' hello, once, first: the Jet version (one byte: 0 Jet 3, 1 Jet 4, 2 later), the number of
 //       tables (two bytes) and their names as the catalogue spells them.
@@ -32,6 +33,8 @@ namespace ProtocoloLector {
 
 // The name of the reader's program, found beside the running program.
 inline constexpr const char* Programa = "velmora-lectormdb";
+// The reader's descriptor for the socket.
+inline constexpr int Descriptor = 3;
 
 enum Trama : std::uint8_t { Hola = 'H', Columnas = 'K', Fila = 'F', FinTabla = 'Z', Error = 'X' };
 enum Peticion : std::uint8_t { PideColumnas = 'C', PideFilas = 'R' };

@@ -665,6 +665,11 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         {"phantom", "La tabla APUNTES del archivo antiguo está dañada: tiene más filas de las 3 que declara."},
         {"extra", "La tabla APUNTES del archivo antiguo está dañada: tiene más filas de las 2 que declara."},
         {"crack", "La fila 2 de la tabla APUNTES del archivo antiguo está dañada y no se puede leer."},
+        // The precise reason reaches the user, not a protocol broken by a row frame left open.
+        {"size", "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU no tiene el tamaño de su tipo."},
+        // libmdb follows a long value's chain for ever, growing: the reader's bound on memory stops
+        // it at once, and the catalogue is refused.
+        {"lvloop", "No se puede leer el catálogo de tablas del archivo "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -758,7 +763,7 @@ TEST_F(LegacyImportTest, DatesAtTheEndsOfJetsCalendarImportAndOneBeyondItRefuses
     })) << t.prompter.messages().join('|').toStdString();
     EXPECT_EQ(column("SELECT FechaAPU || '|' || EjercicioAPU || '|' || DescripcionAPU FROM APUNTES ORDER BY CodigoAPU"),
               (QStringList{"9999-12-31|9999|Último segundo", "1899-12-29|1899|Antes del día cero", "1753-01-01|1753|Siglo XVIII",
-                           "0100-01-01|100|Primer día"}));
+                           "0100-01-01|100|Primer día", "0100-01-01|100|Primer día a mediodía"}));
 
     MakeOldFile(t.path("VMDB.mdb"), {"--damage", "baddate"});
     expectRefused(
@@ -827,6 +832,30 @@ TEST(MdbSourceTest, AReaderThatCrashesHangsFloodsOrTalksNonsenseIsStoppedAndTheF
     }
 }
 
+// libmdb dumps on its standard output a property record it does not know: the answers have a
+// descriptor of their own, and the file reads as the same file without the records.
+TEST(MdbSourceTest, WhatLibmdbPrintsNeverMixesWithTheAnswers) {
+    TestEnvironment env;
+    const auto readAll = [](const QString& file) {
+        MdbSource source(file);
+        QList<QVariantList> all;
+        for (const char* table : {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"}) {
+            auto rows = source.Rows(QLatin1String(table));
+            while (rows->Next()) all << rows->Values();
+        }
+        return all;
+    };
+    const QList<QVariantList> plain = readAll(MakeOldFile(env.path("plain.mdb")));
+    ASSERT_EQ(plain.size(), 15);
+    const QString odd = MakeOldFile(env.path("VMDB.mdb"), {"--props", "odd"});
+    ASSERT_TRUE(RunProgram("mdb-tables", {odd}).contains(QStringLiteral("0000x"))) << "the records are dumped";
+    try {
+        EXPECT_EQ(readAll(odd), plain);
+    } catch (const VbError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+}
+
 TEST(MdbSourceTest, JetSerialsReadAsTheDatesJetMeansAcrossItsWholeCalendar) {
     const auto at = [](int y, int m, int d, int h, int min, int s) {
         return QVariant(QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC));
@@ -843,11 +872,14 @@ TEST(MdbSourceTest, JetSerialsReadAsTheDatesJetMeansAcrossItsWholeCalendar) {
         {38415.5, at(2005, 3, 4, 12, 0, 0)},
         {0.99999999, QDate(1899, 12, 31)},  // rounded to the second: the next midnight
         {-657434, QDate(100, 1, 1)},
+        {-657434.5, at(100, 1, 1, 12, 0, 0)},  // every instant of the first day, its time counted away from zero
+        {-657434.99998, at(100, 1, 1, 23, 59, 58)},
         {2958465, QDate(9999, 12, 31)},
         {2958465 + 86399.0 / 86400, at(9999, 12, 31, 23, 59, 59)},
         {2958465.999999999, QVariant()},  // rounds into the year 10000
         {2958466, QVariant()},
         {-657435, QVariant()},
+        {-657435.5, QVariant()},
         {std::numeric_limits<double>::quiet_NaN(), QVariant()},
         {std::numeric_limits<double>::infinity(), QVariant()},
         {-1e300, QVariant()},

@@ -22,12 +22,13 @@ QString MakeOldFile(const QString& path, const QStringList& options) {
 
 namespace {
 
-// Python, so that the test states in a few lines what the reader does wrong. The real reader is
-// relayed frame by frame (kind, length, payload) until the first row of APUNTES.
+// Python, so that the test states in a few lines what the reader does wrong. It speaks on the
+// reader's descriptor 3; the real reader, given a socket of its own there, is relayed frame by
+// frame (kind, length, payload) until the first row of APUNTES.
 const char* const kScript = R"py(#!/usr/bin/python3
-import os, random, signal, struct, subprocess, sys, threading, time
+import os, random, signal, socket, struct, subprocess, sys, threading, time
 MODE, READER = "@MODE@", "@READER@"
-out = sys.stdout.buffer
+out = open(3, "wb", closefd=False)
 if MODE == "crash": os.kill(os.getpid(), signal.SIGSEGV)
 if MODE == "exit": sys.exit(0)
 if MODE == "silent": time.sleep(60); sys.exit(0)
@@ -35,16 +36,19 @@ if MODE == "garbage":
     out.write(random.Random(7).randbytes(4096)); out.flush(); time.sleep(60)
 if MODE == "hugeframe":
     out.write(b"H" + struct.pack("<I", 0xFFFFFFF0)); out.flush(); time.sleep(60)
-real = subprocess.Popen([READER, sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+mine, theirs = socket.socketpair()
+real = subprocess.Popen([READER, sys.argv[1]], pass_fds=(3,), preexec_fn=lambda: os.dup2(theirs.fileno(), 3))
+theirs.close()
+answers = mine.makefile("rb")
 def ask():
     while True:
-        data = os.read(0, 4096)
+        data = os.read(3, 4096)
         if not data: break
-        real.stdin.write(data); real.stdin.flush()
+        mine.sendall(data)
 threading.Thread(target=ask, daemon=True).start()
 def frame():
-    head = real.stdout.read(5)
-    return head[:1], real.stdout.read(struct.unpack("<I", head[1:])[0])
+    head = answers.read(5)
+    return head[:1], answers.read(struct.unpack("<I", head[1:])[0])
 def send(kind, body):
     out.write(kind + struct.pack("<I", len(body)) + body); out.flush()
 apuntes = False

@@ -19,7 +19,8 @@ namespace {
 
 namespace P = ProtocoloLector;
 
-// The real reader on `file`, with the program's end of its socket.
+// The real reader on `file`, with the program's end of its socket; the reader's end is its
+// descriptor 3, as the header says.
 class Lector {
 public:
     explicit Lector(const QString& file) {
@@ -30,8 +31,7 @@ public:
         const QByteArray ruta = QFile::encodeName(file);
         posix_spawn_file_actions_t acciones;
         posix_spawn_file_actions_init(&acciones);
-        posix_spawn_file_actions_adddup2(&acciones, par[1], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&acciones, par[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&acciones, par[1], P::Descriptor);
         char* argumentos[] = {const_cast<char*>(programa.constData()), const_cast<char*>(ruta.constData()), nullptr};
         char* entorno[] = {nullptr};
         EXPECT_EQ(posix_spawn(&m_pid, programa.constData(), &acciones, nullptr, argumentos, entorno), 0);

@@ -4,14 +4,16 @@
 No Jet writer is packaged for Debian, so the tests make their own old file, following the page
 layout notes that come with mdbtools (HACKING.md): a database page, one page of usage maps, the
 catalogue MSysObjects on page 2, then one table definition page per table and its data pages.
-No indexes, no long-value pages (memo texts are kept inside the row), plain UCS-2 text.
+No indexes, no long-value pages but where --damage lvloop asks for one (memo texts are kept
+inside the row), plain UCS-2 text.
 
-    make_vmdb.py OUT [--entries N] [--dates far] [--damage KIND]
+    make_vmdb.py OUT [--entries N] [--dates far] [--props odd] [--damage KIND]
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
 APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
-at the ends of Jet's calendar and before 1900 instead. --damage spoils APUNTES as a damaged file
-may hold it:
+at the ends of Jet's calendar and before 1900 instead. --props odd gives every catalogue entry a property record that is not
+of a kind libmdb knows (it dumps such a record on its standard output). --damage spoils the file
+as a damaged file may hold it:
     phantom   its data page claims two rows more than it holds
     extra     its definition declares one row fewer than its pages hold
     crack     its second row says it has more variable columns than the row can hold, and the
@@ -20,6 +22,9 @@ may hold it:
               (what Access leaves after a deletion: not damage)
     baddate   its second row's date is the day after 9999-12-31, beyond Jet's calendar
     oddtype   its column DescripcionAPU is of a type (0x11) no Jet version defines
+    size      APUNTES's definition declares 4 bytes for ImporteAPU, whose type takes 8
+    lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
+              chain goes on to itself for ever
 """
 
 import datetime
@@ -80,16 +85,50 @@ def jet_date(value):
     return delta.days + delta.seconds / 86400.0
 
 
-def encode(kind, value):
+class Loop:
+    """A long value whose chain goes on to itself for ever."""
+
+
+class LongValues:
+    """The long-value pages, one row each, numbered from `first`."""
+    def __init__(self, first):
+        self.first, self.pages = first, []
+
+    def page_row(self, data):
+        self.pages.append(data)
+        return (self.first + len(self.pages) - 1) << 8
+
+    def loop(self):
+        """A chain whose one row goes on to itself."""
+        pointer = (self.first + len(self.pages)) << 8
+        self.page_row(struct.pack("<I", pointer) + b"KKD\0" + bytes(3996))
+        return struct.pack("<III", 100000, pointer, 0)
+
+    def page(self, data):
+        page = bytearray(PAGE)
+        page[0], page[1] = 1, 1
+        page[4:8] = b"LVAL"
+        struct.pack_into("<H", page, 12, 1)
+        struct.pack_into("<H", page, 14, PAGE - len(data))
+        page[PAGE - len(data):] = data
+        struct.pack_into("<H", page, 2, PAGE - len(data) - 16)
+        return bytes(page)
+
+
+def encode(kind, value, name="", longs=None):
     if kind == BYTE: return struct.pack("<B", value)
     if kind == INT: return struct.pack("<h", value)
     if kind == LONG: return struct.pack("<i", value)
     if kind == MONEY: return struct.pack("<q", money(value))
-    if kind == DOUBLE: return struct.pack("<d", value)
+    if kind == DOUBLE: return struct.pack("<d", float(value))
     if kind == DATE: return struct.pack("<d", jet_date(value))
     if kind == TEXT: return ucs2(value)
-    if kind == MEMO:   # kept in the row: length with the "inline" flag, no long-value page
-        data = ucs2(value)
+    if kind in (MEMO, OLE):
+        if isinstance(value, bytes):   # a record stored as it is
+            return struct.pack("<III", len(value) | 0x80000000, 0, 0) + value
+        if isinstance(value, Loop):
+            return longs.loop()
+        data = ucs2(value)   # kept in the row: length with the "inline" flag
         return struct.pack("<III", len(data) | 0x80000000, 0, 0) + data
     raise ValueError(kind)
 
@@ -105,21 +144,21 @@ class Table:
             else:
                 self.var.append((number, kind))
         self.fixed_len = offset
-        self.rows = []
+        self.declared_sizes = {}
 
-    def row(self, values):
+    def row(self, values, longs=None):
         present = [v is not None for v in values]
         fixed = bytearray(self.fixed_len)
         for number, kind, offset in self.fixed:
             if values[number] is not None:
-                data = encode(kind, values[number])
+                data = encode(kind, values[number], self.columns[number][0])
                 fixed[offset:offset + len(data)] = data
         body = bytearray(struct.pack("<H", len(self.columns))) + fixed
         starts = []
         for number, kind in self.var:
             starts.append(len(body))
             if values[number] is not None:
-                body += encode(kind, values[number])
+                body += encode(kind, values[number], self.columns[number][0], longs)
         mask = bytearray((len(self.columns) + 7) // 8)
         for number, flag in enumerate(present):
             if flag: mask[number // 8] |= 1 << (number % 8)
@@ -143,7 +182,8 @@ class Table:
             struct.pack_into("<HHH", entry, 5, number, var_index.get(number, 0), number)
             if kind in (TEXT, MEMO): struct.pack_into("<H", entry, 11, 0x409)
             entry[15] = (0x01 if number in fixed_at else 0) | 0x02
-            struct.pack_into("<HH", entry, 21, fixed_at.get(number, 0), FIXED_SIZE.get(kind, size * 2))
+            declared = self.declared_sizes.get(number, FIXED_SIZE.get(kind, size * 2))
+            struct.pack_into("<HH", entry, 21, fixed_at.get(number, 0), declared)
             cols += bytes(entry)
             names += struct.pack("<H", len(ucs2(cname))) + ucs2(cname)
         page = bytes(head) + cols + names + b"\xff\xff"
@@ -201,23 +241,31 @@ def spoil(kind, table, rows, groups):
         mask = (len(table.columns) + 7) // 8
         struct.pack_into("<H", row, len(row) - mask - 2, 0x7FFF)
         groups[0][1] = bytes(row)
+    if kind == "size":
+        table.declared_sizes = {4: 4}
     if kind in ("crack", "extra", "deleted"):
         declared -= 1
     return declared
 
 
-def build(tables_rows, damage=None):
+def lay_out(tables_rows, damage, options, longs):
+    """The file's pages up to the first long-value page, and that page's number."""
     catalog = Table("MSysObjects", [("Id", LONG, 0), ("Name", TEXT, 128), ("Type", INT, 0), ("Flags", LONG, 0),
                                     ("LvProp", OLE, 0)], system=True)
-    user = [Table(name, cols) for name, cols in TABLES]
+    user = [Table(name, list(cols)) for name, cols in TABLES]
     first_tdef = 3
-    catalog_rows = [catalog.row((first_tdef + i, t.name, 1, 0, None)) for i, t in enumerate(user)]
+    props = [None] * len(user)
+    if options.get("--props") == "odd":
+        props = [b"ODD\0" + bytes(range(256)) * 2] * len(user)
+    if damage == "lvloop":
+        props[0] = Loop()
+    catalog_rows = [catalog.row((first_tdef + i, t.name, 1, 0, props[i]), longs) for i, t in enumerate(user)]
     # Pages: 0 database, 1 usage maps, 2 catalogue definition, then the table definitions, the
-    # catalogue's data and each table's data.
+    # catalogue's data and each table's data; the long-value pages come last.
     owners = [(2, catalog, split(catalog_rows))]
     declared = {}
     for i, t in enumerate(user):
-        groups = split([t.row(v) for v in tables_rows.get(t.name, [])])
+        groups = split([t.row(v, longs) for v in tables_rows.get(t.name, [])])
         declared[t.name] = sum(len(g) for g in groups)
         if damage and t.name == "APUNTES":
             declared[t.name] = spoil(damage, t, tables_rows[t.name], groups)
@@ -248,7 +296,19 @@ def build(tables_rows, damage=None):
             pages[numbers[0]] = bytes(page)
     assert len(split(maps)) == 1, "too many pages for one usage-map page"
     pages[1] = data_page(0, maps)
-    return b"".join(pages[n] for n in range(next_page))
+    return b"".join(pages[n] for n in range(next_page)), next_page
+
+
+def build(tables_rows, damage=None, options={}):
+    # The long values' page numbers are known once the other pages are counted: a row's size
+    # does not depend on them, so a second pass lays the same pages out with the right numbers.
+    first = 0
+    while True:
+        longs = LongValues(first)
+        pages, next_page = lay_out(tables_rows, damage, options, longs)
+        if next_page == first:
+            return pages + b"".join(longs.page(data) for data in longs.pages)
+        first = next_page
 
 
 def entries(count):
@@ -261,11 +321,12 @@ def entries(count):
 FAR_DATES = [(1, D(9999, 12, 31, 23, 59, 59), "NOMINA", "Último segundo", "1", 9999, None),
              (2, D(1899, 12, 29, 6), "LUZ", "Antes del día cero", "2", 1899, None),
              (3, D(1753, 1, 1), "AÑOS", "Siglo XVIII", "3", 1753, None),
-             (4, D(100, 1, 1), "LUZ", "Primer día", "4", 100, None)]
+             (4, D(100, 1, 1), "LUZ", "Primer día", "4", 100, None),
+             (5, D(100, 1, 1, 12, 30), "LUZ", "Primer día a mediodía", "5", 100, None)]
 
 
 def main(argv):
-    rows, damage, args = dict(SAMPLE), None, argv[2:]
+    rows, damage, options, args = dict(SAMPLE), None, {}, argv[2:]
     if len(argv) < 2 or len(args) % 2:
         sys.exit(__doc__)
     for option, value in zip(args[::2], args[1::2]):
@@ -273,12 +334,14 @@ def main(argv):
             rows["APUNTES"] = entries(int(value))
         elif option == "--dates" and value == "far":
             rows["APUNTES"] = FAR_DATES
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype"):
+        elif option == "--props" and value == "odd":
+            options[option] = value
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop"):
             damage = value
         else:
             sys.exit(__doc__)
     with open(argv[1], "wb") as out:
-        out.write(build(rows, damage))
+        out.write(build(rows, damage, options))
 
 
 if __name__ == "__main__":
