@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -24,9 +25,6 @@ namespace LectorMdb {
 namespace P = ProtocoloLector;
 
 namespace {
-
-// The flag of a deleted row in a data page's list of row offsets.
-constexpr int kFilaBorrada = 0x4000;
 
 // Frames are built in one buffer and sent whole at the end of each answer.
 class Escritor {
@@ -109,6 +107,24 @@ bool LeerTodo(int fd, void* p, size_t n) {
     return true;
 }
 
+std::uint16_t U16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+// A row offset of a data page, with its flags: the row was deleted, or its place holds only a
+// pointer to the row on another page (which libmdb would take apart as the row itself).
+constexpr int kFilaBorrada = 0x4000;
+constexpr int kFilaRemitida = 0x8000;
+constexpr int kPosicion = 0x1fff;
+
+// Where row `fila` of a page lies, as libmdb finds it: from its offset to the offset of the row
+// before it (the first ends with the page). False when that is no place for a row: before the
+// end of the page's list of offsets, past the page, or empty.
+bool Lugar(const unsigned char* pagina, int tamano, int rco, int fila, int& inicio, int& fin) {
+    const int filas = U16(pagina + rco);
+    if (fila >= filas || rco + 2 + 2 * filas > tamano) return false;
+    inicio = U16(pagina + rco + 2 + 2 * fila) & kPosicion;
+    fin = fila == 0 ? tamano : U16(pagina + rco + 2 * fila) & kPosicion;
+    return inicio >= rco + 2 + 2 * filas && inicio < fin && fin <= tamano;
+}
+
 struct Columna {
     MdbColumn* mdb = nullptr;
     int tipo = 0;
@@ -116,6 +132,80 @@ struct Columna {
     std::vector<char> texto;
     int largo = 0;
 };
+
+// What libmdb takes on trust in a table's definition: columns that share bytes of the row's
+// fixed part or one place of its list of variable ones, a fixed-size type kept among the
+// variable ones (or the reverse), a count of columns no Jet table has.
+bool DefinicionSana(MdbTableDef* tabla, const std::vector<Columna>& columnas) {
+    if (columnas.empty() || columnas.size() > 255) return false;
+    std::vector<std::pair<int, int>> fijas;
+    std::vector<unsigned> variables;
+    for (const Columna& c : columnas) {
+        const bool texto = c.tipo == P::Texto || c.tipo == P::Memo;
+        if ((c.tamano > 0 && !c.mdb->is_fixed) || (texto && c.mdb->is_fixed)) return false;
+        if (c.mdb->is_fixed) {
+            const int bytes = c.tamano > 0 ? c.tamano : c.mdb->col_size;
+            if (bytes > 0) fijas.emplace_back(c.mdb->fixed_offset, c.mdb->fixed_offset + bytes);
+        } else {
+            variables.push_back(c.mdb->var_col_num);
+        }
+    }
+    if (variables.size() != tabla->num_var_cols) return false;
+    std::sort(fijas.begin(), fijas.end());
+    for (size_t i = 1; i < fijas.size(); ++i)
+        if (fijas[i].first < fijas[i - 1].second) return false;
+    std::sort(variables.begin(), variables.end());
+    return std::adjacent_find(variables.begin(), variables.end()) == variables.end();
+}
+
+// What libmdb does not check of a row before it takes it apart (Jet 4 rows: the column count,
+// the fixed part, the variable part with its list of where each value starts and its end, the
+// list's count and the null mask): a column count between 1 and the table's, a list of variable
+// values inside the row and in order, each fixed column inside the row's fixed part, each
+// variable column's place below the row's count of them.
+bool FilaSana(MdbTableDef* tabla, const std::vector<Columna>& columnas, const unsigned char* fila, int tamano) {
+    MdbHandle* mdb = tabla->entry->mdb;
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    const int cuenta = jet3 ? 1 : 2;
+    if (tamano <= cuenta) return false;
+    const int columnasFila = jet3 ? fila[0] : U16(fila);
+    if (columnasFila < 1 || columnasFila > int(tabla->num_cols)) return false;
+    const int mascara = (columnasFila + 7) / 8;
+    int variablesFila = 0;
+    int finFijas = tamano - mascara;
+    if (tabla->num_var_cols > 0) {
+        if (cuenta + mascara + (jet3 ? 1 : 2) > tamano) return false;
+        variablesFila = jet3 ? fila[tamano - mascara - 1] : U16(fila + tamano - mascara - 2);
+        if (variablesFila > columnasFila) return false;
+        if (jet3) {
+            // Jet 3 keeps one byte per start and a table of jumps: only its size is bounded here.
+            finFijas = tamano - mascara - 1 - (variablesFila + 1);
+        } else {
+            const int lista = tamano - mascara - 2 - 2 * (variablesFila + 1);
+            if (lista < cuenta) return false;
+            int antes = cuenta;
+            for (int k = 0; k <= variablesFila; ++k) {
+                const int desde = U16(fila + tamano - mascara - 4 - 2 * k);
+                if (desde < antes || desde > lista) return false;
+                antes = desde;
+            }
+            finFijas = U16(fila + tamano - mascara - 4);
+        }
+        if (finFijas < cuenta) return false;
+    }
+    int fijas = 0;
+    const int fijasFila = columnasFila - variablesFila;
+    for (const Columna& c : columnas) {
+        if (c.mdb->is_fixed) {
+            if (fijas++ >= fijasFila) continue;
+            const int bytes = c.tamano > 0 ? c.tamano : c.mdb->col_size;
+            if (c.mdb->fixed_offset < 0 || cuenta + c.mdb->fixed_offset + bytes > finFijas) return false;
+        } else if (int(c.mdb->var_col_num) >= variablesFila) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The rows of `tabla` as 'F' frames and 'Z'. False when the reading ends: the program is gone, or
 // an 'X' said why the rows stop.
@@ -134,37 +224,48 @@ bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
         c.texto.assign(P::MaxTexto, '\0');
         mdb_bind_column(tabla, i + 1, c.texto.data(), &c.largo);
     }
+    if (!DefinicionSana(tabla, columnas)) return w.Fallo(P::TablaIlegible);
     mdb_rewind_table(tabla);
     // libmdb reads no row of a table that declares none: it is told the largest count instead.
     const std::uint32_t declaradas = tabla->num_rows;
     tabla->num_rows = std::numeric_limits<unsigned int>::max();
     const int tamanoPagina = int(mdb->fmt->pg_size);
+    const int rco = mdb->fmt->row_count_offset;
     std::uint32_t leidas = 0;
+    std::vector<std::pair<int, int>> ocupado;
     // libmdb answers a page it cannot read as the end of the rows: a table that ends before the
     // rows its definition declares is damaged or cut short.
     while (mdb_read_next_dpg(tabla)) {
-        const int filasPagina = mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset);
+        const unsigned char* pagina = mdb->pg_buf;
+        const int filasPagina = U16(pagina + rco);
+        ocupado.clear();
         for (int fila = 0; fila < filasPagina; ++fila) {
-            int inicio = 0;
-            size_t largo = 0;
-            const bool hallada = mdb_find_row(mdb, fila, &inicio, &largo) == 0;
+            const int marca = rco + 2 + 2 * fila + 2 <= tamanoPagina ? U16(pagina + rco + 2 + 2 * fila) : 0;
             // A deleted row keeps its place in the page's list, marked: Access counts it no more.
-            if (hallada && (inicio & kFilaBorrada)) continue;
-            if (!hallada || largo == 0) return w.Fallo(P::FilaIlegible, leidas + 1);
+            if (marca & kFilaBorrada) continue;
             // More live rows than the table declares: what the page claims beyond them is no data.
             if (leidas >= declaradas) return w.Fallo(P::FilasDeMas, leidas + 1, declaradas);
+            int inicio = 0, fin = 0;
+            if (!Lugar(pagina, tamanoPagina, rco, fila, inicio, fin) || (marca & kFilaRemitida))
+                return w.Fallo(P::FilaIlegible, leidas + 1);
+            // Two rows that share bytes would each read the other's.
+            for (const auto& [desde, hasta] : ocupado)
+                if (inicio < hasta && desde < fin) return w.Fallo(P::FilaIlegible, leidas + 1);
+            ocupado.emplace_back(inicio, fin);
+            if (!FilaSana(tabla, columnas, pagina + inicio, fin - inicio)) return w.Fallo(P::FilaIlegible, leidas + 1);
             // A row libmdb cannot take apart it only warns of on the terminal: here it is damage.
             if (!mdb_read_row(tabla, unsigned(fila))) return w.Fallo(P::FilaIlegible, leidas + 1);
             ++leidas;
             w.Empezar(P::Fila);
             for (const Columna& c : columnas) {
+                // libmdb leaves the fetched row in its page buffer and notes where each value lies.
+                const int desde = c.mdb->cur_value_start;
+                const int bytes = c.mdb->cur_value_len;
+                const bool enLaFila = bytes == 0 || (desde >= inicio && bytes > 0 && desde + bytes <= fin);
                 if (c.tamano > 0) {
-                    // libmdb leaves the fetched row in its page buffer and notes where each value lies.
-                    const int desde = c.mdb->cur_value_start;
-                    const int bytes = c.mdb->cur_value_len;
                     if (bytes == 0) {
                         w.Byte(0);
-                    } else if (bytes != c.tamano || desde < 0 || desde + bytes > tamanoPagina) {
+                    } else if (bytes != c.tamano || !enLaFila) {
                         return w.Fallo(P::TamanoMalo, leidas, 0, c.mdb->name);
                     } else {
                         w.Byte(1);
@@ -174,10 +275,10 @@ bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
                     // An empty value is stored as null: the old program kept no empty texts apart.
                     w.Byte(0);
                 } else {
-                    const auto bytes = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
+                    const auto bytesTexto = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
                     w.Byte(1);
-                    w.U32(bytes);
-                    w.Bytes(c.texto.data(), bytes);
+                    w.U32(bytesTexto);
+                    w.Bytes(c.texto.data(), bytesTexto);
                 }
             }
             w.Terminar();

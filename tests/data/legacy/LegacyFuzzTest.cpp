@@ -6,6 +6,10 @@
 // fixed seed, so a failure names the page, the offsets and the values that reproduce it; each
 // either reads as the file now says or is refused. A part's mutants are spread over a few tests,
 // so that each keeps far from the test timeout on a loaded machine and they run side by side.
+//
+// Mutants aimed at what places a value (each row's offset on its data page, each fixed column's
+// offset in its table's definition, each variable column's index): each is refused or reads
+// exactly as the original, never as some other plausible value.
 
 #include "CraftedArchive.h"
 #include "OldFiles.h"
@@ -26,6 +30,18 @@ constexpr int kPagina = 4096;
 constexpr int kMutantes = 520;
 constexpr int kTramos = 4;
 const char* const kTablas[] = {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APPL"};
+// Where Jet 4 keeps what the aimed mutants change: a data page's row count and its list of row
+// offsets; a table definition's column count and its column entries (no indexes in the
+// generator's file), and in each entry the variable column's index, the flags (0x01: fixed
+// size) and the fixed column's offset.
+constexpr int kFilasPagina = 12;
+constexpr int kColumnasDefinicion = 45;
+constexpr int kEntradas = 63;
+constexpr int kEntrada = 25;
+constexpr int kIndiceVariable = 7;
+constexpr int kBanderas = 15;
+constexpr int kDesplazamientoFijo = 21;
+
 struct Tabla {
     QStringList columnas;
     QList<QVariantList> filas;
@@ -70,8 +86,9 @@ protected:
     int U16(int pagina, int posicion) const { return Pagina(pagina)[posicion] | (Pagina(pagina)[posicion + 1] << 8); }
     int Paginas() const { return int(original.size() / kPagina); }
     // The page's type (1 data, 2 table definition) and, for a data page, the definition it
-    // belongs to (0 for the usage maps, 2 for the catalogue).
+    // belongs to (0 for the usage maps, 2 for the catalogue); long-value pages say "LVAL" there.
     int Tipo(int pagina) const { return Pagina(pagina)[0]; }
+    bool EsValorLargo(int pagina) const { return Tipo(pagina) == 1 && std::memcmp(Pagina(pagina) + 4, "LVAL", 4) == 0; }
     int Duena(int pagina) const { return U16(pagina, 4) | (U16(pagina, 6) << 16); }
     // The table a page belongs to; "" for the usage maps and the catalogue. Definitions follow
     // the catalogue's order from page 3.
@@ -209,5 +226,115 @@ std::vector<Azar> Tramos() {
 INSTANTIATE_TEST_SUITE_P(Parts, LegacyFuzzTest, ::testing::ValuesIn(Tramos()), [](const ::testing::TestParamInfo<Azar>& info) {
     return std::string(info.param.nombre) + "_" + std::to_string(info.param.tramo + 1) + "of" + std::to_string(kTramos);
 });
+
+// ---- Mutants aimed at what places a value ------------------------------------------------------
+
+class LegacyFuzzAimedTest : public LegacyFuzzBase {
+protected:
+    void SetUp() override { Preparar({}); }
+
+    // The 16-bit value at `posicion` of `pagina` set to each of `valores` but its own, one mutant each.
+    void Poner(QList<Mutante>& mutantes, const QString& que, int pagina, int posicion, QList<int> valores) const {
+        const int antes = U16(pagina, posicion);
+        std::sort(valores.begin(), valores.end());
+        valores.erase(std::unique(valores.begin(), valores.end()), valores.end());
+        for (const int v : valores) {
+            if (v == antes || v < 0 || v > 0xffff) continue;
+            const qsizetype i = qsizetype(pagina) * kPagina + posicion;
+            mutantes.append({QStringLiteral("page %1 %2 (offset %3): %4->%5").arg(pagina).arg(que).arg(posicion).arg(antes).arg(v),
+                             {{i, char(v & 0xff)}, {i + 1, char(v >> 8)}}});
+        }
+    }
+
+    // The data pages and the table definitions of the seven tables.
+    QList<int> PaginasDeDatos() const {
+        QList<int> p;
+        for (int n = 1; n < Paginas(); ++n)
+            if (Tipo(n) == 1 && !EsValorLargo(n) && Duena(n) > 2) p << n;
+        return p;
+    }
+    QList<int> Definiciones() const {
+        QList<int> p;
+        for (int n = 3; n < Paginas(); ++n)
+            if (Tipo(n) == 2) p << n;
+        return p;
+    }
+
+    // Each mutant is refused or reads exactly as the original.
+    void RechazadosOExactos(const QList<Mutante>& mutantes) {
+        ASSERT_GT(mutantes.size(), 20);
+        int rechazados = 0;
+        for (const Mutante& m : mutantes) {
+            SCOPED_TRACE(m.receta.toStdString());
+            Lectura leida;
+            if (Rechazado(m, leida)) {
+                ++rechazados;
+                continue;
+            }
+            for (const char* nombre : kTablas)
+                EXPECT_TRUE(leida.value(QLatin1String(nombre)) == esperada.value(QLatin1String(nombre))) << nombre << " reads otherwise";
+        }
+        std::printf("%lld mutants: %d refused, %lld read exactly\n", qint64(mutantes.size()), rechazados,
+                    qint64(mutantes.size()) - rechazados);
+    }
+};
+
+// Each row's offset: into the page's header or its list of offsets, a byte either side, another
+// row's offset, the page's end, the last byte, or marked as pointing elsewhere.
+TEST_F(LegacyFuzzAimedTest, EveryRowOffsetOfEveryTableIsRefusedOrReadsExactly) {
+    QList<Mutante> mutantes;
+    for (const int p : PaginasDeDatos()) {
+        const int filas = U16(p, kFilasPagina);
+        for (int f = 0; f < filas; ++f) {
+            const int posicion = kFilasPagina + 2 + 2 * f;
+            const int desde = U16(p, posicion);
+            QList<int> valores = {0, 8, kFilasPagina + 1 + 2 * filas, desde + 1, desde - 1, kPagina, kPagina - 1, desde | 0x8000};
+            for (int otra = 0; otra < filas; ++otra) valores << U16(p, kFilasPagina + 2 + 2 * otra);
+            Poner(mutantes, QStringLiteral("%1 row %2").arg(TablaDe(p)).arg(f + 1), p, posicion, valores);
+        }
+    }
+    RechazadosOExactos(mutantes);
+}
+
+// Each fixed column's offset in its table's definition: the start of the row's fixed part, a
+// byte either side, where the other fixed columns lie, the end of the fixed part and far beyond.
+TEST_F(LegacyFuzzAimedTest, EveryFixedColumnOffsetOfEveryTableIsRefusedOrReadsExactly) {
+    QList<Mutante> mutantes;
+    for (const int p : Definiciones()) {
+        const int columnas = U16(p, kColumnasDefinicion);
+        QList<int> fijas;
+        for (int c = 0; c < columnas; ++c)
+            if (Pagina(p)[kEntradas + kEntrada * c + kBanderas] & 0x01) fijas << U16(p, kEntradas + kEntrada * c + kDesplazamientoFijo);
+        for (int c = 0; c < columnas; ++c) {
+            const int entrada = kEntradas + kEntrada * c;
+            if (!(Pagina(p)[entrada + kBanderas] & 0x01)) continue;
+            const int desde = U16(p, entrada + kDesplazamientoFijo);
+            QList<int> valores = fijas + QList<int>{0, 1, desde + 1, desde - 1, 0x7fff};
+            valores << *std::max_element(fijas.cbegin(), fijas.cend()) + 8;
+            Poner(mutantes, QStringLiteral("%1 column %2's offset").arg(TablaDe(p)).arg(c + 1), p, entrada + kDesplazamientoFijo, valores);
+        }
+    }
+    RechazadosOExactos(mutantes);
+}
+
+// Each variable column's index in its table's definition: the other variable columns', one
+// either side, the count of them and beyond.
+TEST_F(LegacyFuzzAimedTest, EveryVariableColumnIndexOfEveryTableIsRefusedOrReadsExactly) {
+    QList<Mutante> mutantes;
+    for (const int p : Definiciones()) {
+        const int columnas = U16(p, kColumnasDefinicion);
+        QList<int> variables;
+        for (int c = 0; c < columnas; ++c)
+            if (!(Pagina(p)[kEntradas + kEntrada * c + kBanderas] & 0x01)) variables << U16(p, kEntradas + kEntrada * c + kIndiceVariable);
+        for (int c = 0; c < columnas; ++c) {
+            const int entrada = kEntradas + kEntrada * c;
+            if (Pagina(p)[entrada + kBanderas] & 0x01) continue;
+            const int indice = U16(p, entrada + kIndiceVariable);
+            QList<int> valores = variables + QList<int>{indice + 1, indice - 1, int(variables.size()), 0xff};
+            Poner(mutantes, QStringLiteral("%1 column %2's index").arg(TablaDe(p)).arg(c + 1), p, entrada + kIndiceVariable, valores);
+        }
+    }
+    RechazadosOExactos(mutantes);
+}
 
 }  // namespace
