@@ -2,6 +2,7 @@
 
 #include "data/legacy/ProtocoloLector.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -108,11 +109,37 @@ bool LeerTodo(int fd, void* p, size_t n) {
 }
 
 std::uint16_t U16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
 // A row offset of a data page, with its flags: the row was deleted, or its place holds only a
 // pointer to the row on another page (which libmdb would take apart as the row itself).
 constexpr int kFilaBorrada = 0x4000;
 constexpr int kFilaRemitida = 0x8000;
 constexpr int kPosicion = 0x1fff;
+
+// The file's pages as they are on disk, for the long values that libmdb would follow without
+// bounds; the reading's page buffer stays libmdb's.
+class Paginas {
+public:
+    Paginas(const char* ruta, int tamano) : m_fd(open(ruta, O_RDONLY | O_CLOEXEC)), m_pagina(size_t(tamano)) {}
+    ~Paginas() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    Paginas(const Paginas&) = delete;
+    Paginas& operator=(const Paginas&) = delete;
+    // Page `n`, or null when the file has none such.
+    const unsigned char* Leer(std::uint32_t n) {
+        const auto tamano = m_pagina.size();
+        const ssize_t r = m_fd < 0 ? -1 : pread(m_fd, m_pagina.data(), tamano, off_t(n) * off_t(tamano));
+        return r == ssize_t(tamano) ? m_pagina.data() : nullptr;
+    }
+
+private:
+    int m_fd;
+    std::vector<unsigned char> m_pagina;
+};
 
 // Where row `fila` of a page lies, as libmdb finds it: from its offset to the offset of the row
 // before it (the first ends with the page). False when that is no place for a row: before the
@@ -125,10 +152,106 @@ bool Lugar(const unsigned char* pagina, int tamano, int rco, int fila, int& inic
     return inicio >= rco + 2 + 2 * filas && inicio < fin && fin <= tamano;
 }
 
+// UTF-16 code units as UTF-8; false on a surrogate without its pair, which no UTF-8 can hold.
+bool Utf8(const std::vector<std::uint16_t>& unidades, std::string& texto) {
+    texto.clear();
+    for (size_t i = 0; i < unidades.size(); ++i) {
+        std::uint32_t c = unidades[i];
+        if (c >= 0xd800 && c <= 0xdfff) {
+            if (c > 0xdbff || i + 1 == unidades.size() || unidades[i + 1] < 0xdc00 || unidades[i + 1] > 0xdfff) return false;
+            c = 0x10000 + ((c - 0xd800) << 10) + (unidades[++i] - 0xdc00);
+        }
+        if (c < 0x80) {
+            texto.push_back(char(c));
+        } else if (c < 0x800) {
+            texto.push_back(char(0xc0 | (c >> 6)));
+            texto.push_back(char(0x80 | (c & 0x3f)));
+        } else if (c < 0x10000) {
+            texto.push_back(char(0xe0 | (c >> 12)));
+            texto.push_back(char(0x80 | ((c >> 6) & 0x3f)));
+            texto.push_back(char(0x80 | (c & 0x3f)));
+        } else {
+            texto.push_back(char(0xf0 | (c >> 18)));
+            texto.push_back(char(0x80 | ((c >> 12) & 0x3f)));
+            texto.push_back(char(0x80 | ((c >> 6) & 0x3f)));
+            texto.push_back(char(0x80 | (c & 0x3f)));
+        }
+    }
+    return true;
+}
+
+// A Jet 4 text as stored: UTF-16 little endian, or, after 0xFF 0xFE, Access's compression (runs
+// of one-byte characters and of two-byte ones, each change of run marked by a zero byte, starting
+// with one-byte ones). Decoded here, not by libmdb, which puts "?" for each half of a character
+// beyond the first 65,536 and cuts a text at its bound without a word. False when the bytes are no
+// whole text.
+bool Jet4Texto(const unsigned char* p, size_t n, std::string& texto) {
+    std::vector<std::uint16_t> unidades;
+    unidades.reserve(n);
+    if (n >= 2 && p[0] == 0xff && p[1] == 0xfe) {
+        bool unByte = true;
+        for (size_t i = 2; i < n;) {
+            if (p[i] == 0) {
+                unByte = !unByte;
+                ++i;
+            } else if (unByte) {
+                unidades.push_back(p[i++]);
+            } else {
+                if (i + 1 >= n) return false;
+                unidades.push_back(U16(p + i));
+                i += 2;
+            }
+        }
+    } else {
+        if (n % 2 != 0) return false;
+        for (size_t i = 0; i < n; i += 2) unidades.push_back(U16(p + i));
+    }
+    return Utf8(unidades, texto) && texto.size() <= P::MaxTexto;
+}
+
+// The bytes of a memo whose value in the row is `valor` (`n` bytes): its 12-byte header says
+// whether the text follows in the row, fills a row of a long-value page, or runs in a chain of
+// such rows, each naming the next. Each step is checked: a chain that comes back on itself or
+// runs past its length, a row that is no row, or a text longer than the program reads, is damage.
+bool Memo(const unsigned char* valor, size_t n, Paginas& paginas, int tamano, int rco, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    if (n < MDB_MEMO_OVERHEAD) return false;
+    const std::uint32_t cabecera = U32(valor);
+    const std::uint32_t largo = cabecera & 0x3fffffff;
+    // A text of more UTF-16 than the longest text the program reads is refused unread.
+    if (largo > 2 * P::MaxTexto) return false;
+    if (cabecera & 0x80000000) {
+        if (largo != n - MDB_MEMO_OVERHEAD) return false;
+        bytes.assign(valor + MDB_MEMO_OVERHEAD, valor + n);
+        return true;
+    }
+    const bool unaPagina = cabecera & 0x40000000;
+    if (!unaPagina && ((cabecera & 0xff000000) != 0 || largo == 0)) return false;
+    std::uint32_t siguiente = U32(valor + 4);
+    while (siguiente != 0) {
+        const unsigned char* pagina = paginas.Leer(siguiente >> 8);
+        int inicio = 0, fin = 0;
+        if (!pagina || pagina[0] != 0x01 || std::memcmp(pagina + 4, "LVAL", 4) != 0) return false;
+        if (U16(pagina + rco + 2 + 2 * int(siguiente & 0xff)) & (kFilaBorrada | kFilaRemitida)) return false;
+        if (!Lugar(pagina, tamano, rco, int(siguiente & 0xff), inicio, fin)) return false;
+        if (unaPagina) {
+            if (size_t(fin - inicio) < largo) return false;
+            bytes.assign(pagina + inicio, pagina + inicio + largo);
+            return true;
+        }
+        // A link of the chain: the next one's page and row, and a part of the text.
+        if (fin - inicio <= 4 || bytes.size() + size_t(fin - inicio - 4) > largo) return false;
+        siguiente = U32(pagina + inicio);
+        bytes.insert(bytes.end(), pagina + inicio + 4, pagina + fin);
+    }
+    return !unaPagina && bytes.size() == largo;
+}
+
 struct Columna {
     MdbColumn* mdb = nullptr;
     int tipo = 0;
-    int tamano = 0;  // bytes of a fixed-size value; 0 for a value bound as text
+    int tamano = 0;          // bytes of a fixed-size value; 0 for a value bound as text
+    bool jet4Texto = false;  // a Jet 4 text or memo, decoded here from the row's bytes
     std::vector<char> texto;
     int largo = 0;
 };
@@ -209,8 +332,9 @@ bool FilaSana(MdbTableDef* tabla, const std::vector<Columna>& columnas, const un
 
 // The rows of `tabla` as 'F' frames and 'Z'. False when the reading ends: the program is gone, or
 // an 'X' said why the rows stop.
-bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
+bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
     MdbHandle* mdb = tabla->entry->mdb;
+    const bool jet4 = mdb->f->jet_version != MDB_VER_JET3;
     const int n = int(tabla->num_cols);
     std::vector<Columna> columnas(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -218,9 +342,10 @@ bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
         c.mdb = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, guint(i)));
         c.tipo = c.mdb->col_type;
         c.tamano = P::TamanoFijo(c.tipo);
-        // Fixed-size values are read from the row after the fetch: no text for them. The program
-        // refuses a type it does not read before any row.
-        if (c.tamano != 0) continue;
+        c.jet4Texto = jet4 && (c.tipo == P::Texto || c.tipo == P::Memo);
+        // Fixed-size values and Jet 4 texts are read from the row after the fetch: no text for
+        // them. The program refuses a type it does not read before any row.
+        if (c.tamano != 0 || c.jet4Texto) continue;
         c.texto.assign(P::MaxTexto, '\0');
         mdb_bind_column(tabla, i + 1, c.texto.data(), &c.largo);
     }
@@ -232,6 +357,8 @@ bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
     const int tamanoPagina = int(mdb->fmt->pg_size);
     const int rco = mdb->fmt->row_count_offset;
     std::uint32_t leidas = 0;
+    std::string texto;
+    std::vector<unsigned char> memo;
     std::vector<std::pair<int, int>> ocupado;
     // libmdb answers a page it cannot read as the end of the rows: a table that ends before the
     // rows its definition declares is damaged or cut short.
@@ -271,8 +398,28 @@ bool EnviarFilas(MdbTableDef* tabla, Escritor& w) {
                         w.Byte(1);
                         w.Bytes(mdb->pg_buf + desde, size_t(bytes));
                     }
-                } else if (c.tamano < 0 || c.largo <= 0) {
+                } else if (c.jet4Texto) {
                     // An empty value is stored as null: the old program kept no empty texts apart.
+                    if (bytes == 0) {
+                        w.Byte(0);
+                        continue;
+                    }
+                    const unsigned char* valor = mdb->pg_buf + desde;
+                    bool leido = enLaFila;
+                    if (leido && c.tipo == P::Memo) {
+                        leido = Memo(valor, size_t(bytes), paginas, tamanoPagina, rco, memo) && Jet4Texto(memo.data(), memo.size(), texto);
+                    } else if (leido) {
+                        leido = Jet4Texto(valor, size_t(bytes), texto);
+                    }
+                    if (!leido) return w.Fallo(P::TextoIlegible, leidas, 0, c.mdb->name);
+                    if (texto.empty()) {
+                        w.Byte(0);
+                    } else {
+                        w.Byte(1);
+                        w.U32(std::uint32_t(texto.size()));
+                        w.Bytes(texto.data(), texto.size());
+                    }
+                } else if (c.tamano < 0 || c.largo <= 0) {
                     w.Byte(0);
                 } else {
                     const auto bytesTexto = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
@@ -306,7 +453,7 @@ MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
 }
 
 // Answers one request. False when the reading ends (the program is gone, or the table stopped it).
-bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, std::size_t memoria, Escritor& w) {
+bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, Paginas& paginas, std::size_t memoria, Escritor& w) {
     MdbCatalogEntry* entrada = Buscar(mdb, nombre);
     MdbTableDef* tabla = entrada ? mdb_read_table(entrada) : nullptr;
     if (!tabla || !mdb_read_columns(tabla) || MemoriaAgotada(memoria)) {
@@ -327,7 +474,7 @@ bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, 
         // Every type of the table is one the program reads, or it refuses the table here.
         for (guint i = 0; i < tabla->num_cols; ++i)
             if (P::TamanoFijo(static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i))->col_type) < 0) sigue = false;
-        sigue = sigue ? EnviarFilas(tabla, w) : w.Enviar();
+        sigue = sigue ? EnviarFilas(tabla, paginas, w) : w.Enviar();
     } else {
         sigue = w.Enviar();
     }
@@ -389,6 +536,7 @@ void Servir(const char* ruta, int entrada, int salida, std::size_t memoria) {
     Escritor w(salida);
     MdbHandle* mdb = Abrir(ruta, memoria, w);
     if (!mdb) return;
+    Paginas paginas(ruta, int(mdb->fmt->pg_size));
     for (;;) {
         unsigned char cabecera[3];
         if (!LeerTodo(entrada, cabecera, sizeof cabecera)) break;
@@ -396,7 +544,7 @@ void Servir(const char* ruta, int entrada, int salida, std::size_t memoria) {
         if (!LeerTodo(entrada, nombre.data(), nombre.size())) break;
         const auto peticion = P::Peticion(cabecera[0]);
         if (peticion != P::PideColumnas && peticion != P::PideFilas) break;
-        if (!Responder(mdb, peticion, nombre, memoria, w)) break;
+        if (!Responder(mdb, peticion, nombre, paginas, memoria, w)) break;
     }
     mdb_close(mdb);
 }

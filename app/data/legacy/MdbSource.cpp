@@ -294,6 +294,10 @@ void MdbSource::Canal::Fallo(const QByteArray& datos, const QString& tabla) {
             d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
                 QStringLiteral(" no tiene el tamaño de su tipo.");
             break;
+        case P::TextoIlegible:
+            d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
+                QStringLiteral(" tiene un texto que no se puede leer entero.");
+            break;
         default:
             Roto();
     }

@@ -2,7 +2,7 @@
 // the reader reaches this process.
 //
 // Random mutants, one part of the file at a time (table definitions, usage maps, data pages,
-// catalogue): each changes one to three bytes of one page, chosen by the part's
+// catalogue, long-value pages): each changes one to three bytes of one page, chosen by the part's
 // fixed seed, so a failure names the page, the offsets and the values that reproduce it; each
 // either reads as the file now says or is refused. A part's mutants are spread over a few tests,
 // so that each keeps far from the test timeout on a loaded machine and they run side by side.
@@ -65,7 +65,7 @@ Lectura Leer(const QString& ruta) {
     return lectura;
 }
 
-enum class Parte { Definiciones, Mapas, Datos, Catalogo };
+enum class Parte { Definiciones, Mapas, Datos, Catalogo, ValoresLargos };
 
 // A mutant: what it changes, said so that it can be made again, and the bytes it writes where.
 struct Mutante {
@@ -91,8 +91,9 @@ protected:
     bool EsValorLargo(int pagina) const { return Tipo(pagina) == 1 && std::memcmp(Pagina(pagina) + 4, "LVAL", 4) == 0; }
     int Duena(int pagina) const { return U16(pagina, 4) | (U16(pagina, 6) << 16); }
     // The table a page belongs to; "" for the usage maps and the catalogue. Definitions follow
-    // the catalogue's order from page 3.
+    // the catalogue's order from page 3; the generator keeps only APPL's notes on long-value pages.
     QString TablaDe(int pagina) const {
+        if (EsValorLargo(pagina)) return QStringLiteral("APPL");
         const int definicion = Tipo(pagina) == 2 ? pagina : Duena(pagina);
         const int i = definicion - 3;
         return i >= 0 && i < int(std::size(kTablas)) ? QLatin1String(kTablas[i]) : QString();
@@ -135,15 +136,17 @@ void PrintTo(const Azar& a, std::ostream* os) { *os << a.nombre << ' ' << a.tram
 
 class LegacyFuzzTest : public LegacyFuzzBase, public ::testing::WithParamInterface<Azar> {
 protected:
-    void SetUp() override { Preparar({}); }
+    void SetUp() override { Preparar(GetParam().parte == Parte::ValoresLargos ? QStringList{"--memos", "long"} : QStringList()); }
 
     QList<int> PaginasDe(Parte parte) const {
         QList<int> paginas;
         for (int p = 1; p < Paginas(); ++p) {
-            const bool es = parte == Parte::Definiciones ? Tipo(p) == 2
-                            : parte == Parte::Mapas      ? Tipo(p) == 1 && Duena(p) == 0
-                            : parte == Parte::Catalogo   ? Tipo(p) == 1 && Duena(p) == 2
-                                                         : Tipo(p) == 1 && Duena(p) > 2;
+            const bool es = parte == Parte::Definiciones    ? Tipo(p) == 2
+                            : parte == Parte::ValoresLargos ? EsValorLargo(p)
+                            : EsValorLargo(p)               ? false
+                            : parte == Parte::Mapas         ? Tipo(p) == 1 && Duena(p) == 0
+                            : parte == Parte::Catalogo      ? Tipo(p) == 1 && Duena(p) == 2
+                                                            : Tipo(p) == 1 && Duena(p) > 2;
             if (es) paginas << p;
         }
         return paginas;
@@ -216,7 +219,8 @@ std::vector<Azar> Tramos() {
     } partes[] = {{Parte::Definiciones, "TableDefinitions", 1},
                   {Parte::Mapas, "UsageMaps", 2},
                   {Parte::Datos, "DataPages", 3},
-                  {Parte::Catalogo, "Catalogue", 4}};
+                  {Parte::Catalogo, "Catalogue", 4},
+                  {Parte::ValoresLargos, "LongValuePages", 5}};
     std::vector<Azar> tramos;
     for (const auto& p : partes)
         for (int t = 0; t < kTramos; ++t) tramos.push_back({p.parte, p.nombre, p.semilla, t});

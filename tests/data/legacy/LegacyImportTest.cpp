@@ -667,6 +667,9 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         {"crack", "La fila 2 de la tabla APUNTES del archivo antiguo está dañada y no se puede leer."},
         // The precise reason reaches the user, not a protocol broken by a row frame left open.
         {"size", "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU no tiene el tamaño de su tipo."},
+        {"surrogate",
+         "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna DescripcionAPU tiene un texto que no se puede leer "
+         "entero."},
         // libmdb follows a long value's chain for ever, growing: the reader's bound on memory stops
         // it at once, and the catalogue is refused.
         {"lvloop", "No se puede leer el catálogo de tablas del archivo "},
@@ -769,6 +772,38 @@ TEST_F(LegacyImportTest, DatesAtTheEndsOfJetsCalendarImportAndOneBeyondItRefuses
     expectRefused(
         "La fila 2 de la tabla APUNTES del archivo antiguo está dañada: la columna FechaAPU tiene una fecha fuera del calendario, del "
         "año 100 al 9999 (número de serie 2958466).");
+}
+
+// A character beyond the first 65,536 takes two UTF-16 units: libmdb's conversion put "?" for
+// each. The texts arrive whole, in the row and on long-value pages alike.
+TEST_F(LegacyImportTest, TextsWithCharactersBeyondTheFirst65536ArriveWhole) {
+    MakeOldFile(t.path("VMDB.mdb"), {"--texts", "astral"});
+    t.prompter.answer(Vb::Yes);
+    ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& c) {
+        c = QStringLiteral("CAJA");
+        return true;
+    })) << t.prompter.messages().join('|').toStdString();
+    EXPECT_EQ(column("SELECT DescripcionAPU FROM APUNTES ORDER BY CodigoAPU LIMIT 1"), QStringList{QStringLiteral("Regalo 🎁 de marzo")});
+    {
+        MdbSource source(t.path("VMDB.mdb"));
+        auto rows = source.Rows("APUNTES");
+        ASSERT_TRUE(rows->Next());
+        EXPECT_EQ(rows->Values()[6].toString(), QStringLiteral("nota 😀"));
+    }
+
+    // Notes on a long-value page of their own and in a chain of four, as mdbtools reads them but
+    // for the characters it cannot convert.
+    MakeOldFile(t.path("VMDB.mdb"), {"--memos", "long"});
+    MdbSource source(t.path("VMDB.mdb"));
+    auto rows = source.Rows("APPL");
+    QStringList notes;
+    while (rows->Next()) notes << rows->Values()[6].toString();
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("Nota larga, ").repeated(150), QStringLiteral("periódico 😀 ").repeated(600)}));
+    QStringList exported;
+    for (const QString& line :
+         RunProgram("mdb-export", {"-H", "-Q", "-d", "|", t.path("VMDB.mdb"), "APPL"}).split('\n', Qt::SkipEmptyParts))
+        exported << line.section(QLatin1Char('|'), 6);
+    EXPECT_EQ(exported, (QStringList{notes[0], QString(notes[1]).replace(QStringLiteral("😀"), QStringLiteral("??"))}));
 }
 
 TEST_F(LegacyImportTest, AColumnOfATypeTheReaderDoesNotKnowIsRefusedNamingTableAndColumn) {

@@ -4,14 +4,18 @@
 No Jet writer is packaged for Debian, so the tests make their own old file, following the page
 layout notes that come with mdbtools (HACKING.md): a database page, one page of usage maps, the
 catalogue MSysObjects on page 2, then one table definition page per table and its data pages.
-No indexes, no long-value pages but where --damage lvloop asks for one (memo texts are kept
-inside the row), plain UCS-2 text.
+No indexes; memo texts are kept inside the row unless --memos long says otherwise; plain UCS-2
+text, except the concepts' descriptions, which are stored compressed as Access stores them.
 
-    make_vmdb.py OUT [--entries N] [--dates far] [--props odd] [--damage KIND]
+    make_vmdb.py OUT [--entries N] [--dates far] [--memos long] [--texts astral] [--props odd]
+                     [--damage KIND]
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
 APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
-at the ends of Jet's calendar and before 1900 instead. --props odd gives every catalogue entry a property record that is not
+at the ends of Jet's calendar and before 1900 instead. --memos long keeps APPL's two notes on
+long-value pages, one on a page of its own and one in a chain of four. --texts astral gives
+APUNTES's first row a description and a note with characters beyond the first 65,536 (two UTF-16
+units each). --props odd gives every catalogue entry a property record that is not
 of a kind libmdb knows (it dumps such a record on its standard output). --damage spoils the file
 as a damaged file may hold it:
     phantom   its data page claims two rows more than it holds
@@ -23,6 +27,7 @@ as a damaged file may hold it:
     baddate   its second row's date is the day after 9999-12-31, beyond Jet's calendar
     oddtype   its column DescripcionAPU is of a type (0x11) no Jet version defines
     size      APUNTES's definition declares 4 bytes for ImporteAPU, whose type takes 8
+    surrogate its first row's description holds half of a character beyond the first 65,536
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
 """
@@ -64,8 +69,12 @@ SAMPLE = {
 }
 
 
+# Text columns stored with Unicode compression.
+COMPRESSED = {"descripcioncon"}
+
+
 def ucs2(text):
-    return text.encode("utf-16-le")
+    return text.encode("utf-16-le", "surrogatepass")
 
 
 def money(text):
@@ -85,6 +94,29 @@ def jet_date(value):
     return delta.days + delta.seconds / 86400.0
 
 
+def compressed(text):
+    """The text as Access stores it with Unicode compression: 0xFF 0xFE, then runs of one-byte
+    characters and of two-byte ones, each change of run marked by a zero byte; None when a
+    character cannot be stored so (a zero byte in it)."""
+    out, one_byte = bytearray(b"\xff\xfe"), True
+    for ch in text:
+        code = ch.encode("utf-16-le")
+        if b"\0" in code or len(code) != 2:
+            return None
+        fits = code[1] == 0
+        if fits != one_byte:
+            out.append(0)
+            one_byte = fits
+        out += code[:1] if fits else code
+    return bytes(out)
+
+
+class Long:
+    """A memo value kept on long-value pages: `chunks` 1 is one page of its own, more a chain."""
+    def __init__(self, text, chunks=1):
+        self.text, self.chunks = text, chunks
+
+
 class Loop:
     """A long value whose chain goes on to itself for ever."""
 
@@ -97,6 +129,17 @@ class LongValues:
     def page_row(self, data):
         self.pages.append(data)
         return (self.first + len(self.pages) - 1) << 8
+
+    def store(self, data, chunks):
+        if chunks == 1:
+            return struct.pack("<III", len(data) | 0x40000000, self.page_row(data), 0)
+        size = -(-len(data) // chunks)
+        parts = [data[i:i + size] for i in range(0, len(data), size)]
+        # Each row names the next one: the rows are numbered before they are written.
+        pointers = [(self.first + len(self.pages) + i) << 8 for i in range(len(parts))] + [0]
+        for i, part in enumerate(parts):
+            self.page_row(struct.pack("<I", pointers[i + 1]) + part)
+        return struct.pack("<III", len(data), pointers[0], 0)
 
     def loop(self):
         """A chain whose one row goes on to itself."""
@@ -122,10 +165,12 @@ def encode(kind, value, name="", longs=None):
     if kind == MONEY: return struct.pack("<q", money(value))
     if kind == DOUBLE: return struct.pack("<d", float(value))
     if kind == DATE: return struct.pack("<d", jet_date(value))
-    if kind == TEXT: return ucs2(value)
+    if kind == TEXT: return (name.lower() in COMPRESSED and compressed(value)) or ucs2(value)
     if kind in (MEMO, OLE):
         if isinstance(value, bytes):   # a record stored as it is
             return struct.pack("<III", len(value) | 0x80000000, 0, 0) + value
+        if isinstance(value, Long):
+            return longs.store(ucs2(value.text), value.chunks)
         if isinstance(value, Loop):
             return longs.loop()
         data = ucs2(value)   # kept in the row: length with the "inline" flag
@@ -243,6 +288,10 @@ def spoil(kind, table, rows, groups):
         groups[0][1] = bytes(row)
     if kind == "size":
         table.declared_sizes = {4: 4}
+    if kind == "surrogate":
+        values = list(rows[0])
+        values[3] = "Medio \ud83d carácter"
+        groups[0][0] = table.row(values)
     if kind in ("crack", "extra", "deleted"):
         declared -= 1
     return declared
@@ -325,6 +374,10 @@ FAR_DATES = [(1, D(9999, 12, 31, 23, 59, 59), "NOMINA", "Último segundo", "1", 
              (5, D(100, 1, 1, 12, 30), "LUZ", "Primer día a mediodía", "5", 100, None)]
 
 
+# APPL's notes on long-value pages: one on a page of its own, one in a chain of four.
+LONG_NOTES = [Long("Nota larga, " * 150), Long("periódico 😀 " * 600, chunks=4)]
+
+
 def main(argv):
     rows, damage, options, args = dict(SAMPLE), None, {}, argv[2:]
     if len(argv) < 2 or len(args) % 2:
@@ -334,9 +387,14 @@ def main(argv):
             rows["APUNTES"] = entries(int(value))
         elif option == "--dates" and value == "far":
             rows["APUNTES"] = FAR_DATES
+        elif option == "--memos" and value == "long":
+            rows["APPL"] = [tuple(values[:6]) + (note,) for values, note in zip(rows["APPL"], LONG_NOTES)]
+        elif option == "--texts" and value == "astral":
+            rows["APUNTES"] = [tuple(rows["APUNTES"][0][:3]) + ("Regalo 🎁 de marzo",) + tuple(rows["APUNTES"][0][4:6]) +
+                               ("nota 😀",)] + rows["APUNTES"][1:]
         elif option == "--props" and value == "odd":
             options[option] = value
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop"):
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate"):
             damage = value
         else:
             sys.exit(__doc__)
