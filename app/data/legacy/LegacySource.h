@@ -15,6 +15,9 @@
 #include <functional>
 #include <memory>
 
+// What a column of the old file holds, as the file's definition of its table declares it.
+enum class LegacyType { Text, Money, Date, Integer, Number, YesNo, Other };
+
 class LegacyCursor {
 public:
     virtual ~LegacyCursor() = default;
@@ -30,6 +33,8 @@ public:
     virtual bool HasTable(const QString& table) = 0;
     // Column names as the file stores them; raises when the table does not exist.
     virtual QStringList Columns(const QString& table) = 0;
+    // The types of the table's columns, in the order of Columns(); raises when it does not exist.
+    virtual QList<LegacyType> ColumnTypes(const QString& table) = 0;
     // The rows of the table in the order the file stores them; raises when it does not exist.
     virtual std::unique_ptr<LegacyCursor> Rows(const QString& table) = 0;
     // While a read waits for the file, `latido` is called every tenth of a second (a progress

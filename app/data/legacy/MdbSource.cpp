@@ -491,18 +491,62 @@ void MdbSource::terminarFilas() {
     }
 }
 
+namespace {
+
+LegacyType Tipo(int tipo) {
+    switch (tipo) {
+        case P::Texto:
+        case P::Memo:
+            return LegacyType::Text;
+        case P::Moneda:
+            return LegacyType::Money;
+        case P::FechaHora:
+            return LegacyType::Date;
+        case P::Byte:
+        case P::Entero:
+        case P::EnteroLargo:
+            return LegacyType::Integer;
+        case P::Simple:
+        case P::Doble:
+        case P::Numerico:
+            return LegacyType::Number;
+        case P::SiNo:
+            return LegacyType::YesNo;
+        default:
+            return LegacyType::Other;
+    }
+}
+
+QList<LegacyType> Tipos(const QList<int>& tipos) {
+    QList<LegacyType> t;
+    for (const int tipo : tipos) t << Tipo(tipo);
+    return t;
+}
+
+}  // namespace
+
 QStringList MdbSource::Columns(const QString& table) {
     const QString nombre = nombreEnCatalogo(table);
     terminarFilas();
     m_canal->Pedir(P::PideColumnas, nombre);
-    return leerColumnas(*m_canal, table).nombres;
+    const Cabecera k = leerColumnas(*m_canal, table);
+    m_tipos.insert(nombre, Tipos(k.tipos));
+    return k.nombres;
+}
+
+QList<LegacyType> MdbSource::ColumnTypes(const QString& table) {
+    const QString nombre = nombreEnCatalogo(table);
+    if (!m_tipos.contains(nombre)) Columns(table);
+    return m_tipos.value(nombre);
 }
 
 std::unique_ptr<LegacyCursor> MdbSource::Rows(const QString& table) {
     const QString nombre = nombreEnCatalogo(table);
     terminarFilas();
     m_canal->Pedir(P::PideFilas, nombre);
-    return std::make_unique<MdbCursor>(*m_canal, table, leerColumnas(*m_canal, table));
+    Cabecera k = leerColumnas(*m_canal, table);
+    m_tipos.insert(nombre, Tipos(k.tipos));
+    return std::make_unique<MdbCursor>(*m_canal, table, std::move(k));
 }
 
 QVariant MdbSource::FechaJet(double serie) {

@@ -16,6 +16,7 @@
 #include "LegacySource.h"
 
 #include <sys/types.h>
+#include <QHash>
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,7 @@ public:
 
     bool HasTable(const QString& table) override;
     QStringList Columns(const QString& table) override;
+    QList<LegacyType> ColumnTypes(const QString& table) override;
     std::unique_ptr<LegacyCursor> Rows(const QString& table) override;
     void AlEsperar(std::function<void()> latido) override;
 
@@ -73,4 +75,6 @@ private:
     std::unique_ptr<Canal> m_canal;
     int m_version = 0;
     QStringList m_tablas;
+    // Each table's column types as its definition last gave them, by the catalogue's name.
+    QHash<QString, QList<LegacyType>> m_tipos;
 };

@@ -11,6 +11,7 @@
 #include "data/program/DataDialogs.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/program/TextoMensaje.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -22,13 +23,25 @@ namespace ModBD {
 
 namespace {
 
-// What one table of the new database receives. `columnas` pairs old and new names; empty means
-// every column the old and the new table share, by name (what the new one has besides keeps its
-// default). Tables whose entries are booked to an account get the note and the account.
+// A column the first generation's table is known to have: what the copy reads from it, of the
+// type the old program gave it, and whether the old program could leave it empty (keys, concepts,
+// dates, amounts and years it could not).
+struct Conocida {
+    const char* vieja;
+    const char* nueva;  // the new table's column it fills
+    LegacyType tipo;
+    bool obligatoria;
+};
+
+// What one table of the new database receives: the known columns of the old one, and, when
+// `todas`, every other column the old and the new table share, by name (what the new one has
+// besides keeps its default). Tables whose entries are booked to an account get the note and the
+// account.
 struct Copia {
     const char* destino;
     const char* origen;
-    QList<std::pair<const char*, const char*>> columnas;
+    bool todas;
+    QList<Conocida> conocidas;
     const char* notas = nullptr;
     const char* cuenta = nullptr;
     // Entries, which the journal sums: their amounts keep the limit every other writer keeps.
@@ -36,34 +49,75 @@ struct Copia {
 };
 
 const QList<Copia>& Copias() {
+    using T = LegacyType;
     static const QList<Copia> copias = {
-        {"CONCEPTOS", "CONCEPTOS", {{"CodigoCON", "CodigoCON"}, {"DescripcionCON", "DescripcionCON"}, {"TipoCON", "TipoCON"}}, "NotasCON"},
-        {"CONCEPTOSLINEAS", "CONCEPTOSLINEAS", {}},
-        {"EJERCICIOS", "EJERCICIOS", {{"EjercicioEJE", "EjercicioEJE"}}},
-        {"PRESUPUESTO", "PRESUPUESTO", {}},
-        {"USUARIOS", "USUARIOS", {}},
+        {"CONCEPTOS",
+         "CONCEPTOS",
+         false,
+         {{"CodigoCON", "CodigoCON", T::Text, true},
+          {"DescripcionCON", "DescripcionCON", T::Text, false},
+          {"TipoCON", "TipoCON", T::Text, false}},
+         "NotasCON"},
+        {"CONCEPTOSLINEAS",
+         "CONCEPTOSLINEAS",
+         true,
+         {{"CodigoCONL", "CodigoCONL", T::Integer, true},
+          {"ConceptoCONL", "ConceptoCONL", T::Text, true},
+          {"ImporteCONL", "ImporteCONL", T::Money, true}}},
+        {"EJERCICIOS", "EJERCICIOS", false, {{"EjercicioEJE", "EjercicioEJE", T::Integer, true}}},
+        {"PRESUPUESTO",
+         "PRESUPUESTO",
+         true,
+         {{"ConceptoPRE", "ConceptoPRE", T::Text, true},
+          {"ImportePRE", "ImportePRE", T::Money, true},
+          {"FDesdePRE", "FDesdePRE", T::Date, true},
+          {"EjercicioPRE", "EjercicioPRE", T::Integer, true}}},
+        {"USUARIOS", "USUARIOS", true, {{"NombreUSU", "NombreUSU", T::Text, false}, {"PassUSU", "PassUSU", T::Text, false}}},
         {"APUNTES",
          "APUNTES",
-         {{"FechaAPU", "FechaAPU"},
-          {"ConceptoAPU", "ConceptoAPU"},
-          {"DescripcionAPU", "DescripcionAPU"},
-          {"ImporteAPU", "ImporteAPU"},
-          {"EjercicioAPU", "EjercicioAPU"}},
+         false,
+         {{"FechaAPU", "FechaAPU", T::Date, true},
+          {"ConceptoAPU", "ConceptoAPU", T::Text, true},
+          {"DescripcionAPU", "DescripcionAPU", T::Text, false},
+          {"ImporteAPU", "ImporteAPU", T::Money, true},
+          {"EjercicioAPU", "EjercicioAPU", T::Integer, true}},
          "NotasAPU",
          "CuentaAPU",
          true},
         {"APUPER",
          "APPL",
-         {{"FechaAPPL", "FechaAPP"},
-          {"ConceptoAPPL", "ConceptoAPP"},
-          {"DescripcionAPPL", "DescripcionAPP"},
-          {"ImporteAPPL", "ImporteAPP"},
-          {"EjercicioAPPL", "EjercicioAPP"}},
+         false,
+         {{"FechaAPPL", "FechaAPP", T::Date, true},
+          {"ConceptoAPPL", "ConceptoAPP", T::Text, true},
+          {"DescripcionAPPL", "DescripcionAPP", T::Text, false},
+          {"ImporteAPPL", "ImporteAPP", T::Money, true},
+          {"EjercicioAPPL", "EjercicioAPP", T::Integer, true}},
          "NotasAPP",
          "CuentaAPP",
          true},
     };
     return copias;
+}
+
+// A type of the old file in the words of a message.
+QString NombreDeTipo(LegacyType tipo) {
+    switch (tipo) {
+        case LegacyType::Text:
+            return QStringLiteral("texto");
+        case LegacyType::Money:
+            return QStringLiteral("moneda");
+        case LegacyType::Date:
+            return QStringLiteral("fecha");
+        case LegacyType::Integer:
+            return QStringLiteral("número entero");
+        case LegacyType::Number:
+            return QStringLiteral("número decimal");
+        case LegacyType::YesNo:
+            return QStringLiteral("sí/no");
+        case LegacyType::Other:
+            break;
+    }
+    return QStringLiteral("identificador");
 }
 
 // How a column of the new database stores its values.
@@ -186,14 +240,20 @@ QString Fila(const Copia& c, int fila) {
 }
 
 struct Columna {
-    int origen;  // position in the old row; -1 for a fixed value
+    int origen;     // position in the old row; -1 for a fixed value
+    QString vieja;  // the old column's name as the file spells it
     QString destino;
     Clase clase;
     QVariant fijo;
+    bool obligatoria = false;
 };
 
+// What the copy of `c` reads, checked against what the first generation's table is known to
+// have: a known column that is missing or of another type refuses the import, naming both.
 QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, const QString& cuenta) {
-    const QStringList viejas = origen.Columns(QLatin1String(c.origen));
+    const QString tabla = QLatin1String(c.origen);
+    const QStringList viejas = origen.Columns(tabla);
+    const QList<LegacyType> tiposViejos = origen.ColumnTypes(tabla);
     QHash<QString, QString> tipos;  // new column, upper-cased -> declared type
     QHash<QString, QString> nombres;
     const Recordset info = db.Query(QStringLiteral("PRAGMA table_info(") + Citado(QLatin1String(c.destino)) + QLatin1Char(')'));
@@ -206,25 +266,33 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
             if (viejas[i].compare(nombre, Qt::CaseInsensitive) == 0) return i;
         return -1;
     };
+    const QString laTabla = QStringLiteral("La tabla ") + tabla + QStringLiteral(" del archivo antiguo");
     QList<Columna> columnas;
-    if (c.columnas.isEmpty()) {
+    QSet<int> leidas;
+    for (const Conocida& k : c.conocidas) {
+        const int i = posicion(QLatin1String(k.vieja));
+        if (i < 0)
+            throw VbError(ErrNum::ProviderError,
+                          laTabla + QStringLiteral(" no tiene la columna ") + QLatin1String(k.vieja) + QLatin1Char('.'));
+        const LegacyType tipo = tiposViejos.value(i, LegacyType::Other);
+        if (tipo != k.tipo)
+            throw VbError(ErrNum::ProviderError, laTabla + QStringLiteral(" tiene la columna ") + TextoMensaje::Nombre(viejas[i]) +
+                                                     QStringLiteral(" de tipo ") + NombreDeTipo(tipo) +
+                                                     QStringLiteral(", y en la versión 1.1 de Velmora es de tipo ") + NombreDeTipo(k.tipo) +
+                                                     QLatin1Char('.'));
+        const QString n = QLatin1String(k.nueva);
+        columnas.append({i, viejas[i], n, ClaseDe(n, tipos.value(n.toUpper())), {}, k.obligatoria});
+        leidas.insert(i);
+    }
+    if (c.todas) {
         for (int i = 0; i < viejas.size(); ++i) {
             const QString clave = viejas[i].toUpper();
-            if (nombres.contains(clave)) columnas.append({i, nombres.value(clave), ClaseDe(viejas[i], tipos.value(clave)), {}});
-        }
-    } else {
-        for (const auto& [vieja, nueva] : c.columnas) {
-            const int i = posicion(QLatin1String(vieja));
-            if (i < 0)
-                throw VbError(ErrNum::ProviderError, QStringLiteral("La tabla ") + QLatin1String(c.origen) +
-                                                         QStringLiteral(" del archivo antiguo no tiene la columna ") +
-                                                         QLatin1String(vieja) + QLatin1Char('.'));
-            const QString n = QLatin1String(nueva);
-            columnas.append({i, n, ClaseDe(n, tipos.value(n.toUpper())), {}});
+            if (leidas.contains(i) || !nombres.contains(clave)) continue;
+            columnas.append({i, viejas[i], nombres.value(clave), ClaseDe(viejas[i], tipos.value(clave)), {}});
         }
     }
-    if (c.notas) columnas.append({-1, QLatin1String(c.notas), Clase::Texto, NotaImportacion});
-    if (c.cuenta) columnas.append({-1, QLatin1String(c.cuenta), Clase::Nombre, DataRules::NombreClave(cuenta)});
+    if (c.notas) columnas.append({-1, {}, QLatin1String(c.notas), Clase::Texto, NotaImportacion});
+    if (c.cuenta) columnas.append({-1, {}, QLatin1String(c.cuenta), Clase::Nombre, DataRules::NombreClave(cuenta)});
     return columnas;
 }
 
@@ -271,38 +339,24 @@ struct UsuariosPendientes {
     }
 };
 
-void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const QString& cuenta, QSet<QString>& conceptos,
-                 UsuariosPendientes& usuarios) {
-    const QList<Columna> columnas = Columnas(db, origen, c, cuenta);
-    if (columnas.isEmpty()) return;
-    QStringList nombres, marcas;
-    for (const Columna& col : columnas) {
-        nombres << Citado(col.destino);
-        marcas << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT INTO ") + QLatin1String(c.destino) + QStringLiteral(" (") +
-                        nombres.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) +
-                        QLatin1Char(')');
+// The rows of an old table as the new one stores them: (number of the old row, its values).
+using Filas = QList<std::pair<int, QVariantList>>;
+
+// Reads the old table of `c` whole and converts each row; any row that cannot be imported
+// exactly refuses the import before anything of the table is touched. The concepts' codes are
+// gathered into `conceptos`, for the periodic entries that must name one.
+Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& columnas, QSet<QString>& conceptos) {
     const QString destino = QLatin1String(c.destino);
     const bool esConceptos = destino == QLatin1String("CONCEPTOS");
     const bool esPeriodicos = destino == QLatin1String("APUPER");
-    const bool esUsuarios = destino == QLatin1String("USUARIOS");
-    std::unique_ptr<LegacyCursor> filas = origen.Rows(QLatin1String(c.origen));
-    // An index built once over the copied rows costs a fraction of keeping it up to date row by
-    // row. Unique ones stay, so that a repeated code is still refused at its own row; all of it is
-    // inside the import's transaction, so a refusal brings the indexes back with the rows.
-    const Recordset indices = db.Query(QStringLiteral("SELECT m.name, m.sql FROM pragma_index_list(?) AS l "
-                                                      "JOIN sqlite_master AS m ON m.type = 'index' AND m.name = l.name "
-                                                      "WHERE l.\"unique\" = 0 AND m.sql IS NOT NULL"),
-                                       {destino});
-    for (const auto& indice : indices.Rows()) db.ExecuteScript(QStringLiteral("DROP INDEX ") + Citado(indice[0].toString()));
-    QVariantList valores;
-    valores.reserve(columnas.size());
+    std::unique_ptr<LegacyCursor> cursor = origen.Rows(QLatin1String(c.origen));
+    Filas filas;
     int fila = 0;
-    while (filas->Next()) {
+    while (cursor->Next()) {
         ++fila;
-        const QVariantList& viejos = filas->Values();
-        valores.clear();
+        const QVariantList& viejos = cursor->Values();
+        QVariantList valores;
+        valores.reserve(columnas.size());
         for (const Columna& col : columnas) {
             if (col.origen < 0) {
                 valores.append(col.fijo);
@@ -312,12 +366,16 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
             std::optional<QVariant> nuevo = Convertir(viejo, col.clase);
             if (!nuevo)
                 throw VbError(ErrNum::TypeMismatch, Fila(c, fila) + QStringLiteral(" no se puede importar: el valor «") + ComoTexto(viejo) +
-                                                        QStringLiteral("» de la columna ") + col.destino + QStringLiteral(" no es ") +
+                                                        QStringLiteral("» de la columna ") + col.vieja + QStringLiteral(" no es ") +
                                                         QueSeEsperaba(col.clase) + QLatin1Char('.'));
+            // What the old program always filled is never made up here.
+            if (col.obligatoria && (nuevo->isNull() || (nuevo->typeId() == QMetaType::QString && nuevo->toString().isEmpty())))
+                throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: la columna ") + col.vieja +
+                                                         QStringLiteral(" está vacía."));
             if (c.limitaImportes && col.clase == Clase::Importe && !nuevo->isNull() &&
                 !DataRules::ImporteAdmitido(nuevo->value<Currency>()))
                 throw VbError(ErrNum::Overflow, Fila(c, fila) + QStringLiteral(" no se puede importar: el importe «") + ComoTexto(viejo) +
-                                                    QStringLiteral("» de la columna ") + col.destino +
+                                                    QStringLiteral("» de la columna ") + col.vieja +
                                                     QStringLiteral(" pasa de 999.999.999.999,99."));
             if (esConceptos && col.destino == QLatin1String("CodigoCON")) conceptos.insert(nuevo->toString());
             // A periodic entry must name one of the imported concepts: said plainly, before the
@@ -327,16 +385,40 @@ void CopiarTabla(DbConnection& db, LegacySource& origen, const Copia& c, const Q
                                                          nuevo->toString() + QStringLiteral("» no está entre los conceptos del archivo."));
             valores.append(*nuevo);
         }
-        if (esUsuarios) usuarios.filas.append({fila, valores});
-        else Insertar(db, sql, valores, c, fila);
+        filas.append({fila, valores});
     }
-    if (esUsuarios) {
+    return filas;
+}
+
+// Writes the rows read from the old table into the new one, emptied; the users' rows wait for
+// their passwords' hashes.
+void EscribirFilas(DbConnection& db, const Copia& c, const QList<Columna>& columnas, Filas filas, UsuariosPendientes& usuarios) {
+    QStringList nombres, marcas;
+    for (const Columna& col : columnas) {
+        nombres << Citado(col.destino);
+        marcas << QStringLiteral("?");
+    }
+    const QString destino = QLatin1String(c.destino);
+    const QString sql = QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" (") + nombres.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (destino == QLatin1String("USUARIOS")) {
         usuarios.sql = sql;
         usuarios.copia = &c;
+        usuarios.filas = std::move(filas);
         for (int i = 0; i < columnas.size(); ++i)
             if (columnas[i].destino.compare(QLatin1String("PassUSU"), Qt::CaseInsensitive) == 0) usuarios.columnaClave = i;
         usuarios.Empezar();
+        return;
     }
+    // An index built once over the copied rows costs a fraction of keeping it up to date row by
+    // row. Unique ones stay, so that a repeated code is still refused at its own row; all of it is
+    // inside the import's transaction, so a refusal brings the indexes back with the rows.
+    const Recordset indices = db.Query(QStringLiteral("SELECT m.name, m.sql FROM pragma_index_list(?) AS l "
+                                                      "JOIN sqlite_master AS m ON m.type = 'index' AND m.name = l.name "
+                                                      "WHERE l.\"unique\" = 0 AND m.sql IS NOT NULL"),
+                                       {destino});
+    for (const auto& indice : indices.Rows()) db.ExecuteScript(QStringLiteral("DROP INDEX ") + Citado(indice[0].toString()));
+    for (const auto& [fila, valores] : filas) Insertar(db, sql, valores, c, fila);
     for (const auto& indice : indices.Rows()) db.ExecuteScript(indice[1].toString());
 }
 
@@ -373,15 +455,21 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
+    // Every old table has what the copy reads, of its type, before anything is written.
+    QList<QList<Columna>> planes;
+    for (const Copia& c : Copias()) planes << Columnas(db, origen, c, cuenta);
     QSet<QString> conceptos;
     UsuariosPendientes usuarios;
     DbTransaction t(db);
     int k = 1;
-    for (const Copia& c : Copias()) {
+    for (qsizetype i = 0; i < Copias().size(); ++i) {
+        const Copia& c = Copias()[i];
         avisar(k++);
+        // A table is emptied only once the rows that replace it are known good.
+        Filas filas = LeerFilas(origen, c, planes[i], conceptos);
         db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(c.destino));
         avisar(k++);
-        CopiarTabla(db, origen, c, cuenta, conceptos, usuarios);
+        EscribirFilas(db, c, planes[i], std::move(filas), usuarios);
     }
     usuarios.Escribir(db);
     avisar(15);

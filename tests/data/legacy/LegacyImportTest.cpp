@@ -50,10 +50,27 @@ const char* const kTablas[] = {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PR
 
 // ---- An old database in memory ----
 
+// A column's type is the one `types` names, or else that of the first row's value.
 struct MemoryTable {
     QStringList columns;
     QList<QVariantList> rows;
+    QList<LegacyType> types = {};
 };
+
+QList<LegacyType> typesOfFirstRow(const MemoryTable& m) {
+    QList<LegacyType> types;
+    for (qsizetype i = 0; i < m.columns.size(); ++i) {
+        const QVariant v = m.rows.isEmpty() ? QVariant() : m.rows.first().value(i);
+        const int id = v.typeId();
+        types << (v.metaType() == QMetaType::fromType<Currency>()        ? LegacyType::Money
+                  : id == QMetaType::QDate || id == QMetaType::QDateTime ? LegacyType::Date
+                  : id == QMetaType::LongLong                            ? LegacyType::Integer
+                  : id == QMetaType::Double                              ? LegacyType::Number
+                  : id == QMetaType::Bool                                ? LegacyType::YesNo
+                                                                         : LegacyType::Text);
+    }
+    return types;
+}
 
 class MemoryCursor : public LegacyCursor {
 public:
@@ -71,6 +88,10 @@ public:
     QMap<QString, MemoryTable> tables;
     bool HasTable(const QString& t) override { return tables.contains(t); }
     QStringList Columns(const QString& t) override { return table(t).columns; }
+    QList<LegacyType> ColumnTypes(const QString& t) override {
+        const MemoryTable& m = table(t);
+        return m.types.isEmpty() ? typesOfFirstRow(m) : m.types;
+    }
     std::unique_ptr<LegacyCursor> Rows(const QString& t) override { return std::make_unique<MemoryCursor>(table(t)); }
 
 private:
@@ -90,7 +111,7 @@ MemorySource oldData() {
     s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL", "SoloEnLaVieja"}, {{qint64(7), "LUZ", money("1.5"), "x"}}};
     s.tables["EJERCICIOS"] = {{"EjercicioEJE"}, {{qint64(2004)}, {qint64(2005)}}};
     s.tables["PRESUPUESTO"] = {{"ConceptoPRE", "ImportePRE", "FDesdePRE", "EjercicioPRE"},
-                               {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
+                               {{"LUZ", money("150.25"), QDate(2005, 1, 1), qint64(2005)}}};
     s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}, {"luis", QVariant()}, {"eva", "otra"}}};
     const QStringList apu = {"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"};
     s.tables["APUNTES"] = {
@@ -103,6 +124,8 @@ MemorySource oldData() {
     s.tables["APPL"] = {appl,
                         {{qint64(1), QDate(2006, 1, 15), "LUZ", "Luz enero", money("-45.1"), qint64(2006), QVariant()},
                          {qint64(2), QDate(2006, 2, 28), "NOMINA", "Nómina", money("2000"), qint64(2006), "x"}}};
+    // The types the old file declares, whatever a test then puts in the rows.
+    for (MemoryTable& t : s.tables) t.types = typesOfFirstRow(t);
     return s;
 }
 
@@ -231,6 +254,7 @@ protected:
         explicit ProxySource(LegacySource& s) : m_s(s) {}
         bool HasTable(const QString& t) override { return m_s.HasTable(t); }
         QStringList Columns(const QString& t) override { return m_s.Columns(t); }
+        QList<LegacyType> ColumnTypes(const QString& t) override { return m_s.ColumnTypes(t); }
         std::unique_ptr<LegacyCursor> Rows(const QString& t) override { return m_s.Rows(t); }
 
     private:
@@ -401,6 +425,42 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
         {"an old table without a column the copy names",
          [](MemorySource& s) { s.tables["APUNTES"].columns[4] = QStringLiteral("Cantidad"); },
          "La tabla APUNTES del archivo antiguo no tiene la columna ImporteAPU."},
+        // A table copied by name is known to have its columns too: without them its rows would
+        // arrive empty, or not at all.
+        {"the budget's four columns renamed",
+         [](MemorySource& s) {
+             s.tables["PRESUPUESTO"].columns = {"ConceptoPRS", "ImportePRS", "FDesdePRS", "EjercicioPRS"};
+         },
+         "La tabla PRESUPUESTO del archivo antiguo no tiene la columna ConceptoPRE."},
+        {"the budget's amount renamed", [](MemorySource& s) { s.tables["PRESUPUESTO"].columns[1] = QStringLiteral("ImportePRS"); },
+         "La tabla PRESUPUESTO del archivo antiguo no tiene la columna ImportePRE."},
+        {"a concept line without its concept", [](MemorySource& s) { s.tables["CONCEPTOSLINEAS"].columns[1] = QStringLiteral("Otra"); },
+         "La tabla CONCEPTOSLINEAS del archivo antiguo no tiene la columna ConceptoCONL."},
+        {"an amount kept as a decimal number", [](MemorySource& s) { s.tables["PRESUPUESTO"].types[1] = LegacyType::Number; },
+         "La tabla PRESUPUESTO del archivo antiguo tiene la columna ImportePRE de tipo número decimal, y en la versión 1.1 de Velmora es "
+         "de tipo moneda."},
+        {"a date kept as a text", [](MemorySource& s) { s.tables["APPL"].types[1] = LegacyType::Text; },
+         "La tabla APPL del archivo antiguo tiene la columna FechaAPPL de tipo texto, y en la versión 1.1 de Velmora es de tipo fecha."},
+        {"a concept kept as money", [](MemorySource& s) { s.tables["APUNTES"].types[2] = LegacyType::Money; },
+         "La tabla APUNTES del archivo antiguo tiene la columna ConceptoAPU de tipo moneda, y en la versión 1.1 de Velmora es de tipo "
+         "texto."},
+        {"a year kept as a yes/no", [](MemorySource& s) { s.tables["EJERCICIOS"].types[0] = LegacyType::YesNo; },
+         "La tabla EJERCICIOS del archivo antiguo tiene la columna EjercicioEJE de tipo sí/no, y en la versión 1.1 de Velmora es de tipo "
+         "número entero."},
+        // Empty where the old program always wrote something: a key, a concept, a date, an
+        // amount, a year.
+        {"a concept without its code", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QVariant(); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: la columna CodigoCON está vacía."},
+        {"a periodic entry without its concept", [](MemorySource& s) { s.tables["APPL"].rows[0][2] = QVariant(); },
+         "La fila 1 de la tabla APPL del archivo antiguo no se puede importar: la columna ConceptoAPPL está vacía."},
+        {"a budget without its date", [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][2] = QVariant(); },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: la columna FDesdePRE está vacía."},
+        {"a concept line without its amount", [](MemorySource& s) { s.tables["CONCEPTOSLINEAS"].rows[0][2] = QVariant(); },
+         "La fila 1 de la tabla CONCEPTOSLINEAS del archivo antiguo no se puede importar: la columna ImporteCONL está vacía."},
+        {"an entry without its amount", [](MemorySource& s) { s.tables["APUNTES"].rows[1][4] = QVariant(); },
+         "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: la columna ImporteAPU está vacía."},
+        {"a fiscal year without its year", [](MemorySource& s) { s.tables["EJERCICIOS"].rows[1][0] = QVariant(); },
+         "La fila 2 de la tabla EJERCICIOS del archivo antiguo no se puede importar: la columna EjercicioEJE está vacía."},
     };
     putOldFile();
     for (const Case& c : cases) {
@@ -412,12 +472,46 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
         const QStringList before = snapshot();
         EXPECT_FALSE(importar(source));
         ASSERT_EQ(t.prompter.messageCount(), 3);
-        EXPECT_EQ(t.prompter.messages()[2], QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.\r\n\r\n") +
-                                                QString::fromUtf8(c.said) + QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."));
+        EXPECT_EQ(t.prompter.messages()[2].toStdString(),
+                  (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.\r\n\r\n") + QString::fromUtf8(c.said) +
+                   QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
+                      .toStdString());
         EXPECT_EQ(t.prompter.calls.last().style, Vb::OKOnly | Vb::Critical);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(Conexion().TransactionDepth(), 0);
     }
+}
+
+// Jet compares names without regard to case, and so does the copy: an old file whose columns are
+// spelt in other capitals imports the same rows.
+TEST_F(LegacyImportTest, ColumnNamesInAnyCaseImportTheSameRows) {
+    putOldFile();
+    QStringList imported;
+    for (const auto& spell : {std::function<QString(const QString&)>([](const QString& n) { return n; }),
+                              std::function<QString(const QString&)>([](const QString& n) { return n.toLower(); }),
+                              std::function<QString(const QString&)>([](const QString& n) { return n.toUpper(); })}) {
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        MemorySource source = oldData();
+        for (MemoryTable& table : source.tables)
+            for (QString& name : table.columns) name = spell(name);
+        ASSERT_TRUE(importar(source)) << t.prompter.messages().join('|').toStdString();
+        // What the rows hold, but for the numbers the tables give anew and the passwords' salted hashes.
+        const QStringList rows =
+            column(
+                "SELECT FechaAPU || '|' || ConceptoAPU || '|' || DescripcionAPU || '|' || ImporteAPU || '|' || EjercicioAPU FROM APUNTES") +
+            column(
+                "SELECT FechaAPP || '|' || ConceptoAPP || '|' || DescripcionAPP || '|' || ImporteAPP || '|' || EjercicioAPP FROM APUPER") +
+            column("SELECT CodigoCON || '|' || DescripcionCON || '|' || TipoCON FROM CONCEPTOS ORDER BY 1") +
+            column("SELECT CodigoCONL || '|' || ConceptoCONL || '|' || ImporteCONL FROM CONCEPTOSLINEAS") +
+            column("SELECT ConceptoPRE || '|' || ImportePRE || '|' || FDesdePRE || '|' || EjercicioPRE FROM PRESUPUESTO") +
+            column("SELECT EjercicioEJE FROM EJERCICIOS") + column("SELECT NombreUSU FROM USUARIOS");
+        if (imported.isEmpty()) imported = rows;
+        EXPECT_EQ(rows.join('\n').toStdString(), imported.join('\n').toStdString())
+            << source.tables["APUNTES"].columns.join(',').toStdString();
+    }
+    EXPECT_EQ(imported.size(), 3 + 2 + 3 + 1 + 1 + 2 + 3);
+    EXPECT_TRUE(imported.contains(QStringLiteral("LUZ|1502500|2005-01-01|2005")));
 }
 
 TEST_F(LegacyImportTest, AFileWithoutTheOldProgramsTablesIsRefusedBeforeTheWarningAndTheChooser) {
@@ -512,7 +606,9 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
     EXPECT_EQ(lines->Values()[2].value<Currency>().raw(), std::numeric_limits<qint64>::min());
     auto budget = source.Rows("PRESUPUESTO");
     ASSERT_TRUE(budget->Next());
-    EXPECT_EQ(budget->Values()[1], QVariant(150.25));
+    EXPECT_EQ(budget->Values()[1].value<Currency>().raw(), 1502500);
+    EXPECT_EQ(source.ColumnTypes("APUNTES"), (QList<LegacyType>{LegacyType::Integer, LegacyType::Date, LegacyType::Text, LegacyType::Text,
+                                                                LegacyType::Money, LegacyType::Integer, LegacyType::Text}));
 
     try {
         source.Rows("CUENTAS");
@@ -601,19 +697,31 @@ TEST(MdbSourceTest, APipeOrAFolderIsRefusedForWhatItIs) {
 }
 
 TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
-    MakeOldFile(t.path("VMDB.mdb"));
-    t.prompter.answer(Vb::Yes);
-    ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& c) {
-        c = QStringLiteral("CAJA");
-        return true;
-    }));
-    EXPECT_EQ(column("SELECT FechaAPU || '|' || ConceptoAPU || '|' || DescripcionAPU || '|' || ImporteAPU || '|' || CuentaAPU FROM APUNTES "
-                     "ORDER BY CodigoAPU"),
-              (QStringList{"2005-03-04|NOMINA|Nómina de marzo|12345678|CAJA", "2005-12-31|LUZ|Recibo|-1|CAJA",
-                           "1999-01-01|AÑOS| |-1234567890123456|CAJA"}));
-    EXPECT_EQ(column("SELECT count(*) FROM APUPER"), QStringList{"2"});
-    EXPECT_EQ(column("SELECT ImportePRE FROM PRESUPUESTO ORDER BY FDesdePRE"), (QStringList{"1502500", "-5000"}));
-    EXPECT_EQ(column("SELECT count(*) FROM CONCEPTOS"), QStringList{"4"});
+    // Its column names as the old program spelt them, and all in lower case.
+    for (const QStringList& options : {QStringList(), QStringList{"--names", "lower"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        MakeOldFile(t.path("VMDB.mdb"), options);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& c) {
+            c = QStringLiteral("CAJA");
+            return true;
+        })) << t.prompter.messages().join('|').toStdString();
+        EXPECT_EQ(column("SELECT FechaAPU || '|' || ConceptoAPU || '|' || DescripcionAPU || '|' || ImporteAPU || '|' || CuentaAPU FROM "
+                         "APUNTES ORDER BY CodigoAPU"),
+                  (QStringList{"2005-03-04|NOMINA|Nómina de marzo|12345678|CAJA", "2005-12-31|LUZ|Recibo|-1|CAJA",
+                               "1999-01-01|AÑOS| |-1234567890123456|CAJA"}));
+        EXPECT_EQ(column("SELECT count(*) FROM APUPER"), QStringList{"2"});
+        EXPECT_EQ(column("SELECT ConceptoPRE || '|' || ImportePRE || '|' || FDesdePRE || '|' || EjercicioPRE FROM PRESUPUESTO ORDER BY "
+                         "FDesdePRE"),
+                  (QStringList{"LUZ|1502500|2005-01-01|2005", "NOMINA|-5000|2005-02-01|2005"}));
+        EXPECT_EQ(column("SELECT CodigoCONL || '|' || ConceptoCONL || '|' || ImporteCONL FROM CONCEPTOSLINEAS ORDER BY 1"),
+                  (QStringList{"1|LUZ|123400", "2|AÑOS|-9223372036854775808"}));
+        EXPECT_EQ(column("SELECT CodigoCON || '|' || DescripcionCON FROM CONCEPTOS ORDER BY 1"),
+                  (QStringList{"AÑOS|Cumpleaños — «regalos» €", "LUZ|Recibo de la luz", "NOMINA|Nómina mensual",
+                               "TRASPASO|Traspaso entre cuentas"}));
+        EXPECT_EQ(column("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY 1"), (QStringList{"2004", "2005"}));
+    }
 
     // A damaged file: the reason, and nothing changes.
     QFile::remove(t.path("VMDB.mdb"));
@@ -708,7 +816,7 @@ TEST_F(LegacyImportTest, NamesAreStoredAsEveryPostingStoresThemSoOldAndNewEntrie
                                        {"Ñandú", "Granja", "INGRESO", QVariant()},
                                        {"AÑOS", "Cumpleaños", "ESPECIAL", QVariant()}};
     source.tables["CONCEPTOSLINEAS"].rows = {{qint64(7), "ñandú", money("1.5"), "x"}};
-    source.tables["PRESUPUESTO"].rows = {{"alimentación", 150.25, QDate(2005, 1, 1), qint64(2005)}};
+    source.tables["PRESUPUESTO"].rows = {{"alimentación", money("150.25"), QDate(2005, 1, 1), qint64(2005)}};
     source.tables["APUNTES"].rows = {{qint64(1), QDate(2005, 3, 4), "Alimentación", "Súper", money("-50"), qint64(2005), QVariant()},
                                      {qint64(2), QDate(2005, 3, 5), "año", "Fiesta", money("-10"), qint64(2005), QVariant()},
                                      {qint64(3), QDate(2005, 3, 6), "ÑANDÚ", "Huevos", money("30"), qint64(2005), QVariant()}};
@@ -772,6 +880,34 @@ TEST_F(LegacyImportTest, DatesAtTheEndsOfJetsCalendarImportAndOneBeyondItRefuses
     expectRefused(
         "La fila 2 de la tabla APUNTES del archivo antiguo está dañada: la columna FechaAPU tiene una fecha fuera del calendario, del "
         "año 100 al 9999 (número de serie 2958466).");
+}
+
+// The real file with a table copied by name whose columns are not the first generation's: refused
+// before anything is emptied, naming table and column.
+TEST_F(LegacyImportTest, AnOldTableWithoutAKnownColumnOrWithItOfAnotherTypeIsRefused) {
+    const struct {
+        QStringList options;
+        const char* said;
+    } cases[] = {
+        {{"--rename", "ConceptoPRE=ConceptoPRS,ImportePRE=ImportePRS,FDesdePRE=FDesdePRS,EjercicioPRE=EjercicioPRS"},
+         "La tabla PRESUPUESTO del archivo antiguo no tiene la columna ConceptoPRE."},
+        {{"--rename", "ImportePRE=ImportePRS"}, "La tabla PRESUPUESTO del archivo antiguo no tiene la columna ImportePRE."},
+        {{"--damage", "double"},
+         "La tabla PRESUPUESTO del archivo antiguo tiene la columna ImportePRE de tipo número decimal, y en la versión 1.1 de Velmora es "
+         "de tipo moneda."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        MakeOldFile(t.path("VMDB.mdb"), c.options);
+        expectRefused(c.said);
+    }
+    // The number itself reads as the file holds it.
+    MdbSource source(t.path("VMDB.mdb"));
+    auto budget = source.Rows("PRESUPUESTO");
+    ASSERT_TRUE(budget->Next());
+    EXPECT_EQ(budget->Values()[1], QVariant(150.25));
+    EXPECT_EQ(source.ColumnTypes("PRESUPUESTO"),
+              (QList<LegacyType>{LegacyType::Text, LegacyType::Number, LegacyType::Date, LegacyType::Integer}));
 }
 
 // A character beyond the first 65,536 takes two UTF-16 units: libmdb's conversion put "?" for

@@ -7,15 +7,16 @@ catalogue MSysObjects on page 2, then one table definition page per table and it
 No indexes; memo texts are kept inside the row unless --memos long says otherwise; plain UCS-2
 text, except the concepts' descriptions, which are stored compressed as Access stores them.
 
-    make_vmdb.py OUT [--entries N] [--dates far] [--memos long] [--texts astral] [--props odd]
-                     [--damage KIND]
+    make_vmdb.py OUT [--entries N] [--dates far] [--memos long] [--texts astral] [--names lower]
+                     [--rename OLD=NEW,...] [--props odd] [--damage KIND]
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
 APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
 at the ends of Jet's calendar and before 1900 instead. --memos long keeps APPL's two notes on
 long-value pages, one on a page of its own and one in a chain of four. --texts astral gives
 APUNTES's first row a description and a note with characters beyond the first 65,536 (two UTF-16
-units each). --props odd gives every catalogue entry a property record that is not
+units each). --names lower spells every column name in lower case; --rename gives the named
+columns other names. --props odd gives every catalogue entry a property record that is not
 of a kind libmdb knows (it dumps such a record on its standard output). --damage spoils the file
 as a damaged file may hold it:
     phantom   its data page claims two rows more than it holds
@@ -28,6 +29,7 @@ as a damaged file may hold it:
     oddtype   its column DescripcionAPU is of a type (0x11) no Jet version defines
     size      APUNTES's definition declares 4 bytes for ImporteAPU, whose type takes 8
     surrogate its first row's description holds half of a character beyond the first 65,536
+    double    PRESUPUESTO's ImportePRE is a double-precision number, not money
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
 """
@@ -45,7 +47,7 @@ TABLES = [
     ("CONCEPTOS", [("CodigoCON", TEXT, 50), ("DescripcionCON", TEXT, 100), ("TipoCON", TEXT, 20), ("NotasCON", MEMO, 0)]),
     ("CONCEPTOSLINEAS", [("CodigoCONL", LONG, 0), ("ConceptoCONL", TEXT, 50), ("ImporteCONL", MONEY, 0)]),
     ("EJERCICIOS", [("EjercicioEJE", INT, 0)]),
-    ("PRESUPUESTO", [("ConceptoPRE", TEXT, 50), ("ImportePRE", DOUBLE, 0), ("FDesdePRE", DATE, 0), ("EjercicioPRE", INT, 0)]),
+    ("PRESUPUESTO", [("ConceptoPRE", TEXT, 50), ("ImportePRE", MONEY, 0), ("FDesdePRE", DATE, 0), ("EjercicioPRE", INT, 0)]),
     ("USUARIOS", [("NombreUSU", TEXT, 50), ("PassUSU", TEXT, 50)]),
     ("APUNTES", [("CodigoAPU", LONG, 0), ("FechaAPU", DATE, 0), ("ConceptoAPU", TEXT, 50), ("DescripcionAPU", TEXT, 100),
                  ("ImporteAPU", MONEY, 0), ("EjercicioAPU", INT, 0), ("NotasAPU", MEMO, 0)]),
@@ -59,7 +61,7 @@ SAMPLE = {
                   ("AÑOS", "Cumpleaños — «regalos» €", "ESPECIAL", "Con acentos: áéíóú ñ")],
     "CONCEPTOSLINEAS": [(1, "LUZ", "12.3400"), (2, "AÑOS", "-922337203685477.5808")],   # the whole money range
     "EJERCICIOS": [(2004,), (2005,)],
-    "PRESUPUESTO": [("LUZ", 150.25, D(2005, 1, 1), 2005), ("NOMINA", -0.5, D(2005, 2, 1), 2005)],
+    "PRESUPUESTO": [("LUZ", "150.25", D(2005, 1, 1), 2005), ("NOMINA", "-0.5", D(2005, 2, 1), 2005)],
     "USUARIOS": [("ana", "secreto")],
     "APUNTES": [(1, D(2005, 3, 4), "NOMINA", "Nómina de marzo", "1234.5678", 2005, "nota vieja"),
                 (2, D(2005, 12, 31, 23, 59, 59), "LUZ", "Recibo", "-0.0001", 2005, None),
@@ -301,7 +303,13 @@ def lay_out(tables_rows, damage, options, longs):
     """The file's pages up to the first long-value page, and that page's number."""
     catalog = Table("MSysObjects", [("Id", LONG, 0), ("Name", TEXT, 128), ("Type", INT, 0), ("Flags", LONG, 0),
                                     ("LvProp", OLE, 0)], system=True)
-    user = [Table(name, list(cols)) for name, cols in TABLES]
+    lower = options.get("--names") == "lower"
+    renamed = dict(pair.split("=") for pair in options.get("--rename", "").split(",") if pair)
+    def column(name, kind):
+        if damage == "double" and name == "ImportePRE": kind = DOUBLE
+        name = renamed.get(name, name)
+        return name.lower() if lower else name, kind
+    user = [Table(name, [column(c, k) + (n,) for c, k, n in cols]) for name, cols in TABLES]
     first_tdef = 3
     props = [None] * len(user)
     if options.get("--props") == "odd":
@@ -392,9 +400,9 @@ def main(argv):
         elif option == "--texts" and value == "astral":
             rows["APUNTES"] = [tuple(rows["APUNTES"][0][:3]) + ("Regalo 🎁 de marzo",) + tuple(rows["APUNTES"][0][4:6]) +
                                ("nota 😀",)] + rows["APUNTES"][1:]
-        elif option == "--props" and value == "odd":
+        elif (option, value) in (("--names", "lower"), ("--props", "odd")) or option == "--rename":
             options[option] = value
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate"):
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "double"):
             damage = value
         else:
             sys.exit(__doc__)
