@@ -349,6 +349,8 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
     const QString destino = QLatin1String(c.destino);
     const bool esConceptos = destino == QLatin1String("CONCEPTOS");
     const bool esPeriodicos = destino == QLatin1String("APUPER");
+    // Each concept's code as stored, with the row and the spelling it came with.
+    QHash<QString, std::pair<int, QString>> codigos;
     std::unique_ptr<LegacyCursor> cursor = origen.Rows(QLatin1String(c.origen));
     Filas filas;
     int fila = 0;
@@ -377,7 +379,28 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
                 throw VbError(ErrNum::Overflow, Fila(c, fila) + QStringLiteral(" no se puede importar: el importe «") + ComoTexto(viejo) +
                                                     QStringLiteral("» de la columna ") + col.vieja +
                                                     QStringLiteral(" pasa de 999.999.999.999,99."));
-            if (esConceptos && col.destino == QLatin1String("CodigoCON")) conceptos.insert(nuevo->toString());
+            if (esConceptos && col.destino == QLatin1String("CodigoCON")) {
+                // Two codes that become one when stored upper-cased: both are named, as the
+                // opening of a database names them.
+                const QString codigo = nuevo->toString();
+                const QString escrito = ComoTexto(viejo);
+                const auto otro = codigos.constFind(codigo);
+                if (otro != codigos.constEnd()) {
+                    const QString antes = TextoMensaje::Nombre(otro->second);
+                    const QString ahora = TextoMensaje::Nombre(escrito);
+                    throw VbError(ErrNum::ProviderError,
+                                  Fila(c, fila) + QStringLiteral(" no se puede importar: ") +
+                                      (otro->second == escrito
+                                           ? QStringLiteral("repite el código «") + ahora + QStringLiteral("» de la fila ") +
+                                                 QString::number(otro->first) + QLatin1Char('.')
+                                           : QStringLiteral("su código «") + ahora + QStringLiteral("» y el código «") + antes +
+                                                 QStringLiteral("» de la fila ") + QString::number(otro->first) +
+                                                 QStringLiteral(" solo se distinguen por sus mayúsculas y minúsculas, que Velmora no puede "
+                                                                "tener por separado: guarda los nombres en mayúsculas.")));
+                }
+                codigos.insert(codigo, {fila, escrito});
+                conceptos.insert(codigo);
+            }
             // A periodic entry must name one of the imported concepts: said plainly, before the
             // engine refuses it.
             if (esPeriodicos && col.destino == QLatin1String("ConceptoAPP") && !nuevo->isNull() && !conceptos.contains(nuevo->toString()))

@@ -412,16 +412,20 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
          "pasa de 999.999.999.999,99."},
         {"a date that is no date", [](MemorySource& s) { s.tables["APUNTES"].rows[0][1] = QStringLiteral("ayer"); },
          "La fila 1 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «ayer» de la columna FechaAPU no es una fecha."},
-        {"two concepts with one code", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QStringLiteral("nomina"); },
-         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: repite un código que ya tiene otra fila de la misma "
-         "tabla."},
+        {"two concepts with one code", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QStringLiteral("NOMINA"); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: repite el código «NOMINA» de la fila 1."},
+        {"two concepts whose codes differ only in case",
+         [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QStringLiteral("nomina"); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: su código «nomina» y el código «NOMINA» de la fila 1 "
+         "solo se distinguen por sus mayúsculas y minúsculas, que Velmora no puede tener por separado: guarda los nombres en "
+         "mayúsculas."},
         {"two concepts whose codes differ only in the case of an accented letter",
          [](MemorySource& s) {
              s.tables["CONCEPTOS"].rows.append({"Año", "Años", "GASTO", QVariant()});
              s.tables["CONCEPTOS"].rows.append({"AÑO", "Años otra vez", "GASTO", QVariant()});
          },
-         "La fila 4 de la tabla CONCEPTOS del archivo antiguo no se puede importar: repite un código que ya tiene otra fila de la misma "
-         "tabla."},
+         "La fila 4 de la tabla CONCEPTOS del archivo antiguo no se puede importar: su código «AÑO» y el código «Año» de la fila 3 solo "
+         "se distinguen por sus mayúsculas y minúsculas, que Velmora no puede tener por separado: guarda los nombres en mayúsculas."},
         {"an old table without a column the copy names",
          [](MemorySource& s) { s.tables["APUNTES"].columns[4] = QStringLiteral("Cantidad"); },
          "La tabla APUNTES del archivo antiguo no tiene la columna ImporteAPU."},
