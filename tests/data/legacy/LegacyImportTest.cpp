@@ -474,7 +474,9 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
         MemorySource source = oldData();
         c.spoil(source);
         const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
         EXPECT_FALSE(importar(source));
+        EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
         ASSERT_EQ(t.prompter.messageCount(), 3);
         EXPECT_EQ(t.prompter.messages()[2].toStdString(),
                   (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.\r\n\r\n") + QString::fromUtf8(c.said) +
