@@ -4,6 +4,7 @@
 
 #include "CarpetasDePrueba.h"
 #include "CraftedArchive.h"
+#include "DispositivoFingido.h"
 #include "ListadoDePrueba.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
@@ -103,13 +104,18 @@ TEST(SalidaImpresoraTest, APipeADeviceOrAFolderIsRefused) {
     const int lector = ::open(QFile::encodeName(tuberia).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(lector, 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.pdf"));
+    // A device of the test's own: a file that the program is told is one.
+    const QString dispositivo = dir.filePath("dispositivo.pdf");
+    WriteWholeFile(dispositivo, "no es un PDF");
+    const DispositivoFingido fingido(dispositivo);
+    ASSERT_TRUE(fingido.hecho());
     const struct {
         const char* name;
         QString ruta;
         QString motivo;
     } cases[] = {
         {"a named pipe", tuberia, "es una tubería con nombre (FIFO), no un archivo normal"},
-        {"a device", "/dev/null", "es un dispositivo, no un archivo normal"},
+        {"a device", dispositivo, "es un dispositivo, no un archivo normal"},
         {"a folder", dir.filePath("carpeta.pdf"), "es una carpeta, no un archivo"},
     };
     for (const auto& c : cases) {
@@ -123,6 +129,8 @@ TEST(SalidaImpresoraTest, APipeADeviceOrAFolderIsRefused) {
     EXPECT_LE(::read(lector, leido, sizeof leido), 0) << "nothing went into the pipe";
     ::close(lector);
     EXPECT_TRUE(QFileInfo(tuberia).exists() && !QFileInfo(tuberia).isFile());
+    EXPECT_EQ(ReadWholeFile(dispositivo), "no es un PDF") << "the device got the document";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"dispositivo.pdf", "tuberia.pdf"}));
 }
 
 // A document is put in place only once whole: a write that fails half-way keeps the older PDF, and

@@ -1,3 +1,5 @@
+#include "CraftedArchive.h"
+#include "DispositivoFingido.h"
 #include "NotAFile.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
@@ -121,7 +123,7 @@ TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
         const char* reason;
     } cases[] = {
         {"fifo", "es una tubería (FIFO), no un archivo normal"},
-        {"link to /dev/zero", "es un dispositivo, no un archivo normal"},
+        {"link to a device", "es un dispositivo, no un archivo normal"},
         {"folder", "es una carpeta, no un archivo"},
         {"large file", "ocupa 2 MB y no puede pasar de 1 MB"},
     };
@@ -131,12 +133,17 @@ TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
         QDir().mkpath(env.settingsFolder());
         const QString file = SettingsStore::fileFor("Velmora");
         std::unique_ptr<FifoAt> fifo;
+        std::unique_ptr<DispositivoFingido> dispositivo;
+        const QString cero = env.path("cero");
         const QString kind = QString::fromLatin1(c.name);
         if (kind == "fifo") {
             fifo = std::make_unique<FifoAt>(file, FifoAt::Side::Read);
             ASSERT_TRUE(fifo->made());
-        } else if (kind == "link to /dev/zero") {
-            ASSERT_TRUE(LinkTo(file, "/dev/zero"));
+        } else if (kind == "link to a device") {
+            WriteWholeFile(cero, "");
+            dispositivo = std::make_unique<DispositivoFingido>(cero);
+            ASSERT_TRUE(dispositivo->hecho());
+            ASSERT_TRUE(LinkTo(file, cero));
         } else if (kind == "folder") {
             ASSERT_TRUE(QDir().mkpath(file));
         } else {
@@ -168,8 +175,9 @@ TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
         const QFileInfo after(file);
         if (kind == "large file") {
             EXPECT_EQ(after.size(), sizeBefore);
-        } else if (kind == "link to /dev/zero") {
+        } else if (kind == "link to a device") {
             EXPECT_TRUE(after.isSymLink());
+            EXPECT_EQ(ReadWholeFile(cero), QByteArray()) << "the device was written";
         } else if (kind == "folder") {
             EXPECT_TRUE(after.isDir());
         }
