@@ -55,6 +55,17 @@ QString refusal(const QString& ruta, const QString& motivo) {
     return "No se puede guardar el documento PDF en '" + ruta + "': " + motivo + ".";
 }
 
+// The print dialog is hooked through two of Qt's private names: the output file's field "filename"
+// and the slot "_q_checkFields" that runs Qt's own checks of it. A Qt without either would leave
+// the refusal, or Qt's question before replacing a file, undone without a word: this names the one
+// that is gone.
+void QtTieneSusNombresPrivados(QPrintDialog* d) {
+    EXPECT_NE(d->findChild<QLineEdit*>("filename"), nullptr)
+        << "Qt's print dialog has no QLineEdit named \"filename\" any more: SalidaImpresora cannot check the output file before Qt";
+    EXPECT_GE(d->metaObject()->indexOfMethod("_q_checkFields()"), 0)
+        << "Qt's print dialog has no slot \"_q_checkFields()\" any more: SalidaImpresora cannot hand the output file to Qt's own checks";
+}
+
 }  // namespace
 
 // The names that lead to the database, written into by the print dialog's printer, by a PDF of the
@@ -183,6 +194,7 @@ TEST(SalidaImpresoraTest, ThePrintDialogRefusesTheDatabaseAsItsOutputFile) {
     QStringList seguia;  // whether the dialog stayed up after each refused name
     ModalDriver driver;
     driver.then<QPrintDialog>([&](QPrintDialog* d) {
+        QtTieneSusNombresPrivados(d);
         auto* impresoras = d->findChild<QComboBox*>("printers");
         auto* salida = d->findChild<QLineEdit*>("filename");
         auto* botones = d->findChild<QDialogButtonBox*>();
@@ -233,6 +245,7 @@ TEST(SalidaImpresoraTest, ThePrintDialogPrintsIntoAFileAndRemembersItsFolder) {
     ModalDriver driver;
     auto imprimirEn = [&](const QString& nombre) {
         driver.then<QPrintDialog>([&, nombre](QPrintDialog* d) {
+            QtTieneSusNombresPrivados(d);
             auto* impresoras = d->findChild<QComboBox*>("printers");
             impresoras->setCurrentIndex(impresoras->count() - 1);
             auto* salida = d->findChild<QLineEdit*>("filename");
