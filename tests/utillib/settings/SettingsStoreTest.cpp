@@ -206,3 +206,47 @@ TEST(SettingsStoreTest, AFileJustUnderTheCapIsReadWhole) {
     EXPECT_EQ(SettingsStore::ChildSections("Velmora", "S7"), QStringList{"Hijo"});
     EXPECT_TRUE(SettingsStore::SectionExists("Velmora", "s5"));
 }
+
+// The cap holds to the byte: a file of exactly 1 MB (1,048,576 bytes) is read, one byte more is
+// refused with the reason, for reads and writes alike, and left as it was.
+TEST(SettingsStoreTest, TheCapIsOneMegabyteToTheByte) {
+    struct Case {
+        const char* name;
+        qsizetype bytes;
+        const char* reason;  // null: read
+    } cases[] = {
+        {"exactly 1 MB", 1048576, nullptr},
+        {"one byte more", 1048577, "ocupa más de 1 MB, lo más que puede ocupar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        QDir().mkpath(env.settingsFolder());
+        const QString file = SettingsStore::fileFor("Velmora");
+        QByteArray text = "[Settings]\nRegVer=7\n";
+        while (text.size() < c.bytes) {
+            const qsizetype left = c.bytes - text.size();
+            text += left == 1 ? QByteArray("\n") : ';' + QByteArray(qMin<qsizetype>(left, 80) - 2, 'x') + '\n';
+        }
+        ASSERT_EQ(text.size(), c.bytes);
+        WriteWholeFile(file, text);
+        if (!c.reason) {
+            EXPECT_EQ(SettingsStore::Refusal("Velmora"), QString());
+            EXPECT_EQ(SettingsStore::GetSetting("Velmora", "Settings", "RegVer"), QStringLiteral("7"));
+            continue;
+        }
+        const QString expected = "No se puede leer la configuración del archivo " + file + ": " + QString::fromUtf8(c.reason) + ".";
+        EXPECT_EQ(SettingsStore::Refusal("Velmora"), expected);
+        for (const bool writing : {false, true}) {
+            try {
+                if (writing) SettingsStore::SaveSetting("Velmora", "Settings", "RegVer", "8");
+                else SettingsStore::GetSetting("Velmora", "Settings", "RegVer");
+                ADD_FAILURE() << "not refused";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+                EXPECT_EQ(e.description(), expected);
+            }
+        }
+        EXPECT_EQ(ReadWholeFile(file), text);
+    }
+}
