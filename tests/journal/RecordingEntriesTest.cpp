@@ -4,8 +4,6 @@
 
 #include "EntryFixture.h"
 
-#include "Regional.h"
-
 #include <QAction>
 #include <QLabel>
 #include <QTest>
@@ -17,18 +15,19 @@ struct Tecleo {
     const char* concepto;  // its first letter is typed into the list
     const char* cuenta;
     const char* importe;   // as typed
-    const char* guardado;  // as stored
+    const char* mostrado;  // as the journal shows it
+    const char* saldo;     // the running balance the journal shows on its row
 };
 
 }  // namespace
 
 TEST_F(EntryTest, TenEntriesTypedInTheDialogShowInTheJournalWithTheirBalances) {
     const Tecleo tecleos[] = {
-        {1, "NOMINA", "BANCO", "1.500", "1500"}, {2, "LUZ", "BANCO", "45,30", "-45.3"},
-        {3, "AGUA", "CAJA", "22,10", "-22.1"},   {4, "LUZ", "CAJA", "-12", "-12"},
-        {5, "NOMINA", "CAJA", "200", "200"},     {6, "AGUA", "CAJA", "0,90", "-0.9"},
-        {7, "LUZ", "BANCO", "60", "-60"},        {8, "NOMINA", "BANCO", "1.234,56", "1234.56"},
-        {9, "AGUA", "TARJETA", "15", "-15"},     {10, "LUZ", "TARJETA", "100,04", "-100.04"},
+        {1, "NOMINA", "BANCO", "1.500", "1.500,00 €", "1.500,00 €"}, {2, "LUZ", "BANCO", "45,30", "-45,30 €", "1.454,70 €"},
+        {3, "AGUA", "CAJA", "22,10", "-22,10 €", "1.432,60 €"},      {4, "LUZ", "CAJA", "-12", "-12,00 €", "1.420,60 €"},
+        {5, "NOMINA", "CAJA", "200", "200,00 €", "1.620,60 €"},      {6, "AGUA", "CAJA", "0,90", "-0,90 €", "1.619,70 €"},
+        {7, "LUZ", "BANCO", "60", "-60,00 €", "1.559,70 €"},         {8, "NOMINA", "BANCO", "1.234,56", "1.234,56 €", "2.794,26 €"},
+        {9, "AGUA", "TARJETA", "15", "-15,00 €", "2.779,26 €"},      {10, "LUZ", "TARJETA", "100,04", "-100,04 €", "2.679,22 €"},
     };
     const int n = int(std::size(tecleos));
     frmMain& principal = frmMain::instance();
@@ -61,24 +60,19 @@ TEST_F(EntryTest, TenEntriesTypedInTheDialogShowInTheJournalWithTheirBalances) {
     EXPECT_TRUE(w.isVisible());
     FlexGrid* g = w.grdDataGrid;
     ASSERT_EQ(g->Rows(), n + 1);
-    Currency saldo, ingresos, gastos;
     for (int i = 0; i < n; ++i) {
         const Tecleo& t = tecleos[i];
         const int fila = i + 1;
-        const Currency importe = M(t.guardado);
-        saldo += importe;
-        (importe.isNegative() ? gastos : ingresos) += importe;
         EXPECT_EQ(g->TextMatrix(fila, 2), QStringLiteral("%1/06/2024").arg(t.dia, 2, 10, QLatin1Char('0'))) << fila;
         EXPECT_EQ(g->TextMatrix(fila, 3), QLatin1String(t.concepto)) << fila;
         EXPECT_EQ(g->TextMatrix(fila, 4), QStringLiteral("Apunte %1").arg(fila)) << fila;
-        EXPECT_EQ(g->TextMatrix(fila, 5), Regional::formatCurrency(importe)) << fila;
-        EXPECT_EQ(g->TextMatrix(fila, 6), Regional::formatCurrency(saldo)) << fila;
+        EXPECT_EQ(g->TextMatrix(fila, 5), QString::fromUtf8(t.mostrado)) << fila;
+        EXPECT_EQ(g->TextMatrix(fila, 6), QString::fromUtf8(t.saldo)) << fila;
         EXPECT_EQ(g->TextMatrix(fila, 10), QStringLiteral("nota %1 ").arg(fila)) << fila;
         EXPECT_EQ(g->TextMatrix(fila, 11), QLatin1String(t.cuenta)) << fila;
     }
-    EXPECT_EQ(saldo, M("2679.22"));
-    EXPECT_EQ(w.lblIngresos->text(), Regional::formatCurrency(ingresos));
-    EXPECT_EQ(w.lblGastos->text(), Regional::formatCurrency(gastos));
+    EXPECT_EQ(w.lblIngresos->text(), QString::fromUtf8("2.934,56 €"));
+    EXPECT_EQ(w.lblGastos->text(), QString::fromUtf8("-255,34 €"));
     EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("2.679,22 €"));
     // One account's balance under its filter.
     w.CmbCuentas->setCurrentText("CAJA");

@@ -35,7 +35,7 @@ private:
     std::thread m_thread;
 };
 
-// A symbolic link at `path` to `target` ("/dev/zero"); true when made.
+// A symbolic link at `path` to `target`; true when made.
 bool LinkTo(const QString& path, const QString& target);
 
 // A file of exactly `bytes` bytes: `fill` ("[S]\nk=v\n") over and over.

@@ -4,6 +4,7 @@
 
 #include "CarpetasDePrueba.h"
 #include "CraftedArchive.h"
+#include "DispositivoFingido.h"
 #include "ListadoDePrueba.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
@@ -52,6 +53,17 @@ SalidaImpresora::Pintor paginas(int cuantas, int fallaEn = 0) {
 
 QString refusal(const QString& ruta, const QString& motivo) {
     return "No se puede guardar el documento PDF en '" + ruta + "': " + motivo + ".";
+}
+
+// The print dialog is hooked through two of Qt's private names: the output file's field "filename"
+// and the slot "_q_checkFields" that runs Qt's own checks of it. A Qt without either would leave
+// the refusal, or Qt's question before replacing a file, undone without a word: this names the one
+// that is gone.
+void QtTieneSusNombresPrivados(QPrintDialog* d) {
+    EXPECT_NE(d->findChild<QLineEdit*>("filename"), nullptr)
+        << "Qt's print dialog has no QLineEdit named \"filename\" any more: SalidaImpresora cannot check the output file before Qt";
+    EXPECT_GE(d->metaObject()->indexOfMethod("_q_checkFields()"), 0)
+        << "Qt's print dialog has no slot \"_q_checkFields()\" any more: SalidaImpresora cannot hand the output file to Qt's own checks";
 }
 
 }  // namespace
@@ -103,13 +115,18 @@ TEST(SalidaImpresoraTest, APipeADeviceOrAFolderIsRefused) {
     const int lector = ::open(QFile::encodeName(tuberia).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(lector, 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.pdf"));
+    // A device of the test's own: a file that the program is told is one.
+    const QString dispositivo = dir.filePath("dispositivo.pdf");
+    WriteWholeFile(dispositivo, "no es un PDF");
+    const DispositivoFingido fingido(dispositivo);
+    ASSERT_TRUE(fingido.hecho());
     const struct {
         const char* name;
         QString ruta;
         QString motivo;
     } cases[] = {
         {"a named pipe", tuberia, "es una tubería con nombre (FIFO), no un archivo normal"},
-        {"a device", "/dev/null", "es un dispositivo, no un archivo normal"},
+        {"a device", dispositivo, "es un dispositivo, no un archivo normal"},
         {"a folder", dir.filePath("carpeta.pdf"), "es una carpeta, no un archivo"},
     };
     for (const auto& c : cases) {
@@ -123,6 +140,8 @@ TEST(SalidaImpresoraTest, APipeADeviceOrAFolderIsRefused) {
     EXPECT_LE(::read(lector, leido, sizeof leido), 0) << "nothing went into the pipe";
     ::close(lector);
     EXPECT_TRUE(QFileInfo(tuberia).exists() && !QFileInfo(tuberia).isFile());
+    EXPECT_EQ(ReadWholeFile(dispositivo), "no es un PDF") << "the device got the document";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"dispositivo.pdf", "tuberia.pdf"}));
 }
 
 // A document is put in place only once whole: a write that fails half-way keeps the older PDF, and
@@ -175,6 +194,7 @@ TEST(SalidaImpresoraTest, ThePrintDialogRefusesTheDatabaseAsItsOutputFile) {
     QStringList seguia;  // whether the dialog stayed up after each refused name
     ModalDriver driver;
     driver.then<QPrintDialog>([&](QPrintDialog* d) {
+        QtTieneSusNombresPrivados(d);
         auto* impresoras = d->findChild<QComboBox*>("printers");
         auto* salida = d->findChild<QLineEdit*>("filename");
         auto* botones = d->findChild<QDialogButtonBox*>();
@@ -225,6 +245,7 @@ TEST(SalidaImpresoraTest, ThePrintDialogPrintsIntoAFileAndRemembersItsFolder) {
     ModalDriver driver;
     auto imprimirEn = [&](const QString& nombre) {
         driver.then<QPrintDialog>([&, nombre](QPrintDialog* d) {
+            QtTieneSusNombresPrivados(d);
             auto* impresoras = d->findChild<QComboBox*>("printers");
             impresoras->setCurrentIndex(impresoras->count() - 1);
             auto* salida = d->findChild<QLineEdit*>("filename");

@@ -1,16 +1,17 @@
 #pragma once
 // The library's HTTP client, in the role of the Internet transfer control of the version check: one
-// GET of one http or https address (following up to five redirections, never from https to http),
-// the caller waiting until the transfer has ended. While it waits, events other than the user's
-// input are processed (windows repaint). The client is a small one of its own over a socket, so
-// that every limit holds whatever the server sends: the whole exchange, redirections included,
-// ends within RequestTimeout, also when the server sends without a pause.
+// GET of one http or https address through Qt Network, the caller waiting until the transfer has
+// ended. While it waits, events other than the user's input are processed (windows repaint).
+//
+// One deadline, RequestTimeout, holds for the whole exchange, redirections included: when it
+// passes, the transfer is abandoned whatever the server is still sending (an answer that never
+// ends, headers that never end). Up to five redirections are followed, never from https to http.
 //
 // A failure raises VbError with kErrorTransferencia and a Spanish description of what went wrong:
 // the server refused or could not be reached, the time ran out, the server answered with an HTTP
-// error status (whose error page is never taken for the file asked for), its headers passed
-// MaxHeaderSize, or its answer announced or grew past MaxAnswerSize (refused at the announcement,
-// or abandoned there, so an endless answer cannot fill memory).
+// error status (whose error page is never taken for the file asked for), it redirected where the
+// transfer does not follow, or its answer announced or grew past MaxAnswerSize (refused at the
+// announcement, or abandoned there, so an endless answer cannot fill memory).
 
 #include "VbError.h"
 
@@ -26,8 +27,6 @@ public:
     int RequestTimeout = 15000;
     // Bytes the answer's body may hold; a longer answer is refused.
     qint64 MaxAnswerSize = 64 * 1024;
-    // Bytes the status line and headers may take together.
-    qint64 MaxHeaderSize = 16 * 1024;
 
     // The body of the answer to a GET of `url`; empty when the server sent an empty body.
     QByteArray OpenURL(const QString& url);

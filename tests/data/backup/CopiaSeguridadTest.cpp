@@ -143,7 +143,10 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
     QByteArray rota = baseBuena;
     for (qsizetype i = 4096; i < 4096 + 64; ++i) rota[i] = char(0xA5);  // the header of the second page
 
-    const QString absoluta = QDir::tempPath() + QStringLiteral("/velmora-prueba-absoluta/VMDB2.mdb");
+    // Where an absolute name or a link of an archive would lead: places of the test's own.
+    const QString absoluta = copias.filePath(QStringLiteral("absoluta/VMDB2.mdb"));
+    const QString ajeno = copias.filePath(QStringLiteral("ajeno.txt"));
+    WriteWholeFile(ajeno, "de otro programa\n");
     const struct {
         const char* name;
         QList<CraftedEntry> entries;  // empty with `raw` set: the archive file is `raw` itself
@@ -159,7 +162,7 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
          {{"VMDB2.mdb/", {}, CraftedEntry::Folder}, {"VMDB2.mdb", baseBuena}},
          {},
          ErrNum::InvalidFileFormat},
-        {"symbolic link named like the database", {{"VMDB2.mdb", "/etc/passwd", CraftedEntry::Link}}, {}, ErrNum::InvalidFileFormat},
+        {"symbolic link named like the database", {{"VMDB2.mdb", ajeno.toUtf8(), CraftedEntry::Link}}, {}, ErrNum::InvalidFileFormat},
         {"foreign SQLite file", {{"VMDB2.mdb", ajena}}, {}, ErrNum::InvalidFileFormat},
         {"database of a newer version", {{"VMDB2.mdb", futura}}, {}, ErrNum::InvalidFileFormat, "más moderna"},
         {"damaged database", {{"VMDB2.mdb", rota}}, {}, ErrNum::InvalidFileFormat},
@@ -187,6 +190,7 @@ TEST_F(CopiaSeguridadTest, ARestoreRefusesAnythingButASoundBackupAndWritesNothin
         EXPECT_EQ(FilesBelow(db.programFolder()), carpetaBase);
         EXPECT_EQ(ReadWholeFile(copia("mala.bak")), archivoAntes);
         EXPECT_FALSE(QFileInfo::exists(absoluta));
+        EXPECT_EQ(ReadWholeFile(ajeno), "de otro programa\n");
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(db.programFolder() + "../VMDB2.mdb").absoluteFilePath()));
     }
     EXPECT_EQ(errorOf([&] { CopiaSeguridad::Restauracion r(copia("no-existe.bak"), db.dbPath()); }), ErrNum::FileNotFound);

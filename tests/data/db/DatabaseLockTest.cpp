@@ -17,7 +17,6 @@
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
-#include <QDir>
 
 #include <atomic>
 #include <chrono>
@@ -37,11 +36,17 @@ protected:
     ~DatabaseLockTest() override { DbConnection::SetBusyTimeout(5000); }
 
     int count(const char* sql) { return Conexion().Scalar(QString::fromLatin1(sql)).toInt(); }
+    // The lock question, word for word.
+    QString question() const {
+        return "Otro programa está usando la base de datos:\r\n" + t.dbPath() +
+               "\r\n\r\nCiérrelo, o espere a que termine, y pulse Reintentar. Si pulsa Cancelar, la operación se abandona sin "
+               "guardar nada de ella.";
+    }
     // The lock questions asked so far.
     int lockQuestions() const {
         int n = 0;
         for (const PromptCall& c : t.prompter.calls)
-            if (c.style == (Vb::RetryCancel | Vb::Exclamation) && c.prompt == DbConnection::TextoBloqueada(t.dbPath())) ++n;
+            if (c.style == (Vb::RetryCancel | Vb::Exclamation) && c.prompt == question()) ++n;
         return n;
     }
 
@@ -115,9 +120,7 @@ TEST_F(DatabaseLockTest, RetryingGoesOnOnceTheOtherProgramLetsGo) {
 // never lets go: a notice and a question at each attempt, then it goes through once it is free.
 TEST_F(DatabaseLockTest, TheWaitIsToldAtOnceWithItsReasonAndWithdrawnWhenItEnds) {
     ScriptedDataDialogs dialogs;
-    const QString aviso = DbConnection::TextoEsperando(t.dbPath());
-    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Esperando: otro programa está usando la base de datos")));
-    EXPECT_TRUE(aviso.contains(QDir::toNativeSeparators(t.dbPath())));
+    const QString aviso = "Esperando: otro programa está usando la base de datos " + t.dbPath();
     QStringList said;  // the notices and the questions, in order
     dialogs.onAviso = [&](const QString& texto) { said << (texto.isEmpty() ? QStringLiteral("withdrawn") : texto); };
     {
@@ -175,7 +178,7 @@ TEST_F(DatabaseLockTest, AtStartUpTheLockIsNamedAndThePathDialogSaysTheFileIsInU
     dialogs.answerPath(t.dbPath());
     t.prompter.answer(Vb::Cancel);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
-    EXPECT_EQ(dialogs.reasons, QStringList({DbConnection::TextoBloqueada(t.dbPath()), DbConnection::TextoBloqueada(t.dbPath())}));
+    EXPECT_EQ(dialogs.reasons, QStringList({question(), question()}));
     EXPECT_EQ(lockQuestions(), 2);
     EXPECT_FALSE(Conexion().IsOpen());
 

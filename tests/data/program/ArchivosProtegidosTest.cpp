@@ -1,6 +1,7 @@
 // The files nothing the user saves may take the place of, however the target is named.
 
 #include "CarpetasDePrueba.h"
+#include "DispositivoFingido.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
@@ -134,6 +135,10 @@ TEST(ArchivosProtegidosTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
     std::copy(nombre.begin(), nombre.end(), direccion.sun_path);
     ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
     escribir(dir.filePath("informe.pdf"));
+    // A device of the test's own: a file that the program is told is one.
+    escribir(dir.filePath("dispositivo"));
+    const DispositivoFingido dispositivo(dir.filePath("dispositivo"));
+    ASSERT_TRUE(dispositivo.hecho());
     const QString kTuberia = QStringLiteral("es una tubería con nombre (FIFO), no un archivo normal");
     const struct {
         const char* name;
@@ -142,7 +147,7 @@ TEST(ArchivosProtegidosTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
     } cases[] = {
         {"a named pipe", tuberia, kTuberia},
         {"a link to it", dir.filePath("enlace a la tuberia.pdf"), kTuberia},
-        {"a character device", "/dev/null", "es un dispositivo, no un archivo normal"},
+        {"a character device", dir.filePath("dispositivo"), "es un dispositivo, no un archivo normal"},
         {"a socket", conector, "es un socket, no un archivo normal"},
         {"a folder", dir.path(), "es una carpeta, no un archivo"},
         {"a folder named with a slash", dir.path() + "/", "es una carpeta, no un archivo"},

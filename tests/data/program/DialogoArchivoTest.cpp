@@ -2,6 +2,8 @@
 // names they refuse and what they ask.
 
 #include "CarpetasDePrueba.h"
+#include "CraftedArchive.h"
+#include "DispositivoFingido.h"
 #include "QtPrinters.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
@@ -169,7 +171,11 @@ TEST(DialogoArchivoTest, WhatIsNotARegularFileIsRefusedAndOnlyAUsableNameIsAsked
     QTemporaryDir dir;
     const QString tuberia = dir.filePath("tuberia.bak");
     ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("nulo.pdf")));
+    // A device of the test's own: a file that the program is told is one.
+    WriteWholeFile(dir.filePath("dispositivo"), "");
+    const DispositivoFingido dispositivo(dir.filePath("dispositivo"));
+    ASSERT_TRUE(dispositivo.hecho());
+    ASSERT_TRUE(QFile::link(dir.filePath("dispositivo"), dir.filePath("nulo.pdf")));
     const QString vieja = dir.filePath("vieja.bak");
     {
         QFile f(vieja);

@@ -1,3 +1,5 @@
+#include "CraftedArchive.h"
+#include "DispositivoFingido.h"
 #include "NotAFile.h"
 #include "ProgramFolder.h"
 #include "TestEnvironment.h"
@@ -137,16 +139,21 @@ TEST_F(ErroresTest, ALogThatIsNotAFileIsNotOpenedAndTheMessageSaysSo) {
         const char* reason;
     } cases[] = {
         {"fifo", "es una tubería (FIFO), no un archivo normal"},
-        {"link to /dev/null", "es un dispositivo, no un archivo normal"},
+        {"link to a device", "es un dispositivo, no un archivo normal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<FifoAt> fifo;
+        std::unique_ptr<DispositivoFingido> dispositivo;
+        const QString nulo = env.path("nulo");
         if (QByteArray(c.name) == "fifo") {
             fifo = std::make_unique<FifoAt>(log, FifoAt::Side::Write);
             ASSERT_TRUE(fifo->made());
         } else {
-            ASSERT_TRUE(LinkTo(log, "/dev/null"));
+            WriteWholeFile(nulo, "");
+            dispositivo = std::make_unique<DispositivoFingido>(nulo);
+            ASSERT_TRUE(dispositivo->hecho());
+            ASSERT_TRUE(LinkTo(log, nulo));
         }
         env.prompter.calls.clear();
         mails.clear();
@@ -157,6 +164,9 @@ TEST_F(ErroresTest, ALogThatIsNotAFileIsNotOpenedAndTheMessageSaysSo) {
         if (fifo) {
             EXPECT_FALSE(fifo->opened()) << "the report went into the FIFO";
         }
+        if (dispositivo) {
+            EXPECT_EQ(ReadWholeFile(nulo), QByteArray()) << "the report went into the device";
+        }
         ASSERT_EQ(env.prompter.calls.size(), 2);
         EXPECT_EQ(env.prompter.calls[0].prompt,
                   "Error Número: 13\r\n\r\nNo coinciden los tipos\r\n\r\nNo se ha escrito el registro de errores " + log + ": " + c.reason +
@@ -164,7 +174,9 @@ TEST_F(ErroresTest, ALogThatIsNotAFileIsNotOpenedAndTheMessageSaysSo) {
         ASSERT_EQ(mails.size(), 1);
         EXPECT_TRUE(mails[0].attachmentText.contains(QStringLiteral("* Error Numero: 13")));
         fifo.reset();
+        dispositivo.reset();
         QFile::remove(log);
+        QFile::remove(nulo);
     }
 }
 

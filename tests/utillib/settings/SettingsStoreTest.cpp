@@ -1,3 +1,5 @@
+#include "CraftedArchive.h"
+#include "DispositivoFingido.h"
 #include "NotAFile.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
@@ -121,7 +123,7 @@ TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
         const char* reason;
     } cases[] = {
         {"fifo", "es una tubería (FIFO), no un archivo normal"},
-        {"link to /dev/zero", "es un dispositivo, no un archivo normal"},
+        {"link to a device", "es un dispositivo, no un archivo normal"},
         {"folder", "es una carpeta, no un archivo"},
         {"large file", "ocupa 2 MB y no puede pasar de 1 MB"},
     };
@@ -131,12 +133,17 @@ TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
         QDir().mkpath(env.settingsFolder());
         const QString file = SettingsStore::fileFor("Velmora");
         std::unique_ptr<FifoAt> fifo;
+        std::unique_ptr<DispositivoFingido> dispositivo;
+        const QString cero = env.path("cero");
         const QString kind = QString::fromLatin1(c.name);
         if (kind == "fifo") {
             fifo = std::make_unique<FifoAt>(file, FifoAt::Side::Read);
             ASSERT_TRUE(fifo->made());
-        } else if (kind == "link to /dev/zero") {
-            ASSERT_TRUE(LinkTo(file, "/dev/zero"));
+        } else if (kind == "link to a device") {
+            WriteWholeFile(cero, "");
+            dispositivo = std::make_unique<DispositivoFingido>(cero);
+            ASSERT_TRUE(dispositivo->hecho());
+            ASSERT_TRUE(LinkTo(file, cero));
         } else if (kind == "folder") {
             ASSERT_TRUE(QDir().mkpath(file));
         } else {
@@ -168,8 +175,9 @@ TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
         const QFileInfo after(file);
         if (kind == "large file") {
             EXPECT_EQ(after.size(), sizeBefore);
-        } else if (kind == "link to /dev/zero") {
+        } else if (kind == "link to a device") {
             EXPECT_TRUE(after.isSymLink());
+            EXPECT_EQ(ReadWholeFile(cero), QByteArray()) << "the device was written";
         } else if (kind == "folder") {
             EXPECT_TRUE(after.isDir());
         }
@@ -197,4 +205,48 @@ TEST(SettingsStoreTest, AFileJustUnderTheCapIsReadWhole) {
     EXPECT_EQ(SettingsStore::GetSetting("Velmora", "s" + QString::number(n - 1) + "\\HIJO", "K"), QString::number(n - 1));
     EXPECT_EQ(SettingsStore::ChildSections("Velmora", "S7"), QStringList{"Hijo"});
     EXPECT_TRUE(SettingsStore::SectionExists("Velmora", "s5"));
+}
+
+// The cap holds to the byte: a file of exactly 1 MB (1,048,576 bytes) is read, one byte more is
+// refused with the reason, for reads and writes alike, and left as it was.
+TEST(SettingsStoreTest, TheCapIsOneMegabyteToTheByte) {
+    struct Case {
+        const char* name;
+        qsizetype bytes;
+        const char* reason;  // null: read
+    } cases[] = {
+        {"exactly 1 MB", 1048576, nullptr},
+        {"one byte more", 1048577, "ocupa más de 1 MB, lo más que puede ocupar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        QDir().mkpath(env.settingsFolder());
+        const QString file = SettingsStore::fileFor("Velmora");
+        QByteArray text = "[Settings]\nRegVer=7\n";
+        while (text.size() < c.bytes) {
+            const qsizetype left = c.bytes - text.size();
+            text += left == 1 ? QByteArray("\n") : ';' + QByteArray(qMin<qsizetype>(left, 80) - 2, 'x') + '\n';
+        }
+        ASSERT_EQ(text.size(), c.bytes);
+        WriteWholeFile(file, text);
+        if (!c.reason) {
+            EXPECT_EQ(SettingsStore::Refusal("Velmora"), QString());
+            EXPECT_EQ(SettingsStore::GetSetting("Velmora", "Settings", "RegVer"), QStringLiteral("7"));
+            continue;
+        }
+        const QString expected = "No se puede leer la configuración del archivo " + file + ": " + QString::fromUtf8(c.reason) + ".";
+        EXPECT_EQ(SettingsStore::Refusal("Velmora"), expected);
+        for (const bool writing : {false, true}) {
+            try {
+                if (writing) SettingsStore::SaveSetting("Velmora", "Settings", "RegVer", "8");
+                else SettingsStore::GetSetting("Velmora", "Settings", "RegVer");
+                ADD_FAILURE() << "not refused";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+                EXPECT_EQ(e.description(), expected);
+            }
+        }
+        EXPECT_EQ(ReadWholeFile(file), text);
+    }
 }

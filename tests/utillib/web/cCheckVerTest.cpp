@@ -1,18 +1,25 @@
+#include "FakeMailServer.h"
 #include "HttpPeer.h"
 #include "ProfileIni.h"
 #include "TestEnvironment.h"
 #include "cCheckVer.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 // ---- The INI rules, in memory ----------------------------------------------------------------
@@ -398,11 +405,220 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
     }
 }
 
-// Servers that keep the check waiting in the headers: header lines without end, fast or slow, and
-// a length announced beyond 64 KB for a body that never comes. Each is given up by its own rule
-// (headers past 16 KB, the announced length at once, the one deadline of the whole exchange)
-// instead of keeping the program waiting past the deadline. Every server stops by itself.
+namespace {
+// A server on 127.0.0.1 that answers each path with the whole answer the test gives it, word for
+// word, then closes the connection; a path it was not given is answered 404. Over TLS, with the
+// tests' certificate for 127.0.0.1, when asked. It notes every path asked for, in order (Qt asks
+// again, on a new connection, now and then when a server closes the connection as soon as it has
+// answered).
+class ServidorGuionado : public QTcpServer {
+public:
+    explicit ServidorGuionado(bool cifrado = false) : m_cifrado(cifrado) { listen(QHostAddress::LocalHost); }
+    QString base() const {
+        return QString::fromLatin1(m_cifrado ? "https" : "http") + QStringLiteral("://127.0.0.1:") + QString::number(serverPort()) +
+               QLatin1Char('/');
+    }
+    void Responder(const QByteArray& ruta, const QByteArray& respuesta) { m_respuestas[ruta] = respuesta; }
+    static QByteArray Redirigir(int status, const QByteArray& location) {
+        return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    }
+
+    QStringList pedidos;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* s = new QSslSocket(this);
+        s->setSocketDescriptor(descriptor);
+        QObject::connect(s, &QSslSocket::readyRead, s, [this, s] {
+            QByteArray& pedido = m_pedidos[s];
+            if (pedido.contains("\r\n\r\n")) return;  // answered already
+            pedido += s->readAll();
+            if (!pedido.contains("\r\n\r\n")) return;
+            const QByteArray ruta = pedido.split(' ').value(1);
+            pedidos << QString::fromLatin1(ruta);
+            s->write(m_respuestas.value(ruta, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+            s->disconnectFromHost();
+        });
+        if (m_cifrado) {
+            s->setLocalCertificate(QSslCertificate(TestCertificatePem()));
+            s->setPrivateKey(QSslKey(TestKeyPem(), QSsl::Rsa));
+            s->startServerEncryption();
+        }
+    }
+
+private:
+    bool m_cifrado;
+    QHash<QByteArray, QByteArray> m_respuestas;
+    QHash<QTcpSocket*, QByteArray> m_pedidos;
+};
+
+const QByteArray kVersionesServidas = "HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n[Velmora]\r\nMajor=3\r\n";
+}  // namespace
+
+// Up to five redirections are followed, of every kind, to the file at their end; a sixth, or one
+// that leads off the web, is a failed check that names where it led.
+TEST(CheckVerRedirectTest, RedirectionsAreFollowedUpToFive) {
+    struct Row {
+        const char* name;
+        QList<int> hops;          // the status of each redirection, in order
+        QByteArray lastLocation;  // where the last one leads; empty: to the next path of the server
+        bool followed;
+        QString message;  // "{base}" is the server's address
+        int asked;        // paths the server is asked for: /soft/versiones.ini, /r1, /r2...
+    } rows[] = {
+        {"one", {302}, "", true, "", 2},
+        {"five, of every kind", {301, 302, 303, 307, 308}, "", true, "", 6},
+        {"six",
+         {302, 302, 302, 302, 302, 302},
+         "",
+         false,
+         "El servidor ha redirigido la descarga a una dirección que no se sigue: {base}r6",
+         6},
+        {"to a file of this machine",
+         {302},
+         "file:///tmp/versiones.ini",
+         false,
+         "El servidor ha redirigido la descarga a una dirección que no se sigue: file:///tmp/versiones.ini",
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestEnvironment env;
+        ServidorGuionado server;
+        ASSERT_TRUE(server.isListening());
+        QByteArray ruta = "/soft/versiones.ini";
+        for (qsizetype i = 0; i < row.hops.size(); ++i) {
+            const QByteArray siguiente = "/r" + QByteArray::number(i + 1);
+            const bool ultima = i == row.hops.size() - 1;
+            server.Responder(
+                ruta, ServidorGuionado::Redirigir(row.hops[i], ultima && !row.lastLocation.isEmpty() ? row.lastLocation : siguiente));
+            ruta = siguiente;
+        }
+        server.Responder(ruta, kVersionesServidas);
+        cCheckVer::setDireccionBase(server.base());
+        cCheckVer::setTiempoMaximo(5000);
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), row.followed ? qr_Major : qr_error);
+        EXPECT_EQ(env.prompter.messages(),
+                  row.followed ? QStringList() : QStringList{QString(row.message).replace(QStringLiteral("{base}"), server.base())})
+            << env.prompter.messages().join('|').toStdString();
+        QStringList asked{QStringLiteral("/soft/versiones.ini")};
+        while (asked.size() < row.asked) asked << QStringLiteral("/r") + QString::number(asked.size());
+        server.pedidos.removeDuplicates();
+        EXPECT_EQ(server.pedidos, asked) << server.pedidos.join(' ').toStdString();
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+    }
+}
+
+// An answer with an HTTP error status, or a redirection with nowhere to go, is a failed check
+// that names the status; the page that comes with it is never read as the versions file.
+TEST(CheckVerRedirectTest, AnErrorStatusIsAFailureNamingIt) {
+    const QByteArray pagina = "\r\nContent-Length: 20\r\n\r\n[Velmora]\r\nMajor=3\r\n";
+    struct Row {
+        QByteArray statusLine;
+        const char* message;
+    } rows[] = {
+        {"HTTP/1.1 404 Not Found", "El servidor ha respondido con el error HTTP 404 (Not Found)"},
+        {"HTTP/1.1 403 Forbidden", "El servidor ha respondido con el error HTTP 403 (Forbidden)"},
+        {"HTTP/1.1 500 Internal Server Error", "El servidor ha respondido con el error HTTP 500 (Internal Server Error)"},
+        {"HTTP/1.1 503 ", "El servidor ha respondido con el error HTTP 503"},
+        {"HTTP/1.1 302 Found", "El servidor ha respondido con el error HTTP 302 (Found)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.statusLine.toStdString());
+        TestEnvironment env;
+        ServidorGuionado server;
+        ASSERT_TRUE(server.isListening());
+        server.Responder("/soft/versiones.ini", row.statusLine + pagina);
+        cCheckVer::setDireccionBase(server.base());
+        cCheckVer::setTiempoMaximo(5000);
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_EQ(check.NewMajor(), 0);
+        EXPECT_EQ(env.prompter.messages(), QStringList{QString::fromUtf8(row.message)});
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+    }
+}
+
+// An encrypted address is followed to another encrypted one, never to a plain one.
+TEST(CheckVerRedirectTest, ARedirectionNeverLeavesEncryption) {
+    TrustTestCertificate(true);
+    struct Row {
+        const char* name;
+        bool toEncrypted;
+    } rows[] = {{"https to https", true}, {"https to http", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestEnvironment env;
+        ServidorGuionado seguro(true), destino(row.toEncrypted);
+        ASSERT_TRUE(seguro.isListening());
+        ASSERT_TRUE(destino.isListening());
+        const QByteArray otra = destino.base().toLatin1() + "soft/versiones.ini";
+        seguro.Responder("/soft/versiones.ini", ServidorGuionado::Redirigir(302, otra));
+        destino.Responder("/soft/versiones.ini", kVersionesServidas);
+        cCheckVer::setDireccionBase(seguro.base());
+        cCheckVer::setTiempoMaximo(5000);
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), row.toEncrypted ? qr_Major : qr_error);
+        EXPECT_EQ(env.prompter.messages(),
+                  row.toEncrypted ? QStringList()
+                                  : QStringList{QStringLiteral("El servidor ha redirigido la descarga a una dirección que no se sigue: ") +
+                                                QString::fromLatin1(otra)})
+            << env.prompter.messages().join('|').toStdString();
+        EXPECT_EQ(seguro.pedidos, QStringList{"/soft/versiones.ini"});
+        EXPECT_EQ(destino.pedidos, row.toEncrypted ? QStringList{"/soft/versiones.ini"} : QStringList());
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+    }
+    TrustTestCertificate(false);
+}
+
+// An answer is taken as it comes: a compressed one is not expanded, so the limits count what the
+// server sent and a small answer cannot unpack into a large one.
+TEST(CheckVerRedirectTest, ACompressedAnswerIsNotExpanded) {
+    TestEnvironment env;
+    QByteArray texto = "[Velmora]\r\nMajor=3\r\n";
+    while (texto.size() < 1024 * 1024) texto += ";" + QByteArray(78, 'x') + "\r\n";
+    const QByteArray comprimido = qCompress(texto).mid(4);  // a zlib stream, as "deflate" is sent
+    ASSERT_LT(comprimido.size(), 64 * 1024);
+    ServidorGuionado server;
+    ASSERT_TRUE(server.isListening());
+    server.Responder("/soft/versiones.ini", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: " +
+                                                QByteArray::number(comprimido.size()) + "\r\nConnection: close\r\n\r\n" + comprimido);
+    cCheckVer::setDireccionBase(server.base());
+    cCheckVer::setTiempoMaximo(5000);
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+    EXPECT_EQ(env.prompter.messages(), QStringList{"El servidor de actualizaciones no ha enviado los datos de versión de Velmora "
+                                                   "(falta la sección [Velmora] o su clave Major)."})
+        << env.prompter.messages().join('|').toStdString();
+    cCheckVer::setDireccionBase(QString());
+    cCheckVer::setTiempoMaximo(0);
+}
+
+namespace {
+// The process's resident memory now, in KB (read from /proc/self/status).
+qint64 memoriaResidenteKB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+}  // namespace
+
+// Servers that keep the check waiting in the headers: header lines without end, fast or slow, a
+// chunk's size line without end, and a length announced beyond 64 KB for a body that never comes.
+// The announced length is refused at once; a line that never ends is given up by the one deadline
+// of the whole exchange: the check returns by then, the connection is closed at once, and what the
+// transfer took in memory, until the check returned and in the second after, stays under the
+// case's bound. Every server stops by itself.
 TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
+    const char* agotado = "Se ha agotado el tiempo de espera de la respuesta del servidor";
+    const QByteArray relleno = QByteArray("X-Relleno: ") + QByteArray(100, 'a') + "\r\n";
     struct Case {
         const char* name;
         QByteArray head;    // sent once the request is read
@@ -410,20 +626,21 @@ TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
         int everyMs;        // between two sendings
         int deadlineMs;     // the check's deadline
         const char* message;
+        qint64 boundKB;  // what the check may take in memory
     } cases[] = {
-        {"endless header lines, fast", "HTTP/1.1 200 OK\r\n", QByteArray("X-Relleno: ") + QByteArray(100, 'a') + "\r\n", 0, 60000,
-         "Las cabeceras de la respuesta del servidor pasan de 16 KB y no se han leído."},
-        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 20, 500,
-         "Se ha agotado el tiempo de espera de la respuesta del servidor"},
+        {"endless header lines, fast", "HTTP/1.1 200 OK\r\n", relleno, 0, 3000, agotado, 32 * 1024},
+        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 20, 500, agotado, 8 * 1024},
+        {"a chunk's size line without end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10;x=", QByteArray(100, 'a'), 0, 3000,
+         agotado, 32 * 1024},
         {"a length beyond 64 KB, and no body", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", "", 0, 60000,
-         "La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."},
+         "La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.", 8 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
         QTcpServer server;
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        constexpr qint64 kBound = 64LL * 1024 * 1024;  // what the server sends at most
+        constexpr qint64 kBound = 256LL * 1024 * 1024;  // what the server sends at most
         QElapsedTimer serving;
         qint64 sent = 0;
         QList<QTcpSocket*> held;
@@ -448,6 +665,13 @@ TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
                 });
             }
         });
+        // The check waits in an event loop of this thread, which serves this sampling as well.
+        const qint64 before = memoriaResidenteKB();
+        ASSERT_GT(before, 0);
+        qint64 peak = before;
+        QTimer sampling;
+        QObject::connect(&sampling, &QTimer::timeout, [&] { peak = std::max(peak, memoriaResidenteKB()); });
+        sampling.start(20);
         cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort()) + QLatin1Char('/'));
         cCheckVer::setTiempoMaximo(c.deadlineMs);
         QElapsedTimer clock;
@@ -455,10 +679,24 @@ TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
         cCheckVer check;
         EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
         const qint64 took = clock.elapsed();
-        EXPECT_EQ(env.prompter.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(env.prompter.messages(), QStringList{QString::fromUtf8(c.message)}) << env.prompter.messages().join('|').toStdString();
         EXPECT_TRUE(serving.isValid());
         // Well inside twice the deadline, or half of it where the rule stops the wait first.
         EXPECT_LT(took, c.deadlineMs == 60000 ? 30000 : 2 * c.deadlineMs);
+        // The server, still sending, finds its connection closed: nothing reads it any more.
+        QElapsedTimer after;
+        after.start();
+        auto abierta = [&] {
+            return std::any_of(held.begin(), held.end(), [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; });
+        };
+        while (after.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(abierta());
+        sampling.stop();
+        peak = std::max(peak, memoriaResidenteKB());
+        std::printf("%s: the check ended after %lld ms (deadline %d ms), the server sent %lld KB, memory grew by %lld KB (bound %lld KB)\n",
+                    c.name, static_cast<long long>(took), c.deadlineMs, static_cast<long long>(sent / 1024),
+                    static_cast<long long>(peak - before), static_cast<long long>(c.boundKB));
+        EXPECT_LT(peak - before, c.boundKB);
         pump.stop();
         cCheckVer::setDireccionBase(QString());
         cCheckVer::setTiempoMaximo(0);

@@ -1,0 +1,65 @@
+// The C library's stat and fstat, redefined in the test program to tell one file as a device.
+
+#include "DispositivoFingido.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::atomic<bool> g_activo{false};
+std::atomic<dev_t> g_dispositivo{0};
+std::atomic<ino_t> g_nodo{0};
+
+template <typename F>
+F real(const char* nombre) {
+    static_assert(sizeof(F) == sizeof(void*));
+    void* f = dlsym(RTLD_NEXT, nombre);
+    F fn;
+    std::memcpy(&fn, &f, sizeof fn);
+    return fn;
+}
+
+int comoDispositivo(int resultado, struct stat* st) {
+    if (resultado == 0 && st && g_activo.load(std::memory_order_acquire) && st->st_dev == g_dispositivo.load() &&
+        st->st_ino == g_nodo.load()) {
+        st->st_mode = (st->st_mode & ~S_IFMT) | S_IFCHR;
+        st->st_size = 0;
+    }
+    return resultado;
+}
+
+}  // namespace
+
+extern "C" {
+
+int stat(const char* ruta, struct stat* st) noexcept {
+    static const auto f = real<int (*)(const char*, struct stat*)>("stat");
+    return comoDispositivo(f(ruta, st), st);
+}
+
+int fstat(int fd, struct stat* st) noexcept {
+    static const auto f = real<int (*)(int, struct stat*)>("fstat");
+    return comoDispositivo(f(fd, st), st);
+}
+
+}  // extern "C"
+
+DispositivoFingido::DispositivoFingido(const QString& archivo) {
+    g_activo.store(false);
+    struct stat st {};
+    if (::stat(QFile::encodeName(archivo).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    g_dispositivo.store(st.st_dev);
+    g_nodo.store(st.st_ino);
+    g_activo.store(true, std::memory_order_release);
+    m_hecho = true;
+}
+
+DispositivoFingido::~DispositivoFingido() {
+    if (m_hecho) g_activo.store(false, std::memory_order_release);
+}
