@@ -348,8 +348,12 @@ void frmOpciones::CrearMoneda(QWidget* page) {
     static_cast<QGridLayout*>(fraColocar->layout())->setColumnStretch(2, 1);
     OptColocarALT[1]->setChecked(true);
 
-    // The main currency is the one of the program's regional settings; it is shown, not edited.
-    fraMonedaPrincipal = Marco(page, "fraMonedaPrincipal", QStringLiteral("Moneda Principal: (La de la configuración regional)"));
+    // The main currency is the euro in Spain's formats, whatever the system's regional settings
+    // say: it is shown, not edited.
+    fraMonedaPrincipal = Marco(page, "fraMonedaPrincipal", QStringLiteral("Moneda Principal: (Euro, siempre con formato español)"));
+    fraMonedaPrincipal->setToolTip(
+        QStringLiteral("Velmora escribe siempre los importes y las fechas con el formato español (1.234,56 €, 31/12/2024), "
+                       "sea cual sea la configuración regional del sistema."));
     txtSimboloMonedaPRI = new QLineEdit(fraMonedaPrincipal);
     txtSimboloMonedaPRI->setObjectName(QStringLiteral("txtSimboloMonedaPRI"));
     cmbDecimalesPRI = new QComboBox(fraMonedaPrincipal);
