@@ -5,6 +5,7 @@
 #include "Regional.h"
 #include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "data/reports/InformesMaestros.h"
 #include "widgets/VisorInformes.h"
 
@@ -36,6 +37,16 @@ constexpr int kColTipo = 1, kColNombre = 2, kColNumero = 3, kColNotas = 4, kColS
 const QColor kAzul = VbColor(0xFF0000);
 const QColor kRojo = VbColor(0x0000FF);
 const QColor kNegro = VbColor(0);
+
+// A balance rounded to the main currency's decimals, halves away from zero, whatever its size.
+SumaInforme redondeado(const SumaInforme& saldo) {
+    __int128 paso = 1;
+    for (int d = Regional::currencyDecimals; d < 4; ++d) paso *= 10;
+    const __int128 valor = saldo.DiezMilesimas(), resto = valor % paso;
+    __int128 redondo = valor - resto;
+    if (2 * (resto < 0 ? -resto : resto) >= paso) redondo += resto < 0 ? -paso : paso;
+    return SumaInforme::DeDiezMilesimas(redondo);
+}
 }  // namespace
 
 FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {}
@@ -88,9 +99,11 @@ void FrmCuentas2::FormatearGrid() {
         g->SetColAlignment(c, alineaciones[c]);
     }
     // The balances are written out from their amounts when shown, and their columns are never
-    // narrower than their widest balance, so that a large one is not cut.
-    g->SetColFormatter(kColSaldo, [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), Module1::FormatoMonedaPrincipal); });
-    g->SetColFormatter(kColSaldoAlt, [](qint64 clave) {
+    // narrower than their widest balance, so that a large one is not cut. A balance beyond the
+    // money type says so ("más de ..."); its conversion is exact whatever its size.
+    g->SetColFormatter(kColSaldo,
+                       [](FlexGrid::Clave clave) { return SumaInforme::DeDiezMilesimas(clave).Texto(Module1::FormatoMonedaPrincipal); });
+    g->SetColFormatter(kColSaldoAlt, [](FlexGrid::Clave clave) {
         return Regional::format(Regional::Converted{clave, Module1::FactorMonedaAlternativa}, Module1::FormatoMonedaAlternativa);
     });
     g->SetColFitsValues(kColSaldo, true);
@@ -115,18 +128,18 @@ void FrmCuentas2::LlenarGrid() {
         const int r = i + 1;
         // The balance as shown; the alternative one is worked out from it, so that both agree,
         // exactly and beyond the money type, as the journal does.
-        const Currency saldo = c.saldo.rounded(Regional::currencyDecimals);
+        const SumaInforme saldo = redondeado(c.saldo);
         g->SetTextMatrix(r, kColTipo, c.tipo);
         g->SetTextMatrix(r, kColNombre, c.nombre);
         g->SetTextMatrix(r, kColNumero, c.numero);
         g->SetTextMatrix(r, kColNotas, c.notas + QLatin1Char(' '));
         // Balances are shown from, and sort as, their amounts (see FormatearGrid).
-        g->SetSortKey(r, kColSaldo, saldo.raw());
-        g->SetSortKey(r, kColSaldoAlt, saldo.raw());
+        g->SetSortKey(r, kColSaldo, saldo.DiezMilesimas());
+        g->SetSortKey(r, kColSaldoAlt, saldo.DiezMilesimas());
         g->SetForeColorRange(r, 1, r, g->Cols() - 1, kAzul);
         if (c.tipo == efectivo) g->SetCellForeColorAt(r, kColTipo, kNegro);
         else if (c.tipo == tarjeta) g->SetCellForeColorAt(r, kColTipo, kRojo);
-        if (saldo.isNegative()) g->SetForeColorRange(r, kColSaldo, r, kColSaldoAlt, kRojo);
+        if (saldo.Negativa()) g->SetForeColorRange(r, kColSaldo, r, kColSaldoAlt, kRojo);
     }
     TerminarLlenado(n);
 }

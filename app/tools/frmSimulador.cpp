@@ -326,7 +326,7 @@ namespace {
 // Amount columns hold each amount's value and show it in the currency format when a cell is read
 // or drawn, so that a table of a million payments formats only what is looked at.
 void ColumnaDeImportes(FlexGrid* g, int col) {
-    g->SetColFormatter(col, [](qint64 raw) { return Regional::formatCurrency(Currency::fromRaw(raw)); });
+    g->SetColFormatter(col, [](FlexGrid::Clave raw) { return Regional::formatCurrency(Currency::fromRaw(qint64(raw))); });
 }
 }  // namespace
 
