@@ -4,6 +4,7 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "data/ledger/ModCuentas.h"
+#include "data/program/DataFormat.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "data/reports/InformesMaestros.h"
@@ -49,7 +50,12 @@ SumaInforme redondeado(const SumaInforme& saldo) {
 }
 }  // namespace
 
-FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {}
+FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {
+    // The options dialog gives the shared data formats their texts again after it changed the
+    // currencies: the open window shows them at once, as the entries browsers do.
+    for (DataFormat* formato : {&Module1::FormatoDatosPrincipal(), &Module1::FormatoDatosAlternativo()})
+        connect(formato, &DataFormat::formatChanged, this, [this] { Evento("MostrarMonedas", [this] { MostrarMonedas(); }); });
+}
 
 int FrmCuentas2::ColumnaNotas() const { return kColNotas; }
 int FrmCuentas2::ColumnaRelleno() const { return kColNombre; }
@@ -82,13 +88,9 @@ void FrmCuentas2::FormatearGrid() {
     FlexGrid* g = grdDataGrid;
     AjustesComunesGrid();
     g->SetCols(7);
-    const QString cabeceras[] = {QString(),
-                                 QStringLiteral("Tipo"),
-                                 QStringLiteral("Nombre"),
-                                 QStringLiteral("Número"),
-                                 QStringLiteral("Notas"),
-                                 QStringLiteral("Saldo (") + Module1::SimboloMonedaPrincipal + QLatin1Char(')'),
-                                 QStringLiteral("Saldo (") + Module1::SimboloMonedaAlternativa + QLatin1Char(')')};
+    const QString cabeceras[] = {
+        QString(), QStringLiteral("Tipo"), QStringLiteral("Nombre"), QStringLiteral("Número"), QStringLiteral("Notas"), QString(),
+        QString()};
     const int anchos[] = {120, 2100, 2300, 2800, 0, 1800, 1800};
     const int alineaciones[] = {FlexGrid::flexAlignLeftCenter,  FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignLeftCenter,
                                 FlexGrid::flexAlignRightCenter, FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignRightCenter,
@@ -98,6 +100,7 @@ void FrmCuentas2::FormatearGrid() {
         g->SetColWidth(c, anchos[c]);
         g->SetColAlignment(c, alineaciones[c]);
     }
+    CabecerasDeMoneda();
     // The balances are written out from their amounts when shown, and their columns are never
     // narrower than their widest balance, so that a large one is not cut. A balance beyond the
     // money type says so ("más de ..."); its conversion is exact whatever its size.
@@ -110,10 +113,26 @@ void FrmCuentas2::FormatearGrid() {
     g->SetColFitsValues(kColSaldoAlt, true);
 }
 
+void FrmCuentas2::CabecerasDeMoneda() {
+    grdDataGrid->SetTextMatrix(0, kColSaldo, QStringLiteral("Saldo (") + Module1::SimboloMonedaPrincipal + QLatin1Char(')'));
+    grdDataGrid->SetTextMatrix(0, kColSaldoAlt, QStringLiteral("Saldo (") + Module1::SimboloMonedaAlternativa + QLatin1Char(')'));
+}
+
 void FrmCuentas2::MostrarMonedaAlternativa() {
     ProcGuard guard(proc("MostrarMonedaAlternativa"));
     if (!Module1::UsarMonedaAlternativa) grdDataGrid->SetColWidth(kColSaldoAlt, 0);
     else if (grdDataGrid->ColWidth(kColSaldoAlt) < 1) grdDataGrid->SetColWidth(kColSaldoAlt, 1800);
+}
+
+void FrmCuentas2::MostrarMonedas() {
+    ProcGuard guard(proc("MostrarMonedas"));
+    FlexGrid* g = grdDataGrid;
+    if (g->Cols() != 7) return;  // not laid out yet
+    g->SetRedraw(false);
+    CabecerasDeMoneda();
+    MostrarMonedaAlternativa();
+    // Drawn again in the new formats, the balance columns widen to their widest figure.
+    g->SetRedraw(true);
 }
 
 void FrmCuentas2::LlenarGrid() {
