@@ -1,6 +1,7 @@
 #include "frmOpciones.h"
 
 #include "DestinoOpciones.h"
+#include "Dialogos.h"
 #include "LoadPicture.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -391,11 +391,8 @@ void frmOpciones::Cambio() { cmdApply->setEnabled(true); }
 void frmOpciones::Form_Load() {
     Guarded("frmOpciones.Form_Load", [&] {
         setProperty("HelpContextID", kTemaAyuda);
-        adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - frameGeometry().width()) / 2, area.y() + (area.height() - frameGeometry().height()) / 2);
-        }
+        // Centred on the screen when it is shown, with the size its filled pages give it.
+        Dialogos::CentrarEnPantalla(this);
         cmbPosicion->clear();
         cmbPosicion->addItems({QStringLiteral("Mosaico"), QStringLiteral("Centrado"), QStringLiteral("Ajustado")});
 

@@ -1,5 +1,6 @@
 #include "frmSimulador.h"
 
+#include "Dialogos.h"
 #include "Prompter.h"
 #include "Regional.h"
 #include "data/program/ErrorPolicy.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
@@ -258,11 +258,8 @@ frmSimulador::frmSimulador(QWidget* parent) : QMainWindow(parent) {
 void frmSimulador::Form_Load() {
     Guarded("frmSimulador.Form_Load", [&] {
         setProperty("HelpContextID", 25);
-        adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - frameGeometry().width()) / 2, area.y() + (area.height() - frameGeometry().height()) / 2);
-        }
+        // Centred on the screen when it is shown, with the size its filled controls give it.
+        Dialogos::CentrarEnPantalla(this);
         Frame1->setTitle(QStringLiteral("Meses del préstamo"));
 
         Calculo = Prestamo();
