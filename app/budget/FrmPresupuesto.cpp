@@ -168,8 +168,9 @@ void FrmPresupuesto::Form_Load() {
     CmbConceptos_Click();
     CmdAplicar->setEnabled(false);
     CmbConceptos->setFocus();
-    connect(&AvisoDatos::instance(), &AvisoDatos::ConceptosCambiados, this,
-            [this] { Guarded("FrmPresupuesto.ConceptosCambiados", [&] { ConceptosCambiados(); }); });
+    connect(&AvisoDatos::instance(), &AvisoDatos::ConceptosCambiados, this, [this](const QString& renombrado, const QString& nombre) {
+        Guarded("FrmPresupuesto.ConceptosCambiados", [&] { ConceptosCambiados(renombrado, nombre); });
+    });
 }
 
 void FrmPresupuesto::LlenarLista(const QVector<FilasPresupuesto::Concepto>& conceptos) {
@@ -186,7 +187,7 @@ void FrmPresupuesto::LlenarLista(const QVector<FilasPresupuesto::Concepto>& conc
     AnchoDescripcion();
 }
 
-void FrmPresupuesto::ConceptosCambiados() {
+void FrmPresupuesto::ConceptosCambiados(const QString& renombrado, const QString& nombre) {
     ProcGuard guard("FrmPresupuesto.ConceptosCambiados");
     const QVector<FilasPresupuesto::Concepto> conceptos = FilasPresupuesto::Conceptos();
     // Nothing left to budget (the database was emptied): the window has nothing to show.
@@ -194,7 +195,10 @@ void FrmPresupuesto::ConceptosCambiados() {
         close();
         return;
     }
-    const QString actual = m_anterior >= 0 ? CmbConceptos->itemText(m_anterior) : QString();
+    QString actual = m_anterior >= 0 ? CmbConceptos->itemText(m_anterior) : QString();
+    // The concept shown was renamed: it is the same concept, and what the boxes hold is still its
+    // budget, to be applied under its new name.
+    if (!renombrado.isEmpty() && actual.compare(renombrado, Qt::CaseInsensitive) == 0) actual = nombre;
     LlenarLista(conceptos);
     const int sigue = CmbConceptos->findText(actual, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (sigue >= 0) {

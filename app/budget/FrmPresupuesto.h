@@ -5,8 +5,8 @@
 // window; it works on the fiscal year that was active when it opened. Two windows may show the
 // same concept and year: each Aplicar writes the concept's twelve months whole, so the last one
 // wins and the year keeps twelve rows. The list follows the concepts as they change elsewhere (a
-// deleted concept leaves it, the emptied database closes the window), and a concept that has gone
-// gets no budget.
+// renamed concept keeps its place and its pending amounts, a deleted concept leaves it, the
+// emptied database closes the window), and a concept that has gone gets no budget.
 
 #include "data/budget/FilasPresupuesto.h"
 
@@ -73,8 +73,9 @@ private:
     // Fills the list with the concepts, the first one chosen, without loading its months.
     void LlenarLista(const QVector<FilasPresupuesto::Concepto>& conceptos);
     // The concepts changed under the window: the list is read again; the concept shown keeps its
-    // boxes when it is still there, otherwise the first one shows; no concept left closes it.
-    void ConceptosCambiados();
+    // boxes when it is still there, under its new name when `renombrado` was renamed `nombre`,
+    // otherwise the first one shows; no concept left closes it.
+    void ConceptosCambiados(const QString& renombrado = QString(), const QString& nombre = QString());
     // Shows the description and type of the concept at `i` as the one the boxes hold.
     void MostrarConcepto(int i);
     // Applies the boxes to the concept chosen; false when nothing was written.

@@ -3,6 +3,8 @@
 // reads their boxes once `Ok` is set. Cancelar and Aceptar stand side by side under the data;
 // neither is the default button, so Enter never accepts; Esc and the close box leave as Cancelar.
 // Each opens with the focus on the first field of its tab order, so typing goes into it at once.
+// Where it opens, and its width for a long caption, are settled as it is shown by a process-wide
+// event filter (Dialogos, utillib/widgets/Dialogos.cpp), not here.
 
 #include <QDialog>
 

@@ -4,7 +4,9 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "data/ledger/ModCuentas.h"
+#include "data/program/DataFormat.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/Module1.h"
 #include "data/reports/InformesMaestros.h"
 #include "widgets/VisorInformes.h"
 
@@ -36,9 +38,24 @@ constexpr int kColTipo = 1, kColNombre = 2, kColNumero = 3, kColNotas = 4, kColS
 const QColor kAzul = VbColor(0xFF0000);
 const QColor kRojo = VbColor(0x0000FF);
 const QColor kNegro = VbColor(0);
+
+// A balance rounded to the main currency's decimals, halves away from zero, whatever its size.
+SumaInforme redondeado(const SumaInforme& saldo) {
+    __int128 paso = 1;
+    for (int d = Regional::currencyDecimals; d < 4; ++d) paso *= 10;
+    const __int128 valor = saldo.DiezMilesimas(), resto = valor % paso;
+    __int128 redondo = valor - resto;
+    if (2 * (resto < 0 ? -resto : resto) >= paso) redondo += resto < 0 ? -paso : paso;
+    return SumaInforme::DeDiezMilesimas(redondo);
+}
 }  // namespace
 
-FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {}
+FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {
+    // The options dialog gives the shared data formats their texts again after it changed the
+    // currencies: the open window shows them at once, as the entries browsers do.
+    for (DataFormat* formato : {&Module1::FormatoDatosPrincipal(), &Module1::FormatoDatosAlternativo()})
+        connect(formato, &DataFormat::formatChanged, this, [this] { Evento("MostrarMonedas", [this] { MostrarMonedas(); }); });
+}
 
 int FrmCuentas2::ColumnaNotas() const { return kColNotas; }
 int FrmCuentas2::ColumnaRelleno() const { return kColNombre; }
@@ -71,13 +88,9 @@ void FrmCuentas2::FormatearGrid() {
     FlexGrid* g = grdDataGrid;
     AjustesComunesGrid();
     g->SetCols(7);
-    const QString cabeceras[] = {QString(),
-                                 QStringLiteral("Tipo"),
-                                 QStringLiteral("Nombre"),
-                                 QStringLiteral("Número"),
-                                 QStringLiteral("Notas"),
-                                 QStringLiteral("Saldo (") + Module1::SimboloMonedaPrincipal + QLatin1Char(')'),
-                                 QStringLiteral("Saldo (") + Module1::SimboloMonedaAlternativa + QLatin1Char(')')};
+    const QString cabeceras[] = {
+        QString(), QStringLiteral("Tipo"), QStringLiteral("Nombre"), QStringLiteral("Número"), QStringLiteral("Notas"), QString(),
+        QString()};
     const int anchos[] = {120, 2100, 2300, 2800, 0, 1800, 1800};
     const int alineaciones[] = {FlexGrid::flexAlignLeftCenter,  FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignLeftCenter,
                                 FlexGrid::flexAlignRightCenter, FlexGrid::flexAlignLeftCenter, FlexGrid::flexAlignRightCenter,
@@ -87,20 +100,39 @@ void FrmCuentas2::FormatearGrid() {
         g->SetColWidth(c, anchos[c]);
         g->SetColAlignment(c, alineaciones[c]);
     }
+    CabecerasDeMoneda();
     // The balances are written out from their amounts when shown, and their columns are never
-    // narrower than their widest balance, so that a large one is not cut.
-    g->SetColFormatter(kColSaldo, [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), Module1::FormatoMonedaPrincipal); });
-    g->SetColFormatter(kColSaldoAlt, [](qint64 clave) {
+    // narrower than their widest balance, so that a large one is not cut. A balance beyond the
+    // money type says so ("más de ..."); its conversion is exact whatever its size.
+    g->SetColFormatter(kColSaldo,
+                       [](FlexGrid::Clave clave) { return SumaInforme::DeDiezMilesimas(clave).Texto(Module1::FormatoMonedaPrincipal); });
+    g->SetColFormatter(kColSaldoAlt, [](FlexGrid::Clave clave) {
         return Regional::format(Regional::Converted{clave, Module1::FactorMonedaAlternativa}, Module1::FormatoMonedaAlternativa);
     });
     g->SetColFitsValues(kColSaldo, true);
     g->SetColFitsValues(kColSaldoAlt, true);
 }
 
+void FrmCuentas2::CabecerasDeMoneda() {
+    grdDataGrid->SetTextMatrix(0, kColSaldo, QStringLiteral("Saldo (") + Module1::SimboloMonedaPrincipal + QLatin1Char(')'));
+    grdDataGrid->SetTextMatrix(0, kColSaldoAlt, QStringLiteral("Saldo (") + Module1::SimboloMonedaAlternativa + QLatin1Char(')'));
+}
+
 void FrmCuentas2::MostrarMonedaAlternativa() {
     ProcGuard guard(proc("MostrarMonedaAlternativa"));
     if (!Module1::UsarMonedaAlternativa) grdDataGrid->SetColWidth(kColSaldoAlt, 0);
     else if (grdDataGrid->ColWidth(kColSaldoAlt) < 1) grdDataGrid->SetColWidth(kColSaldoAlt, 1800);
+}
+
+void FrmCuentas2::MostrarMonedas() {
+    ProcGuard guard(proc("MostrarMonedas"));
+    FlexGrid* g = grdDataGrid;
+    if (g->Cols() != 7) return;  // not laid out yet
+    g->SetRedraw(false);
+    CabecerasDeMoneda();
+    MostrarMonedaAlternativa();
+    // Drawn again in the new formats, the balance columns widen to their widest figure.
+    g->SetRedraw(true);
 }
 
 void FrmCuentas2::LlenarGrid() {
@@ -115,18 +147,18 @@ void FrmCuentas2::LlenarGrid() {
         const int r = i + 1;
         // The balance as shown; the alternative one is worked out from it, so that both agree,
         // exactly and beyond the money type, as the journal does.
-        const Currency saldo = c.saldo.rounded(Regional::currencyDecimals);
+        const SumaInforme saldo = redondeado(c.saldo);
         g->SetTextMatrix(r, kColTipo, c.tipo);
         g->SetTextMatrix(r, kColNombre, c.nombre);
         g->SetTextMatrix(r, kColNumero, c.numero);
         g->SetTextMatrix(r, kColNotas, c.notas + QLatin1Char(' '));
         // Balances are shown from, and sort as, their amounts (see FormatearGrid).
-        g->SetSortKey(r, kColSaldo, saldo.raw());
-        g->SetSortKey(r, kColSaldoAlt, saldo.raw());
+        g->SetSortKey(r, kColSaldo, saldo.DiezMilesimas());
+        g->SetSortKey(r, kColSaldoAlt, saldo.DiezMilesimas());
         g->SetForeColorRange(r, 1, r, g->Cols() - 1, kAzul);
         if (c.tipo == efectivo) g->SetCellForeColorAt(r, kColTipo, kNegro);
         else if (c.tipo == tarjeta) g->SetCellForeColorAt(r, kColTipo, kRojo);
-        if (saldo.isNegative()) g->SetForeColorRange(r, kColSaldo, r, kColSaldoAlt, kRojo);
+        if (saldo.Negativa()) g->SetForeColorRange(r, kColSaldo, r, kColSaldoAlt, kRojo);
     }
     TerminarLlenado(n);
 }

@@ -28,6 +28,9 @@ public:
     void LlenarGrid() override;
     // Shows the alternative-currency column when that currency is in use, hides it otherwise.
     void MostrarMonedaAlternativa();
+    // After the currency options changed: the captions, the alternative column and the balances
+    // in the new formats and factor, at once, each balance column as wide as its figures need.
+    void MostrarMonedas();
     void cmdNuevo() override;
     void CmdEditar() override;
     void cmdBorrar() override;
@@ -44,4 +47,6 @@ protected:
 
 private:
     FrmCuentas2();
+    // The captions of the two balance columns, with the currency symbols.
+    void CabecerasDeMoneda();
 };

@@ -2,6 +2,7 @@
 
 #include "Importar.h"
 #include "Prompter.h"
+#include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/statements/cFicheroBancario.h"
 
@@ -62,8 +63,13 @@ FrmImportar2::FrmImportar2(QWidget* parent) : QDialog(parent) {
 
 void FrmImportar2::CmdExaminar_Click() {
     Guarded("FrmImportar2.CmdExaminar_Click", [&] {
-        // Cancelling the file dialog empties the box.
-        TxtFichero->setText(Prompter::instance().GetOpenFileNameIndex(QStringLiteral("Abrir"), FiltroFicheros, FiltroInicial));
+        // Opened where the last statement came from, else in the home folder, never in the program
+        // folder. Cancelling the file dialog empties the box.
+        using DialogoArchivo::Clase;
+        const QString elegido = Prompter::instance().GetOpenFileNameIndex(QStringLiteral("Abrir"), FiltroFicheros, FiltroInicial,
+                                                                          DialogoArchivo::CarpetaInicial(Clase::Extracto));
+        if (!elegido.isEmpty()) DialogoArchivo::RecordarCarpeta(Clase::Extracto, elegido);
+        TxtFichero->setText(elegido);
     });
 }
 
@@ -78,6 +84,8 @@ void FrmImportar2::CmdAceptar_Click() {
                                         Vb::OKOnly);
             return;
         }
+        // A typed path counts too: the next statement is looked for beside this one.
+        DialogoArchivo::RecordarCarpeta(DialogoArchivo::Clase::Extracto, ruta);
         Importar::Fichero(ruta);
     });
 }

@@ -25,10 +25,10 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent) {
         l->setWordWrap(true);
         return l;
     };
-    // The main currency comes from the regional settings of the program, not from a control panel.
+    // The main currency is the program's own (the euro in Spain's formats), not a control panel's.
     Label1 = text(this, "Label1",
-                  QStringLiteral("Introduzca el Factor de Conversión entre la moneda habitual (la moneda de la configuración "
-                                 "regional), y la moneda alternativa que desea establecer."));
+                  QStringLiteral("Introduzca el Factor de Conversión entre la moneda habitual (el euro, la moneda principal de "
+                                 "Velmora), y la moneda alternativa que desea establecer."));
     Label2 = text(this, "Label2",
                   QStringLiteral("Por ejemplo: Si usamos Euros y queremos poner pesetas como Moneda Alternativa,  tendremos que "
                                  "poner en esta casilla, el número de monedas alternativas que vale una moneda principal. En "

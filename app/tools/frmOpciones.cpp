@@ -1,6 +1,7 @@
 #include "frmOpciones.h"
 
 #include "DestinoOpciones.h"
+#include "Dialogos.h"
 #include "LoadPicture.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -348,8 +348,12 @@ void frmOpciones::CrearMoneda(QWidget* page) {
     static_cast<QGridLayout*>(fraColocar->layout())->setColumnStretch(2, 1);
     OptColocarALT[1]->setChecked(true);
 
-    // The main currency is the one of the program's regional settings; it is shown, not edited.
-    fraMonedaPrincipal = Marco(page, "fraMonedaPrincipal", QStringLiteral("Moneda Principal: (La de la configuración regional)"));
+    // The main currency is the euro in Spain's formats, whatever the system's regional settings
+    // say: it is shown, not edited.
+    fraMonedaPrincipal = Marco(page, "fraMonedaPrincipal", QStringLiteral("Moneda Principal: (Euro, siempre con formato español)"));
+    fraMonedaPrincipal->setToolTip(
+        QStringLiteral("Velmora escribe siempre los importes y las fechas con el formato español (1.234,56 €, 31/12/2024), "
+                       "sea cual sea la configuración regional del sistema."));
     txtSimboloMonedaPRI = new QLineEdit(fraMonedaPrincipal);
     txtSimboloMonedaPRI->setObjectName(QStringLiteral("txtSimboloMonedaPRI"));
     cmbDecimalesPRI = new QComboBox(fraMonedaPrincipal);
@@ -387,11 +391,8 @@ void frmOpciones::Cambio() { cmdApply->setEnabled(true); }
 void frmOpciones::Form_Load() {
     Guarded("frmOpciones.Form_Load", [&] {
         setProperty("HelpContextID", kTemaAyuda);
-        adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - frameGeometry().width()) / 2, area.y() + (area.height() - frameGeometry().height()) / 2);
-        }
+        // Centred on the screen when it is shown, with the size its filled pages give it.
+        Dialogos::CentrarEnPantalla(this);
         cmbPosicion->clear();
         cmbPosicion->addItems({QStringLiteral("Mosaico"), QStringLiteral("Centrado"), QStringLiteral("Ajustado")});
 

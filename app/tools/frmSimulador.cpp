@@ -1,5 +1,6 @@
 #include "frmSimulador.h"
 
+#include "Dialogos.h"
 #include "Prompter.h"
 #include "Regional.h"
 #include "data/program/ErrorPolicy.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
@@ -258,11 +258,8 @@ frmSimulador::frmSimulador(QWidget* parent) : QMainWindow(parent) {
 void frmSimulador::Form_Load() {
     Guarded("frmSimulador.Form_Load", [&] {
         setProperty("HelpContextID", 25);
-        adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - frameGeometry().width()) / 2, area.y() + (area.height() - frameGeometry().height()) / 2);
-        }
+        // Centred on the screen when it is shown, with the size its filled controls give it.
+        Dialogos::CentrarEnPantalla(this);
         Frame1->setTitle(QStringLiteral("Meses del préstamo"));
 
         Calculo = Prestamo();
@@ -326,7 +323,7 @@ namespace {
 // Amount columns hold each amount's value and show it in the currency format when a cell is read
 // or drawn, so that a table of a million payments formats only what is looked at.
 void ColumnaDeImportes(FlexGrid* g, int col) {
-    g->SetColFormatter(col, [](qint64 raw) { return Regional::formatCurrency(Currency::fromRaw(raw)); });
+    g->SetColFormatter(col, [](FlexGrid::Clave raw) { return Regional::formatCurrency(Currency::fromRaw(qint64(raw))); });
 }
 }  // namespace
 

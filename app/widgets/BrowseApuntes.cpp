@@ -319,10 +319,11 @@ void BrowseApuntes::FormatearGrid() {
     g->SetColAlignment(ColDescripcion, FlexGrid::flexAlignLeftCenter);
     for (int c = ColImporte; c <= ColSaldoAlt; ++c) g->SetColAlignment(c, FlexGrid::flexAlignRightCenter);
     // Amounts and balances are kept as numbers and written out in the currency formats when a
-    // cell is drawn or read, so a fill of many rows does not format every one of them.
-    auto enPrincipal = [](qint64 clave) { return Regional::format(Currency::fromRaw(clave), FormatoMonedaPrincipal); };
+    // cell is drawn or read, so a fill of many rows does not format every one of them. A balance
+    // beyond the money type says so ("más de ...").
+    auto enPrincipal = [](FlexGrid::Clave clave) { return SumaInforme::DeDiezMilesimas(clave).Texto(FormatoMonedaPrincipal); };
     // The alternative figures are the exact products, rounded once as they are shown.
-    auto enAlternativa = [](qint64 clave) {
+    auto enAlternativa = [](FlexGrid::Clave clave) {
         return Regional::format(Regional::Converted{clave, FactorMonedaAlternativa}, FormatoMonedaAlternativa);
     };
     g->SetColFormatter(ColImporte, enPrincipal);
@@ -396,17 +397,19 @@ void BrowseApuntes::MostrarMonedas() {
 }
 
 void BrowseApuntes::EscribirTotales() {
-    const Currency ingresos = m_listado.Ingresos(), gastos = m_listado.Gastos(), total = m_listado.Total();
-    lblIngresos->setText(Regional::format(ingresos, FormatoMonedaPrincipal));
-    lblGastos->setText(Regional::format(gastos, FormatoMonedaPrincipal));
-    lblSaldos->setText(Regional::format(total, FormatoMonedaPrincipal));
+    // Added as the print adds them: a sum beyond the money type says "más de ..." and the sum of
+    // income and expense is exact whatever each of them reached.
+    const SumaInforme ingresos = m_listado.Ingresos(), gastos = m_listado.Gastos(), total = m_listado.Total();
+    lblIngresos->setText(ingresos.Texto(FormatoMonedaPrincipal));
+    lblGastos->setText(gastos.Texto(FormatoMonedaPrincipal));
+    lblSaldos->setText(total.Texto(FormatoMonedaPrincipal));
     const double factor = FactorMonedaAlternativa;
-    lblIngresosMonAlt->setText(Regional::format(Regional::Converted{ingresos.raw(), factor}, FormatoMonedaAlternativa));
-    lblGastosMonAlt->setText(Regional::format(Regional::Converted{gastos.raw(), factor}, FormatoMonedaAlternativa));
-    lblSaldosMonAlt->setText(Regional::format(Regional::Converted{total.raw(), factor}, FormatoMonedaAlternativa));
+    lblIngresosMonAlt->setText(Regional::format(ingresos.Convertida(factor), FormatoMonedaAlternativa));
+    lblGastosMonAlt->setText(Regional::format(gastos.Convertida(factor), FormatoMonedaAlternativa));
+    lblSaldosMonAlt->setText(Regional::format(total.Convertida(factor), FormatoMonedaAlternativa));
     for (QLabel* l : {lblSaldos, lblSaldosMonAlt}) {
         QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, VbColor(total.isNegative() ? kRojo : kAzul));
+        p.setColor(QPalette::WindowText, VbColor(total.Negativa() ? kRojo : kAzul));
         l->setPalette(p);
     }
     // The main figures stand alone in the middle of their frames without the alternative ones.
@@ -418,8 +421,8 @@ void BrowseApuntes::EscribirTotales() {
 
 qint64 BrowseApuntes::codigoDeFila(int fila) const {
     if (Vacio || fila < 1 || fila >= grdDataGrid->Rows()) return 0;
-    const qint64 codigo = grdDataGrid->SortKey(fila, ColCodigo);
-    return codigo == FlexGrid::NoValue ? 0 : codigo;
+    const FlexGrid::Clave codigo = grdDataGrid->SortKey(fila, ColCodigo);
+    return codigo == FlexGrid::NoValue ? 0 : qint64(codigo);
 }
 
 // ---- Opening ------------------------------------------------------------------------------------
@@ -484,8 +487,8 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
     g->SetColumnSortKeys(ColCodigo, 1, n, [&](int i) { return filas.Int(fila(i), 0); });
     g->SetColumnSortKeys(ColFecha, 1, n, [&](int i) { return claveFecha(filas, fila(i), 1); });
     g->SetColumnSortKeys(ColImporte, 1, n,
-                         [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : m_listado.Importe(i).raw(); });
-    g->SetColumnSortKeys(ColSaldo, 1, n, [&](int i) { return m_listado.Saldo(i).raw(); });
+                         [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : FlexGrid::Clave(m_listado.Importe(i).raw()); });
+    g->SetColumnSortKeys(ColSaldo, 1, n, [&](int i) { return m_listado.Saldo(i).DiezMilesimas(); });
     g->CopySortKeys(ColImporte, ColImporteAlt);
     g->CopySortKeys(ColSaldo, ColSaldoAlt);
     g->SetColumnSortKeys(ColEjercicio, 1, n, [&](int i) { return filas.Int(fila(i), 5); });

@@ -9,6 +9,11 @@
 // toolbar buttons, supplies FormatearGrid and LlenarGrid (and, where it has them, the edit
 // commands), and overrides the behaviours below where it differs from the master-data browsers,
 // which the frame's defaults are.
+//
+// The window restores its own saved place, but more acts on it than this class: a process-wide
+// event filter (Dialogos, utillib/widgets/Dialogos.cpp) centres over it the dialogs it opens and
+// brings it back when it is minimised while shown modal, and moves, widens and restores the
+// program's dialogs as they are shown; see ARCHITECTURE.md, "What runs without being called".
 
 #include "CoolBar.h"
 #include "FlexGrid.h"

@@ -4,6 +4,10 @@
 // bottom row (Enter presses the one that has the focus, and from a box only the one a dialog makes
 // its default), the description,
 // amount and notes boxes, and the rows of label, field and button they stand in.
+//
+// The dialogs built with them do not place themselves: a process-wide event filter (Dialogos,
+// utillib/widgets/Dialogos.cpp) centres each over the window that opens it, widens it to its
+// caption and restores it when minimised, as it is shown.
 
 #include "data/db/DataRules.h"
 #include "widgets/MenuIcons.h"

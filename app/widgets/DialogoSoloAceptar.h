@@ -2,7 +2,8 @@
 // DialogoSoloAceptar: a dialog without a cancel. Its title bar has no close button, Escape never
 // ends its display, and a close asked by the window manager ends it only after "Aceptar"
 // (accept()) did in the same display, unless the dialog gives that close a meaning of its own and
-// admits it.
+// admits it. Where it opens and how it stands are settled as it is shown by a process-wide event
+// filter (Dialogos, utillib/widgets/Dialogos.cpp).
 
 #include <QDialog>
 

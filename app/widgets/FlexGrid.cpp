@@ -220,7 +220,7 @@ void FlexGrid::resizeCells(int rows, int cols) {
     }
     for (int c = knownCols; c < cols; ++c) m_widths[c] = 960;  // a new column's default width
     m_rowData.resize(rows, 0);
-    for (auto& keys : m_keys) keys.resize(rows, 0);
+    for (auto& keys : m_keys) keys.Resize(rows);
     m_rows = rows;
     m_cols = cols;
     if (m_pendingTopRow >= rows) m_pendingTopRow = -1;
@@ -327,7 +327,10 @@ QString FlexGrid::cellText(int row, int col) const {
         const auto f = m_formatters.constFind(col);
         if (f != m_formatters.constEnd()) {
             const auto k = m_keys.constFind(col);
-            if (k != m_keys.constEnd() && (*k)[row] != NoValue) return (*f)((*k)[row]);
+            if (k != m_keys.constEnd()) {
+                const Clave clave = k->Valor(row);
+                if (clave != NoValue) return (*f)(clave);
+            }
         }
     }
     return rawText(row, col);
@@ -394,7 +397,10 @@ QColor FlexGrid::colorOf(int row, int col) const {
     if (rule == m_colColors.constEnd()) return {};
     if (rule->negative) {
         const auto keys = m_keys.constFind(col);
-        if (keys != m_keys.constEnd() && (*keys)[row] != NoValue && (*keys)[row] < 0) return QColor::fromRgb(rule->negative);
+        if (keys != m_keys.constEnd()) {
+            const Clave clave = keys->Valor(row);
+            if (clave != NoValue && clave < 0) return QColor::fromRgb(rule->negative);
+        }
     }
     return QColor::fromRgb(rule->color);
 }
@@ -437,21 +443,37 @@ void FlexGrid::SetRowData(int row, qint64 value) {
     m_rowData[row] = value;
 }
 
-void FlexGrid::SetSortKey(int row, int col, qint64 key) {
+void FlexGrid::Claves::Poner(int row, Clave key) {
+    bajas[row] = qint64(key);
+    const qint64 alta = qint64(key >> 64);
+    if (altas.isEmpty()) {
+        if (alta == (bajas[row] < 0 ? -1 : 0)) return;  // fits in 64 bits, as every key so far
+        altas.resize(bajas.size());
+        for (qsizetype r = 0; r < bajas.size(); ++r) altas[r] = bajas[r] < 0 ? -1 : 0;
+    }
+    altas[row] = alta;
+}
+
+void FlexGrid::Claves::Resize(int rows) {
+    bajas.resize(rows, 0);
+    if (!altas.isEmpty()) altas.resize(rows, 0);
+}
+
+void FlexGrid::SetSortKey(int row, int col, Clave key) {
     checkCell(row, col);
     auto it = m_keys.find(col);
     if (it == m_keys.end()) it = m_keys.insert(col, newKeys());
-    (*it)[row] = key;
+    it->Poner(row, key);
 }
 
-QVector<qint64> FlexGrid::newKeys() {
+FlexGrid::Claves FlexGrid::newKeys() {
     while (!m_spareKeys.isEmpty()) {
         QVector<qint64> keys = m_spareKeys.takeLast();
         if (keys.size() != m_rows) continue;  // of another length: given back
         keys.fill(0);
-        return keys;
+        return {std::move(keys), {}};
     }
-    return QVector<qint64>(m_rows, 0);
+    return {QVector<qint64>(m_rows, 0), {}};
 }
 
 void FlexGrid::ClearSortKeys() {
@@ -459,8 +481,8 @@ void FlexGrid::ClearSortKeys() {
     m_spareKeys.reserve(m_keys.size());
     // Keys that two columns hold once are kept once.
     for (auto& keys : m_keys)
-        if (std::none_of(m_spareKeys.cbegin(), m_spareKeys.cend(), [&](const QVector<qint64>& k) { return k.isSharedWith(keys); }))
-            m_spareKeys.append(std::move(keys));
+        if (std::none_of(m_spareKeys.cbegin(), m_spareKeys.cend(), [&](const QVector<qint64>& k) { return k.isSharedWith(keys.bajas); }))
+            m_spareKeys.append(std::move(keys.bajas));
     m_keys.clear();
 }
 
@@ -468,17 +490,20 @@ void FlexGrid::SetColumnSortKeys(int col, int firstRow, int count, const qint64*
     if (count <= 0) return;
     checkCell(firstRow, col);
     checkCell(firstRow + count - 1, col);
-    auto it = m_keys.find(col);
-    if (it == m_keys.end()) it = m_keys.insert(col, newKeys());
-    std::copy_n(keys, count, it->data() + firstRow);
+    Claves& destino = keysToWrite(col, firstRow, count);
+    std::copy_n(keys, count, destino.bajas.data() + firstRow);
+    if (!destino.altas.isEmpty())
+        for (int i = 0; i < count; ++i) destino.altas[firstRow + i] = keys[i] < 0 ? -1 : 0;
 }
 
-qint64* FlexGrid::keysToWrite(int col, int firstRow, int count) {
+FlexGrid::Claves& FlexGrid::keysToWrite(int col, int firstRow, int count) {
     checkCell(firstRow, col);
     checkCell(firstRow + count - 1, col);
     auto it = m_keys.find(col);
     if (it == m_keys.end()) it = m_keys.insert(col, newKeys());
-    return it->data() + firstRow;
+    it->bajas.detach();
+    if (!it->altas.isEmpty()) it->altas.detach();
+    return *it;
 }
 
 void FlexGrid::CopySortKeys(int from, int col) {
@@ -490,10 +515,10 @@ void FlexGrid::CopySortKeys(int from, int col) {
     else m_keys.insert(col, *it);
 }
 
-qint64 FlexGrid::SortKey(int row, int col) const {
+FlexGrid::Clave FlexGrid::SortKey(int row, int col) const {
     checkCell(row, col);
     const auto it = m_keys.constFind(col);
-    return it == m_keys.constEnd() ? 0 : (*it)[row];
+    return it == m_keys.constEnd() ? 0 : it->Valor(row);
 }
 
 int FlexGrid::ColWidth(int col) const {
@@ -524,9 +549,9 @@ void FlexGrid::fitValues(int col) {
     if (!m_fitCols.contains(col) || col >= m_cols || isColumnHidden(col) || !m_formatters.contains(col)) return;
     const auto keys = m_keys.constFind(col);
     if (keys == m_keys.constEnd()) return;
-    qint64 low = NoValue, high = NoValue;
+    Clave low = NoValue, high = NoValue;
     for (int r = m_fixedRows; r < m_rows; ++r) {
-        const qint64 k = (*keys)[r];
+        const Clave k = keys->Valor(r);
         if (k == NoValue) continue;
         if (low == NoValue || k < low) low = k;
         if (high == NoValue || k > high) high = k;
@@ -782,7 +807,7 @@ void FlexGrid::SetSort(int code) {
     // One comparison key per row and sort column, worked out once.
     struct Key {
         bool keyed = false;
-        QVector<qint64> values;   // keyed columns, and text columns ranked by collation
+        QVector<Clave> values;    // keyed columns, and text columns ranked by collation
         QVector<double> numbers;  // numeric: the value, NaN for text that is no number
     };
     QVector<Key> keys(lastCol - firstCol + 1);
@@ -790,7 +815,9 @@ void FlexGrid::SetSort(int code) {
         Key& k = keys[c - firstCol];
         if (m_keys.contains(c)) {
             k.keyed = true;
-            k.values = m_keys[c].mid(top, count);
+            const Claves& claves = m_keys[c];
+            k.values.resize(count);
+            for (int i = 0; i < count; ++i) k.values[i] = claves.Valor(top + i);
         } else if (numeric) {
             k.numbers.resize(count);
             for (int i = 0; i < count; ++i) k.numbers[i] = numberIn(cellText(top + i, c)).value_or(std::nan(""));
@@ -800,7 +827,9 @@ void FlexGrid::SetSort(int code) {
             texts.reserve(count);
             for (int i = 0; i < count; ++i) texts << cellText(top + i, c);
             k.keyed = true;
-            k.values = OrdenEspanol::Rangos(texts);
+            const QVector<qint64> rangos = OrdenEspanol::Rangos(texts);
+            k.values.resize(count);
+            std::copy(rangos.cbegin(), rangos.cend(), k.values.begin());
         }
     }
     auto compare = [&](int a, int b) {
@@ -845,12 +874,13 @@ void FlexGrid::SetSort(int code) {
     // Keys that two columns hold once are moved once, and stay held once.
     QHash<const qint64*, int> movidas;
     for (auto it = m_keys.begin(); it != m_keys.end(); ++it) {
-        const qint64* antes = it->constData();
+        const qint64* antes = it->bajas.constData();
         if (const auto hecha = movidas.constFind(antes); hecha != movidas.constEnd()) {
             *it = m_keys.value(*hecha);
             continue;
         }
-        permute(*it);
+        permute(it->bajas);
+        if (!it->altas.isEmpty()) permute(it->altas);
         movidas.insert(antes, it.key());
     }
     if (m_redraw) m_model->cellsChanged(top, bottom, 0, m_cols - 1);

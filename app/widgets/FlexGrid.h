@@ -90,9 +90,8 @@ public:
     // (RowSel, ColSel).
     void SetCellForeColor(const QColor& color);
     // The colour of a column's data cells that have none of their own: `color`, or `negative`
-    // (when valid) where the cell's sort key is below 0 (a NoValue key is no number and takes
-    // `color`). The colour follows the key, so it moves with its row when the grid sorts, and a
-    // fill of many rows colours none of them one by one. An invalid `color` removes the rule.
+    // (when valid) where the cell's sort key is below 0 (a cell without value takes `color`). The colour follows the key, so it moves with
+    // its row when the grid sorts, and a fill of many rows colours none of them one by one. An invalid `color` removes the rule.
     void SetColForeColor(int col, const QColor& color, const QColor& negative = QColor());
     int FillStyle() const { return m_fillStyle; }
     void SetFillStyle(int style) { m_fillStyle = style; }
@@ -100,24 +99,35 @@ public:
     qint64 RowData(int row) const;
     void SetRowData(int row, qint64 value);
     // The value that sorting compares for a cell instead of its text (a date as its day number,
-    // an amount in ten-thousandths). A column with keys sorts by them under every sort setting.
-    void SetSortKey(int row, int col, qint64 key);
+    // an amount in ten-thousandths, a sum of amounts however large). A column with keys sorts by
+    // them under every sort setting. A key is a whole number beyond 64 bits: any amount or sum of
+    // amounts is one, and NoValue, which none of them can be, marks a cell without value. A column
+    // keeps 64 bits a key until one of its keys needs more.
+    using Clave = __int128;
+    static constexpr Clave NoValue = -(Clave(1) << 100);
+    void SetSortKey(int row, int col, Clave key);
     // The keys of `count` cells of a column from `firstRow` down, copied from `keys`: a whole
     // column of a large table at once.
     void SetColumnSortKeys(int col, int firstRow, int count, const qint64* keys);
     // The same, `key(i)` for the i-th.
     template <typename Key>
-    requires std::is_invocable_r_v<qint64, Key&, int>
+    requires std::is_invocable_r_v<Clave, Key&, int>
     void SetColumnSortKeys(int col, int firstRow, int count, Key&& key) {
         if (count <= 0) return;
-        qint64* destino = keysToWrite(col, firstRow, count);
-        for (int i = 0; i < count; ++i) destino[i] = key(i);
+        Claves& destino = keysToWrite(col, firstRow, count);
+        qint64* bajas = destino.bajas.data();
+        for (int i = 0; i < count; ++i) {
+            const Clave k = key(i);
+            if (destino.altas.isEmpty() && Clave(qint64(k)) == k) bajas[firstRow + i] = qint64(k);
+            else destino.Poner(firstRow + i, k);
+        }
     }
     // Column `col` takes the keys of column `from` (both hold them once until one of them
     // changes): two columns that show one figure in two ways.
     void CopySortKeys(int from, int col);
     bool HasSortKeys(int col) const { return m_keys.contains(col); }
-    qint64 SortKey(int row, int col) const;
+    // The key of a cell: 0 in a column without keys.
+    Clave SortKey(int row, int col) const;
     // Removes every key. Their room is kept for the next keys of the same length, so that a large
     // table shown again and again does not take and give back its memory each time.
     void ClearSortKeys();
@@ -126,10 +136,9 @@ public:
     void ClearDataTexts();
     // A column whose cells are shown from their sort keys: the text of such a cell is the
     // formatter's text for its key, worked out only when the cell is read or drawn, so that a
-    // fill of many rows formats only what is looked at. A cell whose key is NoValue (or a column
+    // fill of many rows formats only what is looked at. A cell without value (or a column
     // without keys) shows the text set for it.
-    using CellFormatter = std::function<QString(qint64 key)>;
-    static constexpr qint64 NoValue = std::numeric_limits<qint64>::min();
+    using CellFormatter = std::function<QString(Clave key)>;
     void SetColFormatter(int col, CellFormatter formatter);
     // A column whose data cells are drawn from values the window keeps apart: the text of such a
     // cell is the source's text for its row's RowData, worked out only when the cell is read or
@@ -240,9 +249,18 @@ private:
     void setRawText(int row, int col, QString text);
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
     void checkCell(int row, int col) const;
-    // The keys of a column from `firstRow`, `count` of them, to be written (the column gets
-    // keys, all 0, when it has none).
-    qint64* keysToWrite(int col, int firstRow, int count);
+    // The keys of a column: the low 64 bits of each, and the high ones only once a key of the
+    // column needs them (empty until then).
+    struct Claves {
+        QVector<qint64> bajas;
+        QVector<qint64> altas;
+        Clave Valor(int row) const { return altas.isEmpty() ? Clave(bajas[row]) : (Clave(altas[row]) << 64) | Clave(quint64(bajas[row])); }
+        void Poner(int row, Clave key);
+        void Resize(int rows);
+    };
+    // The keys of a column, to be written from `firstRow`, `count` of them (the column gets keys,
+    // all 0, when it has none).
+    Claves& keysToWrite(int col, int firstRow, int count);
     QColor colorOf(int row, int col) const;
     void resizeCells(int rows, int cols);
     void applyColumns();
@@ -267,9 +285,9 @@ private:
     };
     QHash<int, ColorRule> m_colColors;
     QVector<qint64> m_rowData;
-    QHash<int, QVector<qint64>> m_keys;
+    QHash<int, Claves> m_keys;
     QVector<QVector<qint64>> m_spareKeys;  // room of cleared keys, for the next ones
-    QVector<qint64> newKeys();             // a column of keys, all 0
+    Claves newKeys();                      // a column of keys, all 0
     QHash<int, CellFormatter> m_formatters;
     QVector<int> m_fitCols;
     void fitValues(int col);

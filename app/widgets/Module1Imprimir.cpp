@@ -16,13 +16,22 @@ namespace {
 // The columns of the entries browsers, whose grids are the ones printed here.
 using enum BrowseApuntes::Columna;
 
-std::optional<Currency> importe(const FlexGrid* g, int row, int col) {
+// A figure of an amount or balance column: its key, a sum that may pass the money type; without
+// one, its text read as an amount.
+std::optional<SumaInforme> cifra(const FlexGrid* g, int row, int col) {
     if (col >= g->Cols()) return std::nullopt;
     if (g->HasSortKeys(col)) {
-        const qint64 key = g->SortKey(row, col);
-        if (key != FlexGrid::NoValue) return Currency::fromRaw(key);
+        const FlexGrid::Clave key = g->SortKey(row, col);
+        if (key != FlexGrid::NoValue) return SumaInforme::DeDiezMilesimas(key);
     }
-    return Regional::parseCurrency(g->TextMatrix(row, col));
+    if (const auto valor = Regional::parseCurrency(g->TextMatrix(row, col))) return SumaInforme(*valor);
+    return std::nullopt;
+}
+
+// An amount: one entry's, which the money type always holds.
+std::optional<Currency> importe(const FlexGrid* g, int row, int col) {
+    const std::optional<SumaInforme> c = cifra(g, row, col);
+    return c ? c->Valor() : std::nullopt;
 }
 
 QString texto(const FlexGrid* g, int row, int col) { return col < g->Cols() ? g->TextMatrix(row, col) : QString(); }
@@ -38,7 +47,7 @@ QVector<InformeGrid::Fila> FilasDeGrid(const FlexGrid* g) {
         f.concepto = texto(g, r, ColConcepto);
         f.descripcion = texto(g, r, ColDescripcion);
         f.importe = importe(g, r, ColImporte);
-        f.saldo = importe(g, r, ColSaldo);
+        f.saldo = cifra(g, r, ColSaldo);
         // The notes column keeps a trailing blank for the notes panel; the report does not need it.
         f.notas = texto(g, r, ColNotas);
         if (f.notas.endsWith(QLatin1Char(' '))) f.notas.chop(1);

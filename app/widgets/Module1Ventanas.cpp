@@ -9,6 +9,7 @@
 #include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/reports/SumaInforme.h"
 #include "frmBuscar.h"
 
 #include <QApplication>
@@ -92,16 +93,21 @@ void CentrarGrid(FlexGrid* grid) {
 void MostrarToolTip(FlexGrid* grid, QLineEdit* box, int columna, int X, int Y) {
     ProcGuard guard("Module1.MostrarToolTip");
     if (grid->RowSel() != grid->Row() && grid->ColSel() != grid->Col()) {
-        Currency suma;
+        // Added as the prints add: a sum beyond the money type says "más de ...".
+        SumaInforme suma;
         const int desde = std::min(grid->Row(), grid->RowSel()), hasta = std::max(grid->Row(), grid->RowSel());
         for (int r = desde; r <= hasta; ++r) {
             // A row without an amount (the blank row of an empty grid) adds nothing.
-            if (const auto importe = Currency::parse(grid->TextMatrix(r, columna).trimmed())) suma = suma.plusSaturated(*importe);
+            if (grid->HasSortKeys(columna)) {
+                if (const FlexGrid::Clave clave = grid->SortKey(r, columna); clave != FlexGrid::NoValue) suma.SumarDiezMilesimas(clave);
+            } else if (const auto importe = Currency::parse(grid->TextMatrix(r, columna).trimmed())) {
+                suma.Sumar(*importe);
+            }
         }
         const QPoint donde(X / FlexGrid::TwipsPerPixel, Y / FlexGrid::TwipsPerPixel);
         box->move(box->parentWidget() ? grid->mapTo(box->parentWidget(), donde) : donde);
         box->raise();
-        box->setText(Regional::format(suma, FormatoMonedaPrincipal));
+        box->setText(suma.Texto(FormatoMonedaPrincipal));
         box->show();
     } else {
         box->hide();

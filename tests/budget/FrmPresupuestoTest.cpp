@@ -534,6 +534,48 @@ TEST_F(FrmPresupuestoTest, TheYearIsTheOneActiveWhenTheWindowOpened) {
 // with it; one deleted behind the program's back is refused at Aplicar with a message; a concept
 // created again under the name gets twelve rows, never twenty-four; the emptied database closes
 // the windows.
+// The concept shown is renamed in the concepts window while amounts typed for it wait to be
+// applied: the window follows it under its new name and keeps what was typed, whether the user
+// had left the box or was still in it; renaming another concept changes nothing shown.
+TEST_F(FrmPresupuestoTest, ARenamedConceptKeepsTheAmountsTypedForIt) {
+    struct Caso {
+        const char* nombre;
+        bool dejada;  // the user left the box before the rename
+    };
+    const Caso casos[] = {{"typed and left", true}, {"still in the box", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Conexion().Execute("DELETE FROM PRESUPUESTO");
+        if (ModConceptos::Leer("ALIMENTOS")) {
+            ASSERT_TRUE(ModConceptos::Modificar("ALIMENTOS", {"COMIDA", "Comida de casa", "GASTO", ""}));
+        }
+        FrmPresupuesto& w = abrir();
+        ASSERT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+        if (c.dejada) {
+            escribir(w, 0, "600");
+        } else {
+            w.TxtMes[0]->setFocus(Qt::TabFocusReason);
+            w.TxtMes[0]->setText("600");
+        }
+        ASSERT_TRUE(ModConceptos::Modificar("LUZ", {"ELECTRICIDAD", "", "GASTO", ""}));
+        ASSERT_TRUE(ModConceptos::Modificar("COMIDA", {"Alimentos", "Alimentos de casa", "GASTO", ""}));
+        EXPECT_EQ(w.CmbConceptos->currentText(), "ALIMENTOS");
+        EXPECT_EQ(w.TxtDescripcion->text(), "Alimentos de casa ");
+        EXPECT_EQ(w.TxtTipoCon->text(), "GASTO");
+        EXPECT_EQ(w.TxtMes[0]->text(), c.dejada ? QString::fromUtf8("600,00 €") : QString("600"));
+        if (c.dejada) {
+            EXPECT_EQ(w.TxtMes[7]->text(), QString::fromUtf8("50,00 €"));
+            EXPECT_TRUE(w.CmdAplicar->isEnabled());
+        }
+        w.CmdAceptar->click();
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(" | ").toStdString();
+        EXPECT_EQ(meses("ALIMENTOS"), QStringList(12, "50"));
+        EXPECT_EQ(count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE <> 'ALIMENTOS' AND ImportePRE <> 0"), 0);
+        ASSERT_TRUE(ModConceptos::Modificar("ELECTRICIDAD", {"LUZ", "", "GASTO", ""}));
+        cerrarVentanasPresupuesto();
+    }
+}
+
 TEST_F(FrmPresupuestoTest, AConceptThatGoesLeavesTheOpenWindows) {
     const auto lista = [](const FrmPresupuesto& w) {
         QStringList out;

@@ -485,7 +485,8 @@ TEST_F(JournalTest, TheDescriptionFillsTheWidthThatIsLeft) {
 }
 
 // Two entries of the money type's maximum on one account (a file written by another program):
-// the journal still opens, with its opening balance and running balances held at the limit.
+// the journal still opens, with its opening balance held at the limit; the running balance and
+// the income add on beyond it, and say so.
 TEST_F(JournalTest, HugeEntriesDoNotKeepTheJournalFromOpening) {
     const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
     db.addEntry(QDate(2023, 5, 1), "NOMINA", top, "CAJA");
@@ -495,8 +496,9 @@ TEST_F(JournalTest, HugeEntriesDoNotKeepTheJournalFromOpening) {
     FrmApuntes& w = open();
     EXPECT_EQ(w.lblNumElem->text(), "3");
     const QString limite = Regional::format(top, Module1::FormatoMonedaPrincipal);
-    EXPECT_EQ(col(w, 6), (QStringList{limite, limite, Regional::format(top - M("5"), Module1::FormatoMonedaPrincipal)}));
-    EXPECT_EQ(w.lblIngresos->text(), limite);
+    const QString mas = QString::fromUtf8("más de ") + limite;
+    EXPECT_EQ(col(w, 6), (QStringList{limite, mas, mas}));
+    EXPECT_EQ(w.lblIngresos->text(), mas);
 }
 
 // Under the account filter the balance is the account's own: with a date filter it starts from

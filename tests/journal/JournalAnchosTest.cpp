@@ -102,7 +102,7 @@ TEST_F(JournalAnchosTest, TotalsOfEveryAmountAreShownWhole) {
         totalesEnteros(w);
         FrmApuntes::unload();
     }
-    // 923 of them pass what the money type holds: the sums stop at its limits.
+    // 923 of them pass what the money type holds: the sums say so.
     {
         DbTransaction tx(Conexion());
         for (int i = 0; i < 922; ++i) {
@@ -118,8 +118,9 @@ TEST_F(JournalAnchosTest, TotalsOfEveryAmountAreShownWhole) {
         ASSERT_TRUE(FrmApuntes::VerApuntes());
         FrmApuntes& w = FrmApuntes::instance();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        EXPECT_EQ(w.lblIngresos->text(), QString::fromUtf8("922.337.203.685.477,58 €"));
-        EXPECT_EQ(w.lblGastos->text(), QString::fromUtf8("-922.337.203.685.477,58 €"));
+        EXPECT_EQ(w.lblIngresos->text(), QString::fromUtf8("más de 922.337.203.685.477,58 €"));
+        EXPECT_EQ(w.lblGastos->text(), QString::fromUtf8("menos de -922.337.203.685.477,58 €"));
+        EXPECT_EQ(w.lblSaldos->text(), QString::fromUtf8("0,00 €"));
         totalesEnteros(w);
         // The window cannot be made narrower than the totals.
         w.resize(w.minimumWidth(), w.height());

@@ -1,11 +1,12 @@
-// The currency options applied under open entries windows: the journal and the periodic entries
-// show the new currency at once, in their columns, captions, figures and totals.
+// The currency options applied under open windows: the journal, the periodic entries and the
+// accounts show the new currency at once, in their columns, captions, figures and totals.
 
 #include "MainWindowFixture.h"
 
 #include "data/db/DbConnection.h"
 #include "journal/FrmApuntes.h"
 #include "mainwindow/DestinoOpcionesMain.h"
+#include "masterdata/FrmCuentas2.h"
 #include "periodic/FrmApuPer2.h"
 #include "tools/frmOpciones.h"
 
@@ -96,4 +97,54 @@ TEST_F(MainWindowTest, OpenEntriesWindowsShowTheNewCurrencyAtOnce) {
         comprobar(*w, false, QStringLiteral("Importe (Pesetas)"), QStringLiteral("-166.386.336,09972 Pesetas"));
     EXPECT_TRUE(db->prompter.calls.isEmpty()) << db->prompter.messages().join(" | ").toStdString();
     FrmApuntes::unload();
+}
+
+// The accounts window follows the currency options as the entries windows do: its alternative
+// balance comes and goes with the option, under the new caption, and widens to a longer figure
+// rather than cutting it.
+TEST_F(MainWindowTest, TheOpenAccountsWindowShowsTheNewCurrencyAtOnce) {
+    frmMain& main = frmMain::instance();
+    main.show();
+    db->addAccount(QStringLiteral("CAJA"));
+    db->addConcept(QStringLiteral("LUZ"), QStringLiteral("GASTO"));
+    db->addEntry(QDate(2024, 3, 1), QStringLiteral("LUZ"), M("-1000002.02"), QStringLiteral("CAJA"));
+    setSetting("MonedaAlternativa", QStringLiteral("0"));
+    Module1::FormatosMonedas();
+    FrmCuentas2::AbrirDesdeMenu();
+    FrmCuentas2& w = FrmCuentas2::instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const FlexGrid* g = w.grdDataGrid;
+    const int col = 6;
+    const auto comprobar = [&](bool usar, const QString& caption, const QString& figura) {
+        EXPECT_EQ(g->TextMatrix(0, col).toStdString(), caption.toStdString());
+        EXPECT_EQ(g->ColWidth(col) > 0, usar);
+        EXPECT_EQ(g->TextMatrix(1, col).toStdString(), figura.toStdString());
+        const int margen = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        if (usar) {
+            EXPECT_LE(QFontMetrics(g->font()).horizontalAdvance(figura) + margen, g->columnWidth(col));
+        }
+    };
+    EXPECT_EQ(g->ColWidth(col), 0);
+
+    DestinoOpcionesMain destino;
+    frmOpciones dlg(destino, &main);
+    dlg.Form_Load();
+    dlg.show();
+    dlg.tbsOptions->setCurrentIndex(2);
+    dlg.chkMonedaAlt->click();
+    dlg.txtSimboloMonedaALT->setText(QStringLiteral("Pts"));
+    dlg.txtFactorConversion->setText(QStringLiteral("166,386"));
+    dlg.cmdApply->click();
+    comprobar(true, QStringLiteral("Saldo (Pts)"), QStringLiteral("-166.386.336 Pts"));
+
+    dlg.txtSimboloMonedaALT->setText(QStringLiteral("Pesetas"));
+    dlg.cmbDecimalesALT->setCurrentIndex(5);
+    dlg.cmdApply->click();
+    comprobar(true, QStringLiteral("Saldo (Pesetas)"), QStringLiteral("-166.386.336,09972 Pesetas"));
+
+    dlg.chkMonedaAlt->click();
+    dlg.cmdApply->click();
+    comprobar(false, QStringLiteral("Saldo (Pesetas)"), QStringLiteral("-166.386.336,09972 Pesetas"));
+    EXPECT_TRUE(db->prompter.calls.isEmpty()) << db->prompter.messages().join(" | ").toStdString();
+    FrmCuentas2::Descargar();
 }

@@ -76,6 +76,39 @@ TEST(PrintListsTest, AccountsPrintAsTheGridShowsThem) {
     }
 }
 
+// An account whose entries add up beyond the money type (923 entries at the entry dialog's
+// maximum): its balance says so on screen and in the print, its column as wide as the words; a
+// balance that comes back from beyond is exact again.
+TEST(PrintListsTest, AnAccountsBalanceBeyondTheMoneyTypeSaysSo) {
+    MaestrosTest t;
+    t.addAccount("CAJA", "Efectivo");
+    t.addAccount("BANCO", "Cuenta Corriente");
+    t.addAccount("VISA", "Tarjeta de Crédito");
+    const Currency mayor = M("999999999999.99");
+    {
+        DbTransaction tx(Conexion());
+        for (int i = 0; i < 923; ++i) {
+            t.addEntry(QDate(2024, 1, 7), "TRASPASO", mayor, "BANCO");
+            t.addEntry(QDate(2024, 1, 7), "TRASPASO", -mayor, "VISA");
+        }
+        t.addEntry(QDate(2024, 1, 8), "TRASPASO", M("12.5"), "BANCO");
+        for (int i = 0; i < 923; ++i) t.addEntry(QDate(2024, 1, 9), "TRASPASO", -mayor, "BANCO");
+        tx.Commit();
+    }
+    t.addEntry(QDate(2024, 1, 7), "TRASPASO", M("79.5"), "CAJA");
+    FrmCuentas2& w = FrmCuentas2::instance();
+    w.Mostrar();
+    const QStringList esperados = {"79,50 €", "12,50 €", QString::fromUtf8("menos de -922.337.203.685.477,58 €")};
+    EXPECT_EQ(columna(w.grdDataGrid, 5), esperados);
+    const QFontMetrics fm(w.grdDataGrid->font());
+    EXPECT_GE(w.grdDataGrid->columnWidth(5), fm.horizontalAdvance(esperados[2]));
+    EXPECT_EQ(w.grdDataGrid->CellForeColorAt(3, 5), VbColor(0x0000FF));
+    ScriptedVisor visor;
+    w.TBMoveBt_ButtonClick("Imprimir");
+    ASSERT_EQ(visor.shown.size(), 1);
+    EXPECT_EQ(visor.shown[0].Column("TxtSaldo1"), esperados);
+}
+
 TEST(PrintListsTest, NoAccountsPrintsOneEmptyLine) {
     MaestrosTest t;
     FrmCuentas2& w = FrmCuentas2::instance();

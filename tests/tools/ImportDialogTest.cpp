@@ -15,9 +15,12 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -60,6 +63,31 @@ TEST_F(ImportDialogTest, ExaminarOffersTheStatementFormats) {
     d.CmdExaminar->click();
     EXPECT_TRUE(d.TxtFichero->text().isEmpty());
     EXPECT_TRUE(t.prompter.messages().isEmpty());
+}
+
+// The file dialog opens in the home folder the first time, never in the program folder where no
+// statement is; then where the last statement came from, chosen there or typed.
+TEST_F(ImportDialogTest, ExaminarOpensWhereTheLastStatementCameFrom) {
+    QTemporaryDir banco, otra;
+    const auto abre = [&](const QString& elegido) {
+        FrmImportar2 d;
+        t.prompter.answerText(elegido);
+        d.CmdExaminar->click();
+        return t.prompter.calls.last().defaultText;
+    };
+    EXPECT_EQ(abre(banco.filePath("enero.n43")), QDir::homePath());
+    EXPECT_EQ(abre(QString()), banco.path());
+    // A path typed into the box and imported counts as well.
+    QFile fichero(otra.filePath("febrero.n43"));
+    ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+    fichero.write("no es un extracto\r\n");
+    fichero.close();
+    {
+        FrmImportar2 d;
+        d.TxtFichero->setText(fichero.fileName());
+        d.CmdAceptar->click();
+    }
+    EXPECT_EQ(abre(QString()), otra.path());
 }
 
 TEST_F(ImportDialogTest, NoFileMeansNothingImported) {

@@ -152,7 +152,7 @@ TEST_F(OpcionesTest, WithNoSettingsTheDefaultsShow) {
     EXPECT_EQ(dlg->cmbDecimalesPRI->currentText(), QStringLiteral("2"));
     EXPECT_FALSE(dlg->txtSimboloMonedaPRI->isEnabled());
     EXPECT_FALSE(dlg->cmbDecimalesPRI->isEnabled());
-    EXPECT_EQ(dlg->fraMonedaPrincipal->title(), QStringLiteral("Moneda Principal: (La de la configuración regional)"));
+    EXPECT_EQ(dlg->fraMonedaPrincipal->title(), QStringLiteral("Moneda Principal: (Euro, siempre con formato español)"));
     // Tabs and pages.
     ASSERT_EQ(dlg->tbsOptions->count(), 3);
     EXPECT_EQ(dlg->tbsOptions->tabText(0), QStringLiteral("Entorno"));

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 namespace {
 // A grid of `rows` data rows and 4 columns: column 1 a name, 2 a date text, 3 an amount text.
@@ -212,7 +213,7 @@ TEST(FlexGridTest, ColumnColoursFollowTheKeysSign) {
     const QColor azul(0, 0, 255), rojo(255, 0, 0), marron(0x80, 0x40, 0x40);
     g.SetColForeColor(1, marron);
     g.SetColForeColor(3, azul, rojo);
-    const qint64 claves[] = {30, -5, FlexGrid::NoValue, 0};
+    const FlexGrid::Clave claves[] = {30, -5, FlexGrid::NoValue, 0};
     g.SetColumnSortKeys(3, 1, 4, [&](int i) { return claves[i]; });
     EXPECT_EQ(g.CellForeColorAt(0, 1), QColor());  // the header row keeps the grid's colour
     EXPECT_EQ(g.CellForeColorAt(1, 2), QColor());  // a column without a rule too
@@ -236,6 +237,52 @@ TEST(FlexGridTest, ColumnColoursFollowTheKeysSign) {
     EXPECT_EQ(g.CellForeColorAt(3, 3), rojo);  // its own colour gone, the rule's again
     g.SetColForeColor(3, QColor());
     EXPECT_EQ(g.CellForeColorAt(3, 3), QColor());
+}
+
+// A key is any whole number: the lowest 64-bit amount is a figure like any other, a sum beyond 64
+// bits keeps every digit, and only NoValue marks a cell without value. A column that gets its
+// first wide key keeps the keys it had, and its rows sort, colour and show by the whole keys.
+TEST(FlexGridTest, KeysOfAnySizeAndCellsWithoutValue) {
+    FlexGrid g;
+    fill(g, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}});
+    const auto decimal = [](FlexGrid::Clave k) {
+        QString t;
+        const bool negativo = k < 0;
+        unsigned __int128 u = negativo ? (unsigned __int128)(-(k + 1)) + 1 : (unsigned __int128)k;
+        do {
+            t.prepend(QChar('0' + int(u % 10)));
+            u /= 10;
+        } while (u != 0);
+        return negativo ? "-" + t : t;
+    };
+    g.SetColFormatter(3, decimal);
+    const QColor azul(0, 0, 255), rojo(255, 0, 0);
+    g.SetColForeColor(3, azul, rojo);
+    const qint64 minimo = std::numeric_limits<qint64>::min();
+    g.SetColumnSortKeys(3, 1, 5, [&](int i) { return FlexGrid::Clave(i == 0 ? minimo : 10 * i); });
+    g.SetTextMatrix(3, 3, "sin importe");
+    g.SetSortKey(3, 3, FlexGrid::NoValue);
+    const FlexGrid::Clave ancha = (FlexGrid::Clave(1) << 64) + 5, negativaAncha = -(FlexGrid::Clave(1) << 70);
+    g.SetSortKey(4, 3, ancha);
+    g.SetSortKey(5, 3, negativaAncha);
+    EXPECT_EQ(column(g, 3), (QStringList{"-9223372036854775808", "10", "sin importe", "18446744073709551621", "-1180591620717411303424"}));
+    EXPECT_TRUE(g.SortKey(1, 3) == minimo);
+    EXPECT_TRUE(g.SortKey(2, 3) == 10);
+    EXPECT_TRUE(g.SortKey(4, 3) == ancha);
+    const QColor colores[] = {rojo, azul, azul, azul, rojo};
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g.CellForeColorAt(r, 3), colores[r - 1]) << r;
+
+    // Ascending: the cell without value first, then the keys in their whole order.
+    g.SetCol(3);
+    g.SetRow(1);
+    g.SetRowSel(5);
+    g.SetSort(FlexGrid::flexSortGenericAscending);
+    EXPECT_EQ(column(g, 1), (QStringList{"c", "e", "a", "b", "d"}));
+    EXPECT_EQ(column(g, 3), (QStringList{"sin importe", "-1180591620717411303424", "-9223372036854775808", "10", "18446744073709551621"}));
+    // The column widens to its widest figure, the wide ones included.
+    g.SetColFitsValues(3, true);
+    g.SetColWidth(3, 300);
+    EXPECT_GE(g.columnWidth(3), g.fontMetrics().horizontalAdvance("-1180591620717411303424"));
 }
 
 // Two columns showing one figure hold its keys once; sorting moves them once and both follow,

@@ -1,9 +1,12 @@
 #include "Dialogos.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -14,6 +17,8 @@
 namespace {
 
 const char* const kEnPantalla = "_velmora_centrado_en_pantalla";
+// Centred on the screen at this showing already: a later Show (brought back while open) leaves it.
+const char* const kEnPantallaHecho = "_velmora_centrado_en_pantalla_hecho";
 // Placed here over its owner (not by the program): placed again at its next showing.
 const char* const kColocado = "_velmora_centrado_sobre_propietario";
 
@@ -40,19 +45,53 @@ bool enVista(const QWidget* w) { return w && w->isVisible() && !w->isMinimized()
 
 bool esDialogo(const QWidget* w) { return w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Sheet); }
 
+// The frame the window manager puts round a window of the program: that of one shown already, or
+// none while no window has one (offscreen, or before the first window).
+QMargins marcoDeVentanas(const QWidget* excepto) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == excepto || !w->isVisible() || w->isMinimized()) continue;
+        const QRect marco = w->frameGeometry(), dentro = w->geometry();
+        if (marco == dentro) continue;
+        return {dentro.left() - marco.left(), dentro.top() - marco.top(), marco.right() - dentro.right(), marco.bottom() - dentro.bottom()};
+    }
+    return {};
+}
+
+// Places `ventana` so that the centre of its whole frame falls on `centro`, inside the free area
+// of `pantalla`. Its frame is known once the window has been shown; before that it is taken to be
+// as the program's other windows have it, so that the first showing stands where every later one
+// does. A window's position is its frame's corner once the frame is known, and its client area's
+// before.
+void colocar(QWidget* ventana, QPoint centro, const QScreen* pantalla) {
+    const QRect f = ventana->frameGeometry(), g = ventana->geometry();
+    const bool conocido = f != g;
+    const QMargins marco = conocido ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
+                                    : marcoDeVentanas(ventana);
+    ventana->move(Dialogos::Posicion(g.size(), marco, conocido, centro, pantalla ? pantalla->availableGeometry() : QRect()));
+}
+
 // Centres `dialogo` over `sobre`, inside the screen's free area.
 void centrar(QWidget* dialogo, const QWidget* sobre) {
-    QRect r = dialogo->frameGeometry();
-    r.moveCenter(sobre->frameGeometry().center());
-    if (const QScreen* pantalla = sobre->screen()) {
-        const QRect libre = pantalla->availableGeometry();
-        r.moveLeft(std::max(libre.left(), std::min(r.left(), libre.right() - r.width() + 1)));
-        r.moveTop(std::max(libre.top(), std::min(r.top(), libre.bottom() - r.height() + 1)));
-    }
+    colocar(dialogo, sobre->frameGeometry().center(), sobre->screen());
     // A dialog placed by hand keeps its place: Qt's own placement, which follows this event,
     // leaves it there.
-    dialogo->move(r.topLeft());
     dialogo->setProperty(kColocado, true);
+}
+
+// Centres `ventana`, with its final size, on the free area of its screen.
+void centrarEnPantalla(QWidget* ventana) {
+    const QScreen* pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    if (pantalla) colocar(ventana, pantalla->availableGeometry().center(), pantalla);
+}
+
+// A message box sizes itself when it is shown, after this filter has seen the Show: it is made
+// at least `ancho` wide through its row of buttons, which it does not narrow below their least
+// width.
+void ensancharCaja(QMessageBox* caja, int ancho) {
+    auto* botones = caja->findChild<QDialogButtonBox*>();
+    if (!botones || !caja->layout()) return;
+    const QMargins m = caja->layout()->contentsMargins();
+    botones->setMinimumWidth(std::max(botones->minimumWidth(), ancho - m.left() - m.right()));
 }
 
 }  // namespace
@@ -68,6 +107,16 @@ QWidget* Dialogos::Propietario(const QWidget* excepto) {
 }
 
 void Dialogos::CentrarEnPantalla(QWidget* dialogo) { dialogo->setProperty(kEnPantalla, true); }
+
+QPoint Dialogos::Posicion(QSize cliente, QMargins marco, bool marcoConocido, QPoint centro, QRect libre) {
+    QRect r(QPoint(0, 0), cliente.grownBy(marco));
+    r.moveCenter(centro);
+    if (libre.isValid()) {
+        r.moveLeft(std::max(libre.left(), std::min(r.left(), libre.right() - r.width() + 1)));
+        r.moveTop(std::max(libre.top(), std::min(r.top(), libre.bottom() - r.height() + 1)));
+    }
+    return marcoConocido ? r.topLeft() : r.topLeft() + QPoint(marco.left(), marco.top());
+}
 
 int Dialogos::AnchoParaTitulo(const QWidget* dialogo, const QString& titulo) {
     // The title bar's font is the desktop's, bold; beside the caption stand the window's icon and
@@ -90,9 +139,19 @@ bool Dialogos::eventFilter(QObject* objeto, QEvent* evento) {
             // A window just shown is where the user works next, also before the window manager
             // has activated it (the questions asked at start-up, over the main window).
             if (w->isWindow() && w->windowType() == Qt::Window) anotarActiva(w);
-            // Sent before the window reaches the screen: a dialog is placed before it is drawn.
+            // Sent before the window reaches the screen, with its layout done: a window the design
+            // centres on the screen is placed now that its final size is known.
+            if (w->isWindow() && w->property(kEnPantalla).toBool() && !w->property(kEnPantallaHecho).toBool()) {
+                // What was filled in since its layout last ran may still change its size.
+                if (QLayout* l = w->layout()) l->activate();
+                centrarEnPantalla(w);
+                w->setProperty(kEnPantallaHecho, true);
+            }
+            // A dialog is placed before it is drawn.
             if (!esDialogo(w)) break;
-            if (w->minimumWidth() == w->maximumWidth() && w->minimumHeight() == w->maximumHeight()) {
+            if (auto* caja = qobject_cast<QMessageBox*>(w)) {
+                ensancharCaja(caja, AnchoParaTitulo(w, w->windowTitle()));
+            } else if (w->minimumWidth() == w->maximumWidth() && w->minimumHeight() == w->maximumHeight()) {
                 const int ancho = AnchoParaTitulo(w, w->windowTitle());
                 if (w->width() < ancho) w->setFixedWidth(ancho);
             }
@@ -102,11 +161,14 @@ bool Dialogos::eventFilter(QObject* objeto, QEvent* evento) {
             break;
         }
         case QEvent::Hide:
-            // Shown again, it opens over whatever window opens it then.
-            if (esDialogo(w) && !evento->spontaneous() && w->property(kColocado).toBool()) {
+            // Shown again, it opens over whatever window opens it then, or in the middle of the
+            // screen again.
+            if (evento->spontaneous()) break;
+            if (esDialogo(w) && w->property(kColocado).toBool()) {
                 w->setProperty(kColocado, false);
                 w->setAttribute(Qt::WA_Moved, false);
             }
+            if (w->isWindow() && w->property(kEnPantallaHecho).toBool()) w->setProperty(kEnPantallaHecho, false);
             break;
         case QEvent::WindowStateChange:
             if (w->isWindow() && w->isMinimized() && w->windowModality() == Qt::ApplicationModal) {

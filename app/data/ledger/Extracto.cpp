@@ -247,47 +247,53 @@ bool Diario::EsSaldoInicial(qint64 codigo) const {
     return false;
 }
 
-Currency SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
-                       bool duplicados) {
+SumaInforme SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
+                          bool duplicados) {
     if (fechas.isEmpty() || cuentas.isEmpty() || !conceptos.isEmpty() || duplicados) return {};
     // The list runs by date, so the rows before the first one listed are those dated earlier.
     const Filtros filtro(fechas, cuentas, {});
     const CompactRows& f = diario.Filas();
-    // Held at the money type's limits, as the running balance is.
-    Currency saldo;
+    SumaInforme saldo;
     for (int i = 0; i < f.RowCount(); ++i) {
         if (compararConTexto(f, i, kCuenta, filtro.nombreCuenta, true) != 0) continue;
         const std::optional<int> antes = compararConTexto(f, i, kFecha, filtro.desde, false);
-        if (antes && *antes < 0) saldo = saldo.plusSaturated(f.Money(i, kImporte));
+        if (antes && *antes < 0) saldo.Sumar(f.Money(i, kImporte));
     }
     return saldo;
 }
 
 // ---- The list ----------------------------------------------------------------------------------
 
-Listado::Listado(CompactRows filas, Currency saldoInicial) : m_filas(std::move(filas)) { sumar(saldoInicial); }
+Listado::Listado(CompactRows filas, SumaInforme saldoInicial) : m_filas(std::move(filas)) { sumar(saldoInicial); }
 
-Listado::Listado(CompactRows filas, QVector<int> indices, Currency saldoInicial)
+Listado::Listado(CompactRows filas, QVector<int> indices, SumaInforme saldoInicial)
     : m_filas(std::move(filas)), m_todas(false), m_indices(std::move(indices)) {
     sumar(saldoInicial);
 }
 
-void Listado::sumar(Currency saldoInicial) {
+void Listado::sumar(SumaInforme saldoInicial) {
     const int n = RowCount();
     m_saldos.reserve(n);
-    Currency saldo = saldoInicial;
+    __int128 saldo = saldoInicial.DiezMilesimas();
     for (int i = 0; i < n; ++i) {
         const Currency importe = Importe(i);
         m_totales.Sumar(importe);
-        saldo = saldo.plusSaturated(importe);
-        m_saldos.push_back(saldo.raw());
+        saldo += importe.raw();
+        m_saldos.push_back(qint64(saldo));
+        if (__int128(qint64(saldo)) != saldo) m_saldosAnchos.insert(i, SumaInforme::DeDiezMilesimas(saldo));
     }
+}
+
+SumaInforme Listado::Saldo(int fila) const {
+    if (!m_saldosAnchos.isEmpty())
+        if (const auto ancho = m_saldosAnchos.constFind(fila); ancho != m_saldosAnchos.constEnd()) return *ancho;
+    return Currency::fromRaw(m_saldos[fila]);
 }
 
 Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados) {
     const CompactRows& f = diario.Filas();
     const Filtros filtro(fechas, cuentas, conceptos);
-    const Currency inicial = SaldoAnterior(diario, fechas, cuentas, conceptos, duplicados);
+    const SumaInforme inicial = SaldoAnterior(diario, fechas, cuentas, conceptos, duplicados);
     if (!duplicados && filtro.vacios()) return {f, inicial};
     const int n = f.RowCount();
     QVector<int> indices;

@@ -5,8 +5,10 @@
 
 #include "Currency.h"
 #include "data/db/CompactRows.h"
+#include "data/reports/SumaInforme.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -62,25 +64,26 @@ private:
 // What the journal's running balance starts from. Under the account filter the balance is that
 // account's: with a date filter as well it starts from what the account held before the first day
 // listed (its opening balance and its earlier entries of the year). Without the account filter,
-// with the concept filter or in the duplicates mode it adds the rows listed only, from 0.
-Currency SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
-                       bool duplicados);
+// with the concept filter or in the duplicates mode it adds the rows listed only, from 0. Added
+// as the prints add, without the money type's limit.
+SumaInforme SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
+                          bool duplicados);
 
 // The totals of a list: income (every amount not below 0), expense (every negative one) and their
-// sum, each held at the money type's limits, so that a list never fails to show or print over
-// them.
+// sum, added as the prints add them, without the money type's limit: amounts each within it may
+// add up beyond it, and the sum of both still comes out exact.
 class Totales {
 public:
     void Sumar(Currency importe) {
-        if (importe.isNegative()) m_gastos = m_gastos.plusSaturated(importe);
-        else m_ingresos = m_ingresos.plusSaturated(importe);
+        if (importe.isNegative()) m_gastos.Sumar(importe);
+        else m_ingresos.Sumar(importe);
     }
-    Currency Ingresos() const { return m_ingresos; }
-    Currency Gastos() const { return m_gastos; }
-    Currency Total() const { return m_ingresos.plusSaturated(m_gastos); }
+    SumaInforme Ingresos() const { return m_ingresos; }
+    SumaInforme Gastos() const { return m_gastos; }
+    SumaInforme Total() const { return m_ingresos + m_gastos; }
 
 private:
-    Currency m_ingresos, m_gastos;
+    SumaInforme m_ingresos, m_gastos;
 };
 
 // The rows an entries browser lists, each with its running balance, and the totals of the rows
@@ -91,10 +94,10 @@ public:
     Listado() = default;
     // The rows `filas` in their order, or those of `indices` (places in `filas`) in that order. The
     // balance runs from `saldoInicial` through every row listed. Income is every amount not below 0
-    // (an empty one counts as 0), expense every negative one. Every sum is held at the money
-    // type's limits: a list never fails to show over them.
-    Listado(CompactRows filas, Currency saldoInicial);
-    Listado(CompactRows filas, QVector<int> indices, Currency saldoInicial);
+    // (an empty one counts as 0), expense every negative one. No sum is held at the money type's
+    // limits: a balance that passes one and comes back is exact again.
+    Listado(CompactRows filas, SumaInforme saldoInicial);
+    Listado(CompactRows filas, QVector<int> indices, SumaInforme saldoInicial);
 
     int RowCount() const { return m_todas ? m_filas.RowCount() : int(m_indices.size()); }
     // The rows the list is taken from: row `fila` of the list is row Fila(fila) of these.
@@ -102,19 +105,21 @@ public:
     int Fila(int fila) const { return m_todas ? fila : m_indices[fila]; }
     Currency Importe(int fila) const { return m_filas.Money(Fila(fila), 4); }
     // The running balance after row `fila`.
-    Currency Saldo(int fila) const { return Currency::fromRaw(m_saldos[fila]); }
-    Currency Ingresos() const { return m_totales.Ingresos(); }
-    Currency Gastos() const { return m_totales.Gastos(); }
+    SumaInforme Saldo(int fila) const;
+    SumaInforme Ingresos() const { return m_totales.Ingresos(); }
+    SumaInforme Gastos() const { return m_totales.Gastos(); }
     // Income plus expense.
-    Currency Total() const { return m_totales.Total(); }
+    SumaInforme Total() const { return m_totales.Total(); }
 
 private:
-    void sumar(Currency saldoInicial);
+    void sumar(SumaInforme saldoInicial);
 
     CompactRows m_filas;
     bool m_todas = true;
     QVector<int> m_indices;
+    // The balances in 64 bits, and apart the few that need more (by row).
     QVector<qint64> m_saldos;
+    QHash<int, SumaInforme> m_saldosAnchos;
     Totales m_totales;
 };
 

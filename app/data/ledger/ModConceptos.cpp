@@ -79,7 +79,7 @@ bool Modificar(const QString& anterior, const Concepto& concepto) {
     db.Execute(QStringLiteral("UPDATE APUPER SET ConceptoAPP = ? WHERE ConceptoAPP = ?"), {codigo, clave});
     db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ? WHERE ConceptoPRE = ?"), {codigo, clave});
     t.Commit();
-    AvisoDatos::instance().AvisarConceptos();
+    AvisoDatos::instance().AvisarConceptoRenombrado(clave, codigo);
     return true;
 }
 

@@ -12,20 +12,26 @@
 namespace ModCuentas {
 
 namespace {
+constexpr qint64 kParte = 10000000000;  // the divisor written in kLista
+
 Cuenta deFila(const QVector<QVariant>& row) {
     Cuenta c;
     c.nombre = Recordset::toText(row[0]);
     c.numero = Recordset::toText(row[1]);
     c.tipo = Recordset::toText(row[2]);
     c.notas = Recordset::toText(row[3]);
-    c.saldo = Recordset::toMoney(row[4]);
+    // The two parts of the sum, each far from the 64-bit limit, make the exact balance.
+    c.saldo = SumaInforme::DeDiezMilesimas(__int128(row[4].toLongLong()) * kParte + row[5].toLongLong());
     return c;
 }
 
-// Each account's balance is summed once for all accounts, not asked for account by account.
+// Each account's balance is summed once for all accounts, not asked for account by account. Its
+// entries may add up beyond the money type (and SQLite's sum stops at it): each amount is added
+// as two parts that cannot, its multiples of kParte and what is left.
 const QString kLista = QStringLiteral(
-    "SELECT c.NombreCUE, c.NumeroCUE, c.TipoCUE, c.NotasCUE, s.Saldo FROM CUENTAS c "
-    "LEFT JOIN (SELECT CuentaAPU, sum(ImporteAPU) AS Saldo FROM APUNTES GROUP BY CuentaAPU) s "
+    "SELECT c.NombreCUE, c.NumeroCUE, c.TipoCUE, c.NotasCUE, s.Alta, s.Baja FROM CUENTAS c "
+    "LEFT JOIN (SELECT CuentaAPU, sum(CAST(ImporteAPU AS INTEGER) / 10000000000) AS Alta, "
+    "sum(CAST(ImporteAPU AS INTEGER) % 10000000000) AS Baja FROM APUNTES GROUP BY CuentaAPU) s "
     "ON s.CuentaAPU = c.NombreCUE COLLATE NOCASE");
 
 bool nombreOcupado(DbConnection& db, const QString& nombre, const QString& salvo) {

@@ -5,6 +5,7 @@
 // in upper case and compare without regard to case.
 
 #include "Currency.h"
+#include "data/reports/SumaInforme.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,7 @@ struct Cuenta {
     QString numero;
     QString tipo;
     QString notas;
-    Currency saldo;  // sum of every entry of every fiscal year (read only)
+    SumaInforme saldo;  // sum of every entry of every fiscal year, which may pass the money type (read only)
 };
 
 // Every account with its current balance, in the order the database keeps them; only those of

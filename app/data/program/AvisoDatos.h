@@ -11,10 +11,13 @@ public:
     // The program's one notifier, created on first use.
     static AvisoDatos& instance();
 
-    void AvisarConceptos() { emit ConceptosCambiados(); }
+    void AvisarConceptos() { emit ConceptosCambiados(QString(), QString()); }
+    // Concept `anterior` is now called `nuevo` (both as stored), and may have changed otherwise.
+    void AvisarConceptoRenombrado(const QString& anterior, const QString& nuevo) { emit ConceptosCambiados(anterior, nuevo); }
 
 signals:
     // The concepts are no longer those a window read: one may have gone, or the whole database
-    // been emptied.
-    void ConceptosCambiados();
+    // been emptied. When one concept was renamed, `renombrado` is its old name and `nombre` its
+    // new one, so that a window showing it follows it; otherwise both are empty.
+    void ConceptosCambiados(const QString& renombrado, const QString& nombre);
 };

@@ -18,7 +18,17 @@ namespace {
 
 const QString kRechazoPdf = QStringLiteral("No se puede guardar el documento PDF en '");
 
-QString Clave(Clase clase) { return clase == Clase::Pdf ? QStringLiteral("CarpetaPDF") : QStringLiteral("CarpetaCopias"); }
+QString Clave(Clase clase) {
+    switch (clase) {
+        case Clase::Pdf:
+            return QStringLiteral("CarpetaPDF");
+        case Clase::Extracto:
+            return QStringLiteral("CarpetaExtractos");
+        case Clase::Copia:
+            break;
+    }
+    return QStringLiteral("CarpetaCopias");
+}
 
 // The user's own section; before anyone is known, the general one.
 QString Seccion() { return Module1::SeccionUsuario.isEmpty() ? Module1::SeccionGeneral : Module1::SeccionUsuario; }

@@ -1,6 +1,7 @@
 #pragma once
 // The file dialogs through which the user names a file the program writes (a PDF of a report or a
-// chart, a backup) or a backup to restore, asked through the Prompter.
+// chart, a backup) or a backup to restore, asked through the Prompter, and the folders the file
+// dialogs open in (a bank statement's too).
 //
 // Each kind of file opens its dialog in the folder where the user last chose one of that kind
 // (a per-user setting), else in the home folder: never in the program folder, which holds the
@@ -15,8 +16,9 @@
 namespace DialogoArchivo {
 
 enum class Clase {
-    Pdf,    // a report or a chart saved as a PDF document
-    Copia,  // a backup archive, made or restored
+    Pdf,       // a report or a chart saved as a PDF document
+    Copia,     // a backup archive, made or restored
+    Extracto,  // a bank statement to import
 };
 
 // The folder a dialog of this kind opens in: the last one chosen, while it exists and is not the

@@ -2,7 +2,6 @@
 
 #include "Regional.h"
 #include "data/db/DbConnection.h"
-#include "data/ledger/Extracto.h"
 #include "rptApuntes.h"
 #include "rptApuntesG.h"
 
@@ -21,6 +20,41 @@ Tipo TipoDe(int tipoSel) {
     }
 }
 
+namespace {
+
+// A balance as TMPPRINT keeps it: a whole number within the money type; beyond it, the text of
+// the exact figure in hexadecimal, which the column's numeric affinity leaves as text.
+QVariant guardarSaldo(const std::optional<SumaInforme>& saldo) {
+    if (!saldo) return {};
+    if (const auto valor = saldo->Valor()) return QVariant::fromValue(*valor);
+    const __int128 d = saldo->DiezMilesimas();
+    unsigned __int128 resto = d < 0 ? (unsigned __int128)(-(d + 1)) + 1 : (unsigned __int128)d;
+    QString cifras;
+    while (resto != 0) {
+        cifras.prepend(QLatin1Char("0123456789abcdef"[int(resto & 0xF)]));
+        resto >>= 4;
+    }
+    return QString(d < 0 ? QStringLiteral("-0x") : QStringLiteral("0x")) + cifras;
+}
+
+// The balance kept by guardarSaldo as text; nullopt for any other value.
+std::optional<SumaInforme> leerSaldoAncho(const QVariant& guardado) {
+    if (guardado.typeId() != QMetaType::QString) return std::nullopt;
+    QString t = guardado.toString();
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo) t.remove(0, 1);
+    if (!t.startsWith(QStringLiteral("0x")) || t.size() < 3 || t.size() > 2 + 31) return std::nullopt;
+    __int128 valor = 0;
+    for (qsizetype i = 2; i < t.size(); ++i) {
+        const int cifra = QStringLiteral("0123456789abcdef").indexOf(t[i]);
+        if (cifra < 0) return std::nullopt;
+        valor = valor * 16 + cifra;
+    }
+    return SumaInforme::DeDiezMilesimas(negativo ? -valor : valor);
+}
+
+}  // namespace
+
 SumaInforme LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
     SumaInforme total;
     DbTransaction tx(db);
@@ -32,7 +66,7 @@ SumaInforme LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
     for (const Fila& f : filas) {
         if (f.importe) total.Sumar(*f.importe);
         db.Execute(insert, {f.fecha.isValid() ? QVariant(f.fecha) : QVariant(), f.concepto, f.descripcion, dinero(f.importe),
-                            dinero(f.saldo), f.notas, f.cuenta});
+                            guardarSaldo(f.saldo), f.notas, f.cuenta});
     }
     tx.Commit();
     return total;
@@ -82,15 +116,25 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
     if (tipo == Detallado) {
         // The buffer keeps the grid's order.
         informe.Diseno = rptApuntes();
-        informe.Datos = ReportData::FromRecordset(
+        const Recordset filas =
             db.Query(QStringLiteral("SELECT FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, ImporteTMP AS ImpAltTMP, "
-                                    "SaldoTMP AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid")),
-            {{QStringLiteral("FechaTMP"), FieldType::Date},
-             {QStringLiteral("ImporteTMP"), FieldType::Money},
-             {QStringLiteral("SaldoTMP"), FieldType::Money},
-             {QStringLiteral("ImpAltTMP"), FieldType::Conversion},
-             {QStringLiteral("SdoAltTMP"), FieldType::Conversion}},
-            m.factor);
+                                    "SaldoTMP AS SdoAltTMP, CuentaTMP, NotasTMP FROM TMPPRINT ORDER BY rowid"));
+        informe.Datos = ReportData::FromRecordset(filas,
+                                                  {{QStringLiteral("FechaTMP"), FieldType::Date},
+                                                   {QStringLiteral("ImporteTMP"), FieldType::Money},
+                                                   {QStringLiteral("SaldoTMP"), FieldType::Money},
+                                                   {QStringLiteral("ImpAltTMP"), FieldType::Conversion},
+                                                   {QStringLiteral("SdoAltTMP"), FieldType::Conversion}},
+                                                  m.factor);
+        // A balance beyond the money type prints as such a sum, in words, and its conversion exactly.
+        const int saldo = informe.Datos.FieldIndex(QStringLiteral("SaldoTMP"));
+        const int saldoAlt = informe.Datos.FieldIndex(QStringLiteral("SdoAltTMP"));
+        for (int r = 0; r < filas.RecordCount(); ++r) {
+            const std::optional<SumaInforme> ancho = leerSaldoAncho(filas.Rows()[r][4]);
+            if (!ancho) continue;
+            informe.Datos.SetValue(r, saldo, ancho->Texto(m.datosPrincipal));
+            informe.Datos.SetValue(r, saldoAlt, QVariant::fromValue(ancho->Convertida(m.factor)));
+        }
     } else {
         informe.Diseno = rptApuntesG();
         informe.Datos = Grupos(db, tipo, m);

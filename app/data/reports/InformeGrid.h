@@ -35,7 +35,8 @@ struct Fila {
     QString concepto;
     QString descripcion;
     std::optional<Currency> importe;
-    std::optional<Currency> saldo;
+    // The running balance, which may pass the money type.
+    std::optional<SumaInforme> saldo;
     QString cuenta;
     QString notas;
 };
@@ -58,7 +59,9 @@ struct Monedas {
 };
 
 // Empties TMPPRINT and copies the rows in their order; returns the sum of their amounts, which
-// may pass the money type. A failure leaves the buffer as it was and raises the error.
+// may pass the money type. A balance beyond the money type is kept as the text of its exact
+// figure in hexadecimal ("0x..." or "-0x..."), which the column keeps as text; the report prints
+// it as such a sum. A failure leaves the buffer as it was and raises the error.
 SumaInforme LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas);
 
 // Reads TMPPRINT back as the report of a type, with its title, user, headings, formats, visibility

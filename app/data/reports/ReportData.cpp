@@ -24,6 +24,11 @@ const QVariant& ReportData::Value(int row, int field) const {
     return m_rows[row][field];
 }
 
+void ReportData::SetValue(int row, int field, QVariant value) {
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size()) return;
+    m_rows[row][field] = std::move(value);
+}
+
 ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, FieldType>& types, double factor) {
     QHash<QString, FieldType> lower;
     for (auto it = types.begin(); it != types.end(); ++it) lower.insert(it.key().toLower(), it.value());

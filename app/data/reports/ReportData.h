@@ -36,6 +36,8 @@ public:
     void AddRow(QVector<QVariant> values);
     int RowCount() const { return int(m_rows.size()); }
     const QVariant& Value(int row, int field) const;
+    // Replaces one value (nothing when the row or the field does not exist).
+    void SetValue(int row, int field, QVariant value);
     const QVector<QVector<QVariant>>& Rows() const { return m_rows; }
 
     // The rows of a query with the kinds of their fields (fields not named are text): stored

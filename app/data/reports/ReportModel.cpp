@@ -50,7 +50,7 @@ public:
                 if (c.Kind != ControlKind::Sum || !c.Visible) continue;
                 const int field = fieldOf(c, data);
                 if (sums.money.contains(field) || sums.numbers.contains(field) || sums.conversions.contains(field)) continue;
-                Currency money;
+                SumaInforme money;
                 double number = 0;
                 Regional::Converted conversion;
                 for (int r = 0; r < data.RowCount(); ++r) {
@@ -58,7 +58,8 @@ public:
                     if (v.isNull() || !v.isValid()) continue;
                     switch (data.Type(field)) {
                         case FieldType::Money:
-                            money = money.plusSaturated(v.value<Currency>());
+                            // A sum beyond the money type, come as words, is no amount to add.
+                            if (v.typeId() != QMetaType::QString) money.Sumar(v.value<Currency>());
                             break;
                         case FieldType::Number:
                             number += v.toDouble();
@@ -70,7 +71,7 @@ public:
                             break;
                         }
                         default:
-                            if (const auto amount = Regional::parseCurrency(v.toString())) money = money.plusSaturated(*amount);
+                            if (const auto amount = Regional::parseCurrency(v.toString())) money.Sumar(*amount);
                             break;
                     }
                 }
@@ -162,7 +163,7 @@ private:
                 if (type == FieldType::Number) return ReportData::Format(m_sums.numbers.value(field), FieldType::Number, c.DataFormat);
                 if (type == FieldType::Conversion)
                     return ReportData::Format(QVariant::fromValue(m_sums.conversions.value(field)), type, c.DataFormat);
-                return ReportData::Format(QVariant::fromValue(m_sums.money.value(field)), FieldType::Money, c.DataFormat);
+                return m_sums.money.value(field).Texto(c.DataFormat);
             }
         }
         return QString();

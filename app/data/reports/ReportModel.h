@@ -18,6 +18,7 @@
 
 #include "ReportData.h"
 #include "ReportDesign.h"
+#include "SumaInforme.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,7 +79,7 @@ public:
 
 // The sums a report prints, by field.
 struct ReportSums {
-    QHash<int, Currency> money;
+    QHash<int, SumaInforme> money;  // added without the money type's limit
     QHash<int, double> numbers;
     QHash<int, Regional::Converted> conversions;  // added exactly, at the factor of their values
 };

@@ -5,12 +5,14 @@
 #include <limits>
 
 namespace {
-// Held symmetrically, so that the limit itself can be negated and shown.
+// The limit a sum beyond the money type is said to pass, the same on both sides so that it reads
+// alike ("más de 922.337.203.685.477,58 €", "menos de -922.337.203.685.477,58 €").
 constexpr qint64 kLimite = std::numeric_limits<qint64>::max();
 }  // namespace
 
 std::optional<Currency> SumaInforme::Valor() const {
-    if (m_suma > kLimite || m_suma < -kLimite) return std::nullopt;
+    // Every value of the money type, its lowest one included, is a figure of its own.
+    if (m_suma > std::numeric_limits<qint64>::max() || m_suma < std::numeric_limits<qint64>::min()) return std::nullopt;
     return Currency::fromRaw(qint64(m_suma));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The total of amounts that a report prints, added without a limit of its own: amounts each
-// within the money type may add up beyond it, and such a sum is then printed as what it is ("más
-// de 922.337.203.685.477,58 €") instead of being held silently at the limit or ending the program.
+// A sum of amounts added without a limit of its own: amounts each within the money type may add
+// up beyond it. The totals a report prints and the journal's totals and running balances are such
+// sums; one beyond the money type is shown and printed as what it is ("más de
+// 922.337.203.685.477,58 €") instead of being held silently at the limit or ending the program.
 
 #include "Currency.h"
 #include "Regional.h"
@@ -13,10 +14,24 @@ class SumaInforme {
 public:
     SumaInforme() = default;
     SumaInforme(Currency importe) : m_suma(importe.raw()) {}  // NOLINT: a single amount is a sum
+    // The sum of this many ten-thousandths.
+    static SumaInforme DeDiezMilesimas(__int128 diezMilesimas) {
+        SumaInforme s;
+        s.m_suma = diezMilesimas;
+        return s;
+    }
 
     void Sumar(Currency importe) { m_suma += importe.raw(); }
     void SumarDiezMilesimas(__int128 diezMilesimas) { m_suma += diezMilesimas; }
+    SumaInforme& operator+=(const SumaInforme& otra) {
+        m_suma += otra.m_suma;
+        return *this;
+    }
+    friend SumaInforme operator+(SumaInforme a, const SumaInforme& b) { return a += b; }
+    bool operator==(const SumaInforme&) const = default;
 
+    __int128 DiezMilesimas() const { return m_suma; }
+    bool Negativa() const { return m_suma < 0; }
     // The sum, when the money type holds it.
     std::optional<Currency> Valor() const;
     // The sum converted into another currency by `factor`, exactly.

@@ -73,8 +73,8 @@ TEST(DataRulesTest, SumsOfAmountsNeverOverflow) {
     EXPECT_EQ(windows, QStringList({QString::number(max), QString::number(max), "0"}));
 }
 
-// Two entries of the money type's maximum on one account: balances, opening balances and the
-// accounts list still come out, held at the limit.
+// Two entries of the money type's maximum on one account: balances and opening balances still
+// come out, held at the limit; the accounts list adds them as the prints add, beyond it.
 TEST(DataRulesTest, BalancesOfHugeEntriesDoNotEndTheProgram) {
     TestDatabase t;
     t.addAccount("CAJA");
@@ -85,7 +85,7 @@ TEST(DataRulesTest, BalancesOfHugeEntriesDoNotEndTheProgram) {
     EXPECT_EQ(Module1::SaldoActual("CAJA"), top);
     const auto cuentas = ModCuentas::Lista();
     ASSERT_EQ(cuentas.size(), 1);
-    EXPECT_EQ(cuentas[0].saldo, top);
+    EXPECT_TRUE(cuentas[0].saldo.DiezMilesimas() == 2 * __int128(top.raw()) + 10000);
     const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
     ASSERT_EQ(diario.SaldosIniciales(), 1);
     EXPECT_EQ(diario.Filas().Money(0, 4), top);

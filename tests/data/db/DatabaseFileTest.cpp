@@ -139,7 +139,7 @@ TEST(CaseBlindNamesTest, RowsTheSqliteToolWroteAreFoundByTheProgram) {
     EXPECT_FALSE(ModConceptos::Alta({QStringLiteral("café"), QString(), QStringLiteral("GASTO"), QString()}, 2024));
     EXPECT_TRUE(ModConceptos::TieneApuntes(QStringLiteral("CAFÉ")));
     QStringList saldos;
-    for (const auto& c : ModCuentas::Lista()) saldos << c.nombre + "=" + c.saldo.toInvariantString();
+    for (const auto& c : ModCuentas::Lista()) saldos << c.nombre + "=" + c.saldo.Valor().value_or(Currency()).toInvariantString();
     EXPECT_EQ(saldos, QStringList({"ÁRBOL=-4", "CAJA=10", "CAÑA=0"}));
 }
 

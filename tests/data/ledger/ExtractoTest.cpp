@@ -338,7 +338,8 @@ Extracto::Listado listar(int year, const Extracto::Condicion& fechas, const Extr
 // Each listed row as "amount -> balance" in invariant text.
 QStringList saldos(const Extracto::Listado& l) {
     QStringList out;
-    for (int i = 0; i < l.RowCount(); ++i) out << l.Importe(i).toInvariantString() + " -> " + l.Saldo(i).toInvariantString();
+    for (int i = 0; i < l.RowCount(); ++i)
+        out << l.Importe(i).toInvariantString() + " -> " + l.Saldo(i).Valor().value_or(Currency()).toInvariantString();
     return out;
 }
 }  // namespace
@@ -430,9 +431,10 @@ TEST(ExtractoTest, TheListCarriesEachRowsRunningBalanceAndTheTotalsOfTheRowsList
     }
 }
 
-// Amounts at the money type's limits: the balance and the totals stop at the limit instead of
-// wrapping round or failing, and come back from it as the amounts of the other sign arrive.
-TEST(ExtractoTest, BalancesAndTotalsAreHeldAtTheMoneyTypesLimits) {
+// Amounts at the money type's limits: the balance and the totals are added as the prints add them,
+// beyond the limit, never wrapping round, failing or stopping there, so a balance that comes back
+// from beyond it is exact again and the total of income and expense is exact.
+TEST(ExtractoTest, BalancesAndTotalsAddBeyondTheMoneyTypesLimits) {
     TestDatabase t;
     const qint64 maximo = std::numeric_limits<qint64>::max();
     const qint64 casi = maximo - 5;
@@ -443,9 +445,13 @@ TEST(ExtractoTest, BalancesAndTotalsAreHeldAtTheMoneyTypesLimits) {
             {QDate(2024, 1, day), raw});
     const Extracto::Listado l = listar(2024, {}, {}, {}, false);
     ASSERT_EQ(l.RowCount(), 6);
-    const QList<qint64> esperados = {casi, maximo, maximo - casi, -casi + 5, -maximo, -maximo + 10};
-    for (int i = 0; i < l.RowCount(); ++i) EXPECT_EQ(l.Saldo(i).raw(), esperados[i]) << "row " << i;
-    EXPECT_EQ(l.Ingresos().raw(), maximo);
-    EXPECT_EQ(l.Gastos().raw(), -maximo);
-    EXPECT_EQ(l.Total().raw(), 0);
+    const __int128 c = casi;
+    const QList<__int128> esperados = {c, 2 * c, c, 0, -c, -c + 10};
+    for (int i = 0; i < l.RowCount(); ++i) EXPECT_TRUE(l.Saldo(i).DiezMilesimas() == esperados[i]) << "row " << i;
+    EXPECT_TRUE(l.Ingresos().DiezMilesimas() == 2 * c + 10);
+    EXPECT_TRUE(l.Gastos().DiezMilesimas() == -3 * c);
+    EXPECT_TRUE(l.Total().DiezMilesimas() == -c + 10);
+    EXPECT_EQ(l.Saldo(1).Texto("Currency"), QString::fromUtf8("más de 922.337.203.685.477,58 €"));
+    EXPECT_EQ(l.Gastos().Texto("Currency"), QString::fromUtf8("menos de -922.337.203.685.477,58 €"));
+    EXPECT_EQ(l.Saldo(3).Texto("Currency"), QString::fromUtf8("0,00 €"));
 }

@@ -451,7 +451,7 @@ TEST_F(SeriesTest, TheBrowsersBalanceAddsTheListedPaymentsFromZero) {
     add(D(2024, 3, 1), "-100", "BANCO");
     auto saldos = [](const Extracto::Listado& l) {
         QStringList out;
-        for (int i = 0; i < l.RowCount(); ++i) out << l.Saldo(i).toInvariantString();
+        for (int i = 0; i < l.RowCount(); ++i) out << l.Saldo(i).Valor().value_or(Currency()).toInvariantString();
         return out;
     };
     const Extracto::Listado todo = Listar(Conexion(), {});

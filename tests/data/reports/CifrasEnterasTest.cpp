@@ -226,7 +226,9 @@ TEST(CifrasEnterasTest, ListingTotalsStayClearOfTheirLabel) {
     TestDatabase t;
     t.addConcept("VENTA", "INGRESO");
     t.addAccount("CAJA");
+    // Each batch in one transaction: the rows, not a commit of each, are what the listings need.
     const auto anotar = [](int n, Currency importe) {
+        DbTransaction tx(Conexion());
         for (const char* tabla : {"APUNTES", "APUPER"}) {
             const QString s = QLatin1String(tabla) == QLatin1String("APUNTES") ? "APU" : "APP";
             for (int i = 0; i < n; ++i)
@@ -235,6 +237,7 @@ TEST(CifrasEnterasTest, ListingTotalsStayClearOfTheirLabel) {
                                        .arg(tabla, s),
                                    {QVariant::fromValue(importe)});
         }
+        tx.Commit();
     };
     const Currency mayor = M("999999999999.99");
     struct Caso {

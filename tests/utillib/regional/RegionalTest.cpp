@@ -4,6 +4,7 @@
 #include "cLocalinfo.h"
 
 #include <gtest/gtest.h>
+#include <QLocale>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -219,6 +220,20 @@ TEST(RegionalTest, Dates) {
     EXPECT_FALSE(Regional::parseDate(QStringLiteral("31/04/2005")).has_value());
     EXPECT_FALSE(Regional::parseDate(QStringLiteral("13/13/2005")).has_value());
     EXPECT_FALSE(Regional::parseDate(QStringLiteral("ayer")).has_value());
+}
+
+// Spanish formats are kept whatever locale the system gives the program (LANG=en_US.UTF-8 as
+// well): amounts, numbers, dates and the currency items read and write as in Spain.
+TEST(RegionalTest, SpanishFormatsWhateverTheSystemLocale) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(Regional::formatCurrency(Currency()), QString::fromUtf8("0,00 €"));
+    EXPECT_EQ(Regional::format(Currency::fromRaw(12345678), "Currency"), QString::fromUtf8("1.234,57 €"));
+    EXPECT_EQ(Regional::formatDate(QDate(2024, 12, 31)), "31/12/2024");
+    EXPECT_EQ(Regional::parseCurrency("1.234,56"), Currency::fromRaw(12345600));
+    EXPECT_EQ(Regional::longDate(QDate(2026, 12, 14)), "lunes, 14 de diciembre de 2026");
+    EXPECT_EQ(cLocalinfo().GetInfo(20), QString::fromUtf8("€"));
+    QLocale::setDefault(antes);
 }
 
 TEST(LocalinfoTest, AnswersSpanishRegionalItems) {

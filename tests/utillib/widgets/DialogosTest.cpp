@@ -154,3 +154,76 @@ TEST(Dialogos, AFixedDialogIsWideEnoughForItsWholeCaption) {
     EXPECT_GT(Dialogos::AnchoParaTitulo(&v.w, QStringLiteral("Seleccione el tipo de Informe")), 150);
     EXPECT_TRUE(modals.unexpected.isEmpty());
 }
+
+// A message box too narrow for its caption (a short text, one button) widens like any fixed
+// dialog, although it sizes itself as it is shown.
+TEST(Dialogos, AMessageBoxIsWideEnoughForItsWholeCaption) {
+    Ventana v;
+    QtPrompter ventanas;
+    ModalDriver modals;
+    struct Caso {
+        const char* texto;
+        const char* titulo;
+    } casos[] = {{"Importe: 3050", "Velmora"}, {"Sí", "Seleccione el tipo de Informe"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        int ancho = 0, necesario = 0;
+        modals.then<QMessageBox>([&](QMessageBox* m) {
+            ancho = m->width();
+            necesario = Dialogos::AnchoParaTitulo(m, m->windowTitle());
+            m->button(QMessageBox::Ok)->click();
+        });
+        ventanas.MsgBox(QString::fromUtf8(c.texto), Vb::OKOnly, QString::fromUtf8(c.titulo));
+        EXPECT_GT(necesario, 0);
+        EXPECT_GE(ancho, necesario);
+    }
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+// A window the design centres on the screen stands in its middle with the size it has when it is
+// shown, whatever was filled in after it was made; shown again later, it is centred again.
+TEST(Dialogos, AWindowCentredOnTheScreenIsCentredWithItsFinalSize) {
+    Ventana v;
+    QWidget ventana(nullptr, Qt::Window);
+    ventana.setWindowTitle(QStringLiteral("Simulador de Préstamos"));
+    auto* l = new QVBoxLayout(&ventana);
+    l->setSizeConstraint(QLayout::SetFixedSize);
+    auto* texto = new QLabel(QStringLiteral("Crédito:"));
+    l->addWidget(texto);
+    Dialogos::CentrarEnPantalla(&ventana);
+    ventana.adjustSize();
+    // Filled in after its size was taken, as a window's loading does.
+    for (int i = 0; i < 12; ++i) l->addWidget(new QLabel(QStringLiteral("Meses del préstamo %1").arg(i)));
+    const QPoint pantalla = ventana.screen()->availableGeometry().center();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+        QTest::qWait(20);
+        EXPECT_GT(ventana.height(), 12 * texto->sizeHint().height());
+        EXPECT_TRUE(cerca(centro(&ventana), pantalla));
+        ventana.hide();
+        ventana.move(0, 0);
+    }
+}
+
+// A dialog shown again and again (the import's "Comprobar Relación", once a movement) stands in
+// one place: at its first showing its frame is not drawn yet and its position is its client
+// area's, later its frame's, and both come out where its whole frame is centred.
+TEST(Dialogos, ADialogShownAgainStandsWhereItFirstStood) {
+    const QSize cliente(440, 313);
+    const QMargins marco(1, 20, 1, 1);
+    const QRect libre(0, 0, 1280, 800);
+    struct Caso {
+        const char* nombre;
+        QPoint centro;
+        QPoint esquinaDelMarco;
+    } casos[] = {{"over the main window", QPoint(365, 294), QPoint(145, 128)}, {"at the screen's top", QPoint(640, 40), QPoint(420, 0)}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QPoint primera = Dialogos::Posicion(cliente, marco, false, c.centro, libre);
+        const QPoint siguiente = Dialogos::Posicion(cliente, marco, true, c.centro, libre);
+        EXPECT_EQ(siguiente, c.esquinaDelMarco);
+        EXPECT_EQ(primera, siguiente + QPoint(marco.left(), marco.top()));
+    }
+}
