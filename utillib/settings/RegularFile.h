@@ -32,6 +32,10 @@ struct Contents {
 // The whole file at `path` when it is a regular file of at most `maxBytes` bytes.
 Contents read(const QString& path, qint64 maxBytes);
 
+// The first `bytes` bytes of the file at `path` (all of it when it is shorter) when it is a regular
+// file, however large; refused as read() refuses, but for its size.
+Contents readStart(const QString& path, qint64 bytes);
+
 // Opens `path` in `file` for appending, creating it readable and writable by its owner only when it
 // is missing. Only a regular file is opened; otherwise false with the reason in `reason`.
 bool openForAppend(QFile& file, const QString& path, QString& reason);

@@ -10,6 +10,7 @@
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/db/Schema.h"
@@ -28,13 +29,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -420,6 +426,36 @@ TEST(StartUpCheckTest, OnlyAFileLeftAsTheProgramClosedItIsNotReadWhole) {
     }
     abrirYCerrar(&entero);
     EXPECT_TRUE(entero) << "a file closed right after a write";
+}
+
+// A pipe put in the database's place while the program runs is never opened by its close: the
+// open would wait for a writer that never comes, and the program would never end. A watcher opens
+// the pipe's other end whenever someone waits on it, so that the close ends either way.
+TEST(StartUpCheckTest, APipePutInTheDatabasesPlaceIsNeverOpenedByTheClose) {
+    TestDatabase t;
+    const QString path = t.dbPath();
+    ASSERT_TRUE(Conexion().IsOpen());
+    ASSERT_TRUE(QFile::rename(path, path + ".aparte"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::atomic<bool> fin{false}, abierta{false};
+    std::thread vigia([&] {
+        const QByteArray nativa = QFile::encodeName(path);
+        while (!fin) {
+            // Opens only while a reader has the pipe open.
+            const int fd = ::open(nativa.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                abierta = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Conexion().Close();
+    fin = true;
+    vigia.join();
+    EXPECT_FALSE(abierta) << "the close opened the pipe";
+    EXPECT_FALSE(Conexion().IsOpen());
+    EXPECT_EQ(SettingsStore::GetSetting(CierreLimpio::Archivo(), "Cierres", path), QString()) << "no note of a normal close";
 }
 
 // Damage after a normal close changes the file behind the program's back: it is still refused.
