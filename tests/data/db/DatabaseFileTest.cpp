@@ -354,18 +354,22 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
 
     const VbError e = openError(path);
     EXPECT_EQ(e.number(), ErrNum::ProviderError);
-    // The engine's own words may follow, in brackets.
-    EXPECT_TRUE(e.description().startsWith(DbConnection::TextoDanada(path))) << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains("copia de seguridad"));
+    // In Spanish only: the engine's own words are not added.
+    EXPECT_EQ(e.description(), QStringLiteral("La base de datos ") + path +
+                                   QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad (Herramientas, "
+                                                  "Restaurar Copia de Seguridad) o indique otra base de datos."));
     EXPECT_EQ(fingerprint(path), before);
     EXPECT_FALSE(QFile::exists(path + "-journal"));
 
-    // At start-up the path dialog says why; without another path the program ends.
+    // At start-up the path dialog says why, and names its own restore, the menus being out of
+    // reach; without another path the program ends.
     ScriptedDataDialogs dialogs;
     SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
-    ASSERT_EQ(dialogs.reasons.size(), 1);
-    EXPECT_TRUE(dialogs.reasons[0].startsWith(DbConnection::TextoDanada(path)));
+    EXPECT_EQ(dialogs.reasons, QStringList{QStringLiteral("La base de datos ") + path +
+                                           QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad con el botón "
+                                                          "\"Restaurar Copia de Seguridad...\" de esta ventana, o indique otra base de "
+                                                          "datos.")});
     EXPECT_EQ(fingerprint(path), before);
 }
 
