@@ -13,9 +13,10 @@ namespace RegularFile {
 
 namespace {
 
+// What a file that is not a regular one is, in the words of every refusal of the program.
 QString kindReason(mode_t mode) {
     if (S_ISDIR(mode)) return QStringLiteral("es una carpeta, no un archivo");
-    if (S_ISFIFO(mode)) return QStringLiteral("es una tubería (FIFO), no un archivo normal");
+    if (S_ISFIFO(mode)) return QStringLiteral("es una tubería con nombre (FIFO), no un archivo normal");
     if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("es un dispositivo, no un archivo normal");
     if (S_ISSOCK(mode)) return QStringLiteral("es un socket, no un archivo normal");
     return QStringLiteral("no es un archivo normal");
@@ -94,6 +95,12 @@ int openRegular(const QByteArray& native, struct stat& st, Contents& out) {
 }
 
 }  // namespace
+
+QString notRegularReason(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    return kindReason(st.st_mode);
+}
 
 Contents read(const QString& path, qint64 maxBytes) {
     Contents out;

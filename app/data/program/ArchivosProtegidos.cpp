@@ -1,6 +1,7 @@
 #include "ArchivosProtegidos.h"
 
 #include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
@@ -179,14 +180,6 @@ QString Motivo(const QString& ruta) {
     return NoEsArchivo(real);
 }
 
-QString NoEsArchivo(const QString& ruta) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
-    if (S_ISDIR(st.st_mode)) return QStringLiteral("es una carpeta, no un archivo");
-    if (S_ISFIFO(st.st_mode)) return QStringLiteral("es una tubería con nombre (FIFO), no un archivo normal");
-    if (S_ISSOCK(st.st_mode)) return QStringLiteral("es un socket, no un archivo normal");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("es un dispositivo, no un archivo normal");
-    return QStringLiteral("no es un archivo normal");
-}
+QString NoEsArchivo(const QString& ruta) { return RegularFile::notRegularReason(ruta); }
 
 }  // namespace ArchivosProtegidos

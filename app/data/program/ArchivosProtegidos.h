@@ -26,7 +26,8 @@ QString Motivo(const QString& ruta);
 
 // What `ruta` leads to when that is there but is not a regular file ("es una carpeta, no un
 // archivo", "es un dispositivo, no un archivo normal", ...), in the words of a refusal; else "".
-// Asking never opens it, so a pipe nobody writes to cannot hold the program.
+// Asking never opens it, so a pipe nobody writes to cannot hold the program. The words are
+// RegularFile's, the same for every file the program refuses for its kind.
 QString NoEsArchivo(const QString& ruta);
 
 // The full path a write to `ruta` would reach, as described above; for a path the system cannot

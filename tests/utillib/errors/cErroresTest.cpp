@@ -136,7 +136,7 @@ TEST_F(ErroresTest, ALogThatIsNotAFileIsNotOpenedAndTheMessageSaysSo) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"fifo", "es una tubería (FIFO), no un archivo normal"},
+        {"fifo", "es una tubería con nombre (FIFO), no un archivo normal"},
         {"link to /dev/null", "es un dispositivo, no un archivo normal"},
     };
     for (const Case& c : cases) {
