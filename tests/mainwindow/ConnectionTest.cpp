@@ -201,7 +201,10 @@ TEST_F(ConnectionTest, ARefusedPathIsNeverStoredAndTheDefaultFileStaysTheOneOpen
         PathDialogScript script({env.path("no existe.mdb"), QString()});
         EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
         ASSERT_EQ(script.reasons.size(), 2);
-        EXPECT_TRUE(script.reasons[0].startsWith(DbConnection::TextoDanada(porDefecto))) << script.reasons[0].toStdString();
+        EXPECT_EQ(script.reasons[0], QStringLiteral("La base de datos ") + porDefecto +
+                                         QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad con el botón "
+                                                        "\"Restaurar Copia de Seguridad...\" de esta ventana, o indique otra base de "
+                                                        "datos."));
     }
     EXPECT_EQ(configuredPath(), QStringLiteral("<ninguna>"));
 
@@ -260,8 +263,10 @@ TEST_F(ConnectionTest, ADamagedFileIsRestoredFromThePathDialog) {
     timer.stop();
 
     ASSERT_EQ(reasons.size(), 2);
-    EXPECT_TRUE(reasons[0].startsWith(DbConnection::TextoDanada(path))) << reasons[0].toStdString();
-    EXPECT_TRUE(reasons[0].contains(QStringLiteral("(Herramientas, Restaurar Copia de Seguridad)")));
+    // In the dialog's own terms: the menus are out of reach, its restore button is not.
+    EXPECT_EQ(reasons[0], QStringLiteral("La base de datos ") + path +
+                              QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad con el botón \"Restaurar "
+                                             "Copia de Seguridad...\" de esta ventana, o indique otra base de datos."));
     EXPECT_EQ(unchanged, QList<bool>({true, false})) << "the refused archive changed nothing";
     const QList<PromptCall>& calls = env.prompter.calls;
     ASSERT_EQ(calls.size(), 8);

@@ -470,9 +470,9 @@ TEST(StartupTest, SettingsFilesThatAreNotFilesOfSettingsAreToldBeforeTheSplash) 
         const char* reason;
         bool starts;
     } cases[] = {
-        {"Velmora.ini", true, "es una tubería (FIFO), no un archivo normal", false},
+        {"Velmora.ini", true, "es una tubería con nombre (FIFO), no un archivo normal", false},
         {"Velmora.ini", false, "ocupa 3 MB y no puede pasar de 1 MB", false},
-        {"Velmora Cierres.ini", true, "es una tubería (FIFO), no un archivo normal", true},
+        {"Velmora Cierres.ini", true, "es una tubería con nombre (FIFO), no un archivo normal", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.fifo ? " fifo" : " large"));

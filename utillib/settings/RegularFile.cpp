@@ -13,9 +13,10 @@ namespace RegularFile {
 
 namespace {
 
+// What a file that is not a regular one is, in the words of every refusal of the program.
 QString kindReason(mode_t mode) {
     if (S_ISDIR(mode)) return QStringLiteral("es una carpeta, no un archivo");
-    if (S_ISFIFO(mode)) return QStringLiteral("es una tubería (FIFO), no un archivo normal");
+    if (S_ISFIFO(mode)) return QStringLiteral("es una tubería con nombre (FIFO), no un archivo normal");
     if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("es un dispositivo, no un archivo normal");
     if (S_ISSOCK(mode)) return QStringLiteral("es un socket, no un archivo normal");
     return QStringLiteral("no es un archivo normal");
@@ -66,34 +67,54 @@ QString sizeText(qint64 bytes) {
     return text.replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" MB");
 }
 
-Contents read(const QString& path, qint64 maxBytes) {
-    Contents out;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    // The kind first: a device is never opened (opening some of them does something).
+namespace {
+
+// Opens `native` for reading when it is a regular file, its kind looked at before the open (a
+// device is never opened) and again on the descriptor (a file swapped in between); `st` then
+// holds what the descriptor leads to. Otherwise -1, with `out` saying why.
+int openRegular(const QByteArray& native, struct stat& st, Contents& out) {
+    auto refuse = [&](Status status, QString reason) {
+        out.status = status;
+        out.reason = std::move(reason);
+        return -1;
+    };
     if (::stat(native.constData(), &st) != 0) {
         const int error = errno;
-        out.status = missing(error) ? Status::Missing : Status::Failed;
-        if (out.status == Status::Failed) out.reason = errnoReason(error, false);
-        return out;
+        return missing(error) ? refuse(Status::Missing, QString()) : refuse(Status::Failed, errnoReason(error, false));
     }
+    if (!S_ISREG(st.st_mode)) return refuse(Status::NotRegular, kindReason(st.st_mode));
+    // O_NONBLOCK: a FIFO put in its place since cannot hold the open.
+    Fd f{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (f.fd < 0) {
+        const int error = errno;
+        return missing(error) ? refuse(Status::Missing, QString()) : refuse(Status::Failed, errnoReason(error, false));
+    }
+    if (::fstat(f.fd, &st) != 0) return refuse(Status::Failed, errnoReason(errno, false));
+    if (!S_ISREG(st.st_mode)) return refuse(Status::NotRegular, kindReason(st.st_mode));
+    return f.release();
+}
+
+}  // namespace
+
+QString notRegularReason(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    return kindReason(st.st_mode);
+}
+
+Contents read(const QString& path, qint64 maxBytes) {
+    Contents out;
     auto refuse = [&](Status status, QString reason) {
         out.status = status;
         out.reason = std::move(reason);
         return out;
     };
-    if (!S_ISREG(st.st_mode)) return refuse(Status::NotRegular, kindReason(st.st_mode));
-    if (st.st_size > maxBytes) return refuse(Status::TooLarge, tooLarge(st.st_size, maxBytes));
-
-    // O_NONBLOCK: a FIFO put in its place since cannot hold the open.
-    Fd f{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (f.fd < 0) {
-        const int error = errno;
-        if (missing(error)) return refuse(Status::Missing, QString());
-        return refuse(Status::Failed, errnoReason(error, false));
-    }
-    if (::fstat(f.fd, &st) != 0) return refuse(Status::Failed, errnoReason(errno, false));
-    if (!S_ISREG(st.st_mode)) return refuse(Status::NotRegular, kindReason(st.st_mode));
+    struct stat st {};
+    // The size is known before the open too: a file over the cap is not opened.
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > maxBytes)
+        return refuse(Status::TooLarge, tooLarge(st.st_size, maxBytes));
+    Fd f{openRegular(QFile::encodeName(path), st, out)};
+    if (f.fd < 0) return out;
     if (st.st_size > maxBytes) return refuse(Status::TooLarge, tooLarge(st.st_size, maxBytes));
 
     // Read to the end, but never past the cap: the file may be growing while it is read.
@@ -116,6 +137,30 @@ Contents read(const QString& path, qint64 maxBytes) {
     bytes.truncate(qsizetype(filled));
     out.status = Status::Ok;
     out.bytes = std::move(bytes);
+    return out;
+}
+
+Contents readStart(const QString& path, qint64 bytes) {
+    Contents out;
+    struct stat st {};
+    Fd f{openRegular(QFile::encodeName(path), st, out)};
+    if (f.fd < 0) return out;
+    QByteArray start(qsizetype(qMax<qint64>(0, bytes)), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < start.size()) {
+        const ssize_t n = ::read(f.fd, start.data() + filled, size_t(start.size() - filled));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.status = Status::Failed;
+            out.reason = errnoReason(errno, false);
+            return out;
+        }
+        if (n == 0) break;
+        filled += n;
+    }
+    start.truncate(qsizetype(filled));
+    out.status = Status::Ok;
+    out.bytes = std::move(start);
     return out;
 }
 

@@ -26,11 +26,22 @@ enum class Status {
 struct Contents {
     Status status = Status::Missing;
     QByteArray bytes;  // the whole file when Ok
-    QString reason;    // why it was not read, in Spanish ("es una tubería (FIFO), no un archivo normal"); empty when Ok or Missing
+    QString reason;  // why it was not read, in Spanish ("es una tubería con nombre (FIFO), no un archivo normal"); empty when Ok or Missing
 };
+
+// What is at `path` when it is there but is not a regular file (a link to one counts), in the
+// words of a refusal: "es una carpeta, no un archivo", "es una tubería con nombre (FIFO), no un
+// archivo normal", "es un dispositivo, no un archivo normal", "es un socket, no un archivo
+// normal"; "" for a regular file or for nothing there. Nothing is opened to find out. Every
+// refusal of the program for the kind of a file uses these words.
+QString notRegularReason(const QString& path);
 
 // The whole file at `path` when it is a regular file of at most `maxBytes` bytes.
 Contents read(const QString& path, qint64 maxBytes);
+
+// The first `bytes` bytes of the file at `path` (all of it when it is shorter) when it is a regular
+// file, however large; refused as read() refuses, but for its size.
+Contents readStart(const QString& path, qint64 bytes);
 
 // Opens `path` in `file` for appending, creating it readable and writable by its owner only when it
 // is missing. Only a regular file is opened; otherwise false with the reason in `reason`.

@@ -1,5 +1,6 @@
 #include "CierreLimpio.h"
 
+#include "RegularFile.h"
 #include "SettingsStore.h"
 #include "VbError.h"
 
@@ -25,12 +26,13 @@ constexpr qint64 kMargenNs = 3'000'000'000;
 QString Archivo() { return kArchivo; }
 
 QString Estado(const QString& ruta) {
+    // Only a regular file is opened: a pipe put in the database's place would hold the open, and
+    // the close of the program with it, for ever.
     struct stat st {};
-    const QByteArray nativa = QFile::encodeName(ruta);
-    if (::stat(nativa.constData(), &st) != 0) return QString();
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray cabecera = f.read(100);
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return QString();
+    const RegularFile::Contents inicio = RegularFile::readStart(ruta, 100);
+    if (inicio.status != RegularFile::Status::Ok) return QString();
+    const QByteArray& cabecera = inicio.bytes;
     if (cabecera.size() < 100 || !cabecera.startsWith("SQLite format 3")) return QString();
     const auto* b = reinterpret_cast<const unsigned char*>(cabecera.constData());
     const quint32 contador = (quint32(b[24]) << 24) | (quint32(b[25]) << 16) | (quint32(b[26]) << 8) | quint32(b[27]);

@@ -172,10 +172,11 @@ void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     if (esBloqueo(rc)) throw Bloqueada{};
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
+    // The engine's own words for a damaged file (English, and the same for every damage) add
+    // nothing to the program's.
     if (esDanada(rc)) {
         m_danada = true;
-        throw VbError(ErrNum::ProviderError,
-                      TextoDanada(m_path.isEmpty() ? m_opening : m_path) + QStringLiteral(" (") + message + QLatin1Char(')'));
+        throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
     }
     // The engine refuses to write into a file that another program replaced or moved under it:
     // that is not a read-only file, and the user is told what happened.
@@ -775,6 +776,7 @@ void DbConnection::openWith(const QString& path, bool create) {
     Close();
     m_versionNueva = 0;
     m_danada = false;
+    m_bloqueoAbandonado = false;
     if (create) {
         if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     } else {
@@ -815,7 +817,10 @@ void DbConnection::openWith(const QString& path, bool create) {
         Close();
         m_opening.clear();
         if (e.number() == ErrNum::ProviderError || e.number() == ErrNum::ProviderMissing) throw;
-        if (e.number() == ErrNum::DatabaseLocked) throw VbError(ErrNum::ProviderError, TextoBloqueada(path));
+        if (e.number() == ErrNum::DatabaseLocked) {
+            m_bloqueoAbandonado = true;
+            throw VbError(ErrNum::ProviderError, TextoBloqueada(path));
+        }
         // A file that cannot be opened for its disk is refused with the disk's reason.
         if (e.number() == ErrNum::DatabaseFull || e.number() == ErrNum::DatabaseReadOnly || e.number() == ErrNum::DatabaseDiskError)
             throw VbError(ErrNum::ProviderError, e.description());
@@ -845,10 +850,13 @@ void DbConnection::checkFile() {
     m_comprobadoEntero = !m_archivoDeTrabajo && !CierreLimpio::SinCambios(m_opening);
     if (m_comprobadoEntero) {
         const Recordset estado = Query(QStringLiteral("PRAGMA quick_check"));
-        if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok"))
+        if (estado.RecordCount() != 1 || estado.Rows().first().value(0).toString() != QLatin1String("ok")) {
+            m_danada = true;
             throw VbError(ErrNum::ProviderError, TextoDanada(path));
+        }
     } else if (Scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * Scalar(QStringLiteral("PRAGMA page_size")).toLongLong() !=
                QFileInfo(m_opening).size()) {
+        m_danada = true;
         throw VbError(ErrNum::ProviderError, TextoDanada(path));
     }
     if (TableExists(QStringLiteral("VERSIONES"))) {

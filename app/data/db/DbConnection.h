@@ -77,11 +77,14 @@ public:
     // Why the last Open refused a file of an earlier build whose accounts or concepts would share
     // a name once upper-cased (Schema::NombresRepetidos); empty when it did not refuse it for that.
     QString NombresRepetidosRechazados() const { return m_nombresRepetidos; }
+    // Whether the last Open was given up at another program's lock (the user's Cancelar).
+    bool BloqueoAbandonado() const { return m_bloqueoAbandonado; }
     QString Path() const { return m_path; }
     // Whether the last opening of an existing file read every page of it.
     bool ComprobadoEntero() const { return m_comprobadoEntero; }
-    // Whether a damaged page has been found in the open file (by this connection, or by a check
-    // that told it through MarcarDanada); cleared by the next opening.
+    // Whether a damaged page has been found in the open file, or in the file the last Open refused
+    // (by this connection, or by a check that told it through MarcarDanada); cleared by the next
+    // opening.
     bool Danada() const { return m_danada; }
     void MarcarDanada() { m_danada = true; }
     // For a connection to a file of the program's own work (a restore's extracted copy), which
@@ -193,6 +196,7 @@ private:
     QString m_nombresRepetidos;
     bool m_comprobadoEntero = false;
     bool m_danada = false;
+    bool m_bloqueoAbandonado = false;
     bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;

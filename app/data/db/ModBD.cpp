@@ -129,6 +129,24 @@ void AvisarAccesoDatos() {
 // "" when there is none.
 QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDatabasePath(motivo); }
 
+// Why the opening refused the file, in the path dialog's own terms: the dialog asks nothing about
+// a lock (the wait is over) and has its own restore button, where the main window's menus are out
+// of reach.
+QString MotivoEnDialogo(const DbConnection& db, const QString& ruta, const VbError& error) {
+    const QString nativa = QDir::toNativeSeparators(QFileInfo(ruta).absoluteFilePath());
+    if (db.BloqueoAbandonado())
+        return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf + nativa + Vb::CrLf + Vb::CrLf +
+               QStringLiteral(
+                   "Se ha dejado de esperar a que termine y no se ha abierto. Cuando ese programa la deje libre, escriba aquí su ruta y "
+                   "pulse Aceptar para abrirla, o indique otra base de datos.");
+    if (db.Danada())
+        return QStringLiteral("La base de datos ") + nativa +
+               QStringLiteral(
+                   " está dañada y no se usará. Restaure su última copia de seguridad con el botón \"Restaurar Copia de Seguridad...\" "
+                   "de esta ventana, o indique otra base de datos.");
+    return error.description();
+}
+
 bool HayIndice(DbConnection& db, const QString& nombre) {
     return db.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"), {nombre})
                .toInt() > 0;
@@ -204,7 +222,12 @@ void AbrirConexion() {
                 // First start: the default database is made where it is looked for.
                 Schema::CreateDatabase(db, porDefecto);
             } else {
-                db.Open(ruta);
+                try {
+                    db.Open(ruta);
+                } catch (const VbError& e) {
+                    if (e.number() != ErrNum::ProviderError) throw;
+                    throw VbError(e.number(), MotivoEnDialogo(db, ruta, e));
+                }
             }
             if (!dada.isEmpty() && dada != RutaBaseDeDatos())
                 SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);

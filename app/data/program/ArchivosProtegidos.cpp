@@ -1,6 +1,7 @@
 #include "ArchivosProtegidos.h"
 
 #include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
@@ -11,12 +12,56 @@
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 
 namespace ArchivosProtegidos {
 
 namespace {
 
 const QString kBaseDeDatos = QStringLiteral("es la propia base de datos");
+
+struct Resolucion {
+    QString ruta;
+    bool sinSalida = false;  // the system cannot resolve it
+};
+
+// How many links the system follows in one path before it gives up (ELOOP).
+constexpr int kEnlacesQueSigue = 40;
+
+std::optional<QString> RealDelSistema(const QString& ruta, int& error) {
+    char* real = ::realpath(QFile::encodeName(ruta).constData(), nullptr);
+    error = real ? 0 : errno;
+    if (!real) return std::nullopt;
+    const QString out = QFile::decodeName(real);
+    std::free(real);
+    return out;
+}
+
+// Where a write to a path lands, resolved by the system itself (realpath), so that the check and
+// the write follow the same links. A link to a file not made yet leads to where a write creates
+// it; a path of nothing yet is named through the real path of its folder. A path the system
+// cannot resolve (more links on its way than it follows, or links that lead back to themselves)
+// is marked: no write reaches anything through it, and none is tried.
+Resolucion Resolver(const QString& ruta) {
+    QString actual = QFileInfo(ruta).absoluteFilePath();
+    for (int saltos = 0;; ++saltos) {
+        int error = 0;
+        if (const std::optional<QString> real = RealDelSistema(actual, error)) return {*real};
+        if (error == ELOOP) return {actual, true};
+        const QFileInfo f(actual);
+        if (error == ENOENT && f.isSymLink()) {
+            if (saltos >= kEnlacesQueSigue) return {actual, true};
+            actual = f.symLinkTarget();
+            continue;
+        }
+        const QString carpeta = f.absolutePath();
+        if (const std::optional<QString> real = RealDelSistema(carpeta, error)) return {*real + QLatin1Char('/') + f.fileName()};
+        if (error == ELOOP) return {actual, true};
+        return {QDir::cleanPath(carpeta) + QLatin1Char('/') + f.fileName()};
+    }
+}
 
 struct Protegido {
     QString ruta;  // as RutaReal gives it
@@ -116,17 +161,15 @@ QString MotivoPorIdentidad(const Identidad& destino, const QList<Protegido>& bas
 
 }  // namespace
 
-QString RutaReal(const QString& ruta) {
-    QFileInfo f(ruta);
-    // A link is followed to where a write would land, even when nothing is there yet.
-    for (int saltos = 0; saltos < 40 && f.isSymLink() && !f.exists(); ++saltos) f = QFileInfo(f.symLinkTarget());
-    if (f.exists()) return f.canonicalFilePath();
-    return CarpetaReal(f.absolutePath()) + QLatin1Char('/') + f.fileName();
-}
+QString RutaReal(const QString& ruta) { return Resolver(ruta).ruta; }
 
 QString Motivo(const QString& ruta) {
     if (ruta.isEmpty()) return QString();
-    const QString real = RutaReal(ruta);
+    const Resolucion resuelta = Resolver(ruta);
+    if (resuelta.sinSalida)
+        return QStringLiteral("es un enlace simbólico que el sistema no puede seguir (más de ") + QString::number(kEnlacesQueSigue) +
+               QStringLiteral(" enlaces seguidos, o enlaces que vuelven sobre sí mismos)");
+    const QString real = resuelta.ruta;
     const QList<Protegido> bases = BasesDeDatos();
     for (const Protegido& p : bases)
         if (p.ruta == real) return p.motivo;
@@ -137,14 +180,6 @@ QString Motivo(const QString& ruta) {
     return NoEsArchivo(real);
 }
 
-QString NoEsArchivo(const QString& ruta) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
-    if (S_ISDIR(st.st_mode)) return QStringLiteral("es una carpeta, no un archivo");
-    if (S_ISFIFO(st.st_mode)) return QStringLiteral("es una tubería con nombre (FIFO), no un archivo normal");
-    if (S_ISSOCK(st.st_mode)) return QStringLiteral("es un socket, no un archivo normal");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("es un dispositivo, no un archivo normal");
-    return QStringLiteral("no es un archivo normal");
-}
+QString NoEsArchivo(const QString& ruta) { return RegularFile::notRegularReason(ruta); }
 
 }  // namespace ArchivosProtegidos

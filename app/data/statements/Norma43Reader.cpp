@@ -23,16 +23,33 @@ QString shortRecord(QStringView rec, int needed) {
            QStringLiteral(" caracteres y necesita al menos ") + QString::number(needed) + QStringLiteral(".");
 }
 
-// A record is eighty characters: one more means a field was pushed out of its place.
-QString longRecord(QStringView rec) {
-    return QStringLiteral("El registro \"") + rec.left(2).toString() + QStringLiteral("\" tiene ") + QString::number(rec.size()) +
-           QStringLiteral(" caracteres y admite como mucho ") + QString::number(kRecordSize) + QStringLiteral(".");
+// A record is eighty characters, and its fields are read at their places whatever follows them.
+// Editors and some banks' exports pad the lines with blanks, which say nothing; anything else past
+// the eightieth character is not part of the record, and the user is told which lines carry it.
+bool moreThanARecord(QStringView rec) {
+    for (QChar c : rec.mid(qMin(rec.size(), kRecordSize)))
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\v') && c != QLatin1Char('\f')) return true;
+    return false;
 }
 
-// The records the reader takes fields from. Shorter than eighty characters is a record that lost
-// its trailing blanks; longer is not one to trust: a field may have been pushed out of its place.
-bool isRecord(QStringView code) {
-    return code == QLatin1String("11") || code == QLatin1String("22") || code == QLatin1String("23") || code == QLatin1String("33");
+QString beyondTheRecord(const QList<int>& lines) {
+    constexpr qsizetype kNamed = 10;
+    QStringList named;
+    for (qsizetype i = 0; i < lines.size() && i < kNamed; ++i) named << QString::number(lines[i]);
+    QString list;
+    if (lines.size() > kNamed) {
+        list = named.join(QStringLiteral(", ")) + QStringLiteral(" y otras ") + QString::number(lines.size() - kNamed);
+    } else {
+        const QString last = named.takeLast();
+        list = named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
+    }
+    const bool one = lines.size() == 1;
+    return (one ? QStringLiteral("La línea ") : QStringLiteral("Las líneas ")) + list +
+           (one ? QStringLiteral(" del fichero tiene") : QStringLiteral(" del fichero tienen")) +
+           QStringLiteral(" texto después de la columna ") + QString::number(kRecordSize) +
+           QStringLiteral(
+               ", donde termina un registro Norma 43: ese texto no se ha leído. Compruebe la fecha y el importe de los "
+               "movimientos al importarlos.");
 }
 
 bool allDigits(QStringView s) {
@@ -76,6 +93,15 @@ BankStatement read(const StatementLines::Result& text) {
     const QVector<StatementLines::Line>& lines = text.lines;
     BankStatement statement;
     statement.steps.reserve(lines.size());
+    // The lines whose records carry more than blanks past their end, told once, where the first of
+    // them was read.
+    QList<int> beyond;
+    qsizetype noteAt = -1;
+    auto noteWhatFollows = [&](QStringView rec, int number) {
+        if (!moreThanARecord(rec)) return;
+        if (beyond.isEmpty()) noteAt = statement.steps.size();
+        beyond << number;
+    };
     // Each record is decoded into the same two strings, one after another.
     QString line, nextLine;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -84,15 +110,12 @@ BankStatement read(const StatementLines::Result& text) {
         const QStringView rec = record(line);
         const QStringView code = rec.left(2);
         try {
-            if (rec.size() > kRecordSize && isRecord(code)) {
-                statement.problem(number, longRecord(rec));
-                break;
-            }
             if (code == QLatin1String("11")) {
                 if (rec.size() < 32) {
                     statement.problem(number, shortRecord(rec, 32));
                     break;
                 }
+                noteWhatFollows(rec, number);
                 QString bank = rec.mid(2, 4).toString(), branch = rec.mid(6, 4).toString(), account = rec.mid(10, 10).toString();
                 const QString digits = ccc::CalculaCCC(bank, branch, account);
                 const QDate from = Module1::CambiarFecha(rec.mid(20, 6).toString());
@@ -106,6 +129,7 @@ BankStatement read(const StatementLines::Result& text) {
                 }
                 const QDate date = dateOf(rec, 10);
                 const Currency amount = amountOf(rec.mid(27, 15));
+                noteWhatFollows(rec, number);
                 const QStringView own = rec.mid(52, 28).trimmed();
                 // The bank's text follows in a "23" record; any other record is read for itself.
                 QStringView more;
@@ -114,12 +138,7 @@ BankStatement read(const StatementLines::Result& text) {
                     text.text(lines[i + 1], nextLine);
                     const QStringView next = record(nextLine);
                     if (next.startsWith(QLatin1String("23"))) {
-                        // The movement and its text are one: a text not to trust takes the
-                        // movement with it.
-                        if (next.size() > kRecordSize) {
-                            statement.problem(lines[i + 1].number, longRecord(next));
-                            break;
-                        }
+                        noteWhatFollows(next, lines[i + 1].number);
                         more = next.mid(4, 76).trimmed();
                         joined = true;
                         ++i;
@@ -139,6 +158,7 @@ BankStatement read(const StatementLines::Result& text) {
                     statement.problem(number, shortRecord(rec, 20));
                     break;
                 }
+                noteWhatFollows(rec, number);
                 statement.notice(number, QStringLiteral("Leidos los datos de la cuenta: ") + rec.mid(2, 4).toString() + QLatin1Char('-') +
                                              rec.mid(6, 4).toString() + QStringLiteral("-DC-") + rec.mid(10, 10).toString());
             }
@@ -146,6 +166,13 @@ BankStatement read(const StatementLines::Result& text) {
             statement.problem(number, e.description());
             break;
         }
+    }
+    if (noteAt >= 0) {
+        StatementStep note;
+        note.kind = StatementStep::Notice;
+        note.line = beyond.first();
+        note.text = beyondTheRecord(beyond);
+        statement.steps.insert(noteAt, std::move(note));
     }
     return statement;
 }

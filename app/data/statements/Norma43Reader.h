@@ -3,7 +3,10 @@
 // 80 characters named by their first two: "11" opens an account (bank, branch, account number and
 // period), "22" is a movement, "23" completes the movement right before it with the bank's text,
 // "33" closes the account; other records are not needed. The account number is written as the
-// program keeps it, "####-####-##-##########", with the check digits computed.
+// program keeps it, "####-####-##-##########", with the check digits computed. A record's fields
+// are read at their places whatever follows its eightieth character: blanks there are padding (of
+// editors and some banks' exports), and anything else is left unread and told in one notice that
+// names the lines that carry it.
 
 #include "BankStatement.h"
 #include "StatementLines.h"

@@ -1,6 +1,5 @@
 #include "StatementLines.h"
 
-#include <QIODevice>
 #include <QtAlgorithms>
 #include <QtEndian>
 
@@ -147,37 +146,6 @@ Result split(const QByteArray& bytes, int maxLength) {
         ++number;
     }
     return result;
-}
-
-ReadStatus readAll(QIODevice& device, QByteArray& out, qint64 maxBytes) {
-    out.clear();
-    if (!device.isSequential()) {
-        const qint64 size = device.size();
-        if (size > maxBytes) return ReadStatus::TooLarge;
-        // A file is read straight into place; whatever it turns out to hold past its size is
-        // read below, as from any other device.
-        out.resize(size);
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = device.read(out.data() + got, size - got);
-            if (n < 0) return ReadStatus::Failed;
-            if (n == 0) break;
-            got += n;
-        }
-        out.resize(got);
-    }
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = device.read(buffer, sizeof buffer);
-        if (n < 0) return ReadStatus::Failed;
-        if (n == 0) break;
-        if (out.size() + n > maxBytes) {
-            out.clear();
-            return ReadStatus::TooLarge;
-        }
-        out.append(buffer, n);
-    }
-    return ReadStatus::Ok;
 }
 
 }  // namespace StatementLines

@@ -15,11 +15,10 @@
 #include <QString>
 #include <QVector>
 
-class QIODevice;
-
 namespace StatementLines {
 
-// Bank statements are small; anything larger than this is not one.
+// Bank statements are small; anything larger than this is not one (the file is read through
+// RegularFile, with this as its cap).
 constexpr qint64 MaxFileBytes = 50LL * 1024 * 1024;
 // The longest line a statement format needs is well under this.
 constexpr int MaxLineLength = 4096;
@@ -53,11 +52,6 @@ struct Result {
 // of blanks, tabs, vertical tabs or form feeds is blank. Stops at the first line longer than
 // `maxLength` bytes.
 Result split(const QByteArray& bytes, int maxLength = MaxLineLength);
-
-enum class ReadStatus { Ok, TooLarge, Failed };
-// Reads the whole device into `out`. A device that holds (or turns out to hold) more than
-// `maxBytes` is refused; a device that fails part-way gives Failed.
-ReadStatus readAll(QIODevice& device, QByteArray& out, qint64 maxBytes = MaxFileBytes);
 
 }  // namespace StatementLines
 

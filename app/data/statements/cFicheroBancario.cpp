@@ -6,12 +6,12 @@
 #include "OfcReader.h"
 #include "Prompter.h"
 #include "Regional.h"
+#include "RegularFile.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/BDreg.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/OrdenEspanol.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -62,23 +62,24 @@ void cFicheroBancario::CargarFichero(const QString& ruta) {
     m_rutaFichero = ruta;
 
     // The whole file is checked before anything is asked: a file too large, a line too long or a
-    // file that cannot be read is refused at once.
-    QByteArray bytes;
-    QFile file(ruta);
-    const auto status = file.open(QIODevice::ReadOnly) ? StatementLines::readAll(file, bytes) : StatementLines::ReadStatus::Failed;
-    if (status == StatementLines::ReadStatus::TooLarge) {
+    // file that cannot be read is refused at once. Only a regular file is opened.
+    const RegularFile::Contents archivo = RegularFile::read(ruta, StatementLines::MaxFileBytes);
+    if (archivo.status == RegularFile::Status::Missing) {
+        avisar(QStringLiteral("No ha indicado el Archivo o el Archivo indicado no se ha podido encontrar."), Vb::OKOnly);
+        return;
+    }
+    if (archivo.status == RegularFile::Status::TooLarge) {
         avisar(QStringLiteral("El fichero ") + QFileInfo(ruta).fileName() + QStringLiteral(" ocupa más de ") +
                    QString::number(StatementLines::MaxFileBytes / (1024 * 1024)) +
                    QStringLiteral(" MB y no puede ser un extracto bancario. No se ha leído."),
                Vb::Exclamation);
         return;
     }
-    if (status == StatementLines::ReadStatus::Failed) {
-        avisar(QStringLiteral("No se ha podido leer el fichero ") + ruta + QStringLiteral(": ") + file.errorString(), Vb::Exclamation);
+    if (archivo.status != RegularFile::Status::Ok) {
+        avisar(QStringLiteral("No se ha podido leer el fichero ") + ruta + QStringLiteral(": ") + archivo.reason, Vb::Exclamation);
         return;
     }
-    file.close();
-    const StatementLines::Result texto = StatementLines::split(bytes);
+    const StatementLines::Result texto = StatementLines::split(archivo.bytes);
     if (texto.tooLongLine) {
         avisar(QStringLiteral("La línea ") + QString::number(texto.tooLongLine) + QStringLiteral(" del fichero tiene más de ") +
                    QString::number(StatementLines::MaxLineLength) +

@@ -10,6 +10,7 @@
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
 #include "data/db/Schema.h"
@@ -28,13 +29,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -348,18 +354,22 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
 
     const VbError e = openError(path);
     EXPECT_EQ(e.number(), ErrNum::ProviderError);
-    // The engine's own words may follow, in brackets.
-    EXPECT_TRUE(e.description().startsWith(DbConnection::TextoDanada(path))) << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains("copia de seguridad"));
+    // In Spanish only: the engine's own words are not added.
+    EXPECT_EQ(e.description(), QStringLiteral("La base de datos ") + path +
+                                   QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad (Herramientas, "
+                                                  "Restaurar Copia de Seguridad) o indique otra base de datos."));
     EXPECT_EQ(fingerprint(path), before);
     EXPECT_FALSE(QFile::exists(path + "-journal"));
 
-    // At start-up the path dialog says why; without another path the program ends.
+    // At start-up the path dialog says why, and names its own restore, the menus being out of
+    // reach; without another path the program ends.
     ScriptedDataDialogs dialogs;
     SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
-    ASSERT_EQ(dialogs.reasons.size(), 1);
-    EXPECT_TRUE(dialogs.reasons[0].startsWith(DbConnection::TextoDanada(path)));
+    EXPECT_EQ(dialogs.reasons, QStringList{QStringLiteral("La base de datos ") + path +
+                                           QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad con el botón "
+                                                          "\"Restaurar Copia de Seguridad...\" de esta ventana, o indique otra base de "
+                                                          "datos.")});
     EXPECT_EQ(fingerprint(path), before);
 }
 
@@ -420,6 +430,36 @@ TEST(StartUpCheckTest, OnlyAFileLeftAsTheProgramClosedItIsNotReadWhole) {
     }
     abrirYCerrar(&entero);
     EXPECT_TRUE(entero) << "a file closed right after a write";
+}
+
+// A pipe put in the database's place while the program runs is never opened by its close: the
+// open would wait for a writer that never comes, and the program would never end. A watcher opens
+// the pipe's other end whenever someone waits on it, so that the close ends either way.
+TEST(StartUpCheckTest, APipePutInTheDatabasesPlaceIsNeverOpenedByTheClose) {
+    TestDatabase t;
+    const QString path = t.dbPath();
+    ASSERT_TRUE(Conexion().IsOpen());
+    ASSERT_TRUE(QFile::rename(path, path + ".aparte"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::atomic<bool> fin{false}, abierta{false};
+    std::thread vigia([&] {
+        const QByteArray nativa = QFile::encodeName(path);
+        while (!fin) {
+            // Opens only while a reader has the pipe open.
+            const int fd = ::open(nativa.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                abierta = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Conexion().Close();
+    fin = true;
+    vigia.join();
+    EXPECT_FALSE(abierta) << "the close opened the pipe";
+    EXPECT_FALSE(Conexion().IsOpen());
+    EXPECT_EQ(SettingsStore::GetSetting(CierreLimpio::Archivo(), "Cierres", path), QString()) << "no note of a normal close";
 }
 
 // Damage after a normal close changes the file behind the program's back: it is still refused.

@@ -178,7 +178,12 @@ TEST_F(DatabaseLockTest, AtStartUpTheLockIsNamedAndThePathDialogSaysTheFileIsInU
     dialogs.answerPath(t.dbPath());
     t.prompter.answer(Vb::Cancel);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
-    EXPECT_EQ(dialogs.reasons, QStringList({question(), question()}));
+    // The dialog has neither Reintentar nor Cancelar: it says what happened, in its own terms.
+    const QString enUso = QStringLiteral("Otro programa está usando la base de datos:\r\n") + t.dbPath() +
+                          QStringLiteral(
+                              "\r\n\r\nSe ha dejado de esperar a que termine y no se ha abierto. Cuando ese programa la deje libre, "
+                              "escriba aquí su ruta y pulse Aceptar para abrirla, o indique otra base de datos.");
+    EXPECT_EQ(dialogs.reasons, QStringList({enUso, enUso}));
     EXPECT_EQ(lockQuestions(), 2);
     EXPECT_FALSE(Conexion().IsOpen());
 

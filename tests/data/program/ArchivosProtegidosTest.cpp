@@ -94,6 +94,49 @@ TEST(ArchivosProtegidosTest, TheDatabaseItsJournalsTheSettingsAndTheErrorLogAreR
     }
 }
 
+// A writer may follow links one by one further than the system does in one path: a chain longer
+// than the system follows, or a loop, is refused for what it is, wherever it ends. Up to the
+// system's limit a chain is followed to its end.
+TEST(ArchivosProtegidosTest, LinksAreFollowedAsTheSystemFollowsThem) {
+    TestDatabase t;
+    QTemporaryDir fuera;
+    // `n` links in a row, the last one to `destino`; the path of the first.
+    auto cadena = [&](const QString& nombre, int n, const QString& destino) {
+        QString siguiente = destino;
+        for (int i = n; i >= 1; --i) {
+            const QString enlace = fuera.filePath(nombre + QString::number(i) + (i == 1 ? ".pdf" : ""));
+            EXPECT_TRUE(QFile::link(siguiente, enlace)) << enlace.toStdString();
+            siguiente = enlace;
+        }
+        return siguiente;
+    };
+    ASSERT_TRUE(QFile::link(fuera.filePath("vuelta"), fuera.filePath("ida.pdf")));
+    ASSERT_TRUE(QFile::link(fuera.filePath("ida.pdf"), fuera.filePath("vuelta")));
+    const QString kSinSalida = QStringLiteral(
+        "es un enlace simbólico que el sistema no puede seguir (más de 40 enlaces seguidos, o enlaces que vuelven sobre sí "
+        "mismos)");
+    const struct {
+        const char* name;
+        QString ruta;
+        QString motivo;
+    } cases[] = {
+        {"40 links to the journal, not there yet", cadena("d", 40, t.dbPath() + "-journal"), kDiario},
+        {"40 links to the write-ahead log", cadena("w", 40, t.dbPath() + "-wal"), "es el diario WAL de la base de datos"},
+        {"40 links to the database", cadena("b", 40, t.dbPath()), kBase},
+        {"41 links to the journal", cadena("dd", 41, t.dbPath() + "-journal"), kSinSalida},
+        {"41 links to the write-ahead log", cadena("ww", 41, t.dbPath() + "-wal"), kSinSalida},
+        {"41 links to the database", cadena("bb", 41, t.dbPath()), kSinSalida},
+        {"41 links to a report", cadena("r", 41, fuera.filePath("informe.pdf")), kSinSalida},
+        {"two links that lead to each other", fuera.filePath("ida.pdf"), kSinSalida},
+        {"40 links to a report", cadena("rr", 40, fuera.filePath("informe2.pdf")), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArchivosProtegidos::Motivo(c.ruta), c.motivo);
+    }
+    EXPECT_EQ(ArchivosProtegidos::RutaReal(cadena("j", 40, t.dbPath() + "-journal")), t.dbPath() + "-journal");
+}
+
 TEST(ArchivosProtegidosTest, TheDatabaseTheSettingsNameCountsAsWellAsTheOpenOne) {
     TestDatabase t;
     QTemporaryDir fuera;

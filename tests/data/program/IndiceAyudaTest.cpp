@@ -87,8 +87,8 @@ TEST(IndiceAyudaTest, OnlyRegularFilesOfAPagesSizeAreRead) {
     QStringList avisos;
     const QVector<IndiceAyuda::Entrada> indice = IndiceAyuda::Leer(dir.path(), &avisos);
     EXPECT_EQ(palabras(indice), QStringList{"presupuesto"});
-    EXPECT_EQ(avisos,
-              (QStringList{"cero.html: es un dispositivo, no un archivo normal", "fifo.html: es una tubería (FIFO), no un archivo normal",
-                           "grande.html: ocupa más de 1 MB, lo más que puede ocupar"}));
+    EXPECT_EQ(avisos, (QStringList{"cero.html: es un dispositivo, no un archivo normal",
+                                   "fifo.html: es una tubería con nombre (FIFO), no un archivo normal",
+                                   "grande.html: ocupa más de 1 MB, lo más que puede ocupar"}));
     EXPECT_FALSE(fifo.opened());
 }

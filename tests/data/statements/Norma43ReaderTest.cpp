@@ -151,12 +151,7 @@ TEST(Norma43ReaderTest, BadDataStopsAtItsLine) {
         // One byte inserted before the amount puts a 4 in the key's place and the charge's key
         // among the digits: -17,83 would read as a credit of 100.000.000.001,78.
         {"a byte inserted before the amount", n43Movement("050110", '1', "00000000001783", "X").insert(24, '0'),
-         "tiene 81 caracteres y admite como mucho 80"},
-        {"a character after the eightieth", n43Movement("050110", '1', "00000000001783", "X") + "Z", "tiene 81 caracteres"},
-        // The other records the reader takes fields from are held to the same width.
-        {"a long account header", n43Header("1234", "5678", "0123456789", "050101", "050131") + "Z",
-         "El registro \"11\" tiene 81 caracteres y admite como mucho 80"},
-        {"a long account end", kEnd + "ZZ", "El registro \"33\" tiene 82 caracteres"},
+         "tiene la clave 4: se esperaba 1 (debe) o 2 (haber)"},
         {"impossible date", n43Movement("050231", '1', "00000000001000", "X"), "050231"},
         {"letters in the date", n43Movement("05AB31", '1', "00000000001000", "X"), "05AB31"},
         {"zero date", n43Movement("000000", '1', "00000000001000", "X"), "000000"},
@@ -173,37 +168,107 @@ TEST(Norma43ReaderTest, BadDataStopsAtItsLine) {
     }
 }
 
-// A movement's text that is longer than a record is refused at its own line, and the movement it
-// completes goes with it: half a movement is not posted. A long text where no movement precedes
-// it is refused too.
-TEST(Norma43ReaderTest, ALongTextRecordIsRefusedWithItsMovement) {
+// Editors and some banks' exports pad every line with blanks: a record is read at its places
+// whatever blanks follow its eightieth character, and the file gives exactly what it gives
+// without them.
+TEST(Norma43ReaderTest, BlanksPastTheEightiethCharacterAreNoPartOfTheRecord) {
     TestEnvironment env;
-    const QByteArray good = n43Movement("050110", '1', "00000000001000", "UNO");
-    const QByteArray longText = n43Text("LUZ") + "Z";
+    const QList<QByteArray> file = {kHeader,
+                                    n43Movement("050110", '1', "00000000001000", "UNO"),
+                                    n43Text("LUZ ENERO"),
+                                    n43Movement("050111", '2', "00000000002000", "DOS"),
+                                    n43Movement("050112", '1', "00000000000050", "TRES"),
+                                    n43Text("AGUA"),
+                                    kEnd,
+                                    n43Close()};
+    const char* unpadded =
+        "account@1 1234-5678-01-0123456789 2005-01-01..2005-01-31\n"
+        "mov@2 2005-01-10 -10 [UNO/LUZ ENERO]\n"
+        "mov@4 2005-01-11 20 [DOS]\n"
+        "mov@5 2005-01-12 -0.5 [TRES/AGUA]\n"
+        "notice@7 Leidos los datos de la cuenta: 1234-5678-DC-0123456789";
     struct Case {
         const char* name;
-        QList<QByteArray> records;
-        int line;
-        QStringList movements;
+        QByteArrayList codes;  // the records padded
+        QByteArray padding;
     } cases[] = {
-        {"after a movement",
-         {kHeader, good, n43Text("AGUA"), n43Movement("050111", '2', "00000000002000", "DOS"), longText, good},
-         5,
-         {"UNO\r\nAGUA"}},
-        {"after the account header", {kHeader, longText, good}, 2, {}},
+        {"one blank after each 22", {"22"}, " "},
+        {"blanks after the 11", {"11"}, QByteArray(3, ' ')},
+        {"each 22 padded to 128 characters", {"22"}, QByteArray(48, ' ')},
+        {"blanks after each 23", {"23"}, QByteArray(20, ' ')},
+        {"a tab after each 23", {"23"}, "\t"},
+        {"blanks after the 33", {"33"}, QByteArray(2, ' ')},
+        {"blanks after the 88", {"88"}, QByteArray(7, ' ')},
+        {"every record padded", {"11", "22", "23", "33", "88"}, QByteArray(176, ' ')},
+    };
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().constData());
+        ASSERT_EQ(describe(readBytes(join(file, end))), QString::fromLatin1(unpadded));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QList<QByteArray> padded = file;
+            for (QByteArray& line : padded)
+                if (c.codes.contains(line.left(2))) line += c.padding;
+            EXPECT_EQ(describe(readBytes(join(padded, end))), QString::fromLatin1(unpadded));
+        }
+    }
+}
+
+// Anything but blanks past the eightieth character is no part of the record either: the record is
+// read at its places, and one notice, where the first such line was read, names every line that
+// carries more.
+TEST(Norma43ReaderTest, TextPastTheEightiethCharacterIsLeftUnreadAndNoted) {
+    TestEnvironment env;
+    const QByteArray uno = n43Movement("050110", '1', "00000000001000", "UNO");
+    const QByteArray dos = n43Movement("050111", '2', "00000000002000", "DOS");
+    const QString account = QStringLiteral("account@1 1234-5678-01-0123456789 2005-01-01..2005-01-31");
+    const QString movUno = QStringLiteral("mov@2 2005-01-10 -10 [UNO/LUZ]");
+    const QString read = QStringLiteral("notice@4 Leidos los datos de la cuenta: 1234-5678-DC-0123456789");
+    const QString tail = QStringLiteral(
+        ", donde termina un registro Norma 43: ese texto no se ha leído. Compruebe la fecha y el importe de los movimientos al "
+        "importarlos.");
+    auto one = [&](int line) {
+        return QStringLiteral("notice@%1 La línea %1 del fichero tiene texto después de la columna 80").arg(line) + tail;
+    };
+    struct Case {
+        const char* name;
+        QList<QByteArray> lines;
+        QStringList expected;
+    } cases[] = {
+        {"after the 11", {kHeader + "Z", uno, n43Text("LUZ"), kEnd}, {one(1), account, movUno, read}},
+        {"after a 22", {kHeader, uno + "Z", n43Text("LUZ"), kEnd}, {account, one(2), movUno, read}},
+        // A byte inserted among the references pushes the last of them out of the record.
+        {"a byte inserted among the references",
+         {kHeader, n43Movement("050110", '1', "00000000001000", "RECIBO LUZ ENERO 2005 REF 12").insert(59, 'X'), n43Text("LUZ"), kEnd},
+         {account, one(2), QStringLiteral("mov@2 2005-01-10 -10 [RECIBO XLUZ ENERO 2005 REF 1/LUZ]"), read}},
+        {"after a 23", {kHeader, uno, n43Text("LUZ") + "   REF 0099", kEnd}, {account, one(3), movUno, read}},
+        {"after the 33", {kHeader, uno, n43Text("LUZ"), kEnd + "ZZ"}, {account, movUno, one(4), read}},
+        {"after the 88, which is not read", {kHeader, uno, n43Text("LUZ"), kEnd, n43Close() + "Z"}, {account, movUno, read}},
+        {"after a 23 that completes no movement, which is not read",
+         {kHeader, n43Text("LUZ") + "Z", kEnd},
+         {account, QStringLiteral("notice@3 Leidos los datos de la cuenta: 1234-5678-DC-0123456789")}},
+        {"several lines, told once",
+         {kHeader, uno, n43Text("LUZ") + "Z", dos + "\tZ", kEnd + "Z"},
+         {account, QStringLiteral("notice@3 Las líneas 3, 4 y 5 del fichero tienen texto después de la columna 80") + tail, movUno,
+          QStringLiteral("mov@4 2005-01-11 20 [DOS]"), QStringLiteral("notice@5 Leidos los datos de la cuenta: 1234-5678-DC-0123456789")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BankStatement s = readBytes(join(c.records));
-        ASSERT_TRUE(s.stopped());
-        EXPECT_EQ(s.steps.last().line, c.line);
-        EXPECT_TRUE(s.steps.last().text.contains(QStringLiteral("El registro \"23\" tiene 81 caracteres")))
-            << s.steps.last().text.toStdString();
-        QStringList read;
-        for (const StatementStep& st : s.steps)
-            if (st.kind == StatementStep::Movement) read << st.text;
-        EXPECT_EQ(read, c.movements);
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(QByteArray(end).toHex().constData());
+            EXPECT_EQ(describe(readBytes(join(c.lines, end))), c.expected.join(QLatin1Char('\n')));
+        }
     }
+
+    // Past ten lines the rest are counted.
+    QList<QByteArray> many{kHeader};
+    for (int i = 0; i < 13; ++i) many << dos + "Z";
+    const BankStatement s = readBytes(join(many));
+    EXPECT_EQ(s.count(StatementStep::Movement), 13);
+    ASSERT_EQ(s.count(StatementStep::Notice), 1);
+    EXPECT_EQ(s.steps[1].text, QStringLiteral("Las líneas 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 y otras 3 del fichero tienen texto después de la "
+                                              "columna 80") +
+                                   tail);
 }
 
 TEST(Norma43ReaderTest, RecognisesItsFirstLine) {

@@ -4,7 +4,6 @@
 #include "data/statements/StatementLines.h"
 
 #include <gtest/gtest.h>
-#include <QBuffer>
 
 namespace {
 using StatementLines::Line;
@@ -14,26 +13,6 @@ QString show(const StatementLines::Result& r) {
     for (const Line& l : r.lines) out << QString::number(l.number) + QLatin1Char(':') + r.text(l);
     return out.join(QLatin1Char('|'));
 }
-
-// A device that gives its first bytes and then fails.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(qint64 good) : m_good(good) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 max) override {
-        if (m_given >= m_good) return -1;
-        const qint64 n = std::min(max, m_good - m_given);
-        memset(data, 'x', size_t(n));
-        m_given += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    qint64 m_good, m_given = 0;
-};
 }  // namespace
 
 TEST(StatementLinesTest, LineEndsAndBlankLines) {
@@ -170,20 +149,4 @@ TEST(StatementLinesTest, TooLongLineIsNamed) {
     const QByteArray bytes = "short\r\n" + QByteArray(81, 'x') + "\r\nlater\r\n";
     EXPECT_EQ(StatementLines::split(bytes, 80).tooLongLine, 2);
     EXPECT_EQ(StatementLines::split(bytes, 81).tooLongLine, 0);
-}
-
-TEST(StatementLinesTest, ReadingRefusesLargeOrFailingDevices) {
-    QByteArray data(1000, 'a'), out;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_EQ(StatementLines::readAll(buffer, out, 1000), StatementLines::ReadStatus::Ok);
-    EXPECT_EQ(out, data);
-    buffer.seek(0);
-    EXPECT_EQ(StatementLines::readAll(buffer, out, 999), StatementLines::ReadStatus::TooLarge);
-
-    FailingDevice failing(100000);
-    EXPECT_EQ(StatementLines::readAll(failing, out, 1 << 20), StatementLines::ReadStatus::Failed);
-    FailingDevice endless(10 << 20);  // a sequential device that turns out too large
-    EXPECT_EQ(StatementLines::readAll(endless, out, 1 << 20), StatementLines::ReadStatus::TooLarge);
-    EXPECT_TRUE(out.isEmpty());
 }

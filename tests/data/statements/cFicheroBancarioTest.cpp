@@ -267,6 +267,37 @@ TEST_F(StatementFileTest, BadDataNamesTheLineAndKeepsWhatWasRead) {
     EXPECT_EQ(reader->Movs().Item(1).Notas(), QStringLiteral("UNO\r\nTEXTO"));
 }
 
+// A file whose lines an editor or a bank's export padded with blanks is read whole, as without
+// them; text past a record's end is told once, as information, and its movements are kept.
+TEST_F(StatementFileTest, APaddedFileOffersEveryMovement) {
+    const QString confirm = kConfirm.arg("1234-5678-01-0123456789", "BANCO", "01/01/2005", "31/01/2005");
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().constData());
+        t.prompter.clear();
+        load("relleno.n43",
+             join({kHeader + "  ", mov("050131", '1', "00000000012345", "RECIBO") + " ", n43Text("LUZ") + QByteArray(40, ' '),
+                   mov("050115", '2', "00000000100000", "NOMINA") + " ", kEnd + " ", n43Close() + " "},
+                  end));
+        EXPECT_EQ(t.prompter.messages(), (QStringList{confirm, kRead.arg("1234-5678-DC-0123456789")}));
+        ASSERT_EQ(reader->Movs().Count(), 2);
+        EXPECT_EQ(reader->Movs().Item(1).Notas(), QStringLiteral("RECIBO\r\nLUZ"));
+        EXPECT_EQ(reader->Movs().Item(1).Importe(), M("-123.45"));
+        EXPECT_EQ(reader->Movs().Item(2).Notas(), QStringLiteral("NOMINA"));
+        EXPECT_EQ(reader->Movs().Item(2).Importe(), M("1000"));
+
+        t.prompter.clear();
+        load("relleno.n43", join({kHeader, mov("050131", '1', "00000000012345", "RECIBO") + "  0001", n43Text("LUZ"), kEnd}, end));
+        EXPECT_EQ(t.prompter.messages(),
+                  (QStringList{confirm,
+                               "La línea 2 del fichero tiene texto después de la columna 80, donde termina un registro Norma 43: ese texto "
+                               "no se ha leído. Compruebe la fecha y el importe de los movimientos al importarlos.",
+                               kRead.arg("1234-5678-DC-0123456789")}));
+        EXPECT_EQ(t.prompter.calls[1].style, Vb::Information);
+        ASSERT_EQ(reader->Movs().Count(), 1);
+        EXPECT_EQ(reader->Movs().Item(1).Importe(), M("-123.45"));
+    }
+}
+
 TEST_F(StatementFileTest, BankTextGoesToTheChosenAccount) {
     elector.answers << "CAJA";
     load("caixa.ftx", "Fecha;Fecha;Valor;Concepto;Importe\r\n0;03/01/2005;x;CAJERO;-60,00\r\n0;04/01/2005;x;INGRESO;100\r\n");

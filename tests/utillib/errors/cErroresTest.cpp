@@ -138,7 +138,7 @@ TEST_F(ErroresTest, ALogThatIsNotAFileIsNotOpenedAndTheMessageSaysSo) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"fifo", "es una tubería (FIFO), no un archivo normal"},
+        {"fifo", "es una tubería con nombre (FIFO), no un archivo normal"},
         {"link to a device", "es un dispositivo, no un archivo normal"},
     };
     for (const Case& c : cases) {

@@ -194,7 +194,7 @@ TEST_F(EnviarMailTest, MailSettingsThatAreNotAFileStopTheMailWithTheReason) {
     Mod_EnviarMail::EnviarMail(QStringLiteral("informes@velmora.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
     ASSERT_EQ(env.prompter.messageCount(), 1);
     EXPECT_EQ(env.prompter.calls[0].prompt, "No se ha podido enviar el mensaje.\r\n\r\nNo se puede leer la configuración del archivo " +
-                                                file + ": es una tubería (FIFO), no un archivo normal.");
+                                                file + ": es una tubería con nombre (FIFO), no un archivo normal.");
     EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Exclamation);
     EXPECT_FALSE(fifo.opened());
 }

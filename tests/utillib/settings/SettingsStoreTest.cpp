@@ -122,7 +122,7 @@ TEST(SettingsStoreTest, OnlyARegularFileOfSettingsSizeIsRead) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"fifo", "es una tubería (FIFO), no un archivo normal"},
+        {"fifo", "es una tubería con nombre (FIFO), no un archivo normal"},
         {"link to a device", "es un dispositivo, no un archivo normal"},
         {"folder", "es una carpeta, no un archivo"},
         {"large file", "ocupa 2 MB y no puede pasar de 1 MB"},
