@@ -8,11 +8,11 @@
 // "030226" and "3/2" are all 3 February 2026, what is left out taken from the date shown ("3" is
 // the 3rd of the month shown); a year typed is the date's own ("030225" is 3 February 2025, two
 // digits a year from 1930 to 2029). A text that is no date, or a date outside the range, is refused
-// with a message and the focus stays in the field. Tab leaves the field as it leaves a text box
-// (a date is one stop of the tab order); Left and Right (and Shift+Tab into the field, which
-// chooses the year) choose the day, the month or the year, Up and Down change the part chosen,
-// digits typed over the month or the year replace that part and keep the others, Delete erases
-// the part chosen, and the calendar works as in any date edit.
+// with a message and the focus stays in the field. Tab and Shift+Tab enter the field with the day
+// chosen and leave it as they leave a text box (a date is one stop of the tab order); Left and
+// Right choose the day, the month or the year, Up and Down (and no other key) change the part
+// chosen, digits typed over the month or the year replace that part and keep the others, Delete
+// erases the part chosen, and Alt+Down, Alt+Up and F4 open the calendar, as they open a list.
 
 #include <QDateEdit>
 
@@ -45,6 +45,10 @@ public:
     // The same for every date field of `ventana`; false at the first one refused.
     static bool ConfirmarEn(const QWidget* ventana);
 
+    // Opens the calendar under the field, as Alt+Down, Alt+Up and F4 do; true while it is open.
+    void AbrirCalendario();
+    bool CalendarioAbierto() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -59,6 +63,8 @@ private:
     void Escribir(bool escribiendo);
     // Chooses the part (day, month, year) `paso` places after the current one.
     void Parte(int paso);
+    // Chooses the day, shown selected.
+    void ElegirDia();
     // True while the month or the year is chosen (shown selected) and nothing is being typed.
     bool MesOAnioElegido() const;
 
