@@ -36,8 +36,9 @@ BrowseForm::Perfil perfilApuPer() {
     p.contextoAyuda = 11;
     p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
     p.paneles = BrowseForm::Paneles::NotasYCuenta;
-    // Enter, Insert, Delete and the moves work from the filter lists and buttons too.
-    p.teclasEnTodaLaVentana = true;
+    // Enter, Insert, Delete and the moves work from the filter lists and buttons too, and a move
+    // made from a filter list leaves the list's choice alone.
+    p.listaSigueMovimientos = false;
     return p;
 }
 }  // namespace
