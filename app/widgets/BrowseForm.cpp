@@ -477,6 +477,8 @@ void BrowseForm::DoColumnSort() {
     }
     DespuesDeOrdenar();
     g->SetRedraw(true);
+    // The rows moved under the current row: the panels show the row that is current now.
+    grdDataGrid_RowColChange();
 }
 
 void BrowseForm::SubBuscar() {

@@ -329,13 +329,19 @@ TEST(BrowseFormTest, HeaderDoubleClicksCycleTheSort) {
     VentanaPrueba w;
     w.show();
     EXPECT_EQ(w.EstadoOrden, 0);
+    w.grdDataGrid->SetRow(2);
+    EXPECT_EQ(w.lblNotas->text(), QString::fromUtf8("nómina"));
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 1);
     EXPECT_EQ(names(w.grdDataGrid), (QStringList{"AHORRO", "BANCO", "CAJA", "TARJETA"}));
     EXPECT_EQ(w.grdDataGrid->RowSel(), 4);  // the rows stay selected
+    // The panel shows the row that is current after the sort, the first.
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_EQ(w.lblNotas->text(), "caja fuerte");
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 2);
     EXPECT_EQ(names(w.grdDataGrid), (QStringList{"TARJETA", "CAJA", "BANCO", "AHORRO"}));
+    EXPECT_EQ(w.lblNotas->text(), "");
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 1);
     // Another column starts again at 1; the generic order of numbers is their text's order.
