@@ -120,6 +120,13 @@ void FrmApuntes::Form_Load() {
 
 // ---- The year's rows ---------------------------------------------------------------------------
 
+// Another fiscal year is active: its rows are read and listed as on opening, the last one current.
+void FrmApuntes::SeguirEjercicio() {
+    CrearRegistros();
+    LlenarGrid();
+    cmdLast();
+}
+
 void FrmApuntes::CrearRegistros() {
     ProcGuard guard("FrmApuntes.CrearRegistros");
     try {

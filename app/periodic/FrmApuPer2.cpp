@@ -63,6 +63,12 @@ void FrmApuPer2::Form_Load() {
     // The earliest payment stays current, as the fill left it.
 }
 
+// Another fiscal year is active: the date pickers reach every payment again, and the list is read.
+void FrmApuPer2::SeguirEjercicio() {
+    AmpliarFechas();
+    LlenarGrid();
+}
+
 void FrmApuPer2::AmpliarFechas() {
     const auto [primera, ultima] = AP::FechasExtremas(Conexion());
     if (primera.isValid() && primera < DTDesde->MinDate()) {

@@ -35,6 +35,7 @@ public:
 
 protected:
     bool ButtonClick(const QString& key) override;
+    void SeguirEjercicio() override;
 
 private:
     void Form_Load();

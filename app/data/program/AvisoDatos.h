@@ -1,7 +1,8 @@
 #pragma once
 // AvisoDatos: tells the windows that keep lists of their own, read when they opened, that the
 // household's master data changed under them (a concept added, renamed or deleted, the database
-// emptied), so that they read them again. Sent once the change has been committed.
+// emptied), so that they read them again, and that the active fiscal year was chosen again, so
+// that the windows that list one year list the new one. Sent once the change has been made.
 
 #include <QObject>
 
@@ -12,9 +13,12 @@ public:
     static AvisoDatos& instance();
 
     void AvisarConceptos() { emit ConceptosCambiados(); }
+    void AvisarEjercicio() { emit EjercicioCambiado(); }
 
 signals:
     // The concepts are no longer those a window read: one may have gone, or the whole database
     // been emptied.
     void ConceptosCambiados();
+    // A fiscal year has been made the active one (Module1::EjercicioActivo holds it).
+    void EjercicioCambiado();
 };
