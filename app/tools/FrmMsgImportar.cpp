@@ -258,7 +258,10 @@ bool FrmMsgImportar::Validar() {
                                             QStringLiteral("¿Desea crear el ejercicio ") + anio +
                                             QStringLiteral(" y anotar en él el apunte?"),
                                         Vb::YesNo | Vb::Question | Vb::DefaultButton2) != Vb::Yes) {
-            dtFecha->setFocus(Qt::TabFocusReason);
+            // Back to the date with its year chosen: digits typed replace the year alone.
+            dtFecha->setFocus(Qt::OtherFocusReason);
+            dtFecha->setCurrentSection(QDateTimeEdit::YearSection);
+            dtFecha->setSelectedSection(QDateTimeEdit::YearSection);
             return false;
         }
     }

@@ -149,16 +149,20 @@ TEST_F(MovementDialogTest, ADateMovedToAYearNotKeptAsksBeforeCreatingIt) {
         EXPECT_EQ(QApplication::focusWidget(), d->dtFecha);
         EXPECT_EQ(d->dtFecha->Value(), QDate(2011, 12, 10));
         EXPECT_EQ(d->txtImporte->text(), "12,5");
+        // The year is chosen, for digits typed to replace it alone.
+        EXPECT_EQ(d->dtFecha->currentSection(), QDateTimeEdit::YearSection);
+        QTest::keyClicks(d->dtFecha, "2012");
         // Its default answer is No as well.
         d->CmdAceptar->click();
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(t.prompter.messageCount(), 2);
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2012, 12, 10));
         t.prompter.answer(Vb::Yes);
         d->CmdAceptar->click();
     });
     const D creado = dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
     EXPECT_EQ(creado.accion, D::Aceptar);
-    EXPECT_EQ(creado.fecha, QDate(2011, 12, 10));
+    EXPECT_EQ(creado.fecha, QDate(2012, 12, 10));
     EXPECT_EQ(creado.importe, M("12.5"));
     EXPECT_EQ(t.prompter.messageCount(), 3);
     // Years kept, and the active one, ask nothing.
