@@ -18,6 +18,9 @@
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
+    // The calendar speaks Spanish (month and day names, weeks from Monday) whatever the
+    // system's language; the field itself shows digits only.
+    setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     // Typing never changes the date by itself: a date set by the program or chosen in the
     // calendar replaces what was being typed.

@@ -361,3 +361,17 @@ TEST_F(DatePickerTest, AltDownAltUpAndF4OpenTheCalendarAndChangeNoDate) {
     EXPECT_EQ(pulsado, 0);
     EXPECT_TRUE(env.prompter.messages().isEmpty());
 }
+
+// The calendar speaks Spanish, its weeks from Monday, whatever the system's language; the field
+// still shows the date in digits.
+TEST_F(DatePickerTest, TheCalendarSpeaksSpanish) {
+    fecha->setFocus(Qt::TabFocusReason);
+    fecha->AbrirCalendario();
+    ASSERT_TRUE(fecha->CalendarioAbierto());
+    EXPECT_EQ(fecha->calendarWidget()->locale().monthName(12), "diciembre");
+    EXPECT_EQ(fecha->calendarWidget()->locale().dayName(1, QLocale::ShortFormat), "lun");
+    EXPECT_EQ(fecha->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    EXPECT_EQ(texto()->text(), "13/12/2026");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(fecha->CalendarioAbierto());
+}
