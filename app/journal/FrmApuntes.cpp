@@ -40,8 +40,9 @@ BrowseForm::Perfil perfilApuntes() {
     p.contextoAyuda = 7;
     p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
     p.paneles = BrowseForm::Paneles::NotasYCuenta;
-    // Enter, Insert, Delete and the moves work from the filter lists and buttons too.
-    p.teclasEnTodaLaVentana = true;
+    // Enter, Insert, Delete and the moves work from the filter lists and buttons too, and a move
+    // made from a filter list leaves the list's choice alone.
+    p.listaSigueMovimientos = false;
     return p;
 }
 
@@ -118,6 +119,13 @@ void FrmApuntes::Form_Load() {
 }
 
 // ---- The year's rows ---------------------------------------------------------------------------
+
+// Another fiscal year is active: its rows are read and listed as on opening, the last one current.
+void FrmApuntes::SeguirEjercicio() {
+    CrearRegistros();
+    LlenarGrid();
+    cmdLast();
+}
 
 void FrmApuntes::CrearRegistros() {
     ProcGuard guard("FrmApuntes.CrearRegistros");

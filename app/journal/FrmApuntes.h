@@ -40,6 +40,7 @@ protected:
     int CicloOrden() const override;
     void DespuesDeBuscar() override;
     void Form_Unload() override;
+    void SeguirEjercicio() override;
 
 private:
     explicit FrmApuntes(QWidget* parent = nullptr);

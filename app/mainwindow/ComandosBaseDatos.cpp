@@ -26,23 +26,26 @@ void ComandosBaseDatos::MnuVaciado_Click() {
     auto aviso = [&](const QString& texto, const QString& titulo) {
         return prompter.MsgBoxTema(texto, estilo, titulo, Ayuda::TemaVaciado);
     };
+    // Given up at a warning or at the new year, nothing was done: the status line is idle again,
+    // as after every command that ends.
+    const auto enEspera = [&] { m_ventana.SetEstado(QStringLiteral("En Espera")); };
     if (aviso(QStringLiteral("Cuidado, esta funcion borrará todos los datos de la base de Datos de TODOS los "
                              "Ejercicios (No solo el Ejercicio activo, sino también los anteriores)") +
                   Vb::CrLf + QStringLiteral("¿Desea Continuar?"),
               QStringLiteral("ATENCIÓN")) != Vb::Yes)
-        return;
+        return enEspera();
     if (aviso(QStringLiteral("¿Esta Seguro de que quiere borrar TODOS los Apuntes Contables, Presupuestos, "
                              "Conceptos Contables, Apuntes Periodicos..., de la base de datos?"),
               QStringLiteral("PELIGRO")) != Vb::Yes)
-        return;
-    if (aviso(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), QStringLiteral("CUIDADO")) != Vb::Yes) return;
+        return enEspera();
+    if (aviso(QStringLiteral("Ultima Oportunidad: Borrar TODO. ¿Seguro?"), QStringLiteral("CUIDADO")) != Vb::Yes) return enEspera();
     // The new fiscal year is asked for before anything is deleted, so that no transaction stays
     // open while the user answers; the deletes, the new years and "TRASPASO" are then written in
     // one transaction, and only a committed emptying is announced.
     const Module1::EjerciciosNuevos nuevos = Module1::ElegirEjercicioNuevo();
     if (nuevos.creados.isEmpty()) {
         prompter.MsgBox(QStringLiteral("No se ha borrado nada: hace falta crear un Ejercicio nuevo."), Vb::Exclamation);
-        return;
+        return enEspera();
     }
     m_ventana.SetEstadoEnCurso(QStringLiteral("Vaciando Bases de Datos..."));
     // Given up at another program's lock or refused by the disk, the emptying has ended as every

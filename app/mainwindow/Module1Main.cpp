@@ -12,6 +12,7 @@
 #include "data/db/ModBD.h"
 #include "data/ledger/Ejercicios.h"
 #include "data/program/AppInfo.h"
+#include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "data/program/Module1Actualizacion.h"
@@ -218,6 +219,8 @@ EjerciciosNuevos ElegirEjercicioNuevo() {
 void ActivarEjercicio(int ejercicio) {
     EjercicioActivo = comoEjercicio(ejercicio);
     frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
+    // The open windows that list one year go on with this one.
+    AvisoDatos::instance().AvisarEjercicio();
 }
 
 // ---- Main window background ----------------------------------------------------------------

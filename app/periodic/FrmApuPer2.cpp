@@ -36,8 +36,9 @@ BrowseForm::Perfil perfilApuPer() {
     p.contextoAyuda = 11;
     p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
     p.paneles = BrowseForm::Paneles::NotasYCuenta;
-    // Enter, Insert, Delete and the moves work from the filter lists and buttons too.
-    p.teclasEnTodaLaVentana = true;
+    // Enter, Insert, Delete and the moves work from the filter lists and buttons too, and a move
+    // made from a filter list leaves the list's choice alone.
+    p.listaSigueMovimientos = false;
     return p;
 }
 }  // namespace
@@ -60,6 +61,12 @@ void FrmApuPer2::Form_Load() {
     PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));
     AmpliarFechas();
     // The earliest payment stays current, as the fill left it.
+}
+
+// Another fiscal year is active: the date pickers reach every payment again, and the list is read.
+void FrmApuPer2::SeguirEjercicio() {
+    AmpliarFechas();
+    LlenarGrid();
 }
 
 void FrmApuPer2::AmpliarFechas() {
@@ -113,7 +120,11 @@ bool FrmApuPer2::GrabarSerie(const std::function<QVector<AP::Pago>()>& filas) {
     try {
         AP::Grabar(Conexion(), filas());
         return true;
+    } catch (const OperacionAbandonada&) {
+        return false;
     } catch (const VbError& e) {
+        // Cancelar at another program's lock: its question has told the user; nothing is stored.
+        if (e.number() == ErrNum::DatabaseLocked) return false;
         if (e.number() != ErrNum::ProviderError && e.number() != ErrNum::Overflow && !EsFalloDeDisco(e)) throw;
         // The series is written whole or not at all: nothing of it is stored.
         Prompter::instance().MsgBox(QStringLiteral("No se ha podido grabar la serie de apuntes periódicos; no se ha grabado "
@@ -133,9 +144,18 @@ void FrmApuPer2::cmdNuevo() {
     // The account and concept this window is filtered by are the likely ones.
     if (!FiltroConceptos.isEmpty()) dialogo.ElegirConcepto(cmbConceptos->currentText());
     if (!FiltroCuentas.isEmpty()) dialogo.ElegirCuenta(CmbCuentas->currentText());
-    dialogo.exec();
-    if (!dialogo.Ok()) return;
+    // A series that could not be written (the user has been told why) brings the dialog back as
+    // the user left it, to try again or to cancel.
+    do {
+        dialogo.exec();
+        if (!dialogo.Ok()) return;
+    } while (!GrabarSerie(SerieDelDialogo(dialogo)));
+    Prompter::instance().MsgBox(QStringLiteral("Se han introducido los datos"), Vb::OKOnly | Vb::Information);
+    LlenarGrid();
+    AmpliarFechas();
+}
 
+std::function<QVector<AP::Pago>()> FrmApuPer2::SerieDelDialogo(const frmNuevoApuPer& dialogo) {
     const QString tipo = dialogo.TxtTipoCon->text();
     AP::Serie serie;
     serie.primerPago = dialogo.dtFecha->Value();
@@ -148,15 +168,11 @@ void FrmApuPer2::cmdNuevo() {
     serie.pagos = dialogo.Pagos();
     serie.textoPagos = dialogo.TxtPagos->text();
     // A special concept's sign is asked for every payment; the series is still written whole.
-    const auto filas = [&] {
+    return [serie, tipo] {
         QVector<AP::Pago> pagos = AP::PagosDeSerie(serie);
         AP::FirmarEspecial(pagos, tipo, [] { return BDreg::EsGasto(Vb::Information); });
         return pagos;
     };
-    if (!GrabarSerie(filas)) return;
-    Prompter::instance().MsgBox(QStringLiteral("Se han introducido los datos"), Vb::OKOnly | Vb::Information);
-    LlenarGrid();
-    AmpliarFechas();
 }
 
 void FrmApuPer2::subTraspasar() {
@@ -168,9 +184,15 @@ void FrmApuPer2::subTraspasar() {
     const QDate ayer = Clock::instance().today().addDays(-1);
     frmNuevoApunte::PonerFecha(dialogo.dtOrigen, ayer);
     frmNuevoApunte::PonerFecha(dialogo.dtDestino, ayer);
-    dialogo.exec();
-    if (!dialogo.Ok()) return;
+    do {
+        dialogo.exec();
+        if (!dialogo.Ok()) return;
+    } while (!GrabarSerie(SerieDelDialogo(dialogo)));
+    LlenarGrid();
+    AmpliarFechas();
+}
 
+std::function<QVector<AP::Pago>()> FrmApuPer2::SerieDelDialogo(const frmTraspasosPer& dialogo) {
     AP::SerieTraspaso serie;
     serie.origen = dialogo.dtOrigen->Value();
     serie.destino = dialogo.dtDestino->Value();
@@ -182,9 +204,7 @@ void FrmApuPer2::subTraspasar() {
     serie.periodicidad = dialogo.Periodicidad();
     serie.pagos = dialogo.Pagos();
     serie.textoPagos = dialogo.TxtPagos->text();
-    if (!GrabarSerie([&] { return AP::PagosDeTraspaso(serie); })) return;
-    LlenarGrid();
-    AmpliarFechas();
+    return [serie] { return AP::PagosDeTraspaso(serie); };
 }
 
 // ---- One payment -------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+class frmNuevoApuPer;
+class frmTraspasosPer;
+
 class FrmApuPer2 : public BrowseApuntes {
     Q_OBJECT
 public:
@@ -32,14 +35,19 @@ public:
 
 protected:
     bool ButtonClick(const QString& key) override;
+    void SeguirEjercicio() override;
 
 private:
     void Form_Load();
     Extracto::Condicion CondicionDe(Filtro f) const override;
     // The date filter reaches every payment's date as well as the active fiscal year.
     void AmpliarFechas();
-    // Writes the rows of a series; a refusal of the database is told to the user and writes none.
+    // Writes the rows of a series; a refusal of the database is told to the user and writes none,
+    // as does Cancelar at another program's lock (told by its question): false then.
     bool GrabarSerie(const std::function<QVector<ApuntesPeriodicos::Pago>()>& filas);
+    // The rows of the series the dialog describes, made when they are written.
+    static std::function<QVector<ApuntesPeriodicos::Pago>()> SerieDelDialogo(const frmNuevoApuPer& dialogo);
+    static std::function<QVector<ApuntesPeriodicos::Pago>()> SerieDelDialogo(const frmTraspasosPer& dialogo);
     // A payment removed from another window meanwhile: the user is told and the list refilled.
     void pagoDesaparecido(int fila);
 };

@@ -248,6 +248,23 @@ void FrmMsgImportar::cmdCalculadora_Click() {
 bool FrmMsgImportar::Validar() {
     // A date typed and not yet read (Aceptar reached by its access key) is read first.
     if (!DatePicker::ConfirmarEn(this)) return false;
+    // The date may be moved to any year; one the household does not keep yet is created for the
+    // entry only when the user says so, or the entry would show in no journal.
+    const QDate fecha = dtFecha->Value();
+    if (fecha.year() != Module1::EjercicioActivo && !Module1::ExisteEjercicio(fecha.year())) {
+        const QString anio = QString::number(fecha.year());
+        if (Prompter::instance().MsgBox(QStringLiteral("La fecha ") + Regional::formatDate(fecha) + QStringLiteral(" es del ejercicio ") +
+                                            anio + QStringLiteral(", que no existe: el apunte no se vería en ningún extracto.") + Vb::CrLf +
+                                            QStringLiteral("¿Desea crear el ejercicio ") + anio +
+                                            QStringLiteral(" y anotar en él el apunte?"),
+                                        Vb::YesNo | Vb::Question | Vb::DefaultButton2) != Vb::Yes) {
+            // Back to the date with its year chosen: digits typed replace the year alone.
+            dtFecha->setFocus(Qt::OtherFocusReason);
+            dtFecha->setCurrentSection(QDateTimeEdit::YearSection);
+            dtFecha->setSelectedSection(QDateTimeEdit::YearSection);
+            return false;
+        }
+    }
     if (cmbConceptos->currentIndex() < 0 || cmbConceptos->currentText().isEmpty()) {
         Prompter::instance().MsgBox(QStringLiteral("Tiene que elegir un Concepto Contable"), Vb::OKOnly);
         cmbConceptos->setFocus();

@@ -2,7 +2,8 @@
 // FrmMsgImportar: "Comprobar Relación", the dialog in which the user relates one movement of a
 // bank statement to an accounting concept before it is posted: date, concept (with its type),
 // description, amount and notes, and for a transfer the account it goes to. Aceptar posts it,
-// "No Importar" (also Esc and the close box) skips it, Detener ends the import.
+// "No Importar" (also Esc and the close box) skips it, Detener ends the import. A date moved to a
+// year the household does not keep is posted only when the user agrees to create that year.
 //
 // One dialog serves a whole import: it is hidden, never closed, between movements, so what the
 // movement does not set (the account list and its choice) carries over. It is the decider of

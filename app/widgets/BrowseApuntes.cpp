@@ -8,6 +8,7 @@
 #include "VbError.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
+#include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <QAction>
@@ -73,6 +74,9 @@ BrowseApuntes::BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* par
     // currencies: an open window shows them at once.
     for (DataFormat* formato : {&FormatoDatosPrincipal(), &FormatoDatosAlternativo()})
         connect(formato, &DataFormat::formatChanged, this, [this] { Evento("MostrarMonedas", [this] { MostrarMonedas(); }); });
+    // And it follows a change of the active fiscal year as well.
+    connect(&AvisoDatos::instance(), &AvisoDatos::EjercicioCambiado, this,
+            [this] { Evento("CambioDeEjercicio", [this] { CambioDeEjercicio(); }); });
 }
 
 // ---- Where the entries browsers differ from the other browse windows ---------------------------
@@ -467,6 +471,23 @@ void BrowseApuntes::PrepararFechas(const QDate& desde, const QDate& hasta) {
     }
     DTDesde->SetMaxDate(DTHasta->Value());
 }
+
+void BrowseApuntes::CambioDeEjercicio() {
+    if (grdDataGrid->Cols() != NumColumnas) return;  // not laid out yet
+    if (filtroActivo(Filtro::Fechas)) {
+        barraDe(Filtro::Fechas)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(true);
+        barraDe(Filtro::Fechas)->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
+        FiltroFechas = {};
+        aspectoFiltro(Filtro::Fechas, false);
+    }
+    const int y = EjercicioActivo;
+    // Both ranges at once first, so that no limit of the old year stands against the new one.
+    for (DatePicker* d : {DTDesde, DTHasta}) d->SetRange(QDate(y, 1, 1), QDate(y, 12, 31));
+    PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));
+    SeguirEjercicio();
+}
+
+void BrowseApuntes::SeguirEjercicio() { LlenarGrid(); }
 
 // ---- Grid ---------------------------------------------------------------------------------------
 

@@ -116,6 +116,12 @@ protected:
     // After the currency options changed: the captions, the currency columns, the figures and the
     // totals in the new formats and factor, at once.
     void MostrarMonedas();
+    // After another fiscal year was made the active one: the date filter, which held the old
+    // year's dates, goes off, the date pickers start again as on opening in the new year, and the
+    // window reads its rows again (SeguirEjercicio).
+    void CambioDeEjercicio();
+    // Reads the rows again for the new year, once the date pickers have been prepared for it.
+    virtual void SeguirEjercicio();
 
     // The code of a data row (the hidden code column's value); 0 for none.
     qint64 codigoDeFila(int fila) const;

@@ -259,6 +259,12 @@ void BrowseForm::ajustarAreaGrid() {
 void BrowseForm::cbTop_HeightChanged(int) { ajustarAreaGrid(); }
 void BrowseForm::CBNotas_HeightChanged(int) { ajustarAreaGrid(); }
 
+void BrowseForm::SoloFilaActual() {
+    FlexGrid* g = grdDataGrid;
+    if (g->RowSel() != g->Row()) g->SetRowSel(g->Row());
+    txtToolTip->hide();
+}
+
 void BrowseForm::picGrid_Resize() { grdDataGrid->setGeometry(0, 0, picGrid->width(), picGrid->height()); }
 
 void BrowseForm::PicNotas_Resize() {
@@ -318,21 +324,12 @@ bool BrowseForm::eventFilter(QObject* watched, QEvent* event) {
     auto* w = static_cast<QWidget*>(watched);
     if (w->window() != this || !isVisible()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    bool handled = false;
+    // A command that ended in an error the user was told of, or in Cancelar at another program's
+    // lock, has handled its key all the same: the key must not reach the parent widgets, whose
+    // delivery comes back here and would run the command a second time.
+    bool handled = true;
     Evento("Form_KeyDown", [&] { handled = Form_KeyDown(key->key(), key->modifiers()); });
     return handled;
-}
-
-// A control that moves, edits or chooses with the arrow, page, Home and End keys: a date field, a
-// list, a text box, another grid or a slider. Buttons and toolbars do nothing with them.
-bool BrowseForm::UsaTeclasDeMovimiento(const QWidget* w) const {
-    for (; w && w != this; w = w->parentWidget()) {
-        if (w == grdDataGrid) return false;
-        if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-            qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w))
-            return true;
-    }
-    return false;
 }
 
 // Under key preview a control keeps only what it cannot do without: a date field or a text box
@@ -360,36 +357,35 @@ bool BrowseForm::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
         CmdCerrar();
         return true;
     }
-    if (m_perfil.teclasEnTodaLaVentana) {
-        if (ControlUsaTecla(focusWidget(), keyCode, mods)) return false;
-    } else if (entrada) {
-        // Enter, Insert and Delete belong to the grid: in a list or a date field they keep their
-        // ordinary meaning.
-        if (focusWidget() != grdDataGrid) return false;
-    } else if (UsaTeclasDeMovimiento(focusWidget())) {
-        // The moves belong to the grid too: a date field, a list or a text box with the focus
-        // keeps them for itself (a date is changed with the arrows, a list chosen from).
-        return false;
+    QWidget* foco = focusWidget();
+    if (ControlUsaTecla(foco, keyCode, mods)) return false;
+    if (entrada) {
+        // Edit and delete act on the current row: that row alone stands highlighted first.
+        if (keyCode != Qt::Key_Insert) SoloFilaActual();
+        return TeclaEnGrid(keyCode);
     }
-    if (entrada) return TeclaEnGrid(keyCode);
     switch (keyCode) {
         case Qt::Key_End:
             cmdLast();
-            return true;
+            break;
         case Qt::Key_Home:
             cmdFirst();
-            return true;
+            break;
         case Qt::Key_Up:
         case Qt::Key_PageUp:
             soloCtrl ? cmdFirst() : cmdPrevious();
-            return true;
+            break;
         case Qt::Key_Down:
         case Qt::Key_PageDown:
             soloCtrl ? cmdLast() : cmdNext();
-            return true;
+            break;
         default:
             return false;
     }
+    // The row has moved; a list with the focus takes the key as well where the window says so.
+    for (const QWidget* w = foco; w && w != this; w = w->parentWidget())
+        if (qobject_cast<const QComboBox*>(w)) return !m_perfil.listaSigueMovimientos;
+    return true;
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
@@ -402,9 +398,13 @@ void BrowseForm::TBMoveBt_ButtonClick(const QString& key) {
     else if (key == QLatin1String("MoveNext")) cmdNext();
     else if (key == QLatin1String("MoveLast")) cmdLast();
     else if (key == QLatin1String("Nuevo")) cmdNuevo();
-    else if (key == QLatin1String("Editar")) CmdEditar();
-    else if (key == QLatin1String("Borrar")) cmdBorrar();
-    else if (key == QLatin1String("Buscar")) SubBuscar();
+    else if (key == QLatin1String("Editar")) {
+        SoloFilaActual();
+        CmdEditar();
+    } else if (key == QLatin1String("Borrar")) {
+        SoloFilaActual();
+        cmdBorrar();
+    } else if (key == QLatin1String("Buscar")) SubBuscar();
     else if (key == QLatin1String("BuscarMas")) SubBuscarMas();
     else if (key == QLatin1String("calc")) Module1::ActivarCalculadora();
     else if (key == QLatin1String("Cerrar")) CmdCerrar();
@@ -477,6 +477,8 @@ void BrowseForm::DoColumnSort() {
     }
     DespuesDeOrdenar();
     g->SetRedraw(true);
+    // The rows moved under the current row: the panels show the row that is current now.
+    grdDataGrid_RowColChange();
 }
 
 void BrowseForm::SubBuscar() {

@@ -50,9 +50,11 @@ public:
         QString tituloBuscar;  // caption of the find dialog
         Paneles paneles = Paneles::Notas;
         // The key table works wherever the focus is in the window (key preview): a control keeps
-        // only the keys it edits or chooses with. Otherwise Enter, Insert and Delete work on the
-        // grid only, and the moves wherever the focused control does nothing with them.
-        bool teclasEnTodaLaVentana = false;
+        // only the keys it edits or chooses with (a date field or a text box its arrows, a list
+        // Alt+Up and Alt+Down, which open it). A move made from a list goes on to the list too,
+        // which then chooses its next entry, as the master-data and budget windows never consume
+        // a key; the entry windows keep the move from the list.
+        bool listaSigueMovimientos = true;
     };
 
     ~BrowseForm() override;
@@ -176,9 +178,6 @@ protected:
 
     // The entry windows' keys: Enter edits, Insert adds, Delete deletes; true for those three.
     bool TeclasDeApuntes(int keyCode);
-    // True when the control `w` (or the control it belongs to) uses the arrow, page, Home and End
-    // keys itself; the grid and anything that does not use them leave them to the window.
-    bool UsaTeclasDeMovimiento(const QWidget* w) const;
     // True when the control `w` (or the control it belongs to) keeps the key of the key table
     // `keyCode` for itself, under key preview: a date field or a text box the keys it edits with, a
     // list the keys that open and close it, a button Enter.
@@ -197,6 +196,8 @@ private:
     void PicNotas_Resize();
     void PicCuenta_Resize();
     void ajustarAreaGrid();
+    // Before a command on the current row: a highlight over several rows shrinks to that row.
+    void SoloFilaActual();
 
     Perfil m_perfil;
     QVBoxLayout* m_layout;

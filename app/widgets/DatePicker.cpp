@@ -4,16 +4,23 @@
 #include "Regional.h"
 #include "VbError.h"
 
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
+    // The calendar speaks Spanish (month and day names, weeks from Monday) whatever the
+    // system's language; the field itself shows digits only.
+    setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     // Typing never changes the date by itself: a date set by the program or chosen in the
     // calendar replaces what was being typed.
@@ -83,6 +90,29 @@ bool DatePicker::MesOAnioElegido() const {
     return lineEdit()->hasSelectedText() && lineEdit()->selectedText() == sectionText(parte);
 }
 
+void DatePicker::ElegirDia() {
+    setCurrentSectionIndex(0);
+    setSelectedSection(currentSection());
+}
+
+void DatePicker::AbrirCalendario() {
+    if (!calendarPopup() || isReadOnly() || !isEnabled()) return;
+    // The date edit opens its calendar only from a press on its arrow: the press is made there.
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(this);
+    opcion.editable = true;
+    opcion.frame = hasFrame();
+    opcion.subControls = QStyle::SC_All;
+    const QPoint flecha = style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent pulsar(QEvent::MouseButtonPress, flecha, mapToGlobal(flecha), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QDateEdit::mousePressEvent(&pulsar);
+}
+
+bool DatePicker::CalendarioAbierto() const {
+    const QCalendarWidget* calendario = calendarWidget();
+    return calendario && calendario->isVisible();
+}
+
 void DatePicker::Parte(int paso) {
     const int parte = std::clamp(currentSectionIndex() + paso, 0, sectionCount() - 1);
     setCurrentSectionIndex(parte);
@@ -131,6 +161,14 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if ((key == Qt::Key_F4 && mods == Qt::NoModifier) || ((key == Qt::Key_Down || key == Qt::Key_Up) && mods == Qt::AltModifier)) {
+        // As in the lists beside it: Alt+Down, Alt+Up and F4 open the calendar and change no
+        // date. A date being typed is read first, so that the calendar opens on it.
+        event->accept();
+        if (Confirmar()) AbrirCalendario();
+        return;
+    }
     const QString texto = event->text();
     const bool sinModificar = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const bool escritura = sinModificar && texto.size() == 1 && (texto.at(0).isDigit() || QStringLiteral("/.-").contains(texto.at(0)));
@@ -166,6 +204,9 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
 void DatePicker::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
     if (m_escribiendo || m_avisando) return;
+    // Entered with Tab or Shift+Tab, the day is chosen either way (the date edit would choose
+    // the year from behind), so that a whole date typed next replaces the date shown.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) ElegirDia();
     // Back from the calendar or another window the text goes on; otherwise a digit starts anew.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) m_nuevo = true;
 }

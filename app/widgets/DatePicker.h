@@ -8,11 +8,35 @@
 // "030226" and "3/2" are all 3 February 2026, what is left out taken from the date shown ("3" is
 // the 3rd of the month shown); a year typed is the date's own ("030225" is 3 February 2025, two
 // digits a year from 1930 to 2029). A text that is no date, or a date outside the range, is refused
-// with a message and the focus stays in the field. Tab leaves the field as it leaves a text box
-// (a date is one stop of the tab order); Left and Right (and Shift+Tab into the field, which
-// chooses the year) choose the day, the month or the year, Up and Down change the part chosen,
-// digits typed over the month or the year replace that part and keep the others, Delete erases
-// the part chosen, and the calendar works as in any date edit.
+// with a message and the focus stays in the field. Tab and Shift+Tab enter the field with the day
+// chosen and leave it as they leave a text box (a date is one stop of the tab order); Left and
+// Right choose the day, the month or the year, Up and Down (and no other key) change the part
+// chosen, digits typed over the month or the year replace that part and keep the others, Delete
+// erases the part chosen, and Alt+Down, Alt+Up and F4 open the calendar, as they open a list.
+//
+// How it works: three flags over the date edit's own sections. While the user types
+// (m_escribiendo) the line edit's signals are blocked and validate() lets digits and separators
+// through as plain text, so the date edit neither reads nor reorders it; m_nuevo says whether the
+// next digit starts a new date; m_avisando holds off the reading while its refusal is on screen.
+//
+// | state    | flags                      | entered by                            | keys                                        |
+// |----------|----------------------------|---------------------------------------|---------------------------------------------|
+// | shown    | !escribiendo, nuevo        | a date set (program, calendar, Up or  | a digit over the day or over no part: new   |
+// |          |                            | Down), a date read; Tab, Shift+Tab or | date (typing, all selected); over the month |
+// |          |                            | a click into the field (the day       | or the year: that part only (typing);       |
+// |          |                            | chosen on Tab and Shift+Tab)          | Backspace, Delete: edit the text (typing);  |
+// |          |                            |                                       | Left, Right: the part; Up, Down: step it;   |
+// |          |                            |                                       | Alt+Up, Alt+Down, F4: the calendar; Enter:  |
+// |          |                            |                                       | the dialog's button; Tab leaves             |
+// | typing   | escribiendo, !nuevo        | the first digit, separator or erase   | digits and separators only; Enter, Tab, a   |
+// |          |                            |                                       | click away, Confirmar(): read it (shown, or |
+// |          |                            |                                       | telling); Up, Down, Alt+Up, Alt+Down, F4:   |
+// |          |                            |                                       | read first, then step or open the calendar  |
+// | telling  | escribiendo, avisando      | a text read that is no date of range  | the message box; then typing again, the     |
+// |          |                            |                                       | text kept and selected, the focus here      |
+//
+// The calendar and another window may take the focus while typing: the text stays unread until
+// the field is really left (PopupFocusReason and ActiveWindowFocusReason read nothing).
 
 #include <QDateEdit>
 
@@ -45,6 +69,10 @@ public:
     // The same for every date field of `ventana`; false at the first one refused.
     static bool ConfirmarEn(const QWidget* ventana);
 
+    // Opens the calendar under the field, as Alt+Down, Alt+Up and F4 do; true while it is open.
+    void AbrirCalendario();
+    bool CalendarioAbierto() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -59,6 +87,8 @@ private:
     void Escribir(bool escribiendo);
     // Chooses the part (day, month, year) `paso` places after the current one.
     void Parte(int paso);
+    // Chooses the day, shown selected.
+    void ElegirDia();
     // True while the month or the year is chosen (shown selected) and nothing is being typed.
     bool MesOAnioElegido() const;
 

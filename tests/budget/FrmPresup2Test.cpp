@@ -10,6 +10,7 @@
 #include "widgets/KeyToolBar.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -149,6 +150,35 @@ TEST_F(FrmPresup2Test, KeysMoveOneRowAndEscapeClosesKeepingTheWindowState) {
     delete w;
     FrmPresup2 otra;
     EXPECT_NEAR(otra.width(), 700, 2);
+}
+
+// With the focus on the "Tipo" list the keys still move the row, and the list, which the window
+// never keeps a key from, chooses with them as well; Alt+Down only opens the list.
+TEST_F(FrmPresup2Test, KeysMoveTheRowFromTheFocusedTypeList) {
+    FrmPresup2 w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.CmbTipoCON->setFocus();
+    w.CmbTipoCON->setCurrentIndex(0);
+    ASSERT_EQ(w.grdDataGrid->Row(), 1);
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        int fila;
+        QString tipo;
+    } pasos[] = {
+        {Qt::Key_Down, Qt::NoModifier, 2, "GASTO"},        {Qt::Key_Up, Qt::NoModifier, 1, "INGRESO"},
+        {Qt::Key_Down, Qt::ControlModifier, 3, "INGRESO"},  // a list does nothing with Ctrl+Down
+        {Qt::Key_Home, Qt::NoModifier, 1, "INGRESO"},      {Qt::Key_Down, Qt::AltModifier, 1, "INGRESO"},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(std::to_string(p.tecla) + " " + std::to_string(int(p.mods)));
+        QTest::keyClick(w.CmbTipoCON, p.tecla, p.mods);
+        EXPECT_EQ(w.grdDataGrid->Row(), p.fila);
+        EXPECT_EQ(w.CmbTipoCON->currentText(), p.tipo);
+    }
+    EXPECT_TRUE(w.CmbTipoCON->view()->isVisible());
+    w.CmbTipoCON->hidePopup();
 }
 
 TEST_F(FrmPresup2Test, HeaderDoubleClicksSortByTheAmountsValue) {

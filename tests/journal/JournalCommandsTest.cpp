@@ -1,11 +1,14 @@
+#include "BloqueoAjeno.h"
 #include "DiscoLleno.h"
 #include "EntryFixture.h"
+#include "GridDriver.h"
 #include "TextosDisco.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -293,6 +296,81 @@ TEST_F(JournalCommandsTest, DeleteAsksAndTheRefilledListStartsAtItsFirstRow) {
     QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
     EXPECT_TRUE(apunte(salida).isEmpty());
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
+}
+
+// Cancelar at another program's lock ends the deletion started with the Delete key: the entry
+// stays, and the question is not asked a second time.
+TEST_F(JournalCommandsTest, ADeletionCancelledAtAnotherProgramsLockAsksOnce) {
+    FrmApuntes& w = abrir();
+    QApplication::setActiveWindow(&w);
+    irA(w, 2);
+    ASSERT_EQ(codigoActual(w), luz);
+    w.grdDataGrid->setFocus();
+    {
+        BloqueoAjeno otro(db.dbPath());
+        db.prompter.answer(Vb::Yes);     // the question
+        db.prompter.answer(Vb::Cancel);  // at the lock
+        db.prompter.answer(Vb::No);      // a second question, were it asked
+        QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
+    }
+    EXPECT_EQ(db.prompter.messages(), (QStringList{kPreguntaBorrar, DbConnection::TextoBloqueada(db.dbPath())}));
+    EXPECT_EQ(db.prompter.pendingAnswers(), 1);
+    EXPECT_FALSE(apunte(luz).isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.grdDataGrid->Row(), 2);
+    // Once the file is free, the same key deletes it.
+    db.prompter.clear();
+    db.prompter.answer(Vb::Yes);
+    QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
+    EXPECT_EQ(db.prompter.messages(), QStringList{kPreguntaBorrar});
+    EXPECT_TRUE(apunte(luz).isEmpty());
+}
+
+// After a drag over four rows, edit and delete act on the row where the drag began: before the
+// question is asked, that row alone stays highlighted and the sum box is gone, so the row asked
+// about is the row seen.
+TEST_F(JournalCommandsTest, DeleteAfterADragAsksAboutTheOneRowLeftHighlighted) {
+    for (const bool conTecla : {true, false}) {
+        SCOPED_TRACE(conTecla ? "Delete key" : "toolbar");
+        FrmApuntes& w = abrir();
+        QApplication::setActiveWindow(&w);
+        FlexGrid* g = w.grdDataGrid;
+        g->setFocus();
+        DragOverRows(g, 2, 5, 3);
+        ASSERT_EQ(g->Row(), 2);
+        ASSERT_EQ(g->RowSel(), 5);
+        ASSERT_FALSE(w.txtToolTip->isHidden());
+        ReleaseOverRow(g, 5, 3);
+        ASSERT_EQ(g->RowSel(), 5);  // four rows highlighted, as the sum box added them
+        int desde = 0, hasta = 0;
+        bool sumaVisible = true;
+        db.prompter.clear();
+        db.prompter.onMessage = [&](const PromptCall&) {
+            desde = std::min(g->Row(), g->RowSel());
+            hasta = std::max(g->Row(), g->RowSel());
+            sumaVisible = !w.txtToolTip->isHidden();
+            return int(Vb::No);
+        };
+        if (conTecla) QTest::keyClick(g, Qt::Key_Delete);
+        else boton(w, "Borrar");
+        db.prompter.onMessage = {};
+        EXPECT_EQ(db.prompter.messages(), QStringList{kPreguntaBorrar});
+        EXPECT_EQ(desde, 2);
+        EXPECT_EQ(hasta, 2);
+        EXPECT_FALSE(sumaVisible);
+        EXPECT_EQ(g->TextMatrix(2, 4), "luz feb");
+        FrmApuntes::unload();
+    }
+    // Answered Yes, only that row's entry goes.
+    FrmApuntes& w = abrir();
+    QApplication::setActiveWindow(&w);
+    w.grdDataGrid->setFocus();
+    DragOverRows(w.grdDataGrid, 2, 5, 3);
+    ReleaseOverRow(w.grdDataGrid, 5, 3);
+    db.prompter.answer(Vb::Yes);
+    QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
+    EXPECT_TRUE(apunte(luz).isEmpty());
+    for (qint64 otro : {nomina, salida, llegada}) EXPECT_FALSE(apunte(otro).isEmpty()) << otro;
 }
 
 TEST_F(JournalCommandsTest, TheCodeComesFromTheRowNotFromItsText) {

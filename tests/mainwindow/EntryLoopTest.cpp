@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "BloqueoAjeno.h"
 #include "ModalDriver.h"
 #include "data/db/DbConnection.h"
 #include "journal/frmNuevoApunte.h"
@@ -8,6 +9,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <memory>
 
 namespace {
 
@@ -134,6 +137,43 @@ TEST_F(EntryLoopTest, SpecialConceptsAskAfterTheDialogAndMissingDataStopsTheLoop
     EXPECT_EQ(db->prompter.messages(), QStringList{"Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"});
     EXPECT_TRUE(modals.handled.size() == 1 && modals.unexpected.isEmpty());
     EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));  // refused: no entering goes on
+}
+
+// Another program holds the database when the entry is to be written, and the user answers
+// Cancelar at the lock: the dialog comes back as the user left it, and once the file is free the
+// same dialog stores the entry.
+TEST_F(EntryLoopTest, CancelarAtAnotherProgramsLockKeepsTheDialogWithWhatWasTyped) {
+    frmMain& w = frmMain::instance();
+    std::unique_ptr<BloqueoAjeno> otro;  // taken once the dialog has read its lists
+    modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        d->dtFecha->SetValue(QDate(2024, 3, 3));
+        d->ElegirConcepto(QStringLiteral("NOMINA"));
+        d->txtDescripcion->setText("Paga extra");
+        d->txtImporte->setText("1.234,56");
+        d->ElegirCuenta(QStringLiteral("CAJA"));
+        d->txtNotas->setPlainText("junio");
+        otro = std::make_unique<BloqueoAjeno>(db->dbPath());
+        db->prompter.answer(Vb::Cancel);
+        d->CmdSalir->click();
+    });
+    modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(db->prompter.messages(), QStringList{DbConnection::TextoBloqueada(db->dbPath())});
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 3, 3));
+        EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
+        EXPECT_EQ(d->txtDescripcion->text(), "Paga extra");
+        EXPECT_EQ(d->txtImporte->text(), "1.234,56");
+        EXPECT_EQ(d->CmbCuentas->currentText(), "CAJA");
+        EXPECT_EQ(d->txtNotas->toPlainText(), "junio");
+        otro.reset();  // the other program lets go
+        EXPECT_TRUE(apuntes().isEmpty());
+        d->CmdSalir->click();
+    });
+    w.Click("MnuIntroducirApuntes");
+    otro.reset();
+    EXPECT_EQ(modals.handled.size(), 2);
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    EXPECT_EQ(db->prompter.messageCount(), 1);
+    EXPECT_EQ(apuntes(), QStringList{"2024-03-03|NOMINA|1234.56|CAJA"});
 }
 
 TEST_F(EntryLoopTest, TransfersMenuItemAsksForATransfer) {

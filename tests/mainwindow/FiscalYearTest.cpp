@@ -5,12 +5,17 @@
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
+#include "journal/FrmApuntes.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/Module1Main.h"
 #include "mainwindow/frmMain.h"
+#include "periodic/FrmApuPer2.h"
+#include "widgets/DatePicker.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -211,4 +216,49 @@ TEST(FiscalYearTest, YearsCreatedInTheOpenChooserGoToTheEndOfItsList) {
     EXPECT_EQ(selected, QStringLiteral("2006"));
     EXPECT_EQ(t.prompter.calls.first().defaultText, QStringLiteral("2007"));
     EXPECT_EQ(Module1::EjercicioActivo, 2006);
+}
+
+// Another year made active from the main window: the open journal lists that year's entries with
+// the new year's dates, the periodic entries window's dates follow, and a date filter, which held
+// the old year's dates, goes off. Nothing of the old year stays under the new caption.
+TEST(FiscalYearTest, OpenEntriesWindowsFollowTheChangeOfYear) {
+    YearTest t(QDateTime(QDate(2025, 6, 15), QTime(8, 0)));
+    t.session.euros().setUsarMonedaAlternativa(false).setEjercicioActivo(2024).setSeccionEstado("PRUEBA\\Estado");
+    t.addYear(2024);
+    t.addYear(2025);
+    t.addAccount("CAJA");
+    t.addConcept("LUZ", "GASTO");
+    t.addEntry(QDate(2024, 3, 1), "LUZ", M("-10"), "CAJA", "luz de 2024");
+    t.addEntry(QDate(2025, 2, 1), "LUZ", M("-20"), "CAJA", "luz de febrero");
+    t.addEntry(QDate(2025, 4, 1), "LUZ", M("-30"), "CAJA", "luz de abril");
+    frmMain& w = frmMain::instance();
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& diario = FrmApuntes::instance();
+    diario.tbFltFechas->Button("AplicarFiltro")->trigger();
+    ASSERT_FALSE(diario.FiltroFechas.isEmpty());
+    FrmApuPer2 periodicos;
+    t.modals.then<FrmEjercicio>([](FrmEjercicio* d) {
+        d->CmbEjercicio->setCurrentText("2025");
+        d->CmdAceptar->click();
+    });
+    w.Click("mnuCambiarEjercicioActivo");
+    ASSERT_EQ(Module1::EjercicioActivo, 2025);
+
+    QStringList filas;
+    for (int r = 1; r < diario.grdDataGrid->Rows(); ++r)
+        filas << diario.grdDataGrid->TextMatrix(r, 3) + "|" + diario.grdDataGrid->TextMatrix(r, 4);
+    EXPECT_EQ(filas, (QStringList{"SALDO|Saldo Inicial", "LUZ|luz de febrero", "LUZ|luz de abril"}));
+    EXPECT_EQ(diario.grdDataGrid->Row(), 3);  // the last row, as on opening
+    EXPECT_TRUE(diario.FiltroFechas.isEmpty());
+    EXPECT_TRUE(diario.tbFltFechas->Button("AplicarFiltro")->isEnabled());
+    EXPECT_EQ(diario.lblFiltrado->text(), "(Sin Filtrar)");
+    for (BrowseApuntes* v : {static_cast<BrowseApuntes*>(&diario), static_cast<BrowseApuntes*>(&periodicos)}) {
+        SCOPED_TRACE(v->objectName().toStdString());
+        EXPECT_EQ(v->DTDesde->Value(), QDate(2025, 1, 1));
+        EXPECT_EQ(v->DTHasta->Value(), QDate(2025, 6, 15));
+        EXPECT_EQ(v->DTDesde->MinDate(), QDate(2025, 1, 1));
+        EXPECT_EQ(v->DTHasta->MaxDate(), QDate(2025, 12, 31));
+    }
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
+    FrmApuntes::unload();
 }

@@ -146,6 +146,7 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
             EXPECT_EQ(filasAlAvisar, -1);
             EXPECT_TRUE(db->prompter.messages().contains(QStringLiteral("No se ha borrado nada: hace falta crear un Ejercicio nuevo.")));
             EXPECT_EQ(Module1::EjercicioActivo, 2023);
+            EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
         } else {
             EXPECT_EQ(ejercicios(), c.ejercicios);
             EXPECT_EQ(filasAlAvisar, 0);
@@ -173,7 +174,8 @@ TEST_F(MainWindowTest, NoAtAnyWarningOrTheDefaultAnswerChangesNothing) {
         EXPECT_EQ(db->prompter.messageCount(), refused <= 3 ? refused : 1);
         for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
         EXPECT_EQ(count("CONCEPTOS"), 2);
-        EXPECT_EQ(w.Estado(), QStringLiteral("sin cambios"));
+        // Nothing was done: the status line is idle again, as after every command.
+        EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
     }
 }
 

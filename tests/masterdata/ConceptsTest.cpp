@@ -406,3 +406,32 @@ TEST(ConceptsWindowTest, AfterARefillTheFirstRowIsInView) {
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
     w->close();
 }
+
+// With the focus on the type list, the keys move the grid's row and the list chooses with them as
+// well, which refilters at once while a filter is on; the notes panel follows the current row.
+TEST(ConceptsWindowTest, KeysMoveTheRowFromTheFocusedTypeList) {
+    MaestrosTest t;
+    t.addConcept("AGUA", "GASTO", "Recibo del agua");
+    t.addConcept("LUZ", "GASTO", "Recibo de la luz");
+    t.addConcept("NOMINA", "INGRESO", "Nómina");
+    QPointer<FrmConceptos2> w = FrmConceptos2::AbrirDesdeMenu();
+    QApplication::setActiveWindow(w);
+    w->CmbTipoCON->setFocus();
+    ASSERT_EQ(w->CmbTipoCON->currentText(), "INGRESO");
+    w->grdDataGrid->SetRow(1);
+    QTest::keyClick(w->CmbTipoCON, Qt::Key_Down);
+    EXPECT_EQ(w->grdDataGrid->Row(), 2);
+    EXPECT_EQ(w->CmbTipoCON->currentText(), "GASTO");
+    QTest::keyClick(w->CmbTipoCON, Qt::Key_End);
+    EXPECT_EQ(w->grdDataGrid->Row(), w->grdDataGrid->Rows() - 1);
+    EXPECT_EQ(w->CmbTipoCON->currentText(), "ESPECIAL");
+    // Filtered, the list's new choice refilters, and the fill makes the first row current.
+    w->CmbTipoCON->setCurrentIndex(0);
+    w->tbFltCuentas_ButtonClick("AplicarFiltro");
+    QTest::keyClick(w->CmbTipoCON, Qt::Key_Down);
+    EXPECT_EQ(w->Filtro, "GASTO");
+    EXPECT_EQ(w->lblNumElem->text(), "2");
+    EXPECT_EQ(w->grdDataGrid->Row(), 1);
+    EXPECT_EQ(w->lblNotas->text(), w->grdDataGrid->TextMatrix(1, 4));
+    w->close();
+}

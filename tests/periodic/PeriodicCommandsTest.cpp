@@ -2,6 +2,7 @@
 // transfers, the edit and the delete of one payment; and a long series through the real dialog
 // that the next start posts when due.
 
+#include "BloqueoAjeno.h"
 #include "DiscoLleno.h"
 #include "PeriodicFixture.h"
 #include "TextosDisco.h"
@@ -118,11 +119,77 @@ TEST_F(PeriodicTest, ASeriesTheDatabaseRefusesIsToldAndLeavesNoRow) {
         "CREATE TRIGGER NoTercero BEFORE INSERT ON APUPER WHEN NEW.DescripcionAPP LIKE '% (3 de %' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     db.modals.then<frmNuevoApuPer>(serie("LUZ", "Luz", "10", "6"));
+    // The dialog comes back as the user left it, to try again or to give up.
+    db.modals.then<frmNuevoApuPer>([&](frmNuevoApuPer* d) {
+        ASSERT_EQ(db.prompter.messageCount(), 1);
+        EXPECT_EQ(d->txtImporte->text(), "10");
+        EXPECT_EQ(d->TxtPagos->text(), "6");
+        d->CmdCancelar->click();
+    });
     boton(w, "Nuevo");
     EXPECT_EQ(pagos(), 0);
     ASSERT_EQ(db.prompter.messageCount(), 1);
     EXPECT_TRUE(db.prompter.messages()[0].startsWith(QString::fromUtf8("No se ha podido grabar la serie")));
     EXPECT_TRUE(w.Vacio);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+// Another program holds the database when a series is to be written, and the user answers
+// Cancelar at the lock: nothing is written, and the dialog, of a series of payments or of
+// transfers, comes back as the user left it; once the file is free the same dialog writes it.
+TEST_F(PeriodicTest, ASeriesCancelledAtAnotherProgramsLockKeepsItsDialog) {
+    FrmApuPer2& w = abrir();
+    std::unique_ptr<BloqueoAjeno> otro;  // taken once the dialog has read its lists
+    db.modals.then<frmNuevoApuPer>([&](frmNuevoApuPer* d) {
+        d->ElegirConcepto("LUZ");
+        d->txtDescripcion->setText("Luz");
+        d->txtImporte->setText("10");
+        d->TxtPagos->setText("3");
+        d->dtFecha->SetValue(QDate(2024, 7, 1));
+        otro = std::make_unique<BloqueoAjeno>(db.dbPath());
+        db.prompter.answer(Vb::Cancel);
+        d->CmdAceptar->click();
+    });
+    db.modals.then<frmNuevoApuPer>([&](frmNuevoApuPer* d) {
+        EXPECT_EQ(db.prompter.messages(), QStringList{DbConnection::TextoBloqueada(db.dbPath())});
+        EXPECT_EQ(d->cmbConceptos->currentText(), "LUZ");
+        EXPECT_EQ(d->txtDescripcion->text(), "Luz");
+        EXPECT_EQ(d->txtImporte->text(), "10");
+        EXPECT_EQ(d->TxtPagos->text(), "3");
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 7, 1));
+        otro.reset();  // the other program lets go
+        EXPECT_EQ(pagos(), 0);
+        db.prompter.answer(Vb::OK);
+        d->CmdAceptar->click();
+    });
+    boton(w, "Nuevo");
+    otro.reset();
+    EXPECT_EQ(pagos(), 3);
+    EXPECT_EQ(db.prompter.messages(), (QStringList{DbConnection::TextoBloqueada(db.dbPath()), kHecho}));
+
+    db.prompter.clear();
+    db.modals.then<frmTraspasosPer>([&](frmTraspasosPer* d) {
+        d->cmbCuentaOrigen->setCurrentText("CAJA");
+        d->cmbCuentaDestino->setCurrentText("BANCO");
+        d->txtImporte->setText("25");
+        d->txtDescripcion->setText("Ahorro");
+        d->TxtPagos->setText("2");
+        otro = std::make_unique<BloqueoAjeno>(db.dbPath());
+        db.prompter.answer(Vb::Cancel);
+        d->CmdAceptar->click();
+    });
+    db.modals.then<frmTraspasosPer>([&](frmTraspasosPer* d) {
+        EXPECT_EQ(db.prompter.messages(), QStringList{DbConnection::TextoBloqueada(db.dbPath())});
+        EXPECT_EQ(d->txtImporte->text(), "25");
+        EXPECT_EQ(d->txtDescripcion->text(), "Ahorro");
+        otro.reset();
+        EXPECT_EQ(pagos(), 3);
+        d->CmdAceptar->click();
+    });
+    boton(w, "Traspasar");
+    otro.reset();
+    EXPECT_EQ(pagos(), 7);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 
 TEST_F(PeriodicTest, TransferSeriesWritesPairsFromTheDialogsDates) {
@@ -167,6 +234,12 @@ TEST_F(PeriodicTest, TransferSeriesWritesPairsFromTheDialogsDates) {
         d->txtDescripcion->setText("Ahorro");
         d->TxtPagos->setText("12");
         d->CmdAceptar->click();
+    });
+    // The dialog comes back as the user left it; the user gives up.
+    db.modals.then<frmTraspasosPer>([&](frmTraspasosPer* d) {
+        EXPECT_EQ(db.prompter.messageCount(), 1);
+        EXPECT_EQ(d->TxtPagos->text(), "12");
+        d->CmdCancelar->click();
     });
     boton(w, "Traspasar");
     EXPECT_EQ(pagos(), 0);

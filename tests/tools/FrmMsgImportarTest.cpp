@@ -11,6 +11,7 @@
 #include "widgets/DatePicker.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,9 @@ class MovementDialogTest : public ::testing::Test {
 protected:
     MovementDialogTest() {
         t.session.setEjercicioActivo(2024);
+        // The household keeps the years 2023 and 2024.
+        t.addYear(2023);
+        t.addYear(2024);
         for (const char* a : {"BANCO", "CAJA", "AHORRO"}) t.addAccount(a);
         t.addConcept("LUZ", "GASTO", "Recibo de la luz");
         t.addConcept("ÑOQUIS", "GASTO", "Comida");
@@ -125,6 +129,53 @@ TEST_F(MovementDialogTest, AcceptingGivesWhatTheUserSet) {
     EXPECT_EQ(d.notas, "RECIBO\r\nIBERDROLA\r\nrevisado");  // the program's line breaks
     EXPECT_TRUE(dialog.Importar());
     EXPECT_FALSE(dialog.Parar());
+}
+
+// The date may be moved to any year, but one the household does not keep is created for the entry
+// only when the user says so: No leaves the movement in the dialog as it was, with its date to put
+// right; a year kept, or the active one, asks nothing.
+TEST_F(MovementDialogTest, ADateMovedToAYearNotKeptAsksBeforeCreatingIt) {
+    const QString pregunta = QString::fromUtf8(
+        "La fecha 10/12/2011 es del ejercicio 2011, que no existe: el apunte no se vería en ningún extracto.\r\n"
+        "¿Desea crear el ejercicio 2011 y anotar en él el apunte?");
+    modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+        d->txtImporte->setText("12,5");
+        d->dtFecha->SetValue(QDate(2011, 12, 10));
+        t.prompter.answer(Vb::No);
+        d->CmdAceptar->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(t.prompter.messages(), QStringList{pregunta});
+        EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Question | Vb::DefaultButton2);
+        EXPECT_EQ(QApplication::focusWidget(), d->dtFecha);
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2011, 12, 10));
+        EXPECT_EQ(d->txtImporte->text(), "12,5");
+        // The year is chosen, for digits typed to replace it alone.
+        EXPECT_EQ(d->dtFecha->currentSection(), QDateTimeEdit::YearSection);
+        QTest::keyClicks(d->dtFecha, "2012");
+        // Its default answer is No as well.
+        d->CmdAceptar->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(t.prompter.messageCount(), 2);
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2012, 12, 10));
+        t.prompter.answer(Vb::Yes);
+        d->CmdAceptar->click();
+    });
+    const D creado = dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
+    EXPECT_EQ(creado.accion, D::Aceptar);
+    EXPECT_EQ(creado.fecha, QDate(2012, 12, 10));
+    EXPECT_EQ(creado.importe, M("12.5"));
+    EXPECT_EQ(t.prompter.messageCount(), 3);
+    // Years kept, and the active one, ask nothing.
+    for (const QDate fecha : {QDate(2023, 1, 31), QDate(2024, 12, 31)}) {
+        SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
+        t.prompter.clear();
+        modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+            d->dtFecha->SetValue(fecha);
+            d->CmdAceptar->click();
+        });
+        EXPECT_EQ(dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO").fecha, fecha);
+        EXPECT_TRUE(t.prompter.messages().isEmpty());
+    }
 }
 
 TEST_F(MovementDialogTest, ButtonsAndEscape) {

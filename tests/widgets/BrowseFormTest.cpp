@@ -4,6 +4,8 @@
 #include "FindDialogDriver.h"
 #include "GridDriver.h"
 #include "TestEnvironment.h"
+#include "VbError.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/BrowseForm.h"
 #include "widgets/DatePicker.h"
 #include "widgets/Mod_Movi.h"
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 class VentanaPrueba : public BrowseForm {
 public:
@@ -28,6 +32,8 @@ public:
         p.anchoMinimo = 7650;
         p.tituloBuscar = QStringLiteral("Buscar en Cuentas Bancarias");
         p.paneles = apuntes ? Paneles::NotasYCuenta : Paneles::Notas;
+        // As the entry windows, a move made from a list leaves the list alone.
+        p.listaSigueMovimientos = !apuntes;
         return p;
     }
     explicit VentanaPrueba(bool apuntes = false) : BrowseForm(perfilPrueba(apuntes)), apuntes(apuntes) {
@@ -69,9 +75,23 @@ public:
     int ColumnaNotas() const override { return 4; }
     // As an entry window, the grid takes Enter, Insert and Delete.
     bool TeclaEnGrid(int keyCode) override { return apuntes && TeclasDeApuntes(keyCode); }
-    void CmdEditar() override { ++edits; }
-    void cmdNuevo() override { ++news; }
-    void cmdBorrar() override { ++deletes; }
+    void CmdEditar() override {
+        ++edits;
+        fallar();
+    }
+    void cmdNuevo() override {
+        ++news;
+        fallar();
+    }
+    void cmdBorrar() override {
+        ++deletes;
+        fallar();
+    }
+    // The failure a command ends in, after the user has been told or has cancelled.
+    std::function<void()> fallo;
+    void fallar() const {
+        if (fallo) fallo();
+    }
     const bool apuntes;
     int fills = 0, edits = 0, news = 0, deletes = 0;
 };
@@ -118,23 +138,32 @@ TEST(BrowseFormTest, KeyTable) {
             // The window consumes the key: the grid does not move a second time.
             EXPECT_EQ(w.grdDataGrid->Row(), c.row) << c.key << " " << int(c.mods) << " apuntes " << apuntes;
         }
-        // Enter, Insert and Delete: entry windows only, and only with the grid focused.
+        // Enter, Insert and Delete: entry windows only, wherever the focus is.
         QTest::keyClick(w.grdDataGrid, Qt::Key_Return);
         QTest::keyClick(w.grdDataGrid, Qt::Key_Insert);
         QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
         EXPECT_EQ(w.edits + w.news + w.deletes, apuntes ? 3 : 0);
         QComboBox lista(w.cbTop);
-        lista.addItems({"a", "b"});
+        lista.addItems({"a", "b", "c"});
         lista.show();
         lista.setFocus();
         QTest::keyClick(&lista, Qt::Key_Delete);
         QTest::keyClick(&lista, Qt::Key_Return);
-        EXPECT_EQ(w.edits + w.news + w.deletes, apuntes ? 3 : 0);
-        // An arrow in a list chooses in the list; the grid stays where it was.
+        EXPECT_EQ(w.edits + w.news + w.deletes, apuntes ? 5 : 0);
+        // An arrow in a list moves the row; the list chooses its next entry too, except in the
+        // entry windows.
         w.grdDataGrid->SetRow(1);
         QTest::keyClick(&lista, Qt::Key_Down);
+        EXPECT_EQ(w.grdDataGrid->Row(), 2);
+        EXPECT_EQ(lista.currentIndex(), apuntes ? 0 : 1);
+        QTest::keyClick(&lista, Qt::Key_Up);
         EXPECT_EQ(w.grdDataGrid->Row(), 1);
-        EXPECT_EQ(lista.currentIndex(), 1);
+        EXPECT_EQ(lista.currentIndex(), 0);
+        // Alt+Down is the list's own: it opens the list and moves no row.
+        QTest::keyClick(&lista, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(w.grdDataGrid->Row(), 1);
+        EXPECT_TRUE(lista.view()->isVisible());
+        lista.hidePopup();
         // Esc closes.
         QTest::keyClick(w.grdDataGrid, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
@@ -142,9 +171,50 @@ TEST(BrowseFormTest, KeyTable) {
     Mod_Movi::SetBeepHandler({});
 }
 
-// The moves reach the focused field when it uses them (a date is changed with the arrows, a list
-// chosen from, a text box walked through); the window moves the grid only when the grid, or a
-// control that does nothing with them, has the focus.
+// A command that ends in an error the user has been told of (a full disk) or has cancelled
+// (Cancelar at another program's lock) has handled its key: it runs once, and the key goes no
+// further, wherever the focus was.
+TEST(BrowseFormTest, ACommandEndedByAnErrorToldOrCancelledRunsOnce) {
+    TestEnvironment env;
+    env.session.setSeccionEstado("PRUEBA\\Estado");
+    Mod_Movi::SetBeepHandler([] {});
+    VentanaPrueba w(true);
+    auto* lista = new QComboBox;
+    lista->addItems({"a", "b"});
+    w.cbTop->AddBand(QStringLiteral("Concepto:"), lista, 495, 3000);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const struct {
+        const char* caso;
+        std::function<void()> fallo;
+        int avisos;  // messages the failure itself shows
+    } fallos[] = {
+        {"Cancelar at the lock", [] { throw VbError(ErrNum::DatabaseLocked, QStringLiteral("bloqueada")); }, 0},
+        {"abandoned", [] { throw OperacionAbandonada{}; }, 0},
+        {"disk full", [] { throw VbError(ErrNum::DatabaseFull, QStringLiteral("disco lleno")); }, 1},
+    };
+    for (const auto& f : fallos) {
+        for (QWidget* foco : {static_cast<QWidget*>(w.grdDataGrid), static_cast<QWidget*>(lista)}) {
+            for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Insert, Qt::Key_Delete}) {
+                SCOPED_TRACE(std::string(f.caso) + (foco == lista ? " list " : " grid ") + std::to_string(int(tecla)));
+                env.prompter.clear();
+                w.edits = w.news = w.deletes = 0;
+                w.fallo = f.fallo;
+                foco->setFocus();
+                QTest::keyClick(foco, tecla);
+                EXPECT_EQ(w.edits + w.news + w.deletes, 1);
+                EXPECT_EQ(env.prompter.messageCount(), f.avisos);
+                EXPECT_TRUE(w.isVisible());
+            }
+        }
+    }
+    w.fallo = {};
+    Mod_Movi::SetBeepHandler({});
+}
+
+// The moves reach the focused field when it edits with them (a date is changed with the arrows, a
+// text box walked through); anywhere else, a list included, the window moves the grid, and a list
+// then chooses with the key as well, as the master-data windows never consume a key.
 TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
     TestEnvironment env;
     env.session.setSeccionEstado("PRUEBA\\Estado");
@@ -170,7 +240,7 @@ TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
         QWidget* widget;
         bool mueveRejilla;
     } casos[] = {
-        {"rejilla", w.grdDataGrid, true}, {"fecha", fecha, false}, {"lista", lista, false}, {"texto", texto, false}, {"botón", boton, true},
+        {"rejilla", w.grdDataGrid, true}, {"fecha", fecha, false}, {"lista", lista, true}, {"texto", texto, false}, {"botón", boton, true},
     };
     const Qt::Key teclas[] = {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home};
     for (const Caso& c : casos) {
@@ -188,7 +258,8 @@ TEST(BrowseFormTest, MoveKeysReachTheFocusedField) {
             const bool listaIgual = lista->currentIndex() == 1;
             if (c.mueveRejilla) {
                 EXPECT_NE(w.grdDataGrid->Row(), 2);
-                EXPECT_TRUE(fechaIgual && listaIgual);
+                EXPECT_TRUE(fechaIgual);
+                EXPECT_EQ(listaIgual, c.widget != lista);
             } else {
                 EXPECT_EQ(w.grdDataGrid->Row(), 2);
             }
@@ -258,13 +329,19 @@ TEST(BrowseFormTest, HeaderDoubleClicksCycleTheSort) {
     VentanaPrueba w;
     w.show();
     EXPECT_EQ(w.EstadoOrden, 0);
+    w.grdDataGrid->SetRow(2);
+    EXPECT_EQ(w.lblNotas->text(), QString::fromUtf8("nómina"));
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 1);
     EXPECT_EQ(names(w.grdDataGrid), (QStringList{"AHORRO", "BANCO", "CAJA", "TARJETA"}));
     EXPECT_EQ(w.grdDataGrid->RowSel(), 4);  // the rows stay selected
+    // The panel shows the row that is current after the sort, the first.
+    EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_EQ(w.lblNotas->text(), "caja fuerte");
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 2);
     EXPECT_EQ(names(w.grdDataGrid), (QStringList{"TARJETA", "CAJA", "BANCO", "AHORRO"}));
+    EXPECT_EQ(w.lblNotas->text(), "");
     doubleClickHeader(w.grdDataGrid, 1);
     EXPECT_EQ(w.EstadoOrden, 1);
     // Another column starts again at 1; the generic order of numbers is their text's order.

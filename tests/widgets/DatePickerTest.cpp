@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,16 +194,16 @@ TEST_F(DatePickerTest, TabLeavesTheFieldAndLeftAndRightMoveBetweenItsParts) {
     EXPECT_TRUE(env.prompter.messages().isEmpty());
 }
 
-// The part chosen with Left, Right or Shift+Tab is the part typed: digits replace the month or the
-// year and keep the other parts, Delete erases the part chosen only; from the day, digits still
-// start a new date of the month shown.
+// The part chosen with Left or Right is the part typed: digits replace the month or the year and
+// keep the other parts, Delete erases the part chosen only; from the day, which Tab and Shift+Tab
+// both choose, digits start a new date, so that a whole date typed replaces the one shown.
 TEST_F(DatePickerTest, DigitsTypedOverTheMonthOrTheYearChangeThatPartOnly) {
     fecha->SetRange(QDate(1900, 1, 1), QDate(2500, 12, 31));
     using Paso = std::variant<Qt::Key, const char*>;
     const Qt::Key derecha = Qt::Key_Right, izquierda = Qt::Key_Left, abajo = Qt::Key_Down, borrar = Qt::Key_Delete;
     const struct {
         const char* caso;
-        bool desdeAtras;  // the field is entered with Shift+Tab (the year chosen), not Tab (the day)
+        bool desdeAtras;  // the field is entered with Shift+Tab, not Tab
         std::vector<Paso> pasos;
         Qt::Key salida;
         QDate fecha;
@@ -211,8 +212,11 @@ TEST_F(DatePickerTest, DigitsTypedOverTheMonthOrTheYearChangeThatPartOnly) {
         {"month, one digit", false, {derecha, "3"}, Qt::Key_Return, QDate(2026, 3, 14)},
         {"year, four digits", false, {derecha, derecha, "2025"}, Qt::Key_Tab, QDate(2025, 12, 14)},
         {"year, two digits", false, {derecha, derecha, "99"}, Qt::Key_Return, QDate(1999, 12, 14)},
-        {"year after Shift+Tab", true, {"2024"}, Qt::Key_Tab, QDate(2024, 12, 14)},
-        {"month after Shift+Tab and Left", true, {izquierda, "07"}, Qt::Key_Tab, QDate(2026, 7, 14)},
+        {"whole date after Shift+Tab", true, {"15052026"}, Qt::Key_Tab, QDate(2026, 5, 15)},
+        {"whole date with separators after Shift+Tab", true, {"3/2/2025"}, Qt::Key_Return, QDate(2025, 2, 3)},
+        {"month after Shift+Tab and Right", true, {derecha, "11"}, Qt::Key_Tab, QDate(2026, 11, 14)},
+        {"year after Shift+Tab and Right twice", true, {derecha, derecha, "2024"}, Qt::Key_Tab, QDate(2024, 12, 14)},
+        {"Left from the day after Shift+Tab stays on the day", true, {izquierda, "07"}, Qt::Key_Tab, QDate(2026, 12, 7)},
         {"month stepped down, then typed", false, {derecha, abajo, "02"}, Qt::Key_Tab, QDate(2026, 2, 14)},
         {"month erased, then typed", false, {derecha, borrar, "05"}, Qt::Key_Tab, QDate(2026, 5, 14)},
         {"back to the day: a new date", false, {derecha, izquierda, "03"}, Qt::Key_Tab, QDate(2026, 12, 3)},
@@ -222,13 +226,12 @@ TEST_F(DatePickerTest, DigitsTypedOverTheMonthOrTheYearChangeThatPartOnly) {
         SCOPED_TRACE(c.caso);
         env.prompter.clear();
         fecha->SetValue(QDate(2026, 12, 14));
-        if (c.desdeAtras) {
-            siguiente->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(siguiente, Qt::Key_Backtab);
-        } else {
-            fecha->setFocus(Qt::TabFocusReason);
-        }
+        siguiente->setFocus(Qt::TabFocusReason);
+        if (c.desdeAtras) QTest::keyClick(siguiente, Qt::Key_Backtab);
+        else fecha->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), fecha);
+        EXPECT_EQ(fecha->currentSection(), QDateTimeEdit::DaySection);
+        EXPECT_EQ(texto()->selectedText(), "14");
         for (const Paso& paso : c.pasos) {
             if (const auto* tecla = std::get_if<Qt::Key>(&paso)) QTest::keyClick(fecha, *tecla);
             else QTest::keyClicks(fecha, QString::fromLatin1(std::get<const char*>(paso)));
@@ -308,4 +311,67 @@ TEST_F(DatePickerTest, EveryLeaveReadsTheDateAgainBehindARealMessageBox) {
     EXPECT_EQ(avisos, QStringList(3, "QMessageBox"));
     EXPECT_TRUE(modals.unexpected.isEmpty());
     Prompter::setInstance(&env.prompter);
+}
+
+// Alt+Down, Alt+Up and F4 open the calendar, as they open the lists beside the field, whichever
+// part is chosen, and change no date; a date being typed is read first and the calendar opens on
+// it. Only Up and Down change a part.
+TEST_F(DatePickerTest, AltDownAltUpAndF4OpenTheCalendarAndChangeNoDate) {
+    const struct {
+        const char* caso;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        int derechas;  // Right presses before it: the part chosen
+    } casos[] = {
+        {"Alt+Down on the day", Qt::Key_Down, Qt::AltModifier, 0}, {"Alt+Down on the month", Qt::Key_Down, Qt::AltModifier, 1},
+        {"Alt+Up on the year", Qt::Key_Up, Qt::AltModifier, 2},    {"F4 on the day", Qt::Key_F4, Qt::NoModifier, 0},
+        {"F4 on the year", Qt::Key_F4, Qt::NoModifier, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fecha->SetValue(QDate(2026, 12, 14));
+        siguiente->setFocus(Qt::TabFocusReason);
+        fecha->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < c.derechas; ++i) QTest::keyClick(fecha, Qt::Key_Right);
+        ASSERT_FALSE(fecha->CalendarioAbierto());
+        QTest::keyClick(fecha, c.tecla, c.mods);
+        EXPECT_TRUE(fecha->CalendarioAbierto());
+        EXPECT_EQ(fecha->Value(), QDate(2026, 12, 14));
+        EXPECT_EQ(fecha->calendarWidget()->selectedDate(), QDate(2026, 12, 14));
+        // Escape closes the calendar and keeps the date.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(fecha->CalendarioAbierto());
+        EXPECT_EQ(fecha->Value(), QDate(2026, 12, 14));
+        EXPECT_EQ(texto()->text(), "14/12/2026");
+    }
+    // A date typed and not yet read: the calendar opens on it.
+    siguiente->setFocus(Qt::TabFocusReason);
+    fecha->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(fecha, "03/02/2026");
+    QTest::keyClick(fecha, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(fecha->CalendarioAbierto());
+    EXPECT_EQ(fecha->Value(), QDate(2026, 2, 3));
+    EXPECT_EQ(fecha->calendarWidget()->selectedDate(), QDate(2026, 2, 3));
+    // A day chosen in it with the keys is the field's date.
+    QWidget* calendario = QApplication::focusWidget();
+    QTest::keyClick(calendario, Qt::Key_Right);
+    QTest::keyClick(calendario, Qt::Key_Return);
+    EXPECT_FALSE(fecha->CalendarioAbierto());
+    EXPECT_EQ(fecha->Value(), QDate(2026, 2, 4));
+    EXPECT_EQ(pulsado, 0);
+    EXPECT_TRUE(env.prompter.messages().isEmpty());
+}
+
+// The calendar speaks Spanish, its weeks from Monday, whatever the system's language; the field
+// still shows the date in digits.
+TEST_F(DatePickerTest, TheCalendarSpeaksSpanish) {
+    fecha->setFocus(Qt::TabFocusReason);
+    fecha->AbrirCalendario();
+    ASSERT_TRUE(fecha->CalendarioAbierto());
+    EXPECT_EQ(fecha->calendarWidget()->locale().monthName(12), "diciembre");
+    EXPECT_EQ(fecha->calendarWidget()->locale().dayName(1, QLocale::ShortFormat), "lun");
+    EXPECT_EQ(fecha->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    EXPECT_EQ(texto()->text(), "13/12/2026");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(fecha->CalendarioAbierto());
 }

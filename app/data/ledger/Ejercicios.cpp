@@ -43,4 +43,10 @@ void AnotarSiFalta(DbConnection& db, int ejercicio) {
     if (!Existe(db, ejercicio)) anotar(db, ejercicio);
 }
 
+bool CrearSiFalta(DbConnection& db, int ejercicio) {
+    if (Existe(db, ejercicio)) return false;
+    Crear(db, ejercicio);
+    return true;
+}
+
 }  // namespace Ejercicios

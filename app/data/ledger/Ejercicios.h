@@ -22,5 +22,7 @@ QList<qint64> Lista(DbConnection& db);
 void Crear(DbConnection& db, int ejercicio);
 // Adds the year alone when it is not stored yet.
 void AnotarSiFalta(DbConnection& db, int ejercicio);
+// Adds the year as Crear does, budget rows included, when it is not stored yet; true when added.
+bool CrearSiFalta(DbConnection& db, int ejercicio);
 
 }  // namespace Ejercicios

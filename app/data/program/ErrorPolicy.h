@@ -44,14 +44,18 @@ bool EsFalloDeDisco(const VbError& error);
 void AvisarFalloDeDisco(const QString& queNo, const VbError& error);
 
 // Runs a write the user asked for in a window. True when it was stored; false when the disk
-// refused it, after telling the user `queNo` and why: the window keeps what was typed, for the
-// user to try again or to cancel. Any other error passes on.
+// refused it, after telling the user `queNo` and why, or when the user gave it up with Cancelar
+// at another program's lock (the lock's question told why): the window keeps what was typed, for
+// the user to try again or to cancel. Any other error passes on.
 template <typename F>
 bool Guardar(const QString& queNo, F&& escritura) {
     try {
         std::forward<F>(escritura)();
         return true;
+    } catch (const OperacionAbandonada&) {
+        return false;
     } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked) return false;
         if (!EsFalloDeDisco(e)) throw;
         AvisarFalloDeDisco(queNo, e);
         return false;

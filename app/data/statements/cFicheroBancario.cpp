@@ -9,6 +9,7 @@
 #include "RegularFile.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/BDreg.h"
+#include "data/ledger/Ejercicios.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/OrdenEspanol.h"
 
@@ -198,7 +199,12 @@ void cFicheroBancario::Importar(Decisor& decisor, int ejercicioActivo) {
         Decision d = decisor.Decidir(mov, tipoConceptos);
         // An entry the disk refuses is told and offered again as the user left it, to post,
         // skip or stop; what was posted before it stays.
+        // A date moved to a year the household does not keep yet brings that year with it, as
+        // a year created in the year chooser, before the entry is written: an entry never lies
+        // in a year no journal opens. (The year is not in the entry's transaction: the posting
+        // may ask for the sign of a special concept, and no question waits on a held lock.)
         while (d.accion == Decision::Aceptar && !Guardar(QStringLiteral("No se ha podido guardar el apunte."), [&] {
+                   Ejercicios::CrearSiFalta(m_db, d.fecha.year());
                    registro.AnadirApunte(d.fecha, d.concepto, d.descripcion, d.tipo, d.importe,
                                          d.notas + Vb::CrLf + QStringLiteral("(Apunte Importado de Fichero Bancario)-") +
                                              Regional::formatDate(Clock::instance().today()),

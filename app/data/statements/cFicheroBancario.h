@@ -13,7 +13,8 @@
 // Posting (Importar) offers each movement of the active fiscal year to a decider (the movement
 // dialog), which accepts it with the concept and the details the user gave, skips it or stops
 // the import. Each accepted movement is written on its own through BDreg, so what was posted
-// before a stop or a failure stays; one the disk refuses is offered again (Decisor::OtraVez).
+// before a stop or a failure stays; one the disk refuses is offered again (Decisor::OtraVez). A
+// movement whose date the user moved to a year not kept yet adds that year first (Ejercicios).
 
 #include "BankStatement.h"
 #include "Movs.h"

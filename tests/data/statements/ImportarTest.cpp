@@ -105,6 +105,36 @@ TEST_F(ImportarTest, DirectionAndWhatTheUserChanged) {
     EXPECT_EQ(t.prompter.messages(), QStringList{counted(2)});
 }
 
+// An entry whose date the user moved to a year the household does not keep brings that year with
+// it, as the year chooser creates one (with its budget rows of 0), so that its journal lists it; a
+// year kept is left as it is.
+TEST_F(ImportarTest, AnEntryMovedToAYearNotKeptBringsTheYearWithIt) {
+    t.addYear(2023);
+    t.addYear(2024);
+    add(QDate(2024, 3, 1), "-7", "A 2011");
+    add(QDate(2024, 3, 2), "-8", "A 2023");
+    add(QDate(2024, 3, 3), "-9", "OTRA VEZ A 2011");
+    ScriptedDecisor decisor([](const Mov& m, const QString&, int n) {
+        D d = accept(m, "LUZ", "GASTO");
+        d.fecha = n == 2 ? QDate(2023, 11, 30) : QDate(2011, 12, 10);
+        return d;
+    });
+    reader.Importar(decisor, 2024);
+    const QStringList r = rows();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[0].startsWith("2011-12-10|LUZ|LUZ|-7|2011|A 2011"));
+    EXPECT_TRUE(r[1].startsWith("2023-11-30|LUZ|LUZ|-8|2023|A 2023"));
+    EXPECT_TRUE(r[2].startsWith("2011-12-10|LUZ|LUZ|-9|2011|OTRA VEZ A 2011"));
+    QStringList anios;
+    for (const auto& fila : Conexion().Query("SELECT EjercicioEJE FROM EJERCICIOS ORDER BY EjercicioEJE").Rows())
+        anios << fila[0].toString();
+    EXPECT_EQ(anios, (QStringList{"2011", "2023", "2024"}));
+    // Twelve months of 0 for each concept (LUZ, NOMINA and the transfer concept), none for 2023.
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM PRESUPUESTO WHERE EjercicioPRE = 2011 AND ImportePRE = 0").toInt(), 36);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM PRESUPUESTO WHERE EjercicioPRE <> 2011").toInt(), 0);
+    EXPECT_EQ(t.prompter.messages(), QStringList{counted(3)});
+}
+
 TEST_F(ImportarTest, NotesEndInsideTheMarkWhenLong) {
     add(QDate(2024, 3, 1), "-1", QString(240, QLatin1Char('x')));
     ScriptedDecisor decisor([](const Mov& m, const QString&, int) { return accept(m, "LUZ", "GASTO"); });
