@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstdio>
 #include <limits>
 
 namespace Module1 {
@@ -67,8 +68,14 @@ void ComprobarAjustes() {
 bool Main() {
     ProcGuard guard("Module1.Main");
     try {
-        // A second copy of the program leaves at once, without a word.
-        if (!SingleInstance::Acquire()) EndProgram(0);
+        // A second copy of the program leaves at once, saying in one line why: started from a
+        // menu, a silent end looks like a program that never opens.
+        if (!SingleInstance::Acquire()) {
+            const QString texto = SingleInstance::TextoOtraCopia();
+            std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+            Prompter::instance().MsgBox(texto, Vb::OKOnly | Vb::Information);
+            EndProgram(1);
+        }
 
         // An error report that the user agrees to mail goes out through the report sender.
         cErrores::setMailer(&Mod_EnviarMail::EnviarMail);

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -121,13 +122,17 @@ TEST(StartupTest, FirstStartCreatesTheDatabaseAndShowsTheMainWindow) {
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS").toInt(), 1);
 }
 
-TEST(StartupTest, ASecondRunningCopyEndsSilently) {
+// Started from a menu, a copy that ended without a word looked like a program that never opens:
+// it says in one line that Velmora runs already, and which process that is.
+TEST(StartupTest, ASecondRunningCopySaysSoInOneLineAndEnds) {
     Startup s;
     SingleInstance::Release();
     QLockFile other(SingleInstance::LockPath());
     ASSERT_TRUE(other.tryLock(0));
-    EXPECT_EQ(s.runMain(), 0);
-    EXPECT_TRUE(s.prompter.calls.isEmpty());
+    EXPECT_EQ(s.runMain(), 1);
+    EXPECT_EQ(s.prompter.messages(), QStringList{QStringLiteral("Velmora ya está abierto en esta sesión (proceso %1); siga trabajando "
+                                                                "en esa ventana.")
+                                                     .arg(QCoreApplication::applicationPid())});
     EXPECT_FALSE(frmSplash::isLoaded());
     EXPECT_FALSE(frmMain::isLoaded());
     EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));
@@ -136,6 +141,22 @@ TEST(StartupTest, ASecondRunningCopyEndsSilently) {
     other.unlock();
     EXPECT_FALSE(s.runMain());
     EXPECT_TRUE(frmMain::isLoaded());
+}
+
+// A copy killed at the wrong moment left its lock files empty, in the runtime folder and beside
+// the database: they hold nothing, and the next start opens as if they were not there.
+TEST(StartupTest, EmptyLockFilesLeftByAKilledCopyDoNotStopTheStart) {
+    Startup s;
+    s.makeDatabase();
+    SingleInstance::Release();
+    for (const QString& lock : {SingleInstance::LockPath(), s.path(".VMDB2.mdb.lock")}) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << lock.toStdString();
+    }
+    EXPECT_FALSE(s.runMain());
+    EXPECT_TRUE(s.prompter.calls.isEmpty());
+    EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+    EXPECT_TRUE(Conexion().IsOpen());
 }
 
 TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {

@@ -211,6 +211,10 @@ void AbrirConexion() {
             break;
         } catch (const VbError& e) {
             if (e.number() == ErrNum::ProviderError) {
+                // A file that did not open is no database of this copy's: no lock stays beside it,
+                // whether the user then names another or the program ends here.
+                db.Close();
+                SingleInstance::ReleaseDatabase();
                 const QString ruta = PedirRuta(e.description());
                 if (ruta.isEmpty()) {
                     Prompter::instance().MsgBox(QStringLiteral("No se ha introducido una base de datos apropiada.") + Vb::CrLf +

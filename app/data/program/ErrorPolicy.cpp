@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Prompter.h"
+#include "SingleInstance.h"
 #include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,9 @@ void EndProgram(int code) {
     if (endHandler()) endHandler()(code);
     // A normal end closes the database, so that the next start-up finds it as it was left.
     if (code == 0) Conexion().Close();
+    // Whatever the road out, the lock files go with the program.
+    SingleInstance::ReleaseDatabase();
+    SingleInstance::Release();
     std::fflush(nullptr);
     std::_Exit(code);
 }
