@@ -151,8 +151,8 @@ TEST(LockFilesTest, AFileLeftByAKilledCopyNeverKeepsTheNextOneOut) {
     } casos[] = {
         {"empty", QByteArray()},
         {"naming a dead process", QByteArray::number(muerto) + "\nVelmora\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
-        {"naming a live process that holds nothing", QByteArray::number(qint64(::getppid())) + "\nVelmora\n" +
-                                                         QSysInfo::machineHostName().toUtf8() + "\n"},
+        {"naming a live process that holds nothing",
+         QByteArray::number(qint64(::getppid())) + "\nVelmora\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
         {"naming this very process", QByteArray::number(QCoreApplication::applicationPid()) + "\nVelmora\n"},
     };
     for (Clase clase : {Clase::Copia, Clase::Base}) {
@@ -200,11 +200,8 @@ TEST(LockFilesTest, EveryWayOutRemovesTheLockFiles) {
         const char* salida;
         int senal;  // 0: the child leaves by its road once its stdin closes
     } casos[] = {
-        {"returning from main", "volver", 0},
-        {"through EndProgram", "terminar", 0},
-        {"at SIGTERM", "volver", SIGTERM},
-        {"at SIGINT", "volver", SIGINT},
-        {"at SIGHUP", "volver", SIGHUP},
+        {"returning from main", "volver", 0}, {"through EndProgram", "terminar", 0}, {"at SIGTERM", "volver", SIGTERM},
+        {"at SIGINT", "volver", SIGINT},      {"at SIGHUP", "volver", SIGHUP},
     };
     for (Clase clase : {Clase::Copia, Clase::Base}) {
         for (const auto& c : casos) {
