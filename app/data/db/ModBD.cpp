@@ -206,8 +206,16 @@ void AbrirConexion() {
             } else {
                 db.Open(ruta);
             }
-            if (!dada.isEmpty() && dada != RutaBaseDeDatos())
-                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);
+            if (!dada.isEmpty() && dada != RutaBaseDeDatos()) {
+                // The database is open: a settings file the disk will not take costs only the
+                // path's being asked for again at the next start.
+                try {
+                    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);
+                } catch (const VbError& e) {
+                    if (!SettingsStore::IsSaveFailure(e)) throw;
+                    AvisarFalloDeDisco(QString(), e);
+                }
+            }
             break;
         } catch (const VbError& e) {
             if (e.number() == ErrNum::ProviderError) {
