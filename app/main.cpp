@@ -2,6 +2,7 @@
 
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
+#include "data/program/SingleInstance.h"
 #include "mainwindow/Module1Main.h"
 
 #include <QApplication>
@@ -20,5 +21,7 @@ int main(int argc, char* argv[]) {
     const int code = app.exec();
     // Closed normally: the next start-up finds the file as it was left and need not read it whole.
     Conexion().Close();
+    SingleInstance::ReleaseDatabase();
+    SingleInstance::Release();
     return code;
 }

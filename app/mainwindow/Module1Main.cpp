@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstdio>
 #include <limits>
 
 namespace Module1 {
@@ -67,9 +68,16 @@ void ComprobarAjustes() {
 
 bool Main() {
     ProcGuard guard("Module1.Main");
+    bool visible = false;  // the main window is up
     try {
-        // A second copy of the program leaves at once, without a word.
-        if (!SingleInstance::Acquire()) EndProgram(0);
+        // A second copy of the program leaves at once, saying in one line why: started from a
+        // menu, a silent end looks like a program that never opens.
+        if (!SingleInstance::Acquire()) {
+            const QString texto = SingleInstance::TextoOtraCopia();
+            std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+            Prompter::instance().MsgBox(texto, Vb::OKOnly | Vb::Information);
+            EndProgram(1);
+        }
 
         // An error report that the user agrees to mail goes out through the report sender.
         cErrores::setMailer(&Mod_EnviarMail::EnviarMail);
@@ -121,14 +129,33 @@ bool Main() {
 
         frmSplash::Descargar();
         main.show();
-        IntroducirApuntesPeriodicos();
+        visible = true;
+        try {
+            IntroducirApuntesPeriodicos();
+        } catch (const VbError& e) {
+            // Each entry is taken whole or not at all: those the disk refused stay due, and are
+            // offered again at the next start.
+            if (!EsFalloDeDisco(e)) throw;
+            AvisarFalloDeDisco(QStringLiteral("No se han podido anotar los apuntes periódicos pendientes; se le volverán a "
+                                              "ofrecer la próxima vez que inicie Velmora."),
+                               e);
+        }
         if (SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("Recordatorio"), QStringLiteral("0"))).value_or(0) == 0)
             RecordatorioDeActualizacion();
         return true;
     } catch (const OperacionAbandonada&) {
-        // Another program held the database and the user gave up: start-up cannot go on.
+        // Another program held the database and the user gave up, or the disk refused a write and
+        // the user has been told: before the main window, start-up cannot go on; after it, the
+        // program goes on with what it holds.
+        if (visible) return true;
         terminar(1);
     } catch (const VbError& e) {
+        // Once the main window is up, a disk that refuses a write leaves the program working on
+        // what it could read.
+        if (visible && EsFalloDeDisco(e)) {
+            AvisarFalloDeDisco(QString(), e);
+            return true;
+        }
         TratarErrorArranque(e);
     } catch (const std::exception& e) {
         frmSplash::Descargar();
@@ -140,6 +167,15 @@ void TratarErrorArranque(const VbError& error) {
     // Another program held the database and the user gave up: start-up cannot go on.
     if (error.number() == ErrNum::DatabaseLocked) terminar(1);
     frmSplash::Descargar();
+    // A disk that refuses what start-up has to write (a new fiscal year, the settings' new
+    // layout) ends it as a fatal error does: with the disk's reason, never with a report of a
+    // fault the program does not have.
+    if (EsFalloDeDisco(error)) {
+        Prompter::instance().MsgBox(
+            error.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("Este error es fatal. Se abandona la aplicación"),
+            Vb::OKOnly | Vb::Critical, QStringLiteral("Error Fatal"));
+        EndProgram(1);
+    }
     // Only a failure of start-up's own steps gets the fatal message; the procedures it calls
     // report theirs through the error service, as they do whoever calls them.
     const bool propio = !error.stack().isEmpty() && error.stack().last() == QLatin1String("Module1.Main");

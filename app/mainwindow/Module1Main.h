@@ -11,9 +11,9 @@ namespace Module1 {
 // paths that end the program (a second running copy, a cancelled login, a fatal error) end it
 // through EndProgram().
 bool Main();
-// Main's own error handler: a database failure raised by Main itself ends the program with the
-// "Error Fatal" message; anything else is reported through the error service. Either way the
-// program ends.
+// Main's own error handler: a database failure raised by Main itself, or a write the disk refused,
+// ends the program with the "Error Fatal" message; anything else is reported through the error
+// service. Either way the program ends.
 [[noreturn]] void TratarErrorArranque(const VbError& error);
 
 // ---- Fiscal year ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "SalidaImpresora.h"
 
+#include "WholeFile.h"
 #include "data/program/DialogoArchivo.h"
 
 #include <QDialogButtonBox>
@@ -8,7 +9,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace SalidaImpresora {
 
@@ -82,10 +82,9 @@ bool EscribirPdf(const QString& ruta, const QPageLayout& pagina, int puntosPorPu
                  QString* error) {
     if (error) error->clear();
     if (!DialogoArchivo::PuedeGuardarPdf(ruta)) return false;
-    // A temporary file beside the target, renamed over it by commit() once the document is whole;
-    // never the target itself when no temporary file can be made there.
-    QSaveFile archivo(ruta);
-    archivo.setDirectWriteFallback(false);
+    // A temporary file beside the target, put in its place once the document is whole and on the
+    // disk; never the target itself when no temporary file can be made there.
+    WholeFile archivo(ruta);
     bool hecho = archivo.open(QIODevice::WriteOnly);
     if (hecho) {
         {
@@ -96,10 +95,15 @@ bool EscribirPdf(const QString& ruta, const QPageLayout& pagina, int puntosPorPu
             escritor.setPageLayout(pagina);
             hecho = pintar(escritor);
         }
-        hecho = hecho && archivo.error() == QFileDevice::NoError && archivo.commit();
-        if (!hecho) archivo.cancelWriting();
+        hecho = hecho && archivo.commit();
+        if (!hecho) archivo.cancel();
     }
-    if (!hecho && error) *error = QStringLiteral("No se ha podido escribir el archivo ") + ruta + QLatin1Char('.');
+    if (!hecho && error) {
+        *error = QStringLiteral("No se ha podido escribir el archivo ") + ruta;
+        // What the disk said, when it said something: "disco lleno", "disco de solo lectura".
+        if (archivo.systemError()) *error += QStringLiteral(": ") + archivo.reason();
+        *error += QLatin1Char('.');
+    }
     return hecho;
 }
 

@@ -7,7 +7,8 @@
 //   one of the program's own files, however named, never a folder, pipe, device or socket) before
 //   anything opens it; a refusal is told to the user with the reason.
 // - The document is written to a temporary file beside its target and put in the target's place
-//   only once whole, so a write that fails half-way leaves an older file as it was.
+//   only once whole and on the disk (WholeFile), so a write that fails half-way, or a full or
+//   read-only disk, leaves an older file as it was, and the message names the cause.
 // - The print dialog offers its output file in the folder of the last PDF (else the home folder),
 //   never in the program folder, and refuses a file the program must not write before Qt's own
 //   dialog opens it or asks about replacing it: the dialog stays up for another name.

@@ -452,7 +452,8 @@ TEST_F(ChartsTest, PrintingWithNoPrinterOffersAPdfFile) {
     prompter.answer(Vb::Yes);
     prompter.answerText(dir.filePath("no/existe/grafico.pdf"));
     w.TBMoveBt_ButtonClick("Imprimir");
-    EXPECT_EQ(prompter.messages().value(1), "No se ha podido escribir el archivo " + dir.filePath("no/existe/grafico.pdf") + ".");
+    EXPECT_EQ(prompter.messages().value(1),
+              "No se ha podido escribir el archivo " + dir.filePath("no/existe/grafico.pdf") + ": la carpeta no existe.");
 }
 
 // The chart is never written over the database, whoever names the file.

@@ -1,11 +1,13 @@
 // Start-up driven end to end with scripted answers: the single running copy, the login, the
 // fiscal year, the due periodic entries and the ways start-up ends the program.
 
+#include "DiscoQueFalla.h"
 #include "ModalDriver.h"
 #include "NotAFile.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
+#include "TextosDisco.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -121,13 +125,17 @@ TEST(StartupTest, FirstStartCreatesTheDatabaseAndShowsTheMainWindow) {
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS").toInt(), 1);
 }
 
-TEST(StartupTest, ASecondRunningCopyEndsSilently) {
+// Started from a menu, a copy that ended without a word looked like a program that never opens:
+// it says in one line that Velmora runs already, and which process that is.
+TEST(StartupTest, ASecondRunningCopySaysSoInOneLineAndEnds) {
     Startup s;
     SingleInstance::Release();
     QLockFile other(SingleInstance::LockPath());
     ASSERT_TRUE(other.tryLock(0));
-    EXPECT_EQ(s.runMain(), 0);
-    EXPECT_TRUE(s.prompter.calls.isEmpty());
+    EXPECT_EQ(s.runMain(), 1);
+    EXPECT_EQ(s.prompter.messages(), QStringList{QStringLiteral("Velmora ya está abierto en esta sesión (proceso %1); siga trabajando "
+                                                                "en esa ventana.")
+                                                     .arg(QCoreApplication::applicationPid())});
     EXPECT_FALSE(frmSplash::isLoaded());
     EXPECT_FALSE(frmMain::isLoaded());
     EXPECT_FALSE(QFile::exists(s.path("VMDB2.mdb")));
@@ -136,6 +144,22 @@ TEST(StartupTest, ASecondRunningCopyEndsSilently) {
     other.unlock();
     EXPECT_FALSE(s.runMain());
     EXPECT_TRUE(frmMain::isLoaded());
+}
+
+// A copy killed at the wrong moment left its lock files empty, in the runtime folder and beside
+// the database: they hold nothing, and the next start opens as if they were not there.
+TEST(StartupTest, EmptyLockFilesLeftByAKilledCopyDoNotStopTheStart) {
+    Startup s;
+    s.makeDatabase();
+    SingleInstance::Release();
+    for (const QString& lock : {SingleInstance::LockPath(), s.path(".VMDB2.mdb.lock")}) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << lock.toStdString();
+    }
+    EXPECT_FALSE(s.runMain());
+    EXPECT_TRUE(s.prompter.calls.isEmpty());
+    EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+    EXPECT_TRUE(Conexion().IsOpen());
 }
 
 TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
@@ -261,6 +285,62 @@ TEST(StartupTest, DuePeriodicEntriesAreOfferedOnceTheMainWindowShows) {
     EXPECT_EQ(mainVisible, (QList<bool>{true, true}));
     EXPECT_EQ(Conexion().Scalar("SELECT FechaAPU FROM APUNTES").toString(), QStringLiteral("2024-03-01"));
     EXPECT_EQ(Conexion().Scalar("SELECT FechaAPP FROM APUPER").toString(), QStringLiteral("2024-06-01"));
+}
+
+// A disk that refuses what start-up has to write ends nothing by an uncaught exception. Once the
+// main window is up (a due periodic entry answered Sí), the user reads why and the program goes on
+// with what it holds, the entry still due for the next start; before it (a new year to note),
+// start-up ends as a fatal error ends, with the disk's reason.
+TEST(StartupTest, ADiskThatRefusesWhatStartUpWritesIsToldAndEndsNothingByAccident) {
+    const struct {
+        const char* name;
+        bool anioAnotado;  // the current year is in the database already
+        int error;
+        qint32 numero;
+    } cases[] = {
+        {"a due periodic entry, full disk", true, ENOSPC, ErrNum::DatabaseFull},
+        {"a due periodic entry, failing disk", true, EIO, ErrNum::DatabaseDiskError},
+        {"a new year, full disk", false, ENOSPC, ErrNum::DatabaseFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Startup s;
+        s.makeDatabase([&](DbConnection& db) {
+            if (c.anioAnotado) db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (2024)");
+            db.Execute(
+                "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+                "VALUES ('2024-03-01', 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+                {QVariant::fromValue(M("-500"))});
+        });
+        s.prompter.answer(Vb::Yes);
+        std::optional<int> fin;
+        {
+            DiscoQueFalla disco(s.programFolder(), 0, c.error);
+            fin = s.runMain();
+        }
+        const QString texto = TextoDiscoEsperado(c.numero, s.path("VMDB2.mdb"));
+        const QStringList mensajes = s.prompter.messages();
+        if (c.anioAnotado) {
+            EXPECT_FALSE(fin);
+            EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+            ASSERT_EQ(mensajes.size(), 2);
+            EXPECT_TRUE(mensajes[0].startsWith("¿Desea importar a la Base de datos el siguiente apunte?"));
+            EXPECT_EQ(mensajes[1],
+                      "No se han podido anotar los apuntes periódicos pendientes; se le volverán a ofrecer la próxima vez "
+                      "que inicie Velmora.\r\n\r\n" +
+                          texto);
+            // Nothing of it was stored: it is still due, and the program reads on.
+            EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
+            EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER").toInt(), 1);
+        } else {
+            EXPECT_EQ(fin, 1);
+            ASSERT_EQ(s.prompter.calls.size(), 1);
+            EXPECT_EQ(s.prompter.calls[0].prompt, texto + "\r\n\r\nEste error es fatal. Se abandona la aplicación");
+            EXPECT_EQ(s.prompter.calls[0].title, QStringLiteral("Error Fatal"));
+            EXPECT_FALSE(frmSplash::isLoaded());
+        }
+        EXPECT_TRUE(QDir(s.programFolder()).entryList({"ErrLog_*"}, QDir::Files).isEmpty()) << "an error was reported";
+    }
 }
 
 TEST(StartupTest, MainsOwnDatabaseFailureIsFatalAndOthersAreReported) {

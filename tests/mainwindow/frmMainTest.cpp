@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
 
 #include "CMyItemData.h"
+#include "DiscoQueFalla.h"
 #include "ImageList.h"
+#include "SettingsStore.h"
 #include "cMenuIco.h"
 #include "data/program/ErrorPolicy.h"
 #include "journal/FrmApuntes.h"
@@ -10,12 +12,16 @@
 #include "widgets/MenuIcons.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
+
+#include <cerrno>
 
 namespace {
 QAction* item(const char* name) { return frmMain::instance().findChild<QAction*>(QLatin1String(name)); }
@@ -392,4 +398,37 @@ TEST_F(MainWindowTest, MasterDataCommandsFollowTheirInstancePolicies) {
     EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
     frmMain::unload();  // closing the main window closes them all
     EXPECT_EQ(open("FrmCuentas2") + open("FrmConceptos2") + open("FrmUsuarios3"), 0);
+}
+
+// The journal and the main window save where they stood when they close. A settings file the disk
+// will not take ends nothing: each window says, in Spanish, that the settings could not be saved
+// and why, the older file stays whole, the program goes on, and no error log is written.
+TEST_F(MainWindowTest, ASettingsSaveTheDiskRefusesIsToldAndTheProgramGoesOn) {
+    db->addAccount("CAJA");
+    db->addConcept("LUZ", "GASTO");
+    db->session.setEjercicioActivo(2024);
+    Module1::FormatosMonedas();
+    frmMain& w = frmMain::instance();
+    w.show();
+    item("MnuVerApuntes")->trigger();
+    ASSERT_TRUE(FrmApuntes::isLoaded());
+    setSetting("Usuarios", QStringLiteral("1"));
+    const QString ini = SettingsStore::fileFor("Velmora");
+    QFile antes(ini);
+    ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+    const QByteArray ajustes = antes.readAll();
+    db->prompter.clear();
+    {
+        DiscoQueFalla disco(db->settingsFolder(), 0, ENOSPC);
+        FrmApuntes::instance().close();
+        w.close();
+        EXPECT_GT(disco.rechazos(), 0);
+    }
+    const QString aviso = "No se ha podido guardar la configuración en el archivo " + ini +
+                          ": disco lleno.\r\n\r\nEl archivo conserva la configuración anterior.";
+    EXPECT_EQ(db->prompter.messages(), QStringList({aviso, aviso}));
+    QFile despues(ini);
+    ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(despues.readAll() == ajustes) << "the settings file changed";
+    EXPECT_TRUE(QDir(db->programFolder()).entryList({"ErrLog_*"}, QDir::Files).isEmpty());
 }

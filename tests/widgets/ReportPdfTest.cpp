@@ -142,5 +142,5 @@ TEST(ReportPdfTest, AnUnwritablePathIsReported) {
         ReportModel::Compose(RptLstApu(), ReportData({"FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU"}), kPrinted);
     QString error;
     EXPECT_FALSE(ReportPainter::WritePdf(m, "/nonexistent-folder/x.pdf", &error));
-    EXPECT_EQ(error, "No se ha podido escribir el archivo /nonexistent-folder/x.pdf.");
+    EXPECT_EQ(error, "No se ha podido escribir el archivo /nonexistent-folder/x.pdf: la carpeta no existe.");
 }

@@ -4,6 +4,7 @@
 
 #include "CarpetasDePrueba.h"
 #include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "DispositivoFingido.h"
 #include "ListadoDePrueba.h"
 #include "ModalDriver.h"
@@ -30,6 +31,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -181,6 +184,48 @@ TEST(SalidaImpresoraTest, AFailedWriteKeepsTheOlderPdf) {
 // The real print dialog, from the report window's "Imprimir": the output file it offers lies in the
 // folder of the last PDF, not the program folder, and the database's names are refused as the user
 // presses "Imprimir", before Qt opens the file or asks about replacing it; the dialog stays up.
+// A disk that fills (or fails) while a PDF is written, at its first byte or in its last few
+// kilobytes, keeps the older PDF of that name byte for byte and leaves nothing beside it; the
+// message names the file and the cause. (Qt's own save file renamed a PDF cut short over the
+// older one when its last flush found the disk full, and nothing was said.)
+TEST(SalidaImpresoraTest, APdfTheDiskRefusesKeepsTheOlderOneAndSaysWhy) {
+    TestEnvironment env;
+    QTemporaryDir dir, aparte;
+    const QString pdf = dir.filePath("informe.pdf");
+    ASSERT_TRUE(SalidaImpresora::EscribirPdf(pdf, kA4, 300, "x", paginas(2)));
+    const QByteArray primero = ReadWholeFile(pdf);
+    // How long the new document is, written where the disk has room.
+    ASSERT_TRUE(SalidaImpresora::EscribirPdf(aparte.filePath("nuevo.pdf"), kA4, 300, "x", paginas(40)));
+    const long long largo = ReadWholeFile(aparte.filePath("nuevo.pdf")).size();
+    ASSERT_GT(largo, 4000);
+    const struct {
+        const char* name;
+        int error;
+        long long permitidos;
+        const char* causa;
+    } cases[] = {
+        {"full at its first byte", ENOSPC, 0, "disco lleno"},
+        {"full half-way", ENOSPC, largo / 2, "disco lleno"},
+        {"full in its last kilobytes", ENOSPC, largo - 1500, "disco lleno"},
+        {"full at its last byte", ENOSPC, largo - 1, "disco lleno"},
+        {"read-only", EROFS, 0, "disco de solo lectura"},
+        {"failing", EIO, largo / 2, "error de lectura o escritura del disco"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        {
+            DiscoQueFalla disco(dir.path(), c.permitidos, c.error);
+            EXPECT_FALSE(SalidaImpresora::EscribirPdf(pdf, kA4, 300, "x", paginas(40), &error));
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        EXPECT_EQ(error, "No se ha podido escribir el archivo " + pdf + ": " + c.causa + ".");
+        EXPECT_TRUE(ReadWholeFile(pdf) == primero) << "the older PDF changed";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"informe.pdf"});
+    }
+    EXPECT_TRUE(env.prompter.messages().isEmpty());
+}
+
 TEST(SalidaImpresoraTest, ThePrintDialogRefusesTheDatabaseAsItsOutputFile) {
     TestDatabase t;
     t.addAccount("CAJA");

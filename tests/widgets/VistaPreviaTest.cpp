@@ -109,7 +109,10 @@ TEST(VistaPreviaTest, SavesAsPdfWhereTheUserSays) {
         {"extension added onto an existing file, replaced", dir.filePath("listado"), dir.filePath("listado.pdf"), {reemplazar}, Vb::Yes},
         {"extension kept", dir.filePath("otro.PDF"), dir.filePath("otro.PDF"), {}},
         {"cancelled", "", "", {}},
-        {"unwritable folder", "/nonexistent-folder/x.pdf", "", {"No se ha podido escribir el archivo /nonexistent-folder/x.pdf."}},
+        {"unwritable folder",
+         "/nonexistent-folder/x.pdf",
+         "",
+         {"No se ha podido escribir el archivo /nonexistent-folder/x.pdf: la carpeta no existe."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

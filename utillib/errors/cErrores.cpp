@@ -68,17 +68,11 @@ void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint3
         if (CrearLog) {
             // A log that cannot be written must not hide the error itself: the user is still told,
             // with the reason, and may still mail the report. Only a regular file is opened: a FIFO
-            // of the log's name would hold the program here for good.
-            const QString ruta = logFilePath(today);
-            QFile log;
-            QString motivo;
+            // of the log's name would hold the program here for good. A report the disk refuses
+            // leaves the day's log as it was, and no empty log where there was none.
             // The report may carry what the user typed: the log is readable by its owner only.
-            if (!RegularFile::openForAppend(log, ruta, motivo)) {
-                sinRegistro = motivo;
-            } else if (log.write((report + kCrLf).toUtf8()) < 0 || !log.flush()) {
-                sinRegistro = log.errorString();
-            }
-            if (!sinRegistro.isEmpty()) {
+            const QString ruta = logFilePath(today);
+            if (!RegularFile::append(ruta, (report + kCrLf).toUtf8(), sinRegistro)) {
                 sinRegistro = QStringLiteral("No se ha escrito el registro de errores ") + QDir::toNativeSeparators(ruta) +
                               QStringLiteral(": ") + sinRegistro + QLatin1Char('.');
                 qWarning("%s", qPrintable(sinRegistro));

@@ -4,10 +4,10 @@
 #include "Prompter.h"
 #include "UtilQRZ.h"
 #include "VbError.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -116,10 +116,11 @@ QByteArray cVcard::Texto(const QString& FormatoVersion) const {
 
 void cVcard::Guardar(const QString& Ruta, const QString& FormatoVersion) const {
     const QByteArray texto = Texto(FormatoVersion);
-    QSaveFile file(Ruta);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const bool carpeta = QFileInfo(Ruta).absoluteDir().exists();
-        throw VbError(carpeta ? ErrNum::PathFileAccess : ErrNum::PathNotFound);
-    }
-    if (file.write(texto) != texto.size() || !file.commit()) throw VbError(ErrNum::PathFileAccess);
+    WholeFile file(Ruta);
+    const bool escrito = file.open(QIODevice::WriteOnly) && file.write(texto) == texto.size() && file.commit();
+    if (escrito) return;
+    const bool carpeta = QFileInfo(Ruta).absoluteDir().exists();
+    throw VbError(carpeta ? ErrNum::PathFileAccess : ErrNum::PathNotFound, QStringLiteral("No se ha podido escribir el archivo ") +
+                                                                               QDir::toNativeSeparators(Ruta) + QStringLiteral(": ") +
+                                                                               file.reason() + QLatin1Char('.'));
 }

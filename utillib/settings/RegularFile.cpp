@@ -22,20 +22,15 @@ QString kindReason(mode_t mode) {
     return QStringLiteral("no es un archivo normal");
 }
 
-QString errnoReason(int error, bool writing) {
+QString readReason(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return writing ? QStringLiteral("no hay permiso para escribir en él") : QStringLiteral("no hay permiso para leerlo");
+            return QStringLiteral("no hay permiso para leerlo");
         case ELOOP:
             return QStringLiteral("es un enlace que no lleva a ningún archivo");
-        case EROFS:
-            return QStringLiteral("está en un disco de solo lectura");
-        case ENOSPC:
-            return QStringLiteral("no queda espacio en el disco");
         default:
-            return (writing ? QStringLiteral("no se ha podido escribir (") : QStringLiteral("no se ha podido leer (")) +
-                   QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
+            return QStringLiteral("no se ha podido leer (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
     }
 }
 
@@ -80,16 +75,16 @@ int openRegular(const QByteArray& native, struct stat& st, Contents& out) {
     };
     if (::stat(native.constData(), &st) != 0) {
         const int error = errno;
-        return missing(error) ? refuse(Status::Missing, QString()) : refuse(Status::Failed, errnoReason(error, false));
+        return missing(error) ? refuse(Status::Missing, QString()) : refuse(Status::Failed, readReason(error));
     }
     if (!S_ISREG(st.st_mode)) return refuse(Status::NotRegular, kindReason(st.st_mode));
     // O_NONBLOCK: a FIFO put in its place since cannot hold the open.
     Fd f{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (f.fd < 0) {
         const int error = errno;
-        return missing(error) ? refuse(Status::Missing, QString()) : refuse(Status::Failed, errnoReason(error, false));
+        return missing(error) ? refuse(Status::Missing, QString()) : refuse(Status::Failed, readReason(error));
     }
-    if (::fstat(f.fd, &st) != 0) return refuse(Status::Failed, errnoReason(errno, false));
+    if (::fstat(f.fd, &st) != 0) return refuse(Status::Failed, readReason(errno));
     if (!S_ISREG(st.st_mode)) return refuse(Status::NotRegular, kindReason(st.st_mode));
     return f.release();
 }
@@ -128,7 +123,7 @@ Contents read(const QString& path, qint64 maxBytes) {
         const ssize_t n = ::read(f.fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return refuse(Status::Failed, errnoReason(errno, false));
+            return refuse(Status::Failed, readReason(errno));
         }
         if (n == 0) break;
         filled += n;
@@ -152,7 +147,7 @@ Contents readStart(const QString& path, qint64 bytes) {
         if (n < 0) {
             if (errno == EINTR) continue;
             out.status = Status::Failed;
-            out.reason = errnoReason(errno, false);
+            out.reason = readReason(errno);
             return out;
         }
         if (n == 0) break;
@@ -164,31 +159,85 @@ Contents readStart(const QString& path, qint64 bytes) {
     return out;
 }
 
-bool openForAppend(QFile& file, const QString& path, QString& reason) {
+bool append(const QString& path, const QByteArray& bytes, QString& reason) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
         reason = kindReason(st.st_mode);
         return false;
     }
-    Fd f{::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR)};
+    // Made here, or there already: a refused write removes only a file it made.
+    const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    bool made = true;
+    Fd f{::open(native.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR)};
+    if (f.fd < 0 && errno == EEXIST) {
+        made = false;
+        f.fd = ::open(native.constData(), flags);
+    }
     if (f.fd < 0) {
-        reason = errnoReason(errno, true);
+        reason = writeReason(errno);
         return false;
     }
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         reason = kindReason(st.st_mode);
         return false;
     }
+    const off_t before = st.st_size;
     // Back to blocking writes: a regular file never waits, and a short write must not pass for one.
-    const int flags = ::fcntl(f.fd, F_GETFL);
-    if (flags >= 0) ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(f.fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        reason = file.errorString();
+    const int current = ::fcntl(f.fd, F_GETFL);
+    if (current >= 0) ::fcntl(f.fd, F_SETFL, current & ~O_NONBLOCK);
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(f.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += qsizetype(n);
+    }
+    if (!error && ::fdatasync(f.fd) != 0) error = errno;
+    if (error) {
+        if (made) ::unlink(native.constData());
+        else [[maybe_unused]] const int kept = ::ftruncate(f.fd, before);
+        reason = writeReason(error);
         return false;
     }
-    f.release();
+    if (::close(f.release()) != 0) {
+        reason = writeReason(errno);
+        return false;
+    }
     return true;
+}
+
+QString writeReason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return QStringLiteral("disco lleno");
+        case EDQUOT:
+            return QStringLiteral("cuota de disco agotada");
+        case EROFS:
+            return QStringLiteral("disco de solo lectura");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("sin permiso de escritura");
+        case EIO:
+            return QStringLiteral("error de lectura o escritura del disco");
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("la carpeta no existe");
+        case EISDIR:
+            return QStringLiteral("es una carpeta");
+        case ENXIO:
+        case ENODEV:
+            return QStringLiteral("no es un archivo normal");
+        case EFBIG:
+            return QStringLiteral("archivo demasiado grande para el disco");
+        case ELOOP:
+            return QStringLiteral("un enlace que no lleva a ningún archivo");
+        default:
+            return QStringLiteral("error %1 del sistema").arg(error);
+    }
 }
 
 }  // namespace RegularFile

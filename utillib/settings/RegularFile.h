@@ -11,8 +11,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QFile;
-
 namespace RegularFile {
 
 enum class Status {
@@ -43,9 +41,15 @@ Contents read(const QString& path, qint64 maxBytes);
 // file, however large; refused as read() refuses, but for its size.
 Contents readStart(const QString& path, qint64 bytes);
 
-// Opens `path` in `file` for appending, creating it readable and writable by its owner only when it
-// is missing. Only a regular file is opened; otherwise false with the reason in `reason`.
-bool openForAppend(QFile& file, const QString& path, QString& reason);
+// Appends `bytes` to the regular file at `path`, creating it readable and writable by its owner
+// only when it is missing, whole or not at all: what a write the disk refused part-way put down is
+// taken back, and a file this call made is removed. Only a regular file is written; otherwise, and
+// when the disk refuses, false with the reason in `reason`.
+bool append(const QString& path, const QByteArray& bytes, QString& reason);
+
+// Why a write failed, in Spanish, for the system's error code: "disco lleno", "disco de solo
+// lectura", "sin permiso de escritura"...
+QString writeReason(int error);
 
 // A size as the messages give it: "512 bytes", "64 KB", "54,2 MB".
 QString sizeText(qint64 bytes);

@@ -2,11 +2,11 @@
 
 #include "RegularFile.h"
 #include "VbError.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -61,6 +61,9 @@ QString normalise(const QString& section) {
 
 bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// What a save the disk refused says it came from.
+const QString kSaveSource = QStringLiteral("utilQRZ.SettingsStore");
+
 // What a settings file may hold: a household's settings take a few kilobytes.
 constexpr qint64 kMaxBytes = SettingsStore::MaxFileBytes;
 
@@ -104,16 +107,12 @@ public:
     }
 
     // The file holds the users' password hashes: it is readable and writable by its owner only.
-    // A folder or file that cannot be written is reported with the file's name.
+    // It is written whole or not at all: a disk that refuses any part of it leaves the older file
+    // as it was, and the error names the file and the reason.
     void save() {
         const QString carpeta = QFileInfo(m_path).absolutePath();
         if (!QDir().mkpath(carpeta))
-            throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede grabar la configuración en el archivo ") +
-                                                      QDir::toNativeSeparators(m_path) + QStringLiteral(": no se puede crear la carpeta ") +
-                                                      QDir::toNativeSeparators(carpeta) + QLatin1Char('.'));
-        QSaveFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly)) throw cannotWrite(f);
-        if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) throw cannotWrite(f);
+            throw SettingsStore::SaveFailure(m_path, QStringLiteral("no se puede crear la carpeta ") + QDir::toNativeSeparators(carpeta));
         QByteArray out;
         for (const Section& s : sections) {
             if (s.values.isEmpty() && hasChildren(s.name)) continue;
@@ -121,8 +120,10 @@ public:
             for (const auto& kv : s.values) out += escape(kv.first, true).toUtf8() + '=' + escape(kv.second, false).toUtf8() + '\n';
             out += '\n';
         }
-        if (f.write(out) != out.size()) throw cannotWrite(f);
-        if (!f.commit()) throw cannotWrite(f);
+        WholeFile f(m_path);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+            throw SettingsStore::SaveFailure(m_path, f.reason());
     }
 
     bool hasChildren(const QString& name) const { return m_parents.contains(fold(normalise(name))); }
@@ -141,11 +142,6 @@ private:
             m_parents.insert(parent);
         }
         if (!m_prefixes.contains(fold(name))) m_prefixes.insert(fold(name), name);
-    }
-
-    VbError cannotWrite(const QSaveFile& f) const {
-        return VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede grabar la configuración en el archivo ") +
-                                                   QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + f.errorString());
     }
 
     void load() {
@@ -182,6 +178,14 @@ qsizetype keyIndex(const Section& s, const QString& key) {
 }
 
 }  // namespace
+
+VbError SettingsStore::SaveFailure(const QString& path, const QString& reason) {
+    return VbError(ErrNum::PathFileAccess, QStringLiteral("No se ha podido guardar la configuración en el archivo ") +
+                                               QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + QLatin1Char('.'))
+        .setSource(kSaveSource);
+}
+
+bool SettingsStore::IsSaveFailure(const VbError& error) { return error.source() == kSaveSource; }
 
 QString SettingsStore::folder() {
     if (!folderOverride().isEmpty()) return folderOverride();

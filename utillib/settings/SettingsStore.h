@@ -8,6 +8,8 @@
 // any other (a FIFO, a device, a huge file) makes every operation on that application's settings
 // raise error 75 with the file's name and the reason, and leaves the file as it is.
 
+#include "VbError.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -32,6 +34,12 @@ public:
     static bool SectionExists(const QString& app, const QString& section);
     // Names of the sections directly nested under `parent` ("" for the top level), as written.
     static QStringList ChildSections(const QString& app, const QString& parent = QString());
+
+    // A save the disk or the folder refused (full, read-only, no right to write there) raises
+    // this error: 75, naming the file and the reason, with the older file left as it was. The
+    // program tells it and goes on (IsSaveFailure recognises it).
+    static VbError SaveFailure(const QString& path, const QString& reason);
+    static bool IsSaveFailure(const VbError& error);
 
     // The folder that holds the files: ~/.config/Velmora by default; tests set their own.
     static QString folder();

@@ -1,12 +1,12 @@
 #include "UnzipSteps.h"
 
 #include "LibzipArchive.h"
+#include "WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 namespace UnzipSteps {
@@ -103,15 +103,19 @@ Problem Copy(const ZipEntry& e, const Reader& read, QIODevice* out, const QStrin
 Problem WriteEntry(const ZipEntry& e, const Reader& read, const QDir& target, const QString& relative, bool writing, bool keepFolders) {
     const QString destination = target.filePath(relative);
     if (!writing) return Copy(e, read, nullptr, destination);
-    QSaveFile out(destination);
-    out.setDirectWriteFallback(false);
+    // Whole or not at all: written, flushed and synced under a temporary name, then renamed.
+    WholeFile out(destination);
+    const auto disco = [&] {
+        return Problem{UnzipEngine::PK_DISK, destination + QStringLiteral(": ") + LibzipSystemText(out.systemError())};
+    };
     if (keepFolders) target.mkpath(QFileInfo(relative).path());
-    if (!out.open(QIODevice::WriteOnly)) return {UnzipEngine::PK_DISK, destination + QStringLiteral(": ") + out.errorString()};
+    if (!out.open(QIODevice::WriteOnly)) return disco();
     if (Problem copied = Copy(e, read, &out, destination)) {
-        out.cancelWriting();
-        return copied;
+        const bool escritura = out.systemError() != 0;
+        out.cancel();
+        return escritura ? disco() : copied;
     }
-    if (!out.commit()) return {UnzipEngine::PK_DISK, destination + QStringLiteral(": ") + out.errorString()};
+    if (!out.commit()) return disco();
     setModified(destination, e.modified);
     return {};
 }

@@ -229,11 +229,23 @@ void AbrirConexion() {
                     throw VbError(e.number(), MotivoEnDialogo(db, ruta, e));
                 }
             }
-            if (!dada.isEmpty() && dada != RutaBaseDeDatos())
-                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);
+            if (!dada.isEmpty() && dada != RutaBaseDeDatos()) {
+                // The database is open: a settings file the disk will not take costs only the
+                // path's being asked for again at the next start.
+                try {
+                    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);
+                } catch (const VbError& e) {
+                    if (!SettingsStore::IsSaveFailure(e)) throw;
+                    AvisarFalloDeDisco(QString(), e);
+                }
+            }
             break;
         } catch (const VbError& e) {
             if (e.number() == ErrNum::ProviderError) {
+                // A file that did not open is no database of this copy's: no lock stays beside it,
+                // whether the user then names another or the program ends here.
+                db.Close();
+                SingleInstance::ReleaseDatabase();
                 const QString ruta = PedirRuta(e.description());
                 if (ruta.isEmpty()) {
                     Prompter::instance().MsgBox(QStringLiteral("No se ha introducido una base de datos apropiada.") + Vb::CrLf +

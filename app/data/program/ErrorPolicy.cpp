@@ -2,6 +2,8 @@
 
 #include "AppInfo.h"
 #include "Prompter.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
 #include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
@@ -44,16 +46,28 @@ void EndProgram(int code) {
     if (endHandler()) endHandler()(code);
     // A normal end closes the database, so that the next start-up finds it as it was left.
     if (code == 0) Conexion().Close();
+    // Whatever the road out, the lock files go with the program.
+    SingleInstance::ReleaseDatabase();
+    SingleInstance::Release();
     std::fflush(nullptr);
     std::_Exit(code);
 }
 
 bool EsFalloDeDisco(const VbError& error) {
     const qint32 n = error.number();
-    return n == ErrNum::DatabaseFull || n == ErrNum::DatabaseReadOnly || n == ErrNum::DatabaseDiskError;
+    return n == ErrNum::DatabaseFull || n == ErrNum::DatabaseReadOnly || n == ErrNum::DatabaseDiskError ||
+           SettingsStore::IsSaveFailure(error);
 }
 
 void AvisarFalloDeDisco(const QString& queNo, const VbError& error) {
+    // The settings' own text names the file and the reason; what the user needs to know besides is
+    // that the older settings stand. The program goes on (or ends, when it was ending).
+    if (queNo.isEmpty() && SettingsStore::IsSaveFailure(error)) {
+        Prompter::instance().MsgBox(
+            error.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("El archivo conserva la configuración anterior."),
+            Vb::OKOnly | Vb::Exclamation);
+        return;
+    }
     const QString titular = queNo.isEmpty() ? QStringLiteral("No se ha podido completar la operación.") : queNo;
     Prompter::instance().MsgBox(titular + Vb::CrLf + Vb::CrLf + error.description(), Vb::OKOnly | Vb::Critical);
 }

@@ -36,9 +36,10 @@ struct ProgramEnded {
 // rolled back, and the event handler that started it stops there while the program goes on.
 struct OperacionAbandonada {};
 
-// The disk refused a write of the database (3026 full, 3027 read-only, 3043 failing): no fault of
-// the program. Nothing of the statement was stored and its transaction rolled back; the user is
-// told in Spanish what could not be done and why, and the program goes on.
+// The disk refused a write of the database (3026 full, 3027 read-only, 3043 failing), or of the
+// settings file (SettingsStore::IsSaveFailure): no fault of the program. Nothing of the statement
+// was stored and its transaction rolled back, or the older settings file stands as it was; the
+// user is told in Spanish what could not be done and why, and the program goes on.
 bool EsFalloDeDisco(const VbError& error);
 // Tells the user: `queNo` ("No se ha podido guardar el apunte."), then the disk's reason.
 void AvisarFalloDeDisco(const QString& queNo, const VbError& error);

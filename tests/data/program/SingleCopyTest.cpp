@@ -121,3 +121,36 @@ TEST(SingleCopyTest, NoLockFileBesideAPathThatIsNoDatabase) {
     }
     EXPECT_FALSE(fifo.opened());
 }
+
+// A path that names an ordinary file which is no database (a document, a stale setting) gets no
+// lock file left beside it: not when the user names another database in the path dialog, nor when
+// the program ends there.
+TEST(SingleCopyTest, NoLockStaysBesideAFileThatDidNotOpen) {
+    for (const bool otraRuta : {true, false}) {
+        SCOPED_TRACE(otraRuta ? "another path given" : "the program ends at the path dialog");
+        TestDatabase t;
+        Conexion().Close();
+        SingleInstance::ReleaseDatabase();
+        const QString documento = t.path("notas.txt");
+        {
+            QFile f(documento);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("Lista de la compra\n").repeated(20));
+        }
+        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", documento);
+        ScriptedDataDialogs dialogs;
+        if (otraRuta) {
+            dialogs.answerPath(t.dbPath());
+            ModBD::AbrirConexion();
+            EXPECT_TRUE(Conexion().IsOpen());
+            EXPECT_TRUE(QFileInfo::exists(t.path(".VMDB2.mdb.lock")));
+        } else {
+            t.prompter.answer(Vb::OK);
+            EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
+        }
+        EXPECT_EQ(dialogs.reasons.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(t.path(".notas.txt.lock")));
+        Conexion().Close();
+        SingleInstance::ReleaseDatabase();
+    }
+}

@@ -1,4 +1,5 @@
 #include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "DispositivoFingido.h"
 #include "NotAFile.h"
 #include "ProgramFolder.h"
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <QFile>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -177,6 +179,58 @@ TEST_F(ErroresTest, ALogThatIsNotAFileIsNotOpenedAndTheMessageSaysSo) {
         dispositivo.reset();
         QFile::remove(log);
         QFile::remove(nulo);
+    }
+}
+
+// A report the disk refuses, at once or part-way, leaves the day's log as it was: no empty or
+// half-written log where there was none, no half report after the earlier ones. The user still
+// reads the error, and why the log was not written, and may still mail the report.
+TEST_F(ErroresTest, AReportTheDiskRefusesLeavesTheLogAsItWas) {
+    const QString log = env.path("ErrLog_20240309.txt");
+    const QByteArray anterior = "un informe anterior\r\n";
+    struct Case {
+        const char* name;
+        bool earlier;  // the day's log holds an earlier report
+        int error;
+        long long permitidos;
+        const char* reason;
+    } cases[] = {
+        {"no log yet, full at once", false, ENOSPC, 0, "disco lleno"},
+        {"no log yet, full part-way", false, ENOSPC, 100, "disco lleno"},
+        {"an earlier report, full part-way", true, ENOSPC, 100, "disco lleno"},
+        {"an earlier report, failing disk", true, EIO, 0, "error de lectura o escritura del disco"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        if (c.earlier) {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(anterior);
+        }
+        env.prompter.calls.clear();
+        mails.clear();
+        {
+            DiscoQueFalla disco(env.programFolder(), c.permitidos, c.error);
+            cErrores errors;
+            env.prompter.answer(Vb::OK);
+            env.prompter.answer(Vb::Yes);
+            errors.Tratar(VbError(13, "No coinciden los tipos"), "Velmora");
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        if (c.earlier) {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), anterior);
+        } else {
+            EXPECT_FALSE(QFile::exists(log)) << "an empty or partial log was left";
+        }
+        ASSERT_EQ(env.prompter.calls.size(), 2);
+        EXPECT_EQ(env.prompter.calls[0].prompt,
+                  "Error Número: 13\r\n\r\nNo coinciden los tipos\r\n\r\nNo se ha escrito el registro de errores " + log + ": " + c.reason +
+                      ".\r\n\r\nPrograma Detenido.");
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_TRUE(mails[0].attachmentText.contains(QStringLiteral("* Error Numero: 13")));
     }
 }
 

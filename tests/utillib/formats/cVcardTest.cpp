@@ -1,10 +1,14 @@
+#include "DiscoQueFalla.h"
 #include "TestEnvironment.h"
 #include "VbError.h"
 #include "cVcard.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 QByteArray golden(const char* name) {
@@ -157,6 +161,33 @@ TEST(VcardTest, APathThatCannotBeWrittenRaises) {
         } catch (const VbError& e) {
             EXPECT_EQ(e.number(), row.number);
         }
+    }
+}
+
+// A card the disk refuses, at once or in its last bytes, keeps the card that was there.
+TEST(VcardTest, ACardTheDiskRefusesKeepsTheOneThatWasThere) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ana.vcf");
+    ana().Guardar(ruta);
+    QFile antes(ruta);
+    ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+    const QByteArray tarjeta = antes.readAll();
+    cVcard otra = ana();
+    otra.Notas = QString(300, QChar('n'));
+    for (const long long permitidos : {0LL, qint64(tarjeta.size())}) {
+        SCOPED_TRACE(permitidos);
+        DiscoQueFalla disco(dir.path(), permitidos, ENOSPC);
+        try {
+            otra.Guardar(ruta);
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+            EXPECT_EQ(e.description(), "No se ha podido escribir el archivo " + ruta + ": disco lleno.");
+        }
+        QFile despues(ruta);
+        ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
+        EXPECT_EQ(despues.readAll(), tarjeta);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ana.vcf"});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "DispositivoFingido.h"
 #include "NotAFile.h"
 #include "SettingsStore.h"
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <memory>
+#include <string>
 
 TEST(SettingsStoreTest, ReadsWithDefaultAndWrites) {
     TestEnvironment env;
@@ -248,5 +251,62 @@ TEST(SettingsStoreTest, TheCapIsOneMegabyteToTheByte) {
             }
         }
         EXPECT_EQ(ReadWholeFile(file), text);
+    }
+}
+
+// A disk that fills (or fails) while the settings are saved, at any byte of the file, small or
+// large: the older file stays byte for byte, with the logins and the database's path it holds,
+// nothing is left beside it, and the error names the file and the reason. (Qt's own save file
+// renamed a short file over the settings when its last flush failed: every setting but the one
+// being saved was gone.)
+TEST(SettingsStoreTest, ADiskThatRefusesTheSaveLeavesTheOlderFileWhole) {
+    struct Case {
+        const char* name;
+        int error;
+        int users;             // how many users the file holds, a kilobyte each
+        long long permitidos;  // bytes the disk takes before it refuses
+        const char* reason;
+    } cases[] = {
+        {"full at once", ENOSPC, 3, 0, "disco lleno"},
+        {"full after part of a small file", ENOSPC, 3, 100, "disco lleno"},
+        {"full a few bytes short of the end", ENOSPC, 3, -1, "disco lleno"},
+        {"full half-way through a large file", ENOSPC, 40, 20000, "disco lleno"},
+        {"read-only", EROFS, 3, 0, "disco de solo lectura"},
+        {"failing", EIO, 3, 100, "error de lectura o escritura del disco"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        SettingsStore::SaveSetting("Velmora", "DESCONOCIDO\\Settings", "BaseDeDatos", "/datos/VMDB2.mdb");
+        SettingsStore::SaveSetting("Velmora", "Settings", "Usuarios", "1");
+        for (int i = 0; i < c.users; ++i)
+            SettingsStore::SaveSetting("Velmora", "Usuarios", QStringLiteral("USUARIO%1").arg(i), QString(1000, QChar('h')));
+        const QString file = SettingsStore::fileFor("Velmora");
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        const QStringList files = QDir(env.settingsFolder()).entryList(QDir::Files | QDir::Hidden);
+        {
+            // The new file is the old one and 72 bytes more.
+            DiscoQueFalla disco(env.settingsFolder(), c.permitidos >= 0 ? c.permitidos : bytes.size() + 60, c.error);
+            try {
+                SettingsStore::SaveSetting("Velmora", "DESCONOCIDO\\Estado", "FrmApuntes.GridColWidth", "1200,1500,900,3000,1400");
+                ADD_FAILURE() << "saved on a disk that refused it";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+                EXPECT_TRUE(SettingsStore::IsSaveFailure(e));
+                EXPECT_EQ(e.description(), "No se ha podido guardar la configuración en el archivo " + file + ": " + c.reason + ".");
+            }
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes) << "the settings file changed";
+        EXPECT_EQ(QDir(env.settingsFolder()).entryList(QDir::Files | QDir::Hidden), files) << "something left beside it";
+        // With room again, the next save goes through.
+        SettingsStore::SaveSetting("Velmora", "DESCONOCIDO\\Estado", "FrmApuntes.GridColWidth", "1200");
+        EXPECT_EQ(SettingsStore::GetSetting("Velmora", "DESCONOCIDO\\Settings", "BaseDeDatos"), QStringLiteral("/datos/VMDB2.mdb"));
+        EXPECT_EQ(SettingsStore::GetAllSettings("Velmora", "Usuarios").size(), c.users);
     }
 }

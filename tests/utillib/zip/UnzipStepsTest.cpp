@@ -4,6 +4,7 @@
 // temporary file, and the password prompt. ZipArchiveTest runs them together through cUnzip.
 
 #include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "UnzipSteps.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <tuple>
@@ -393,6 +395,41 @@ TEST(UnzipStepsWriteEntry, OnlyAWholeEntryReplacesTheDestination) {
     EXPECT_EQ(p.code, UnzipEngine::PK_DISK);
     EXPECT_TRUE(p.message.startsWith(dir.filePath("no/hay/VMDB2.mdb") + QStringLiteral(": "))) << p.message.toStdString();
     EXPECT_EQ(unasked.calls, 0);
+}
+
+// A disk that fills while an entry is written, at its first byte, half-way or in its last bytes
+// (the flush before the rename), keeps the file that was there and leaves nothing beside it:
+// PK_DISK, with the destination and the disk's reason.
+TEST(UnzipStepsWriteEntry, ADiskThatRefusesTheEntryKeepsTheFileThatWasThere) {
+    const QByteArray data(200000, 'z');
+    const ZipEntry e = entryOf(QStringLiteral("VMDB2.mdb"), quint64(data.size()));
+    const struct {
+        const char* name;
+        int error;
+        long long permitidos;
+        const char* motivo;
+    } cases[] = {
+        {"full at once", ENOSPC, 0, "no queda espacio libre en el disco"},
+        {"full half-way", ENOSPC, 100000, "no queda espacio libre en el disco"},
+        {"full at the last bytes", ENOSPC, 199990, "no queda espacio libre en el disco"},
+        {"failing", EIO, 100000, "error de lectura o escritura del disco"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        WriteWholeFile(dir.filePath("VMDB2.mdb"), "el de antes");
+        ScriptedReader whole{data, 65536};
+        Problem p;
+        {
+            DiscoQueFalla disco(dir.path(), c.permitidos, c.error);
+            p = UnzipSteps::WriteEntry(e, whole.reader(), QDir(dir.path()), QStringLiteral("VMDB2.mdb"), true, false);
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        EXPECT_EQ(p.code, UnzipEngine::PK_DISK);
+        EXPECT_EQ(p.message, dir.filePath("VMDB2.mdb") + QStringLiteral(": ") + QString::fromUtf8(c.motivo));
+        EXPECT_EQ(ReadWholeFile(dir.filePath("VMDB2.mdb")), QByteArray("el de antes"));
+        EXPECT_EQ(FilesBelow(dir.path()), QStringList{"VMDB2.mdb"});
+    }
 }
 
 // ---- Opening an entry ------------------------------------------------------------------------
