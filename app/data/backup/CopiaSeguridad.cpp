@@ -11,14 +11,12 @@
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/ArchivosProtegidos.h"
-#include "data/program/DataDialogs.h"
 #include "data/program/TextoMensaje.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -102,41 +100,6 @@ bool Sincronizar(const QString& ruta, bool carpeta) {
     ::close(fd);
     return ok;
 }
-
-// Another program writing the database makes SQLite wait. The user is told at once that the
-// program is waiting and why, in the "please wait" window of database work, and the wait ends
-// after `limite` milliseconds in all.
-class EsperaAOtroPrograma {
-public:
-    EsperaAOtroPrograma(const QString& paraQue, int limite) : m_paraQue(paraQue), m_limite(limite) {}
-    void Instalar(sqlite3* conexion) { sqlite3_busy_handler(conexion, &EsperaAOtroPrograma::Paso, this); }
-
-private:
-    static int Paso(void* datos, int) {
-        auto* espera = static_cast<EsperaAOtroPrograma*>(datos);
-        if (!espera->m_ventana) {
-            espera->m_reloj.start();
-            espera->m_ventana = DataDialogs::instance().NewProgressWindow();
-            // Three short lines: the window is small, and the refusal that may follow names the file.
-            const int segundos = (espera->m_limite + 999) / 1000;
-            espera->m_ventana->SetText(QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (%1 %2 "
-                                                      "como mucho)\npara %3...")
-                                           .arg(segundos)
-                                           .arg(segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"))
-                                           .arg(espera->m_paraQue));
-            espera->m_ventana->Show();
-            espera->m_ventana->Refresh();
-        }
-        if (espera->m_reloj.elapsed() >= espera->m_limite) return 0;
-        sqlite3_sleep(20);
-        return 1;
-    }
-
-    QString m_paraQue;
-    int m_limite;
-    QElapsedTimer m_reloj;
-    std::unique_ptr<ProgressWindow> m_ventana;
-};
 
 // Copies the database file page by page as it stands committed, through a read connection of
 // its own (SQLite's backup interface): a consistent snapshot while the program's connection
@@ -280,21 +243,36 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
     if (!HayDiario(base)) return;
     if (QFileInfo::exists(base)) {
         sqlite3* c = nullptr;
-        // A writer still at work holds its journal: it is given twice the program's usual wait
-        // for a lock to finish, and the user sees that the restore is waiting for it.
-        EsperaAOtroPrograma espera(QStringLiteral("restaurar la copia de seguridad"), 2 * DbConnection::BusyTimeout());
+        const struct Cerrar {
+            sqlite3*& c;
+            ~Cerrar() { sqlite3_close(c); }  // a transaction left open rolls back
+        } cerrar{c};
         if (sqlite3_open_v2(QFile::encodeName(base).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            espera.Instalar(c);
-            sqlite3_stmt* st = nullptr;
-            int version = 0;
-            if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                version = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-            const QByteArray escribir =
-                "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE; PRAGMA user_version = " + QByteArray::number(version) + "; COMMIT";
-            sqlite3_exec(c, escribir.constData(), nullptr, nullptr, nullptr);
+            // A writer still at work holds its journal: the restore waits for it as every
+            // operation waits for another program's lock (the notice at once, then Reintentar or
+            // Cancelar, which raises 3218 and leaves the file as it was).
+            EsperaBloqueo espera(base);
+            const auto ejecutar = [&](const QByteArray& sql) {
+                for (;;) {
+                    // Installed anew for each try: the engine calls a handler that gave up once no more.
+                    espera.Instalar(c);
+                    const int rc = sqlite3_exec(c, sql.constData(), nullptr, nullptr, nullptr);
+                    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return rc == SQLITE_OK;
+                    espera.Retirar();
+                    espera.Preguntar();
+                }
+            };
+            // One write transaction that changes nothing takes a stale journal away: the mark it
+            // writes is the one the file holds.
+            if (ejecutar("PRAGMA journal_mode = DELETE") && ejecutar("BEGIN IMMEDIATE")) {
+                sqlite3_stmt* st = nullptr;
+                QByteArray version;
+                if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                    version = QByteArray::number(sqlite3_column_int(st, 0));
+                sqlite3_finalize(st);
+                if (!version.isEmpty() && ejecutar("PRAGMA user_version = " + version)) ejecutar("COMMIT");
+            }
         }
-        sqlite3_close(c);
     }
     if (HayDiario(base)) throw DiarioPendiente(base, noSePuede);
 }

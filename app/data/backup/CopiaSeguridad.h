@@ -26,11 +26,12 @@
 // refused from what the archive declares, before anything is written; a database holding objects
 // the program never creates (a trigger, a view, an unknown table or index) is refused too.
 // A journal that the old file's last writer left is rolled back on the old file before the
-// rename, so it can never be played into the restored one (a writer still at work is waited for,
-// in the "please wait" window that says so, then the restore is refused). The file that takes the
-// database's place is the one checked, unchanged: its device, inode, size, modification time and
-// SQLite change counter, taken when its check ended, are compared before the rename and after it
-// (once the new database has been read as any opening reads it). From before the rename until
+// rename, so it can never be played into the restored one (a writer still at work is waited for as
+// every operation waits for another program's lock, EsperaBloqueo: the notice at once, then
+// Reintentar or Cancelar). The file that takes the database's place is the one checked,
+// unchanged: its device, inode, size, modification time and SQLite change counter, taken when its
+// check ended, are compared before the rename and after it (once the new database has been read
+// as any opening reads it). From before the rename until
 // after it, the restore holds the database's own exclusive lock, so that no other program's
 // transaction is cut in two by the swap.
 //

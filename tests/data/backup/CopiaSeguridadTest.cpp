@@ -13,14 +13,12 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
-#include "data/program/DataDialogs.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -361,84 +359,6 @@ TEST_F(CopiaSeguridadTest, ARestoreLeavesNotesOfTheHouseholdFileOnly) {
     QStringList rutas;
     for (const auto& [clave, valor] : notas) rutas << clave;
     EXPECT_EQ(rutas, QStringList{QFileInfo(db.dbPath()).absoluteFilePath()});
-}
-
-namespace {
-// The data layer's dialogs, keeping what each "please wait" window showed and when.
-class EsperasVistas : public DataDialogs {
-public:
-    struct Vista {
-        QString texto;
-        qint64 mostradaMs = -1, ocultadaMs = -1;
-    };
-    EsperasVistas() {
-        reloj.start();
-        DataDialogs::setInstance(this);
-    }
-    ~EsperasVistas() override { DataDialogs::setInstance(nullptr); }
-    QString AskDatabasePath(const QString&) override { return {}; }
-    std::unique_ptr<ProgressWindow> NewProgressWindow() override {
-        vistas.append(Vista{});
-        return std::make_unique<Ventana>(*this, vistas.size() - 1);
-    }
-    ProgressWindow& SharedProgressWindow() override {
-        static Ventana compartida(*this, -1);
-        return compartida;
-    }
-    QElapsedTimer reloj;
-    QList<Vista> vistas;
-
-private:
-    struct Ventana : ProgressWindow {
-        Ventana(EsperasVistas& d, qsizetype i) : dialogos(d), indice(i) {}
-        ~Ventana() override { Hide(); }
-        void SetText(const QString& texto) override {
-            if (indice >= 0) dialogos.vistas[indice].texto = texto;
-        }
-        void SetStep(int, int) override {}
-        void Show() override {
-            if (indice >= 0) dialogos.vistas[indice].mostradaMs = dialogos.reloj.elapsed();
-        }
-        void Hide() override {
-            if (indice >= 0 && dialogos.vistas[indice].ocultadaMs < 0) dialogos.vistas[indice].ocultadaMs = dialogos.reloj.elapsed();
-        }
-        void Refresh() override {}
-        EsperasVistas& dialogos;
-        qsizetype indice;
-    };
-};
-}  // namespace
-
-// Another program in the middle of a write on the database: the restore waits for it, and the
-// user is told at once that it waits and why, before it gives up with its reason.
-TEST_F(CopiaSeguridadTest, ARestoreBesideALiveWriterSaysAtOnceThatItWaitsForIt) {
-    db.addAccount(QStringLiteral("ACTUAL"));
-    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
-    Conexion().Close();
-    DbConnection::SetBusyTimeout(300);
-    SecondConnection escritor(db.dbPath());
-    escritor.exec(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO CUENTAS (NombreCUE) VALUES ('AJENA')"));
-    ASSERT_TRUE(QFileInfo::exists(db.dbPath() + "-journal"));
-    const QByteArray base = ReadWholeFile(db.dbPath());
-
-    CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
-    EsperasVistas esperas;
-    QString description;
-    EXPECT_EQ(errorOf([&] { r.Sustituir(); }, &description), ErrNum::PathFileAccess);
-    const qint64 fin = esperas.reloj.elapsed();
-    DbConnection::SetBusyTimeout(5000);
-    EXPECT_TRUE(description.contains(QStringLiteral("diario de escritura pendiente"))) << description.toStdString();
-    ASSERT_EQ(esperas.vistas.size(), 1);
-    const EsperasVistas::Vista& vista = esperas.vistas.first();
-    EXPECT_EQ(vista.texto, QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (1 segundo como "
-                                          "mucho)\npara restaurar la copia de seguridad..."));
-    ASSERT_GE(vista.mostradaMs, 0);
-    EXPECT_GE(fin - vista.mostradaMs, 500) << "told when the wait begins, not when it ends";
-    EXPECT_GE(vista.ocultadaMs, vista.mostradaMs);
-    EXPECT_LE(vista.ocultadaMs, fin) << "gone before the refusal is shown";
-    EXPECT_FALSE(r.Sustituida());
-    escritor.exec(QStringLiteral("ROLLBACK"));
-    EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
 }
 
 // ---- Killed in the middle ----------------------------------------------------------------------
