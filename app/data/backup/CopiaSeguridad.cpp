@@ -277,11 +277,26 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
     if (HayDiario(base)) throw DiarioPendiente(base, noSePuede);
 }
 
+// The file the database's path names once its symbolic links are followed, as the kernel follows
+// them (a household kept in a synced or external folder behind a link): a restore replaces that
+// file, in its own folder, and the link stays a link. A link to no file yet names the file it
+// would make. Raises 75 for a chain of links the kernel itself would not follow.
+QString ArchivoDelEnlace(const QString& ruta) {
+    QString actual = QFileInfo(ruta).absoluteFilePath();
+    for (int saltos = 0; QFileInfo(actual).isSymLink(); ++saltos) {
+        if (saltos == 40)
+            throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede sustituir la base de datos '") + ruta +
+                                                      QStringLiteral("': la cadena de enlaces que la nombra es demasiado larga."));
+        actual = QFileInfo(actual).symLinkTarget();
+    }
+    return actual;
+}
+
 }  // namespace
 
 void LimpiarRestos(const QString& baseDeDatos) {
     try {
-        LimpiarCarpeta(QFileInfo(baseDeDatos).absolutePath(), kRestaurar);
+        LimpiarCarpeta(QFileInfo(ArchivoDelEnlace(baseDeDatos)).absolutePath(), kRestaurar);
         LimpiarCopias(QString());
     } catch (...) {
     }
@@ -350,7 +365,7 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
 }
 
 Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
-    : m_archivo(archivo), m_baseDeDatos(QFileInfo(baseDeDatos).absoluteFilePath()) {
+    : m_archivo(archivo), m_baseDeDatos(ArchivoDelEnlace(baseDeDatos)) {
     const QString nombre = QFileInfo(m_baseDeDatos).fileName();
     LimpiarRestos(m_baseDeDatos);
 

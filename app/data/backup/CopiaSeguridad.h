@@ -66,8 +66,10 @@ void LimpiarRestos(const QString& baseDeDatos);
 class Restauracion {
 public:
     // Checks `archivo` and extracts its database next to `baseDeDatos`, then checks the extracted
-    // file. Raises 53 when the archive is missing, 321 when it is damaged or not a backup of this
-    // program, 75 when nothing can be written beside the database.
+    // file. A `baseDeDatos` that is a symbolic link stands for the file it leads to: that file is
+    // replaced, and the work copy extracted beside it; the link stays. Raises 53 when the archive
+    // is missing, 321 when it is damaged or not a backup of this program, 75 when nothing can be
+    // written beside the database.
     Restauracion(const QString& archivo, const QString& baseDeDatos);
     // Removes the extracted file unless it took the database's place.
     ~Restauracion();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -322,6 +323,59 @@ TEST_F(CopiaSeguridadTest, ARestoreMadeWhereNoDatabaseWasLeavesOneOnlyItsOwnerRe
     struct stat estado {};
     ASSERT_EQ(::stat(QFile::encodeName(otra.filePath("VMDB2.mdb")).constData(), &estado), 0);
     EXPECT_EQ(estado.st_mode & 0777, 0600u);
+}
+
+// A database path that is a symbolic link (a household kept in a synced or external folder behind
+// it), straight or through a second link: the restore replaces the file the link leads to,
+// extracting its work copy in that file's folder, and the link stays a link to it.
+TEST_F(CopiaSeguridadTest, ARestoreThroughALinkReplacesTheFileItLeadsToAndTheLinkStays) {
+    db.addAccount(QStringLiteral("COPIA"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
+    db.addAccount(QStringLiteral("ACTUAL"));
+    Conexion().Close();
+    const QByteArray actual = ReadWholeFile(db.dbPath());
+    ASSERT_TRUE(QFile::remove(db.dbPath()));
+    const struct {
+        const char* name;
+        QString enlace;      // the link the setting names, in the program folder
+        QString intermedio;  // a link it leads to first, "" for none
+    } cases[] = {
+        {"a link", QStringLiteral("VMDB2.mdb"), QString()},
+        {"a link to a relative link", QStringLiteral("VMDB2.mdb"), QStringLiteral("hogar.mdb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir sincronizada;
+        const QString real = sincronizada.filePath("VMDB2.mdb");
+        WriteWholeFile(real, actual);
+        const QString enlace = db.path(c.enlace);
+        if (c.intermedio.isEmpty()) {
+            ASSERT_TRUE(QFile::link(real, enlace));
+        } else {
+            ASSERT_EQ(::symlink(QFile::encodeName(QDir(db.programFolder()).relativeFilePath(real)).constData(),
+                                QFile::encodeName(db.path(c.intermedio)).constData()),
+                      0);
+            ASSERT_EQ(::symlink(QFile::encodeName(c.intermedio).constData(), QFile::encodeName(enlace).constData()), 0);
+        }
+        const QStringList programa = FilesBelow(db.programFolder());
+        {
+            CopiaSeguridad::Restauracion r(copia("copia.bak"), enlace);
+            EXPECT_EQ(QDir(sincronizada.path()).entryList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden).size(), 1)
+                << "the work copy beside the file it replaces";
+            EXPECT_EQ(FilesBelow(db.programFolder()), programa);
+            r.Sustituir();
+        }
+        EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+        EXPECT_EQ(QFileInfo(enlace).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+        EXPECT_EQ(FilesBelow(db.programFolder()), programa);
+        EXPECT_EQ(FilesBelow(sincronizada.path()), QStringList{"VMDB2.mdb"});
+        Conexion().Open(real);
+        EXPECT_EQ(cuentas(), QStringList{"COPIA"});
+        Conexion().Close();
+        QFile::remove(enlace);
+        if (!c.intermedio.isEmpty()) QFile::remove(db.path(c.intermedio));
+    }
 }
 
 // The file that takes the database's place is the one that was checked: one changed in the work
