@@ -1,5 +1,6 @@
 #include "CopiaSeguridad.h"
 
+#include "Clock.h"
 #include "LibzipArchive.h"
 #include "VbError.h"
 #include "ZipEntries.h"
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -292,7 +294,78 @@ QString ArchivoDelEnlace(const QString& ruta) {
     return actual;
 }
 
+// Copies `origen` into the new file `destino` (never over an existing one) with its permissions,
+// written, flushed and synced; 0, or the system's error code, the partial copy then removed.
+int CopiarEntero(const QString& origen, const QString& destino) {
+    const QByteArray nativoDestino = QFile::encodeName(destino);
+    const int entrada = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (entrada < 0) return errno;
+    struct stat st {};
+    if (::fstat(entrada, &st) != 0) {
+        const int error = errno;
+        ::close(entrada);
+        return error;
+    }
+    const int salida = ::open(nativoDestino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (salida < 0) {
+        const int error = errno;
+        ::close(entrada);
+        return error;
+    }
+    int error = 0;
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t leidos = ::read(entrada, bloque.data(), size_t(bloque.size()));
+        if (leidos < 0 && errno == EINTR) continue;
+        if (leidos <= 0) {
+            if (leidos < 0) error = errno;
+            break;
+        }
+        for (ssize_t hecho = 0; hecho < leidos && !error;) {
+            const ssize_t escritos = ::write(salida, bloque.constData() + hecho, size_t(leidos - hecho));
+            if (escritos < 0 && errno == EINTR) continue;
+            if (escritos <= 0) error = escritos < 0 ? errno : EIO;
+            else hecho += escritos;
+        }
+        if (error) break;
+    }
+    if (!error && ::fsync(salida) != 0) error = errno;
+    if (::close(salida) != 0 && !error) error = errno;
+    ::close(entrada);
+    if (error) ::unlink(nativoDestino.constData());
+    return error;
+}
+
+// Keeps the file `ruta` whole under a new, dated name beside it: a second name for the same file
+// where the file system has them, else a copy. Never replaces a file. The name given; raises 75
+// with the reason when it cannot be kept.
+QString GuardarAparte(const QString& ruta, const QString& noSePuede) {
+    const QFileInfo fi(ruta);
+    const QString fecha = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    // The extension stays last, so that the file still opens with the program it belongs to.
+    const bool conExtension = !fi.completeBaseName().isEmpty() && !fi.suffix().isEmpty();
+    int codigo = EEXIST;
+    for (int n = 1; n <= 99 && codigo == EEXIST; ++n) {
+        QString nombre = (conExtension ? fi.completeBaseName() : fi.fileName()) + QStringLiteral(" anterior ") + fecha;
+        if (n > 1) nombre += QStringLiteral(" (%1)").arg(n);
+        if (conExtension) nombre += QLatin1Char('.') + fi.suffix();
+        const QString destino = fi.absolutePath() + QLatin1Char('/') + nombre;
+        codigo = ::link(QFile::encodeName(ruta).constData(), QFile::encodeName(destino).constData()) == 0 ? 0 : errno;
+        // A file system without second names (FAT, some network folders) takes a copy.
+        if (codigo != 0 && codigo != EEXIST) codigo = CopiarEntero(ruta, destino);
+        if (codigo == 0) {
+            Sincronizar(fi.absolutePath(), true);
+            return destino;
+        }
+    }
+    throw VbError(ErrNum::PathFileAccess, noSePuede +
+                                              QStringLiteral("no se ha podido guardar aparte el archivo que hay ahora en su lugar: ") +
+                                              Motivo(codigo, fi.absolutePath(), QStringLiteral("la carpeta")));
+}
+
 }  // namespace
+
+QString ArchivoASustituir(const QString& baseDeDatos) { return ArchivoDelEnlace(baseDeDatos); }
 
 void LimpiarRestos(const QString& baseDeDatos) {
     try {
@@ -519,8 +592,14 @@ void Restauracion::Sustituir() {
         }
     } soltar{*this};
     Bloquear();
-    if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0)
-        throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
+    // Kept under the lock, so that what is kept is what the swap replaces.
+    const QString conservado = m_conservar && QFileInfo(m_baseDeDatos).isFile() ? GuardarAparte(m_baseDeDatos, noSePuede) : QString();
+    if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0) {
+        const VbError error(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
+        if (!conservado.isEmpty()) QFile::remove(conservado);
+        throw error;
+    }
+    m_conservado = conservado;
     m_extraido.clear();
     m_sustituida = true;
     Sincronizar(QFileInfo(m_baseDeDatos).absolutePath(), true);

@@ -54,6 +54,11 @@ namespace CopiaSeguridad {
 // archive is then as it was.
 void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrada);
 
+// The file a restore into `baseDeDatos` replaces: the file itself, or the file a symbolic link
+// there leads to (a link to no file yet: the file it would make). Raises 75 for a chain of links
+// the kernel would not follow.
+QString ArchivoASustituir(const QString& baseDeDatos);
+
 // The largest database a backup may hold: far above any household's books, far below a zip bomb.
 constexpr quint64 TamanoMaximo = quint64(2) << 30;
 
@@ -93,6 +98,16 @@ public:
     void Sustituir();
     bool Sustituida() const { return m_sustituida; }
 
+    // Asks Sustituir to keep the file it replaces beside it, under its name followed by
+    // " anterior " and the date and time ("VMDB2 anterior 2024-06-15 10.30.00.mdb"), so that what
+    // it held can still be recovered: the restore of the path dialog replaces a file the program
+    // could not open, which may be a damaged database or a document the setting named by mistake.
+    // The file is kept whole before the swap (a second name for it, else a copy), never over an
+    // existing file; when that cannot be done the swap does not happen (75).
+    void ConservarSustituido() { m_conservar = true; }
+    // Where the replaced file was kept; "" when nothing was (no file there, or not asked for).
+    QString Conservado() const { return m_conservado; }
+
     // The schema version of the restored database (0 for a file older than the version table).
     int Version() const { return m_version; }
 
@@ -106,6 +121,8 @@ private:
     QString m_estado;                         // the extracted file as it was checked (CierreLimpio::Estado)
     std::unique_ptr<DbConnection> m_bloqueo;  // holds the database's lock from Bloquear to the swap
     bool m_bloqueada = false;
+    bool m_conservar = false;
+    QString m_conservado;
 };
 
 }  // namespace CopiaSeguridad

@@ -378,6 +378,69 @@ TEST_F(CopiaSeguridadTest, ARestoreThroughALinkReplacesTheFileItLeadsToAndTheLin
     }
 }
 
+// Asked to keep it (as the path dialog's restore does), a restore keeps the file it replaces, a
+// damaged database or a document the setting named by mistake, whole beside it under its name,
+// " anterior " and the date and time, its extension last; never over another file.
+TEST_F(CopiaSeguridadTest, ARestoreAskedToKeepTheFileItReplacesKeepsItWholeUnderADatedName) {
+    db.addAccount(QStringLiteral("COPIA"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Close();
+    QByteArray danada = ReadWholeFile(db.dbPath());
+    danada.replace(danada.size() / 2, 64, QByteArray(64, char(0xA5)));
+    const struct {
+        const char* name;
+        QString archivo;
+        QByteArray contenido;
+        QString conservado;
+    } cases[] = {
+        {"a damaged database", QStringLiteral("VMDB2.mdb"), danada, QStringLiteral("VMDB2 anterior 2024-06-15 10.30.00.mdb")},
+        {"a document", QStringLiteral("informe.odt"), "un documento", QStringLiteral("informe anterior 2024-06-15 10.30.00.odt")},
+        {"a file without extension", QStringLiteral("notas"), "unas notas", QStringLiteral("notas anterior 2024-06-15 10.30.00")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir carpeta;
+        const QString archivo = carpeta.filePath(c.archivo);
+        WriteWholeFile(archivo, c.contenido);
+        {
+            CopiaSeguridad::Restauracion r(copia("copia.bak"), archivo);
+            r.ConservarSustituido();
+            r.Sustituir();
+            EXPECT_EQ(r.Conservado(), carpeta.filePath(c.conservado));
+        }
+        EXPECT_EQ(ReadWholeFile(carpeta.filePath(c.conservado)), c.contenido);
+        DbConnection restaurada(QStringLiteral("restaurada"));
+        restaurada.Open(archivo);
+        EXPECT_EQ(restaurada.Scalar("SELECT NombreCUE FROM CUENTAS").toString(), QStringLiteral("COPIA"));
+        restaurada.Close();
+        QStringList esperados{c.archivo, c.conservado};
+        esperados.sort();
+        EXPECT_EQ(FilesBelow(carpeta.path()), esperados);
+    }
+
+    // The same name taken already (a second restore within the second): the next number.
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath("informe.odt");
+    WriteWholeFile(archivo, "primero");
+    WriteWholeFile(carpeta.filePath("informe anterior 2024-06-15 10.30.00.odt"), "ya estaba");
+    CopiaSeguridad::Restauracion r(copia("copia.bak"), archivo);
+    r.ConservarSustituido();
+    r.Sustituir();
+    EXPECT_EQ(r.Conservado(), carpeta.filePath("informe anterior 2024-06-15 10.30.00 (2).odt"));
+    EXPECT_EQ(ReadWholeFile(carpeta.filePath("informe anterior 2024-06-15 10.30.00.odt")), QByteArray("ya estaba"));
+    EXPECT_EQ(ReadWholeFile(r.Conservado()), QByteArray("primero"));
+
+    // Without a file in its place there is nothing to keep.
+    QTemporaryDir vacia;
+    {
+        CopiaSeguridad::Restauracion nueva(copia("copia.bak"), vacia.filePath("VMDB2.mdb"));
+        nueva.ConservarSustituido();
+        nueva.Sustituir();
+        EXPECT_EQ(nueva.Conservado(), QString());
+    }
+    EXPECT_EQ(FilesBelow(vacia.path()), QStringList{"VMDB2.mdb"});
+}
+
 // The file that takes the database's place is the one that was checked: one changed in the work
 // folder after its check is not put in place.
 TEST_F(CopiaSeguridadTest, AnExtractedFileChangedAfterItsCheckIsNotPutInPlace) {
