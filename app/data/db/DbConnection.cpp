@@ -775,6 +775,7 @@ void DbConnection::openWith(const QString& path, bool create) {
     Close();
     m_versionNueva = 0;
     m_danada = false;
+    m_nombresRepetidos.clear();
     if (create) {
         if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     } else {
@@ -866,57 +867,95 @@ void DbConnection::checkFile() {
     }
 }
 
-// Files of earlier builds of the program were indexed under a case-blind order of their own that
-// other SQLite tools do not share; their indexes on names are made again, once, in SQLite's own.
-// That order was case-blind beyond ASCII too: an entry could name "Cuenta Ñandú" beside the
-// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so every name of
-// an account or a concept is stored upper-cased, as the data layer stores names: the accounts and
-// concepts themselves and every row that refers to them, in one transaction whose relations are
-// checked at its end (a periodic entry and its concept change together). Builds made the indexes
-// again without the names (their files say FormatoIndices), or upper-cased the references but not
-// the accounts and concepts (FormatoReferencias): those get the rest now, once. Two accounts or
-// two concepts whose names become one refuse the file, naming both (Schema::NombresRepetidos):
-// neither row is lost, nor the file written. All of it is one transaction with the mark that
-// says it is done.
+namespace {
+
+// Every name of an account or a concept, the accounts and concepts first, so that their relations
+// carry a new name to the rows that spell it as they do; the rows that name them follow.
+const char* const kNombres[][2] = {
+    {"CONCEPTOS", "CodigoCON"},       {"CUENTAS", "NombreCUE"}, {"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},
+    {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},  {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
+    {"CONCEPTOSLINEAS", "CuentaCONL"}};
+constexpr int kMaestros = 2;
+
+// velmora_nombre_clave(texto): the name as the data layer stores it (DataRules::NombreClave), on
+// the connection while the object lives.
+class FuncionNombreClave {
+public:
+    explicit FuncionNombreClave(sqlite3* handle) : m_handle(handle) {
+        sqlite3_create_function(m_handle, "velmora_nombre_clave", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &Mayusculas, nullptr,
+                                nullptr);
+    }
+    ~FuncionNombreClave() { sqlite3_create_function(m_handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }
+    FuncionNombreClave(const FuncionNombreClave&) = delete;
+    FuncionNombreClave& operator=(const FuncionNombreClave&) = delete;
+
+private:
+    static void Mayusculas(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+        const QByteArray texto = DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                                                          sqlite3_value_bytes(argv[0])))
+                                     .toUtf8();
+        sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+    }
+    sqlite3* m_handle;
+};
+
+}  // namespace
+
+// Names of accounts and concepts are stored upper-cased (DataRules::NombreClave), so that SQLite's
+// NOCASE, which folds ASCII only, finds every row of an account or a concept. A file may hold
+// other names whatever it says of itself: one of an earlier build, which compared names by rules
+// of its own; a backup, or a file another program wrote, that declares itself current. So every
+// opening checks, whatever the file's mark: two accounts or two concepts whose names become one
+// refuse the file, naming both (Schema::NombresRepetidos), and neither row is lost nor the file
+// written; any other name not in its stored form is upper-cased, with every row that names it
+// (namesToStoredForm). The accounts and concepts are checked at every opening; the rows that name
+// them whenever the file is read whole anyway (it is not as the program left it, or it is a
+// restore's copy), since this program writes no other names.
+// Files of earlier builds of the program were indexed, besides, under a case-blind order of their
+// own that other SQLite tools do not share; their indexes on names are made again, once, in
+// SQLite's own (their marks: FormatoIndices and below).
 void DbConnection::rebuildNameIndexes() {
     const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
-    if (formato >= FormatoNombres) return;
     const QString repetidos = Schema::NombresRepetidos(*this);
     m_nombresRepetidos = repetidos;
     if (!repetidos.isEmpty())
         throw VbError(ErrNum::ProviderError, QStringLiteral("La base de datos ") + nativa(m_opening) + QLatin1Char(' ') + repetidos +
                                                  QStringLiteral(" Cambie el nombre de uno de ellos con la versión de Velmora que lo "
                                                                 "creó, o indique otra base de datos."));
+    bool pendiente = formato < FormatoNombres;
+    // Each name once (a household names its few accounts and concepts over and over), told apart
+    // byte for byte: "Caja" beside "CAJA" too.
+    const int columnas = m_comprobadoEntero || m_archivoDeTrabajo ? int(std::size(kNombres)) : kMaestros;
+    for (int k = 0; k < columnas && !pendiente; ++k) {
+        const QLatin1String tabla(kNombres[k][0]), columna(kNombres[k][1]);
+        if (!Columns(tabla).contains(columna, Qt::CaseInsensitive)) continue;
+        const Recordset nombres = Query(QStringLiteral("SELECT DISTINCT %2 COLLATE BINARY FROM %1").arg(tabla, columna));
+        pendiente = std::any_of(nombres.Rows().cbegin(), nombres.Rows().cend(), [](const auto& fila) {
+            const QVariant& nombre = fila.value(0);
+            return nombre.typeId() == QMetaType::QString && DataRules::NombreClave(nombre.toString()) != nombre.toString();
+        });
+    }
+    if (pendiente) namesToStoredForm();
+}
+
+// The indexes of a file of the earliest builds made again in SQLite's order, and every name
+// upper-cased, in one transaction whose relations are checked at its end (a periodic entry and its
+// concept change together), with the mark that says it is done.
+void DbConnection::namesToStoredForm() {
+    const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
     DbTransaction t(*this);
     Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     if (formato < FormatoIndices) Execute(QStringLiteral("REINDEX NOCASE"));
-    // The accounts and concepts first, so that their relations carry the new names to the rows
-    // that spell them as they do; the rest follow.
-    static const char* const nombres[][2] = {
-        {"CONCEPTOS", "CodigoCON"},       {"CUENTAS", "NombreCUE"}, {"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},
-        {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},  {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
-        {"CONCEPTOSLINEAS", "CuentaCONL"}};
-    const auto mayusculas = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
-        const QByteArray texto = DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                                                          sqlite3_value_bytes(argv[0])))
-                                     .toUtf8();
-        sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
-    };
-    sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, mayusculas, nullptr,
-                            nullptr);
-    try {
-        for (const auto& [tabla, columna] : nombres) {
+    {
+        const FuncionNombreClave funcion(m_cache->handle);
+        for (const auto& [tabla, columna] : kNombres) {
             if (!Columns(QLatin1String(tabla)).contains(QLatin1String(columna), Qt::CaseInsensitive)) continue;
             Execute(QStringLiteral("UPDATE %1 SET %2 = velmora_nombre_clave(%2) WHERE %2 <> velmora_nombre_clave(%2) COLLATE BINARY")
                         .arg(QLatin1String(tabla), QLatin1String(columna)));
         }
-    } catch (...) {
-        sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-        throw;
     }
-    sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-    Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
+    if (formato < FormatoNombres) Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
     t.Commit();
 }
 
