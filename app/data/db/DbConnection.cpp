@@ -775,6 +775,8 @@ void DbConnection::openWith(const QString& path, bool create) {
     Close();
     m_versionNueva = 0;
     m_danada = false;
+    m_aplazarNombres = false;
+    m_nombresPendientes = false;
     m_nombresRepetidos.clear();
     if (create) {
         if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
@@ -864,6 +866,9 @@ void DbConnection::checkFile() {
         const Schema::VersionDeclarada declarada = Schema::LeerVersion(*this);
         if (declarada.estado == Schema::VersionDeclarada::Otra && !m_archivoDeTrabajo)
             throw VbError(ErrNum::ProviderError, TextoVersionIlegible(path, declarada.texto));
+        // The user will be asked about its upgrades: until then nothing is written into it. (A
+        // restore's copy is the program's own work, and is made ready here.)
+        m_aplazarNombres = !m_archivoDeTrabajo && Schema::VersionParaActualizar(declarada) < Schema::CurrentVersion;
     }
 }
 
@@ -914,7 +919,8 @@ private:
 // restore's copy), since this program writes no other names.
 // Files of earlier builds of the program were indexed, besides, under a case-blind order of their
 // own that other SQLite tools do not share; their indexes on names are made again, once, in
-// SQLite's own (their marks: FormatoIndices and below).
+// SQLite's own (their marks: FormatoIndices and below). A file whose upgrades the user is about to
+// be asked for is not written before the answer: its names are left to PonerNombresAlDia.
 void DbConnection::rebuildNameIndexes() {
     const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
     const QString repetidos = Schema::NombresRepetidos(*this);
@@ -936,7 +942,17 @@ void DbConnection::rebuildNameIndexes() {
             return nombre.typeId() == QMetaType::QString && DataRules::NombreClave(nombre.toString()) != nombre.toString();
         });
     }
-    if (pendiente) namesToStoredForm();
+    m_nombresPendientes = pendiente;
+    if (!pendiente) return;
+    // Left for the answer to the upgrades' question; a file that could not take them then is no
+    // file to go on with now.
+    if (m_aplazarNombres && sqlite3_db_readonly(m_cache->handle, "main") != 1) return;
+    namesToStoredForm();
+}
+
+void DbConnection::PonerNombresAlDia() {
+    if (!m_nombresPendientes) return;
+    namesToStoredForm();
 }
 
 // The indexes of a file of the earliest builds made again in SQLite's order, and every name
@@ -957,6 +973,7 @@ void DbConnection::namesToStoredForm() {
     }
     if (formato < FormatoNombres) Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
     t.Commit();
+    m_nombresPendientes = false;
 }
 
 // A process killed while it wrote (a compaction included) may leave a journal that the engine
