@@ -880,7 +880,6 @@ const char* const kNombres[][2] = {
     {"CONCEPTOS", "CodigoCON"},       {"CUENTAS", "NombreCUE"}, {"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},
     {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},  {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
     {"CONCEPTOSLINEAS", "CuentaCONL"}};
-constexpr int kMaestros = 2;
 
 // velmora_nombre_clave(texto): the name as the data layer stores it (DataRules::NombreClave), on
 // the connection while the object lives.
@@ -913,10 +912,8 @@ private:
 // of its own; a backup, or a file another program wrote, that declares itself current. So every
 // opening checks, whatever the file's mark: two accounts or two concepts whose names become one
 // refuse the file, naming both (Schema::NombresRepetidos), and neither row is lost nor the file
-// written; any other name not in its stored form is upper-cased, with every row that names it
-// (namesToStoredForm). The accounts and concepts are checked at every opening; the rows that name
-// them whenever the file is read whole anyway (it is not as the program left it, or it is a
-// restore's copy), since this program writes no other names.
+// written; any other name not in its stored form, of an account or a concept or in a row that
+// names one, is upper-cased with every row that names it (namesToStoredForm).
 // Files of earlier builds of the program were indexed, besides, under a case-blind order of their
 // own that other SQLite tools do not share; their indexes on names are made again, once, in
 // SQLite's own (their marks: FormatoIndices and below). A file whose upgrades the user is about to
@@ -930,17 +927,9 @@ void DbConnection::rebuildNameIndexes() {
                                                  QStringLiteral(" Cambie el nombre de uno de ellos con la versión de Velmora que lo "
                                                                 "creó, o indique otra base de datos."));
     bool pendiente = formato < FormatoNombres;
-    // Each name once (a household names its few accounts and concepts over and over), told apart
-    // byte for byte: "Caja" beside "CAJA" too.
-    const int columnas = m_comprobadoEntero || m_archivoDeTrabajo ? int(std::size(kNombres)) : kMaestros;
-    for (int k = 0; k < columnas && !pendiente; ++k) {
-        const QLatin1String tabla(kNombres[k][0]), columna(kNombres[k][1]);
-        if (!Columns(tabla).contains(columna, Qt::CaseInsensitive)) continue;
-        const Recordset nombres = Query(QStringLiteral("SELECT DISTINCT %2 COLLATE BINARY FROM %1").arg(tabla, columna));
-        pendiente = std::any_of(nombres.Rows().cbegin(), nombres.Rows().cend(), [](const auto& fila) {
-            const QVariant& nombre = fila.value(0);
-            return nombre.typeId() == QMetaType::QString && DataRules::NombreClave(nombre.toString()) != nombre.toString();
-        });
+    for (const auto& [tabla, columna] : kNombres) {
+        if (pendiente) break;
+        pendiente = nombresFueraDeForma(QLatin1String(tabla), QLatin1String(columna));
     }
     m_nombresPendientes = pendiente;
     if (!pendiente) return;
@@ -948,6 +937,34 @@ void DbConnection::rebuildNameIndexes() {
     // file to go on with now.
     if (m_aplazarNombres && sqlite3_db_readonly(m_cache->handle, "main") != 1) return;
     namesToStoredForm();
+}
+
+// Whether a column that names accounts or concepts holds a name not in its stored form. A
+// household's journal names its few accounts and concepts over and over: through an index that
+// begins with the column each name is read once, one seek a name, so that the check costs next to
+// nothing however long the journal; names that differ in the case of plain letters only
+// ("Caja", "CAJA") are one name to SQLite's NOCASE and take one seek, and such a name counts as
+// out of form whenever the one read is. A column without such an index (a small table, or a file
+// of an earlier build) is read in one pass, every spelling once.
+bool DbConnection::nombresFueraDeForma(const QString& tabla, const QString& columna) {
+    if (!Columns(tabla).contains(columna, Qt::CaseInsensitive)) return false;
+    const auto fuera = [](const QVariant& nombre) {
+        return nombre.typeId() == QMetaType::QString && DataRules::NombreClave(nombre.toString()) != nombre.toString();
+    };
+    const bool indexada = Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_xinfo(l.name) AS i "
+                                                "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND i.coll = 'NOCASE' COLLATE NOCASE)"),
+                                 {tabla, columna})
+                              .toBool();
+    if (!indexada) {
+        const Recordset nombres = Query(QStringLiteral("SELECT DISTINCT %2 COLLATE BINARY FROM %1").arg(tabla, columna));
+        return std::any_of(nombres.Rows().cbegin(), nombres.Rows().cend(), [&](const auto& fila) { return fuera(fila.value(0)); });
+    }
+    QVariant nombre = Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY %2 LIMIT 1").arg(tabla, columna));
+    while (nombre.isValid() && !nombre.isNull()) {
+        if (fuera(nombre)) return true;
+        nombre = Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1").arg(tabla, columna), {nombre});
+    }
+    return false;
 }
 
 void DbConnection::PonerNombresAlDia() {

@@ -181,6 +181,7 @@ private:
     void prepareHandle();
     void checkFile();
     void rebuildNameIndexes();
+    bool nombresFueraDeForma(const QString& tabla, const QString& columna);
     void namesToStoredForm();
     void clearStaleJournal();
     sqlite3_stmt* prepared(const QString& sql);

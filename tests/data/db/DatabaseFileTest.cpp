@@ -318,11 +318,14 @@ TEST(CaseBlindNamesTest, AccentedAccountsAndConceptsOfAnEarlierBuildJoinTheirEnt
 
 // Names of accounts and concepts that are not stored upper-cased, in a file whose mark says it is
 // current (another program wrote them there): every opening upper-cases them with the rows that
-// name them, also an opening that does not read the file whole; the rows that name an account
-// alone are set right when the file is read whole.
+// name them, also an opening that does not read the file whole, and also when only a row that
+// names an account spells it so.
 TEST(CaseBlindNamesTest, NamesNotStoredUpperCasedAreUpperCasedAtEveryOpeningWhateverTheMark) {
     const QString cuentaYApunte = QStringLiteral(
         "INSERT INTO CUENTAS (NombreCUE) VALUES ('año'); INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, "
+        "CuentaAPU) VALUES ('2024-01-02', 'LUZ', 70000, 2024, 'año');");
+    const QString apunte = QStringLiteral(
+        "INSERT INTO CUENTAS (NombreCUE) VALUES ('AÑO'); INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, "
         "CuentaAPU) VALUES ('2024-01-02', 'LUZ', 70000, 2024, 'año');");
     const struct {
         const char* name;
@@ -331,10 +334,8 @@ TEST(CaseBlindNamesTest, NamesNotStoredUpperCasedAreUpperCasedAtEveryOpeningWhat
     } cases[] = {
         {"an account and its entry", cuentaYApunte, false},
         {"the same in a file noted as closed normally", cuentaYApunte, true},
-        {"an entry only",
-         QStringLiteral("INSERT INTO CUENTAS (NombreCUE) VALUES ('AÑO'); INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, "
-                        "EjercicioAPU, CuentaAPU) VALUES ('2024-01-02', 'LUZ', 70000, 2024, 'año');"),
-         false},
+        {"an entry only", apunte, false},
+        {"an entry only, in a file noted as closed normally", apunte, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
