@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "VbError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -77,10 +78,13 @@ void InformarFallo(frmMain& ventana, const QString& titular, const VbError& e) {
     ventana.SetEstado(titular);
 }
 
-void AvisarRestaurada(const QString& archivo) {
-    Prompter::instance().MsgBox(
-        QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo + QLatin1Char(')'),
-        Vb::OKOnly + Vb::Information);
+void AvisarRestaurada(const QString& archivo, const QString& conservado = QString()) {
+    QString texto =
+        QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo + QLatin1Char(')');
+    if (!conservado.isEmpty())
+        texto += Vb::CrLf + Vb::CrLf + QStringLiteral("El archivo que había en su lugar se ha guardado como:") + Vb::CrLf +
+                 QDir::toNativeSeparators(conservado);
+    Prompter::instance().MsgBox(texto, Vb::OKOnly + Vb::Information);
 }
 
 }  // namespace
@@ -112,26 +116,53 @@ void ComandosBaseDatos::mnuHacerCopia_Click() {
     m_ventana.SetEstado(hecho);
 }
 
-QString ComandosBaseDatos::ElegirCopiaARestaurar(QString& ultimoArchivo) {
+QString ComandosBaseDatos::ElegirCopiaARestaurar(QString& ultimoArchivo, const QString& sustituido) {
     Prompter& prompter = Prompter::instance();
     const QString archivo = DialogoArchivo::AbrirCopia(QStringLiteral("Abrir Archivo de Copia de Seguridad"), kFiltroCopias, ultimoArchivo);
     if (archivo.isEmpty()) return {};
     ultimoArchivo = archivo;
-    if (prompter.MsgBox(QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso borrará su actual Base "
-                                       "de Datos y la sustituirá por la copia de seguridad Seleccionada. ¿Esta Seguro de "
-                                       "querer continuar?"),
-                        Vb::YesNo + Vb::Critical + Vb::DefaultButton2, QStringLiteral("ATENCIÓN")) != Vb::Yes)
-        return {};
-    if (prompter.MsgBox(QStringLiteral("¿Desea restaurar la copia de seguridad ") + archivo + QLatin1Char('?'),
-                        Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes)
-        return {};
+    // From the path dialog the file replaced is one the program could not open, which may be no
+    // database at all: both warnings name it, and it is kept.
+    const QString nombrado = QDir::toNativeSeparators(sustituido);
+    const QString cuidado = QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. ");
+    const QString seguro = QStringLiteral(" ¿Esta Seguro de querer continuar?");
+    QString aviso;
+    if (sustituido.isEmpty())
+        aviso = cuidado +
+                QStringLiteral(
+                    "Este proceso borrará su actual Base de Datos y la sustituirá por la copia de seguridad "
+                    "Seleccionada.") +
+                seguro;
+    else if (QFileInfo(sustituido).isFile())
+        aviso = cuidado + QStringLiteral("Este proceso sustituirá el archivo ") + nombrado +
+                QStringLiteral(
+                    " por la copia de seguridad Seleccionada; el archivo se guardará a su lado, con la fecha de hoy en su "
+                    "nombre.") +
+                seguro;
+    else
+        aviso = cuidado + QStringLiteral("Este proceso pondrá la copia de seguridad Seleccionada en el archivo ") + nombrado +
+                QLatin1Char('.') + seguro;
+    if (prompter.MsgBox(aviso, Vb::YesNo + Vb::Critical + Vb::DefaultButton2, QStringLiteral("ATENCIÓN")) != Vb::Yes) return {};
+    QString pregunta = QStringLiteral("¿Desea restaurar la copia de seguridad ") + archivo;
+    if (!sustituido.isEmpty()) pregunta += QStringLiteral(" en el archivo ") + nombrado;
+    pregunta += QLatin1Char('?');
+    if (prompter.MsgBox(pregunta, Vb::YesNo + Vb::Exclamation + Vb::DefaultButton2) != Vb::Yes) return {};
     return archivo;
+}
+
+QString ComandosBaseDatos::ArchivoQueSustituye() {
+    try {
+        return CopiaSeguridad::ArchivoASustituir(ModBD::RutaBaseDeDatos());
+    } catch (const VbError&) {
+        return ModBD::RutaBaseDeDatos();  // the restore itself says why it cannot replace it
+    }
 }
 
 bool ComandosBaseDatos::RestaurarSinConexion(const QString& archivo) {
     std::optional<CopiaSeguridad::Restauracion> restauracion;
     try {
         restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
+        restauracion->ConservarSustituido();
         restauracion->Sustituir();
     } catch (const VbError& e) {
         // Abandoned at another program's lock, the user has been told already.
@@ -140,7 +171,7 @@ bool ComandosBaseDatos::RestaurarSinConexion(const QString& archivo) {
         AvisarFallo(sustituida ? QStringLiteral("La Copia de Seguridad no se ha restaurado bien.") : kRestauracionFallida, e);
         return sustituida;
     }
-    AvisarRestaurada(archivo);
+    AvisarRestaurada(archivo, restauracion->Conservado());
     return true;
 }
 

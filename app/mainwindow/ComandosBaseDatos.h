@@ -23,12 +23,19 @@ public:
 
     // The first half of every restore the user asks for, from the menu or from the path dialog:
     // the backup chosen in the open dialog (which offers `ultimoArchivo`, and keeps the choice
-    // there) and the two warnings, No the default. "" when the user gave up.
-    static QString ElegirCopiaARestaurar(QString& ultimoArchivo);
+    // there) and the two warnings, No the default. The path dialog's warnings name the file the
+    // restore replaces, `sustituido` (it may be no database at all), and say that it is kept. ""
+    // when the user gave up.
+    static QString ElegirCopiaARestaurar(QString& ultimoArchivo, const QString& sustituido = QString());
     // The restore of `archivo` into the configured database while the program's connection is
     // closed (the path dialog, when the database could not be opened): the same checks and the
-    // same swap as the menu's, and its messages. True when the backup took the database's place.
+    // same swap as the menu's, and its messages; the file it replaces, whatever it held, is kept
+    // beside it under a dated name that the closing message gives. True when the backup took
+    // the database's place.
     static bool RestaurarSinConexion(const QString& archivo);
+    // The file the path dialog's restore replaces: the configured database, or the file a link
+    // there leads to; "" when it cannot be told.
+    static QString ArchivoQueSustituye();
 
 private:
     frmMain& m_ventana;

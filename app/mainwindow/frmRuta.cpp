@@ -122,7 +122,7 @@ void frmRuta::cmdExplorarBD_Click() {
 
 void frmRuta::cmdRestaurarCopia_Click() {
     Guarded("frmRuta.cmdRestaurarCopia_Click", [&] {
-        const QString archivo = ComandosBaseDatos::ElegirCopiaARestaurar(m_ultimaCopia);
+        const QString archivo = ComandosBaseDatos::ElegirCopiaARestaurar(m_ultimaCopia, ComandosBaseDatos::ArchivoQueSustituye());
         if (archivo.isEmpty() || !ComandosBaseDatos::RestaurarSinConexion(archivo)) return;  // the dialog stays, as it was
         m_restaurada = true;
         accept();

@@ -279,11 +279,68 @@ TEST_F(ConnectionTest, ADamagedFileIsRestoredFromThePathDialog) {
         << calls[3].prompt.toStdString();
     EXPECT_TRUE(calls[3].prompt.contains(notABackup));
     EXPECT_EQ(calls[4].defaultText, notABackup) << "the file dialog offers the archive chosen before";
-    EXPECT_EQ(calls[7].prompt, QStringLiteral("Copia de seguridad Restaurada correctamente.\r\n(") + backup + ")");
+    const QString kept = env.path("VMDB2 anterior 2024-06-15 10.30.00.mdb");
+    env.expectDamaged(kept);
+    EXPECT_EQ(calls[7].prompt, QStringLiteral("Copia de seguridad Restaurada correctamente.\r\n(") + backup +
+                                   ")\r\n\r\nEl archivo que había en su lugar se ha guardado como:\r\n" + kept);
+    EXPECT_EQ(ReadWholeFile(kept), damaged) << "the damaged file is kept whole";
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(Conexion().Path(), path);
     EXPECT_EQ(openAccount(), QStringLiteral("DE LA COPIA"));
     EXPECT_EQ(configuredPath(), QStringLiteral("<ninguna>")) << "restored where it was looked for: nothing to store";
+}
+
+// The setting names a file that is no Velmora database (a document, after a stale or hand-edited
+// setting): the path dialog's restore names that file in both warnings, keeps it whole beside the
+// restored database under a dated name that its closing message gives, and the program opens the
+// restored database in its place.
+TEST_F(ConnectionTest, ThePathDialogsRestoreNamesTheFileItReplacesAndKeepsIt) {
+    const QString documento = env.path("informe.odt");
+    WriteWholeFile(documento, "un documento");
+    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", documento);
+    const QString backup = env.path("copias/copia.bak");
+    QDir().mkpath(env.path("copias"));
+    makeDatabase(env.path("copias/VMDB2.mdb"), "DE LA COPIA");
+    {
+        DbConnection db(QStringLiteral("copia"));
+        db.Open(env.path("copias/VMDB2.mdb"));
+        CopiaSeguridad::Crear(db, backup, QStringLiteral("VMDB2.mdb"));
+    }
+    env.prompter.answerText(backup);
+    env.prompter.answer(Vb::Yes);
+    env.prompter.answer(Vb::Yes);
+    env.prompter.answer(Vb::OK);
+    QStringList reasons;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<frmRuta*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        reasons << d->lblMotivo->text();
+        d->findChild<QPushButton*>(QStringLiteral("cmdRestaurarCopia"))->click();
+    });
+    timer.start();
+    ModBD::AbrirConexion();
+    timer.stop();
+
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons[0].startsWith(DbConnection::TextoNoVelmora(documento))) << reasons[0].toStdString();
+    const QList<PromptCall>& calls = env.prompter.calls;
+    ASSERT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls[1].title, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(calls[1].prompt, QStringLiteral("¡Cuidado!, se va a restaurar la copia de seguridad. Este proceso sustituirá el archivo ") +
+                                   documento +
+                                   QStringLiteral(" por la copia de seguridad Seleccionada; el archivo se guardará a su lado, con la fecha "
+                                                  "de hoy en su nombre. ¿Esta Seguro de querer continuar?"));
+    EXPECT_EQ(calls[2].prompt,
+              QStringLiteral("¿Desea restaurar la copia de seguridad ") + backup + QStringLiteral(" en el archivo ") + documento + "?");
+    const QString kept = env.path("informe anterior 2024-06-15 10.30.00.odt");
+    EXPECT_EQ(calls[3].prompt, QStringLiteral("Copia de seguridad Restaurada correctamente.\r\n(") + backup +
+                                   ")\r\n\r\nEl archivo que había en su lugar se ha guardado como:\r\n" + kept);
+    EXPECT_EQ(ReadWholeFile(kept), QByteArray("un documento"));
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(Conexion().Path(), documento);
+    EXPECT_EQ(openAccount(), QStringLiteral("DE LA COPIA"));
 }
 
 // Without the SQLite driver of Qt the user is told which Debian package brings it, its page is

@@ -212,6 +212,47 @@ TEST_F(UpgradeTest, AnsweringNoKeepsTheFileAndAsksAgainAtTheNextOpen) {
     EXPECT_EQ(version(), 1);
 }
 
+// A file whose version row asks for upgrades is not written before the answer: No leaves it byte
+// for byte as it was, its names ("luz" beside LUZ), the name indexes of an earlier build and the
+// indexes this build adds included, and the program goes on with it; the question comes back at
+// the next opening, whose Yes brings the names with the upgrades.
+TEST_F(UpgradeTest, AnsweringNoLeavesAFileWithAVersionRowByteForByteAsItWas) {
+    const struct {
+        const char* name;
+        int version;
+        OldDatabase::VersionRow row;
+    } cases[] = {
+        {"version row 0", 0, OldDatabase::VersionRow::Zero},
+        {"no version row", 0, OldDatabase::VersionRow::NoRow},
+        {"version 1", 1, OldDatabase::VersionRow::Missing},
+        {"version 2", 2, OldDatabase::VersionRow::Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conexion().Close();
+        QFile::remove(dbPath());
+        env.prompter.clear();
+        OldDatabase::Create(dbPath(), c.version, c.row);
+        const QByteArray antes = ReadWholeFile(dbPath());
+        for (int apertura = 0; apertura < 2; ++apertura) {
+            env.prompter.answer(Vb::No);
+            ModBD::AbrirConexion();
+            ASSERT_TRUE(Conexion().IsOpen());
+            EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER WHERE ConceptoAPP = 'luz' COLLATE BINARY").toInt(), 1);
+            Conexion().Close();
+            EXPECT_EQ(ReadWholeFile(dbPath()), antes) << "opening " << apertura;
+        }
+        EXPECT_EQ(env.prompter.messages(), QStringList({kQuestion, kQuestion}));
+    }
+    env.prompter.clear();
+    ModBD::AbrirConexion();
+    EXPECT_EQ(env.prompter.messages(), QStringList({kQuestion, done(3)}));
+    EXPECT_EQ(version(), 3);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER WHERE ConceptoAPP = 'LUZ' COLLATE BINARY").toInt(), 2);
+    EXPECT_EQ(Conexion().Scalar("PRAGMA user_version").toInt(), DbConnection::FormatoNombres);
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Concepto'"), 1) << "this build's indexes";
+}
+
 TEST_F(UpgradeTest, EachStartingVersionRunsOnlyTheUpgradesItLacks) {
     struct Case {
         const char* name;

@@ -1,5 +1,6 @@
 #include "CopiaSeguridad.h"
 
+#include "Clock.h"
 #include "LibzipArchive.h"
 #include "VbError.h"
 #include "ZipEntries.h"
@@ -11,14 +12,13 @@
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/ArchivosProtegidos.h"
-#include "data/program/DataDialogs.h"
 #include "data/program/TextoMensaje.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -102,41 +102,6 @@ bool Sincronizar(const QString& ruta, bool carpeta) {
     ::close(fd);
     return ok;
 }
-
-// Another program writing the database makes SQLite wait. The user is told at once that the
-// program is waiting and why, in the "please wait" window of database work, and the wait ends
-// after `limite` milliseconds in all.
-class EsperaAOtroPrograma {
-public:
-    EsperaAOtroPrograma(const QString& paraQue, int limite) : m_paraQue(paraQue), m_limite(limite) {}
-    void Instalar(sqlite3* conexion) { sqlite3_busy_handler(conexion, &EsperaAOtroPrograma::Paso, this); }
-
-private:
-    static int Paso(void* datos, int) {
-        auto* espera = static_cast<EsperaAOtroPrograma*>(datos);
-        if (!espera->m_ventana) {
-            espera->m_reloj.start();
-            espera->m_ventana = DataDialogs::instance().NewProgressWindow();
-            // Three short lines: the window is small, and the refusal that may follow names the file.
-            const int segundos = (espera->m_limite + 999) / 1000;
-            espera->m_ventana->SetText(QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (%1 %2 "
-                                                      "como mucho)\npara %3...")
-                                           .arg(segundos)
-                                           .arg(segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"))
-                                           .arg(espera->m_paraQue));
-            espera->m_ventana->Show();
-            espera->m_ventana->Refresh();
-        }
-        if (espera->m_reloj.elapsed() >= espera->m_limite) return 0;
-        sqlite3_sleep(20);
-        return 1;
-    }
-
-    QString m_paraQue;
-    int m_limite;
-    QElapsedTimer m_reloj;
-    std::unique_ptr<ProgressWindow> m_ventana;
-};
 
 // Copies the database file page by page as it stands committed, through a read connection of
 // its own (SQLite's backup interface): a consistent snapshot while the program's connection
@@ -280,30 +245,131 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
     if (!HayDiario(base)) return;
     if (QFileInfo::exists(base)) {
         sqlite3* c = nullptr;
-        // A writer still at work holds its journal: it is given twice the program's usual wait
-        // for a lock to finish, and the user sees that the restore is waiting for it.
-        EsperaAOtroPrograma espera(QStringLiteral("restaurar la copia de seguridad"), 2 * DbConnection::BusyTimeout());
+        const struct Cerrar {
+            sqlite3*& c;
+            ~Cerrar() { sqlite3_close(c); }  // a transaction left open rolls back
+        } cerrar{c};
         if (sqlite3_open_v2(QFile::encodeName(base).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            espera.Instalar(c);
-            sqlite3_stmt* st = nullptr;
-            int version = 0;
-            if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                version = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-            const QByteArray escribir =
-                "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE; PRAGMA user_version = " + QByteArray::number(version) + "; COMMIT";
-            sqlite3_exec(c, escribir.constData(), nullptr, nullptr, nullptr);
+            // A writer still at work holds its journal: the restore waits for it as every
+            // operation waits for another program's lock (the notice at once, then Reintentar or
+            // Cancelar, which raises 3218 and leaves the file as it was).
+            EsperaBloqueo espera(base);
+            const auto ejecutar = [&](const QByteArray& sql) {
+                for (;;) {
+                    // Installed anew for each try: the engine calls a handler that gave up once no more.
+                    espera.Instalar(c);
+                    const int rc = sqlite3_exec(c, sql.constData(), nullptr, nullptr, nullptr);
+                    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return rc == SQLITE_OK;
+                    espera.Retirar();
+                    espera.Preguntar();
+                }
+            };
+            // One write transaction that changes nothing takes a stale journal away: the mark it
+            // writes is the one the file holds.
+            if (ejecutar("PRAGMA journal_mode = DELETE") && ejecutar("BEGIN IMMEDIATE")) {
+                sqlite3_stmt* st = nullptr;
+                QByteArray version;
+                if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                    version = QByteArray::number(sqlite3_column_int(st, 0));
+                sqlite3_finalize(st);
+                if (!version.isEmpty() && ejecutar("PRAGMA user_version = " + version)) ejecutar("COMMIT");
+            }
         }
-        sqlite3_close(c);
     }
     if (HayDiario(base)) throw DiarioPendiente(base, noSePuede);
 }
 
+// The file the database's path names once its symbolic links are followed, as the kernel follows
+// them (a household kept in a synced or external folder behind a link): a restore replaces that
+// file, in its own folder, and the link stays a link. A link to no file yet names the file it
+// would make. Raises 75 for a chain of links the kernel itself would not follow.
+QString ArchivoDelEnlace(const QString& ruta) {
+    QString actual = QFileInfo(ruta).absoluteFilePath();
+    for (int saltos = 0; QFileInfo(actual).isSymLink(); ++saltos) {
+        if (saltos == 40)
+            throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede sustituir la base de datos '") + ruta +
+                                                      QStringLiteral("': la cadena de enlaces que la nombra es demasiado larga."));
+        actual = QFileInfo(actual).symLinkTarget();
+    }
+    return actual;
+}
+
+// Copies `origen` into the new file `destino` (never over an existing one) with its permissions,
+// written, flushed and synced; 0, or the system's error code, the partial copy then removed.
+int CopiarEntero(const QString& origen, const QString& destino) {
+    const QByteArray nativoDestino = QFile::encodeName(destino);
+    const int entrada = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (entrada < 0) return errno;
+    struct stat st {};
+    if (::fstat(entrada, &st) != 0) {
+        const int error = errno;
+        ::close(entrada);
+        return error;
+    }
+    const int salida = ::open(nativoDestino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (salida < 0) {
+        const int error = errno;
+        ::close(entrada);
+        return error;
+    }
+    int error = 0;
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t leidos = ::read(entrada, bloque.data(), size_t(bloque.size()));
+        if (leidos < 0 && errno == EINTR) continue;
+        if (leidos <= 0) {
+            if (leidos < 0) error = errno;
+            break;
+        }
+        for (ssize_t hecho = 0; hecho < leidos && !error;) {
+            const ssize_t escritos = ::write(salida, bloque.constData() + hecho, size_t(leidos - hecho));
+            if (escritos < 0 && errno == EINTR) continue;
+            if (escritos <= 0) error = escritos < 0 ? errno : EIO;
+            else hecho += escritos;
+        }
+        if (error) break;
+    }
+    if (!error && ::fsync(salida) != 0) error = errno;
+    if (::close(salida) != 0 && !error) error = errno;
+    ::close(entrada);
+    if (error) ::unlink(nativoDestino.constData());
+    return error;
+}
+
+// Keeps the file `ruta` whole under a new, dated name beside it: a second name for the same file
+// where the file system has them, else a copy. Never replaces a file. The name given; raises 75
+// with the reason when it cannot be kept.
+QString GuardarAparte(const QString& ruta, const QString& noSePuede) {
+    const QFileInfo fi(ruta);
+    const QString fecha = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    // The extension stays last, so that the file still opens with the program it belongs to.
+    const bool conExtension = !fi.completeBaseName().isEmpty() && !fi.suffix().isEmpty();
+    int codigo = EEXIST;
+    for (int n = 1; n <= 99 && codigo == EEXIST; ++n) {
+        QString nombre = (conExtension ? fi.completeBaseName() : fi.fileName()) + QStringLiteral(" anterior ") + fecha;
+        if (n > 1) nombre += QStringLiteral(" (%1)").arg(n);
+        if (conExtension) nombre += QLatin1Char('.') + fi.suffix();
+        const QString destino = fi.absolutePath() + QLatin1Char('/') + nombre;
+        codigo = ::link(QFile::encodeName(ruta).constData(), QFile::encodeName(destino).constData()) == 0 ? 0 : errno;
+        // A file system without second names (FAT, some network folders) takes a copy.
+        if (codigo != 0 && codigo != EEXIST) codigo = CopiarEntero(ruta, destino);
+        if (codigo == 0) {
+            Sincronizar(fi.absolutePath(), true);
+            return destino;
+        }
+    }
+    throw VbError(ErrNum::PathFileAccess, noSePuede +
+                                              QStringLiteral("no se ha podido guardar aparte el archivo que hay ahora en su lugar: ") +
+                                              Motivo(codigo, fi.absolutePath(), QStringLiteral("la carpeta")));
+}
+
 }  // namespace
+
+QString ArchivoASustituir(const QString& baseDeDatos) { return ArchivoDelEnlace(baseDeDatos); }
 
 void LimpiarRestos(const QString& baseDeDatos) {
     try {
-        LimpiarCarpeta(QFileInfo(baseDeDatos).absolutePath(), kRestaurar);
+        LimpiarCarpeta(QFileInfo(ArchivoDelEnlace(baseDeDatos)).absolutePath(), kRestaurar);
         LimpiarCopias(QString());
     } catch (...) {
     }
@@ -372,7 +438,7 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
 }
 
 Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
-    : m_archivo(archivo), m_baseDeDatos(QFileInfo(baseDeDatos).absoluteFilePath()) {
+    : m_archivo(archivo), m_baseDeDatos(ArchivoDelEnlace(baseDeDatos)) {
     const QString nombre = QFileInfo(m_baseDeDatos).fileName();
     LimpiarRestos(m_baseDeDatos);
 
@@ -526,8 +592,14 @@ void Restauracion::Sustituir() {
         }
     } soltar{*this};
     Bloquear();
-    if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0)
-        throw VbError(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
+    // Kept under the lock, so that what is kept is what the swap replaces.
+    const QString conservado = m_conservar && QFileInfo(m_baseDeDatos).isFile() ? GuardarAparte(m_baseDeDatos, noSePuede) : QString();
+    if (::rename(QFile::encodeName(m_extraido).constData(), QFile::encodeName(m_baseDeDatos).constData()) != 0) {
+        const VbError error(ErrNum::PathFileAccess, noSePuede + ErrorDelSistema(m_baseDeDatos, kLaBase));
+        if (!conservado.isEmpty()) QFile::remove(conservado);
+        throw error;
+    }
+    m_conservado = conservado;
     m_extraido.clear();
     m_sustituida = true;
     Sincronizar(QFileInfo(m_baseDeDatos).absolutePath(), true);

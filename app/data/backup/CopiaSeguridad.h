@@ -26,11 +26,12 @@
 // refused from what the archive declares, before anything is written; a database holding objects
 // the program never creates (a trigger, a view, an unknown table or index) is refused too.
 // A journal that the old file's last writer left is rolled back on the old file before the
-// rename, so it can never be played into the restored one (a writer still at work is waited for,
-// in the "please wait" window that says so, then the restore is refused). The file that takes the
-// database's place is the one checked, unchanged: its device, inode, size, modification time and
-// SQLite change counter, taken when its check ended, are compared before the rename and after it
-// (once the new database has been read as any opening reads it). From before the rename until
+// rename, so it can never be played into the restored one (a writer still at work is waited for as
+// every operation waits for another program's lock, EsperaBloqueo: the notice at once, then
+// Reintentar or Cancelar). The file that takes the database's place is the one checked,
+// unchanged: its device, inode, size, modification time and SQLite change counter, taken when its
+// check ended, are compared before the rename and after it (once the new database has been read
+// as any opening reads it). From before the rename until
 // after it, the restore holds the database's own exclusive lock, so that no other program's
 // transaction is cut in two by the swap.
 //
@@ -53,6 +54,11 @@ namespace CopiaSeguridad {
 // archive is then as it was.
 void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrada);
 
+// The file a restore into `baseDeDatos` replaces: the file itself, or the file a symbolic link
+// there leads to (a link to no file yet: the file it would make). Raises 75 for a chain of links
+// the kernel would not follow.
+QString ArchivoASustituir(const QString& baseDeDatos);
+
 // The largest database a backup may hold: far above any household's books, far below a zip bomb.
 constexpr quint64 TamanoMaximo = quint64(2) << 30;
 
@@ -65,8 +71,10 @@ void LimpiarRestos(const QString& baseDeDatos);
 class Restauracion {
 public:
     // Checks `archivo` and extracts its database next to `baseDeDatos`, then checks the extracted
-    // file. Raises 53 when the archive is missing, 321 when it is damaged or not a backup of this
-    // program, 75 when nothing can be written beside the database.
+    // file. A `baseDeDatos` that is a symbolic link stands for the file it leads to: that file is
+    // replaced, and the work copy extracted beside it; the link stays. Raises 53 when the archive
+    // is missing, 321 when it is damaged or not a backup of this program, 75 when nothing can be
+    // written beside the database.
     Restauracion(const QString& archivo, const QString& baseDeDatos);
     // Removes the extracted file unless it took the database's place.
     ~Restauracion();
@@ -90,6 +98,16 @@ public:
     void Sustituir();
     bool Sustituida() const { return m_sustituida; }
 
+    // Asks Sustituir to keep the file it replaces beside it, under its name followed by
+    // " anterior " and the date and time ("VMDB2 anterior 2024-06-15 10.30.00.mdb"), so that what
+    // it held can still be recovered: the restore of the path dialog replaces a file the program
+    // could not open, which may be a damaged database or a document the setting named by mistake.
+    // The file is kept whole before the swap (a second name for it, else a copy), never over an
+    // existing file; when that cannot be done the swap does not happen (75).
+    void ConservarSustituido() { m_conservar = true; }
+    // Where the replaced file was kept; "" when nothing was (no file there, or not asked for).
+    QString Conservado() const { return m_conservado; }
+
     // The schema version of the restored database (0 for a file older than the version table).
     int Version() const { return m_version; }
 
@@ -103,6 +121,8 @@ private:
     QString m_estado;                         // the extracted file as it was checked (CierreLimpio::Estado)
     std::unique_ptr<DbConnection> m_bloqueo;  // holds the database's lock from Bloquear to the swap
     bool m_bloqueada = false;
+    bool m_conservar = false;
+    QString m_conservado;
 };
 
 }  // namespace CopiaSeguridad

@@ -777,6 +777,9 @@ void DbConnection::openWith(const QString& path, bool create) {
     m_versionNueva = 0;
     m_danada = false;
     m_bloqueoAbandonado = false;
+    m_aplazarNombres = false;
+    m_nombresPendientes = false;
+    m_nombresRepetidos.clear();
     if (create) {
         if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     } else {
@@ -871,61 +874,131 @@ void DbConnection::checkFile() {
         const Schema::VersionDeclarada declarada = Schema::LeerVersion(*this);
         if (declarada.estado == Schema::VersionDeclarada::Otra && !m_archivoDeTrabajo)
             throw VbError(ErrNum::ProviderError, TextoVersionIlegible(path, declarada.texto));
+        // The user will be asked about its upgrades: until then nothing is written into it. (A
+        // restore's copy is the program's own work, and is made ready here.)
+        m_aplazarNombres = !m_archivoDeTrabajo && Schema::VersionParaActualizar(declarada) < Schema::CurrentVersion;
     }
 }
 
-// Files of earlier builds of the program were indexed under a case-blind order of their own that
-// other SQLite tools do not share; their indexes on names are made again, once, in SQLite's own.
-// That order was case-blind beyond ASCII too: an entry could name "Cuenta Ñandú" beside the
-// stored CUENTA ÑANDÚ and still belong to it. SQLite's NOCASE folds ASCII only, so every name of
-// an account or a concept is stored upper-cased, as the data layer stores names: the accounts and
-// concepts themselves and every row that refers to them, in one transaction whose relations are
-// checked at its end (a periodic entry and its concept change together). Builds made the indexes
-// again without the names (their files say FormatoIndices), or upper-cased the references but not
-// the accounts and concepts (FormatoReferencias): those get the rest now, once. Two accounts or
-// two concepts whose names become one refuse the file, naming both (Schema::NombresRepetidos):
-// neither row is lost, nor the file written. All of it is one transaction with the mark that
-// says it is done.
+namespace {
+
+// Every name of an account or a concept, the accounts and concepts first, so that their relations
+// carry a new name to the rows that spell it as they do; the rows that name them follow.
+const char* const kNombres[][2] = {
+    {"CONCEPTOS", "CodigoCON"},       {"CUENTAS", "NombreCUE"}, {"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},
+    {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},  {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
+    {"CONCEPTOSLINEAS", "CuentaCONL"}};
+
+// velmora_nombre_clave(texto): the name as the data layer stores it (DataRules::NombreClave), on
+// the connection while the object lives.
+class FuncionNombreClave {
+public:
+    explicit FuncionNombreClave(sqlite3* handle) : m_handle(handle) {
+        sqlite3_create_function(m_handle, "velmora_nombre_clave", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &Mayusculas, nullptr,
+                                nullptr);
+    }
+    ~FuncionNombreClave() { sqlite3_create_function(m_handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }
+    FuncionNombreClave(const FuncionNombreClave&) = delete;
+    FuncionNombreClave& operator=(const FuncionNombreClave&) = delete;
+
+private:
+    static void Mayusculas(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+        const QByteArray texto = DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                                                          sqlite3_value_bytes(argv[0])))
+                                     .toUtf8();
+        sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+    }
+    sqlite3* m_handle;
+};
+
+}  // namespace
+
+// Names of accounts and concepts are stored upper-cased (DataRules::NombreClave), so that SQLite's
+// NOCASE, which folds ASCII only, finds every row of an account or a concept. A file may hold
+// other names whatever it says of itself: one of an earlier build, which compared names by rules
+// of its own; a backup, or a file another program wrote, that declares itself current. So every
+// opening checks, whatever the file's mark: two accounts or two concepts whose names become one
+// refuse the file, naming both (Schema::NombresRepetidos), and neither row is lost nor the file
+// written; any other name not in its stored form, of an account or a concept or in a row that
+// names one, is upper-cased with every row that names it (namesToStoredForm).
+// Files of earlier builds of the program were indexed, besides, under a case-blind order of their
+// own that other SQLite tools do not share; their indexes on names are made again, once, in
+// SQLite's own (their marks: FormatoIndices and below). A file whose upgrades the user is about to
+// be asked for is not written before the answer: its names are left to PonerNombresAlDia.
 void DbConnection::rebuildNameIndexes() {
     const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
-    if (formato >= FormatoNombres) return;
     const QString repetidos = Schema::NombresRepetidos(*this);
     m_nombresRepetidos = repetidos;
     if (!repetidos.isEmpty())
         throw VbError(ErrNum::ProviderError, QStringLiteral("La base de datos ") + nativa(m_opening) + QLatin1Char(' ') + repetidos +
                                                  QStringLiteral(" Cambie el nombre de uno de ellos con la versión de Velmora que lo "
                                                                 "creó, o indique otra base de datos."));
+    bool pendiente = formato < FormatoNombres;
+    for (const auto& [tabla, columna] : kNombres) {
+        if (pendiente) break;
+        pendiente = nombresFueraDeForma(QLatin1String(tabla), QLatin1String(columna));
+    }
+    m_nombresPendientes = pendiente;
+    if (!pendiente) return;
+    // Left for the answer to the upgrades' question; a file that could not take them then is no
+    // file to go on with now.
+    if (m_aplazarNombres && sqlite3_db_readonly(m_cache->handle, "main") != 1) return;
+    namesToStoredForm();
+}
+
+// Whether a column that names accounts or concepts holds a name not in its stored form. A
+// household's journal names its few accounts and concepts over and over: through an index that
+// begins with the column each name is read once, one seek a name, so that the check costs next to
+// nothing however long the journal; names that differ in the case of plain letters only
+// ("Caja", "CAJA") are one name to SQLite's NOCASE and take one seek, and such a name counts as
+// out of form whenever the one read is. A column without such an index (a small table, or a file
+// of an earlier build) is read in one pass, every spelling once.
+bool DbConnection::nombresFueraDeForma(const QString& tabla, const QString& columna) {
+    if (!Columns(tabla).contains(columna, Qt::CaseInsensitive)) return false;
+    const auto fuera = [](const QVariant& nombre) {
+        return nombre.typeId() == QMetaType::QString && DataRules::NombreClave(nombre.toString()) != nombre.toString();
+    };
+    const bool indexada = Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_xinfo(l.name) AS i "
+                                                "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND i.coll = 'NOCASE' COLLATE NOCASE)"),
+                                 {tabla, columna})
+                              .toBool();
+    if (!indexada) {
+        const Recordset nombres = Query(QStringLiteral("SELECT DISTINCT %2 COLLATE BINARY FROM %1").arg(tabla, columna));
+        return std::any_of(nombres.Rows().cbegin(), nombres.Rows().cend(), [&](const auto& fila) { return fuera(fila.value(0)); });
+    }
+    QVariant nombre = Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY %2 LIMIT 1").arg(tabla, columna));
+    while (nombre.isValid() && !nombre.isNull()) {
+        if (fuera(nombre)) return true;
+        nombre = Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1").arg(tabla, columna), {nombre});
+    }
+    return false;
+}
+
+void DbConnection::PonerNombresAlDia() {
+    if (!m_nombresPendientes) return;
+    namesToStoredForm();
+}
+
+// The indexes of a file of the earliest builds made again in SQLite's order, and every name
+// upper-cased, in one transaction whose relations are checked at its end (a periodic entry and its
+// concept change together), with the mark that says it is done.
+void DbConnection::namesToStoredForm() {
+    const qint64 formato = Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
     DbTransaction t(*this);
     Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     if (formato < FormatoIndices) Execute(QStringLiteral("REINDEX NOCASE"));
-    // The accounts and concepts first, so that their relations carry the new names to the rows
-    // that spell them as they do; the rest follow.
-    static const char* const nombres[][2] = {
-        {"CONCEPTOS", "CodigoCON"},       {"CUENTAS", "NombreCUE"}, {"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},
-        {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},  {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
-        {"CONCEPTOSLINEAS", "CuentaCONL"}};
-    const auto mayusculas = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
-        const QByteArray texto = DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                                                          sqlite3_value_bytes(argv[0])))
-                                     .toUtf8();
-        sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
-    };
-    sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, mayusculas, nullptr,
-                            nullptr);
-    try {
-        for (const auto& [tabla, columna] : nombres) {
+    {
+        const FuncionNombreClave funcion(m_cache->handle);
+        for (const auto& [tabla, columna] : kNombres) {
             if (!Columns(QLatin1String(tabla)).contains(QLatin1String(columna), Qt::CaseInsensitive)) continue;
             Execute(QStringLiteral("UPDATE %1 SET %2 = velmora_nombre_clave(%2) WHERE %2 <> velmora_nombre_clave(%2) COLLATE BINARY")
                         .arg(QLatin1String(tabla), QLatin1String(columna)));
         }
-    } catch (...) {
-        sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-        throw;
     }
-    sqlite3_create_function(m_cache->handle, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-    Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
+    if (formato < FormatoNombres) Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(FormatoNombres));
     t.Commit();
+    m_nombresPendientes = false;
 }
 
 // A process killed while it wrote (a compaction included) may leave a journal that the engine

@@ -54,12 +54,20 @@ public:
     // a Velmora database, one with damaged pages (every page is checked unless the file is as
     // this program left it at its last normal close, see CierreLimpio), one of a newer schema
     // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
-    // the reason, leave the connection closed and have written nothing into the file. A file of
-    // an earlier build has its indexes on names rebuilt once, in SQLite's own order, and its names
-    // of accounts and concepts upper-cased once, the accounts and concepts with the rows that name
-    // them (two of them whose names become one refuse the file, naming both); when it cannot be
-    // written it is refused the same way (TextoSoloLectura).
+    // the reason, leave the connection closed and have written nothing into the file. Whatever
+    // the file's mark says, two accounts or two concepts whose names become one once upper-cased
+    // refuse it, naming both, and a name of an account or a concept that is not upper-cased is
+    // upper-cased with every row that names it; a file of an earlier build has its indexes on
+    // names rebuilt once, in SQLite's own order. A file that needs that and cannot be written is
+    // refused the same way (TextoSoloLectura). A file whose version row asks for upgrades
+    // (Schema::VersionParaActualizar) is not written: its names wait for PonerNombresAlDia, once
+    // the user has agreed to the upgrades.
     void Open(const QString& path);
+    // Whether the open file's names wait for PonerNombresAlDia.
+    bool NombresPendientes() const { return m_nombresPendientes; }
+    // Upper-cases the names the last Open left for the upgrades (and rebuilds the name indexes of
+    // a file of an earlier build), in one transaction; nothing when none wait.
+    void PonerNombresAlDia();
     // Opens the file only to hold its own exclusive lock, SQLite's (BEGIN EXCLUSIVE), for a
     // caller about to put another file in its place: a transaction of another program ends
     // first, and none starts until Close(). While another program holds a lock the user is told
@@ -176,6 +184,8 @@ private:
     void prepareHandle();
     void checkFile();
     void rebuildNameIndexes();
+    bool nombresFueraDeForma(const QString& tabla, const QString& columna);
+    void namesToStoredForm();
     void clearStaleJournal();
     sqlite3_stmt* prepared(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& params);
@@ -194,6 +204,8 @@ private:
     QString m_opening;  // the file being opened, before m_path is set
     qint64 m_versionNueva = 0;
     QString m_nombresRepetidos;
+    bool m_aplazarNombres = false;  // the file's version row asks for upgrades: nothing is written before the answer
+    bool m_nombresPendientes = false;
     bool m_comprobadoEntero = false;
     bool m_danada = false;
     bool m_bloqueoAbandonado = false;

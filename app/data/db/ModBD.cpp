@@ -190,11 +190,14 @@ QString RutaBaseDeDatos() {
 
 namespace {
 
+// The schema version check of ComprobarVersionBD: false when the user declined the upgrades.
+bool VersionAlDia();
+
 // What every opening of the program's connection is followed by: the schema version (and its
-// upgrades) and the indexes of this build.
+// upgrades) and the indexes of this build. A file whose upgrades the user declined is left byte
+// for byte as it was: its indexes are not added either.
 void TrasAbrir(DbConnection& db) {
-    ComprobarVersionBD();
-    AsegurarIndices(db);
+    if (VersionAlDia()) AsegurarIndices(db);
 }
 
 }  // namespace
@@ -451,9 +454,7 @@ QString TextoDeValor(const QVariant& valor, bool esFecha, bool esImporte) {
     return valor.toString();
 }
 
-}  // namespace
-
-void ComprobarVersionBD() {
+bool VersionAlDia() {
     ProcGuard guard("ModBD.ComprobarVersionBD");
     try {
         DbConnection& db = Conexion();
@@ -468,26 +469,14 @@ void ComprobarVersionBD() {
         // every start (each upgrade leaves alone the tables that have its shape already). A
         // number compares as a number: below 1 is the oldest version, a fraction above it is no
         // version an upgrade writes, and counts as current.
-        qint64 version = Schema::CurrentVersion;
-        switch (declarada.estado) {
-            case Schema::VersionDeclarada::SinTabla:
-            case Schema::VersionDeclarada::SinFila:
-                version = 0;
-                break;
-            case Schema::VersionDeclarada::Entera:
-                version = std::max<qint64>(declarada.entera, 0);
-                break;
-            case Schema::VersionDeclarada::Decimal:
-                if (declarada.decimal < 1) version = 0;
-                break;
-            case Schema::VersionDeclarada::Nula:
-            case Schema::VersionDeclarada::Otra:
-                break;
-        }
-        if (version >= Schema::CurrentVersion) return;
+        const qint64 version = Schema::VersionParaActualizar(declarada);
+        if (version >= Schema::CurrentVersion) return true;
+        // Nothing has been written into such a file yet, its names included (DbConnection::Open
+        // leaves them to this answer): No leaves it as it was.
         if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
             Vb::Yes)
-            return;
+            return false;
+        db.PonerNombresAlDia();
         if (version < 1) ActualizarDBa1();
         if (version < 2) {
             ActualizarDBa2();
@@ -498,7 +487,12 @@ void ComprobarVersionBD() {
         if (FaltaAccesoDatos(e.number())) AvisarAccesoDatos();
         ReportAndEnd(e);
     }
+    return true;
 }
+
+}  // namespace
+
+void ComprobarVersionBD() { VersionAlDia(); }
 
 void ActualizarDBa1() {
     const QString tabla = QStringLiteral("CONCEPTOSLINEAS");

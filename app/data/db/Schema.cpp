@@ -503,6 +503,22 @@ VersionDeclarada LeerVersion(DbConnection& db) {
     return v;
 }
 
+qint64 VersionParaActualizar(const VersionDeclarada& v) {
+    switch (v.estado) {
+        case VersionDeclarada::SinTabla:
+        case VersionDeclarada::SinFila:
+            return 0;
+        case VersionDeclarada::Entera:
+            return std::max<qint64>(v.entera, 0);
+        case VersionDeclarada::Decimal:
+            return v.decimal < 1 ? 0 : CurrentVersion;
+        case VersionDeclarada::Nula:
+        case VersionDeclarada::Otra:
+            break;
+    }
+    return CurrentVersion;
+}
+
 QString NombresRepetidos(DbConnection& db) {
     QStringList partes;
     const struct {

@@ -36,6 +36,10 @@ struct VersionDeclarada {
     qint64 filas = 0;
 };
 VersionDeclarada LeerVersion(DbConnection& db);
+// The version the upgrades take a file for: no table or no row is the oldest (0), a number below
+// 1 too, a whole number itself, a fraction above 1 and an empty value or a text the current one.
+// Below CurrentVersion the user is asked about the upgrades (ModBD::ComprobarVersionBD).
+qint64 VersionParaActualizar(const VersionDeclarada& v);
 
 // What the database holds besides the objects this program creates, each as the user reads it
 // ("el disparador «X»", "la vista «V»", "la tabla «T»", "la tabla «APUNTES» con la columna «NotasAPU»

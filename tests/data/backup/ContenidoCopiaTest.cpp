@@ -14,6 +14,7 @@
 #include "data/db/Schema.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
+#include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -237,33 +238,51 @@ TEST_F(ContenidoCopiaTest, AGenuineBackupOfAnotherFileNameIsRestoredUnderTheConf
     EXPECT_EQ(restaurada.Scalar("SELECT count(*) FROM CUENTAS").toInt(), 2);
 }
 
-// A backup of an earlier build, whose accounts and concepts kept the case they were typed in:
-// restored, its names are upper-cased with the rows that name them, and the entries join their
-// concept. Two concepts that would become one are refused, both named.
-TEST_F(ContenidoCopiaTest, ABackupOfAnEarlierBuildGetsItsNamesAndTwoThatBecomeOneAreRefused) {
-    const QString anterior = QStringLiteral(
-        "INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Alimentación', 'GASTO'), ('Año', 'GASTO'); "
-        "INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'); "
-        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
-        "('2024-03-01', 'ALIMENTACIÓN', -10000, 2024, 'ÑANDÚ'), ('2024-03-02', 'Alimentación', -20000, 2024, 'Ñandú'); "
-        "INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
-        "('2024-09-01', 'Alimentación', -30000, 2024, 'Ñandú'); "
-        "PRAGMA user_version = 0");
-    const QByteArray baseAntes = ReadWholeFile(db.dbPath());
-    const QString said = rechazo(copiaCon(anterior + QStringLiteral("; INSERT INTO CONCEPTOS (CodigoCON) VALUES ('AÑO')"), "dos"));
-    EXPECT_TRUE(
-        said.contains(QStringLiteral("su base de datos tiene conceptos que solo se distinguen por sus mayúsculas y "
-                                     "minúsculas («Año» y «AÑO»), que Velmora no puede tener por separado")))
-        << said.toStdString();
-    EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
+// A backup whose accounts and concepts kept the case they were typed in: one of an earlier build,
+// or one that says it is current (its mark that of this build) because another program wrote it.
+// Restored, its names are upper-cased with the rows that name them, and the entries join their
+// concept and account, those posted afterwards too. Two concepts that would become one are
+// refused, both named, and the household stays as it was.
+TEST_F(ContenidoCopiaTest, ABackupWithNamesTheProgramNeverWritesGetsThemWhateverItsMarkAndTwoThatBecomeOneAreRefused) {
+    for (const int marca : {0, DbConnection::FormatoNombres}) {
+        SCOPED_TRACE(marca);
+        const QString conNombres =
+            QStringLiteral(
+                "INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Alimentación', 'GASTO'), ('Año', 'GASTO'); "
+                "INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'), ('año'); "
+                "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+                "('2024-03-01', 'ALIMENTACIÓN', -10000, 2024, 'ÑANDÚ'), ('2024-03-02', 'Alimentación', -20000, 2024, 'Ñandú'), "
+                "('2024-03-03', 'Año', 70000, 2024, 'año'); "
+                "INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES "
+                "('2024-09-01', 'Alimentación', -30000, 2024, 'Ñandú'); "
+                "PRAGMA user_version = %1")
+                .arg(marca);
+        const QByteArray baseAntes = ReadWholeFile(db.dbPath());
+        const QString said =
+            rechazo(copiaCon(conNombres + QStringLiteral("; INSERT INTO CONCEPTOS (CodigoCON) VALUES ('AÑO')"), QStringLiteral("dos")));
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("su base de datos tiene conceptos que solo se distinguen por sus mayúsculas y "
+                                         "minúsculas («Año» y «AÑO»), que Velmora no puede tener por separado")))
+            << said.toStdString();
+        EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
 
-    restaurar(copiaCon(anterior));
-    EXPECT_EQ(Conexion()
-                  .Scalar("SELECT count(*) FROM APUNTES a JOIN CONCEPTOS c ON a.ConceptoAPU = c.CodigoCON "
-                          "WHERE c.CodigoCON = 'ALIMENTACIÓN'")
-                  .toInt(),
-              2);
-    EXPECT_TRUE(ModConceptos::TieneApuntes(QStringLiteral("ALIMENTACIÓN")));
-    EXPECT_TRUE(ModConceptos::TieneApuntesPeriodicos(QStringLiteral("ALIMENTACIÓN")));
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'ÑANDÚ' COLLATE BINARY").toInt(), 1);
+        restaurar(copiaCon(conNombres));
+        EXPECT_EQ(Conexion()
+                      .Scalar("SELECT count(*) FROM APUNTES a JOIN CONCEPTOS c ON a.ConceptoAPU = c.CodigoCON "
+                              "WHERE c.CodigoCON = 'ALIMENTACIÓN'")
+                      .toInt(),
+                  2);
+        EXPECT_TRUE(ModConceptos::TieneApuntes(QStringLiteral("ALIMENTACIÓN")));
+        EXPECT_TRUE(ModConceptos::TieneApuntesPeriodicos(QStringLiteral("ALIMENTACIÓN")));
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS WHERE NombreCUE IN ('ÑANDÚ', 'AÑO') COLLATE BINARY").toInt(), 2);
+        // An entry posted now goes to the account that was "año", with the one it had.
+        BDreg().AnadirApunte(QDate(2024, 3, 4), QStringLiteral("año"), QStringLiteral("x"), QStringLiteral("GASTO"), M("2"), QString(),
+                             QStringLiteral("año"));
+        EXPECT_EQ(Module1::SaldoActual(QStringLiteral("AÑO")), M("5"));
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'AÑO' AND ConceptoAPU = 'AÑO'").toInt(), 2);
+        // Back to the household of the test for the next mark.
+        Conexion().Close();
+        WriteWholeFile(db.dbPath(), baseAntes);
+        Conexion().Open(db.dbPath());
+    }
 }

@@ -92,6 +92,51 @@ TEST_F(CopiaBloqueoTest, ARestoreWaitsForAnotherProgramsTransactionAndAsks) {
     EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
 }
 
+// Another program in the middle of a write, its journal beside the database: the restore waits for
+// it as every operation waits for another program's lock (the notice at once, then Reintentar or
+// Cancelar). Cancelar leaves the database, and the other program's transaction, as they were;
+// Reintentar once that program has committed puts the backup in place.
+TEST_F(CopiaBloqueoTest, ARestoreBesideAnUnfinishedWriteWaitsAsEveryOperationAndAsks) {
+    db.addAccount(QStringLiteral("COPIA"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
+    db.addAccount(QStringLiteral("ACTUAL"));
+    Conexion().Close();
+    SecondConnection escritor(db.dbPath());
+    ASSERT_TRUE(escritor.exec(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO CUENTAS (NombreCUE) VALUES ('AJENA')")));
+    ASSERT_TRUE(QFileInfo::exists(db.dbPath() + "-journal"));
+    const QByteArray antes = ReadWholeFile(db.dbPath());
+    {
+        CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
+        db.prompter.answer(Vb::Retry);  // still writing: asked again
+        db.prompter.answer(Vb::Cancel);
+        EXPECT_EQ(NumeroDeError([&] { r.Sustituir(); }), ErrNum::DatabaseLocked);
+        EXPECT_FALSE(r.Sustituida());
+    }
+    EXPECT_EQ(lockQuestions(), 2);
+    EXPECT_EQ(dialogs.avisos, expectedNotices(2)) << "each wait told at once";
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), antes);
+    EXPECT_TRUE(QFileInfo::exists(db.dbPath() + "-journal")) << "the other program's write goes on";
+
+    db.prompter.clear();
+    dialogs.avisos.clear();
+    db.prompter.onMessage = [&](const PromptCall& c) {
+        if (c.prompt != DbConnection::TextoBloqueada(db.dbPath())) return 0;
+        escritor.commit();
+        return int(Vb::Retry);
+    };
+    {
+        CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
+        r.Sustituir();
+        EXPECT_TRUE(r.Sustituida());
+    }
+    db.prompter.onMessage = nullptr;
+    EXPECT_EQ(lockQuestions(), 1);
+    Conexion().Open(db.dbPath());
+    EXPECT_EQ(cuentas(), QStringList{"COPIA"});
+    EXPECT_EQ(FilesBelow(db.programFolder()), QStringList{"VMDB2.mdb"});
+}
+
 // The lock taken before the program closes its own connection: Cancelar there leaves that
 // connection open, and the idle connection does not stand in the way of the swap.
 TEST_F(CopiaBloqueoTest, TheRestoresLockIsTakenWhileTheProgramsConnectionIsStillOpen) {

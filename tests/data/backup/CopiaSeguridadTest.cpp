@@ -13,14 +13,13 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
-#include "data/program/DataDialogs.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -330,6 +329,122 @@ TEST_F(CopiaSeguridadTest, ARestoreMadeWhereNoDatabaseWasLeavesOneOnlyItsOwnerRe
     EXPECT_EQ(estado.st_mode & 0777, 0600u);
 }
 
+// A database path that is a symbolic link (a household kept in a synced or external folder behind
+// it), straight or through a second link: the restore replaces the file the link leads to,
+// extracting its work copy in that file's folder, and the link stays a link to it.
+TEST_F(CopiaSeguridadTest, ARestoreThroughALinkReplacesTheFileItLeadsToAndTheLinkStays) {
+    db.addAccount(QStringLiteral("COPIA"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
+    db.addAccount(QStringLiteral("ACTUAL"));
+    Conexion().Close();
+    const QByteArray actual = ReadWholeFile(db.dbPath());
+    ASSERT_TRUE(QFile::remove(db.dbPath()));
+    const struct {
+        const char* name;
+        QString enlace;      // the link the setting names, in the program folder
+        QString intermedio;  // a link it leads to first, "" for none
+    } cases[] = {
+        {"a link", QStringLiteral("VMDB2.mdb"), QString()},
+        {"a link to a relative link", QStringLiteral("VMDB2.mdb"), QStringLiteral("hogar.mdb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir sincronizada;
+        const QString real = sincronizada.filePath("VMDB2.mdb");
+        WriteWholeFile(real, actual);
+        const QString enlace = db.path(c.enlace);
+        if (c.intermedio.isEmpty()) {
+            ASSERT_TRUE(QFile::link(real, enlace));
+        } else {
+            ASSERT_EQ(::symlink(QFile::encodeName(QDir(db.programFolder()).relativeFilePath(real)).constData(),
+                                QFile::encodeName(db.path(c.intermedio)).constData()),
+                      0);
+            ASSERT_EQ(::symlink(QFile::encodeName(c.intermedio).constData(), QFile::encodeName(enlace).constData()), 0);
+        }
+        const QStringList programa = FilesBelow(db.programFolder());
+        {
+            CopiaSeguridad::Restauracion r(copia("copia.bak"), enlace);
+            EXPECT_EQ(QDir(sincronizada.path()).entryList({".velmora-restaurar-*"}, QDir::Dirs | QDir::Hidden).size(), 1)
+                << "the work copy beside the file it replaces";
+            EXPECT_EQ(FilesBelow(db.programFolder()), programa);
+            r.Sustituir();
+        }
+        EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+        EXPECT_EQ(QFileInfo(enlace).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+        EXPECT_EQ(FilesBelow(db.programFolder()), programa);
+        EXPECT_EQ(FilesBelow(sincronizada.path()), QStringList{"VMDB2.mdb"});
+        Conexion().Open(real);
+        EXPECT_EQ(cuentas(), QStringList{"COPIA"});
+        Conexion().Close();
+        QFile::remove(enlace);
+        if (!c.intermedio.isEmpty()) QFile::remove(db.path(c.intermedio));
+    }
+}
+
+// Asked to keep it (as the path dialog's restore does), a restore keeps the file it replaces, a
+// damaged database or a document the setting named by mistake, whole beside it under its name,
+// " anterior " and the date and time, its extension last; never over another file.
+TEST_F(CopiaSeguridadTest, ARestoreAskedToKeepTheFileItReplacesKeepsItWholeUnderADatedName) {
+    db.addAccount(QStringLiteral("COPIA"));
+    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
+    Conexion().Close();
+    QByteArray danada = ReadWholeFile(db.dbPath());
+    danada.replace(danada.size() / 2, 64, QByteArray(64, char(0xA5)));
+    const struct {
+        const char* name;
+        QString archivo;
+        QByteArray contenido;
+        QString conservado;
+    } cases[] = {
+        {"a damaged database", QStringLiteral("VMDB2.mdb"), danada, QStringLiteral("VMDB2 anterior 2024-06-15 10.30.00.mdb")},
+        {"a document", QStringLiteral("informe.odt"), "un documento", QStringLiteral("informe anterior 2024-06-15 10.30.00.odt")},
+        {"a file without extension", QStringLiteral("notas"), "unas notas", QStringLiteral("notas anterior 2024-06-15 10.30.00")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir carpeta;
+        const QString archivo = carpeta.filePath(c.archivo);
+        WriteWholeFile(archivo, c.contenido);
+        {
+            CopiaSeguridad::Restauracion r(copia("copia.bak"), archivo);
+            r.ConservarSustituido();
+            r.Sustituir();
+            EXPECT_EQ(r.Conservado(), carpeta.filePath(c.conservado));
+        }
+        EXPECT_EQ(ReadWholeFile(carpeta.filePath(c.conservado)), c.contenido);
+        DbConnection restaurada(QStringLiteral("restaurada"));
+        restaurada.Open(archivo);
+        EXPECT_EQ(restaurada.Scalar("SELECT NombreCUE FROM CUENTAS").toString(), QStringLiteral("COPIA"));
+        restaurada.Close();
+        QStringList esperados{c.archivo, c.conservado};
+        esperados.sort();
+        EXPECT_EQ(FilesBelow(carpeta.path()), esperados);
+    }
+
+    // The same name taken already (a second restore within the second): the next number.
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath("informe.odt");
+    WriteWholeFile(archivo, "primero");
+    WriteWholeFile(carpeta.filePath("informe anterior 2024-06-15 10.30.00.odt"), "ya estaba");
+    CopiaSeguridad::Restauracion r(copia("copia.bak"), archivo);
+    r.ConservarSustituido();
+    r.Sustituir();
+    EXPECT_EQ(r.Conservado(), carpeta.filePath("informe anterior 2024-06-15 10.30.00 (2).odt"));
+    EXPECT_EQ(ReadWholeFile(carpeta.filePath("informe anterior 2024-06-15 10.30.00.odt")), QByteArray("ya estaba"));
+    EXPECT_EQ(ReadWholeFile(r.Conservado()), QByteArray("primero"));
+
+    // Without a file in its place there is nothing to keep.
+    QTemporaryDir vacia;
+    {
+        CopiaSeguridad::Restauracion nueva(copia("copia.bak"), vacia.filePath("VMDB2.mdb"));
+        nueva.ConservarSustituido();
+        nueva.Sustituir();
+        EXPECT_EQ(nueva.Conservado(), QString());
+    }
+    EXPECT_EQ(FilesBelow(vacia.path()), QStringList{"VMDB2.mdb"});
+}
+
 // The file that takes the database's place is the one that was checked: one changed in the work
 // folder after its check is not put in place.
 TEST_F(CopiaSeguridadTest, AnExtractedFileChangedAfterItsCheckIsNotPutInPlace) {
@@ -365,84 +480,6 @@ TEST_F(CopiaSeguridadTest, ARestoreLeavesNotesOfTheHouseholdFileOnly) {
     QStringList rutas;
     for (const auto& [clave, valor] : notas) rutas << clave;
     EXPECT_EQ(rutas, QStringList{QFileInfo(db.dbPath()).absoluteFilePath()});
-}
-
-namespace {
-// The data layer's dialogs, keeping what each "please wait" window showed and when.
-class EsperasVistas : public DataDialogs {
-public:
-    struct Vista {
-        QString texto;
-        qint64 mostradaMs = -1, ocultadaMs = -1;
-    };
-    EsperasVistas() {
-        reloj.start();
-        DataDialogs::setInstance(this);
-    }
-    ~EsperasVistas() override { DataDialogs::setInstance(nullptr); }
-    QString AskDatabasePath(const QString&) override { return {}; }
-    std::unique_ptr<ProgressWindow> NewProgressWindow() override {
-        vistas.append(Vista{});
-        return std::make_unique<Ventana>(*this, vistas.size() - 1);
-    }
-    ProgressWindow& SharedProgressWindow() override {
-        static Ventana compartida(*this, -1);
-        return compartida;
-    }
-    QElapsedTimer reloj;
-    QList<Vista> vistas;
-
-private:
-    struct Ventana : ProgressWindow {
-        Ventana(EsperasVistas& d, qsizetype i) : dialogos(d), indice(i) {}
-        ~Ventana() override { Hide(); }
-        void SetText(const QString& texto) override {
-            if (indice >= 0) dialogos.vistas[indice].texto = texto;
-        }
-        void SetStep(int, int) override {}
-        void Show() override {
-            if (indice >= 0) dialogos.vistas[indice].mostradaMs = dialogos.reloj.elapsed();
-        }
-        void Hide() override {
-            if (indice >= 0 && dialogos.vistas[indice].ocultadaMs < 0) dialogos.vistas[indice].ocultadaMs = dialogos.reloj.elapsed();
-        }
-        void Refresh() override {}
-        EsperasVistas& dialogos;
-        qsizetype indice;
-    };
-};
-}  // namespace
-
-// Another program in the middle of a write on the database: the restore waits for it, and the
-// user is told at once that it waits and why, before it gives up with its reason.
-TEST_F(CopiaSeguridadTest, ARestoreBesideALiveWriterSaysAtOnceThatItWaitsForIt) {
-    db.addAccount(QStringLiteral("ACTUAL"));
-    CopiaSeguridad::Crear(Conexion(), copia("copia.bak"), QStringLiteral("VMDB2.mdb"));
-    Conexion().Close();
-    DbConnection::SetBusyTimeout(300);
-    SecondConnection escritor(db.dbPath());
-    escritor.exec(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO CUENTAS (NombreCUE) VALUES ('AJENA')"));
-    ASSERT_TRUE(QFileInfo::exists(db.dbPath() + "-journal"));
-    const QByteArray base = ReadWholeFile(db.dbPath());
-
-    CopiaSeguridad::Restauracion r(copia("copia.bak"), db.dbPath());
-    EsperasVistas esperas;
-    QString description;
-    EXPECT_EQ(errorOf([&] { r.Sustituir(); }, &description), ErrNum::PathFileAccess);
-    const qint64 fin = esperas.reloj.elapsed();
-    DbConnection::SetBusyTimeout(5000);
-    EXPECT_TRUE(description.contains(QStringLiteral("diario de escritura pendiente"))) << description.toStdString();
-    ASSERT_EQ(esperas.vistas.size(), 1);
-    const EsperasVistas::Vista& vista = esperas.vistas.first();
-    EXPECT_EQ(vista.texto, QStringLiteral("Otro programa está usando la base de datos.\nSe espera a que termine (1 segundo como "
-                                          "mucho)\npara restaurar la copia de seguridad..."));
-    ASSERT_GE(vista.mostradaMs, 0);
-    EXPECT_GE(fin - vista.mostradaMs, 500) << "told when the wait begins, not when it ends";
-    EXPECT_GE(vista.ocultadaMs, vista.mostradaMs);
-    EXPECT_LE(vista.ocultadaMs, fin) << "gone before the refusal is shown";
-    EXPECT_FALSE(r.Sustituida());
-    escritor.exec(QStringLiteral("ROLLBACK"));
-    EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
 }
 
 // ---- Killed in the middle ----------------------------------------------------------------------

@@ -207,12 +207,12 @@ TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBel
     Conexion().Close();
     EXPECT_EQ(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
 
-    // Once only: a file of this build keeps what it stores.
+    // Once only: a later opening that finds every name in its stored form writes nothing.
+    const QByteArray hecho = ReadWholeFile(t.dbPath());
     Conexion().Open(t.dbPath());
-    Conexion().Execute("UPDATE APUNTES SET CuentaAPU = 'Caja' WHERE CuentaAPU = 'CAJA'");
+    EXPECT_TRUE(Conexion().ComprobadoEntero());
     Conexion().Close();
-    Conexion().Open(t.dbPath());
-    EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'Caja' COLLATE BINARY"), 1);
+    EXPECT_EQ(ReadWholeFile(t.dbPath()), hecho);
 }
 
 // A build made the indexes again without upper-casing the names, and marked the file as done: a
@@ -245,11 +245,11 @@ TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce
     EXPECT_EQ(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
 
     // Once only.
+    const QByteArray hecho = ReadWholeFile(t.dbPath());
     Conexion().Open(t.dbPath());
-    Conexion().Execute("UPDATE APUNTES SET CuentaAPU = 'Caja' WHERE CodigoAPU = 3");
+    EXPECT_TRUE(Conexion().ComprobadoEntero());
     Conexion().Close();
-    Conexion().Open(t.dbPath());
-    EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'Caja' COLLATE BINARY"), 1);
+    EXPECT_EQ(ReadWholeFile(t.dbPath()), hecho);
 }
 
 // The accounts and concepts of an earlier build keep the case they were typed in, while that build
@@ -321,23 +321,74 @@ TEST(CaseBlindNamesTest, AccentedAccountsAndConceptsOfAnEarlierBuildJoinTheirEnt
     }
 }
 
-// Two concepts (or accounts) of an earlier build that become one name once upper-cased: the file
-// is refused, both named, and left as it was; no row is lost.
-TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneRefuseTheFileNamingBoth) {
-    TestDatabase t;
-    Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Año', 'GASTO'), ('AÑO', 'INGRESO')");
-    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'), ('ÑANDÚ'), ('ñandú')");
-    Conexion().Execute("PRAGMA user_version = 2");
-    Conexion().Close();
-    const QByteArray antes = ReadWholeFile(t.dbPath());
-    const VbError e = openError(t.dbPath());
-    EXPECT_EQ(e.number(), ErrNum::ProviderError);
-    EXPECT_TRUE(e.description().startsWith(QStringLiteral("La base de datos ") + QDir::toNativeSeparators(t.dbPath()) +
-                                           QStringLiteral(" tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas "
-                                                          "(«Ñandú», «ÑANDÚ» y «ñandú») y conceptos que solo se distinguen por sus "
-                                                          "mayúsculas y minúsculas («Año» y «AÑO»)")))
-        << e.description().toStdString();
-    EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
+// Names of accounts and concepts that are not stored upper-cased, in a file whose mark says it is
+// current (another program wrote them there): every opening upper-cases them with the rows that
+// name them, also an opening that does not read the file whole, and also when only a row that
+// names an account spells it so.
+TEST(CaseBlindNamesTest, NamesNotStoredUpperCasedAreUpperCasedAtEveryOpeningWhateverTheMark) {
+    const QString cuentaYApunte = QStringLiteral(
+        "INSERT INTO CUENTAS (NombreCUE) VALUES ('año'); INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, "
+        "CuentaAPU) VALUES ('2024-01-02', 'LUZ', 70000, 2024, 'año');");
+    const QString apunte = QStringLiteral(
+        "INSERT INTO CUENTAS (NombreCUE) VALUES ('AÑO'); INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, "
+        "CuentaAPU) VALUES ('2024-01-02', 'LUZ', 70000, 2024, 'año');");
+    const struct {
+        const char* name;
+        QString sql;
+        bool anotadoComoCerrado;
+    } cases[] = {
+        {"an account and its entry", cuentaYApunte, false},
+        {"the same in a file noted as closed normally", cuentaYApunte, true},
+        {"an entry only", apunte, false},
+        {"an entry only, in a file noted as closed normally", apunte, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase t;
+        Conexion().Close();
+        const QString path = t.dbPath();
+        ASSERT_EQ(SqliteTool::Run(path, c.sql + QStringLiteral("SELECT 'hecho';")), QStringLiteral("hecho"));
+        ASSERT_EQ(SqliteTool::Run(path, "PRAGMA user_version;"), QString::number(DbConnection::FormatoNombres));
+        if (c.anotadoComoCerrado) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            f.close();
+            CierreLimpio::Anotar(QFileInfo(path).absoluteFilePath());
+        }
+        Conexion().Open(path);
+        EXPECT_EQ(Conexion().ComprobadoEntero(), !c.anotadoComoCerrado);
+        const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
+        EXPECT_EQ(numero("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'AÑO' COLLATE BINARY"), 1);
+        EXPECT_EQ(numero("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'AÑO' COLLATE BINARY"), 1);
+        EXPECT_EQ(Module1::SaldoActual(QStringLiteral("AÑO")), M("7"));
+        EXPECT_EQ(numero("PRAGMA user_version"), DbConnection::FormatoNombres);
+        Conexion().Close();
+        EXPECT_EQ(SqliteTool::IntegrityCheck(path), QStringLiteral("ok"));
+    }
+}
+
+// Two concepts (or accounts) that become one name once upper-cased, in a file of an earlier build
+// or in one whose mark says it is current: the file is refused, both named, and left as it was;
+// no row is lost.
+TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneRefuseTheFileNamingBothWhateverTheMark) {
+    for (const int marca : {2, DbConnection::FormatoNombres}) {
+        SCOPED_TRACE(marca);
+        TestDatabase t;
+        Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Año', 'GASTO'), ('AÑO', 'INGRESO')");
+        Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'), ('ÑANDÚ'), ('ñandú')");
+        Conexion().Execute(QStringLiteral("PRAGMA user_version = %1").arg(marca));
+        Conexion().Close();
+        const QByteArray antes = ReadWholeFile(t.dbPath());
+        const VbError e = openError(t.dbPath());
+        EXPECT_EQ(e.number(), ErrNum::ProviderError);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("La base de datos ") + QDir::toNativeSeparators(t.dbPath()) +
+                                               QStringLiteral(" tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas "
+                                                              "(«Ñandú», «ÑANDÚ» y «ñandú») y conceptos que solo se distinguen por sus "
+                                                              "mayúsculas y minúsculas («Año» y «AÑO»)")))
+            << e.description().toStdString();
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
+    }
 }
 
 // Damaged pages anywhere in the file: the program says so, suggests restoring a backup, and
