@@ -160,6 +160,8 @@ void run(int entries) {
     FrmApuntes::VerApuntes();
     FrmApuntes* w = &FrmApuntes::instance();
     const int listadas = w->lblNumElem->text().toInt();
+    BenchTiming::Check(filasSuelo > 0 && size_t(listadas) == filasSuelo,
+                       "the journal listed " + std::to_string(listadas) + " rows, the floor read " + std::to_string(filasSuelo));
     auto reabrir = [&] {
         FrmApuntes::unload();
         FrmApuntes::VerApuntes();
@@ -221,6 +223,7 @@ void run(int entries) {
     // Memory, each side in a fresh process.
     const Memoria mSuelo = medirMemoria(QStringLiteral("suelo"), path, year);
     const Memoria mAbrir = medirMemoria(QStringLiteral("abrir"), path, year);
+    BenchTiming::Check(mSuelo.filas == listadas && mAbrir.filas == listadas, "the memory was measured over other rows than the journal's");
 
     std::printf("journal of %d on a database of %d entries: %d rows listed (the floor reads %zu), %d interleaved rounds\n", year, entries,
                 listadas, filasSuelo, kRounds);
