@@ -532,13 +532,25 @@ constexpr const char* kCacheUnaPasada = "PRAGMA cache_size = -2000";
 constexpr const char* kCacheConexion = "PRAGMA cache_size = -32000";
 }  // namespace
 
+int DbConnection::manejadorOcupado(void* conexion, int veces) { return static_cast<DbConnection*>(conexion)->esperaOcupada(veces); }
+
+namespace {
+// The cache's size is set without waiting for anyone or telling of a wait: where it cannot be set
+// at once (another program holds the file while the schema is to be read again), the cache keeps
+// the size it has, which changes how fast the work is, not what it does.
+void tamanoDeCache(sqlite3* h, const char* pragma, int (*manejador)(void*, int), void* conexion) {
+    if (!h) return;
+    sqlite3_busy_handler(h, nullptr, nullptr);
+    sqlite3_exec(h, pragma, nullptr, nullptr, nullptr);
+    sqlite3_busy_handler(h, manejador, conexion);
+}
+}  // namespace
+
 DbConnection::UnaPasada::UnaPasada(DbConnection& db) : m_db(db) {
-    if (m_db.m_cache->handle) sqlite3_exec(m_db.m_cache->handle, kCacheUnaPasada, nullptr, nullptr, nullptr);
+    tamanoDeCache(m_db.m_cache->handle, kCacheUnaPasada, manejadorOcupado, &m_db);
 }
 
-DbConnection::UnaPasada::~UnaPasada() {
-    if (m_db.m_cache->handle) sqlite3_exec(m_db.m_cache->handle, kCacheConexion, nullptr, nullptr, nullptr);
-}
+DbConnection::UnaPasada::~UnaPasada() { tamanoDeCache(m_db.m_cache->handle, kCacheConexion, manejadorOcupado, &m_db); }
 
 CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVariantList& paramsAntes, const QString& sqlDespues,
                                              const QVariantList& paramsDespues, int* filasAntes, int sitioAntes) {
@@ -964,8 +976,7 @@ void DbConnection::prepareHandle() {
     m_cache->handle = *static_cast<sqlite3* const*>(handle.data());
     if (!m_cache->handle) throw VbError(ErrNum::ProviderMissing);
     sqlite3_extended_result_codes(m_cache->handle, 1);
-    sqlite3_busy_handler(
-        m_cache->handle, [](void* conexion, int veces) { return static_cast<DbConnection*>(conexion)->esperaOcupada(veces); }, this);
+    sqlite3_busy_handler(m_cache->handle, manejadorOcupado, this);
     sqlite3_create_window_function(
         m_cache->handle, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumaPaso,
         [](sqlite3_context* ctx) { sumaResultado(ctx, true); }, [](sqlite3_context* ctx) { sumaResultado(ctx, false); }, sumaInversa,

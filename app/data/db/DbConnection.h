@@ -203,6 +203,7 @@ private:
     void checked(int rc);
     void esperarBloqueo();
     int esperaOcupada(int veces);  // the engine's busy handler
+    static int manejadorOcupado(void* conexion, int veces);
     void retirarAviso();
     template <typename F>
     auto conEspera(sqlite3_stmt* statement, F&& body) -> decltype(body());
