@@ -1,5 +1,6 @@
 #include "ProgramaX.h"
 
+#include <signal.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,11 +9,31 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace ProgramaX {
 
 namespace {
+// What the benchmark started and must not leave behind when it ends early (a failure ends it
+// with exit(), which runs no destructor of a local): killed at exit.
+std::set<qint64>& iniciados() {
+    static std::set<qint64> pids;
+    return pids;
+}
+void anotar(qint64 pid) {
+    static std::once_flag registrado;
+    std::call_once(registrado, [] {
+        std::atexit([] {
+            for (qint64 pid : iniciados()) ::kill(pid_t(pid), SIGKILL);
+        });
+    });
+    if (pid > 0) iniciados().insert(pid);
+}
+void olvidar(qint64 pid) { iniciados().erase(pid); }
+
 constexpr qint64 kTramoNs = 10'000'000, kActividadNs = 1'000'000, kCalmaNs = 400'000'000;
 
 // The CPU time of every thread of a process, in nanoseconds.
@@ -53,6 +74,8 @@ QString HerramientaQueFalta() {
 }
 
 Pantalla::~Pantalla() {
+    olvidar(gestor.processId());
+    olvidar(servidor.processId());
     if (gestor.state() != QProcess::NotRunning) {
         gestor.kill();
         gestor.waitForFinished();
@@ -80,11 +103,13 @@ bool Iniciar(Pantalla& x, const QString& display) {
             QThread::msleep(100);
         if (x.servidor.state() != QProcess::Running) continue;  // the display was taken meanwhile
         x.xvfb = x.servidor.processId();
+        anotar(x.xvfb);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), x.display);
         x.gestor.setProcessEnvironment(env);
         x.gestor.start(QStringLiteral("openbox"), {});
         if (!x.gestor.waitForStarted(10000)) return false;
+        anotar(x.gestor.processId());
         QThread::msleep(1000);
         return x.gestor.state() == QProcess::Running;
     }
@@ -107,8 +132,11 @@ qint64 Ventana(const QString& titulo, const QString& display) {
     return ids.split(QLatin1Char('\n')).value(0).toLongLong();
 }
 
-qint64 EsperarCalma(const std::vector<qint64>& pids, qint64 desde) {
+qint64 Cpu(const std::vector<qint64>& pids) { return cpuDe(pids); }
+
+qint64 EsperarCalma(const std::vector<qint64>& pids, qint64 desde, qint64 cpuDesde) {
     qint64 ultima = desde, tramo = Ahora(), cpu = cpuDe(pids);
+    if (cpuDesde >= 0 && cpu - cpuDesde > kActividadNs) ultima = tramo;
     while (Ahora() - ultima < kCalmaNs) {
         QThread::usleep(2000);
         const qint64 t = Ahora();
@@ -170,7 +198,23 @@ bool Arrancar(QProcess& p, const QString& programa, const QString& home, const Q
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(programa, args);
-    return p.waitForStarted(30000);
+    if (!p.waitForStarted(30000)) return false;
+    anotar(p.processId());
+    return true;
+}
+
+bool EsperarFin(QProcess& p, int ms) {
+    const qint64 pid = p.processId();
+    const bool fin = p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (p.state() == QProcess::NotRunning) olvidar(pid);
+    return fin;
+}
+
+void Terminar(QProcess& p) {
+    const qint64 pid = p.processId();
+    p.kill();
+    p.waitForFinished(30000);
+    olvidar(pid);
 }
 
 }  // namespace ProgramaX

@@ -31,9 +31,13 @@ bool Iniciar(Pantalla& x, const QString& display);
 QString Salida(const QString& programa, const QStringList& args, const QString& display);
 // The first visible window whose title matches the regular expression; 0 for none.
 qint64 Ventana(const QString& titulo, const QString& display);
+// The CPU time of every thread of the processes, in nanoseconds.
+qint64 Cpu(const std::vector<qint64>& pids);
 // Waits until no 10 ms slice of the processes used more than 1 ms of CPU for 400 ms; returns the
-// moment their last activity ended (no earlier than `desde`).
-qint64 EsperarCalma(const std::vector<qint64>& pids, qint64 desde);
+// moment their last activity ended (no earlier than `desde`). `cpuDesde`, when given, is their
+// CPU time at `desde` (taken before a key was sent, so that work done while the key's sender
+// ran counts): more than 1 ms since then is activity up to the first slice.
+qint64 EsperarCalma(const std::vector<qint64>& pids, qint64 desde, qint64 cpuDesde = -1);
 
 // A figure of /proc/PID/status ("VmHWM", "VmRSS"), in bytes; -1 when unknown.
 qint64 Estado(qint64 pid, const char* clave);
@@ -48,5 +52,9 @@ QPoint Buscar(const QImage& imagen, const QImage& muestra);
 // The program started with its home (database, settings, runtime folder) in `home`, on the
 // display; false when it did not start.
 bool Arrancar(QProcess& p, const QString& programa, const QString& home, const QString& display, const QStringList& args = {});
+// Ends a process that Arrancar started (at once, as a killed program ends), and waits for it.
+void Terminar(QProcess& p);
+// Waits for a process that Arrancar started to end by itself; false when it did not, or failed.
+bool EsperarFin(QProcess& p, int ms);
 
 }  // namespace ProgramaX

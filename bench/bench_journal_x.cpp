@@ -94,9 +94,9 @@ Ronda rondaPrograma(const QString& velmora, const QString& home, ProgramaX::Pant
     ProgramaX::EsperarCalma(vigilados, Ahora());
     const qint64 memoriaAntes = ProgramaX::MemoriaPrivada(p.processId());
 
-    const qint64 t0 = Ahora();
+    const qint64 t0 = Ahora(), cpu0 = ProgramaX::Cpu(vigilados);
     ProgramaX::Salida(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F4")}, x.display);
-    qint64 fin = ProgramaX::EsperarCalma(vigilados, t0);
+    qint64 fin = ProgramaX::EsperarCalma(vigilados, t0, cpu0);
     espera.restart();
     while (!ProgramaX::Ventana(QStringLiteral("^Apuntes Contables$"), x.display)) {
         if (espera.elapsed() > 120000 || p.state() != QProcess::Running) fallo(QStringLiteral("the journal did not show"));
@@ -106,8 +106,7 @@ Ronda rondaPrograma(const QString& velmora, const QString& home, ProgramaX::Pant
     r.segundos = (fin - t0) / 1e9;
     r.memoria = ProgramaX::MemoriaPrivada(p.processId()) - memoriaAntes;
     if (memoriaAntes < 0) fallo(QStringLiteral("the program's memory could not be read"));
-    p.kill();
-    p.waitForFinished(30000);
+    ProgramaX::Terminar(p);
     return r;
 }
 

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
                  t.Commit();
              },
              limpiar}});
-    // Each contender wrote the whole series.
+    // The series writes every payment.
+    limpiar();
     AP::Grabar(db, AP::PagosDeSerie(serie));
     const qint64 grabados = db.Scalar(QStringLiteral("SELECT count(*) FROM APUPER WHERE CodigoAPP > ?"), {antes}).toLongLong();
     limpiar();

@@ -59,7 +59,7 @@ QImage iconoImprimir(const QString& home, const QString& display) {
     const QString archivo = home + QStringLiteral("/imprimir.png");
     QProcess p;
     if (!ProgramaX::Arrancar(p, QCoreApplication::applicationFilePath(), home, display, {QStringLiteral("--icono"), archivo}) ||
-        !p.waitForFinished(60000) || p.exitCode() != 0)
+        !ProgramaX::EsperarFin(p, 60000))
         fallo(QStringLiteral("the print button's picture could not be drawn"));
     QImage icono(archivo);
     if (icono.isNull()) fallo(QStringLiteral("the print button's picture could not be read"));
@@ -114,20 +114,32 @@ Ronda ronda(const QString& velmora, const QString& home, ProgramaX::Pantalla& x,
     Ronda r;
     r.antesMb = ProgramaX::Estado(p.processId(), "VmRSS") / 1048576.0;
 
-    const qint64 t0 = Ahora();
+    const qint64 t0 = Ahora(), cpu0 = ProgramaX::Cpu(vigilados);
     ProgramaX::Salida(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(diario), QString::number(boton.x() + 8),
                        QString::number(boton.y() + 8), QStringLiteral("click"), QStringLiteral("1")},
                       x.display);
-    const qint64 selector = esperarVentana(QStringLiteral("^Seleccione el tipo de Informe$"), "the report-type chooser");
-    const qint64 t1 = ProgramaX::EsperarCalma(vigilados, t0);
+    // The moment the program and the X server went quiet with the window shown.
+    auto hastaCalmaCon = [&](const QString& titulo, const char* que, qint64 desde, qint64 cpuDesde) {
+        qint64 fin = ProgramaX::EsperarCalma(vigilados, desde, cpuDesde);
+        QElapsedTimer espera;
+        espera.start();
+        while (!ProgramaX::Ventana(titulo, x.display)) {
+            if (espera.elapsed() > 120000 || p.state() != QProcess::Running)
+                fallo(QString::fromLatin1(que) + QStringLiteral(" did not show"));
+            fin = ProgramaX::EsperarCalma(vigilados, ProgramaX::Ahora());
+        }
+        return fin;
+    };
+    const qint64 t1 = hastaCalmaCon(QStringLiteral("^Seleccione el tipo de Informe$"), "the report-type chooser", t0, cpu0);
     r.selector = (t1 - t0) / 1e9;
 
-    const qint64 t2 = Ahora();
-    ProgramaX::Salida(QStringLiteral("xdotool"),
-                      {QStringLiteral("key"), QStringLiteral("--window"), QString::number(selector), QStringLiteral("Return")}, x.display);
-    const qint64 vista = esperarVentana(QStringLiteral("^Informe$"), "the preview");
-    const qint64 fin = ProgramaX::EsperarCalma(vigilados, t2);
+    const qint64 t2 = Ahora(), cpu2 = ProgramaX::Cpu(vigilados);
+    // Enter reaches the chooser, which has the focus as a new modal window has it ("Aceptar" is its
+    // default button); a key sent to a window by name would be ignored by it as a synthetic one.
+    ProgramaX::Salida(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, x.display);
+    const qint64 fin = hastaCalmaCon(QStringLiteral("^Informe$"), "the preview", t2, cpu2);
+    const qint64 vista = ProgramaX::Ventana(QStringLiteral("^Informe$"), x.display);
     r.total = r.selector + (fin - t2) / 1e9;
     r.picoMb = ProgramaX::Estado(p.processId(), "VmHWM") / 1048576.0;
     if (r.picoMb <= 0) fallo(QStringLiteral("the program's memory could not be read"));
@@ -139,8 +151,7 @@ Ronda ronda(const QString& velmora, const QString& home, ProgramaX::Pantalla& x,
         fallo(QStringLiteral("the preview shows no page with text (paper %1 %, ink %2 %)")
                   .arg(papel * 100, 0, 'f', 1)
                   .arg(tinta * 100, 0, 'f', 2));
-    p.kill();
-    p.waitForFinished(30000);
+    ProgramaX::Terminar(p);
     return r;
 }
 
