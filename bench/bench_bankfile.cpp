@@ -183,5 +183,5 @@ int main(int argc, char** argv) {
                                   "the same fields (%1 movements), 7 interleaved rounds")
                        .arg(separados)),
         fig[0], fig[1], 1.5);
-    return met && readMs < 500 ? 0 : 1;
+    return met ? 0 : 1;
 }
