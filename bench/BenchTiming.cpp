@@ -1,9 +1,11 @@
 #include "BenchTiming.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace BenchTiming {
@@ -74,6 +76,13 @@ bool PrintRatio(const char* label, const Figure& ours, const Figure& floor, doub
     std::printf("  [%s]\n", LoadAverage().c_str());
     std::fflush(stdout);
     return met;
+}
+
+void Check(bool measured, const std::string& reason) {
+    if (measured) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s FAILED: %s\n", qPrintable(QCoreApplication::applicationName()), reason.c_str());
+    std::exit(2);
 }
 
 }  // namespace BenchTiming

@@ -31,4 +31,8 @@ std::string LoadAverage();
 // Prints "label: ours (min/median) against floor (min/median), ratio min/median, goal" and the
 // load average; returns whether the ratio of the medians is within the goal (0: no goal).
 bool PrintRatio(const char* label, const Figure& ours, const Figure& floor, double goal);
+// A benchmark that did not measure what it names (no rows read, no movement kept, no page) has no
+// figure to give: when `measured` is false, prints "<benchmark> FAILED: <reason>" and ends the
+// process with exit code 2.
+void Check(bool measured, const std::string& reason);
 }  // namespace BenchTiming

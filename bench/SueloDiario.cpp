@@ -12,11 +12,9 @@ std::string texto(sqlite3_stmt* st, int i) {
 }
 }  // namespace
 
-sqlite3* Abrir(const QString& path, qint64 mapa) {
+sqlite3* Abrir(const QString& path) {
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(2);
-    const std::string pragmas = "PRAGMA cache_size = -32000; PRAGMA mmap_size = " + std::to_string(mapa);
-    sqlite3_exec(h, pragmas.c_str(), nullptr, nullptr, nullptr);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::exit(2);
     return h;
 }
 

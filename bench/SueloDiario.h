@@ -1,7 +1,8 @@
 #pragma once
-// The floor of the journal benchmarks: a plain C read of the journal's rows with the sqlite3
-// interface into vectors of structs, the accounts' opening balances and the year's entries by date
-// and code, 8 columns each, on a connection of its own.
+// The floor of the journal benchmarks: the plain read of the journal's rows through the sqlite3
+// interface, as a small C program would do it with nothing taken from the program: the file
+// opened read-only with the engine's default cache, then on one thread the accounts' opening
+// balances and the year's entries by date and code (8 columns) stepped into vectors of structs.
 
 #include <sqlite3.h>
 #include <QString>
@@ -25,10 +26,9 @@ struct Saldo {
     qint64 importe;
 };
 
-// A connection on the file with the program's cache and (when `mapa`) map; ends the process when
-// the file cannot be opened.
-sqlite3* Abrir(const QString& path, qint64 mapa);
-// The journal's rows of `year` read plainly.
+// The file opened read-only, with no setting changed; ends the process when it cannot be opened.
+sqlite3* Abrir(const QString& path);
+// The journal's rows of `year` read plainly: the opening balances, then the year's entries.
 void Leer(sqlite3* h, int year, std::vector<Saldo>& saldos, std::vector<Fila>& filas);
 
 }  // namespace SueloDiario

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
                                                }
                                            },
                                            [&] { QFile::remove(theirs); }}});
+    BenchTiming::Check(QFileInfo(ours).size() > 0 && QFileInfo(theirs).size() > 0, "an archive was not written");
     std::printf("archives: ours %.2f MB, zip's %.2f MB\n", QFileInfo(ours).size() / 1e6, QFileInfo(theirs).size() / 1e6);
     BenchTiming::PrintRatio(
         qPrintable(QStringLiteral("backup (snapshot, its check, zip) / zip of the same file, %1 interleaved rounds").arg(rounds)),

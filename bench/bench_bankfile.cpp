@@ -1,5 +1,7 @@
 // Reading a large Norma 43 statement (not importing it): a generated file of 200,000 movements,
-// each with its text record, read by cFicheroBancario next to `wc -l` of the same file.
+// each with its text record, read by cFicheroBancario next to `wc -l` of the same file. A file
+// over the reader's cap (50 MB, about 320,000 movements) is no statement: the reader refuses it,
+// and what is measured then is that refusal, with no goal of reading.
 // Usage: bench_bankfile [movements]
 
 #include "BenchTiming.h"
@@ -23,7 +25,11 @@ namespace {
 // Says yes to the account confirmation; nothing else is asked.
 class YesPrompter : public Prompter {
 public:
-    int MsgBox(const QString&, int, const QString&) override { return Vb::Yes; }
+    QStringList avisos;
+    int MsgBox(const QString& texto, int, const QString&) override {
+        avisos << texto;
+        return Vb::Yes;
+    }
     QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
@@ -120,6 +126,25 @@ int main(int argc, char** argv) {
     const QString path = dir.path() + QStringLiteral("/extracto.n43");
     generate(path, movements);
     const double megabytes = QFile(path).size() / 1048576.0;
+    // The reader's cap on a statement's size.
+    constexpr qint64 kTope = 50LL * 1024 * 1024;
+    if (QFile(path).size() > kTope) {
+        int kept = -1;
+        prompter.avisos.clear();
+        const double ms = 1e3 * BenchTiming::Best(3, [&] {
+                              cFicheroBancario reader(elector);
+                              reader.CargarFichero(path);
+                              kept = reader.Movs().Count();
+                          });
+        Prompter::setInstance(nullptr);
+        BenchTiming::Check(kept == 0 && !prompter.avisos.isEmpty(),
+                           "a file of " + std::to_string(int(megabytes)) + " MB, over the reader's cap of 50 MB, was not refused as such");
+        std::printf("Norma 43 file: %d movements, %.1f MB, over the reader's cap of 50 MB\n", movements, megabytes);
+        std::printf("refused by cFicheroBancario, as it must be (no movement kept, the user told why): %.1f ms  [%s]\n", ms,
+                    BenchTiming::LoadAverage().c_str());
+        std::printf("no reading goal applies: nothing is read\n");
+        return 0;
+    }
 
     int read = 0;
     const double readMs = 1e3 * BenchTiming::Best(3, [&] {
@@ -143,15 +168,20 @@ int main(int argc, char** argv) {
                                                    }},
                                                   {"plain splitter", [&] { separados = separarCampos(path); }}});
     Prompter::setInstance(nullptr);
+    BenchTiming::Check(read == movements, "the reader kept " + std::to_string(read) + " of the " + std::to_string(movements) +
+                                              " movements of the file: nothing to compare");
+    BenchTiming::Check(separados == size_t(movements),
+                       "the plain splitter found " + std::to_string(separados) + " of the " + std::to_string(movements) + " movements");
 
     std::printf("Norma 43 file: %d movements, %.1f MB (wc -l: %s)\n", movements, megabytes, wcOut.split(' ').value(0).constData());
     std::printf("read by cFicheroBancario: %8.1f ms  (%d movements kept)\n", readMs, read);
     std::printf("wc -l of the same file:   %8.1f ms\n", wcMs);
     std::printf("ratio read / wc -l:       %8.1f\n", wcMs > 0 ? readMs / wcMs : 0.0);
     std::printf("target: read under 500 ms: %s\n", readMs < 500 ? "met" : "NOT met");
-    BenchTiming::PrintRatio(qPrintable(QStringLiteral("statement reading by cFicheroBancario / a plain loop splitting the same file into "
-                                                      "the same fields (%1 movements), 7 interleaved rounds")
-                                           .arg(separados)),
-                            fig[0], fig[1], 1.5);
-    return read == movements ? 0 : 1;
+    const bool met = BenchTiming::PrintRatio(
+        qPrintable(QStringLiteral("statement reading by cFicheroBancario / a plain loop splitting the same file into "
+                                  "the same fields (%1 movements), 7 interleaved rounds")
+                       .arg(separados)),
+        fig[0], fig[1], 1.5);
+    return met ? 0 : 1;
 }

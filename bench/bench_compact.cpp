@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
     Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE EjercicioAPU = ?"), {o.firstYear});
     Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
     SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), path);
+    const qint64 filas = Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toLongLong();
+    const qint64 paginas = Conexion().Scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
+    BenchTiming::Check(filas > 0 && paginas > 0, "the household has no rows or no free pages to compact");
     Si si;
     Prompter::setInstance(&si);
     std::printf("household of %d entries, %.1f MB before the first compaction\n", entries, QFileInfo(path).size() / 1048576.0);
@@ -88,6 +91,10 @@ int main(int argc, char** argv) {
                 });
     // Every compaction leaves the program's connection open on the file, as the user finds it.
     ModBD::AbrirConexion();
+    ModBD::CompactarDB();
+    BenchTiming::Check(Conexion().IsOpen() && Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toLongLong() == filas &&
+                           Conexion().Scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() == 0,
+                       "the program's compaction did not leave every row in a file without free pages");
     Conexion().Close();
     // The database's lock file lies in the temporary folder: given back before the folder goes.
     SingleInstance::ReleaseDatabase();

@@ -75,6 +75,11 @@ double plainInserts(const QString& path, const HouseholdOptions& o, double* cpuS
     }
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(st);
+    sqlite3_int64 posted = -1;
+    if (sqlite3_prepare_v2(h, "SELECT count(*) FROM APUNTES", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        posted = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    BenchTiming::Check(posted == o.entries, "the floor posted " + std::to_string(posted) + " of " + std::to_string(o.entries) + " entries");
     const double seconds = timer.nsecsElapsed() / 1e9;
     *cpuSeconds = HouseholdGenerator::ThreadCpuSeconds() - cpu0;
     sqlite3_close(h);
@@ -108,7 +113,10 @@ int main(int argc, char** argv) {
         double cpu = 0;
         ours.push_back(HouseholdGenerator::Create(db, path, o, &cpu));
         oursCpu.push_back(cpu);
+        const qint64 posted = db.Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toLongLong();
         db.Close();
+        BenchTiming::Check(posted == o.entries,
+                           "the program posted " + std::to_string(posted) + " of " + std::to_string(o.entries) + " entries");
         floor.push_back(plainInserts(floorPath, o, &cpu));
         floorCpu.push_back(cpu);
     }

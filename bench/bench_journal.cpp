@@ -1,9 +1,9 @@
 // The journal window on a generated household database of five years: its opening (window, the
 // year's rows read and grid), a refill under the account filter, the duplicates mode and a sort by amount,
-// against the floor of a plain C read of the same rows: the sqlite3 interface stepping the year's
-// entries and the accounts' opening balances into vectors of structs, on a connection of its own
-// with the program's cache and map settings. Every task runs once per round, the rounds
-// interleaved, for the minimum and the median of each. Private memory is measured in processes of
+// against the floor of a plain C read of the same rows: the sqlite3 interface stepping the
+// accounts' opening balances and then the year's entries into vectors of structs, on one thread
+// and a read-only connection of its own with the engine's default settings. Every task runs once
+// per round, the rounds interleaved, for the minimum and the median of each. Private memory is measured in processes of
 // their own: the open against the floor's structs, per row listed. The opening is timed with the
 // file memory-mapped as well, for the choice of not mapping it.
 // Usage: bench_journal [entries...]; without arguments, 500,000 and 1,000,000 entries (a year of
@@ -43,7 +43,7 @@ constexpr qint64 kMapa = 1073741824;  // the map of 1 GiB the connection once us
 using SueloDiario::Fila;
 using SueloDiario::Saldo;
 
-sqlite3* abrirSuelo(const QString& path, qint64 mapa) { return SueloDiario::Abrir(path, mapa); }
+sqlite3* abrirSuelo(const QString& path) { return SueloDiario::Abrir(path); }
 
 void leerSuelo(sqlite3* h, int year, std::vector<Saldo>& saldos, std::vector<Fila>& filas) { SueloDiario::Leer(h, year, saldos, filas); }
 
@@ -91,7 +91,7 @@ const char* const kCalentar[] = {
 // at the end. Prints "<bytes> <rows>".
 int hijoMemoria(const QString& modo, const QString& path, int year) {
     if (modo == QLatin1String("suelo")) {
-        sqlite3* h = abrirSuelo(path, 0);
+        sqlite3* h = abrirSuelo(path);
         for (const char* sql : kCalentar) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
@@ -151,7 +151,7 @@ void run(int entries) {
     prepararSesion(year);
     const qint64 mapaPrograma = Conexion().Scalar(QStringLiteral("PRAGMA mmap_size")).toLongLong();
 
-    sqlite3* suelo = abrirSuelo(path, mapaPrograma);
+    sqlite3* suelo = abrirSuelo(path);
     std::vector<Saldo> saldos;
     std::vector<Fila> filas;
     leerSuelo(suelo, year, saldos, filas);
@@ -160,6 +160,8 @@ void run(int entries) {
     FrmApuntes::VerApuntes();
     FrmApuntes* w = &FrmApuntes::instance();
     const int listadas = w->lblNumElem->text().toInt();
+    BenchTiming::Check(filasSuelo > 0 && size_t(listadas) == filasSuelo,
+                       "the journal listed " + std::to_string(listadas) + " rows, the floor read " + std::to_string(filasSuelo));
     auto reabrir = [&] {
         FrmApuntes::unload();
         FrmApuntes::VerApuntes();
@@ -221,6 +223,7 @@ void run(int entries) {
     // Memory, each side in a fresh process.
     const Memoria mSuelo = medirMemoria(QStringLiteral("suelo"), path, year);
     const Memoria mAbrir = medirMemoria(QStringLiteral("abrir"), path, year);
+    BenchTiming::Check(mSuelo.filas == listadas && mAbrir.filas == listadas, "the memory was measured over other rows than the journal's");
 
     std::printf("journal of %d on a database of %d entries: %d rows listed (the floor reads %zu), %d interleaved rounds\n", year, entries,
                 listadas, filasSuelo, kRounds);

@@ -2,16 +2,19 @@
 // runs under Xvfb with a window manager on a generated household of five years whose entries were
 // posted in date order, the current year the last of them; once its main window is shown and its
 // CPU quiet, F4 is pressed with xdotool, and the time runs until the journal window is shown and
-// the program and the X server have gone quiet (the moment of their last CPU activity). The floor
-// is a plain C program's read of the same rows with the sqlite3 interface into structs (the
-// opening balances and the year's entries, 8 columns), in a process of its own each round. Both
-// run once per round, the rounds interleaved, and the medians are compared.
-// Usage: bench_journal_x [entries...]; without arguments, 500,000 and 1,000,000 entries (a year
-// of about 100,000 and one of about 200,000). Needs Xvfb, openbox and xdotool; the program is the
-// `velmora` built beside this benchmark.
+// the program and the X server have gone quiet (the moment of their last CPU activity). The memory
+// that F4 adds to the program (its private dirty memory, quiet before and after) is measured too.
+// The floor is the plain read, in a process of its own each round: the file opened read-only with
+// the engine's default cache, and on one thread the opening balances and then the year's entries
+// (8 columns) stepped into structs with the sqlite3 interface; its time and the memory its read
+// adds. Both run once per round, the rounds interleaved, and the medians are compared.
+// Usage: bench_journal_x [--display :N] [--velmora PROGRAM] [entries...]; without entries,
+// 500,000 and 1,000,000 (a year of about 100,000 and one of about 200,000). Needs Xvfb, openbox,
+// xdotool and ImageMagick; the program is the `velmora` built beside this benchmark unless named.
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
+#include "ProgramaX.h"
 #include "SettingsStore.h"
 #include "SueloDiario.h"
 #include "data/db/DbConnection.h"
@@ -23,11 +26,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -35,159 +36,78 @@
 namespace {
 
 constexpr int kRounds = 11;
-constexpr double kObjetivo = 1.4;
-// Quiet: no 10 ms slice in which the watched processes used more than 1 ms of CPU, for 400 ms.
-constexpr qint64 kTramoNs = 10'000'000, kActividadNs = 1'000'000, kCalmaNs = 400'000'000;
+constexpr double kObjetivo = 1.4, kObjetivoMemoria = 1.5;
 
-qint64 ahora() { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+using ProgramaX::Ahora;
 
-// The CPU time of every thread of a process, in nanoseconds.
-qint64 cpuDe(qint64 pid) {
-    qint64 total = 0;
-    const QDir tareas(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& t : tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(tareas.filePath(t) + QStringLiteral("/schedstat"));
-        if (f.open(QIODevice::ReadOnly)) total += f.readLine().split(' ').value(0).toLongLong();
-    }
-    return total;
+[[noreturn]] void fallo(const QString& motivo) {
+    std::fprintf(stderr, "bench_journal_x FAILED: %s\n", qPrintable(motivo));
+    std::exit(2);
 }
 
-qint64 cpuDe(const std::vector<qint64>& pids) {
-    qint64 total = 0;
-    for (qint64 p : pids) total += cpuDe(p);
-    return total;
-}
-
-// Waits until the processes are quiet; returns the moment their last activity ended.
-qint64 esperarCalma(const std::vector<qint64>& pids, qint64 desde) {
-    qint64 ultima = desde, tramo = ahora(), cpu = cpuDe(pids);
-    while (ahora() - ultima < kCalmaNs) {
-        QThread::usleep(2000);
-        const qint64 t = ahora();
-        if (t - tramo < kTramoNs) continue;
-        const qint64 c = cpuDe(pids);
-        if (c - cpu > kActividadNs) ultima = t;
-        cpu = c;
-        tramo = t;
-    }
-    return ultima;
-}
-
-QString salida(const QString& programa, const QStringList& args, const QString& display) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(programa, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool visible(const QString& titulo, const QString& display) {
-    return !salida(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titulo},
-                   display)
-                .isEmpty();
-}
-
-// The floor, in a child process: prints the seconds of the open and the read.
+// The floor, in a child process: prints the seconds of the open and the read, the rows read and
+// the private memory the read added, held with the structs.
 int hijoSuelo(const QString& path, int year) {
+    const qint64 antes = ProgramaX::MemoriaPrivada(QCoreApplication::applicationPid());
     QElapsedTimer t;
     t.start();
-    sqlite3* h = SueloDiario::Abrir(path, 0);
+    sqlite3* h = SueloDiario::Abrir(path);
     std::vector<SueloDiario::Saldo> saldos;
     std::vector<SueloDiario::Fila> filas;
     SueloDiario::Leer(h, year, saldos, filas);
     const double s = t.nsecsElapsed() / 1e9;
-    sqlite3_close(h);
-    std::printf("%.6f %zu\n", s, saldos.size() + filas.size());
-    return 0;
+    const qint64 despues = ProgramaX::MemoriaPrivada(QCoreApplication::applicationPid());
+    std::printf("%.6f %zu %lld\n", s, saldos.size() + filas.size(), static_cast<long long>(despues - antes));
+    std::fflush(stdout);
+    std::_Exit(0);  // the structs are measured, not their release
 }
 
-double rondaSuelo(const QString& path, int year, size_t& filas) {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--suelo"), path, QString::number(year)});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "the floor failed\n");
-        std::exit(2);
-    }
-    double s = 0;
-    std::sscanf(p.readAllStandardOutput().constData(), "%lf %zu", &s, &filas);
-    return s;
-}
-
-struct Pantalla {
-    QString display;
-    qint64 xvfb = 0;
-    QProcess servidor, gestor;
+struct Ronda {
+    double segundos = 0;
+    size_t filas = 0;
+    qint64 memoria = 0;
 };
 
-// One opening: the program started, its main window awaited, F4, the journal shown and quiet.
-double rondaPrograma(const QString& velmora, const QString& home, Pantalla& x) {
+Ronda rondaSuelo(const QString& path, int year) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("DISPLAY"), x.display);
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("VELMORA_HOME"), home);
-    // A runtime folder of its own, so that no other running copy of the program refuses this one.
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(velmora, {});
-    if (!p.waitForStarted(30000)) {
-        std::fprintf(stderr, "velmora did not start\n");
-        std::exit(2);
-    }
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--suelo"), path, QString::number(year)});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) fallo(QStringLiteral("the floor's read did not end"));
+    Ronda r;
+    long long memoria = 0;
+    if (std::sscanf(p.readAllStandardOutput().constData(), "%lf %zu %lld", &r.segundos, &r.filas, &memoria) != 3)
+        fallo(QStringLiteral("the floor told no figures"));
+    r.memoria = memoria;
+    return r;
+}
+
+// One opening: the program started, its main window awaited, F4, the journal shown and quiet.
+Ronda rondaPrograma(const QString& velmora, const QString& home, ProgramaX::Pantalla& x) {
+    QProcess p;
+    if (!ProgramaX::Arrancar(p, velmora, home, x.display)) fallo(QStringLiteral("the program did not start"));
     const std::vector<qint64> vigilados = {p.processId(), x.xvfb};
     QElapsedTimer espera;
     espera.start();
-    while (!visible(QStringLiteral("Ejercicio"), x.display)) {
-        if (espera.elapsed() > 120000 || p.state() != QProcess::Running) {
-            std::fprintf(stderr, "the main window did not show\n");
-            std::exit(2);
-        }
+    while (!ProgramaX::Ventana(QStringLiteral("Ejercicio"), x.display)) {
+        if (espera.elapsed() > 120000 || p.state() != QProcess::Running) fallo(QStringLiteral("the main window did not show"));
         QThread::msleep(100);
     }
-    esperarCalma(vigilados, ahora());
+    ProgramaX::EsperarCalma(vigilados, Ahora());
+    const qint64 memoriaAntes = ProgramaX::MemoriaPrivada(p.processId());
 
-    const qint64 t0 = ahora();
-    salida(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F4")}, x.display);
-    qint64 fin = esperarCalma(vigilados, t0);
+    const qint64 t0 = Ahora(), cpu0 = ProgramaX::Cpu(vigilados);
+    ProgramaX::Salida(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F4")}, x.display);
+    qint64 fin = ProgramaX::EsperarCalma(vigilados, t0, cpu0);
     espera.restart();
-    while (!visible(QStringLiteral("^Apuntes Contables$"), x.display)) {
-        if (espera.elapsed() > 120000) {
-            std::fprintf(stderr, "the journal did not show\n");
-            std::exit(2);
-        }
-        fin = esperarCalma(vigilados, ahora());
+    while (!ProgramaX::Ventana(QStringLiteral("^Apuntes Contables$"), x.display)) {
+        if (espera.elapsed() > 120000 || p.state() != QProcess::Running) fallo(QStringLiteral("the journal did not show"));
+        fin = ProgramaX::EsperarCalma(vigilados, Ahora());
     }
-    p.kill();
-    p.waitForFinished(30000);
-    return (fin - t0) / 1e9;
-}
-
-bool iniciarPantalla(Pantalla& x) {
-    for (int n = 150; n < 200; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
-        x.display = QStringLiteral(":%1").arg(n);
-        x.servidor.start(QStringLiteral("Xvfb"), {x.display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!x.servidor.waitForStarted(10000)) return false;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000 && salida(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, x.display).isEmpty())
-            QThread::msleep(100);
-        if (x.servidor.state() != QProcess::Running) continue;  // the display was taken meanwhile
-        x.xvfb = x.servidor.processId();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), x.display);
-        x.gestor.setProcessEnvironment(env);
-        x.gestor.start(QStringLiteral("openbox"), {});
-        if (!x.gestor.waitForStarted(10000)) return false;
-        QThread::msleep(1000);
-        return x.gestor.state() == QProcess::Running;
-    }
-    return false;
+    Ronda r;
+    r.segundos = (fin - t0) / 1e9;
+    r.memoria = ProgramaX::MemoriaPrivada(p.processId()) - memoriaAntes;
+    if (memoriaAntes < 0) fallo(QStringLiteral("the program's memory could not be read"));
+    ProgramaX::Terminar(p);
+    return r;
 }
 
 // The household measured; returns the year the program opens.
@@ -204,7 +124,30 @@ int crearHogar(const QString& path, int entries) {
     return o.firstYear + o.years - 1;
 }
 
-void run(int entries, const QString& velmora, Pantalla& x) {
+// The journal's rows of the year as the file holds them: the year's entries and one opening
+// balance for every account whose earlier entries do not sum to zero.
+qint64 filasDelDiario(const QString& path, int year) {
+    sqlite3* h = SueloDiario::Abrir(path);
+    sqlite3_stmt* st = nullptr;
+    qint64 n = -1;
+    if (sqlite3_prepare_v2(h,
+                           "SELECT (SELECT count(*) FROM APUNTES WHERE EjercicioAPU = ?1) + (SELECT count(*) FROM (SELECT sum(ImporteAPU) "
+                           "AS s FROM APUNTES WHERE EjercicioAPU < ?1 GROUP BY CuentaAPU) WHERE s <> 0)",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int(st, 1, year);
+        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return n;
+}
+
+BenchTiming::Figure figura(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return BenchTiming::Figure{v.front(), v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2};
+}
+
+bool run(int entries, const QString& velmora, ProgramaX::Pantalla& x) {
     QTemporaryDir dir;
     const QString home = dir.path() + QStringLiteral("/home");
     QDir().mkpath(home + QStringLiteral("/run"));
@@ -212,22 +155,33 @@ void run(int entries, const QString& velmora, Pantalla& x) {
     SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
     const QString path = home + QStringLiteral("/VMDB2.mdb");
     const int year = crearHogar(path, entries);
+    const qint64 esperadas = filasDelDiario(path, year);
+    if (esperadas <= 0) fallo(QStringLiteral("the household holds no journal for %1").arg(year));
 
-    std::vector<double> suelo, programa;
-    size_t filas = 0;
+    std::vector<double> suelo, programa, memoriaSuelo, memoriaPrograma;
     for (int r = 0; r < kRounds; ++r) {
-        suelo.push_back(rondaSuelo(path, year, filas));
-        programa.push_back(rondaPrograma(velmora, home, x));
+        const Ronda s = rondaSuelo(path, year);
+        if (qint64(s.filas) != esperadas)
+            fallo(QStringLiteral("the floor read %1 rows of the %2 the journal holds").arg(s.filas).arg(esperadas));
+        suelo.push_back(s.segundos);
+        memoriaSuelo.push_back(double(s.memoria));
+        const Ronda p = rondaPrograma(velmora, home, x);
+        programa.push_back(p.segundos);
+        memoriaPrograma.push_back(double(p.memoria));
     }
-    auto figura = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return BenchTiming::Figure{v.front(), v[v.size() / 2]};
-    };
-    std::printf("journal of %d on a database of %d entries posted in date order: %zu rows, %d interleaved rounds, display %s\n", year,
-                entries, filas, kRounds, qPrintable(x.display));
-    BenchTiming::PrintRatio("F4 to the journal shown and quiet (whole program under Xvfb) / plain C read of the same rows",
-                            figura(programa), figura(suelo), kObjetivo);
+    std::printf("journal of %d on a database of %d entries posted in date order: %lld rows, %d interleaved rounds, display %s\n", year,
+                entries, static_cast<long long>(esperadas), kRounds, qPrintable(x.display));
+    const bool tiempo = BenchTiming::PrintRatio(
+        "F4 to the journal shown and quiet (whole program under Xvfb) / the plain read (read-only, default cache, one thread, structs)",
+        figura(programa), figura(suelo), kObjetivo);
+    const BenchTiming::Figure mp = figura(memoriaPrograma), ms = figura(memoriaSuelo);
+    const double ratio = ms.median > 0 ? mp.median / ms.median : 0;
+    const bool memoria = ms.median > 0 && ratio <= kObjetivoMemoria;
+    std::printf("  memory added: by F4 %.1f MB, by the plain read %.1f MB (medians), ratio %.2f, goal within %gx: %s  [%s]\n",
+                mp.median / 1048576, ms.median / 1048576, ratio, kObjetivoMemoria, memoria ? "met" : "NOT met",
+                BenchTiming::LoadAverage().c_str());
     std::fflush(stdout);
+    return tiempo && memoria;
 }
 
 }  // namespace
@@ -244,28 +198,21 @@ int main(int argc, char** argv) {
         crearHogar(carpeta + QStringLiteral("/VMDB2.mdb"), std::atoi(argv[3]));
         return 0;
     }
-    for (const char* herramienta : {"Xvfb", "openbox", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(herramienta)).isEmpty()) {
-            std::printf("%s is not installed: nothing measured (apt-get install xvfb openbox xdotool)\n", herramienta);
-            return 0;
-        }
-    const QString velmora = QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
-    if (!QFile::exists(velmora)) {
-        std::fprintf(stderr, "no program at %s\n", qPrintable(velmora));
-        return 2;
-    }
+    QString display, velmora = QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {500000, 1000000};
-    Pantalla x;
-    if (!iniciarPantalla(x)) {
-        std::fprintf(stderr, "no X display could be started\n");
-        return 2;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc) display = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--velmora") == 0 && i + 1 < argc) velmora = QString::fromLocal8Bit(argv[++i]);
+        else if (std::atoi(argv[i]) > 0) sizes.push_back(std::atoi(argv[i]));
+        else fallo(QStringLiteral("unknown argument %1").arg(QString::fromLocal8Bit(argv[i])));
     }
-    for (int entries : sizes) run(entries, velmora, x);
-    x.gestor.kill();
-    x.gestor.waitForFinished();
-    x.servidor.terminate();
-    x.servidor.waitForFinished();
-    return 0;
+    if (sizes.empty()) sizes = {500000, 1000000};
+    if (const QString falta = ProgramaX::HerramientaQueFalta(); !falta.isEmpty())
+        fallo(falta + QStringLiteral(" is not installed: nothing measured (apt-get install xvfb openbox xdotool imagemagick)"));
+    if (!QFile::exists(velmora)) fallo(QStringLiteral("no program at ") + velmora);
+    ProgramaX::Pantalla x;
+    if (!ProgramaX::Iniciar(x, display)) fallo(QStringLiteral("no X display could be started"));
+    bool cumplidos = true;
+    for (int entries : sizes) cumplidos = run(entries, velmora, x) && cumplidos;
+    return cumplidos ? 0 : 1;
 }

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double tTabla = segundos(t);
     const long long celdas = (long long)(w.Cuadricula->Rows() - 1) * (w.Cuadricula->Cols() - 1);
+    BenchTiming::Check(celdas == 1000000, "the simulator showed " + std::to_string(celdas) + " payments, not a million");
     std::printf(
         "payment table, %lld cells: computed and shown %.3f s (computed %.3f s), bare arithmetic %.4f s, ratio %.1f "
         "(checksum %.0f)\n",
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     w.CalculoAmort();
     QApplication::processEvents();
     const double tAm = segundos(t);
+    BenchTiming::Check(w.Cuadricula->Rows() > 1200,
+                       "the schedule showed " + std::to_string(w.Cuadricula->Rows() - 1) + " rows, not 1,200 months");
     std::printf("schedule, %d months: computed and shown %.4f s, bare arithmetic %.6f s, ratio %.1f (checksum %.0f)\n",
                 w.Calculo.PlazoMeses, tAm, tDesnudoAm, tAm / tDesnudoAm, desnuda);
     return 0;

@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
                  t.Commit();
              },
              limpiar}});
+    // The series writes every payment.
     limpiar();
+    AP::Grabar(db, AP::PagosDeSerie(serie));
+    const qint64 grabados = db.Scalar(QStringLiteral("SELECT count(*) FROM APUPER WHERE CodigoAPP > ?"), {antes}).toLongLong();
+    limpiar();
+    BenchTiming::Check(grabados == pagos && filas.size() == pagos,
+                       "the series wrote " + std::to_string(grabados) + " of " + std::to_string(pagos) + " payments");
 
     std::printf("series of %d payments, 9 interleaved rounds\n", pagos);
     BenchTiming::PrintRatio("series (build + write) / the same rows through the bare connection", f[0], f[1], 1.5);

@@ -1,32 +1,36 @@
-// The print preview of the whole journal: a generated household whose last year holds about
-// 100,000 entries is opened in the journal window, its print button pressed, the detailed report
-// chosen ("Aceptar"), and the time from that press until the preview shows its first page is
-// measured, with the process's peak memory (VmHWM) and its memory before the print. Each round
-// runs in a process of its own, so that each peak is that of one print; the rounds run one after
-// another (at least five), and the medians are compared with the goals: the first page within 2 s
-// of "Aceptar", at most 250 MB for the whole process.
-// Usage: bench_preview [entries over five years, default 500,000] [rounds, default 5]
+// The print of the whole journal as the user meets it, measured from outside the program: the
+// real program runs under Xvfb with a window manager on a generated household whose last year
+// holds about 100,000 entries (the current year, posted in date order); F4 opens the journal, and
+// once it is shown and quiet its print button is clicked with xdotool (found on the window's
+// picture). The report-type chooser "Seleccione el tipo de Informe" is timed from that click to
+// its being shown and the program quiet; "Aceptar" is then pressed (Enter), and the time runs on
+// until the preview "Informe" is shown and the program and the X server are quiet. The print's
+// time is the chooser's time plus that one: from the press of "Imprimir" to the first page
+// painted, less the moment the benchmark takes to answer the chooser. The peak memory of the
+// program (VmHWM) is read at the end, and the preview's picture must hold a page with text. Each
+// round is a fresh program; the medians are compared with the goals: the first page within 2 s
+// of the press, the chooser at once (within 0.3 s), at most 250 MB for the whole process.
+// Usage: bench_preview [--display :N] [--velmora PROGRAM] [entries over five years, default
+// 500,000] [rounds, default 7]. Needs Xvfb, openbox, xdotool and ImageMagick; the program is the
+// `velmora` built beside this benchmark unless named.
 
 #include "BenchTiming.h"
 #include "HouseholdGenerator.h"
+#include "ProgramaX.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
-#include "data/program/Module1.h"
-#include "journal/FrmApuntes.h"
-#include "widgets/FrmSelTipoInforme.h"
-#include "widgets/KeyToolBar.h"
-#include "widgets/VistaPrevia.h"
+#include "widgets/MenuIcons.h"
 
-#include <QAbstractScrollArea>
-#include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLabel>
+#include <QFile>
+#include <QIcon>
 #include <QProcess>
-#include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -34,119 +38,186 @@
 
 namespace {
 
-void prepararSesion(int year) {
-    Module1::SeccionEstado = QStringLiteral("BENCH\\Estado");
-    Module1::EjercicioActivo = qint16(year);
-    Module1::UsuarioActual = QStringLiteral("BENCH");
-    Module1::FormatoMonedaPrincipal = QStringLiteral("Currency");
-    Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
-    Module1::FormatoDatosPrincipal().SetFormat(Module1::FormatoMonedaPrincipal);
+constexpr double kObjetivoSegundos = 2.0, kObjetivoSelector = 0.3, kObjetivoMegas = 250;
+
+using ProgramaX::Ahora;
+
+[[noreturn]] void fallo(const QString& motivo) {
+    std::fprintf(stderr, "bench_preview FAILED: %s\n", qPrintable(motivo));
+    std::exit(2);
 }
 
-// A figure of /proc/self/status, in kB.
-long long estado(const char* clave) {
-    long long kb = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(clave);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, clave, n) == 0 && line[n] == ':') {
-                std::sscanf(line + n + 1, "%lld", &kb);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb;
+// The print button's picture, drawn as the program draws it on this display: a child process
+// that is a Qt program on the X server, with the program's home. Saved as PNG into `archivo`.
+int hijoIcono(int argc, char** argv, const QString& archivo) {
+    QApplication app(argc, argv);
+    const QIcon icono = MenuIcons::Tema(QStringLiteral("document-print"), QStyle::SP_FileDialogListView);
+    return icono.pixmap(QSize(16, 16)).toImage().save(archivo, "PNG") ? 0 : 2;
 }
 
-// One round, in a process of its own. Prints "<seconds> <peak kB> <kB before the print> <rows> <pages>".
-int hijo(const QString& path, int year) {
-    SettingsStore::setFolder(QFileInfo(path).absolutePath() + QStringLiteral("/config"));
-    Conexion().Open(path);
-    prepararSesion(year);
-    FrmApuntes::VerApuntes();
-    FrmApuntes& diario = FrmApuntes::instance();
-    QApplication::processEvents();
-    const long long antes = estado("VmRSS");
+QImage iconoImprimir(const QString& home, const QString& display) {
+    const QString archivo = home + QStringLiteral("/imprimir.png");
+    QProcess p;
+    if (!ProgramaX::Arrancar(p, QCoreApplication::applicationFilePath(), home, display, {QStringLiteral("--icono"), archivo}) ||
+        !ProgramaX::EsperarFin(p, 60000))
+        fallo(QStringLiteral("the print button's picture could not be drawn"));
+    QImage icono(archivo);
+    if (icono.isNull()) fallo(QStringLiteral("the print button's picture could not be read"));
+    return icono;
+}
 
-    QElapsedTimer reloj;
-    double segundos = -1;
-    int paginas = 0;
-    // The modal windows of the print are answered as a user would: "Aceptar" in the chooser, then
-    // the preview is closed once it shows its first page.
-    QTimer vigia;
-    vigia.setInterval(1);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* selector = qobject_cast<FrmSelTipoInforme*>(w)) {
-            reloj.start();
-            selector->CmdAceptar->click();
-        } else if (auto* vista = qobject_cast<VistaPrevia*>(w)) {
-            if (segundos >= 0) return;
-            // The first page on the screen: the page view painted once.
-            QApplication::processEvents();
-            if (auto* area = vista->findChild<QAbstractScrollArea*>()) area->viewport()->grab();
-            segundos = reloj.nsecsElapsed() / 1e9;
-            paginas = vista->lblPagina->text().section(QLatin1Char(' '), -1).toInt();
-            vista->reject();
+struct Ronda {
+    double selector = 0;  // press to the chooser shown and quiet
+    double total = 0;     // press to the first page painted, without the benchmark's answer
+    double picoMb = 0;
+    double antesMb = 0;
+};
+
+// The share of a picture's pixels that are white paper, and that are dark ink.
+void papelYTinta(const QImage& img, double& papel, double& tinta) {
+    qint64 blancos = 0, oscuros = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = qGray(img.pixel(x, y));
+            if (g >= 250) ++blancos;
+            else if (g < 110) ++oscuros;
         }
-    });
-    vigia.start();
-    diario.TBMoveBt->Button(QStringLiteral("Imprimir"))->trigger();
-    vigia.stop();
-    std::printf("%.4f %lld %lld %d %d\n", segundos, estado("VmHWM"), antes, diario.lblNumElem->text().toInt(), paginas);
-    std::fflush(stdout);
-    std::_Exit(0);
+    const double n = double(img.width()) * img.height();
+    papel = n > 0 ? blancos / n : 0;
+    tinta = n > 0 ? oscuros / n : 0;
 }
 
-double mediana(std::vector<double> v) {
+Ronda ronda(const QString& velmora, const QString& home, ProgramaX::Pantalla& x, const QImage& icono) {
+    QProcess p;
+    if (!ProgramaX::Arrancar(p, velmora, home, x.display)) fallo(QStringLiteral("the program did not start"));
+    const std::vector<qint64> vigilados = {p.processId(), x.xvfb};
+    auto esperarVentana = [&](const QString& titulo, const char* que) {
+        QElapsedTimer espera;
+        espera.start();
+        qint64 id = 0;
+        while (!(id = ProgramaX::Ventana(titulo, x.display))) {
+            if (espera.elapsed() > 120000 || p.state() != QProcess::Running)
+                fallo(QString::fromLatin1(que) + QStringLiteral(" did not show"));
+            QThread::msleep(5);
+        }
+        return id;
+    };
+    esperarVentana(QStringLiteral("Ejercicio"), "the main window");
+    ProgramaX::EsperarCalma(vigilados, Ahora());
+    ProgramaX::Salida(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F4")}, x.display);
+    const qint64 diario = esperarVentana(QStringLiteral("^Apuntes Contables$"), "the journal");
+    ProgramaX::EsperarCalma(vigilados, Ahora());
+
+    const QImage imagen = ProgramaX::Captura(diario, x.display);
+    const QPoint boton = ProgramaX::Buscar(imagen, icono);
+    if (boton.x() < 0) fallo(QStringLiteral("the print button was not found on the journal's picture"));
+    Ronda r;
+    r.antesMb = ProgramaX::Estado(p.processId(), "VmRSS") / 1048576.0;
+
+    const qint64 t0 = Ahora(), cpu0 = ProgramaX::Cpu(vigilados);
+    ProgramaX::Salida(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(diario), QString::number(boton.x() + 8),
+                       QString::number(boton.y() + 8), QStringLiteral("click"), QStringLiteral("1")},
+                      x.display);
+    // The moment the program and the X server went quiet with the window shown.
+    auto hastaCalmaCon = [&](const QString& titulo, const char* que, qint64 desde, qint64 cpuDesde) {
+        qint64 fin = ProgramaX::EsperarCalma(vigilados, desde, cpuDesde);
+        QElapsedTimer espera;
+        espera.start();
+        while (!ProgramaX::Ventana(titulo, x.display)) {
+            if (espera.elapsed() > 120000 || p.state() != QProcess::Running)
+                fallo(QString::fromLatin1(que) + QStringLiteral(" did not show"));
+            fin = ProgramaX::EsperarCalma(vigilados, ProgramaX::Ahora());
+        }
+        return fin;
+    };
+    const qint64 t1 = hastaCalmaCon(QStringLiteral("^Seleccione el tipo de Informe$"), "the report-type chooser", t0, cpu0);
+    r.selector = (t1 - t0) / 1e9;
+
+    const qint64 t2 = Ahora(), cpu2 = ProgramaX::Cpu(vigilados);
+    // Enter reaches the chooser, which has the focus as a new modal window has it ("Aceptar" is its
+    // default button); a key sent to a window by name would be ignored by it as a synthetic one.
+    ProgramaX::Salida(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, x.display);
+    const qint64 fin = hastaCalmaCon(QStringLiteral("^Informe$"), "the preview", t2, cpu2);
+    const qint64 vista = ProgramaX::Ventana(QStringLiteral("^Informe$"), x.display);
+    r.total = r.selector + (fin - t2) / 1e9;
+    r.picoMb = ProgramaX::Estado(p.processId(), "VmHWM") / 1048576.0;
+    if (r.picoMb <= 0) fallo(QStringLiteral("the program's memory could not be read"));
+
+    // The first page is there: white paper with text on it.
+    double papel = 0, tinta = 0;
+    papelYTinta(ProgramaX::Captura(vista, x.display), papel, tinta);
+    if (papel < 0.10 || tinta < 0.002)
+        fallo(QStringLiteral("the preview shows no page with text (paper %1 %, ink %2 %)")
+                  .arg(papel * 100, 0, 'f', 1)
+                  .arg(tinta * 100, 0, 'f', 2));
+    ProgramaX::Terminar(p);
+    return r;
+}
+
+BenchTiming::Figure figura(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return {v.front(), v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc == 4 && QString::fromLatin1(argv[1]) == QLatin1String("--ronda"))
-        return hijo(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--icono") == 0) return hijoIcono(argc, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    QString display, velmora = QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
+    std::vector<int> numeros;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc) display = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--velmora") == 0 && i + 1 < argc) velmora = QString::fromLocal8Bit(argv[++i]);
+        else if (std::atoi(argv[i]) > 0) numeros.push_back(std::atoi(argv[i]));
+        else fallo(QStringLiteral("unknown argument %1").arg(QString::fromLocal8Bit(argv[i])));
+    }
+    const int entries = numeros.size() > 0 ? numeros[0] : 500000;
+    const int rounds = std::max(5, numeros.size() > 1 ? numeros[1] : 7);
+    if (const QString falta = ProgramaX::HerramientaQueFalta(); !falta.isEmpty())
+        fallo(falta + QStringLiteral(" is not installed: nothing measured (apt-get install xvfb openbox xdotool imagemagick)"));
+    if (!QFile::exists(velmora)) fallo(QStringLiteral("no program at ") + velmora);
 
     QTemporaryDir dir;
+    const QString home = dir.path() + QStringLiteral("/home");
+    QDir().mkpath(home + QStringLiteral("/run"));
+    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
     HouseholdOptions o;
-    o.entries = argc > 1 ? std::atoi(argv[1]) : 500000;
-    const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
-    const QString path = dir.path() + QStringLiteral("/VMDB2.mdb");
-    HouseholdGenerator::Create(Conexion(), path, o);
+    o.entries = entries;
+    // The program opens the current year: the household's last.
+    o.firstYear = QDate::currentDate().year() - o.years + 1;
+    o.inDateOrder = true;
+    HouseholdGenerator::Create(Conexion(), home + QStringLiteral("/VMDB2.mdb"), o);
+    // No periodic payment falls due at start-up, which would ask first.
+    Conexion().Execute(QStringLiteral("DELETE FROM APUPER"));
+    const int filas =
+        Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE EjercicioAPU = ?"), {o.firstYear + o.years - 1}).toInt();
     Conexion().Close();
-    const int year = o.firstYear + o.years - 1;
+    if (filas <= 0) fallo(QStringLiteral("the household holds no entries of the year printed"));
 
-    std::vector<double> segundos, picos, antes;
-    int filas = 0, paginas = 0;
+    ProgramaX::Pantalla x;
+    if (!ProgramaX::Iniciar(x, display)) fallo(QStringLiteral("no X display could be started"));
+    const QImage icono = iconoImprimir(home, x.display);
+    std::vector<double> selector, total, pico, antes;
     for (int r = 0; r < rounds; ++r) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ronda"), path, QString::number(year)});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "round %d failed: %s\n", r + 1, p.readAllStandardError().constData());
-            return 2;
-        }
-        double s = 0;
-        long long pico = 0, base = 0;
-        if (std::sscanf(p.readAllStandardOutput().constData(), "%lf %lld %lld %d %d", &s, &pico, &base, &filas, &paginas) != 5 || s < 0) {
-            std::fprintf(stderr, "round %d gave no figures\n", r + 1);
-            return 2;
-        }
-        segundos.push_back(s);
-        picos.push_back(pico / 1024.0);
-        antes.push_back(base / 1024.0);
+        const Ronda d = ronda(velmora, home, x, icono);
+        selector.push_back(d.selector);
+        total.push_back(d.total);
+        pico.push_back(d.picoMb);
+        antes.push_back(d.antesMb);
     }
-    const double t = mediana(segundos), pico = mediana(picos);
-    std::printf("journal rows %d, report pages %d, %d rounds, each in a process of its own\n", filas, paginas, rounds);
-    std::printf("first page of the preview after \"Aceptar\": %.3f / %.3f s (min / median), goal within 2 s: %s  [%s]\n",
-                *std::min_element(segundos.begin(), segundos.end()), t, t <= 2.0 ? "met" : "NOT met", BenchTiming::LoadAverage().c_str());
-    std::printf("peak memory of the process: %.0f / %.0f MB (min / median; %.0f MB before the print), goal at most 250 MB: %s  [%s]\n",
-                *std::min_element(picos.begin(), picos.end()), pico, mediana(antes), pico <= 250 ? "met" : "NOT met",
-                BenchTiming::LoadAverage().c_str());
-    return t <= 2.0 && pico <= 250 ? 0 : 1;
+    const BenchTiming::Figure fs = figura(selector), ft = figura(total), fp = figura(pico), fa = figura(antes);
+    const bool metT = ft.median <= kObjetivoSegundos, metS = fs.median <= kObjetivoSelector, metP = fp.median <= kObjetivoMegas;
+    std::printf(
+        "journal of %d rows (%d entries over five years), its whole print, %d rounds, each a fresh program under Xvfb, display %s\n", filas,
+        entries, rounds, qPrintable(x.display));
+    std::printf("press of \"Imprimir\" to the first page painted: %.3f / %.3f s (min / median), goal within %g s: %s  [%s]\n", ft.min,
+                ft.median, kObjetivoSegundos, metT ? "met" : "NOT met", BenchTiming::LoadAverage().c_str());
+    std::printf("  of which the report-type chooser shown: %.3f / %.3f s, goal within %g s: %s\n", fs.min, fs.median, kObjetivoSelector,
+                metS ? "met" : "NOT met");
+    std::printf("peak memory of the program: %.0f / %.0f MB (min / median; %.0f MB before the print), goal at most %g MB: %s  [%s]\n",
+                fp.min, fp.median, fa.median, kObjetivoMegas, metP ? "met" : "NOT met", BenchTiming::LoadAverage().c_str());
+    return metT && metS && metP ? 0 : 1;
 }

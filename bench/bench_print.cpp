@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
     listing();  // warms the page cache and the fonts, and gives the floor its paper
     floor();
     const auto f = BenchTiming::Interleaved(rounds, {{"listing", listing}, {"floor", floor}, {"text", text}});
+    const int delAno = Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE EjercicioAPU = ?"), {year}).toInt();
+    BenchTiming::Check(rows == delAno && rows > 0 && pages > 0 && floorPages > 0 && QFile(pdf).size() > 0 && QFile(floorPdf).size() > 0,
+                       "the listing printed " + std::to_string(rows) + " of the year's " + std::to_string(delAno) + " rows on " +
+                           std::to_string(pages) + " pages, the floor " + std::to_string(floorPages) + " pages");
 
     std::printf("rows %d; report pages %d (PDF %lld KiB), floor pages %d (PDF %lld KiB)\n", rows, pages, QFile(pdf).size() / 1024,
                 floorPages, QFile(floorPdf).size() / 1024);

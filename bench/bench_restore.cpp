@@ -95,6 +95,18 @@ int main(int argc, char** argv) {
                           std::exit(1);
                       }
                   }}});
+    {
+        sqlite3* h = nullptr;
+        sqlite3_stmt* st = nullptr;
+        qint64 n = -1;
+        if (sqlite3_open_v2(QFile::encodeName(restaurada).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(h, "SELECT count(*) FROM APUNTES", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        BenchTiming::Check(n == o.entries,
+                           "the restored household holds " + std::to_string(n) + " of " + std::to_string(o.entries) + " entries");
+    }
     BenchTiming::PrintRatio(
         qPrintable(QStringLiteral("restore (archive checks, extraction, integrity check, content check, swap) / unzip + PRAGMA "
                                   "integrity_check of the same file, %1 interleaved rounds")

@@ -61,11 +61,13 @@ QVector<InformeGrid::Fila> FilasDeGrid(const FlexGrid* g) {
 
 void ImprimirGrid(FlexGrid* grid, const QString& titulo) {
     ProcGuard guard("Module1.ImprimirGrid");
-    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), FilasDeGrid(grid));
-
+    // The type is asked at once: the copy of a long grid into the buffer comes after the answer,
+    // which it does not depend on, with the rest of the report's making.
     FrmSelTipoInforme selector;
     selector.exec();
     const InformeGrid::Tipo tipo = InformeGrid::TipoDe(selector.TipoSel());
+    const QVector<InformeGrid::Fila> filas = FilasDeGrid(grid);
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
 
     InformeGrid::Columnas columnas;
     columnas.importe = texto(grid, 0, ColImporte);
@@ -77,7 +79,7 @@ void ImprimirGrid(FlexGrid* grid, const QString& titulo) {
     const InformeGrid::Monedas monedas{FormatoDatosPrincipal().Format(), FormatoDatosAlternativo().Format(), FormatoMonedaPrincipal,
                                        FormatoMonedaAlternativa, FactorMonedaAlternativa};
 
-    const Informe informe = InformeGrid::Preparar(Conexion(), tipo, columnas, monedas, total, titulo, UsuarioActual);
+    const Informe informe = InformeGrid::Preparar(Conexion(), tipo, filas, columnas, monedas, total, titulo, UsuarioActual);
     VisorInformes::instance().Mostrar(informe, grid->window());
 }
 

@@ -193,3 +193,24 @@ TEST(ImprimirGridTest, AnEmptyBrowserPrintsAnEmptyReport) {
     EXPECT_EQ(visor.shown[0].Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), "0,00 €");
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM TMPPRINT").toInt(), 0);
 }
+
+// The chooser asks at once, before the grid's rows are copied: while it shows, the buffer still
+// holds what the last print left there, and the rows reach it once the type is chosen.
+TEST(ImprimirGridTest, TheChooserAsksBeforeTheGridIsCopied) {
+    TestDatabase t;
+    Conexion().Execute("INSERT INTO TMPPRINT (FechaTMP, ConceptoTMP, ImporteTMP) VALUES ('2023-12-31', 'ANTERIOR', 1)");
+    FlexGrid grid;
+    fill(grid, kMovimientos, false, false);
+    ScriptedVisor visor;
+    ModalDriver driver;
+    int enElBuffer = -1;
+    driver.then<FrmSelTipoInforme>([&enElBuffer](FrmSelTipoInforme* d) {
+        enElBuffer = Conexion().Scalar("SELECT count(*) FROM TMPPRINT WHERE ConceptoTMP = 'ANTERIOR'").toInt();
+        QTest::mouseClick(d->CmdAceptar, Qt::LeftButton);
+    });
+    Module1::ImprimirGrid(&grid, "Listado de Apuntes");
+    EXPECT_EQ(enElBuffer, 1);
+    ASSERT_EQ(visor.shown.size(), 1);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM TMPPRINT").toInt(), 3);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM TMPPRINT WHERE ConceptoTMP = 'ANTERIOR'").toInt(), 0);
+}

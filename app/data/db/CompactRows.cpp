@@ -44,13 +44,13 @@ quint32 hashDe(const char* bytes, int size) {
 void CompactRows::addBytes(const char* bytes, int size, qint32 kind) {
     // A value stored already (the date of a list by date, the account and the concept named again
     // and again) is kept once: the cell points at the bytes there.
-    const qsizetype n = m_cells.size();
+    const qsizetype n = m_cells.size() - m_inicio;
     const auto mismos = [&](qint64 offset, qint32 k) {
         return k == kind && offset >= 0 && offset + size <= m_bytes.size() &&
                std::memcmp(m_bytes.constData() + offset, bytes, size_t(size)) == 0;
     };
     if (m_columns > 0 && n >= m_columns) {
-        const Cell& above = m_cells[n - m_columns];
+        const Cell& above = m_cells[m_inicio + n - m_columns];
         if (mismos(above.value(), above.kind)) {
             m_cells.push_back(Cell::of(above.value(), kind));
             return;
@@ -77,16 +77,31 @@ void CompactRows::addBytes(const char* bytes, int size, qint32 kind) {
     std::memcpy(m_bytes.data() + at, bytes, size_t(size));
 }
 
+void CompactRows::ReserveFront(int rows) {
+    if (m_cells.size() > m_inicio || rows <= 0 || m_columns == 0) return;
+    m_inicio = qsizetype(rows) * m_columns;
+    m_cells.resize(m_inicio, Cell::of(0, NullKind));
+}
+
 void CompactRows::Prepend(const CompactRows& antes) {
-    if (antes.m_columns != m_columns || antes.m_cells.isEmpty()) return;
+    const qsizetype n = antes.m_cells.size() - antes.m_inicio;
+    if (antes.m_columns != m_columns || n == 0) return;
     // Their bytes go after these, so only their own cells point somewhere new.
     const qsizetype base = m_bytes.size();
     m_bytes.append(antes.m_bytes);
-    QVector<Cell> celdas;
-    celdas.reserve(antes.m_cells.size() + m_cells.size());
-    for (const Cell& c : antes.m_cells) celdas.push_back(c.isText() || c.isBlob() ? Cell::of(c.value() + base, c.kind) : c);
-    celdas.append(m_cells);
+    const auto movida = [base](const Cell& c) { return c.isText() || c.isBlob() ? Cell::of(c.value() + base, c.kind) : c; };
+    const Cell* suyas = antes.m_cells.constData() + antes.m_inicio;
+    if (n <= m_inicio) {
+        Cell* sitio = m_cells.data() + (m_inicio - n);
+        for (qsizetype i = 0; i < n; ++i) sitio[i] = movida(suyas[i]);
+        m_inicio -= n;
+        return;
+    }
+    QVector<Cell> celdas(n + m_cells.size() - m_inicio);
+    std::transform(suyas, suyas + n, celdas.begin(), movida);
+    std::copy(m_cells.cbegin() + m_inicio, m_cells.cend(), celdas.begin() + n);
     m_cells = std::move(celdas);
+    m_inicio = 0;
 }
 
 QVariant CompactRows::Value(int row, int col) const {

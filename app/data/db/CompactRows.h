@@ -15,7 +15,7 @@ class CompactRows {
 public:
     explicit CompactRows(int columns = 0) : m_columns(columns) {}
 
-    int RowCount() const { return m_columns == 0 ? 0 : int(m_cells.size() / m_columns); }
+    int RowCount() const { return m_columns == 0 ? 0 : int((m_cells.size() - m_inicio) / m_columns); }
     int ColumnCount() const { return m_columns; }
 
     // The value as a Recordset holds it (qlonglong, double, QString, QByteArray or null).
@@ -48,8 +48,13 @@ public:
     void AddText(const char* utf8, int size) { addBytes(utf8, size, size); }
     void AddBlob(const char* bytes, int size) { addBytes(bytes, size, FirstBlobKind - size); }
     // The rows of `antes` (of as many columns, read earlier or beside these) go before these rows,
-    // as if they had been read first; rows of another shape are not taken.
+    // as if they had been read first; rows of another shape are not taken. Within the room that
+    // ReserveFront made they are put in place, and these rows are not moved.
     void Prepend(const CompactRows& antes);
+    // Room before the rows, made before the first row is added, for up to `rows` rows that a
+    // Prepend adds later: a long list read beside a few rows that go before it (the opening rows
+    // of the journal) is then never copied to make one list of both.
+    void ReserveFront(int rows);
 
 private:
     // A cell in twelve bytes: its value (the integer, the real's bits, or the offset of its bytes)
@@ -66,10 +71,12 @@ private:
         bool isBlob() const { return kind <= FirstBlobKind; }
         qint32 size() const { return isText() ? kind : isBlob() ? FirstBlobKind - kind : 0; }
     };
-    const Cell& cell(int row, int col) const { return m_cells[qsizetype(row) * m_columns + col]; }
+    const Cell& cell(int row, int col) const { return m_cells[m_inicio + qsizetype(row) * m_columns + col]; }
     void addBytes(const char* bytes, int size, qint32 kind);
 
     int m_columns;
+    // The cells of the rows start here: those before are the room that ReserveFront left.
+    qsizetype m_inicio = 0;
     QVector<Cell> m_cells;
     QByteArray m_bytes;
 };

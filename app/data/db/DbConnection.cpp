@@ -503,7 +503,8 @@ void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
 }
 }  // namespace
 
-CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes) {
+CompactRows DbConnection::leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes,
+                                       int sitioDelante) {
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     const int count = sqlite3_column_count(st);
@@ -511,19 +512,52 @@ CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& p
     CompactRows rows(count);
     conEspera(st, [&] {
         rows = seguir ? antes : CompactRows(count);
+        if (!seguir) rows.ReserveFront(sitioDelante);
         rows.Reserve(filas);
         while (step(st) == SQLITE_ROW) anadirFila(st, count, rows);
     });
     sqlite3_reset(st);
+    return rows;
+}
+
+CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes) {
+    CompactRows rows = leerCompacto(sql, params, filas, antes, 0);
     // A list that stays on screen keeps no room it does not use.
     rows.Squeeze();
     return rows;
 }
 
+namespace {
+// The engine's default page cache, and the connection's own (see openWith).
+constexpr const char* kCacheUnaPasada = "PRAGMA cache_size = -2000";
+constexpr const char* kCacheConexion = "PRAGMA cache_size = -32000";
+}  // namespace
+
+int DbConnection::manejadorOcupado(void* conexion, int veces) { return static_cast<DbConnection*>(conexion)->esperaOcupada(veces); }
+
+namespace {
+// The cache's size is set without waiting for anyone or telling of a wait: where it cannot be set
+// at once (another program holds the file while the schema is to be read again), the cache keeps
+// the size it has, which changes how fast the work is, not what it does.
+void tamanoDeCache(sqlite3* h, const char* pragma, int (*manejador)(void*, int), void* conexion) {
+    if (!h) return;
+    sqlite3_busy_handler(h, nullptr, nullptr);
+    sqlite3_exec(h, pragma, nullptr, nullptr, nullptr);
+    sqlite3_busy_handler(h, manejador, conexion);
+}
+}  // namespace
+
+DbConnection::UnaPasada::UnaPasada(DbConnection& db) : m_db(db) {
+    tamanoDeCache(m_db.m_cache->handle, kCacheUnaPasada, manejadorOcupado, &m_db);
+}
+
+DbConnection::UnaPasada::~UnaPasada() { tamanoDeCache(m_db.m_cache->handle, kCacheConexion, manejadorOcupado, &m_db); }
+
 CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVariantList& paramsAntes, const QString& sqlDespues,
-                                             const QVariantList& paramsDespues, int* filasAntes) {
+                                             const QVariantList& paramsDespues, int* filasAntes, int sitioAntes) {
     sqlite3* h = m_cache->handle;
     const char* ruta = h ? sqlite3_db_filename(h, "main") : nullptr;
+    const UnaPasada cache(*this);
     // Inside a transaction of this connection the other one would not see its changes.
     if (!h || !ruta || !*ruta || !sqlite3_get_autocommit(h) || m_danada) {
         const CompactRows antes = QueryCompact(sqlAntes, paramsAntes);
@@ -542,7 +576,8 @@ CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVar
     } fin{h};
     Scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
 
-    // The other connection: read-only, and refused at once rather than made to wait for a lock.
+    // The other connection: read-only, and refused at once rather than made to wait for a lock. Its
+    // page cache is the engine's default one, as this one's is for the read.
     struct Aparte {
         sqlite3* db = nullptr;
         sqlite3_stmt* st = nullptr;
@@ -576,11 +611,13 @@ CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVar
                 leida = rc == SQLITE_DONE;
             });
         }
-        CompactRows despues = QueryCompact(sqlDespues, paramsDespues);
+        // Read straight after the room for the first read's rows, and kept as read: a copy of a
+        // year's rows to squeeze out the room that their growth left would cost more than that
+        // room, which holds no memory until it is written.
+        CompactRows despues = leerCompacto(sqlDespues, paramsDespues, 0, CompactRows(), sitioAntes);
         if (aparte.hilo.joinable()) aparte.hilo.join();
         if (!leida) antes = QueryCompact(sqlAntes, paramsAntes);
         despues.Prepend(antes);
-        despues.Squeeze();
         if (filasAntes) *filasAntes = despues.ColumnCount() == antes.ColumnCount() ? antes.RowCount() : 0;
         return despues;
     }
@@ -796,8 +833,9 @@ void DbConnection::openWith(const QString& path, bool create) {
             CierreLimpio::Olvidar(m_opening);
         }
         Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast.
-        Execute(QStringLiteral("PRAGMA cache_size = -32000"));
+        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast
+        // (work that passes over the file once uses the engine's default one: UnaPasada).
+        Execute(QString::fromLatin1(kCacheConexion));
         // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
         // disk) would reach the program as a signal that ends it, where a read through the engine
         // is an error the user is told of in Spanish, and the program goes on.
@@ -1019,8 +1057,7 @@ void DbConnection::prepareHandle() {
     m_cache->handle = *static_cast<sqlite3* const*>(handle.data());
     if (!m_cache->handle) throw VbError(ErrNum::ProviderMissing);
     sqlite3_extended_result_codes(m_cache->handle, 1);
-    sqlite3_busy_handler(
-        m_cache->handle, [](void* conexion, int veces) { return static_cast<DbConnection*>(conexion)->esperaOcupada(veces); }, this);
+    sqlite3_busy_handler(m_cache->handle, manejadorOcupado, this);
     sqlite3_create_window_function(
         m_cache->handle, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumaPaso,
         [](sqlite3_context* ctx) { sumaResultado(ctx, true); }, [](sqlite3_context* ctx) { sumaResultado(ctx, false); }, sumaInversa,

@@ -118,8 +118,29 @@ public:
     // file's read lock so that no writer can commit between them. Where that cannot be (a file in
     // memory, a transaction open here, the other connection refused or failing), both are read
     // here, one after the other. `filasAntes`, when given, takes the number of rows of the first.
+    // `sitioAntes` is the number of rows the first read is expected to give at most: the second's
+    // rows are read after room for them, so that the two join without a copy of the second's.
+    // Both reads pass over the file once, with the engine's default page cache (UnaPasada).
     CompactRows QueryCompactJuntas(const QString& sqlAntes, const QVariantList& paramsAntes, const QString& sqlDespues,
-                                   const QVariantList& paramsDespues, int* filasAntes = nullptr);
+                                   const QVariantList& paramsDespues, int* filasAntes = nullptr, int sitioAntes = 0);
+
+    // While it lives, the connection's page cache is the engine's default one (2 MB) instead of
+    // the connection's own 32 MB, which is for the writes of bulk postings. For work that passes
+    // over the file once, a compaction or the read of a year's rows: it needs no page twice, and
+    // in a process that has not yet used that much memory each page of a larger cache is memory
+    // touched for the first time, which costs more than reading the page again from the system's
+    // file cache. Read beside the engine's plain interface, a fresh process's read of a household
+    // or its VACUUM takes several times as long under a cache of 32 MB.
+    class UnaPasada {
+    public:
+        explicit UnaPasada(DbConnection& db);
+        ~UnaPasada();
+        UnaPasada(const UnaPasada&) = delete;
+        UnaPasada& operator=(const UnaPasada&) = delete;
+
+    private:
+        DbConnection& m_db;
+    };
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
@@ -195,9 +216,12 @@ private:
     void checked(int rc);
     void esperarBloqueo();
     int esperaOcupada(int veces);  // the engine's busy handler
+    static int manejadorOcupado(void* conexion, int veces);
     void retirarAviso();
     template <typename F>
     auto conEspera(sqlite3_stmt* statement, F&& body) -> decltype(body());
+    // The rows of a statement into `rows`, after the rows it holds (QueryCompact without squeezing).
+    CompactRows leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes, int sitioDelante);
 
     QString m_name;
     QString m_path;

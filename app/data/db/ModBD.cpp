@@ -691,7 +691,9 @@ void CompactarDB() {
         // crash leaves the original, which the journal restores at the next open. The engine's
         // working copy is a temporary file that no folder shows, so nothing like a second
         // database is ever left behind. The connection stays open throughout: a compaction
-        // abandoned at another program's lock leaves the session as it was.
+        // abandoned at another program's lock leaves the session as it was. The copy passes over
+        // the file once: the engine's default page cache serves it best.
+        const DbConnection::UnaPasada cache(db);
         db.Execute(QStringLiteral("VACUUM"));
     } catch (const VbError& e) {
         // The database is as it was, and the program goes on. An operation abandoned at another

@@ -226,7 +226,10 @@ Diario Diario::Leer(DbConnection& db, int ejercicio) {
     // sum that the database gives as a real of whole units is kept as the integer it equals, as an
     // amount column keeps it); then the year's entries by date and code (the order of the year's
     // index). The two are read at once, from one state of the file. No count is asked first: the
-    // rows grow as they come, which costs less than a second pass over the year's index.
+    // rows grow as they come, which costs less than a second pass over the year's index. The
+    // entries are read after room for an opening row of every account, so that those rows join
+    // them where they are (an account named by entries only, not in CUENTAS, costs a copy).
+    const int cuentas = db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS")).toInt();
     d.m_filas = db.QueryCompactJuntas(
         QStringLiteral("SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
                        "?, 'SALDO', 'Saldo Inicial', "
@@ -237,7 +240,7 @@ Diario Diario::Leer(DbConnection& db, int ejercicio) {
                        "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
         {QDate(ejercicio, 1, 1), ejercicio, ejercicio},
         QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
-        {ejercicio}, &d.m_saldos);
+        {ejercicio}, &d.m_saldos, cuentas);
     return d;
 }
 

@@ -106,6 +106,42 @@ ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
     return datos;
 }
 
+// The detailed report's columns and their kinds.
+const QStringList kCamposDetalle = {QStringLiteral("FechaTMP"),   QStringLiteral("ConceptoTMP"), QStringLiteral("DescripcionTMP"),
+                                    QStringLiteral("ImporteTMP"), QStringLiteral("SaldoTMP"),    QStringLiteral("ImpAltTMP"),
+                                    QStringLiteral("SdoAltTMP"),  QStringLiteral("CuentaTMP"),   QStringLiteral("NotasTMP")};
+
+// The detailed report's rows as the buffer gives them back, from the rows copied into it: a date
+// that is none and an amount that is none are stored as nothing, a text as the text (a null one
+// as an empty one).
+ReportData Detalle(const QVector<Fila>& filas, double factor) {
+    ReportData datos(kCamposDetalle, {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money, FieldType::Money,
+                                      FieldType::Conversion, FieldType::Conversion, FieldType::Text, FieldType::Text});
+    datos.Reserve(filas.size());
+    const auto texto = [](const QString& t) { return QVariant(t.isNull() ? QString(QLatin1String("")) : t); };
+    for (const Fila& f : filas) {
+        QVariant* fila = datos.NewRow();
+        if (f.fecha.isValid()) fila[0] = f.fecha;
+        fila[1] = texto(f.concepto);
+        fila[2] = texto(f.descripcion);
+        if (f.importe) {
+            fila[3] = QVariant::fromValue(*f.importe);
+            fila[5] = QVariant::fromValue(Regional::Converted{f.importe->raw(), factor});
+        }
+        if (f.saldo) {
+            fila[4] = QVariant::fromValue(*f.saldo);
+            fila[6] = QVariant::fromValue(Regional::Converted{f.saldo->raw(), factor});
+        }
+        fila[7] = texto(f.cuenta);
+        fila[8] = texto(f.notas);
+    }
+    return datos;
+}
+
+// Headings, formats, visibility and totals of either report.
+void Ajustar(Informe& informe, Tipo tipo, const Columnas& columnas, const Monedas& m, const SumaInforme& total, const QString& titulo,
+             const QString& usuario);
+
 }  // namespace
 
 Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& m, const SumaInforme& total, const QString& titulo,
@@ -139,7 +175,24 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
         informe.Diseno = rptApuntesG();
         informe.Datos = Grupos(db, tipo, m);
     }
+    Ajustar(informe, tipo, columnas, m, total, titulo, usuario);
+    return informe;
+}
 
+Informe Preparar(DbConnection& db, Tipo tipo, const QVector<Fila>& filas, const Columnas& columnas, const Monedas& m,
+                 const SumaInforme& total, const QString& titulo, const QString& usuario) {
+    if (tipo != Detallado) return Preparar(db, tipo, columnas, m, total, titulo, usuario);
+    Informe informe;
+    informe.Diseno = rptApuntes();
+    informe.Datos = Detalle(filas, m.factor);
+    Ajustar(informe, tipo, columnas, m, total, titulo, usuario);
+    return informe;
+}
+
+namespace {
+
+void Ajustar(Informe& informe, Tipo tipo, const Columnas& columnas, const Monedas& m, const SumaInforme& total, const QString& titulo,
+             const QString& usuario) {
     ReportDesign& r = informe.Diseno;
     if (tipo == Detallado) {
         r.Control(QStringLiteral("TXT2")).DataFormat = m.datosPrincipal;
@@ -166,7 +219,8 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
     r.Control(QStringLiteral("TotImpAltTMP")).Caption = Regional::format(total.Convertida(m.factor), m.alternativa);
     if (tipo == Detallado) rptApuntes::AjustarCifras(r, informe.Datos);
     else rptApuntesG::AjustarCifras(r, informe.Datos);
-    return informe;
 }
+
+}  // namespace
 
 }  // namespace InformeGrid

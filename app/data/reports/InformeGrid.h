@@ -70,5 +70,11 @@ SumaInforme LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas);
 // prints whole, on one line, none over another or over "TOTAL:".
 Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Monedas& monedas, const SumaInforme& total,
                  const QString& titulo, const QString& usuario);
+// The same report, after LlenarTmpPrint copied `filas` into the buffer: the detailed one takes
+// its rows from `filas` themselves, with the very values that reading them back would give
+// (dates as dates, amounts as the stored amounts, texts as they were copied), so that a long list
+// is not read back from the file; the grouped ones are read from the buffer as above.
+Informe Preparar(DbConnection& db, Tipo tipo, const QVector<Fila>& filas, const Columnas& columnas, const Monedas& monedas,
+                 const SumaInforme& total, const QString& titulo, const QString& usuario);
 
 }  // namespace InformeGrid

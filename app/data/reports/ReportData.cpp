@@ -14,19 +14,25 @@ ReportData::ReportData(const QStringList& fields, const QVector<FieldType>& type
 int ReportData::FieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
 void ReportData::AddRow(QVector<QVariant> values) {
-    values.resize(m_fields.size());
-    m_rows.push_back(std::move(values));
+    const qsizetype n = m_fields.size();
+    for (qsizetype i = 0; i < n; ++i) m_values.push_back(i < values.size() ? std::move(values[i]) : QVariant());
+}
+
+QVariant* ReportData::NewRow() {
+    const qsizetype at = m_values.size();
+    m_values.resize(at + m_fields.size());
+    return m_values.data() + at;
 }
 
 const QVariant& ReportData::Value(int row, int field) const {
     static const QVariant none;
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size()) return none;
-    return m_rows[row][field];
+    if (row < 0 || row >= RowCount() || field < 0 || field >= m_fields.size()) return none;
+    return m_values[qsizetype(row) * m_fields.size() + field];
 }
 
 void ReportData::SetValue(int row, int field, QVariant value) {
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size()) return;
-    m_rows[row][field] = std::move(value);
+    if (row < 0 || row >= RowCount() || field < 0 || field >= m_fields.size()) return;
+    m_values[qsizetype(row) * m_fields.size() + field] = std::move(value);
 }
 
 ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, FieldType>& types, double factor) {
@@ -35,7 +41,7 @@ ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, F
     QVector<FieldType> kinds;
     for (const QString& f : rs.Fields()) kinds << lower.value(f.toLower(), FieldType::Text);
     ReportData data(rs.Fields(), kinds);
-    data.m_rows.reserve(rs.RecordCount());
+    data.Reserve(rs.RecordCount());
     for (const QVector<QVariant>& stored : rs.Rows()) {
         QVector<QVariant> row(stored.size());
         for (int i = 0; i < stored.size(); ++i) {
@@ -59,7 +65,7 @@ ReportData ReportData::FromRecordset(const Recordset& rs, const QHash<QString, F
                     break;
             }
         }
-        data.m_rows.push_back(std::move(row));
+        data.AddRow(std::move(row));
     }
     return data;
 }

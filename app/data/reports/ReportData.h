@@ -34,11 +34,14 @@ public:
     // A row of values in field order: QString, QDate, Currency, double or Regional::Converted as
     // the field's kind says; a missing or invalid value is empty.
     void AddRow(QVector<QVariant> values);
-    int RowCount() const { return int(m_rows.size()); }
+    // A new row of empty values to fill in place, valid until the next row is added.
+    QVariant* NewRow();
+    // Room for `rows` rows, made once.
+    void Reserve(qsizetype rows) { m_values.reserve(rows * m_fields.size()); }
+    int RowCount() const { return m_fields.isEmpty() ? 0 : int(m_values.size() / m_fields.size()); }
     const QVariant& Value(int row, int field) const;
     // Replaces one value (nothing when the row or the field does not exist).
     void SetValue(int row, int field, QVariant value);
-    const QVector<QVector<QVariant>>& Rows() const { return m_rows; }
 
     // The rows of a query with the kinds of their fields (fields not named are text): stored
     // amounts become Currency, stored dates QDate, and the stored amounts of a conversion field
@@ -53,5 +56,6 @@ private:
     QStringList m_fields;
     QVector<FieldType> m_types;
     QHash<QString, int> m_index;
-    QVector<QVector<QVariant>> m_rows;
+    // Row after row, each of FieldCount values: a long report is one block, not one per row.
+    QVector<QVariant> m_values;
 };

@@ -56,13 +56,20 @@ void rptApuntes::AjustarCifras(ReportDesign& r, const ReportData& datos) {
     using CifrasInforme::Separacion;
     const char* const textos[] = {"TXT1", "TXT2", "TXT3", "TXT4"};
     const char* const titulos[] = {"ETIQ1", "ETIQ2", "ETIQ3", "ETIQ4"};
-    int ancho[4];
+    int ancho[4] = {};
     bool cabe = true;
+    // Each figure of a long list is formatted to be measured: a hidden column is measured only
+    // when the columns shown do not fit, the one case that reads its width.
     for (int i = 0; i < 4; ++i) {
         const ReportControl& t = r.Control(QLatin1String(textos[i]));
+        if (!t.Visible) continue;
         ancho[i] = CifrasInforme::AnchoNecesario(t, datos);
-        if (t.Visible && ancho[i] > t.Width) cabe = false;
+        if (ancho[i] > t.Width) cabe = false;
     }
+    if (!cabe)
+        for (int i = 0; i < 4; ++i)
+            if (const ReportControl& t = r.Control(QLatin1String(textos[i])); !t.Visible)
+                ancho[i] = CifrasInforme::AnchoNecesario(t, datos);
     // Figures, from the right edge of the designed columns leftwards, each as wide as it needs;
     // returns where the leftmost one starts.
     const int derecha = 9270 + 1050;

@@ -106,7 +106,9 @@ void ExpectSameRows(const CompactRows& got, const CompactRows& want) {
 
 // Two reads made at once (the first on a connection of its own) give the one list that reading
 // them in turn gives: the first's rows, texts and blobs included, before the second's, and their
-// number; a first read of no rows or of another shape adds nothing, as it would in turn.
+// number; a first read of no rows or of another shape adds nothing, as it would in turn. Room made
+// before the second's rows for the first's changes nothing of that, whether the first gives
+// fewer rows than the room holds, as many, or more.
 TEST(CompactRowsTest, TwoReadsAtOnceGiveTheListOfTwoReadsInTurn) {
     TestDatabase t;
     DbConnection& db = Conexion();
@@ -121,17 +123,24 @@ TEST(CompactRowsTest, TwoReadsAtOnceGiveTheListOfTwoReadsInTurn) {
         QString primera;
         int hasta;
         int filasAntes;
+        int sitio;
     } cases[] = {
-        {"both with rows", primera, 3, 3},
-        {"the first with none", primera, 0, 0},
-        {"the second with none", primera, 6, 6},
-        {"the first of another shape", QStringLiteral("SELECT A FROM FILAS WHERE Orden < ?"), 3, 0},
+        {"both with rows", primera, 3, 3, 0},
+        {"the first with none", primera, 0, 0, 0},
+        {"the second with none", primera, 6, 6, 0},
+        {"the first of another shape", QStringLiteral("SELECT A FROM FILAS WHERE Orden < ?"), 3, 0, 0},
+        {"room for more rows than the first gives", primera, 3, 3, 5},
+        {"room for as many rows as the first gives", primera, 3, 3, 3},
+        {"room for fewer rows than the first gives", primera, 3, 3, 2},
+        {"room, and the first with none", primera, 0, 0, 4},
+        {"room, and the second with none", primera, 6, 6, 2},
+        {"room, and the first of another shape", QStringLiteral("SELECT A FROM FILAS WHERE Orden < ?"), 3, 0, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CompactRows enTurno = db.QueryCompact(segunda, {c.hasta}, 0, db.QueryCompact(c.primera, {c.hasta}));
         int filasAntes = -1;
-        const CompactRows juntas = db.QueryCompactJuntas(c.primera, {c.hasta}, segunda, {c.hasta}, &filasAntes);
+        const CompactRows juntas = db.QueryCompactJuntas(c.primera, {c.hasta}, segunda, {c.hasta}, &filasAntes, c.sitio);
         ExpectSameRows(juntas, enTurno);
         EXPECT_EQ(filasAntes, c.filasAntes);
     }

@@ -222,3 +222,47 @@ TEST(InformeGridTest, TheTotalOfAGridAtTheMoneyTypesLimitsIsTheExactSumOrToldBey
         EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM TMPPRINT").toInt(), c.importes.size());
     }
 }
+
+// The detailed report made from the rows just copied into the buffer is the one read back from
+// the buffer: every value of every row, with its kind, and the same layout, whatever columns the
+// grid shows; rows without a date or an amount, empty and accented texts, and amounts too wide
+// for their designed columns included. The grouped reports are read from the buffer either way.
+TEST(InformeGridTest, TheDetailedReportFromTheRowsIsTheOneReadBack) {
+    TestDatabase t;
+    QVector<Fila> filas = grid();
+    filas << Fila{QDate(), QString(), QString::fromUtf8("sin fecha ni importe, año"), std::nullopt, std::nullopt, "", ""}
+          << fila(QDate(2024, 3, 1), "REGALO", "", "-98765432109.99", "-98765431000",
+                  "CAJA \xc3\x91"
+                  "AND\xc3\x9a",
+                  "");
+    const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
+    for (const auto& c : {columnas(false, false), columnas(true, false), columnas(false, true), columnas(true, true)}) {
+        SCOPED_TRACE(testing::Message() << "balance " << c.saldoVisible << ", alternative " << c.alternativaVisible);
+        for (InformeGrid::Tipo tipo : {InformeGrid::Detallado, InformeGrid::PorCuentas}) {
+            const Informe leido = InformeGrid::Preparar(Conexion(), tipo, c, kMonedas, total, "Listado de Apuntes", "ANA");
+            const Informe hecho = InformeGrid::Preparar(Conexion(), tipo, filas, c, kMonedas, total, "Listado de Apuntes", "ANA");
+            ASSERT_EQ(hecho.Datos.Fields(), leido.Datos.Fields());
+            ASSERT_EQ(hecho.Datos.RowCount(), leido.Datos.RowCount());
+            for (int r = 0; r < leido.Datos.RowCount(); ++r)
+                for (int f = 0; f < leido.Datos.FieldCount(); ++f) {
+                    SCOPED_TRACE(testing::Message() << "row " << r << ", " << leido.Datos.Fields()[f].toStdString());
+                    const QVariant a = hecho.Datos.Value(r, f), b = leido.Datos.Value(r, f);
+                    EXPECT_EQ(a.typeId(), b.typeId());
+                    EXPECT_EQ(ReportData::Format(a, hecho.Datos.Type(f), "Currency"),
+                              ReportData::Format(b, leido.Datos.Type(f), "Currency"));
+                }
+            for (const char* nombre : {"TXT1", "TXT2", "TXT3", "TXT4", "ETIQ1", "ETIQ2", "ETIQ3", "ETIQ4", "Texto2", "Etiqueta6",
+                                       "TotImporteTMP", "TotImpAltTMP"}) {
+                if (tipo != InformeGrid::Detallado) break;
+                SCOPED_TRACE(nombre);
+                const ReportControl &x = hecho.Diseno.Control(nombre), &y = leido.Diseno.Control(nombre);
+                EXPECT_EQ(x.Left, y.Left);
+                EXPECT_EQ(x.Top, y.Top);
+                EXPECT_EQ(x.Width, y.Width);
+                EXPECT_EQ(x.Visible, y.Visible);
+            }
+            const QDateTime cuando(QDate(2024, 6, 15), QTime(10, 30));
+            EXPECT_EQ(hecho.Componer(cuando).ToText(), leido.Componer(cuando).ToText());
+        }
+    }
+}
