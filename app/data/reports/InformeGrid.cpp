@@ -114,7 +114,7 @@ const QStringList kCamposDetalle = {QStringLiteral("FechaTMP"),   QStringLiteral
 // The detailed report's rows as the buffer gives them back, from the rows copied into it: a date
 // that is none and an amount that is none are stored as nothing, a text as the text (a null one
 // as an empty one).
-ReportData Detalle(const QVector<Fila>& filas, double factor) {
+ReportData Detalle(const QVector<Fila>& filas, const Monedas& m) {
     ReportData datos(kCamposDetalle, {FieldType::Date, FieldType::Text, FieldType::Text, FieldType::Money, FieldType::Money,
                                       FieldType::Conversion, FieldType::Conversion, FieldType::Text, FieldType::Text});
     datos.Reserve(filas.size());
@@ -126,11 +126,13 @@ ReportData Detalle(const QVector<Fila>& filas, double factor) {
         fila[2] = texto(f.descripcion);
         if (f.importe) {
             fila[3] = QVariant::fromValue(*f.importe);
-            fila[5] = QVariant::fromValue(Regional::Converted{f.importe->raw(), factor});
+            fila[5] = QVariant::fromValue(Regional::Converted{f.importe->raw(), m.factor});
         }
         if (f.saldo) {
-            fila[4] = QVariant::fromValue(*f.saldo);
-            fila[6] = QVariant::fromValue(Regional::Converted{f.saldo->raw(), factor});
+            // A balance beyond the money type prints as such a sum, in words, and its conversion exactly.
+            if (const auto valor = f.saldo->Valor()) fila[4] = QVariant::fromValue(*valor);
+            else fila[4] = f.saldo->Texto(m.datosPrincipal);
+            fila[6] = QVariant::fromValue(f.saldo->Convertida(m.factor));
         }
         fila[7] = texto(f.cuenta);
         fila[8] = texto(f.notas);
@@ -184,7 +186,7 @@ Informe Preparar(DbConnection& db, Tipo tipo, const QVector<Fila>& filas, const 
     if (tipo != Detallado) return Preparar(db, tipo, columnas, m, total, titulo, usuario);
     Informe informe;
     informe.Diseno = rptApuntes();
-    informe.Datos = Detalle(filas, m.factor);
+    informe.Datos = Detalle(filas, m);
     Ajustar(informe, tipo, columnas, m, total, titulo, usuario);
     return informe;
 }

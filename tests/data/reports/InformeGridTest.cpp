@@ -235,6 +235,10 @@ TEST(InformeGridTest, TheDetailedReportFromTheRowsIsTheOneReadBack) {
                   "CAJA \xc3\x91"
                   "AND\xc3\x9a",
                   "");
+    // A running balance beyond the money type: the buffer keeps it as its own text, the rows as the sum.
+    Fila ancha = fila(QDate(2024, 3, 2), "HERENCIA", "", "1000", "0", "CAJA", "");
+    ancha.saldo = SumaInforme::DeDiezMilesimas(__int128(std::numeric_limits<qint64>::max()) * 3 + 12345);
+    filas << ancha;
     const SumaInforme total = InformeGrid::LlenarTmpPrint(Conexion(), filas);
     for (const auto& c : {columnas(false, false), columnas(true, false), columnas(false, true), columnas(true, true)}) {
         SCOPED_TRACE(testing::Message() << "balance " << c.saldoVisible << ", alternative " << c.alternativaVisible);
