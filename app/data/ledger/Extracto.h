@@ -26,7 +26,7 @@ struct Condicion {
 };
 
 // The three filters: both dates included; names compared as the database compares them
-// (without regard to case).
+// (without regard to case; ReglasComparacion.h has every rule the journal's list keeps).
 Condicion CondicionFechas(const QDate& desde, const QDate& hasta);
 Condicion CondicionCuenta(const QString& cuenta);
 Condicion CondicionConcepto(const QString& concepto);
@@ -126,10 +126,9 @@ private:
 // The journal's list under its filters, joined as Combinar joins them: without the duplicates mode
 // every row that meets them, opening balances first, then by date and code; with it the rows that
 // meet them and whose own group (same date and amount, and same concept and account while those
-// filters are on) holds more than one row of the year, by date and code. Values compare as the
-// database compares them: dates as their stored text, account and concept names without regard
-// to the case of their letters A to Z, an empty value alike only to an empty one. The balance
-// starts from SaldoAnterior.
+// filters are on) holds more than one row of the year, by date and code. It lists from memory what
+// the database lists when it runs the same filters, by the engine's rules that ReglasComparacion.h
+// writes down. The balance starts from SaldoAnterior.
 Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados);
 
 }  // namespace Extracto

@@ -195,9 +195,11 @@ TEST(ExtractoTest, Duplicates) {
 }
 
 // The list and its filters and duplicates mode are served from memory: for odd stored values
-// (no date, names in small letters or with letters beyond A to Z, an amount stored as a real,
-// dates at both ends of the range) every filter combination lists what the database's own
-// query on the year's entries lists, in its order.
+// every filter combination lists what the database's own query on the year's entries lists, in
+// its order. The rules the memory filter keeps to do so are written in ReglasComparacion.h; the
+// values meet them: no date or no amount (rule 4), names in small letters or with letters beyond
+// A to Z (rule 3), amounts stored as reals (rule 2), dates at both ends of the range and one
+// before the year (rules 5 and 6).
 TEST(ExtractoTest, FiltersAndDuplicatesListWhatTheDatabasesQueryLists) {
     TestDatabase t;
     Conexion().Execute(
