@@ -22,27 +22,6 @@ Condicion CondicionCuenta(const QString& cuenta) { return {QStringLiteral("Cuent
 
 Condicion CondicionConcepto(const QString& concepto) { return {QStringLiteral("ConceptoAPU = ?"), {concepto}}; }
 
-Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos) {
-    Condicion total;
-    auto unir = [&](const Condicion& parte) {
-        if (parte.isEmpty()) return;
-        if (!total.isEmpty()) total.sql += QStringLiteral(" AND ");
-        total.sql += parte.sql;
-        total.params += parte.params;
-    };
-    unir(cuentas);
-    unir(conceptos);
-    if (!fechas.isEmpty()) {
-        if (total.isEmpty()) {
-            total = fechas;
-        } else {
-            total.sql += QStringLiteral(" AND (") + fechas.sql + QLatin1Char(')');
-            total.params += fechas.params;
-        }
-    }
-    return total;
-}
-
 // ---- The memory filter: every comparison by the engine's rules (ReglasComparacion.h) ------------
 
 namespace {

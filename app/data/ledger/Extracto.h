@@ -5,6 +5,7 @@
 
 #include "Currency.h"
 #include "data/db/CompactRows.h"
+#include "data/db/CondicionSql.h"
 #include "data/reports/SumaInforme.h"
 
 #include <QDate>
@@ -18,12 +19,7 @@ class DbConnection;
 namespace Extracto {
 
 // A piece of SQL with its bound values, in the order of its "?" marks.
-struct Condicion {
-    QString sql;
-    QVariantList params;
-    bool isEmpty() const { return sql.isEmpty(); }
-    bool operator==(const Condicion&) const = default;
-};
+using Condicion = CondicionSql;
 
 // The three filters: both dates included; names compared as the database compares them
 // (without regard to case; ReglasComparacion.h has every rule the journal's list keeps).
@@ -32,7 +28,9 @@ Condicion CondicionCuenta(const QString& cuenta);
 Condicion CondicionConcepto(const QString& concepto);
 // The active filters joined: account, " AND " concept, " AND (" dates ")"; the date range stands
 // without parentheses when it is alone.
-Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos);
+inline Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos) {
+    return CombinarFiltros(fechas, cuentas, conceptos);
+}
 
 // The active fiscal year's journal, read once into memory: one opening-balance row for every
 // account whose entries of earlier years do not sum to zero (by account; their codes follow the
