@@ -15,12 +15,40 @@ const QString kColumnas = QStringLiteral("CodigoAPU, FechaAPU, ConceptoAPU, Desc
 }
 
 Condicion CondicionFechas(const QDate& desde, const QDate& hasta) {
-    return {QStringLiteral("FechaAPU >= ? AND FechaAPU <= ?"), {desde, hasta}};
+    Condicion c;
+    c.fechas = Condicion::Fechas{desde, hasta};
+    return c;
 }
 
-Condicion CondicionCuenta(const QString& cuenta) { return {QStringLiteral("CuentaAPU = ?"), {cuenta}}; }
+Condicion CondicionCuenta(const QString& cuenta) {
+    Condicion c;
+    c.cuenta = cuenta;
+    return c;
+}
 
-Condicion CondicionConcepto(const QString& concepto) { return {QStringLiteral("ConceptoAPU = ?"), {concepto}}; }
+Condicion CondicionConcepto(const QString& concepto) {
+    Condicion c;
+    c.concepto = concepto;
+    return c;
+}
+
+Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos) {
+    Condicion total;
+    for (const Condicion* parte : {&fechas, &cuentas, &conceptos}) {
+        if (parte->fechas) total.fechas = parte->fechas;
+        if (parte->cuenta) total.cuenta = parte->cuenta;
+        if (parte->concepto) total.concepto = parte->concepto;
+    }
+    return total;
+}
+
+CondicionSql ComoSql(const Condicion& condicion) {
+    CondicionSql fechas, cuenta, concepto;
+    if (condicion.fechas) fechas = {QStringLiteral("FechaAPU >= ? AND FechaAPU <= ?"), {condicion.fechas->desde, condicion.fechas->hasta}};
+    if (condicion.cuenta) cuenta = {QStringLiteral("CuentaAPU = ?"), {*condicion.cuenta}};
+    if (condicion.concepto) concepto = {QStringLiteral("ConceptoAPU = ?"), {*condicion.concepto}};
+    return CombinarFiltros(fechas, cuenta, concepto);
+}
 
 // ---- The memory filter: every comparison by the engine's rules (ReglasComparacion.h) ------------
 
@@ -30,18 +58,19 @@ using namespace ReglasComparacion;
 
 enum Campo { kCodigo = 0, kFecha = 1, kConcepto = 2, kImporte = 4, kCuenta = 7 };
 
-// The filters as values to compare with, and a row that meets them all (rules 5 and 6).
+// The filters as the texts the database would be handed (a date as its ISO text, a name as its
+// UTF-8), and a row that meets them all (rules 5 and 6).
 struct Filtros {
     bool fechas = false, cuenta = false, concepto = false;
     QByteArray desde, hasta, nombreCuenta, nombreConcepto;
-    explicit Filtros(const Condicion& f, const Condicion& c, const Condicion& k) {
-        auto iso = [](const QVariant& v) { return v.toDate().toString(Qt::ISODate).toUtf8(); };
-        if ((fechas = !f.isEmpty())) {
-            desde = iso(f.params.value(0));
-            hasta = iso(f.params.value(1));
+    explicit Filtros(const Condicion& c) {
+        auto iso = [](const QDate& d) { return d.toString(Qt::ISODate).toUtf8(); };
+        if ((fechas = c.fechas.has_value())) {
+            desde = iso(c.fechas->desde);
+            hasta = iso(c.fechas->hasta);
         }
-        if ((cuenta = !c.isEmpty())) nombreCuenta = c.params.value(0).toString().toUtf8();
-        if ((concepto = !k.isEmpty())) nombreConcepto = k.params.value(0).toString().toUtf8();
+        if ((cuenta = c.cuenta.has_value())) nombreCuenta = c.cuenta->toUtf8();
+        if ((concepto = c.concepto.has_value())) nombreConcepto = c.concepto->toUtf8();
     }
     bool vacios() const { return !fechas && !cuenta && !concepto; }
     bool cumple(const CompactRows& f, int i) const {
@@ -129,9 +158,10 @@ bool Diario::EsSaldoInicial(qint64 codigo) const {
 
 SumaInforme SaldoAnterior(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos,
                           bool duplicados) {
-    if (fechas.isEmpty() || cuentas.isEmpty() || !conceptos.isEmpty() || duplicados) return {};
+    const Condicion condicion = Combinar(fechas, cuentas, conceptos);
+    if (!condicion.fechas || !condicion.cuenta || condicion.concepto || duplicados) return {};
     // The list runs by date, so the rows before the first one listed are those dated earlier (rule 7).
-    const Filtros filtro(fechas, cuentas, {});
+    const Filtros filtro(condicion);
     const CompactRows& f = diario.Filas();
     SumaInforme saldo;
     for (int i = 0; i < f.RowCount(); ++i) {
@@ -172,7 +202,7 @@ SumaInforme Listado::Saldo(int fila) const {
 
 Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados) {
     const CompactRows& f = diario.Filas();
-    const Filtros filtro(fechas, cuentas, conceptos);
+    const Filtros filtro(Combinar(fechas, cuentas, conceptos));
     const SumaInforme inicial = SaldoAnterior(diario, fechas, cuentas, conceptos, duplicados);
     if (!duplicados && filtro.vacios()) return {f, inicial};
     const int n = f.RowCount();

@@ -23,8 +23,8 @@
 //  5. Dates are stored as the text "yyyy-MM-dd", and the connection binds a date as that text: a
 //     date compares as its text (rule 3, BINARY). A stored value that is no such text compares by
 //     its kind and bytes like any other.
-//  6. The filters, as the engine runs them (joined with AND: a row is listed when it meets every
-//     filter that is on):
+//  6. The filters, as the engine runs them (Extracto::ComoSql writes that SQL; joined with AND: a
+//     row is listed when it meets every filter that is on):
 //     - account: `CuentaAPU = ?` with the account's name, under the column's declared NOCASE;
 //     - concept: `ConceptoAPU = ?` with the concept's code, NOCASE as well;
 //     - dates: `FechaAPU >= ? AND FechaAPU <= ?`, both days included; the column declares no

@@ -94,7 +94,7 @@ void Grabar(DbConnection& db, const QVector<Pago>& pagos);
 // A condition on APUPER, which the database runs.
 using Condicion = CondicionSql;
 // Its three filters (both dates included; names compare without regard to case), joined as the
-// journal's are (CombinarFiltros).
+// entries browsers join theirs (CombinarFiltros).
 Condicion CondicionFechas(const QDate& desde, const QDate& hasta);
 Condicion CondicionCuenta(const QString& cuenta);
 Condicion CondicionConcepto(const QString& concepto);
