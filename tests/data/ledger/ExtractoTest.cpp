@@ -298,6 +298,7 @@ TEST(ExtractoTest, TheBalanceBeforeTheFirstDayListed) {
     entry(QDate(2024, 2, 29), "500.25", "BANCO", 2024);
     entry(QDate(2024, 3, 1), "-30", "BANCO", 2024);
     entry(QDate(2024, 2, 1), "-7", "CAJA", 2024);
+    entry(QDate(), "55", "banco", 2024);  // no date: before no day, as the database compares
     const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
     using Extracto::Condicion;
     const Condicion marzo = Extracto::CondicionFechas(QDate(2024, 3, 1), QDate(2024, 12, 31));
