@@ -292,6 +292,16 @@ void FrmApuntes::subTraspasar() {
 
 // ---- Filters -----------------------------------------------------------------------------------
 
+Extracto::Condicion FrmApuntes::FiltroTotal() const {
+    ProcGuard guard("FrmApuntes.FiltroTotal");
+    return Extracto::Combinar(FiltroFechas, FiltroCuentas, FiltroConceptos);
+}
+
+void FrmApuntes::PonerCondicion(Filtro f, bool activo) {
+    Extracto::Condicion& condicion = f == Filtro::Fechas ? FiltroFechas : f == Filtro::Cuentas ? FiltroCuentas : FiltroConceptos;
+    condicion = activo ? CondicionDe(f) : Extracto::Condicion{};
+}
+
 Extracto::Condicion FrmApuntes::CondicionDe(Filtro f) const {
     switch (f) {
         case Filtro::Fechas:

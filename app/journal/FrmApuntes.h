@@ -26,6 +26,11 @@ public:
     void CrearRegistros();
     void LlenarGrid() override;
 
+    // The filter conditions, empty while that filter is off, and all of them joined: the journal's
+    // own, which its rows in memory are listed by.
+    Extracto::Condicion FiltroFechas, FiltroCuentas, FiltroConceptos;
+    Extracto::Condicion FiltroTotal() const;
+
     // The commands that change entries. New and edit take one entry in the entry dialog, delete
     // asks first; opening-balance rows are neither edited nor deleted. Each rebuilds the list and
     // keeps the user's place: the new or edited entry, or the neighbour of a deleted one.
@@ -46,7 +51,9 @@ private:
     explicit FrmApuntes(QWidget* parent = nullptr);
     ~FrmApuntes() override;
     void Form_Load();
-    Extracto::Condicion CondicionDe(Filtro f) const override;
+    // The condition of filter `f` from its input controls now.
+    Extracto::Condicion CondicionDe(Filtro f) const;
+    void PonerCondicion(Filtro f, bool activo) override;
     bool duplicados() const;
 
     bool esSaldoInicial(qint64 codigo);

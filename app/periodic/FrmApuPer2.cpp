@@ -82,11 +82,21 @@ void FrmApuPer2::AmpliarFechas() {
 
 void FrmApuPer2::LlenarGrid() {
     ProcGuard guard(proc("LlenarGrid"));
-    const Extracto::Condicion condicion = FiltroTotal();
+    const AP::Condicion condicion = FiltroTotal();
     MostrarFilas(AP::Listar(Conexion(), condicion), !condicion.isEmpty());
 }
 
-Extracto::Condicion FrmApuPer2::CondicionDe(Filtro f) const {
+AP::Condicion FrmApuPer2::FiltroTotal() const {
+    ProcGuard guard(proc("FiltroTotal"));
+    return CombinarFiltros(FiltroFechas, FiltroCuentas, FiltroConceptos);
+}
+
+void FrmApuPer2::PonerCondicion(Filtro f, bool activo) {
+    AP::Condicion& condicion = f == Filtro::Fechas ? FiltroFechas : f == Filtro::Cuentas ? FiltroCuentas : FiltroConceptos;
+    condicion = activo ? CondicionDe(f) : AP::Condicion{};
+}
+
+AP::Condicion FrmApuPer2::CondicionDe(Filtro f) const {
     switch (f) {
         case Filtro::Fechas:
             return AP::CondicionFechas(DTDesde->Value(), DTHasta->Value());

@@ -24,6 +24,10 @@ public:
 
     void LlenarGrid() override;
 
+    // The filter conditions, empty while that filter is off, and all of them joined: SQL on APUPER.
+    ApuntesPeriodicos::Condicion FiltroFechas, FiltroCuentas, FiltroConceptos;
+    ApuntesPeriodicos::Condicion FiltroTotal() const;
+
     // A series of periodic entries, written whole once the dialog is accepted; a special concept
     // asks its sign once for the series.
     void cmdNuevo() override;
@@ -39,7 +43,9 @@ protected:
 
 private:
     void Form_Load();
-    Extracto::Condicion CondicionDe(Filtro f) const override;
+    // The condition of filter `f` from its input controls now.
+    ApuntesPeriodicos::Condicion CondicionDe(Filtro f) const;
+    void PonerCondicion(Filtro f, bool activo) override;
     // The date filter reaches every payment's date as well as the active fiscal year.
     void AmpliarFechas();
     // Writes the rows of a series; a refusal of the database is told to the user and writes none,

@@ -477,7 +477,7 @@ void BrowseApuntes::CambioDeEjercicio() {
     if (filtroActivo(Filtro::Fechas)) {
         barraDe(Filtro::Fechas)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(true);
         barraDe(Filtro::Fechas)->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
-        FiltroFechas = {};
+        PonerCondicion(Filtro::Fechas, false);
         aspectoFiltro(Filtro::Fechas, false);
     }
     const int y = EjercicioActivo;
@@ -561,11 +561,6 @@ void BrowseApuntes::VolverA(qint64 codigo, const QString& cuenta, int filaSiFalt
 
 // ---- Filters -----------------------------------------------------------------------------------
 
-Extracto::Condicion BrowseApuntes::FiltroTotal() const {
-    ProcGuard guard(proc("FiltroTotal"));
-    return Extracto::Combinar(FiltroFechas, FiltroCuentas, FiltroConceptos);
-}
-
 KeyToolBar* BrowseApuntes::barraDe(Filtro f) const {
     switch (f) {
         case Filtro::Fechas:
@@ -585,17 +580,7 @@ void BrowseApuntes::aplicarFiltro(Filtro f) {
     if (f == Filtro::Fechas && !DatePicker::ConfirmarEn(PicFechas)) return;
     barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(false);
     barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(true);
-    switch (f) {
-        case Filtro::Fechas:
-            FiltroFechas = CondicionDe(f);
-            break;
-        case Filtro::Cuentas:
-            FiltroCuentas = CondicionDe(f);
-            break;
-        case Filtro::Conceptos:
-            FiltroConceptos = CondicionDe(f);
-            break;
-    }
+    PonerCondicion(f, true);
     LlenarGrid();
     aspectoFiltro(f, true);
     if (f == Filtro::Cuentas) ColumnasDeMoneda();
@@ -604,17 +589,7 @@ void BrowseApuntes::aplicarFiltro(Filtro f) {
 void BrowseApuntes::anularFiltro(Filtro f) {
     barraDe(f)->Button(QStringLiteral("AplicarFiltro"))->setEnabled(true);
     barraDe(f)->Button(QStringLiteral("AnularFiltro"))->setEnabled(false);
-    switch (f) {
-        case Filtro::Fechas:
-            FiltroFechas = {};
-            break;
-        case Filtro::Cuentas:
-            FiltroCuentas = {};
-            break;
-        case Filtro::Conceptos:
-            FiltroConceptos = {};
-            break;
-    }
+    PonerCondicion(f, false);
     LlenarGrid();
     aspectoFiltro(f, false);
     if (f == Filtro::Cuentas) ColumnasDeMoneda();

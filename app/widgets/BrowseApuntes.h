@@ -3,8 +3,9 @@
 // ("Apuntes Contables") and the periodic entries ("Apuntes Periódicos"): the row count band, the
 // command toolbar, the three filters (dates, account, concept) with their toolbars and looks,
 // the twelve grid columns and their filling with running balance, colours and totals, the sum box
-// over the grid, and the Enter, Insert and Delete keys. Each window says how its filters read
-// (which table's fields), runs its own query and carries its own commands.
+// over the grid, and the Enter, Insert and Delete keys. Each window keeps its filters' conditions,
+// of its own table's type (FiltroFechas, FiltroCuentas, FiltroConceptos and FiltroTotal), runs its
+// own query and carries its own commands.
 
 #include "BrowseForm.h"
 #include "data/db/CompactRows.h"
@@ -37,10 +38,6 @@ public:
         ColCuenta,
         NumColumnas
     };
-
-    // The filter conditions, empty while that filter is off, and all of them joined.
-    Extracto::Condicion FiltroFechas, FiltroCuentas, FiltroConceptos;
-    Extracto::Condicion FiltroTotal() const;
 
     void FormatearGrid() override;
 
@@ -87,8 +84,8 @@ protected:
     BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* parent = nullptr);
 
     enum class Filtro { Fechas, Cuentas, Conceptos };
-    // The condition of a filter from its input controls now, on the window's own table.
-    virtual Extracto::Condicion CondicionDe(Filtro f) const = 0;
+    // Sets the condition of filter `f` from its input controls now (`activo`), or empties it.
+    virtual void PonerCondicion(Filtro f, bool activo) = 0;
     bool filtroActivo(Filtro f) const;
 
     // Fills the account and the concept lists (names in Spanish order); a table without rows is

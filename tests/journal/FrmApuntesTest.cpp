@@ -276,7 +276,7 @@ TEST_F(JournalTest, EightFilterCombinations) {
     }
     // The combined condition names account, concept and dates in that order, whatever the order
     // of applying.
-    EXPECT_EQ(w.FiltroTotal().sql, "CuentaAPU = ? AND ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)");
+    EXPECT_EQ(Extracto::ComoSql(w.FiltroTotal()).sql, "CuentaAPU = ? AND ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)");
 }
 
 TEST_F(JournalTest, ChangingAFilterInput) {

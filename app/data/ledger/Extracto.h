@@ -5,34 +5,48 @@
 
 #include "Currency.h"
 #include "data/db/CompactRows.h"
+#include "data/db/CondicionSql.h"
 #include "data/reports/SumaInforme.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
-#include <QVariantList>
 #include <QVector>
+#include <optional>
 
 class DbConnection;
 
 namespace Extracto {
 
-// A piece of SQL with its bound values, in the order of its "?" marks.
+// A condition of the journal's list: the filters it holds, as the values the user chose, each
+// empty while it is off. It is no SQL: the journal lists its rows from memory (Listar), and a
+// condition on another table, such as the periodic entries' SQL on APUPER, is another type that
+// the journal's list does not take.
 struct Condicion {
-    QString sql;
-    QVariantList params;
-    bool isEmpty() const { return sql.isEmpty(); }
+    // Both days included.
+    struct Fechas {
+        QDate desde, hasta;
+        bool operator==(const Fechas&) const = default;
+    };
+    std::optional<Fechas> fechas;
+    std::optional<QString> cuenta;    // an account's name
+    std::optional<QString> concepto;  // a concept's code
+    bool isEmpty() const { return !fechas && !cuenta && !concepto; }
     bool operator==(const Condicion&) const = default;
 };
 
-// The three filters: both dates included; names compared as the database compares them
-// (without regard to case).
+// The three filters, each alone: both dates included; names compared as the database compares
+// them (without regard to case; ReglasComparacion.h has every rule the journal's list keeps).
 Condicion CondicionFechas(const QDate& desde, const QDate& hasta);
 Condicion CondicionCuenta(const QString& cuenta);
 Condicion CondicionConcepto(const QString& concepto);
-// The active filters joined: account, " AND " concept, " AND (" dates ")"; the date range stands
-// without parentheses when it is alone.
+// The active filters joined: a row meets the result when it meets each of them. Each holds
+// filters that the others do not (as the window's three conditions do).
 Condicion Combinar(const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos);
+// The condition as the database runs it on APUNTES, joined as the entries browsers join their
+// filters (CombinarFiltros: account, " AND " concept, " AND (" dates ")"). The program does not
+// run it: it is what the journal's list in memory mirrors, and what the test of that holds it to.
+CondicionSql ComoSql(const Condicion& condicion);
 
 // The active fiscal year's journal, read once into memory: one opening-balance row for every
 // account whose entries of earlier years do not sum to zero (by account; their codes follow the
@@ -126,10 +140,9 @@ private:
 // The journal's list under its filters, joined as Combinar joins them: without the duplicates mode
 // every row that meets them, opening balances first, then by date and code; with it the rows that
 // meet them and whose own group (same date and amount, and same concept and account while those
-// filters are on) holds more than one row of the year, by date and code. Values compare as the
-// database compares them: dates as their stored text, account and concept names without regard
-// to the case of their letters A to Z, an empty value alike only to an empty one. The balance
-// starts from SaldoAnterior.
+// filters are on) holds more than one row of the year, by date and code. It lists from memory what
+// the database lists when it runs the same filters, by the engine's rules that ReglasComparacion.h
+// writes down. The balance starts from SaldoAnterior.
 Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& cuentas, const Condicion& conceptos, bool duplicados);
 
 }  // namespace Extracto

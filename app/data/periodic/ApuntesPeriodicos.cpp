@@ -88,16 +88,16 @@ void Grabar(DbConnection& db, const QVector<Pago>& pagos) {
 
 // ---- The browser --------------------------------------------------------------------------
 
-Extracto::Condicion CondicionFechas(const QDate& desde, const QDate& hasta) {
+Condicion CondicionFechas(const QDate& desde, const QDate& hasta) {
     return {QStringLiteral("FechaAPP >= ? AND FechaAPP <= ?"), {desde, hasta}};
 }
 
-Extracto::Condicion CondicionCuenta(const QString& cuenta) { return {QStringLiteral("CuentaAPP = ?"), {cuenta}}; }
+Condicion CondicionCuenta(const QString& cuenta) { return {QStringLiteral("CuentaAPP = ?"), {cuenta}}; }
 
-Extracto::Condicion CondicionConcepto(const QString& concepto) { return {QStringLiteral("ConceptoAPP = ?"), {concepto}}; }
+Condicion CondicionConcepto(const QString& concepto) { return {QStringLiteral("ConceptoAPP = ?"), {concepto}}; }
 
-Extracto::Condicion ConsultaGrid(const Extracto::Condicion& condicion) {
-    Extracto::Condicion q;
+Condicion ConsultaGrid(const Condicion& condicion) {
+    Condicion q;
     q.sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUPER");
     if (!condicion.isEmpty()) q.sql += QStringLiteral(" WHERE ") + condicion.sql;
     q.sql += QStringLiteral(" ORDER BY FechaAPP, CodigoAPP");
@@ -105,12 +105,12 @@ Extracto::Condicion ConsultaGrid(const Extracto::Condicion& condicion) {
     return q;
 }
 
-CompactRows FilasGrid(DbConnection& db, const Extracto::Condicion& condicion) {
-    const Extracto::Condicion consulta = ConsultaGrid(condicion);
+CompactRows FilasGrid(DbConnection& db, const Condicion& condicion) {
+    const Condicion consulta = ConsultaGrid(condicion);
     return db.QueryCompact(consulta.sql, consulta.params);
 }
 
-Extracto::Listado Listar(DbConnection& db, const Extracto::Condicion& condicion) { return {FilasGrid(db, condicion), {}}; }
+Extracto::Listado Listar(DbConnection& db, const Condicion& condicion) { return {FilasGrid(db, condicion), {}}; }
 
 std::pair<QDate, QDate> FechasExtremas(DbConnection& db) {
     const Recordset rs = db.Query(QStringLiteral("SELECT min(FechaAPP), max(FechaAPP) FROM APUPER"));

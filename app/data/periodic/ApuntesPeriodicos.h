@@ -9,6 +9,7 @@
 // the answer.
 
 #include "Currency.h"
+#include "data/db/CondicionSql.h"
 #include "data/db/DataRules.h"
 #include "data/ledger/Extracto.h"
 
@@ -90,18 +91,20 @@ void FirmarEspecial(QVector<Pago>& pagos, const QString& tipo, const std::functi
 void Grabar(DbConnection& db, const QVector<Pago>& pagos);
 
 // ---- The browser --------------------------------------------------------------------------
+// A condition on APUPER, which the database runs.
+using Condicion = CondicionSql;
 // Its three filters (both dates included; names compare without regard to case), joined as the
-// journal's are (Extracto::Combinar).
-Extracto::Condicion CondicionFechas(const QDate& desde, const QDate& hasta);
-Extracto::Condicion CondicionCuenta(const QString& cuenta);
-Extracto::Condicion CondicionConcepto(const QString& concepto);
+// entries browsers join theirs (CombinarFiltros).
+Condicion CondicionFechas(const QDate& desde, const QDate& hasta);
+Condicion CondicionCuenta(const QString& cuenta);
+Condicion CondicionConcepto(const QString& concepto);
 // Every payment that meets the condition, by date and code: CodigoAPP, FechaAPP, ConceptoAPP,
 // DescripcionAPP, ImporteAPP, EjercicioAPP, NotasAPP, CuentaAPP.
-Extracto::Condicion ConsultaGrid(const Extracto::Condicion& condicion);
+Condicion ConsultaGrid(const Condicion& condicion);
 // The rows of that query, read for the periodic window's grid.
-CompactRows FilasGrid(DbConnection& db, const Extracto::Condicion& condicion);
+CompactRows FilasGrid(DbConnection& db, const Condicion& condicion);
 // Those rows with their running balance (from 0) and totals, as the grid lists them.
-Extracto::Listado Listar(DbConnection& db, const Extracto::Condicion& condicion);
+Extracto::Listado Listar(DbConnection& db, const Condicion& condicion);
 // The earliest and the latest payment date; invalid dates when there is none.
 std::pair<QDate, QDate> FechasExtremas(DbConnection& db);
 

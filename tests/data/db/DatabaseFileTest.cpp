@@ -309,7 +309,7 @@ TEST(CaseBlindNamesTest, AccentedAccountsAndConceptsOfAnEarlierBuildJoinTheirEnt
         EXPECT_EQ(numero("SELECT count(*) FROM pragma_foreign_key_check"), 0);
         EXPECT_TRUE(ModConceptos::TieneApuntes(QStringLiteral("Alimentación")));
         EXPECT_TRUE(ModCuentas::TieneApuntes(QStringLiteral("ñandú")));
-        const Extracto::Condicion filtro = Extracto::CondicionConcepto(QStringLiteral("ALIMENTACIÓN"));
+        const CondicionSql filtro = Extracto::ComoSql(Extracto::CondicionConcepto(QStringLiteral("ALIMENTACIÓN")));
         EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE " + filtro.sql, filtro.params).toInt(), 1)
             << "the journal's filter";
         ASSERT_TRUE(ModConceptos::Modificar(QStringLiteral("ALIMENTACIÓN"),

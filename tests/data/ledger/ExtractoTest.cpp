@@ -2,11 +2,13 @@
 #include "VbError.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/Extracto.h"
+#include "data/periodic/ApuntesPeriodicos.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QSet>
 #include <limits>
+#include <type_traits>
 
 namespace {
 // Adds an entry with a fiscal year that may differ from its date's (or be empty).
@@ -117,26 +119,51 @@ TEST(ExtractoTest, FilterCombinations) {
     const Condicion A = Extracto::CondicionFechas(QDate(2024, 1, 1), QDate(2024, 3, 31));
     const Condicion B = Extracto::CondicionCuenta("CAJA");
     const Condicion C = Extracto::CondicionConcepto("LUZ");
-    EXPECT_EQ(A.sql, "FechaAPU >= ? AND FechaAPU <= ?");
+    EXPECT_EQ(Extracto::ComoSql(A).sql, "FechaAPU >= ? AND FechaAPU <= ?");
+    const QVariantList a = {QDate(2024, 1, 1), QDate(2024, 3, 31)}, b = {QString("CAJA")}, c = {QString("LUZ")};
     struct Case {
         bool a, b, c;
         const char* sql;
         QVariantList params;
     } cases[] = {
         {false, false, false, "", {}},
-        {true, false, false, "FechaAPU >= ? AND FechaAPU <= ?", A.params},
-        {false, false, true, "ConceptoAPU = ?", C.params},
-        {true, false, true, "ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", C.params + A.params},
-        {false, true, false, "CuentaAPU = ?", B.params},
-        {true, true, false, "CuentaAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", B.params + A.params},
-        {false, true, true, "CuentaAPU = ? AND ConceptoAPU = ?", B.params + C.params},
-        {true, true, true, "CuentaAPU = ? AND ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", B.params + C.params + A.params},
+        {true, false, false, "FechaAPU >= ? AND FechaAPU <= ?", a},
+        {false, false, true, "ConceptoAPU = ?", c},
+        {true, false, true, "ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", c + a},
+        {false, true, false, "CuentaAPU = ?", b},
+        {true, true, false, "CuentaAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", b + a},
+        {false, true, true, "CuentaAPU = ? AND ConceptoAPU = ?", b + c},
+        {true, true, true, "CuentaAPU = ? AND ConceptoAPU = ? AND (FechaAPU >= ? AND FechaAPU <= ?)", b + c + a},
     };
-    for (const Case& c : cases) {
-        const Condicion total = Extracto::Combinar(c.a ? A : Condicion{}, c.b ? B : Condicion{}, c.c ? C : Condicion{});
-        EXPECT_EQ(total.sql, QString::fromLatin1(c.sql)) << c.a << c.b << c.c;
-        EXPECT_EQ(total.params, c.params) << c.a << c.b << c.c;
+    for (const Case& k : cases) {
+        const Condicion total = Extracto::Combinar(k.a ? A : Condicion{}, k.b ? B : Condicion{}, k.c ? C : Condicion{});
+        EXPECT_EQ(total.isEmpty(), !k.a && !k.b && !k.c);
+        EXPECT_EQ(Extracto::ComoSql(total).sql, QString::fromLatin1(k.sql)) << k.a << k.b << k.c;
+        EXPECT_EQ(Extracto::ComoSql(total).params, k.params) << k.a << k.b << k.c;
     }
+}
+
+// The journal's list takes the journal's own conditions only: a periodic entries' condition (SQL
+// on APUPER), or the journal's own written as SQL, handed to it does not compile, and the periodic
+// entries' queries do not take the journal's.
+template <class C>
+concept JournalListTakes = requires(const Extracto::Diario& d, const C& c) {
+    Extracto::Listar(d, c, c, c, false);
+};
+template <class C>
+concept JournalBalanceTakes = requires(const Extracto::Diario& d, const C& c) {
+    Extracto::SaldoAnterior(d, c, c, c, false);
+};
+template <class C>
+concept PeriodicQueryTakes = requires(const C& c) {
+    ApuntesPeriodicos::ConsultaGrid(c);
+};
+
+TEST(ExtractoTest, APeriodicConditionDoesNotCompileWhereTheJournalsListTakesItsOwn) {
+    static_assert(JournalListTakes<Extracto::Condicion> && JournalBalanceTakes<Extracto::Condicion>);
+    static_assert(!JournalListTakes<ApuntesPeriodicos::Condicion> && !JournalBalanceTakes<ApuntesPeriodicos::Condicion>);
+    static_assert(!JournalListTakes<CondicionSql> && !std::is_convertible_v<ApuntesPeriodicos::Condicion, Extracto::Condicion>);
+    static_assert(PeriodicQueryTakes<ApuntesPeriodicos::Condicion> && !PeriodicQueryTakes<Extracto::Condicion>);
 }
 
 TEST(ExtractoTest, Duplicates) {
@@ -195,9 +222,11 @@ TEST(ExtractoTest, Duplicates) {
 }
 
 // The list and its filters and duplicates mode are served from memory: for odd stored values
-// (no date, names in small letters or with letters beyond A to Z, an amount stored as a real,
-// dates at both ends of the range) every filter combination lists what the database's own
-// query on the year's entries lists, in its order.
+// every filter combination lists what the database's own query on the year's entries lists, in
+// its order. The rules the memory filter keeps to do so are written in ReglasComparacion.h; the
+// values meet them: no date or no amount (rule 4), names in small letters or with letters beyond
+// A to Z (rule 3), amounts stored as reals (rule 2), dates at both ends of the range and one
+// before the year (rules 5 and 6).
 TEST(ExtractoTest, FiltersAndDuplicatesListWhatTheDatabasesQueryLists) {
     TestDatabase t;
     Conexion().Execute(
@@ -218,7 +247,7 @@ TEST(ExtractoTest, FiltersAndDuplicatesListWhatTheDatabasesQueryLists) {
         for (const Condicion& cu : cuentas)
             for (const Condicion& co : conceptos)
                 for (bool duplicados : {false, true}) {
-                    const Condicion cond = Extracto::Combinar(f, cu, co);
+                    const CondicionSql cond = Extracto::ComoSql(Extracto::Combinar(f, cu, co));
                     const QString donde = cond.isEmpty() ? QString() : " AND (" + cond.sql + ")";
                     QString sql = "SELECT CodigoAPU FROM APUNTES e WHERE EjercicioAPU = 2024" + donde + " ORDER BY FechaAPU, CodigoAPU";
                     if (duplicados) {
@@ -269,6 +298,7 @@ TEST(ExtractoTest, TheBalanceBeforeTheFirstDayListed) {
     entry(QDate(2024, 2, 29), "500.25", "BANCO", 2024);
     entry(QDate(2024, 3, 1), "-30", "BANCO", 2024);
     entry(QDate(2024, 2, 1), "-7", "CAJA", 2024);
+    entry(QDate(), "55", "banco", 2024);  // no date: before no day, as the database compares
     const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
     using Extracto::Condicion;
     const Condicion marzo = Extracto::CondicionFechas(QDate(2024, 3, 1), QDate(2024, 12, 31));

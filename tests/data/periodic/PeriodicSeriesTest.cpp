@@ -421,8 +421,8 @@ TEST_F(SeriesTest, TheBrowserListsEveryYearByDateThenCodeAndFiltersWithBoundValu
     const qint64 b = add(D(2023, 3, 1), "ALQUILER", "O'BRIEN");
     const qint64 c = add(D(2024, 6, 15), "NOMINA", "CAJA");
     const qint64 d = add(D(2023, 3, 1), "NOMINA", "O'BRIEN");
-    auto codigos = [](const Extracto::Condicion& cond) {
-        const Extracto::Condicion q = ConsultaGrid(cond);
+    auto codigos = [](const Condicion& cond) {
+        const Condicion q = ConsultaGrid(cond);
         QList<qint64> out;
         const Recordset rs = Conexion().Query(q.sql, q.params);
         for (const auto& f : rs.Rows()) out << f[0].toLongLong();
@@ -433,7 +433,7 @@ TEST_F(SeriesTest, TheBrowserListsEveryYearByDateThenCodeAndFiltersWithBoundValu
     EXPECT_EQ(codigos(CondicionConcepto("NOMINA")), (QList<qint64>{d, c, a}));
     EXPECT_EQ(codigos(CondicionFechas(D(2023, 3, 1), D(2024, 6, 15))), (QList<qint64>{b, d, c}));
     EXPECT_EQ(
-        codigos(Extracto::Combinar(CondicionFechas(D(2024, 1, 1), D(2025, 12, 31)), CondicionCuenta("CAJA"), CondicionConcepto("NOMINA"))),
+        codigos(CombinarFiltros(CondicionFechas(D(2024, 1, 1), D(2025, 12, 31)), CondicionCuenta("CAJA"), CondicionConcepto("NOMINA"))),
         (QList<qint64>{c, a}));
     EXPECT_EQ(codigos(CondicionCuenta("NADIE")), QList<qint64>{});
     EXPECT_EQ(FechasExtremas(Conexion()), std::make_pair(D(2023, 3, 1), D(2025, 3, 1)));
@@ -460,7 +460,7 @@ TEST_F(SeriesTest, TheBrowsersBalanceAddsTheListedPaymentsFromZero) {
     EXPECT_EQ(todo.Gastos(), M("-140.5"));
     EXPECT_EQ(todo.Total(), M("771.5"));
     const Extracto::Listado banco2024 =
-        Listar(Conexion(), Extracto::Combinar(CondicionFechas(D(2024, 1, 1), D(2024, 12, 31)), CondicionCuenta("BANCO"), {}));
+        Listar(Conexion(), CombinarFiltros(CondicionFechas(D(2024, 1, 1), D(2024, 12, 31)), CondicionCuenta("BANCO"), {}));
     EXPECT_EQ(saldos(banco2024), (QStringList{"-40.5", "-140.5"}));
     EXPECT_EQ(banco2024.Ingresos(), M("0"));
     EXPECT_EQ(banco2024.Total(), M("-140.5"));
