@@ -177,9 +177,15 @@ int main(int argc, char** argv) {
     // trusted (timestamps are coarse), so the generated files are let age a few seconds.
     QThread::sleep(4);
 
+    // A runtime folder of the benchmark's own: a Velmora running on the machine holds the user's
+    // lock in the session's folder, and a start that found it would measure nothing.
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     auto start = [&](const QString& mode, const QString& config) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         if (!config.isEmpty()) env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         p.setProcessEnvironment(env);
         QStringList args = {mode};
