@@ -19,9 +19,8 @@ QString Esperado(const QString& motivo) {
         const char* final;
         const char* palabra;
     } motivos[] = {
-        {" en lugar de un texto", "texto"},     {" no es un número entero", "entero"},
-        {" no es un importe", "importe"},       {" no es una fecha", "fecha"},
-        {" no es el nombre de una cuenta", "cuenta"}, {" no es el código de un concepto", "concepto"},
+        {" en lugar de un texto", "texto"}, {" no es un número entero", "entero"},        {" no es un importe", "importe"},
+        {" no es una fecha", "fecha"},      {" no es el nombre de una cuenta", "cuenta"}, {" no es el código de un concepto", "concepto"},
     };
     for (const auto& m : motivos)
         if (motivo.endsWith(QString::fromUtf8(m.final))) return QString::fromUtf8(m.palabra);
