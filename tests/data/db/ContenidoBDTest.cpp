@@ -95,3 +95,26 @@ TEST(ContenidoBDTest, EveryColumnOfTheHouseholdsTablesIsCheckedForWhatItsWriters
         EXPECT_EQ(h.total, h.primeros.size());
     }
 }
+
+// Findings are listed table by table: the entries, the periodic entries and the concept lines
+// first, then the other tables by name.
+TEST(ContenidoBDTest, FindingsAreListedTableByTable) {
+    TestEnvironment env;
+    QTemporaryDir trabajo;
+    const QString ruta = trabajo.filePath(QStringLiteral("binarios.mdb"));
+    {
+        DbConnection db(QStringLiteral("binarios"));
+        Schema::CreateDatabase(db, ruta);
+        db.SetForeignKeys(false);
+        db.ExecuteScript(QStringLiteral(
+            "INSERT INTO USUARIOS (NombreUSU) VALUES (x'00'); INSERT INTO PRESUPUESTO (ImportePRE) VALUES (x'00'); "
+            "INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (x'00'); INSERT INTO CUENTAS (NombreCUE, NumeroCUE) VALUES ('CAJA', x'00'); "
+            "UPDATE CONCEPTOS SET DescripcionCON = x'00'; INSERT INTO CONCEPTOSLINEAS (DescripcionCONL) VALUES (x'00'); "
+            "INSERT INTO APUPER (DescripcionAPP) VALUES (x'00'); INSERT INTO APUNTES (DescripcionAPU) VALUES (x'00')"));
+        db.Close();
+    }
+    QStringList tablas;
+    for (const QString& texto : ContenidoBD::ValoresAjenos(ruta, 3).primeros) tablas << texto.section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(tablas,
+              QStringList({"APUNTES", "APUPER", "CONCEPTOSLINEAS", "CONCEPTOS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS"}));
+}
