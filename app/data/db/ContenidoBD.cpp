@@ -1,6 +1,7 @@
 #include "ContenidoBD.h"
 
 #include "DataRules.h"
+#include "Schema.h"
 #include "VbError.h"
 #include "data/program/TextoMensaje.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QList>
 #include <QSet>
+#include <algorithm>
 
 namespace ContenidoBD {
 
@@ -19,55 +21,29 @@ void Hallazgos::Anadir(const QString& texto) {
 
 namespace {
 
-enum class Clase { Texto, Entero, Importe, Fecha, Cuenta, Concepto };
+using Schema::Clase;
 
-struct Columna {
-    const char* nombre;
-    Clase clase;
-    int desde = 0;  // the schema version from which a reference must exist (earlier: any text)
-};
+QLatin1String Latin1(std::string_view texto) { return QLatin1String(texto.data(), qsizetype(texto.size())); }
+QByteArray Bytes(std::string_view texto) { return QByteArray(texto.data(), qsizetype(texto.size())); }
 
-struct Tabla {
-    const char* nombre;
-    QList<Columna> columnas;
-    bool numerada = false;  // AUTOINCREMENT
-};
+// A table with an autonumber, whose numbering must leave room for new rows.
+bool Numerada(const Schema::Tabla& tabla) {
+    return std::any_of(tabla.columnas.begin(), tabla.columnas.end(), [](const Schema::Columna& c) { return c.clase == Clase::Numero; });
+}
 
-const QList<Tabla>& Tablas() {
-    static const QList<Tabla> tablas = {
-        {"APUNTES",
-         {{"FechaAPU", Clase::Fecha},
-          {"ConceptoAPU", Clase::Texto},
-          {"DescripcionAPU", Clase::Texto},
-          {"ImporteAPU", Clase::Importe},
-          {"EjercicioAPU", Clase::Entero},
-          {"NotasAPU", Clase::Texto},
-          {"CuentaAPU", Clase::Cuenta}},
-         true},
-        {"APUPER",
-         {{"FechaAPP", Clase::Fecha},
-          {"ConceptoAPP", Clase::Concepto, 2},
-          {"DescripcionAPP", Clase::Texto},
-          {"ImporteAPP", Clase::Importe},
-          {"EjercicioAPP", Clase::Entero},
-          {"NotasAPP", Clase::Texto},
-          {"CuentaAPP", Clase::Cuenta}},
-         true},
-        {"CONCEPTOSLINEAS",
-         {{"ConceptoCONL", Clase::Texto},
-          {"ImporteCONL", Clase::Importe},
-          {"DescripcionCONL", Clase::Texto},
-          {"NotasCONL", Clase::Texto},
-          {"CuentaCONL", Clase::Cuenta, 1}},
-         true},
-        {"CONCEPTOS",
-         {{"CodigoCON", Clase::Texto}, {"DescripcionCON", Clase::Texto}, {"TipoCON", Clase::Texto}, {"NotasCON", Clase::Texto}}},
-        {"CUENTAS", {{"NombreCUE", Clase::Texto}, {"NumeroCUE", Clase::Texto}, {"TipoCUE", Clase::Texto}, {"NotasCUE", Clase::Texto}}},
-        {"EJERCICIOS", {{"EjercicioEJE", Clase::Entero}}},
-        {"PRESUPUESTO",
-         {{"ConceptoPRE", Clase::Texto}, {"ImportePRE", Clase::Importe}, {"FDesdePRE", Clase::Fecha}, {"EjercicioPRE", Clase::Entero}}},
-        {"USUARIOS", {{"NombreUSU", Clase::Texto}, {"PassUSU", Clase::Texto}}},
-    };
+// The household's tables, each with its columns as a new file has them (those of every earlier
+// version among them), read in the order their findings are listed: first the numbered tables (the
+// entries, the periodic entries, the concept lines), then the others, each group by name.
+const QList<const Schema::Tabla*>& Tablas() {
+    static const QList<const Schema::Tabla*> tablas = [] {
+        QList<const Schema::Tabla*> t;
+        for (const Schema::Tabla& tabla : Schema::Tablas())
+            if (tabla.uso == Schema::Uso::Hogar) t << &tabla;
+        std::stable_sort(t.begin(), t.end(), [](const Schema::Tabla* a, const Schema::Tabla* b) {
+            return std::pair(!Numerada(*a), a->nombre) < std::pair(!Numerada(*b), b->nombre);
+        });
+        return t;
+    }();
     return tablas;
 }
 
@@ -98,10 +74,10 @@ public:
         sqlite3_finalize(st);
         Fallo();
     }
-    QStringList Columnas(const char* tabla) {
+    QStringList Columnas(const QByteArray& tabla) {
         QStringList columnas;
         sqlite3_stmt* st = Preparar("SELECT name FROM pragma_table_info(?)");
-        sqlite3_bind_text(st, 1, tabla, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 1, tabla.constData(), int(tabla.size()), SQLITE_STATIC);
         while (Paso(st)) columnas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         return columnas;
@@ -186,6 +162,7 @@ QString Motivo(sqlite3_stmt* st, int i, Clase clase, const Nombres& cuentas, con
     const int tipo = sqlite3_column_type(st, i);
     if (tipo == SQLITE_NULL) return QString();
     switch (clase) {
+        case Clase::Numero:  // never read: SQLite keeps it a whole number
         case Clase::Texto:
             return tipo == SQLITE_BLOB ? Valor(st, i) + QStringLiteral(" en lugar de un texto") : QString();
         case Clase::Entero:
@@ -215,34 +192,36 @@ Hallazgos ValoresAjenos(const QString& ruta, int version) {
     Lector lector(ruta);
     const Nombres cuentas = LeerNombres(lector, "SELECT NombreCUE FROM CUENTAS");
     const Nombres conceptos = LeerNombres(lector, "SELECT CodigoCON FROM CONCEPTOS");
-    for (const Tabla& tabla : Tablas()) {
-        const QStringList existentes = lector.Columnas(tabla.nombre);
+    for (const Schema::Tabla* tabla : Tablas()) {
+        const QStringList existentes = lector.Columnas(Bytes(tabla->nombre));
         if (existentes.isEmpty()) continue;  // a table a file of its version may lack
-        QList<Columna> columnas;
+        // Each column as it is checked: a name whose account or concept the file's version need
+        // not hold, or that is never looked up, is a text.
+        QList<std::pair<std::string_view, Clase>> columnas;
         QByteArray sql = "SELECT rowid";
-        for (const Columna& c : tabla.columnas) {
-            if (!existentes.contains(QLatin1String(c.nombre), Qt::CaseInsensitive)) continue;
-            columnas << c;
-            if (version < c.desde) columnas.last().clase = Clase::Texto;
-            sql += QByteArray(", ") + c.nombre;
+        for (const Schema::Columna& c : tabla->columnas) {
+            if (c.clase == Clase::Numero || !existentes.contains(Latin1(c.nombre), Qt::CaseInsensitive)) continue;
+            const bool nombre = c.clase == Clase::Cuenta || c.clase == Clase::Concepto;
+            columnas.append({c.nombre, nombre && version < c.relacionDesde ? Clase::Texto : c.clase});
+            sql += QByteArray(", ") + Bytes(c.nombre);
         }
-        sql += QByteArray(" FROM ") + tabla.nombre;
+        sql += QByteArray(" FROM ") + Bytes(tabla->nombre);
         sqlite3_stmt* st = lector.Preparar(sql);
         qint64 ultimo = 0;
         while (lector.Paso(st)) {
             const qint64 fila = sqlite3_column_int64(st, 0);
             ultimo = std::max(ultimo, fila);
             for (int j = 0; j < columnas.size(); ++j) {
-                const QString motivo = Motivo(st, j + 1, columnas[j].clase, cuentas, conceptos);
+                const QString motivo = Motivo(st, j + 1, columnas[j].second, cuentas, conceptos);
                 if (motivo.isEmpty()) continue;
                 if (hallazgos.primeros.size() < TextoMensaje::MaxElementos)
-                    hallazgos.Anadir(QLatin1String(tabla.nombre) + QStringLiteral(", fila ") + QString::number(fila) +
-                                     QStringLiteral(", ") + QLatin1String(columnas[j].nombre) + QStringLiteral(": ") + motivo);
+                    hallazgos.Anadir(Latin1(tabla->nombre) + QStringLiteral(", fila ") + QString::number(fila) + QStringLiteral(", ") +
+                                     Latin1(columnas[j].first) + QStringLiteral(": ") + motivo);
                 else ++hallazgos.total;
             }
         }
         sqlite3_finalize(st);
-        if (tabla.numerada && ultimo > UltimoNumeroAdmitido) hallazgos.Anadir(SinNumeros(QLatin1String(tabla.nombre)));
+        if (Numerada(*tabla) && ultimo > UltimoNumeroAdmitido) hallazgos.Anadir(SinNumeros(Latin1(tabla->nombre)));
     }
     // The autonumbers' counters: the next row of a table gets one above its counter.
     if (!lector.Columnas("sqlite_sequence").isEmpty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // ContenidoBD: what the tables of a database file hold that this program could never have
 // written, read before the file is let in (a restored backup). Every value of the household's
-// tables is checked against what its writers store: amounts and years are whole numbers (amounts
+// tables is checked against what its writers store, by its column's class in the schema's one
+// description of the columns (Schema::Tablas): amounts and years are whole numbers (amounts
 // in ten-thousandths), dates "yyyy-MM-dd" of a real day between the years 1 and 9999, texts text
 // (never binary data), the accounts that entries, periodic entries and concept lines name exist,
 // and so do the concepts of periodic entries where the file's version relates them. A value may

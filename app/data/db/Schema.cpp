@@ -14,94 +14,167 @@
 
 namespace Schema {
 
-QString ExtractoColumns() {
-    return QStringLiteral(R"SQL(
-  CodigoAPU INTEGER,
-  FechaAPU TEXT,
-  ConceptoAPU TEXT COLLATE NOCASE,
-  DescripcionAPU TEXT,
-  ImporteAPU INTEGER,
-  EjercicioAPU INTEGER,
-  NotasAPU TEXT,
-  CuentaAPU TEXT COLLATE NOCASE,
-  EsSaldo INTEGER NOT NULL DEFAULT 0
-)SQL");
+namespace {
+
+using C = Clase;
+
+constexpr Columna kCuentas[] = {
+    {"NombreCUE", "TEXT NOT NULL COLLATE NOCASE PRIMARY KEY", C::Cuenta},
+    {"NumeroCUE", "TEXT", C::Texto},
+    {"TipoCUE", "TEXT", C::Texto},
+    {"NotasCUE", "TEXT", C::Texto},
+};
+
+constexpr Columna kConceptos[] = {
+    {"CodigoCON", "TEXT NOT NULL COLLATE NOCASE PRIMARY KEY", C::Concepto},
+    {"DescripcionCON", "TEXT", C::Texto},
+    {"TipoCON", "TEXT", C::Texto},
+    {"NotasCON", "TEXT", C::Texto},
+};
+
+// An entry's concept is never looked up: the first generation's import brings entries whose concept
+// that program left behind when it was renamed.
+constexpr Columna kApuntes[] = {
+    {"CodigoAPU", "INTEGER PRIMARY KEY AUTOINCREMENT", C::Numero},
+    {"FechaAPU", "TEXT", C::Fecha},
+    {"ConceptoAPU", "TEXT COLLATE NOCASE", C::Concepto},
+    {"DescripcionAPU", "TEXT", C::Texto},
+    {"ImporteAPU", "INTEGER", C::Importe},
+    {"EjercicioAPU", "INTEGER", C::Entero},
+    {"NotasAPU", "TEXT CHECK (length(NotasAPU) <= 255)", C::Texto},
+    {"CuentaAPU", "TEXT COLLATE NOCASE", C::Cuenta, 0},
+};
+
+// Periodic entries are related to their concepts from upgrade 2 on.
+constexpr Columna kApuper[] = {
+    {"CodigoAPP", "INTEGER PRIMARY KEY AUTOINCREMENT", C::Numero},
+    {"FechaAPP", "TEXT", C::Fecha},
+    {"ConceptoAPP", "TEXT COLLATE NOCASE", C::Concepto, 2},
+    {"DescripcionAPP", "TEXT", C::Texto},
+    {"ImporteAPP", "INTEGER", C::Importe},
+    {"EjercicioAPP", "INTEGER", C::Entero},
+    {"NotasAPP", "TEXT CHECK (length(NotasAPP) <= 255)", C::Texto},
+    {"CuentaAPP", "TEXT COLLATE NOCASE", C::Cuenta, 0},
+};
+constexpr std::string_view kRelacionApuper[] = {
+    "CONSTRAINT Conceptos_Apuper FOREIGN KEY (ConceptoAPP) REFERENCES CONCEPTOS (CodigoCON)\n    ON UPDATE CASCADE ON DELETE CASCADE"};
+
+// Upgrade 1 added the description, the notes and the account (the first three columns are those
+// of before it) and related the lines to their accounts.
+constexpr Columna kConceptosLineas[] = {
+    {"CodigoCONL", "INTEGER PRIMARY KEY AUTOINCREMENT", C::Numero},
+    {"ConceptoCONL", "TEXT COLLATE NOCASE", C::Concepto},
+    {"ImporteCONL", "INTEGER", C::Importe},
+    {"DescripcionCONL", "TEXT CHECK (length(DescripcionCONL) <= 100)", C::Texto},
+    {"NotasCONL", "TEXT CHECK (length(NotasCONL) <= 255)", C::Texto},
+    {"CuentaCONL", "TEXT COLLATE NOCASE CHECK (length(CuentaCONL) <= 50)", C::Cuenta, 1},
+};
+constexpr std::string_view kRelacionLineas[] = {
+    "CONSTRAINT ConceptosLineas_Cuentas FOREIGN KEY (CuentaCONL) REFERENCES CUENTAS (NombreCUE)\n    ON UPDATE CASCADE ON DELETE CASCADE"};
+
+constexpr Columna kEjercicios[] = {{"EjercicioEJE", "INTEGER", C::Entero}};
+
+constexpr Columna kPresupuesto[] = {
+    {"ConceptoPRE", "TEXT COLLATE NOCASE", C::Concepto},
+    {"ImportePRE", "INTEGER", C::Importe},
+    {"FDesdePRE", "TEXT", C::Fecha},
+    {"EjercicioPRE", "INTEGER", C::Entero},
+};
+
+constexpr Columna kUsuarios[] = {{"NombreUSU", "TEXT", C::Texto}, {"PassUSU", "TEXT", C::Texto}};
+
+constexpr Columna kVersiones[] = {{"VersionVER", "INTEGER", C::Entero}};
+
+// The journal's rows, an entry's number among them.
+constexpr Columna kExtracto[] = {
+    {"CodigoAPU", "INTEGER", C::Entero},
+    {"FechaAPU", "TEXT", C::Fecha},
+    {"ConceptoAPU", "TEXT COLLATE NOCASE", C::Concepto},
+    {"DescripcionAPU", "TEXT", C::Texto},
+    {"ImporteAPU", "INTEGER", C::Importe},
+    {"EjercicioAPU", "INTEGER", C::Entero},
+    {"NotasAPU", "TEXT", C::Texto},
+    {"CuentaAPU", "TEXT COLLATE NOCASE", C::Cuenta},
+    {"EsSaldo", "INTEGER NOT NULL DEFAULT 0", C::Entero},
+};
+
+// The print buffer (a balance beyond the money type is kept as the text of its figure): before
+// upgrade 3 with floating-point amounts and their alternative-currency twins; upgrade 3 leaves the
+// amounts after the other columns.
+constexpr Columna kFechaTmp = {"FechaTMP", "TEXT", C::Fecha};
+constexpr Columna kConceptoTmp = {"ConceptoTMP", "TEXT", C::Concepto};
+constexpr Columna kDescripcionTmp = {"DescripcionTMP", "TEXT", C::Texto};
+constexpr Columna kImporteTmp = {"ImporteTMP", "INTEGER", C::Importe};
+constexpr Columna kSaldoTmp = {"SaldoTMP", "INTEGER", C::Importe};
+constexpr Columna kCuentaTmp = {"CuentaTMP", "TEXT", C::Cuenta};
+constexpr Columna kNotasTmp = {"NotasTMP", "TEXT", C::Texto};
+constexpr Columna kTmpPrint[] = {kFechaTmp, kConceptoTmp, kDescripcionTmp, kImporteTmp, kSaldoTmp, kCuentaTmp, kNotasTmp};
+constexpr Columna kTmpPrintAntes3[] = {
+    kFechaTmp,
+    kConceptoTmp,
+    kDescripcionTmp,
+    {"ImporteTMP", "REAL", C::Importe},
+    {"SaldoTMP", "REAL", C::Importe},
+    {"ImpAltTMP", "REAL", C::Importe},
+    {"SdoAltTMP", "REAL", C::Importe},
+    kCuentaTmp,
+    kNotasTmp,
+};
+constexpr Columna kTmpPrintTras3[] = {kFechaTmp, kConceptoTmp, kDescripcionTmp, kCuentaTmp, kNotasTmp, kImporteTmp, kSaldoTmp};
+
+constexpr Tabla kTablas[] = {
+    {"CUENTAS", Uso::Hogar, kCuentas},
+    {"CONCEPTOS", Uso::Hogar, kConceptos},
+    {"APUNTES", Uso::Hogar, kApuntes},
+    {"APUPER", Uso::Hogar, kApuper, kRelacionApuper, 2},
+    {"CONCEPTOSLINEAS", Uso::Hogar, kConceptosLineas, kRelacionLineas, 1},
+    {"EJERCICIOS", Uso::Hogar, kEjercicios},
+    {"PRESUPUESTO", Uso::Hogar, kPresupuesto},
+    {"USUARIOS", Uso::Hogar, kUsuarios},
+    {"VERSIONES", Uso::Version, kVersiones},
+    {"EXTRACTO", Uso::Trabajo, kExtracto},
+    {"TMPPRINT", Uso::Trabajo, kTmpPrint, {}, 3},
+};
+
+// CONCEPTOSLINEAS before upgrade 1, APUPER before upgrade 2 related it to CONCEPTOS, TMPPRINT before
+// upgrade 3 and as upgrade 3 leaves it.
+constexpr Tabla kTablasAnteriores[] = {
+    {"CONCEPTOSLINEAS", Uso::Hogar, std::span(kConceptosLineas).first(3), {}, 0, 0},
+    {"APUPER", Uso::Hogar, kApuper, {}, 0, 1},
+    {"TMPPRINT", Uso::Trabajo, kTmpPrintAntes3, {}, 0, 2},
+    {"TMPPRINT", Uso::Trabajo, kTmpPrintTras3, {}, 3, 3},
+};
+
+QString Latin1(std::string_view texto) { return QString::fromLatin1(texto.data(), qsizetype(texto.size())); }
+
+// The lines between a CREATE TABLE's parentheses.
+QString Cuerpo(const Tabla& tabla) {
+    QStringList lineas;
+    for (const Columna& c : tabla.columnas) lineas << QStringLiteral("  ") + Latin1(c.nombre) + QLatin1Char(' ') + Latin1(c.definicion);
+    for (std::string_view r : tabla.restricciones) lineas << QStringLiteral("  ") + Latin1(r);
+    return QLatin1Char('\n') + lineas.join(QStringLiteral(",\n")) + QLatin1Char('\n');
 }
 
+const Tabla& TablaNueva(std::string_view nombre) {
+    return *std::find_if(std::begin(kTablas), std::end(kTablas), [&](const Tabla& t) { return t.nombre == nombre; });
+}
+
+}  // namespace
+
+std::span<const Tabla> Tablas() { return kTablas; }
+
+std::span<const Tabla> TablasAnteriores() { return kTablasAnteriores; }
+
+QString Ddl(const Tabla& tabla) {
+    return QStringLiteral("CREATE TABLE ") + Latin1(tabla.nombre) + QStringLiteral(" (") + Cuerpo(tabla) + QLatin1Char(')');
+}
+
+QString ExtractoColumns() { return Cuerpo(TablaNueva("EXTRACTO")); }
+
 QString CurrentDdl() {
-    return QStringLiteral(R"SQL(
-CREATE TABLE CUENTAS (
-  NombreCUE TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
-  NumeroCUE TEXT,
-  TipoCUE TEXT,
-  NotasCUE TEXT
-);
-CREATE TABLE CONCEPTOS (
-  CodigoCON TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
-  DescripcionCON TEXT,
-  TipoCON TEXT,
-  NotasCON TEXT
-);
-CREATE TABLE APUNTES (
-  CodigoAPU INTEGER PRIMARY KEY AUTOINCREMENT,
-  FechaAPU TEXT,
-  ConceptoAPU TEXT COLLATE NOCASE,
-  DescripcionAPU TEXT,
-  ImporteAPU INTEGER,
-  EjercicioAPU INTEGER,
-  NotasAPU TEXT CHECK (length(NotasAPU) <= 255),
-  CuentaAPU TEXT COLLATE NOCASE
-);
-CREATE TABLE APUPER (
-  CodigoAPP INTEGER PRIMARY KEY AUTOINCREMENT,
-  FechaAPP TEXT,
-  ConceptoAPP TEXT COLLATE NOCASE,
-  DescripcionAPP TEXT,
-  ImporteAPP INTEGER,
-  EjercicioAPP INTEGER,
-  NotasAPP TEXT CHECK (length(NotasAPP) <= 255),
-  CuentaAPP TEXT COLLATE NOCASE,
-  CONSTRAINT Conceptos_Apuper FOREIGN KEY (ConceptoAPP) REFERENCES CONCEPTOS (CodigoCON)
-    ON UPDATE CASCADE ON DELETE CASCADE
-);
-CREATE TABLE CONCEPTOSLINEAS (
-  CodigoCONL INTEGER PRIMARY KEY AUTOINCREMENT,
-  ConceptoCONL TEXT COLLATE NOCASE,
-  ImporteCONL INTEGER,
-  DescripcionCONL TEXT CHECK (length(DescripcionCONL) <= 100),
-  NotasCONL TEXT CHECK (length(NotasCONL) <= 255),
-  CuentaCONL TEXT COLLATE NOCASE CHECK (length(CuentaCONL) <= 50),
-  CONSTRAINT ConceptosLineas_Cuentas FOREIGN KEY (CuentaCONL) REFERENCES CUENTAS (NombreCUE)
-    ON UPDATE CASCADE ON DELETE CASCADE
-);
-CREATE TABLE EJERCICIOS (
-  EjercicioEJE INTEGER
-);
-CREATE TABLE PRESUPUESTO (
-  ConceptoPRE TEXT COLLATE NOCASE,
-  ImportePRE INTEGER,
-  FDesdePRE TEXT,
-  EjercicioPRE INTEGER
-);
-CREATE TABLE USUARIOS (
-  NombreUSU TEXT,
-  PassUSU TEXT
-);
-CREATE TABLE VERSIONES (
-  VersionVER INTEGER
-);
-CREATE TABLE EXTRACTO ()SQL") +
-           ExtractoColumns() + QStringLiteral(R"SQL();
-CREATE TABLE TMPPRINT (
-  FechaTMP TEXT,
-  ConceptoTMP TEXT,
-  DescripcionTMP TEXT,
-  ImporteTMP INTEGER,
-  SaldoTMP INTEGER,
-  CuentaTMP TEXT,
-  NotasTMP TEXT
-);
-)SQL");
+    QString ddl = QStringLiteral("\n");
+    for (const Tabla& tabla : kTablas) ddl += Ddl(tabla) + QStringLiteral(";\n");
+    return ddl;
 }
 
 QString IndexDdl() {
@@ -120,67 +193,6 @@ CREATE INDEX IF NOT EXISTS IX_EJERCICIOS ON EJERCICIOS (EjercicioEJE);
 }
 
 namespace {
-
-// The tables as the earlier schema versions and the upgrades left them, where they differ from
-// the current ones, with the versions that have them: CONCEPTOSLINEAS before upgrade 1 added its
-// description, notes and account and its relation to CUENTAS; APUPER before upgrade 2 related it
-// to CONCEPTOS; TMPPRINT before upgrade 3, with floating-point amounts and their
-// alternative-currency twins, and as upgrade 3 leaves it, with the amounts after the other columns.
-struct DdlAnterior {
-    const char* ddl;
-    int desde;
-    int hasta;
-};
-const DdlAnterior kDdlAnterior[] = {
-    {R"SQL(CREATE TABLE CONCEPTOSLINEAS (
-  CodigoCONL INTEGER PRIMARY KEY AUTOINCREMENT,
-  ConceptoCONL TEXT COLLATE NOCASE,
-  ImporteCONL INTEGER
-))SQL",
-     0, 0},
-    {R"SQL(CREATE TABLE APUPER (
-  CodigoAPP INTEGER PRIMARY KEY AUTOINCREMENT,
-  FechaAPP TEXT,
-  ConceptoAPP TEXT COLLATE NOCASE,
-  DescripcionAPP TEXT,
-  ImporteAPP INTEGER,
-  EjercicioAPP INTEGER,
-  NotasAPP TEXT CHECK (length(NotasAPP) <= 255),
-  CuentaAPP TEXT COLLATE NOCASE
-))SQL",
-     0, 1},
-    {R"SQL(CREATE TABLE TMPPRINT (
-  FechaTMP TEXT,
-  ConceptoTMP TEXT,
-  DescripcionTMP TEXT,
-  ImporteTMP REAL,
-  SaldoTMP REAL,
-  ImpAltTMP REAL,
-  SdoAltTMP REAL,
-  CuentaTMP TEXT,
-  NotasTMP TEXT
-))SQL",
-     0, 2},
-    {R"SQL(CREATE TABLE TMPPRINT (
-  FechaTMP TEXT,
-  ConceptoTMP TEXT,
-  DescripcionTMP TEXT,
-  CuentaTMP TEXT,
-  NotasTMP TEXT,
-  ImporteTMP INTEGER,
-  SaldoTMP INTEGER
-))SQL",
-     3, 3},
-};
-
-// The first version whose new files give a table its current definition (the tables an upgrade
-// changes); every other table has it from version 0 on.
-int DesdeVersion(const QString& tabla) {
-    if (tabla == QLatin1String("CONCEPTOSLINEAS")) return 1;
-    if (tabla == QLatin1String("APUPER")) return 2;
-    if (tabla == QLatin1String("TMPPRINT")) return 3;
-    return 0;
-}
 
 // The index of earlier versions that IX_APUNTES_Saldo replaced.
 const char* const kIndiceAnterior = "CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)";
@@ -397,14 +409,14 @@ const Propias& DefinicionesPropias() {
                 const QString n = MayusculasAscii(nombre.match(texto).captured(1));
                 if (n.isEmpty()) continue;
                 Definicion d = Desmontar(texto);
-                d.desde = desde < 0 ? DesdeVersion(n) : desde;
+                d.desde = desde;
                 d.hasta = hasta;
                 if (indice) p.indices.insert(n, d);
                 else p.tablas[n].append(d);
             }
         };
-        anadir(CurrentDdl(), false, -1, CurrentVersion);
-        for (const DdlAnterior& anterior : kDdlAnterior) anadir(QString::fromLatin1(anterior.ddl), false, anterior.desde, anterior.hasta);
+        for (const std::span<const Tabla> tablas : {Tablas(), TablasAnteriores()})
+            for (const Tabla& t : tablas) anadir(Ddl(t), false, t.desde, t.hasta);
         anadir(IndexDdl(), true, 0, CurrentVersion);
         anadir(QString::fromLatin1(kIndiceAnterior), true, 0, CurrentVersion);
         for (const char* t : kTablasDelMotor) anadir(QString::fromLatin1(t), false, 0, CurrentVersion);
@@ -419,6 +431,17 @@ QString Versiones(const Definicion& d) {
 }
 
 }  // namespace
+
+const Columna* BuscarColumna(const QString& tabla, const QString& columna) {
+    const QString t = MayusculasAscii(tabla), c = MayusculasAscii(columna);
+    for (const std::span<const Tabla> tablas : {Tablas(), TablasAnteriores()})
+        for (const Tabla& definida : tablas) {
+            if (MayusculasAscii(Latin1(definida.nombre)) != t) continue;
+            for (const Columna& k : definida.columnas)
+                if (MayusculasAscii(Latin1(k.nombre)) == c) return &k;
+        }
+    return nullptr;
+}
 
 QStringList ObjetosAjenos(DbConnection& db, int version) {
     const Propias& propias = DefinicionesPropias();

@@ -1,16 +1,81 @@
 #pragma once
-// The database schema at its current version (3), as SQLite text, and the making of a new file.
+// The database schema: every table and column of every version, described once, and from that
+// description the SQLite text of the current version (3) and of the earlier ones; the version a
+// file declares, what a file holds besides the program's objects, and the making of a new file.
 // Amounts are INTEGER ten-thousandths, dates TEXT "yyyy-MM-dd", Booleans -1/0, and the names of
 // accounts and concepts NOCASE text keys.
 
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+#include <span>
+#include <string_view>
+
 class DbConnection;
 
 namespace Schema {
 
 constexpr int CurrentVersion = 3;
+
+// ---- Every column of every version, described once ----
+// The tables' text (what a new file is given and what the restore compares a file's tables with),
+// the restore's check of each value (ContenidoBD) and the import's conversion of each value it
+// copies (ModBDImportar) all come from these descriptions.
+
+// What a column holds, as every writer stores it.
+enum class Clase {
+    Numero,    // the row's own number, given by the table's autonumber
+    Entero,    // a whole number: a year, a Boolean (-1/0), the schema version
+    Importe,   // an amount in ten-thousandths (before version 3 the print buffer kept floating-point ones)
+    Fecha,     // a date, "yyyy-MM-dd"
+    Texto,     // a text
+    Cuenta,    // an account's name, as every writer stores names (DataRules::NombreClave)
+    Concepto,  // a concept's code, likewise
+};
+
+// A column whose account or concept is never looked up.
+constexpr int SinRelacion = std::numeric_limits<int>::max();
+
+struct Columna {
+    std::string_view nombre;
+    std::string_view definicion;  // what follows the name in its table's CREATE TABLE
+    Clase clase;
+    // An account or a concept that a row of another table names: the first schema version whose
+    // files must hold it (in earlier ones the column may hold any text). The name in its own table,
+    // and a name never looked up, have none.
+    int relacionDesde = SinRelacion;
+};
+
+// What a table's rows are to the program.
+enum class Uso {
+    Hogar,    // the household's: the restore checks every value (ContenidoBD)
+    Version,  // the schema version's one row (LeerVersion)
+    Trabajo,  // a work table, emptied before each use: its values are never checked
+};
+
+// A table as one or more schema versions define it.
+struct Tabla {
+    std::string_view nombre;
+    Uso uso;
+    std::span<const Columna> columnas;
+    std::span<const std::string_view> restricciones = {};  // after the columns, in their order
+    // The schema versions whose files may hold the table so defined: its own and those whose
+    // upgrades make it.
+    int desde = 0;
+    int hasta = CurrentVersion;
+};
+
+// The tables of a new file, in the order it creates them.
+std::span<const Tabla> Tablas();
+// The tables as earlier versions made them and as upgrades leave them, where they differ from
+// those of a new file.
+std::span<const Tabla> TablasAnteriores();
+// The CREATE TABLE text of `tabla`, as the program writes it.
+QString Ddl(const Tabla& tabla);
+// Column `columna` of table `tabla` in any version (names compared as SQLite compares them);
+// nullptr when the program never gave the table such a column.
+const Columna* BuscarColumna(const QString& tabla, const QString& columna);
 
 // The tables of a version-3 file, without any rows.
 QString CurrentDdl();

@@ -6,6 +6,7 @@
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/db/Schema.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"
 #include "data/program/DataDialogs.h"
@@ -120,21 +121,31 @@ QString NombreDeTipo(LegacyType tipo) {
     return QStringLiteral("identificador");
 }
 
-// How a column of the new database stores its values.
+// How the copy converts a value for a column of the new database.
 enum class Clase { Texto, Nombre, Entero, Importe, Fecha };
 
-// Amounts are ten-thousandths and dates "yyyy-MM-dd" text (see Schema); the schema names them so.
-// Names of concepts and accounts, and every reference to one, are stored as every writer stores
-// them (DataRules::NombreClave): the old program kept them as typed.
-Clase ClaseDe(const QString& columna, const QString& tipoDeclarado) {
-    if (columna.startsWith(QLatin1String("Importe"), Qt::CaseInsensitive)) return Clase::Importe;
-    if (columna.startsWith(QLatin1String("Concepto"), Qt::CaseInsensitive) ||
-        columna.startsWith(QLatin1String("Cuenta"), Qt::CaseInsensitive) ||
-        columna.compare(QLatin1String("CodigoCON"), Qt::CaseInsensitive) == 0)
-        return Clase::Nombre;
-    if (columna.startsWith(QLatin1String("Fecha"), Qt::CaseInsensitive) || columna.startsWith(QLatin1String("FDesde"), Qt::CaseInsensitive))
-        return Clase::Fecha;
-    if (tipoDeclarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) return Clase::Entero;
+// By what column `columna` of the new table of `c` holds (Schema's description of the columns):
+// amounts are ten-thousandths and dates "yyyy-MM-dd" text; names of concepts and accounts, and every
+// reference to one, are stored as every writer stores them (DataRules::NombreClave): the old program
+// kept them as typed. A column the program never gave the table, which another tool added to both
+// files, is copied as its declared type stores it.
+Clase ClaseDe(const Copia& c, const QString& columna, const QString& tipoDeclarado) {
+    const Schema::Columna* descrita = Schema::BuscarColumna(QLatin1String(c.destino), columna);
+    if (!descrita) return tipoDeclarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? Clase::Entero : Clase::Texto;
+    switch (descrita->clase) {
+        case Schema::Clase::Numero:
+        case Schema::Clase::Entero:
+            return Clase::Entero;
+        case Schema::Clase::Importe:
+            return Clase::Importe;
+        case Schema::Clase::Fecha:
+            return Clase::Fecha;
+        case Schema::Clase::Cuenta:
+        case Schema::Clase::Concepto:
+            return Clase::Nombre;
+        case Schema::Clase::Texto:
+            break;
+    }
     return Clase::Texto;
 }
 
@@ -281,18 +292,24 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
                                                      QStringLiteral(", y en la versión 1.1 de Velmora es de tipo ") + NombreDeTipo(k.tipo) +
                                                      QLatin1Char('.'));
         const QString n = QLatin1String(k.nueva);
-        columnas.append({i, viejas[i], n, ClaseDe(n, tipos.value(n.toUpper())), {}, k.obligatoria});
+        columnas.append({i, viejas[i], n, ClaseDe(c, n, tipos.value(n.toUpper())), {}, k.obligatoria});
         leidas.insert(i);
     }
     if (c.todas) {
         for (int i = 0; i < viejas.size(); ++i) {
             const QString clave = viejas[i].toUpper();
             if (leidas.contains(i) || !nombres.contains(clave)) continue;
-            columnas.append({i, viejas[i], nombres.value(clave), ClaseDe(viejas[i], tipos.value(clave)), {}});
+            columnas.append({i, viejas[i], nombres.value(clave), ClaseDe(c, nombres.value(clave), tipos.value(clave)), {}});
         }
     }
-    if (c.notas) columnas.append({-1, {}, QLatin1String(c.notas), Clase::Texto, NotaImportacion});
-    if (c.cuenta) columnas.append({-1, {}, QLatin1String(c.cuenta), Clase::Nombre, DataRules::NombreClave(cuenta)});
+    if (c.notas) {
+        const QString n = QLatin1String(c.notas);
+        columnas.append({-1, {}, n, ClaseDe(c, n, tipos.value(n.toUpper())), NotaImportacion});
+    }
+    if (c.cuenta) {
+        const QString n = QLatin1String(c.cuenta);
+        columnas.append({-1, {}, n, ClaseDe(c, n, tipos.value(n.toUpper())), DataRules::NombreClave(cuenta)});
+    }
     return columnas;
 }
 

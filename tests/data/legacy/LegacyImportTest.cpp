@@ -563,6 +563,18 @@ TEST_F(LegacyImportTest, AQuotedAccountAndAnOldTransferConceptImport) {
     EXPECT_EQ(column("SELECT CuentaAPU FROM APUNTES"), (QStringList{"CAJA", "CAJA", "CAJA"}));
 }
 
+// A column an old table shares by name with the new one, in any case, arrives as the new column
+// stores its values: a description and notes as texts, an account's name upper-cased.
+TEST_F(LegacyImportTest, ColumnsCopiedByNameAreStoredAsTheNewTableStoresThem) {
+    MemorySource source = oldData();
+    source.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL", "descripcionconl", "NotasCONL", "CUENTACONL"},
+                                        {{qint64(7), "luz", money("1.5"), qint64(12), QDate(2005, 3, 4), "caja"}}};
+    ModBD::CopiarTablas(Conexion(), source, QStringLiteral("CAJA"));
+    EXPECT_EQ(column("SELECT CodigoCONL || '|' || ConceptoCONL || '|' || ImporteCONL || '|' || DescripcionCONL || '|' || "
+                     "typeof(DescripcionCONL) || '|' || NotasCONL || '|' || CuentaCONL FROM CONCEPTOSLINEAS"),
+              QStringList{"7|LUZ|15000|12|text|2005-03-04|CAJA"});
+}
+
 // ---- The real Jet file ----
 
 TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheSameValues) {
