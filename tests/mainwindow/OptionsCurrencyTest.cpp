@@ -46,6 +46,17 @@ void comprobar(const BrowseApuntes& w, bool usar, const QString& caption, const 
     EXPECT_EQ(w.lblGastos->y(), (usar ? 240 : 440) / FlexGrid::TwipsPerPixel);
 }
 
+// The Moneda tab as a user leaves it: the second currency switched on as pesetas, applied.
+void encenderPesetas(frmOpciones& dlg) {
+    dlg.Form_Load();
+    dlg.show();
+    dlg.tbsOptions->setCurrentIndex(2);
+    dlg.chkMonedaAlt->click();
+    dlg.txtSimboloMonedaALT->setText(QStringLiteral("Pts"));
+    dlg.txtFactorConversion->setText(QStringLiteral("166,386"));
+    dlg.cmdApply->click();
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, OpenEntriesWindowsShowTheNewCurrencyAtOnce) {
@@ -72,14 +83,8 @@ TEST_F(MainWindowTest, OpenEntriesWindowsShowTheNewCurrencyAtOnce) {
 
     DestinoOpcionesMain destino;
     frmOpciones dlg(destino, &main);
-    dlg.Form_Load();
-    dlg.show();
-    dlg.tbsOptions->setCurrentIndex(2);
     // Switched on, with a symbol and a factor: -1.000.002,02 € is -166.386.336,09972 Pts.
-    dlg.chkMonedaAlt->click();
-    dlg.txtSimboloMonedaALT->setText(QStringLiteral("Pts"));
-    dlg.txtFactorConversion->setText(QStringLiteral("166,386"));
-    dlg.cmdApply->click();
+    encenderPesetas(dlg);
     for (const BrowseApuntes* w : {static_cast<BrowseApuntes*>(&diario), static_cast<BrowseApuntes*>(&periodicos)})
         comprobar(*w, true, QStringLiteral("Importe (Pts)"), QStringLiteral("-166.386.336 Pts"));
 
@@ -128,13 +133,7 @@ TEST_F(MainWindowTest, TheOpenAccountsWindowShowsTheNewCurrencyAtOnce) {
 
     DestinoOpcionesMain destino;
     frmOpciones dlg(destino, &main);
-    dlg.Form_Load();
-    dlg.show();
-    dlg.tbsOptions->setCurrentIndex(2);
-    dlg.chkMonedaAlt->click();
-    dlg.txtSimboloMonedaALT->setText(QStringLiteral("Pts"));
-    dlg.txtFactorConversion->setText(QStringLiteral("166,386"));
-    dlg.cmdApply->click();
+    encenderPesetas(dlg);
     comprobar(true, QStringLiteral("Saldo (Pts)"), QStringLiteral("-166.386.336 Pts"));
 
     dlg.txtSimboloMonedaALT->setText(QStringLiteral("Pesetas"));

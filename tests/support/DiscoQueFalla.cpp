@@ -4,6 +4,8 @@
 
 #include "DiscoQueFalla.h"
 
+#include "FuncionReal.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -31,15 +33,6 @@ QByteArray g_carpeta;       // canonical, ending in '/'
 long long g_restantes = 0;  // bytes still allowed under the folder
 long long g_rechazos = 0;
 int g_error = 0;
-
-template <typename F>
-F real(const char* nombre) {
-    static_assert(sizeof(F) == sizeof(void*));
-    void* f = dlsym(RTLD_NEXT, nombre);
-    F fn;
-    std::memcpy(&fn, &f, sizeof fn);
-    return fn;
-}
 
 bool bajoLaCarpeta(int fd) {
     char enlace[64];
@@ -73,32 +66,32 @@ ssize_t permitidos(int fd, size_t cuantos) {
 extern "C" {
 
 ssize_t write(int fd, const void* datos, size_t cuantos) {
-    static const auto f = real<ssize_t (*)(int, const void*, size_t)>("write");
+    static const auto f = FuncionReal<ssize_t (*)(int, const void*, size_t)>("write");
     const ssize_t n = permitidos(fd, cuantos);
     return n < 0 ? -1 : f(fd, datos, size_t(n));
 }
 
 ssize_t pwrite(int fd, const void* datos, size_t cuantos, off_t donde) {
-    static const auto f = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    static const auto f = FuncionReal<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     const ssize_t n = permitidos(fd, cuantos);
     return n < 0 ? -1 : f(fd, datos, size_t(n), donde);
 }
 
 ssize_t pwrite64(int fd, const void* datos, size_t cuantos, off64_t donde) {
-    static const auto f = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    static const auto f = FuncionReal<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
     const ssize_t n = permitidos(fd, cuantos);
     return n < 0 ? -1 : f(fd, datos, size_t(n), donde);
 }
 
 // writev is refused whole or passed whole: splitting a vector of buffers is no disk's business.
 ssize_t writev(int fd, const iovec* partes, int cuantas) {
-    static const auto f = real<ssize_t (*)(int, const iovec*, int)>("writev");
+    static const auto f = FuncionReal<ssize_t (*)(int, const iovec*, int)>("writev");
     if (g_activo.load(std::memory_order_acquire) && permitidos(fd, 1) < 0) return -1;
     return f(fd, partes, cuantas);
 }
 
 size_t fwrite(const void* datos, size_t tamano, size_t cuantos, FILE* fichero) {
-    static const auto f = real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
+    static const auto f = FuncionReal<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
     if (tamano == 0 || cuantos == 0 || !g_activo.load(std::memory_order_acquire)) return f(datos, tamano, cuantos, fichero);
     const ssize_t n = permitidos(fileno(fichero), tamano * cuantos);
     if (n < 0) return 0;

@@ -2,12 +2,13 @@
 
 #include "DispositivoFingido.h"
 
+#include "FuncionReal.h"
+
 #include <QFile>
 
 #include <atomic>
 #include <cstring>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 namespace {
@@ -15,15 +16,6 @@ namespace {
 std::atomic<bool> g_activo{false};
 std::atomic<dev_t> g_dispositivo{0};
 std::atomic<ino_t> g_nodo{0};
-
-template <typename F>
-F real(const char* nombre) {
-    static_assert(sizeof(F) == sizeof(void*));
-    void* f = dlsym(RTLD_NEXT, nombre);
-    F fn;
-    std::memcpy(&fn, &f, sizeof fn);
-    return fn;
-}
 
 int comoDispositivo(int resultado, struct stat* st) {
     if (resultado == 0 && st && g_activo.load(std::memory_order_acquire) && st->st_dev == g_dispositivo.load() &&
@@ -39,12 +31,12 @@ int comoDispositivo(int resultado, struct stat* st) {
 extern "C" {
 
 int stat(const char* ruta, struct stat* st) noexcept {
-    static const auto f = real<int (*)(const char*, struct stat*)>("stat");
+    static const auto f = FuncionReal<int (*)(const char*, struct stat*)>("stat");
     return comoDispositivo(f(ruta, st), st);
 }
 
 int fstat(int fd, struct stat* st) noexcept {
-    static const auto f = real<int (*)(int, struct stat*)>("fstat");
+    static const auto f = FuncionReal<int (*)(int, struct stat*)>("fstat");
     return comoDispositivo(f(fd, st), st);
 }
 

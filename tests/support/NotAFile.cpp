@@ -3,8 +3,11 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -54,4 +57,19 @@ void WriteLargeFile(const QString& path, qint64 bytes, const QByteArray& fill) {
     while (block.size() < 64 * 1024) block += fill;
     for (qint64 written = 0; written < bytes; written += block.size())
         f.write(block.left(qsizetype(qMin<qint64>(block.size(), bytes - written))));
+}
+
+SocketAt::SocketAt(const QString& path) {
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) return;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (size_t(native.size()) >= sizeof address.sun_path) return;
+    std::copy(native.begin(), native.end(), address.sun_path);
+    m_made = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+SocketAt::~SocketAt() {
+    if (m_fd >= 0) ::close(m_fd);
 }

@@ -35,6 +35,21 @@ private:
     std::thread m_thread;
 };
 
+// A Unix socket bound at `path` for the object's life.
+class SocketAt {
+public:
+    explicit SocketAt(const QString& path);
+    ~SocketAt();
+    SocketAt(const SocketAt&) = delete;
+    SocketAt& operator=(const SocketAt&) = delete;
+
+    bool made() const { return m_made; }
+
+private:
+    int m_fd = -1;
+    bool m_made = false;
+};
+
 // A symbolic link at `path` to `target`; true when made.
 bool LinkTo(const QString& path, const QString& target);
 

@@ -2,6 +2,7 @@
 
 #include "CarpetasDePrueba.h"
 #include "DispositivoFingido.h"
+#include "NotAFile.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
@@ -9,9 +10,7 @@
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -169,14 +168,8 @@ TEST(ArchivosProtegidosTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(tuberia, dir.filePath("enlace a la tuberia.pdf")));
     const QString conector = dir.filePath("conector");
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    sockaddr_un direccion{};
-    direccion.sun_family = AF_UNIX;
-    const QByteArray nombre = QFile::encodeName(conector);
-    ASSERT_LT(size_t(nombre.size()), sizeof direccion.sun_path);
-    std::copy(nombre.begin(), nombre.end(), direccion.sun_path);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
+    const SocketAt enEscucha(conector);
+    ASSERT_TRUE(enEscucha.made());
     escribir(dir.filePath("informe.pdf"));
     // A device of the test's own: a file that the program is told is one.
     escribir(dir.filePath("dispositivo"));
@@ -202,5 +195,4 @@ TEST(ArchivosProtegidosTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
         EXPECT_EQ(ArchivosProtegidos::Motivo(c.ruta), c.motivo);
         EXPECT_EQ(ArchivosProtegidos::NoEsArchivo(c.ruta), c.motivo);
     }
-    ::close(s);
 }

@@ -1,12 +1,11 @@
 // Files read only when they are regular files: whole up to a cap, or only their start; whatever
 // else is there is refused for what it is, without being opened.
 
+#include "NotAFile.h"
 #include "RegularFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,14 +56,8 @@ TEST(RegularFileTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(tuberia, dir.filePath("enlace")));
     const QString conector = dir.filePath("conector");
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    sockaddr_un direccion{};
-    direccion.sun_family = AF_UNIX;
-    const QByteArray nombre = QFile::encodeName(conector);
-    ASSERT_LT(size_t(nombre.size()), sizeof direccion.sun_path);
-    std::copy(nombre.begin(), nombre.end(), direccion.sun_path);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
+    const SocketAt enEscucha(conector);
+    ASSERT_TRUE(enEscucha.made());
     const struct {
         const char* name;
         QString ruta;
@@ -84,5 +77,4 @@ TEST(RegularFileTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
         }
         EXPECT_EQ(RegularFile::notRegularReason(c.ruta), c.motivo);
     }
-    ::close(s);
 }
