@@ -15,7 +15,6 @@
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "widgets/DatePicker.h"
-#include "widgets/FilasApunte.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
@@ -31,29 +30,34 @@
 
 namespace {
 constexpr int kTwips = 15;
+
+FilasApunte::Forma formaApunte() {
+    FilasApunte::Forma forma;
+    forma.marco = QStringLiteral("Datos del Apunte:");
+    return forma;
+}
 }  // namespace
 
 frmNuevoApunte::frmNuevoApunte(QWidget* parent)
-    : frmNuevoApunte(QStringLiteral("frmNuevoApunte"), QStringLiteral("Introducción de Apuntes"), QStringLiteral("Datos del Apunte:"),
-                     parent) {
+    : frmNuevoApunte(QStringLiteral("frmNuevoApunte"), QStringLiteral("Introducción de Apuntes"), formaApunte(), parent) {
     Ajustar(5655, 4095);
 }
 
-frmNuevoApunte::frmNuevoApunte(const QString& nombre, const QString& titulo, const QString& marco, QWidget* parent) : QDialog(parent) {
+frmNuevoApunte::frmNuevoApunte(const QString& nombre, const QString& titulo, const FilasApunte::Forma& forma, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(nombre);
     setWindowTitle(titulo);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    construir(marco);
+    construir(forma);
 }
 
 QByteArray frmNuevoApunte::proc(const char* procedimiento) const {
     return (objectName() + QLatin1Char('.') + QLatin1String(procedimiento)).toUtf8();
 }
 
-void frmNuevoApunte::construir(const QString& marco) {
-    FilasApunte::Forma forma;
-    forma.marco = marco;
-    const FilasApunte filas = FilasApunte::Crear(this, forma);
+void frmNuevoApunte::construir(const FilasApunte::Forma& forma) {
+    m_filas = FilasApunte::Crear(this, forma);
+    const FilasApunte& filas = m_filas;
     FraDatos = filas.marco;
     lblLabels = filas.etiquetas;
     dtFecha = filas.fecha;
@@ -67,7 +71,6 @@ void frmNuevoApunte::construir(const QString& marco) {
     CmbCuentas = filas.cuentas;
     cmdCuentas = filas.botonCuentas;
     txtNotas = filas.notas;
-    m_campos = filas.rejilla;
 
     CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
                                           QStringLiteral("Cancela la introducción del Apunte"), this);

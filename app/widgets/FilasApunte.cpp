@@ -76,8 +76,8 @@ FilasApunte FilasApunte::Crear(QWidget* dialogo, const Forma& forma) {
     c.importe = ControlesDialogo::Importe(c.marco);
     c.calculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), c.marco);
 
-    c.cuentas =
-        lista(QStringLiteral("CmbCuentas"), QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"), forma.listas, c.marco);
+    c.cuentas = lista(QStringLiteral("CmbCuentas"), QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"), forma.listas,
+                      c.marco);
     c.botonCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), c.marco);
 
     c.notas = ControlesDialogo::Notas(c.marco);

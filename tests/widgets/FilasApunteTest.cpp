@@ -11,8 +11,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLayoutItem>
+#include <QLineEdit>
 
 namespace {
 using Fila = FilasApunte::Fila;
