@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <functional>
 
 class DatePicker;
 class QComboBox;
@@ -85,6 +86,17 @@ public:
 protected:
     // `duplicados`: the toolbar carries the journal's two-state "duplicados" button.
     BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* parent = nullptr);
+
+    // The profile of an entries browser. The two windows share the size they were designed at,
+    // their least height, the find dialog's caption, the notes and account panels and the moves
+    // kept from the filter lists; they differ in their name, caption, least width and help page.
+    static Perfil PerfilApuntes(const QString& nombre, const QString& titulo, int anchoMinimo, int contextoAyuda);
+    // The opening both windows make: the account and concept lists (LlenarListas, `acceder`), the
+    // grid's columns, the window's saved place and column widths, the currency columns, the rows
+    // (`leerFilas`), the first entry of each list and the date pickers over the active fiscal
+    // year (PrepararFechas). Returns false when a list was empty: the user has been told, and the
+    // window is not to be shown.
+    bool Abrir(const QString& acceder, const std::function<void()>& leerFilas);
 
     enum class Filtro { Fechas, Cuentas, Conceptos };
     // The condition of a filter from its input controls now, on the window's own table.
