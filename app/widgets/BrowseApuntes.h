@@ -103,17 +103,6 @@ protected:
     virtual Extracto::Condicion CondicionDe(Filtro f) const = 0;
     bool filtroActivo(Filtro f) const;
 
-    // Fills the account and the concept lists (names in Spanish order); a table without rows is
-    // told to the user, ending "para poder acceder a " + `acceder`. Returns false when one was
-    // empty.
-    bool LlenarListas(const QString& acceder);
-    // Selects the first entry of each list, where it has one.
-    void ElegirPrimeros();
-    // The date pickers of an opening: both reach from `desde` to `hasta`, the from-date shows
-    // 1 January of the active fiscal year and the to-date today (or, when today lies outside the
-    // range, 31 December of the active fiscal year); the from-date never passes the to-date.
-    void PrepararFechas(const QDate& desde, const QDate& hasta);
-
     // Fills the grid with the rows listed, their running balances and totals as the data layer
     // computed them: count and filter state, colours and totals; an empty list leaves one blank
     // row and sets Vacio. Row 1 ends current. The window keeps the list: the grid's text columns
@@ -151,6 +140,17 @@ protected:
     bool OrdenRechazado() override;
 
 private:
+    // Fills the account and the concept lists (names in Spanish order); a table without rows is
+    // told to the user, ending "para poder acceder a " + `acceder`. Returns false when one was
+    // empty.
+    bool LlenarListas(const QString& acceder);
+    // Selects the first entry of each list, where it has one.
+    void ElegirPrimeros();
+    // The date pickers of an opening: both reach from `desde` to `hasta`, the from-date shows
+    // 1 January of the active fiscal year and the to-date today (or, when today lies outside the
+    // range, 31 December of the active fiscal year); the from-date never passes the to-date.
+    void PrepararFechas(const QDate& desde, const QDate& hasta);
+
     void construirBandas(bool duplicados);
     void construirTotales();
     void colocarTotales();
