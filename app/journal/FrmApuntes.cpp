@@ -28,24 +28,6 @@ FrmApuntes*& theWindow() {
     static FrmApuntes* w = nullptr;
     return w;
 }
-
-BrowseForm::Perfil perfilApuntes() {
-    BrowseForm::Perfil p;
-    p.nombre = QStringLiteral("FrmApuntes");
-    p.titulo = QStringLiteral("Apuntes Contables");
-    p.altoMinimo = 7275;
-    p.anchoMinimo = 9045;
-    p.anchoDiseno = 9675;
-    p.altoDiseno = 8325;
-    p.contextoAyuda = 7;
-    p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
-    p.paneles = BrowseForm::Paneles::NotasYCuenta;
-    // Enter, Insert, Delete and the moves work from the filter lists and buttons too, and a move
-    // made from a filter list leaves the list's choice alone.
-    p.listaSigueMovimientos = false;
-    return p;
-}
-
 }  // namespace
 
 // ---- The one window ----------------------------------------------------------------------------
@@ -81,7 +63,10 @@ bool FrmApuntes::VerApuntes() {
     return true;
 }
 
-FrmApuntes::FrmApuntes(QWidget* parent) : BrowseApuntes(perfilApuntes(), true, parent) { setAttribute(Qt::WA_DeleteOnClose); }
+FrmApuntes::FrmApuntes(QWidget* parent)
+    : BrowseApuntes(PerfilApuntes(QStringLiteral("FrmApuntes"), QStringLiteral("Apuntes Contables"), 9045, 7), true, parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+}
 
 FrmApuntes::~FrmApuntes() {
     if (theWindow() == this) theWindow() = nullptr;
@@ -103,18 +88,8 @@ bool FrmApuntes::CancelarCarga() const {
 void FrmApuntes::Form_Load() {
     ProcGuard guard("FrmApuntes.Form_Load");
     HelpContextID = 7;
-    if (!LlenarListas(QStringLiteral("apuntes."))) m_cancelarCarga = true;
-
-    FormatearGrid();
-    RecuperarEstado(this, grdDataGrid);
-    ColumnasDeMoneda();
-    CrearRegistros();
-    LlenarGrid();
-
-    ElegirPrimeros();
-    const int y = EjercicioActivo;
-    PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));
-
+    // The year's rows are read, then listed.
+    if (!Abrir(QStringLiteral("apuntes."), [this] { Refrescar(); })) m_cancelarCarga = true;
     cmdLast();
 }
 

@@ -30,61 +30,47 @@
 
 namespace {
 constexpr int kTwips = 15;
+
+FilasApunte::Forma formaApunte() {
+    FilasApunte::Forma forma;
+    forma.marco = QStringLiteral("Datos del Apunte:");
+    return forma;
+}
 }  // namespace
 
 frmNuevoApunte::frmNuevoApunte(QWidget* parent)
-    : frmNuevoApunte(QStringLiteral("frmNuevoApunte"), QStringLiteral("Introducción de Apuntes"), QStringLiteral("Datos del Apunte:"),
-                     parent) {
+    : frmNuevoApunte(QStringLiteral("frmNuevoApunte"), QStringLiteral("Introducción de Apuntes"), formaApunte(), parent) {
     Ajustar(5655, 4095);
 }
 
-frmNuevoApunte::frmNuevoApunte(const QString& nombre, const QString& titulo, const QString& marco, QWidget* parent) : QDialog(parent) {
+frmNuevoApunte::frmNuevoApunte(const QString& nombre, const QString& titulo, const FilasApunte::Forma& forma, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(nombre);
     setWindowTitle(titulo);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    construir(marco);
+    construir(forma);
 }
 
 QByteArray frmNuevoApunte::proc(const char* procedimiento) const {
     return (objectName() + QLatin1Char('.') + QLatin1String(procedimiento)).toUtf8();
 }
 
-void frmNuevoApunte::construir(const QString& marco) {
-    FraDatos = new QGroupBox(marco, this);
-    FraDatos->setObjectName(QStringLiteral("FraDatos"));
-    const char* etiquetas[] = {"Fecha:", "Concepto:", "Descripción:", "Importe:", "Cuenta:", "Notas:"};
-    for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(QString::fromUtf8(etiquetas[i]), FraDatos);
-        l->setObjectName(QStringLiteral("lblLabels_") + QString::number(i));
-        lblLabels << l;
-    }
-
-    dtFecha = new DatePicker(FraDatos);
-    dtFecha->setObjectName(QStringLiteral("dtFecha"));
-    cmdHoy = ControlesDialogo::Imagen(QStringLiteral("cmdHoy"), QStringLiteral("ejercicio"), QStringLiteral("Ir a hoy"), FraDatos);
-
-    cmbConceptos = ControlesDialogo::ListaNombres(
-        QStringLiteral("cmbConceptos"), QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"), FraDatos);
-    cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
-    TxtTipoCon = new QLineEdit(FraDatos);
-    TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
-    TxtTipoCon->setEnabled(false);
-    TxtTipoCon->setToolTip(QStringLiteral("Indica si el concepto elegido es de Ingreso o Gasto"));
-    TxtTipoCon->setMinimumWidth(TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("ESPECIAL")) + 16);
-
-    txtDescripcion = ControlesDialogo::Descripcion(FraDatos);
-    txtImporte = ControlesDialogo::Importe(FraDatos);
-    cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
-
-    CmbCuentas = ControlesDialogo::ListaNombres(QStringLiteral("CmbCuentas"),
-                                                QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"), FraDatos);
-    cmdCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
-
-    txtNotas = ControlesDialogo::Notas(FraDatos);
-
-    m_campos = ControlesDialogo::RejillaApunte(
-        FraDatos, {lblLabels[0], dtFecha, cmdHoy, lblLabels[1], cmbConceptos, cmdConceptos, TxtTipoCon, lblLabels[2], txtDescripcion,
-                   lblLabels[3], txtImporte, cmdCalculadora, lblLabels[4], CmbCuentas, cmdCuentas, lblLabels[5], txtNotas});
+void frmNuevoApunte::construir(const FilasApunte::Forma& forma) {
+    m_filas = FilasApunte::Crear(this, forma);
+    const FilasApunte& filas = m_filas;
+    FraDatos = filas.marco;
+    lblLabels = filas.etiquetas;
+    dtFecha = filas.fecha;
+    cmdHoy = filas.hoy;
+    cmbConceptos = filas.conceptos;
+    cmdConceptos = filas.botonConceptos;
+    TxtTipoCon = filas.tipo;
+    txtDescripcion = filas.descripcion;
+    txtImporte = filas.importe;
+    cmdCalculadora = filas.calculadora;
+    CmbCuentas = filas.cuentas;
+    cmdCuentas = filas.botonCuentas;
+    txtNotas = filas.notas;
 
     CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
                                           QStringLiteral("Cancela la introducción del Apunte"), this);
@@ -105,9 +91,8 @@ void frmNuevoApunte::construir(const QString& marco) {
     layout->addWidget(FraDatos, 1);
     layout->addLayout(m_botones);
 
-    QWidget* orden[] = {dtFecha,    cmdHoy,     cmbConceptos, cmdConceptos, txtDescripcion, txtImporte, cmdCalculadora,
-                        CmbCuentas, cmdCuentas, txtNotas,     CmdCancelar,  CmdSalir,       CmdAceptar};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    const QList<QWidget*> orden = filas.OrdenTab() << CmdCancelar << CmdSalir << CmdAceptar;
+    for (qsizetype i = 0; i + 1 < orden.size(); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     connect(cmbConceptos, &QComboBox::currentIndexChanged, this, [this] { CmbConceptos_Click(); });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });

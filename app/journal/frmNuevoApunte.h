@@ -6,10 +6,11 @@
 // writes the entry itself.
 //
 // The periodic-entry dialog is this dialog with a cadence and a number of payments added: it
-// derives from it, adds its rows to the data frame, and overrides the load and the checks of an
-// acceptance where they differ.
+// derives from it, gives its own order of the field rows with a free row for its own fields, and
+// overrides the load and the checks of an acceptance where they differ.
 
 #include "Currency.h"
+#include "widgets/FilasApunte.h"
 
 #include <QDialog>
 #include <QList>
@@ -111,8 +112,8 @@ public:
     void reject() override;  // Esc and the close box: as Cancelar
 
 protected:
-    // For a derived dialog: its own name (for its procedure names), caption and frame caption.
-    frmNuevoApunte(const QString& nombre, const QString& titulo, const QString& marco, QWidget* parent);
+    // For a derived dialog: its own name (for its procedure names), caption and field rows.
+    frmNuevoApunte(const QString& nombre, const QString& titulo, const FilasApunte::Forma& forma, QWidget* parent);
 
     // "Window.Procedure" for this dialog's name.
     QByteArray proc(const char* procedimiento) const;
@@ -134,7 +135,7 @@ protected:
 
     // The frame's field rows (label, field, button) and the bottom row of buttons, for a derived
     // dialog to add to.
-    QGridLayout* m_campos;
+    FilasApunte m_filas;
     QHBoxLayout* m_botones;
     // Fixes the dialog at the size its contents need, at least the size it was designed for.
     void Ajustar(int anchoTwips, int altoTwips);
@@ -147,5 +148,5 @@ protected:
     bool m_blancoTrasDescripcion = true;
 
 private:
-    void construir(const QString& marco);
+    void construir(const FilasApunte::Forma& forma);
 };

@@ -24,26 +24,10 @@
 using namespace Module1;
 namespace AP = ApuntesPeriodicos;
 
-namespace {
-BrowseForm::Perfil perfilApuPer() {
-    BrowseForm::Perfil p;
-    p.nombre = QStringLiteral("FrmApuPer2");
-    p.titulo = QStringLiteral("Apuntes Periódicos");
-    p.altoMinimo = 7275;
-    p.anchoMinimo = 8350;
-    p.anchoDiseno = 9675;
-    p.altoDiseno = 8325;
-    p.contextoAyuda = 11;
-    p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
-    p.paneles = BrowseForm::Paneles::NotasYCuenta;
-    // Enter, Insert, Delete and the moves work from the filter lists and buttons too, and a move
-    // made from a filter list leaves the list's choice alone.
-    p.listaSigueMovimientos = false;
-    return p;
+FrmApuPer2::FrmApuPer2(QWidget* parent)
+    : BrowseApuntes(PerfilApuntes(QStringLiteral("FrmApuPer2"), QStringLiteral("Apuntes Periódicos"), 8350, 11), false, parent) {
+    Form_Load();
 }
-}  // namespace
-
-FrmApuPer2::FrmApuPer2(QWidget* parent) : BrowseApuntes(perfilApuPer(), false, parent) { Form_Load(); }
 
 // ---- Opening -----------------------------------------------------------------------------------
 
@@ -51,14 +35,7 @@ void FrmApuPer2::Form_Load() {
     ProcGuard guard(proc("Form_Load"));
     HelpContextID = 11;
     setProperty("HelpContextID", HelpContextID);
-    if (!LlenarListas(QStringLiteral("los apuntes periódicos."))) CancelarCarga = true;
-    FormatearGrid();
-    RecuperarEstado(this, grdDataGrid);
-    ColumnasDeMoneda();
-    LlenarGrid();
-    if (!CancelarCarga) ElegirPrimeros();
-    const int y = EjercicioActivo;
-    PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));
+    if (!Abrir(QStringLiteral("los apuntes periódicos."), [this] { LlenarGrid(); })) CancelarCarga = true;
     AmpliarFechas();
     // The earliest payment stays current, as the fill left it.
 }

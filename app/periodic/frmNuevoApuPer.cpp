@@ -1,7 +1,6 @@
 #include "frmNuevoApuPer.h"
 
 #include "ControlesPeriodicos.h"
-#include "widgets/ControlesDialogo.h"
 
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
@@ -17,14 +16,25 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace {
+// The fields stand in the order of the tab keys: concept, description, first payment, number of
+// payments with the cadence (the free row), amount, account, notes.
+FilasApunte::Forma formaPeriodica() {
+    using Fila = FilasApunte::Fila;
+    FilasApunte::Forma forma;
+    forma.marco = QStringLiteral("Datos del Apunte Periódico:");
+    forma.etiquetaFecha = QStringLiteral("1er Pago:");
+    forma.filas = {Fila::Concepto, Fila::Descripcion, Fila::Fecha, Fila::Propia, Fila::Importe, Fila::Cuenta, Fila::Notas};
+    return forma;
+}
+}  // namespace
+
 frmNuevoApuPer::frmNuevoApuPer(QWidget* parent)
-    : frmNuevoApunte(QStringLiteral("frmNuevoApuPer"), QStringLiteral("Introducción de Apuntes Periódicos"),
-                     QStringLiteral("Datos del Apunte Periódico:"), parent) {
+    : frmNuevoApunte(QStringLiteral("frmNuevoApuPer"), QStringLiteral("Introducción de Apuntes Periódicos"), formaPeriodica(), parent) {
     // A chosen concept's description stands as it is, on loading as on every later choice, so
     // that the suffix " (1 de 12)" follows it with one blank.
     m_blancoTrasDescripcion = false;
 
-    lblLabels[0]->setText(QStringLiteral("1er Pago:"));
     dtFecha->setToolTip(QStringLiteral("Seleccione la fecha del primer pago"));
     cmdCalculadora->setToolTip(QStringLiteral("Mostrar la Calculadora"));
     const ControlesPeriodicos::Controles c = ControlesPeriodicos::Crear(FraDatos);
@@ -34,17 +44,7 @@ frmNuevoApuPer::frmNuevoApuPer(QWidget* parent)
     CmbCadencia = c.CmbCadencia;
     TxtPagos->installEventFilter(this);
 
-    // The fields stand in the order of the tab keys: concept, description, first payment, number
-    // of payments with the cadence, amount, account, notes.
-    while (QLayoutItem* item = m_campos->takeAt(0)) delete item;
-    ControlesDialogo::Fila(m_campos, 0, lblLabels[1], cmbConceptos, cmdConceptos);
-    m_campos->addWidget(TxtTipoCon, 0, 3);
-    ControlesDialogo::Fila(m_campos, 1, lblLabels[2], txtDescripcion, nullptr, true);
-    ControlesDialogo::Fila(m_campos, 2, lblLabels[0], dtFecha, cmdHoy);
-    ControlesPeriodicos::Fila(m_campos, 3, c);
-    ControlesDialogo::Fila(m_campos, 4, lblLabels[3], txtImporte, cmdCalculadora);
-    ControlesDialogo::Fila(m_campos, 5, lblLabels[4], CmbCuentas, cmdCuentas);
-    ControlesDialogo::Fila(m_campos, 6, lblLabels[5], txtNotas, nullptr, true);
+    ControlesPeriodicos::Fila(m_filas.rejilla, m_filas.filaPropia, c);
 
     // One accept button, which Enter does not press.
     delete CmdSalir;
@@ -53,9 +53,8 @@ frmNuevoApuPer::frmNuevoApuPer(QWidget* parent)
     CmdAceptar->setToolTip(QStringLiteral("Acepta este apunte y sale de la ventana de introducción de apuntes"));
     CmdAceptar->setDefault(false);
 
-    QWidget* orden[] = {cmbConceptos, cmdConceptos,   txtDescripcion, dtFecha,    cmdHoy,   TxtPagos,    CmbCadencia,
-                        txtImporte,   cmdCalculadora, CmbCuentas,     cmdCuentas, txtNotas, CmdCancelar, CmdAceptar};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    const QList<QWidget*> orden = m_filas.OrdenTab({TxtPagos, CmbCadencia}) << CmdCancelar << CmdAceptar;
+    for (qsizetype i = 0; i + 1 < orden.size(); ++i) setTabOrder(orden[i], orden[i + 1]);
     Ajustar(5535, 4455);
 }
 

@@ -8,10 +8,10 @@
 #include "masterdata/FrmCuentas2.h"
 #include "widgets/ControlesDialogo.h"
 #include "widgets/DatePicker.h"
+#include "widgets/FilasApunte.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +29,20 @@ constexpr int kNotasConCuenta = 615 / kTwips;
 constexpr int kNotasSinCuenta = 990 / kTwips;
 
 const QString kTraspaso = QStringLiteral("TRASPASO");
+
+// The rows as the entry dialog has them, the date without its "Ir a hoy" button; the labels keep
+// this dialog's own order of index, the lists the style's width and the type box is read-only:
+// the posting signs the amount by it, so it comes from the concept alone.
+FilasApunte::Forma formaImportacion() {
+    using Fila = FilasApunte::Fila;
+    FilasApunte::Forma forma;
+    forma.marco = QStringLiteral("Datos del Apunte:");
+    forma.etiquetas = {Fila::Concepto, Fila::Descripcion, Fila::Fecha, Fila::Importe, Fila::Notas, Fila::Cuenta};
+    forma.botonHoy = false;
+    forma.listas = FilasApunte::Listas::Fijas;
+    forma.tipo = FilasApunte::Tipo::SoloLectura;
+    return forma;
+}
 }  // namespace
 
 FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
@@ -37,47 +51,20 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setProperty("HelpContextID", HelpContextID);
 
-    FraDatos = new QGroupBox(QStringLiteral("Datos del Apunte:"), this);
-    FraDatos->setObjectName(QStringLiteral("FraDatos"));
-    const char* etiquetas[] = {"Concepto:", "Descripción:", "Fecha:", "Importe:", "Notas:", "Cuenta:"};
-    for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(QString::fromUtf8(etiquetas[i]), FraDatos);
-        l->setObjectName(QStringLiteral("lblLabels_") + QString::number(i));
-        lblLabels << l;
-    }
-
-    dtFecha = new DatePicker(FraDatos);
-    dtFecha->setObjectName(QStringLiteral("dtFecha"));
-
-    cmbConceptos = new QComboBox(FraDatos);
-    cmbConceptos->setObjectName(QStringLiteral("cmbConceptos"));
-    cmbConceptos->setEditable(false);
-    cmbConceptos->setToolTip(QStringLiteral("Seleccione el Concepto Contable al que se refiere la transacción"));
-    cmbConceptos->setMinimumWidth(2000 / kTwips);
-    cmdConceptos = ControlesDialogo::Imagen(QStringLiteral("cmdConceptos"), QStringLiteral("conceptos"), QString(), FraDatos);
-    TxtTipoCon = new QLineEdit(FraDatos);
-    TxtTipoCon->setObjectName(QStringLiteral("TxtTipoCon"));
-    TxtTipoCon->setReadOnly(true);  // the posting signs the amount by it: it comes from the concept
-    TxtTipoCon->setFocusPolicy(Qt::NoFocus);
-    TxtTipoCon->setToolTip(QStringLiteral("Indica si el concepto elegido es de Ingreso o Gasto"));
-    TxtTipoCon->setMinimumWidth(TxtTipoCon->fontMetrics().horizontalAdvance(QStringLiteral("ESPECIAL")) + 16);
-
-    txtDescripcion = ControlesDialogo::Descripcion(FraDatos);
-    txtImporte = ControlesDialogo::Importe(FraDatos);
-    cmdCalculadora = ControlesDialogo::Imagen(QStringLiteral("cmdCalculadora"), QStringLiteral("calc"), QString(), FraDatos);
-
-    CmbCuentas = new QComboBox(FraDatos);
-    CmbCuentas->setObjectName(QStringLiteral("CmbCuentas"));
-    CmbCuentas->setEditable(false);
-    CmbCuentas->setToolTip(QStringLiteral("Seleccione la Cuenta a la que se refiere la transacción"));
-    cmdCuentas = ControlesDialogo::Imagen(QStringLiteral("cmdCuentas"), QStringLiteral("cuentas"), QString(), FraDatos);
-
-    txtNotas = ControlesDialogo::Notas(FraDatos);
+    const FilasApunte filas = FilasApunte::Crear(this, formaImportacion());
+    FraDatos = filas.marco;
+    lblLabels = filas.etiquetas;
+    dtFecha = filas.fecha;
+    cmbConceptos = filas.conceptos;
+    cmdConceptos = filas.botonConceptos;
+    TxtTipoCon = filas.tipo;
+    txtDescripcion = filas.descripcion;
+    txtImporte = filas.importe;
+    cmdCalculadora = filas.calculadora;
+    CmbCuentas = filas.cuentas;
+    cmdCuentas = filas.botonCuentas;
+    txtNotas = filas.notas;
     txtNotas->setToolTip(QStringLiteral("Texto del banco para el movimiento"));
-
-    m_campos = ControlesDialogo::RejillaApunte(
-        FraDatos, {lblLabels[2], dtFecha, nullptr, lblLabels[0], cmbConceptos, cmdConceptos, TxtTipoCon, lblLabels[1], txtDescripcion,
-                   lblLabels[3], txtImporte, cmdCalculadora, lblLabels[5], CmbCuentas, cmdCuentas, lblLabels[4], txtNotas});
 
     CmdParar = ControlesDialogo::Texto(QStringLiteral("CmdParar"), QStringLiteral("&Detener"),
                                        QStringLiteral("Parar la importación del Fichero"), this);
@@ -98,9 +85,8 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
     layout->addWidget(FraDatos, 1);
     layout->addLayout(botones);
 
-    QWidget* orden[] = {dtFecha,    cmbConceptos, cmdConceptos, txtDescripcion, txtImporte,    cmdCalculadora,
-                        CmbCuentas, cmdCuentas,   txtNotas,     CmdParar,       CmdNoImportar, CmdAceptar};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    const QList<QWidget*> orden = filas.OrdenTab() << CmdParar << CmdNoImportar << CmdAceptar;
+    for (qsizetype i = 0; i + 1 < orden.size(); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     connect(cmbConceptos, &QComboBox::currentIndexChanged, this, [this] { cmbConceptos_Click(); });
     connect(CmbCuentas, &QComboBox::currentIndexChanged, this, [this] { CmbCuentas_Click(); });

@@ -19,7 +19,6 @@
 
 class DatePicker;
 class QComboBox;
-class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -93,7 +92,6 @@ private:
     cFicheroBancario::Decision Respuesta();
     void Cerrar(bool importar, bool parar);
 
-    QGridLayout* m_campos;
     bool m_importar = false;
     QString m_tipoConceptos;
     QString m_cuentaImp;

@@ -79,6 +79,35 @@ BrowseApuntes::BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* par
             [this] { Evento("CambioDeEjercicio", [this] { CambioDeEjercicio(); }); });
 }
 
+BrowseForm::Perfil BrowseApuntes::PerfilApuntes(const QString& nombre, const QString& titulo, int anchoMinimo, int contextoAyuda) {
+    Perfil p;
+    p.nombre = nombre;
+    p.titulo = titulo;
+    p.altoMinimo = 7275;
+    p.anchoMinimo = anchoMinimo;
+    p.anchoDiseno = 9675;
+    p.altoDiseno = 8325;
+    p.contextoAyuda = contextoAyuda;
+    p.tituloBuscar = QStringLiteral("Buscar en Apuntes");
+    p.paneles = Paneles::NotasYCuenta;
+    // Enter, Insert, Delete and the moves work from the filter lists and buttons too, and a move
+    // made from a filter list leaves the list's choice alone.
+    p.listaSigueMovimientos = false;
+    return p;
+}
+
+bool BrowseApuntes::Abrir(const QString& acceder, const std::function<void()>& leerFilas) {
+    const bool completas = LlenarListas(acceder);
+    FormatearGrid();
+    RecuperarEstado(this, grdDataGrid);
+    ColumnasDeMoneda();
+    leerFilas();
+    ElegirPrimeros();
+    const int y = EjercicioActivo;
+    PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));
+    return completas;
+}
+
 // ---- Where the entries browsers differ from the other browse windows ---------------------------
 
 int BrowseApuntes::ColumnaNotas() const { return ColNotas; }

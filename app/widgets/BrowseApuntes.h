@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <functional>
 
 class DatePicker;
 class QComboBox;
@@ -83,21 +84,21 @@ protected:
     // `duplicados`: the toolbar carries the journal's two-state "duplicados" button.
     BrowseApuntes(const Perfil& perfil, bool duplicados, QWidget* parent = nullptr);
 
+    // The profile of an entries browser. The two windows share the size they were designed at,
+    // their least height, the find dialog's caption, the notes and account panels and the moves
+    // kept from the filter lists; they differ in their name, caption, least width and help page.
+    static Perfil PerfilApuntes(const QString& nombre, const QString& titulo, int anchoMinimo, int contextoAyuda);
+    // The opening both windows make: the account and concept lists (LlenarListas, `acceder`), the
+    // grid's columns, the window's saved place and column widths, the currency columns, the rows
+    // (`leerFilas`), the first entry of each list and the date pickers over the active fiscal
+    // year (PrepararFechas). Returns false when a list was empty: the user has been told, and the
+    // window is not to be shown.
+    bool Abrir(const QString& acceder, const std::function<void()>& leerFilas);
+
     enum class Filtro { Fechas, Cuentas, Conceptos };
     // Sets the condition of filter `f` from its input controls now (`activo`), or empties it.
     virtual void PonerCondicion(Filtro f, bool activo) = 0;
     bool filtroActivo(Filtro f) const;
-
-    // Fills the account and the concept lists (names in Spanish order); a table without rows is
-    // told to the user, ending "para poder acceder a " + `acceder`. Returns false when one was
-    // empty.
-    bool LlenarListas(const QString& acceder);
-    // Selects the first entry of each list, where it has one.
-    void ElegirPrimeros();
-    // The date pickers of an opening: both reach from `desde` to `hasta`, the from-date shows
-    // 1 January of the active fiscal year and the to-date today (or, when today lies outside the
-    // range, 31 December of the active fiscal year); the from-date never passes the to-date.
-    void PrepararFechas(const QDate& desde, const QDate& hasta);
 
     // Fills the grid with the rows listed, their running balances and totals as the data layer
     // computed them: count and filter state, colours and totals; an empty list leaves one blank
@@ -136,6 +137,17 @@ protected:
     bool OrdenRechazado() override;
 
 private:
+    // Fills the account and the concept lists (names in Spanish order); a table without rows is
+    // told to the user, ending "para poder acceder a " + `acceder`. Returns false when one was
+    // empty.
+    bool LlenarListas(const QString& acceder);
+    // Selects the first entry of each list, where it has one.
+    void ElegirPrimeros();
+    // The date pickers of an opening: both reach from `desde` to `hasta`, the from-date shows
+    // 1 January of the active fiscal year and the to-date today (or, when today lies outside the
+    // range, 31 December of the active fiscal year); the from-date never passes the to-date.
+    void PrepararFechas(const QDate& desde, const QDate& hasta);
+
     void construirBandas(bool duplicados);
     void construirTotales();
     void colocarTotales();

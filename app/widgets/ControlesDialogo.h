@@ -3,7 +3,8 @@
 // calculator, concepts, accounts) drawn with the main window's images, the text buttons of the
 // bottom row (Enter presses the one that has the focus, and from a box only the one a dialog makes
 // its default), the description,
-// amount and notes boxes, and the rows of label, field and button they stand in.
+// amount and notes boxes, and the rows of label, field and button they stand in. The field rows of
+// a whole entry are built from them by FilasApunte.
 //
 // The dialogs built with them do not place themselves: a process-wide event filter (Dialogos,
 // utillib/widgets/Dialogos.cpp) centres each over the window that opens it, widens it to its
@@ -114,44 +115,6 @@ inline void Fila(QGridLayout* rejilla, int fila, QLabel* etiqueta, QWidget* camp
     if (ancho) rejilla->addWidget(campo, fila, 1, 1, 3);
     else rejilla->addWidget(campo, fila, 1);
     if (boton) rejilla->addWidget(boton, fila, 2);
-}
-
-// The fields of an entry as the entry dialog and the statement-import dialog show them, each with
-// its label and the picture button beside it (none where a dialog has none).
-struct CamposApunte {
-    QLabel* etiquetaFecha;
-    QWidget* fecha;
-    QWidget* botonFecha;
-    QLabel* etiquetaConcepto;
-    QWidget* concepto;
-    QWidget* botonConcepto;
-    QWidget* tipoConcepto;  // beside the concept's button
-    QLabel* etiquetaDescripcion;
-    QWidget* descripcion;
-    QLabel* etiquetaImporte;
-    QWidget* importe;
-    QWidget* botonImporte;
-    QLabel* etiquetaCuenta;
-    QWidget* cuenta;
-    QWidget* botonCuenta;
-    QLabel* etiquetaNotas;
-    QWidget* notas;
-};
-
-// The grid of an entry's fields in the frame `marco`, one row each: date, concept (and its type),
-// description, amount, account and notes; the fields take the width the labels and buttons leave.
-inline QGridLayout* RejillaApunte(QWidget* marco, const CamposApunte& c) {
-    auto* rejilla = new QGridLayout(marco);
-    rejilla->setHorizontalSpacing(6);
-    Fila(rejilla, 0, c.etiquetaFecha, c.fecha, c.botonFecha);
-    Fila(rejilla, 1, c.etiquetaConcepto, c.concepto, c.botonConcepto);
-    rejilla->addWidget(c.tipoConcepto, 1, 3);
-    Fila(rejilla, 2, c.etiquetaDescripcion, c.descripcion, nullptr, true);
-    Fila(rejilla, 3, c.etiquetaImporte, c.importe, c.botonImporte);
-    Fila(rejilla, 4, c.etiquetaCuenta, c.cuenta, c.botonCuenta);
-    Fila(rejilla, 5, c.etiquetaNotas, c.notas, nullptr, true);
-    rejilla->setColumnStretch(1, 1);
-    return rejilla;
 }
 
 }  // namespace ControlesDialogo
