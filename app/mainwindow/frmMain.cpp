@@ -653,7 +653,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuVaciado", proc("MnuVaciado"), "", "", [this] { m_comandosDatos.MnuVaciado_Click(); }},
         {"mnuHacerCopia", proc("mnuHacerCopia"), "", "", [this] { m_comandosDatos.mnuHacerCopia_Click(); }},
         {"mnuRestaurarCopia", proc("mnuRestaurarCopia"), "", "", [this] { m_comandosDatos.mnuRestaurarCopia_Click(); }},
-        {"mnuSimuladorDePrestamos", "", "", "", [] { frmSimulador::Mostrar(); }},
+        {"mnuSimuladorDePrestamos", "", "", "", [this] { SimuladorDePrestamos(); }},
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones", "Comprobado Nuevas versiones",
@@ -785,6 +785,20 @@ void frmMain::mnuImportarDatosVMDB_Click() {
 void frmMain::DatosSustituidos() {
     CerrarOtrasVentanas();
     Module1::FijarEjercicio();
+}
+
+// ---- Loan simulator ------------------------------------------------------------------------------
+
+void frmMain::SimuladorDePrestamos() {
+    frmSimulador::Mostrar();
+    // The menus emptied the status line, and the simulator says nothing there while it is open.
+    // When it closes the program waits again, unless a command has started meanwhile and is at
+    // work (its own text stays until it ends).
+    connect(&frmSimulador::instance(), &frmSimulador::Cerrado, this, &frmMain::SimuladorCerrado, Qt::UniqueConnection);
+}
+
+void frmMain::SimuladorCerrado() {
+    if (isLoaded() && m_enCurso.isEmpty()) SetEstado(kEnEspera);
 }
 
 // ---- Entering entries --------------------------------------------------------------------------

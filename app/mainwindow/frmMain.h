@@ -92,6 +92,9 @@ public:
     // "Introducir Apuntes": entries one after another in fresh entry dialogs, each posted once
     // accepted, until one ends without "Aceptar y Otro".
     void IntroducirApuntes();
+    // "Simulador de Préstamos": the simulator, modeless; once it closes the status line says the
+    // program waits again, as after every other command.
+    void SimuladorDePrestamos();
     // What the entry accepted last in this run leaves for the next dialog (a null date: none yet).
     QDate UltimaFechaApunte;
     QString UltimaCuentaApunte;
@@ -118,6 +121,7 @@ private:
     void mnuFileExit_Click();
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
+    void SimuladorCerrado();
     // The data of the first generation's file replace the database's; the windows and the active
     // fiscal year then follow the new data.
     void mnuImportarDatosVMDB_Click();

@@ -543,6 +543,7 @@ void frmSimulador::mnuCerrar_Click() {
 void frmSimulador::closeEvent(QCloseEvent* event) {
     // Nothing is saved; the window goes and the next use starts afresh.
     event->accept();
+    emit Cerrado();
 }
 
 // ---- Input boxes -------------------------------------------------------------------------------------

@@ -82,6 +82,10 @@ public:
     // The instructions message.
     static QString TextoInstrucciones();
 
+signals:
+    // The window has closed (it goes, and the next use starts afresh).
+    void Cerrado();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

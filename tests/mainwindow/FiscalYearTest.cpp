@@ -1,6 +1,7 @@
 // The active fiscal year: the current year by default, the chooser, and new years with their
 // budget rows.
 
+#include "Dialogos.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -72,6 +74,28 @@ TEST(FiscalYearTest, TheChooserListsTheYearsInOrderWithTheHighestSelected) {
     Module1::ElegirEjercicio();
     EXPECT_EQ(Module1::EjercicioActivo, 2004);
     EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2004"));
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
+}
+
+// The chooser stands in the middle of the screen whichever window is open, with the width its
+// caption gives it: from the menu as at start-up.
+TEST(FiscalYearTest, TheChooserOpensInTheMiddleOfTheScreen) {
+    YearTest t;
+    t.addYear(2024);
+    frmMain& w = frmMain::instance();
+    w.setGeometry(10, 20, 300, 200);  // away from the middle
+    w.show();
+    QRect visto;
+    int paraElTitulo = 0;
+    t.modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
+        visto = d->frameGeometry();
+        paraElTitulo = Dialogos::AnchoParaTitulo(d, d->windowTitle());
+        d->CmdAceptar->click();
+    });
+    w.Click(QStringLiteral("mnuCambiarEjercicioActivo"));
+    const QPoint medio = w.screen()->availableGeometry().center();
+    EXPECT_LE((visto.center() - medio).manhattanLength(), 2) << visto.center().x() << "," << visto.center().y();
+    EXPECT_GE(visto.width(), paraElTitulo);
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
 }
 

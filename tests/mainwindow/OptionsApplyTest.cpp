@@ -168,3 +168,23 @@ TEST_F(MainWindowTest, MenuOpensTheOptionsModalAndTheSimulatorOnce) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frmSimulador::isLoaded());
 }
+
+// The simulator has no text of its own in the status line, which the menus leave empty: once it
+// closes, by its "Cerrar" or by its frame, the line says the program waits again.
+TEST_F(MainWindowTest, TheStatusLineWaitsAgainOnceTheSimulatorCloses) {
+    frmMain& main = frmMain::instance();
+    main.show();
+    for (bool porSuMenu : {true, false}) {
+        SCOPED_TRACE(porSuMenu);
+        main.SetEstado(QString());  // as the menus leave it when they close
+        main.Click(QStringLiteral("mnuSimuladorDePrestamos"));
+        ASSERT_TRUE(frmSimulador::isLoaded());
+        frmSimulador& simulador = frmSimulador::instance();
+        ASSERT_TRUE(simulador.isVisible());
+        if (porSuMenu) simulador.mnuCerrar->trigger();
+        else simulador.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frmSimulador::isLoaded());
+        EXPECT_EQ(main.Estado(), QStringLiteral("En Espera"));
+    }
+}

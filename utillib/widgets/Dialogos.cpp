@@ -21,6 +21,12 @@ const char* const kEnPantalla = "_velmora_centrado_en_pantalla";
 const char* const kEnPantallaHecho = "_velmora_centrado_en_pantalla_hecho";
 // Placed here over its owner (not by the program): placed again at its next showing.
 const char* const kColocado = "_velmora_centrado_sobre_propietario";
+// Where a window placed here was last centred (the point and its size then) and where its client
+// area stood when it was hidden: shown again on the same point with the same size, it goes back
+// there.
+const char* const kCentroAnterior = "_velmora_centro_anterior";
+const char* const kTamanoAnterior = "_velmora_tamano_anterior";
+const char* const kLugarAnterior = "_velmora_lugar_anterior";
 
 // The windows that were shown or active, the latest first (a message box, a dialog or a window of
 // the program): when the latest has closed, the one before it is where the user works.
@@ -62,8 +68,25 @@ QMargins marcoDeVentanas(const QWidget* excepto) {
 // as the program's other windows have it, so that the first showing stands where every later one
 // does. A window's position is its frame's corner once the frame is known, and its client area's
 // before.
+//
+// Shown again on the same point with the same size (a dialog that comes back after a question, as
+// the entry dialog after the lock question), it stands where it stood: the frame the window
+// manager reports for a window shown again is not always the one it draws (known or not yet, or
+// taken from another window whose border differs), and placing it anew from that frame moved it a
+// few pixels at every showing.
 void colocar(QWidget* ventana, QPoint centro, const QScreen* pantalla) {
     const QRect f = ventana->frameGeometry(), g = ventana->geometry();
+    const QVariant lugar = ventana->property(kLugarAnterior);
+    const bool igual = lugar.isValid() && ventana->property(kCentroAnterior).toPoint() == centro &&
+                       ventana->property(kTamanoAnterior).toSize() == g.size();
+    ventana->setProperty(kCentroAnterior, centro);
+    ventana->setProperty(kTamanoAnterior, g.size());
+    ventana->setProperty(kLugarAnterior, QVariant());
+    if (igual) {
+        // A window's position is its frame's corner: its client area goes back to the same place.
+        ventana->move(lugar.toPoint() - (g.topLeft() - f.topLeft()));
+        return;
+    }
     const bool conocido = f != g;
     const QMargins marco = conocido ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
                                     : marcoDeVentanas(ventana);
@@ -139,6 +162,16 @@ bool Dialogos::eventFilter(QObject* objeto, QEvent* evento) {
             // A window just shown is where the user works next, also before the window manager
             // has activated it (the questions asked at start-up, over the main window).
             if (w->isWindow() && w->windowType() == Qt::Window) anotarActiva(w);
+            // A fixed dialog takes the width its caption needs before it is placed, so that it is
+            // centred with the width it shows.
+            if (esDialogo(w)) {
+                if (auto* caja = qobject_cast<QMessageBox*>(w)) {
+                    ensancharCaja(caja, AnchoParaTitulo(w, w->windowTitle()));
+                } else if (w->minimumWidth() == w->maximumWidth() && w->minimumHeight() == w->maximumHeight()) {
+                    const int ancho = AnchoParaTitulo(w, w->windowTitle());
+                    if (w->width() < ancho) w->setFixedWidth(ancho);
+                }
+            }
             // Sent before the window reaches the screen, with its layout done: a window the design
             // centres on the screen is placed now that its final size is known.
             if (w->isWindow() && w->property(kEnPantalla).toBool() && !w->property(kEnPantallaHecho).toBool()) {
@@ -149,12 +182,6 @@ bool Dialogos::eventFilter(QObject* objeto, QEvent* evento) {
             }
             // A dialog is placed before it is drawn.
             if (!esDialogo(w)) break;
-            if (auto* caja = qobject_cast<QMessageBox*>(w)) {
-                ensancharCaja(caja, AnchoParaTitulo(w, w->windowTitle()));
-            } else if (w->minimumWidth() == w->maximumWidth() && w->minimumHeight() == w->maximumHeight()) {
-                const int ancho = AnchoParaTitulo(w, w->windowTitle());
-                if (w->width() < ancho) w->setFixedWidth(ancho);
-            }
             const bool colocadoAqui = w->property(kColocado).toBool();
             if (w->parentWidget() || (w->testAttribute(Qt::WA_Moved) && !colocadoAqui) || w->property(kEnPantalla).toBool()) break;
             if (const QWidget* propietario = Propietario(w)) centrar(w, propietario);
@@ -164,6 +191,7 @@ bool Dialogos::eventFilter(QObject* objeto, QEvent* evento) {
             // Shown again, it opens over whatever window opens it then, or in the middle of the
             // screen again.
             if (evento->spontaneous()) break;
+            if (w->isWindow() && w->property(kCentroAnterior).isValid()) w->setProperty(kLugarAnterior, w->geometry().topLeft());
             if (esDialogo(w) && w->property(kColocado).toBool()) {
                 w->setProperty(kColocado, false);
                 w->setAttribute(Qt::WA_Moved, false);

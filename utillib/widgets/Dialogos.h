@@ -6,9 +6,11 @@
 //   active (a message box has just closed and the window manager has not given the activation
 //   back yet, or the main window has just been shown), the window the user worked in last. A dialog with a parent is centred over it by
 //   Qt already; one the program places itself is left alone. Its first showing stands where
-//   every later one does, its frame counted before the window manager has drawn it.
+//   every later one does, its frame counted before the window manager has drawn it; shown again
+//   over the same place with the same size (after a question, as the entry dialog after the
+//   lock question), it stands exactly where it stood.
 // - A window marked with CentrarEnPantalla opens in the middle of the screen, with the size it
-//   has when it is shown.
+//   has when it is shown (a fixed dialog widened to its caption first).
 // - A fixed dialog, and a message box, is at least as wide as its whole caption needs beside the
 //   buttons of a title bar, so that a short one does not show its caption cut ("Seleccione e...
 //   de Informe", "V...").

@@ -116,13 +116,15 @@ void IntroducirApuntesPeriodicos() {
         if (Prompter::instance().MsgBox(question, Vb::YesNo | Vb::DefaultButton1, QStringLiteral("Importación de Apuntes Periódicos")) !=
             Vb::Yes)
             continue;
-        // The entry belongs to the fiscal year of its own date, as every other entry does. It is
+        // The entry goes into the active fiscal year, a year the household keeps, whatever the
+        // year of its own date: a payment of a later year offered while an earlier year is active
+        // would otherwise lie in a year that may not exist, and that no journal lists. It is
         // copied and taken out of the periodic table together, or not at all.
         DbTransaction t(db);
         db.Execute(QStringLiteral("INSERT INTO APUNTES (ConceptoAPU, FechaAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, "
                                   "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {due.Value(QStringLiteral("ConceptoAPP")), due.Value(QStringLiteral("FechaAPP")),
-                    due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")), date.year(),
+                    due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")), int(EjercicioActivo),
                     due.Value(QStringLiteral("NotasAPP")), due.Value(QStringLiteral("CuentaAPP"))});
         db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {due.Value(QStringLiteral("CodigoAPP"))});
         t.Commit();

@@ -68,9 +68,10 @@ TEST(DuePeriodicEntriesTest, TheQuestionShowsTheEntry) {
     EXPECT_EQ(q.title, QStringLiteral("Importación de Apuntes Periódicos"));
 }
 
-TEST(DuePeriodicEntriesTest, YesMovesTheEntryIntoItsOwnYearAndNoLeavesIt) {
+TEST(DuePeriodicEntriesTest, YesMovesTheEntryIntoTheActiveYearAndNoLeavesIt) {
     DueTest t;
     t.addConcept("LUZ", "GASTO");
+    t.addYear(2023);                     // the household keeps 2023 only
     t.session.setEjercicioActivo(2023);  // an earlier year is active
     const qint64 first = t.addPeriodic(QDate(2023, 11, 30), "Luz noviembre", M("-61.27"), "factura 7", "LUZ", "CAJA");
     t.addPeriodic(QDate(2024, 1, 31), "Luz enero", M("-58"), "", "LUZ", "CAJA");
@@ -96,9 +97,12 @@ TEST(DuePeriodicEntriesTest, YesMovesTheEntryIntoItsOwnYearAndNoLeavesIt) {
     EXPECT_EQ(posted.Int("EjercicioAPU"), 2023);
     posted.MoveNext();
     EXPECT_EQ(posted.Date("FechaAPU"), QDate(2024, 2, 29));
-    EXPECT_EQ(posted.Int("EjercicioAPU"), 2024);  // the year of its own date, not the active one
+    // The active year, not that of its own date: 2024 is no year of the household, and an entry
+    // there would show in no journal.
+    EXPECT_EQ(posted.Int("EjercicioAPU"), 2023);
     EXPECT_EQ(posted.Money("ImporteAPU"), M("-40"));
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER WHERE CodigoAPP IN (?, ?)", {first, third}).toInt(), 0);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE EjercicioAPU NOT IN (SELECT EjercicioEJE FROM EJERCICIOS)").toInt(), 0);
 
     // The row answered No comes up again at the next start.
     t.prompter.clear();

@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -226,4 +231,91 @@ TEST(Dialogos, ADialogShownAgainStandsWhereItFirstStood) {
         EXPECT_EQ(siguiente, c.esquinaDelMarco);
         EXPECT_EQ(primera, siguiente + QPoint(marco.left(), marco.top()));
     }
+}
+
+// Under a real X server and window manager (it draws a frame round every window, and a wider border
+// under a window that can be resized than under a fixed dialog): the entry dialog, hidden at each
+// acceptance and shown again after the question about another program's lock, stands in one place
+// every time. The test starts its own server and window manager and runs the part below in a copy
+// of this program on them; without them on the machine it is skipped.
+namespace {
+const char* const kEnX11 = "VELMORA_DIALOGOS_EN_X11";
+}
+
+TEST(Dialogos, ADialogShownAgainAfterAQuestionStandsInOnePlaceUnderAWindowManager) {
+    for (const char* programa : {"Xvfb", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty()) GTEST_SKIP() << programa << " is not installed";
+    QProcess servidor, gestor, copia;
+    QString display;
+    for (int n = 250; n < 300 && display.isEmpty(); ++n) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
+        servidor.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!servidor.waitForStarted(5000)) break;
+        for (int i = 0; i < 100 && servidor.state() == QProcess::Running; ++i) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                display = QStringLiteral(":%1").arg(n);
+                break;
+            }
+            QThread::msleep(50);
+        }
+        if (display.isEmpty() && servidor.state() == QProcess::Running) {
+            servidor.kill();
+            servidor.waitForFinished();
+        }
+    }
+    ASSERT_FALSE(display.isEmpty()) << "no X server could be started";
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("DISPLAY"), display);
+    gestor.setProcessEnvironment(entorno);
+    gestor.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(gestor.waitForStarted(5000));
+    QThread::msleep(1000);  // the window manager takes the screen
+
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    entorno.insert(QString::fromLatin1(kEnX11), QStringLiteral("1"));
+    copia.setProcessEnvironment(entorno);
+    copia.setProcessChannelMode(QProcess::MergedChannels);
+    copia.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DialogosEnX11.*")});
+    const bool terminada = copia.waitForFinished(60000);
+    const QString salida = QString::fromLocal8Bit(copia.readAll());
+    if (!terminada) copia.kill();
+    EXPECT_TRUE(terminada);
+    EXPECT_EQ(copia.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+    gestor.kill();
+    gestor.waitForFinished();
+    servidor.terminate();
+    servidor.waitForFinished();
+}
+
+TEST(DialogosEnX11, ADialogShownAgainAfterAQuestionStandsInOnePlace) {
+    if (!qEnvironmentVariableIsSet(kEnX11)) GTEST_SKIP() << "runs in the copy that the test above starts";
+    Ventana v;
+    v.w.setMinimumSize(100, 100);  // a window the user can resize, with the border that goes with it
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.w));
+    QTest::qWait(300);
+    QtPrompter ventanas;
+    ModalDriver modals;
+    DialogoFijo d(QStringLiteral("Introducción de Apuntes"));
+    QList<QRect> vistos;
+    for (int vez = 0; vez < 4; ++vez) {
+        modals.then([&](QWidget* w) {
+            // Drawn by the window manager before it is read.
+            QTest::qWait(300);
+            vistos << w->geometry();
+            static_cast<QDialog*>(w)->accept();
+        });
+        d.exec();
+        // Another program holds the database: Cancelar, and the dialog comes back.
+        modals.then<QMessageBox>([](QMessageBox* m) {
+            QTest::qWait(100);
+            m->button(QMessageBox::Cancel)->click();
+        });
+        ventanas.MsgBox(QStringLiteral("Otro programa está usando la base de datos."), Vb::RetryCancel | Vb::Exclamation);
+    }
+    ASSERT_EQ(vistos.size(), 4);
+    for (const QRect& r : vistos)
+        EXPECT_EQ(r, vistos.first()) << "at " << r.x() << "," << r.y() << ", first at " << vistos.first().x() << "," << vistos.first().y();
+    EXPECT_TRUE(modals.unexpected.isEmpty());
 }
