@@ -88,6 +88,7 @@ bool FrmApuntes::CancelarCarga() const {
 void FrmApuntes::Form_Load() {
     ProcGuard guard("FrmApuntes.Form_Load");
     HelpContextID = 7;
+    setProperty("HelpContextID", HelpContextID);  // what F1 reads, from any control of the window
     // The year's rows are read, then listed.
     if (!Abrir(QStringLiteral("apuntes."), [this] { Refrescar(); })) m_cancelarCarga = true;
     cmdLast();

@@ -6,6 +6,7 @@
 #include "data/db/DbConnection.h"
 #include "data/program/AppInfo.h"
 #include "journal/FrmApuntes.h"
+#include "widgets/Ayuda.h"
 #include "widgets/DatePicker.h"
 #include "widgets/Mod_Movi.h"
 
@@ -132,6 +133,7 @@ TEST_F(JournalTest, ListsAndDatePickers) {
     EXPECT_EQ(conceptos, (QStringList{"AGUA", "LUZ", "NOMINA", "TRASPASO"}));
     EXPECT_EQ(w.CmbCuentas->currentIndex(), 0);
     EXPECT_EQ(w.HelpContextID, 7);
+    EXPECT_EQ(Ayuda::TemaDe(w.grdDataGrid), 7);  // F1 from the grid opens the journal's page
     EXPECT_EQ(w.windowTitle(), "Apuntes Contables");
 }
 

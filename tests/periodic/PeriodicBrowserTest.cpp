@@ -6,6 +6,7 @@
 
 #include <QRadioButton>
 #include "ScriptedVisor.h"
+#include "widgets/Ayuda.h"
 #include "widgets/FrmSelTipoInforme.h"
 #include "widgets/frmBuscar.h"
 
@@ -70,6 +71,7 @@ TEST_F(PeriodicTest, AnEmptyTableShowsOneBlankRowAndTheCommandsDoNothing) {
     EXPECT_FALSE(w.CancelarCarga);
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Apuntes Periódicos"));
     EXPECT_EQ(w.HelpContextID, 11);
+    EXPECT_EQ(Ayuda::TemaDe(w.grdDataGrid), 11);
     EXPECT_TRUE(w.Vacio);
     EXPECT_EQ(w.grdDataGrid->Rows(), 2);
     EXPECT_EQ(w.lblNumElem->text(), "0");
