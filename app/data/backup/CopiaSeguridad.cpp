@@ -11,11 +11,11 @@
 #include "data/db/DbConnection.h"
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
+#include "data/db/SqliteStatement.h"
 #include "data/program/ArchivosProtegidos.h"
 #include "data/program/TextoMensaje.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -110,68 +110,58 @@ bool Sincronizar(const QString& ruta, bool carpeta) {
 // snapshot marks the program's connection damaged too.
 void Instantanea(DbConnection& db, const QString& destino) {
     const QString origen = db.Path();
-    sqlite3* fuente = nullptr;
-    sqlite3* copia = nullptr;
-    const auto cerrar = [&] {
-        sqlite3_close(fuente);
-        sqlite3_close(copia);
-    };
+    // Another program writing the database makes the copy wait, as any operation of the program
+    // waits: the user is told at once, then asked (Reintentar, or Cancelar with 3218). The wait
+    // outlives the connections it is the busy handler of: they close first, whichever way the
+    // copy ends.
+    EsperaBloqueo espera(origen);
+    SqliteHandle fuente;
+    SqliteHandle copia;
     const auto fallo = [&](sqlite3* conexion, int rc) {
-        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+        if (SqliteStatement::EsDanada(rc) || (rc & 0xff) == SQLITE_NOTADB) {
             db.MarcarDanada();
-            cerrar();
             return VbError(ErrNum::ProviderError, DbConnection::TextoDanada(origen));
         }
         QString motivo;
-        if (conexion == copia && ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN ||
-                                  (rc & 0xff) == SQLITE_READONLY)) {
+        if (conexion == copia.get() && (SqliteStatement::FalloDeDisco(rc) || (rc & 0xff) == SQLITE_CANTOPEN)) {
             // The snapshot is written in the temporary folder.
-            const int codigo = sqlite3_system_errno(copia);
+            const int codigo = sqlite3_system_errno(copia.get());
             motivo = (rc & 0xff) == SQLITE_FULL && !DbConnection::FalloDeDiscoDelSistema(codigo)
                          ? DbConnection::TextoDisco(ErrNum::DatabaseFull, QDir::tempPath(), kLaCarpetaTemporal)
                          : Motivo(codigo, QDir::tempPath(), kLaCarpetaTemporal);
         } else {
-            motivo = QString::fromUtf8(conexion ? sqlite3_errmsg(conexion) : "sin memoria");
+            motivo = SqliteStatement::TextoDelMotor(conexion);
         }
-        const VbError error(ErrNum::ProviderError, QStringLiteral("No se puede copiar la base de datos: ") + motivo);
-        cerrar();
-        return error;
+        return VbError(ErrNum::ProviderError, QStringLiteral("No se puede copiar la base de datos: ") + motivo);
     };
-    int rc = sqlite3_open_v2(QFile::encodeName(origen).constData(), &fuente, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) throw fallo(fuente, rc);
-    sqlite3_extended_result_codes(fuente, 1);
-    rc = sqlite3_open_v2(QFile::encodeName(destino).constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) throw fallo(copia, rc);
-    sqlite3_extended_result_codes(copia, 1);
+    int rc = OpenSqlite(QFile::encodeName(origen).constData(), SQLITE_OPEN_READONLY, fuente);
+    if (rc != SQLITE_OK) throw fallo(fuente.get(), rc);
+    sqlite3_extended_result_codes(fuente.get(), 1);
+    rc = OpenSqlite(QFile::encodeName(destino).constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, copia);
+    if (rc != SQLITE_OK) throw fallo(copia.get(), rc);
+    sqlite3_extended_result_codes(copia.get(), 1);
     // A file of our own that is zipped and thrown away: no journal, no waiting for the disk.
-    sqlite3_exec(copia, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    // Another program writing the database makes the copy wait, as any operation of the program
-    // waits: the user is told at once, then asked (Reintentar, or Cancelar with 3218).
-    EsperaBloqueo espera(origen);
+    sqlite3_exec(copia.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     for (;;) {
         // Installed anew for each try: the engine calls a handler that gave up once no more.
-        espera.Instalar(fuente);
-        sqlite3_backup* paso = sqlite3_backup_init(copia, "main", fuente, "main");
-        if (!paso) throw fallo(copia, sqlite3_errcode(copia));
+        espera.Instalar(fuente.get());
+        sqlite3_backup* paso = sqlite3_backup_init(copia.get(), "main", fuente.get(), "main");
+        if (!paso) throw fallo(copia.get(), sqlite3_errcode(copia.get()));
         rc = sqlite3_backup_step(paso, -1);
         sqlite3_backup_finish(paso);
-        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) break;
+        if (!SqliteStatement::EsBloqueo(rc)) break;
         espera.Retirar();
-        try {
-            espera.Preguntar();
-        } catch (...) {
-            cerrar();
-            throw;
-        }
+        espera.Preguntar();
     }
-    if (rc != SQLITE_DONE) throw fallo(copia, rc);
-    sqlite3_stmt* comprobacion = nullptr;
-    rc = sqlite3_prepare_v2(copia, "PRAGMA quick_check(1)", -1, &comprobacion, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(comprobacion);
-    const bool sana = rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(comprobacion, 0)), "ok") == 0;
-    sqlite3_finalize(comprobacion);
-    if (!sana) throw fallo(copia, rc == SQLITE_ROW ? int(SQLITE_CORRUPT) : rc);
-    cerrar();
+    if (rc != SQLITE_DONE) throw fallo(copia.get(), rc);
+    bool sana = false;
+    {
+        SqliteStatement comprobacion;
+        rc = comprobacion.Prepare(copia.get(), "PRAGMA quick_check(1)");
+        if (rc == SQLITE_OK) rc = comprobacion.Step();
+        sana = rc == SQLITE_ROW && qstrcmp(comprobacion.Text(0), "ok") == 0;
+    }
+    if (!sana) throw fallo(copia.get(), rc == SQLITE_ROW ? int(SQLITE_CORRUPT) : rc);
 }
 
 // The names of what a backup or a restore leaves while it works, followed by the process number:
@@ -244,12 +234,8 @@ VbError DiarioPendiente(const QString& base, const QString& noSePuede) {
 void SaldarDiario(const QString& base, const QString& noSePuede) {
     if (!HayDiario(base)) return;
     if (QFileInfo::exists(base)) {
-        sqlite3* c = nullptr;
-        const struct Cerrar {
-            sqlite3*& c;
-            ~Cerrar() { sqlite3_close(c); }  // a transaction left open rolls back
-        } cerrar{c};
-        if (sqlite3_open_v2(QFile::encodeName(base).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        SqliteHandle c;  // a transaction left open rolls back as it closes
+        if (OpenSqlite(QFile::encodeName(base).constData(), SQLITE_OPEN_READWRITE, c) == SQLITE_OK) {
             // A writer still at work holds its journal: the restore waits for it as every
             // operation waits for another program's lock (the notice at once, then Reintentar or
             // Cancelar, which raises 3218 and leaves the file as it was).
@@ -257,9 +243,9 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
             const auto ejecutar = [&](const QByteArray& sql) {
                 for (;;) {
                     // Installed anew for each try: the engine calls a handler that gave up once no more.
-                    espera.Instalar(c);
-                    const int rc = sqlite3_exec(c, sql.constData(), nullptr, nullptr, nullptr);
-                    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return rc == SQLITE_OK;
+                    espera.Instalar(c.get());
+                    const int rc = sqlite3_exec(c.get(), sql.constData(), nullptr, nullptr, nullptr);
+                    if (!SqliteStatement::EsBloqueo(rc)) return rc == SQLITE_OK;
                     espera.Retirar();
                     espera.Preguntar();
                 }
@@ -267,11 +253,12 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
             // One write transaction that changes nothing takes a stale journal away: the mark it
             // writes is the one the file holds.
             if (ejecutar("PRAGMA journal_mode = DELETE") && ejecutar("BEGIN IMMEDIATE")) {
-                sqlite3_stmt* st = nullptr;
                 QByteArray version;
-                if (sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                    version = QByteArray::number(sqlite3_column_int(st, 0));
-                sqlite3_finalize(st);
+                {
+                    SqliteStatement st;
+                    if (st.Prepare(c.get(), "PRAGMA user_version") == SQLITE_OK && st.Step() == SQLITE_ROW)
+                        version = QByteArray::number(st.Int64(0));
+                }
                 if (!version.isEmpty() && ejecutar("PRAGMA user_version = " + version)) ejecutar("COMMIT");
             }
         }
@@ -608,10 +595,11 @@ void Restauracion::Sustituir() {
     // must still be the one checked: the rename kept its device and inode, and any write since
     // (a journal played into it) would show in its size, modification time or change counter.
     // Comparing that state costs no read of the file, where a hash of it cost two.
-    sqlite3* c = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(m_baseDeDatos).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_close(c);
+    {
+        SqliteHandle c;
+        if (OpenSqlite(QFile::encodeName(m_baseDeDatos).constData(), SQLITE_OPEN_READWRITE, c) == SQLITE_OK)
+            sqlite3_exec(c.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
     if (CierreLimpio::Estado(m_baseDeDatos) != m_estado) throw otra();
 }
 

@@ -2,10 +2,10 @@
 
 #include "DataRules.h"
 #include "Schema.h"
+#include "SqliteStatement.h"
 #include "VbError.h"
 #include "data/program/TextoMensaje.h"
 
-#include <sqlite3.h>
 #include <QDate>
 #include <QFile>
 #include <QList>
@@ -51,46 +51,38 @@ const QList<const Schema::Tabla*>& Tablas() {
 class Lector {
 public:
     explicit Lector(const QString& ruta) : m_ruta(ruta) {
-        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) Fallo();
-        sqlite3_exec(m_db, "PRAGMA cache_size = -32000; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+        if (OpenSqlite(QFile::encodeName(ruta).constData(), SQLITE_OPEN_READONLY, m_db) != SQLITE_OK) Fallo();
+        sqlite3_exec(m_db.get(), "PRAGMA cache_size = -32000; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     }
-    ~Lector() { sqlite3_close(m_db); }
-    Lector(const Lector&) = delete;
-    Lector& operator=(const Lector&) = delete;
 
-    sqlite3_stmt* Preparar(const QByteArray& sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            Fallo();
-        }
+    SqliteStatement Preparar(const QByteArray& sql) {
+        SqliteStatement st;
+        if (st.Prepare(m_db.get(), sql.constData(), int(sql.size())) != SQLITE_OK) Fallo();
         return st;
     }
     // Steps `st`: true for a row, false at the end; a failure raises.
-    bool Paso(sqlite3_stmt* st) {
-        const int rc = sqlite3_step(st);
+    bool Paso(SqliteStatement& st) {
+        const int rc = st.Step();
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        sqlite3_finalize(st);
         Fallo();
     }
     QStringList Columnas(const QByteArray& tabla) {
         QStringList columnas;
-        sqlite3_stmt* st = Preparar("SELECT name FROM pragma_table_info(?)");
-        sqlite3_bind_text(st, 1, tabla.constData(), int(tabla.size()), SQLITE_STATIC);
-        while (Paso(st)) columnas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
+        SqliteStatement st = Preparar("SELECT name FROM pragma_table_info(?)");
+        st.BindText(1, tabla.constData(), int(tabla.size()));
+        while (Paso(st)) columnas << QString::fromUtf8(st.Text(0));
         return columnas;
     }
 
 private:
     [[noreturn]] void Fallo() {
         throw VbError(ErrNum::ProviderError, QStringLiteral("No se puede leer la base de datos ") + m_ruta + QStringLiteral(": ") +
-                                                 QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "sin memoria"));
+                                                 SqliteStatement::TextoDelMotor(m_db.get()));
     }
 
     QString m_ruta;
-    sqlite3* m_db = nullptr;
+    SqliteHandle m_db;
 };
 
 // The names of the accounts or of the concepts: as stored, and as the program compares them.
@@ -98,9 +90,9 @@ struct Nombres {
     QSet<QByteArray> guardados;
     QSet<QString> claves;
 
-    bool Contiene(sqlite3_stmt* st, int i) const {
-        const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        const int bytes = sqlite3_column_bytes(st, i);
+    bool Contiene(const SqliteStatement& st, int i) const {
+        const char* texto = st.Text(i);
+        const int bytes = st.Bytes(i);
         // Nearly every name is stored as its account or concept is: no conversion for those.
         if (guardados.contains(QByteArray::fromRawData(texto, bytes))) return true;
         return claves.contains(DataRules::NombreClave(QString::fromUtf8(texto, bytes)));
@@ -109,21 +101,21 @@ struct Nombres {
 
 Nombres LeerNombres(Lector& lector, const char* sql) {
     Nombres n;
-    sqlite3_stmt* st = lector.Preparar(sql);
+    SqliteStatement st = lector.Preparar(sql);
     while (lector.Paso(st)) {
-        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
-        const QByteArray texto(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        if (st.Type(0) != SQLITE_TEXT) continue;
+        const char* guardado = st.Text(0);
+        const QByteArray texto(guardado, st.Bytes(0));
         n.guardados.insert(texto);
         n.claves.insert(DataRules::NombreClave(QString::fromUtf8(texto)));
     }
-    sqlite3_finalize(st);
     return n;
 }
 
 // "yyyy-MM-dd" of a real day of the years 1 to 9999, as the program stores dates.
-bool EsFecha(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) != SQLITE_TEXT || sqlite3_column_bytes(st, i) != 10) return false;
-    const unsigned char* t = sqlite3_column_text(st, i);
+bool EsFecha(const SqliteStatement& st, int i) {
+    if (st.Type(i) != SQLITE_TEXT || st.Bytes(i) != 10) return false;
+    const auto* t = reinterpret_cast<const unsigned char*>(st.Text(i));
     int cifras[8];
     int k = 0;
     for (int p = 0; p < 10; ++p) {
@@ -139,27 +131,24 @@ bool EsFecha(sqlite3_stmt* st, int i) {
 }
 
 // A stored value as a message shows it.
-QString Valor(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
+QString Valor(const SqliteStatement& st, int i) {
+    switch (st.Type(i)) {
         case SQLITE_INTEGER:
-            return QString::number(sqlite3_column_int64(st, i));
+            return QString::number(st.Int64(i));
         case SQLITE_FLOAT:
-            return QStringLiteral("«") + QString::number(sqlite3_column_double(st, i), 'g', 15) + QStringLiteral("»");
+            return QStringLiteral("«") + QString::number(st.Double(i), 'g', 15) + QStringLiteral("»");
         case SQLITE_BLOB:
-            return sqlite3_column_bytes(st, i) == 1 ? QStringLiteral("un dato binario de 1 byte")
-                                                    : QStringLiteral("un dato binario de %1 bytes").arg(sqlite3_column_bytes(st, i));
+            return st.Bytes(i) == 1 ? QStringLiteral("un dato binario de 1 byte")
+                                    : QStringLiteral("un dato binario de %1 bytes").arg(st.Bytes(i));
         default:
-            return QStringLiteral("«") +
-                   TextoMensaje::Nombre(
-                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))) +
-                   QStringLiteral("»");
+            return QStringLiteral("«") + TextoMensaje::Nombre(st.String(i)) + QStringLiteral("»");
     }
 }
 
 // Why the value in column `i` of the current row is none the program writes there; empty when
 // it is one.
-QString Motivo(sqlite3_stmt* st, int i, Clase clase, const Nombres& cuentas, const Nombres& conceptos) {
-    const int tipo = sqlite3_column_type(st, i);
+QString Motivo(const SqliteStatement& st, int i, Clase clase, const Nombres& cuentas, const Nombres& conceptos) {
+    const int tipo = st.Type(i);
     if (tipo == SQLITE_NULL) return QString();
     switch (clase) {
         case Clase::Numero:  // never read: SQLite keeps it a whole number
@@ -206,10 +195,10 @@ Hallazgos ValoresAjenos(const QString& ruta, int version) {
             sql += QByteArray(", ") + Bytes(c.nombre);
         }
         sql += QByteArray(" FROM ") + Bytes(tabla->nombre);
-        sqlite3_stmt* st = lector.Preparar(sql);
+        SqliteStatement st = lector.Preparar(sql);
         qint64 ultimo = 0;
         while (lector.Paso(st)) {
-            const qint64 fila = sqlite3_column_int64(st, 0);
+            const qint64 fila = st.Int64(0);
             ultimo = std::max(ultimo, fila);
             for (int j = 0; j < columnas.size(); ++j) {
                 const QString motivo = Motivo(st, j + 1, columnas[j].second, cuentas, conceptos);
@@ -220,22 +209,19 @@ Hallazgos ValoresAjenos(const QString& ruta, int version) {
                 else ++hallazgos.total;
             }
         }
-        sqlite3_finalize(st);
         if (Numerada(*tabla) && ultimo > UltimoNumeroAdmitido) hallazgos.Anadir(SinNumeros(Latin1(tabla->nombre)));
     }
     // The autonumbers' counters: the next row of a table gets one above its counter.
     if (!lector.Columnas("sqlite_sequence").isEmpty()) {
-        sqlite3_stmt* st = lector.Preparar("SELECT name, seq FROM sqlite_sequence");
+        SqliteStatement st = lector.Preparar("SELECT name, seq FROM sqlite_sequence");
         while (lector.Paso(st)) {
-            const QString tabla = TextoMensaje::Nombre(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)));
-            if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || sqlite3_column_int64(st, 1) < 0)
+            const QString tabla = TextoMensaje::Nombre(st.String(0));
+            if (st.Type(1) != SQLITE_INTEGER || st.Int64(1) < 0)
                 hallazgos.Anadir(QStringLiteral("la numeración de la tabla ") + tabla + QStringLiteral(" (") + Valor(st, 1) +
                                  QStringLiteral(") no es un número que Velmora pueda seguir"));
-            else if (sqlite3_column_int64(st, 1) > UltimoNumeroAdmitido)
+            else if (st.Int64(1) > UltimoNumeroAdmitido)
                 hallazgos.Anadir(SinNumeros(tabla) + QStringLiteral(" (su numeración va por el ") + Valor(st, 1) + QLatin1Char(')'));
         }
-        sqlite3_finalize(st);
     }
     return hallazgos;
 }

@@ -5,6 +5,7 @@
 #include "EsperaBloqueo.h"
 #include "Prompter.h"
 #include "Schema.h"
+#include "SqliteStatement.h"
 #include "VbError.h"
 #include "data/program/AppInfo.h"
 #include "data/program/DataDialogs.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -23,17 +23,15 @@
 #include <cstdio>
 #include <limits>
 #include <thread>
+#include <unordered_map>
 
 struct DbConnection::Cache {
     sqlite3* handle = nullptr;
-    QHash<QString, sqlite3_stmt*> statements;
+    std::unordered_map<QString, SqliteStatement> statements;
     // The wait for another program's lock under way.
     EsperaBloqueo espera;
 
-    void clear() {
-        for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
-        statements.clear();
-    }
+    void clear() { statements.clear(); }
 };
 
 namespace {
@@ -137,23 +135,6 @@ int s_busyTimeout = 5000;
 // timeout; the public operations turn it into the user's choice (see esperarBloqueo).
 struct Bloqueada {};
 
-bool esBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-bool esDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
-
-// The disk refused a write: the number the program answers it with, 0 for any other failure.
-qint32 falloDeDisco(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_FULL:
-            return ErrNum::DatabaseFull;
-        case SQLITE_READONLY:
-            return ErrNum::DatabaseReadOnly;
-        case SQLITE_IOERR:
-            return ErrNum::DatabaseDiskError;
-        default:
-            return 0;
-    }
-}
-
 QString nativa(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
@@ -170,11 +151,11 @@ QString DbConnection::TextoBloqueada(const QString& path) {
 
 void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
-    if (esBloqueo(rc)) throw Bloqueada{};
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_cache->handle));
+    if (SqliteStatement::EsBloqueo(rc)) throw Bloqueada{};
+    const QString message = SqliteStatement::TextoDelMotor(m_cache->handle);
     // The engine's own words for a damaged file (English, and the same for every damage) add
     // nothing to the program's.
-    if (esDanada(rc)) {
+    if (SqliteStatement::EsDanada(rc)) {
         m_danada = true;
         throw VbError(ErrNum::ProviderError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
     }
@@ -185,7 +166,8 @@ void DbConnection::checked(int rc) {
                                                     QStringLiteral(" ha sido sustituida o movida por otro programa mientras Velmora la "
                                                                    "tenía abierta: no se ha guardado nada en ella. Salga de Velmora y "
                                                                    "vuelva a entrar para usar el archivo que hay ahora en su lugar."));
-    if (const qint32 numero = falloDeDisco(rc)) throw VbError(numero, TextoDisco(numero, m_path.isEmpty() ? m_opening : m_path));
+    if (const qint32 numero = SqliteStatement::FalloDeDisco(rc))
+        throw VbError(numero, TextoDisco(numero, m_path.isEmpty() ? m_opening : m_path));
     throw mapMessage(message);
 }
 
@@ -198,7 +180,7 @@ void DbConnection::esperarBloqueo() {
 }
 
 template <typename F>
-auto DbConnection::conEspera(sqlite3_stmt* st, F&& body) -> decltype(body()) {
+auto DbConnection::conEspera(SqliteStatement* st, F&& body) -> decltype(body()) {
     for (;;) {
         try {
             // Whatever way the statement ends, the notice of a wait it had goes with it.
@@ -208,7 +190,7 @@ auto DbConnection::conEspera(sqlite3_stmt* st, F&& body) -> decltype(body()) {
             } retirar{*this};
             return body();
         } catch (const Bloqueada&) {
-            if (st) sqlite3_reset(st);
+            if (st) st->Reset();
         }
         esperarBloqueo();
     }
@@ -229,24 +211,20 @@ int DbConnection::esperaOcupada(int veces) {
 
 void DbConnection::retirarAviso() { m_cache->espera.Retirar(); }
 
-sqlite3_stmt* DbConnection::prepared(const QString& sql) {
+SqliteStatement& DbConnection::prepared(const QString& sql) {
     if (!m_cache->handle) throw VbError(ErrNum::ObjectClosed);
-    if (sqlite3_stmt* st = m_cache->statements.value(sql)) return st;
+    if (const auto hallada = m_cache->statements.find(sql); hallada != m_cache->statements.end() && hallada->second) return hallada->second;
     const QByteArray text = sql.toUtf8();
     // Preparing reads the schema, which may have to wait for another program's lock.
-    sqlite3_stmt* st = conEspera(nullptr, [&] {
-        sqlite3_stmt* nuevo = nullptr;
-        const int rc = sqlite3_prepare_v2(m_cache->handle, text.constData(), int(text.size()), &nuevo, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(nuevo);
-            checked(rc);
-        }
+    SqliteStatement st = conEspera(nullptr, [&] {
+        SqliteStatement nuevo;
+        const int rc = nuevo.Prepare(m_cache->handle, text.constData(), int(text.size()));
+        if (rc != SQLITE_OK) checked(rc);
         return nuevo;
     });
     // Kept for the next call with the same text (postings in a loop).
     if (m_cache->statements.size() > 200) m_cache->clear();
-    m_cache->statements.insert(sql, st);
-    return st;
+    return m_cache->statements.insert_or_assign(sql, std::move(st)).first->second;
 }
 
 namespace {
@@ -279,40 +257,40 @@ int asciiText(const QString& text, char* out, int room) {
 }
 }  // namespace
 
-void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
-    sqlite3_reset(st);
+void DbConnection::bind(SqliteStatement& st, const QVariantList& params) {
+    st.Reset();
     // Parameters left out are NULL; those given are all bound again below.
-    if (params.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
+    if (params.size() < st.ParameterCount()) st.ClearBindings();
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& p = params[i];
         const int n = i + 1;
         int rc;
         // The common forms go straight to the engine; the rest through their stored form.
         if (p.metaType() == QMetaType::fromType<Currency>()) {
-            rc = sqlite3_bind_int64(st, n, p.value<Currency>().raw());
+            rc = st.BindInt64(n, p.value<Currency>().raw());
         } else if (p.typeId() == QMetaType::QDate && p.toDate().isValid()) {
             const QDate d = p.toDate();
             checkDate(d);
             char buf[16];
-            rc = sqlite3_bind_text(st, n, buf, isoDate(d, buf), SQLITE_TRANSIENT);
+            rc = st.BindText(n, buf, isoDate(d, buf));
         } else if (p.typeId() == QMetaType::QString) {
             // A null text is stored as an empty one (see storedForm).
             const QString& t = *static_cast<const QString*>(p.constData());
             char buf[256];
             const int len = asciiText(t, buf, int(sizeof buf));
             if (len >= 0) {
-                rc = sqlite3_bind_text(st, n, buf, len, SQLITE_TRANSIENT);
+                rc = st.BindText(n, buf, len);
             } else {
                 const QByteArray u = t.toUtf8();
-                rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                rc = st.BindText(n, u.constData(), int(u.size()));
             }
         } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(st, n, p.toLongLong());
+            rc = st.BindInt64(n, p.toLongLong());
         } else {
             if (p.typeId() == QMetaType::QDateTime && p.toDateTime().isValid()) checkDate(p.toDateTime().date());
             const QVariant v = storedForm(p);
             if (v.isNull()) {
-                rc = sqlite3_bind_null(st, n);
+                rc = st.BindNull(n);
             } else {
                 switch (v.typeId()) {
                     case QMetaType::Int:
@@ -323,26 +301,26 @@ void DbConnection::bind(sqlite3_stmt* st, const QVariantList& params) {
                     case QMetaType::UShort:
                     case QMetaType::ULong:
                     case QMetaType::ULongLong:
-                        rc = sqlite3_bind_int64(st, n, v.toLongLong());
+                        rc = st.BindInt64(n, v.toLongLong());
                         break;
                     case QMetaType::Double:
                     case QMetaType::Float:
-                        rc = sqlite3_bind_double(st, n, v.toDouble());
+                        rc = st.BindDouble(n, v.toDouble());
                         break;
                     case QMetaType::QByteArray: {
                         const QByteArray b = v.toByteArray();
-                        rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                        rc = st.BindBlob(n, b.constData(), int(b.size()));
                         break;
                     }
                     default: {
                         const QByteArray t = v.toString().toUtf8();
-                        rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                        rc = st.BindText(n, t.constData(), int(t.size()));
                         break;
                     }
                 }
             }
         }
-        if (rc != SQLITE_OK) throw mapMessage(QString::fromUtf8(sqlite3_errmsg(m_cache->handle)));
+        if (rc != SQLITE_OK) throw mapMessage(SqliteStatement::TextoDelMotor(st.Connection()));
     }
 }
 
@@ -354,31 +332,32 @@ void DbConnection::checkDate(const QDate& d) {
 }
 
 namespace {
-QVariant columnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
+QVariant columnValue(const SqliteStatement& st, int i) {
+    switch (st.Type(i)) {
         case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+            return QVariant(qlonglong(st.Int64(i)));
         case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st, i));
+            return QVariant(st.Double(i));
         case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+            return QVariant(st.String(i));
+        case SQLITE_BLOB: {
+            const char* blob = st.Blob(i);
+            return QVariant(QByteArray(blob, st.Bytes(i)));
+        }
         default:
             return QVariant();
     }
 }
 }  // namespace
 
-int DbConnection::step(sqlite3_stmt* st) {
+int DbConnection::step(SqliteStatement& st) {
     // A file found damaged is not written any more: what it still holds stays for a backup's
     // check to refuse and for the user to restore over.
-    if (m_danada && !sqlite3_stmt_readonly(st))
-        throw VbError(ErrNum::DatabaseDiskError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
-    const int rc = sqlite3_step(st);
+    if (m_danada && !st.ReadOnly()) throw VbError(ErrNum::DatabaseDiskError, TextoDanada(m_path.isEmpty() ? m_opening : m_path));
+    const int rc = st.Step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        if (esBloqueo(rc)) throw Bloqueada{};  // the caller resets the statement and waits
-        sqlite3_reset(st);
+        if (SqliteStatement::EsBloqueo(rc)) throw Bloqueada{};  // the caller resets the statement and waits
+        st.Reset();
         // The engine says "full" also when a table has given its last number: that is no disk.
         if ((rc & 0xff) == SQLITE_FULL) {
             const QString tabla = numeracionAgotada(st);
@@ -389,33 +368,30 @@ int DbConnection::step(sqlite3_stmt* st) {
     return rc;
 }
 
-QString DbConnection::numeracionAgotada(sqlite3_stmt* st) {
-    const QString sql = QString::fromUtf8(sqlite3_sql(st));
+QString DbConnection::numeracionAgotada(const SqliteStatement& st) {
+    const QString sql = QString::fromUtf8(st.Sql());
     if (!sql.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)) return QString();
     for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOSLINEAS"}) {
         if (!sql.contains(QLatin1String(tabla), Qt::CaseInsensitive)) continue;
         // The next number is one above the sequence and above every number in use.
         const QByteArray consulta = QByteArray("SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = '") + tabla +
                                     "'), 0), ifnull((SELECT max(rowid) FROM " + tabla + "), 0))";
-        sqlite3_stmt* ultimo = nullptr;
-        bool agotada = false;
-        if (sqlite3_prepare_v2(m_cache->handle, consulta.constData(), -1, &ultimo, nullptr) == SQLITE_OK &&
-            sqlite3_step(ultimo) == SQLITE_ROW)
-            agotada = sqlite3_column_int64(ultimo, 0) == std::numeric_limits<qint64>::max();
-        sqlite3_finalize(ultimo);
-        if (agotada) return QLatin1String(tabla);
+        SqliteStatement ultimo;
+        if (ultimo.Prepare(m_cache->handle, consulta.constData()) == SQLITE_OK && ultimo.Step() == SQLITE_ROW &&
+            ultimo.Int64(0) == std::numeric_limits<qint64>::max())
+            return QLatin1String(tabla);
     }
     return QString();
 }
 
 int DbConnection::Execute(const QString& sql, const QVariantList& params) {
-    sqlite3_stmt* st = prepared(sql);
+    SqliteStatement& st = prepared(sql);
     bind(st, params);
-    conEspera(st, [&] {
+    conEspera(&st, [&] {
         while (step(st) == SQLITE_ROW) {
         }
     });
-    sqlite3_reset(st);
+    st.Reset();
     m_lastInsertId = sqlite3_last_insert_rowid(m_cache->handle);
     return sqlite3_changes(m_cache->handle);
 }
@@ -430,39 +406,29 @@ void DbConnection::ExecuteScript(const QString& sql) {
     const char* resto = text.constData();
     const char* fin = resto + text.size();
     while (resto < fin) {
-        sqlite3_stmt* st = nullptr;
+        SqliteStatement st;
         const char* siguiente = resto;
         conEspera(nullptr, [&] {
-            const int rc = sqlite3_prepare_v2(m_cache->handle, resto, int(fin - resto), &st, &siguiente);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(st);
-                st = nullptr;
-                checked(rc);
-            }
+            const int rc = st.Prepare(m_cache->handle, resto, int(fin - resto), &siguiente);
+            if (rc != SQLITE_OK) checked(rc);
         });
         resto = siguiente;
         if (!st) continue;  // blanks or a comment
-        try {
-            conEspera(st, [&] {
-                while (step(st) == SQLITE_ROW) {
-                }
-            });
-        } catch (...) {
-            sqlite3_finalize(st);
-            throw;
-        }
-        sqlite3_finalize(st);
+        conEspera(&st, [&] {
+            while (step(st) == SQLITE_ROW) {
+            }
+        });
     }
 }
 
 Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
-    sqlite3_stmt* st = prepared(sql);
+    SqliteStatement& st = prepared(sql);
     bind(st, params);
-    const int count = sqlite3_column_count(st);
+    const int count = st.ColumnCount();
     QStringList fields;
-    for (int i = 0; i < count; ++i) fields << QString::fromUtf8(sqlite3_column_name(st, i));
+    for (int i = 0; i < count; ++i) fields << QString::fromUtf8(st.ColumnName(i));
     QVector<QVector<QVariant>> rows;
-    conEspera(st, [&] {
+    conEspera(&st, [&] {
         rows.clear();
         while (step(st) == SQLITE_ROW) {
             QVector<QVariant> row(count);
@@ -470,29 +436,29 @@ Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
             rows.append(std::move(row));
         }
     });
-    sqlite3_reset(st);
+    st.Reset();
     return Recordset(std::move(fields), std::move(rows));
 }
 
 namespace {
 // Adds the current row of `st` to `rows`, each value in its stored form.
-void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
+void anadirFila(const SqliteStatement& st, int count, CompactRows& rows) {
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(st, i)) {
+        switch (st.Type(i)) {
             case SQLITE_INTEGER:
-                rows.AddInteger(sqlite3_column_int64(st, i));
+                rows.AddInteger(st.Int64(i));
                 break;
             case SQLITE_FLOAT:
-                rows.AddReal(sqlite3_column_double(st, i));
+                rows.AddReal(st.Double(i));
                 break;
             case SQLITE_TEXT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                rows.AddText(text, sqlite3_column_bytes(st, i));
+                const char* text = st.Text(i);
+                rows.AddText(text, st.Bytes(i));
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
-                rows.AddBlob(blob, sqlite3_column_bytes(st, i));
+                const char* blob = st.Blob(i);
+                rows.AddBlob(blob, st.Bytes(i));
                 break;
             }
             default:
@@ -505,18 +471,18 @@ void anadirFila(sqlite3_stmt* st, int count, CompactRows& rows) {
 
 CompactRows DbConnection::leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes,
                                        int sitioDelante) {
-    sqlite3_stmt* st = prepared(sql);
+    SqliteStatement& st = prepared(sql);
     bind(st, params);
-    const int count = sqlite3_column_count(st);
+    const int count = st.ColumnCount();
     const bool seguir = antes.ColumnCount() == count && antes.RowCount() > 0;
     CompactRows rows(count);
-    conEspera(st, [&] {
+    conEspera(&st, [&] {
         rows = seguir ? antes : CompactRows(count);
         if (!seguir) rows.ReserveFront(sitioDelante);
         rows.Reserve(filas);
         while (step(st) == SQLITE_ROW) anadirFila(st, count, rows);
     });
-    sqlite3_reset(st);
+    st.Reset();
     return rows;
 }
 
@@ -579,13 +545,12 @@ CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVar
     // The other connection: read-only, and refused at once rather than made to wait for a lock. Its
     // page cache is the engine's default one, as this one's is for the read.
     struct Aparte {
-        sqlite3* db = nullptr;
-        sqlite3_stmt* st = nullptr;
+        SqliteHandle db;
+        SqliteStatement st;
         std::thread hilo;
+        // The read ends before its statement and its connection go.
         ~Aparte() {
             if (hilo.joinable()) hilo.join();
-            sqlite3_finalize(st);
-            sqlite3_close_v2(db);
         }
     };
     CompactRows antes;
@@ -593,8 +558,8 @@ CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVar
     {
         Aparte aparte;
         const QByteArray sql = sqlAntes.toUtf8();
-        bool lista = sqlite3_open_v2(ruta, &aparte.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-                     sqlite3_prepare_v2(aparte.db, sql.constData(), int(sql.size()), &aparte.st, nullptr) == SQLITE_OK;
+        bool lista = OpenSqlite(ruta, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, aparte.db) == SQLITE_OK &&
+                     aparte.st.Prepare(aparte.db.get(), sql.constData(), int(sql.size())) == SQLITE_OK;
         if (lista) {
             try {
                 bind(aparte.st, paramsAntes);
@@ -603,11 +568,11 @@ CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVar
             }
         }
         if (lista) {
-            const int columnas = sqlite3_column_count(aparte.st);
+            const int columnas = aparte.st.ColumnCount();
             antes = CompactRows(columnas);
-            aparte.hilo = std::thread([&antes, &leida, st = aparte.st, columnas] {
+            aparte.hilo = std::thread([&antes, &leida, &st = aparte.st, columnas] {
                 int rc;
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW) anadirFila(st, columnas, antes);
+                while ((rc = st.Step()) == SQLITE_ROW) anadirFila(st, columnas, antes);
                 leida = rc == SQLITE_DONE;
             });
         }
@@ -624,14 +589,14 @@ CompactRows DbConnection::QueryCompactJuntas(const QString& sqlAntes, const QVar
 }
 
 QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
-    sqlite3_stmt* st = prepared(sql);
+    SqliteStatement& st = prepared(sql);
     bind(st, params);
-    QVariant v = conEspera(st, [&] {
+    QVariant v = conEspera(&st, [&] {
         QVariant valor;
-        if (step(st) == SQLITE_ROW && sqlite3_column_count(st) > 0) valor = columnValue(st, 0);
+        if (step(st) == SQLITE_ROW && st.ColumnCount() > 0) valor = columnValue(st, 0);
         return valor;
     });
-    sqlite3_reset(st);
+    st.Reset();
     return v;
 }
 

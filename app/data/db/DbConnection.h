@@ -41,7 +41,7 @@
 #include <memory>
 
 class QSqlError;
-struct sqlite3_stmt;
+class SqliteStatement;
 
 class DbConnection {
 public:
@@ -208,18 +208,18 @@ private:
     bool nombresFueraDeForma(const QString& tabla, const QString& columna);
     void namesToStoredForm();
     void clearStaleJournal();
-    sqlite3_stmt* prepared(const QString& sql);
-    void bind(sqlite3_stmt* statement, const QVariantList& params);
+    SqliteStatement& prepared(const QString& sql);
+    void bind(SqliteStatement& statement, const QVariantList& params);
     static void checkDate(const class QDate& date);
-    int step(sqlite3_stmt* statement);
-    QString numeracionAgotada(sqlite3_stmt* statement);
+    int step(SqliteStatement& statement);
+    QString numeracionAgotada(const SqliteStatement& statement);
     void checked(int rc);
     void esperarBloqueo();
     int esperaOcupada(int veces);  // the engine's busy handler
     static int manejadorOcupado(void* conexion, int veces);
     void retirarAviso();
     template <typename F>
-    auto conEspera(sqlite3_stmt* statement, F&& body) -> decltype(body());
+    auto conEspera(SqliteStatement* statement, F&& body) -> decltype(body());
     // The rows of a statement into `rows`, after the rows it holds (QueryCompact without squeezing).
     CompactRows leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes, int sitioDelante);
 

@@ -120,6 +120,37 @@ TEST(CopiaDiscoTest, ABackupTheDiskRefusesSaysSoInSpanishAndKeepsTheOldArchive) 
     }
 }
 
+// The snapshot of the database is written in the temporary folder: a refusal there names that
+// folder, and nothing of the backup is left.
+TEST(CopiaDiscoTest, ASnapshotTheTemporaryFolderRefusesSaysSoInSpanish) {
+    const struct {
+        int error;
+        QString motivo;
+    } casos[] = {
+        {ENOSPC, QStringLiteral("No queda espacio libre en el disco de la carpeta temporal ") + QDir::toNativeSeparators(QDir::tempPath()) +
+                     QStringLiteral(". Libere espacio en ese disco y vuelva a intentarlo.")},
+        {EIO, QStringLiteral("El disco de la carpeta temporal ") + QDir::toNativeSeparators(QDir::tempPath()) +
+                  QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::strerror(c.error));
+        TestDatabase db;
+        llenar(db);
+        QTemporaryDir carpeta;
+        const QString archivo = carpeta.filePath(QStringLiteral("copia.bak"));
+        QString descripcion;
+        {
+            // Room for the snapshot folder's note of where its archive goes, not for a page.
+            DiscoQueFalla disco(QDir::tempPath(), 1000, c.error);
+            EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
+                      ErrNum::ProviderError);
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        EXPECT_EQ(descripcion, QStringLiteral("No se puede copiar la base de datos: ") + c.motivo);
+        EXPECT_EQ(FilesBelow(carpeta.path()), QStringList());
+        EXPECT_FALSE(Conexion().Danada());
+    }
+}
+
 TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanish) {
     TestDatabase db;
     db.addAccount(QStringLiteral("CAJA"));
