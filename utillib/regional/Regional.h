@@ -41,6 +41,13 @@ struct Converted {
 };
 QString format(const Converted& value, const QString& formatText);
 
+// Whether a numeric format prints every figure with the same number of decimals, whatever its
+// value: no optional decimals ("#" after the point), no percent, not the general number. In such a
+// format a figure of larger magnitude never prints fewer digits than a smaller one of the same
+// sign, nor loses a minus sign the smaller one shows, so the widest figures of a column are its
+// largest, its most negative and a zero.
+bool fixedDecimals(const QString& formatText);
+
 // Amount text in Spanish (see Currency::parse).
 std::optional<Currency> parseCurrency(const QString& text);
 // Any number in Spanish notation ("1.234,5", "-3", "166,386"); blanks around are allowed.
