@@ -35,10 +35,13 @@ QString format(double value, const QString& formatText);
 // floating point: its text is the exact product, rounded once, halves away from zero, to the
 // decimals the format shows. The factor counts as the shortest decimal that reads back as it, so
 // a factor typed "166,386" multiplies by 166.386 exactly.
-struct Converted {
+// Aligned as its double, not as its 128-bit count: 24 bytes that a QVariant holds in place, so
+// that a long report's column of conversions takes no allocation a value.
+struct __attribute__((packed, aligned(8))) Converted {
     __int128 tenThousandths = 0;
     double factor = 1.0;
 };
+static_assert(sizeof(Converted) == 24 && alignof(Converted) == 8);
 QString format(const Converted& value, const QString& formatText);
 
 // Whether a numeric format prints every figure with the same number of decimals, whatever its
