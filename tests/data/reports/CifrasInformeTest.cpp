@@ -56,6 +56,5 @@ TEST(CifrasInformeTest, TheWidestFigureOfAColumn) {
         {"conversions", FieldType::Conversion, "#,##0 \\P\\t\\s", {pesetas("-1"), pesetas("7000"), pesetas("0")}, 1019},
         {"nothing", FieldType::Money, "#,##0.00", {QVariant(), QVariant()}, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(anchoMayor(c.tipo, QString::fromUtf8(c.formato), c.valores), c.ancho) << c.que;
+    for (const Case& c : cases) EXPECT_EQ(anchoMayor(c.tipo, QString::fromUtf8(c.formato), c.valores), c.ancho) << c.que;
 }
