@@ -11,7 +11,7 @@
 // round is a fresh program; the medians are compared with the goals: the first page within 2 s
 // of the press, the chooser at once (within 0.3 s), at most 250 MB for the whole process.
 // Usage: bench_preview [--display :N] [--velmora PROGRAM] [entries over five years, default
-// 500,000] [rounds, default 7]. Needs Xvfb, openbox, xdotool and ImageMagick; the program is the
+// 500,000] [rounds, at least and by default 7]. Needs Xvfb, openbox, xdotool and ImageMagick; the program is the
 // `velmora` built beside this benchmark unless named.
 
 #include "BenchTiming.h"
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         else fallo(QStringLiteral("unknown argument %1").arg(QString::fromLocal8Bit(argv[i])));
     }
     const int entries = numeros.size() > 0 ? numeros[0] : 500000;
-    const int rounds = std::max(5, numeros.size() > 1 ? numeros[1] : 7);
+    const int rounds = std::max(7, numeros.size() > 1 ? numeros[1] : 7);
     if (const QString falta = ProgramaX::HerramientaQueFalta(); !falta.isEmpty())
         fallo(falta + QStringLiteral(" is not installed: nothing measured (apt-get install xvfb openbox xdotool imagemagick)"));
     if (!QFile::exists(velmora)) fallo(QStringLiteral("no program at ") + velmora);

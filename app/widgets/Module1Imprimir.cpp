@@ -9,6 +9,9 @@
 #include "data/program/Module1.h"
 #include "widgets/FlexGrid.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace Module1 {
 
 namespace {
@@ -41,17 +44,27 @@ QString texto(const FlexGrid* g, int row, int col) { return col < g->Cols() ? g-
 QVector<InformeGrid::Fila> FilasDeGrid(const FlexGrid* g) {
     QVector<InformeGrid::Fila> filas;
     filas.reserve(g->Rows());
+    // A long list repeats its dates, concepts and accounts: each date text is parsed once, and each
+    // concept and account is kept once, shared by its rows, so that the copy holds little more than
+    // the texts of its own.
+    QHash<QString, QDate> fechas;
+    QSet<QString> repetidos;
+    auto compartido = [&repetidos](QString t) { return t.isEmpty() ? QString() : *repetidos.insert(std::move(t)); };
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         InformeGrid::Fila f;
-        f.fecha = Regional::parseDate(texto(g, r, ColFecha)).value_or(QDate());
-        f.concepto = texto(g, r, ColConcepto);
+        const QString fecha = texto(g, r, ColFecha);
+        auto leida = fechas.constFind(fecha);
+        if (leida == fechas.constEnd()) leida = fechas.insert(fecha, Regional::parseDate(fecha).value_or(QDate()));
+        f.fecha = *leida;
+        f.concepto = compartido(texto(g, r, ColConcepto));
         f.descripcion = texto(g, r, ColDescripcion);
         f.importe = importe(g, r, ColImporte);
         f.saldo = cifra(g, r, ColSaldo);
         // The notes column keeps a trailing blank for the notes panel; the report does not need it.
         f.notas = texto(g, r, ColNotas);
         if (f.notas.endsWith(QLatin1Char(' '))) f.notas.chop(1);
-        f.cuenta = texto(g, r, ColCuenta);
+        if (f.notas.isEmpty()) f.notas = QString();
+        f.cuenta = compartido(texto(g, r, ColCuenta));
         const bool blanca = !f.fecha.isValid() && f.concepto.isEmpty() && f.descripcion.isEmpty() && !f.importe &&
                             f.notas.trimmed().isEmpty() && f.cuenta.isEmpty();
         if (!blanca) filas.push_back(std::move(f));

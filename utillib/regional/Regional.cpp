@@ -309,6 +309,18 @@ QString format(const Converted& value, const QString& formatText) {
                       [&](int decimals, bool percent) { return decimalFromConverted(value, decimals, percent); });
 }
 
+bool fixedDecimals(const QString& formatText) {
+    // The same choices as formatWith.
+    const QString f = formatText.trimmed().toLower();
+    if (f == QLatin1String("currency") || f == QLatin1String("standard") || f == QLatin1String("fixed")) return true;
+    if (f == QLatin1String("percent") || f.isEmpty() || f == QLatin1String("general number")) return false;
+    for (const QString& s : sections(formatText)) {
+        const Section sec = parseSection(s);
+        if (sec.percent || sec.optionalFrac > 0) return false;
+    }
+    return true;
+}
+
 std::optional<Currency> parseCurrency(const QString& text) { return Currency::parse(text); }
 
 std::optional<double> parseNumber(const QString& text) {

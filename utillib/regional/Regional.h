@@ -35,11 +35,21 @@ QString format(double value, const QString& formatText);
 // floating point: its text is the exact product, rounded once, halves away from zero, to the
 // decimals the format shows. The factor counts as the shortest decimal that reads back as it, so
 // a factor typed "166,386" multiplies by 166.386 exactly.
-struct Converted {
+// Aligned as its double, not as its 128-bit count: 24 bytes that a QVariant holds in place, so
+// that a long report's column of conversions takes no allocation a value.
+struct __attribute__((packed, aligned(8))) Converted {
     __int128 tenThousandths = 0;
     double factor = 1.0;
 };
+static_assert(sizeof(Converted) == 24 && alignof(Converted) == 8);
 QString format(const Converted& value, const QString& formatText);
+
+// Whether a numeric format prints every figure with the same number of decimals, whatever its
+// value: no optional decimals ("#" after the point), no percent, not the general number. In such a
+// format a figure of larger magnitude never prints fewer digits than a smaller one of the same
+// sign, nor loses a minus sign the smaller one shows, so the widest figures of a column are its
+// largest, its most negative and a zero.
+bool fixedDecimals(const QString& formatText);
 
 // Amount text in Spanish (see Currency::parse).
 std::optional<Currency> parseCurrency(const QString& text);

@@ -153,6 +153,32 @@ TEST(RegionalTest, NumericFormatTexts) {
     EXPECT_EQ(Regional::formatNumber(C("1234"), 2, false), QStringLiteral("1234,00"));
 }
 
+// A format prints a fixed number of decimals unless it has optional ones, is a percentage or is
+// the general number, in any of its sections.
+TEST(RegionalTest, FormatsWithFixedDecimals) {
+    struct Case {
+        const char* format;
+        bool fixed;
+    } cases[] = {
+        {"#,##0.00", true},
+        {"#,##0 \\P\\T\\A", true},
+        {"0000", true},
+        {" currency ", true},
+        {"Standard", true},
+        {"Fixed", true},
+        {"\"cero\"", true},
+        {"#,##0.00;(#,##0.00);\"nada\"", true},
+        {"\\# 0.00", true},
+        {"#,##0.##", false},
+        {"#,##0.00;-#,##0.0#", false},
+        {"0.00%", false},
+        {"Percent", false},
+        {"General Number", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Regional::fixedDecimals(QString::fromUtf8(c.format)), c.fixed) << c.format;
+}
+
 // An amount in another currency is the exact product, rounded once, halves away from zero. The
 // double product and the text of its fifteen significant digits each round on the way: near a half
 // (or at a half the double misses) the last digit came out one too high or too low.
