@@ -3,8 +3,8 @@
 #include "CajaContrasena.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 #include "data/ledger/PasswordHash.h"
-#include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <pwd.h>

@@ -6,13 +6,13 @@
 #include "ZipEntries.h"
 #include "cUnzip.h"
 #include "cZip.h"
+#include "data/base/TextoMensaje.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/ContenidoBD.h"
 #include "data/db/DbConnection.h"
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/ArchivosProtegidos.h"
-#include "data/program/TextoMensaje.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

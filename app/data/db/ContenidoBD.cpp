@@ -3,7 +3,7 @@
 #include "DataRules.h"
 #include "Schema.h"
 #include "VbError.h"
-#include "data/program/TextoMensaje.h"
+#include "data/base/TextoMensaje.h"
 
 #include <sqlite3.h>
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "DataRules.h"
 #include "DbConnection.h"
 #include "ModBD.h"
-#include "data/program/TextoMensaje.h"
+#include "data/base/TextoMensaje.h"
 
 #include <QFile>
 #include <QHash>

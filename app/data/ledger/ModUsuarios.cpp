@@ -4,7 +4,7 @@
 #include "Regional.h"
 #include "SettingsStore.h"
 #include "VbError.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 

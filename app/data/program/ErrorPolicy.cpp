@@ -1,9 +1,9 @@
 #include "ErrorPolicy.h"
 
-#include "AppInfo.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
 
 #include <QCoreApplication>

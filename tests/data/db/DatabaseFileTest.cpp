@@ -10,6 +10,7 @@
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/base/AppInfo.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
@@ -18,7 +19,6 @@
 #include "data/ledger/Extracto.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
-#include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 
