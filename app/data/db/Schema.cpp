@@ -2,7 +2,7 @@
 
 #include "DataRules.h"
 #include "DbConnection.h"
-#include "ModBD.h"
+#include "ModBDDatos.h"
 #include "data/base/TextoMensaje.h"
 
 #include <QFile>

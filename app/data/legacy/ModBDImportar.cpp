@@ -8,6 +8,7 @@
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"

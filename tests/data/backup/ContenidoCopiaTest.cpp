@@ -11,6 +11,7 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBD.h"
+#include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
