@@ -2,7 +2,7 @@
 // ModBD's default data: what every database of the program holds from its making on, and the
 // budget rows a new fiscal year or concept starts with. They need nothing but the connection, so
 // that the making of a new file (Schema) and the ledger's procedures reach them without the rest
-// of the database module (ModBD.h), which opens the program's connection and upgrades it.
+// of the database module (program/ModBD.h), which opens the program's connection and upgrades it.
 
 #include <QString>
 

@@ -5,9 +5,9 @@
 #include "TestEnvironment.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/db/Schema.h"
 #include "data/ledger/PasswordHash.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>

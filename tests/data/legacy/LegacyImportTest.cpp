@@ -13,11 +13,11 @@
 #include "data/base/DataDialogs.h"
 #include "data/charts/ModGraficos.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

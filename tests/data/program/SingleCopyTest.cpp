@@ -9,8 +9,8 @@
 #include "VbError.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "data/program/SingleInstance.h"
 

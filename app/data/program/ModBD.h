@@ -1,7 +1,7 @@
 #pragma once
 // ModBD: the database module: opening the connection, the schema version and its upgrades,
 // compaction and the settings re-layout that goes with the upgrades. Its default data, which need
-// nothing but the connection, are ModBDDatos.h.
+// nothing but the connection, are db/ModBDDatos.h.
 
 #include <QList>
 #include <QString>
