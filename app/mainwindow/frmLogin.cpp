@@ -4,8 +4,8 @@
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "data/base/AppInfo.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/PasswordHash.h"
 
 #include <pwd.h>
 #include <unistd.h>

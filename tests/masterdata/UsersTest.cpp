@@ -5,7 +5,7 @@
 #include "SettingsStore.h"
 #include "data/base/AppInfo.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
+#include "data/program/PasswordHash.h"
 #include "mainwindow/frmLogin.h"
 #include "masterdata/FrmNuevoUsuario.h"
 #include "widgets/FrmChkPass.h"

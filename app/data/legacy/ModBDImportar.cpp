@@ -10,10 +10,10 @@
 #include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"
+#include "data/program/PasswordHash.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "Launcher.h"
 #include "Module1.h"
 #include "OrdenEspanol.h"
+#include "PasswordHash.h"
 #include "Prompter.h"
 #include "Regional.h"
 #include "SettingsStore.h"
@@ -16,7 +17,6 @@
 #include "data/db/DbConnection.h"
 #include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
-#include "data/ledger/PasswordHash.h"
 
 #include <unistd.h>
 #include <QDir>

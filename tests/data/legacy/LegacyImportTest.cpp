@@ -15,9 +15,9 @@
 #include "data/db/DbConnection.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
 #include "data/program/ModBD.h"
+#include "data/program/PasswordHash.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

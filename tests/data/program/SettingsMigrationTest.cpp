@@ -6,9 +6,9 @@
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"
+#include "data/program/PasswordHash.h"
 
 #include <gtest/gtest.h>
 
