@@ -11,9 +11,9 @@
 #include "HouseholdGenerator.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
-#include "data/program/AppInfo.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "data/program/SingleInstance.h"
 

@@ -9,10 +9,10 @@
 #include "BenchTiming.h"
 #include "LectorMdb.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/db/Schema.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
+#include "data/program/ModBD.h"
+#include "data/program/PasswordHash.h"
 
 #include <sqlite3.h>
 #include <sys/socket.h>

@@ -2,7 +2,7 @@
 
 #include "CtlGrafico.h"
 #include "Prompter.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 #include "widgets/FlexGrid.h"

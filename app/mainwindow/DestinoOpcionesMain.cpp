@@ -2,7 +2,7 @@
 
 #include "CommandToolbar.h"
 #include "Module1Main.h"
-#include "data/db/ModBD.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "frmMain.h"
 #include "tools/frmOpciones.h"

@@ -3,7 +3,7 @@
 // "please wait" window FrmCargando; the notice of a wait for another program's lock goes to the
 // splash at start-up, later to the main window's status line. Loading the application library makes them the default.
 
-#include "data/program/DataDialogs.h"
+#include "data/base/DataDialogs.h"
 
 class QtDataDialogs : public DataDialogs {
 public:

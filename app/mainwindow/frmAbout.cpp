@@ -3,7 +3,7 @@
 #include "IconoPrograma.h"
 #include "Launcher.h"
 #include "Prompter.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "frmInfoSistema.h"
 

@@ -1,8 +1,8 @@
 #include "frmInfoSistema.h"
 
 #include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/program/AppInfo.h"
 #include "data/program/Module1.h"
 
 #include <QDialogButtonBox>

@@ -3,9 +3,9 @@
 #include "CajaContrasena.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
-#include "data/ledger/PasswordHash.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/PasswordHash.h"
 
 #include <pwd.h>
 #include <unistd.h>

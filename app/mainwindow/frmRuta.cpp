@@ -2,8 +2,8 @@
 
 #include "ComandosBaseDatos.h"
 #include "Prompter.h"
-#include "data/db/ModBD.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 #include "widgets/EleccionBaseDeDatos.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "frmSplash.h"
 
 #include "IconoPrograma.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <QApplication>

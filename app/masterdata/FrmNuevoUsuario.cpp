@@ -3,9 +3,9 @@
 #include "CajaContrasena.h"
 #include "Prompter.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/program/PasswordHash.h"
 #include "widgets/FrmChkPass.h"
 #include "widgets/Module1Ventanas.h"
 

@@ -1,11 +1,12 @@
 // The folders of the program depend one way: utillib <- app/data <- app/widgets <- app/charts <- the
-// subsystems' windows <- the main window and start-up <- main.cpp. This test reads every source of app/,
-// utillib/ and ticker/ and fails on an include that points up the layers, on a widget or GUI
-// header in a widget-free folder, on SQL text, database work or Qt's SQL classes in a folder of
-// windows (windows call the data library), on a circle between the subsystems' folders, on a
-// printer's or PDF writer's file named anywhere but behind the one guard that checks it
-// (widgets/SalidaImpresora), and on a folder the table below does not know (so a new one is placed
-// on purpose).
+// subsystems' windows <- the main window and start-up <- main.cpp, and inside the data library its
+// own folders stand one above the other (kDataFloors). This test reads every source of app/,
+// utillib/ and ticker/ and fails on an include that points up the layers or up the data library's
+// floors, on a widget or GUI header in a widget-free folder, on SQL text, database work or Qt's
+// SQL classes in a folder of windows (windows call the data library), on a circle between the
+// subsystems' folders or between the data library's folders of one floor, on a printer's or PDF
+// writer's file named anywhere but behind the one guard that checks it (widgets/SalidaImpresora),
+// and on a folder the tables below do not know (so a new one is placed on purpose).
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -23,6 +24,24 @@
 namespace {
 
 const QStringList kSubsystems = {"app/masterdata", "app/journal", "app/periodic", "app/budget", "app/tools"};
+
+// The data library's folders, bottom first. A folder includes its own files and those of the
+// floors below it, never one above; folders of one floor may use each other one way only.
+const QList<QStringList> kDataFloors = {
+    // What the database layer needs of the program: its name, the dialogs it asks through, the
+    // texts of its messages, the procedures' names on the error stack.
+    {"app/data/base"},
+    // The connection, the schema, the rules every writer keeps.
+    {"app/data/db"},
+    // The program-wide state and services over the open database (Module1, ModBD, the error
+    // policy, the protected files); the reports' designs, models and listings.
+    {"app/data/program", "app/data/reports"},
+    // The household's books.
+    {"app/data/ledger"},
+    // What works on the books.
+    {"app/data/periodic", "app/data/budget", "app/data/charts", "app/data/statements", "app/data/loans", "app/data/backup",
+     "app/data/legacy"},
+};
 
 struct Layer {
     QString folder;
@@ -58,6 +77,39 @@ QString FolderOf(const QString& path) {
         return parts.size() > 2 && parts[1] == QLatin1String("widgets") ? QStringLiteral("utillib/widgets") : QStringLiteral("utillib");
     if (parts[0] == QLatin1String("app")) return parts.size() == 2 ? QStringLiteral("app") : QStringLiteral("app/") + parts[1];
     return parts[0];
+}
+
+// The data library's folder a source belongs to: "app/data/ledger/BDreg.cpp" -> "app/data/ledger";
+// a file directly in app/data -> "app/data"; empty outside the data library.
+QString DataFolderOf(const QString& path) {
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() < 3 || parts[0] != QLatin1String("app") || parts[1] != QLatin1String("data")) return QString();
+    return parts.size() == 3 ? QStringLiteral("app/data") : QStringLiteral("app/data/") + parts[2];
+}
+
+// The floor of a data folder (0 the lowest), -1 for a folder kDataFloors does not know.
+int DataFloorOf(const QString& folder) {
+    for (qsizetype i = 0; i < kDataFloors.size(); ++i)
+        if (kDataFloors[i].contains(folder)) return int(i);
+    return -1;
+}
+
+// Every circle of `edges` (folder -> the folders it includes), each reported once as "what: a -> b -> a".
+void Circles(const QMap<QString, QSet<QString>>& edges, const QString& what, QStringList& out) {
+    QStringList path;
+    QSet<QString> done;
+    std::function<void(const QString&)> visit = [&](const QString& f) {
+        if (const qsizetype at = path.indexOf(f); at >= 0) {
+            out << what + QStringLiteral(": ") + (path.mid(at) + QStringList{f}).join(QStringLiteral(" -> "));
+            return;
+        }
+        if (done.contains(f)) return;
+        path << f;
+        for (const QString& next : edges.value(f)) visit(next);
+        path.removeLast();
+        done.insert(f);
+    };
+    for (const QString& f : edges.keys()) visit(f);
 }
 
 struct Source {
@@ -120,6 +172,7 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
 
     QStringList out;
     QMap<QString, QSet<QString>> subsystemEdges;
+    QMap<QString, QSet<QString>> dataEdges;  // between the data library's folders of one floor
     for (const Source& s : sources) {
         // A printer or a PDF writer is given a file, and the print dialog is shown, only through
         // the one guard that checks the file and writes it whole (widgets/SalidaImpresora).
@@ -133,10 +186,23 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
             continue;
         }
         const Layer& layer = layers[folder];
+        const QString dataFolder = DataFolderOf(s.path);
+        const int dataFloor = DataFloorOf(dataFolder);
+        if (!dataFolder.isEmpty() && dataFloor < 0)
+            out << s.path + QStringLiteral(": folder ") + dataFolder + QStringLiteral(" has no floor in the data library");
         for (auto m = quoted.globalMatch(s.text); m.hasNext();) {
             const QString include = m.next().captured(1);
             const QString target = Resolve(s.path, include, files, byName);
             if (target.isEmpty()) continue;
+            // Inside the data library, down its floors only.
+            const QString toData = DataFolderOf(target);
+            if (dataFloor >= 0 && !toData.isEmpty() && toData != dataFolder) {
+                const int toFloor = DataFloorOf(toData);
+                if (toFloor > dataFloor)
+                    out << s.path + QStringLiteral(" includes ") + include + QStringLiteral(" of ") + toData +
+                               QStringLiteral(", a floor above");
+                else if (toFloor == dataFloor) dataEdges[dataFolder].insert(toData);
+            }
             const QString to = FolderOf(target);
             if (to == folder) continue;
             if (!layer.mayInclude.contains(to)) {
@@ -173,21 +239,10 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
         }
     }
 
-    // Subsystems may use each other's windows, one way only.
-    QStringList path;
-    QSet<QString> done;
-    std::function<void(const QString&)> visit = [&](const QString& f) {
-        if (const qsizetype at = path.indexOf(f); at >= 0) {
-            out << QStringLiteral("circle between subsystems: ") + (path.mid(at) + QStringList{f}).join(QStringLiteral(" -> "));
-            return;
-        }
-        if (done.contains(f)) return;
-        path << f;
-        for (const QString& next : subsystemEdges.value(f)) visit(next);
-        path.removeLast();
-        done.insert(f);
-    };
-    for (const QString& f : subsystemEdges.keys()) visit(f);
+    // Subsystems may use each other's windows, and the data library's folders of one floor each
+    // other's units, one way only.
+    Circles(subsystemEdges, QStringLiteral("circle between subsystems"), out);
+    Circles(dataEdges, QStringLiteral("circle between the data library's folders"), out);
     return out;
 }
 
@@ -206,13 +261,13 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
         QStringList expected;  // the start of each violation, in order
     };
     const QList<Case> cases = {
-        {"widgets may use data", {{"app/data/Db.h", ""}, {"app/widgets/Grid.cpp", "#include \"data/Db.h\""}}, {}},
+        {"widgets may use data", {{"app/data/db/Db.h", ""}, {"app/widgets/Grid.cpp", "#include \"data/db/Db.h\""}}, {}},
         {"data may not use widgets",
-         {{"app/widgets/Grid.h", ""}, {"app/data/Db.cpp", "#include \"widgets/Grid.h\""}},
-         {"app/data/Db.cpp includes widgets/Grid.h of app/widgets"}},
+         {{"app/widgets/Grid.h", ""}, {"app/data/db/Db.cpp", "#include \"widgets/Grid.h\""}},
+         {"app/data/db/Db.cpp includes widgets/Grid.h of app/widgets"}},
         {"a subfolder of data is data",
-         {{"app/data/readers/N43.cpp", "#include \"mainwindow/frmMain.h\""}, {"app/mainwindow/frmMain.h", ""}},
-         {"app/data/readers/N43.cpp includes mainwindow/frmMain.h of app/mainwindow"}},
+         {{"app/data/statements/N43.cpp", "#include \"mainwindow/frmMain.h\""}, {"app/mainwindow/frmMain.h", ""}},
+         {"app/data/statements/N43.cpp includes mainwindow/frmMain.h of app/mainwindow"}},
         {"a subsystem may not use the main window",
          {{"app/mainwindow/frmMain.h", ""}, {"app/masterdata/Cuentas.cpp", "  #  include \"mainwindow/frmMain.h\""}},
          {"app/masterdata/Cuentas.cpp includes mainwindow/frmMain.h"}},
@@ -226,10 +281,11 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
          {{"utillib/Currency.h", ""}, {"ticker/Ticker.cpp", "#include \"Currency.h\""}},
          {"ticker/Ticker.cpp includes Currency.h of utillib"}},
         {"widget headers stay out of data and the core utility half",
-         {{"app/data/Db.cpp", "#include <QComboBox>\n#include <QtWidgets/QLabel>\n#include <QString>"},
+         {{"app/data/db/Db.cpp", "#include <QComboBox>\n#include <QtWidgets/QLabel>\n#include <QString>"},
           {"utillib/Pic.cpp", "#include <QPixmap>"},
           {"app/widgets/Grid.cpp", "#include <QWidget>"}},
-         {"app/data/Db.cpp includes <QComboBox>", "app/data/Db.cpp includes <QtWidgets/QLabel>", "utillib/Pic.cpp includes <QPixmap>"}},
+         {"app/data/db/Db.cpp includes <QComboBox>", "app/data/db/Db.cpp includes <QtWidgets/QLabel>",
+          "utillib/Pic.cpp includes <QPixmap>"}},
         {"one-way use between subsystems",
          {{"app/journal/A.h", ""}, {"app/masterdata/B.h", ""}, {"app/journal/A.cpp", "#include \"masterdata/B.h\""}},
          {}},
@@ -243,6 +299,35 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
           {"app/charts/Grafico.cpp", "#include \"journal/A.h\""}},
          {"app/charts/Grafico.cpp includes journal/A.h of app/journal"}},
         {"an unknown folder", {{"app/reports/Listado.cpp", ""}}, {"app/reports/Listado.cpp: folder app/reports has no place"}},
+        {"the data library's folders stand one above the other",
+         {{"app/data/base/AppInfo.h", ""},
+          {"app/data/db/DbConnection.h", ""},
+          {"app/data/program/Module1.h", ""},
+          {"app/data/db/ModBD.cpp", "#include \"data/program/Module1.h\"\n#include \"data/base/AppInfo.h\""},
+          {"app/data/program/Module1.cpp", "#include \"data/db/DbConnection.h\"\n#include \"data/base/AppInfo.h\""},
+          {"app/data/base/Texto.cpp", "#include \"data/db/DbConnection.h\""}},
+         {"app/data/db/ModBD.cpp includes data/program/Module1.h of app/data/program, a floor above",
+          "app/data/base/Texto.cpp includes data/db/DbConnection.h of app/data/db, a floor above"}},
+        {"an upper floor may use every floor below it",
+         {{"app/data/base/AppInfo.h", ""},
+          {"app/data/ledger/BDreg.h", ""},
+          {"app/data/reports/SumaInforme.h", ""},
+          {"app/data/legacy/Importar.cpp", "#include \"data/base/AppInfo.h\"\n#include \"data/ledger/BDreg.h\""},
+          {"app/data/ledger/Extracto.h", "#include \"data/reports/SumaInforme.h\""}},
+         {}},
+        {"folders of one floor use each other one way only",
+         {{"app/data/program/Module1.h", ""}, {"app/data/reports/Listados.cpp", "#include \"data/program/Module1.h\""}},
+         {}},
+        {"a circle between folders of one floor",
+         {{"app/data/program/Module1.h", "#include \"data/reports/Listados.h\""},
+          {"app/data/reports/Listados.h", "#include \"data/program/Module1.h\""}},
+         {"circle between the data library's folders: app/data/program -> app/data/reports -> app/data/program"}},
+        {"a data folder without a floor",
+         {{"app/data/db/DbConnection.h", ""},
+          {"app/data/extras/Algo.cpp", "#include \"data/db/DbConnection.h\""},
+          {"app/data/Suelto.cpp", ""}},
+         {"app/data/extras/Algo.cpp: folder app/data/extras has no floor in the data library",
+          "app/data/Suelto.cpp: folder app/data has no floor in the data library"}},
         {"windows hold no SQL, the data library does",
          {{"app/journal/Frm.cpp", R"(#include "x.h"
               const QString t = QStringLiteral("Seleccione la cuenta que quiere borrar"); const QChar q = '"';
@@ -348,6 +433,9 @@ TEST(LayeringTest, NoFolderOfTheProgramIncludesOneAboveIt) {
         }
     }
     ASSERT_GT(sources.size(), 50);  // the tree was found
+    // The data library's table names the folders that are there.
+    for (const QStringList& floor : kDataFloors)
+        for (const QString& folder : floor) EXPECT_TRUE(root.exists(folder)) << folder.toStdString();
     const QStringList found = Violations(sources, widgetHeaders);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }

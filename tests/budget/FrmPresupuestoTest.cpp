@@ -10,8 +10,8 @@
 #include "budget/FrmPresupuesto.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "data/db/DataRules.h"
-#include "data/db/ModBD.h"
 #include "data/ledger/ModConceptos.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

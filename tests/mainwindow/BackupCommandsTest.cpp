@@ -6,8 +6,8 @@
 #include "MainWindowFixture.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/program/AppInfo.h"
 #include "mainwindow/Module1Main.h"
 #include "masterdata/FrmCuentas2.h"
 

@@ -5,7 +5,7 @@
 #include "ModalDriver.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
-#include "data/ledger/PasswordHash.h"
+#include "data/program/PasswordHash.h"
 #include "mainwindow/frmLogin.h"
 #include "masterdata/FrmNuevoUsuario.h"
 #include "widgets/FrmChkPass.h"

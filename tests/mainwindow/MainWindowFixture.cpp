@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "SettingsStore.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 
 #include <QDialog>
 

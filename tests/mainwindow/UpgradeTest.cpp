@@ -5,11 +5,11 @@
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "VbError.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/db/Schema.h"
-#include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "widgets/FrmCargando.h"
 

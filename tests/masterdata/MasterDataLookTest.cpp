@@ -4,8 +4,8 @@
 
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/program/AppInfo.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -3,9 +3,9 @@
 
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
-#include "data/program/AppInfo.h"
+#include "data/program/PasswordHash.h"
 #include "mainwindow/frmLogin.h"
 #include "masterdata/FrmNuevoUsuario.h"
 #include "widgets/FrmChkPass.h"

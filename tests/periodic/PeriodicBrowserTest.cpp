@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include "SettingsStore.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "mainwindow/CommandToolbar.h"
 
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 // the notices of a wait are recorded ("" for each withdrawal).
 // Installed while it lives.
 
-#include "data/program/DataDialogs.h"
+#include "data/base/DataDialogs.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/Module1.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Mod_Movi.h"

@@ -6,6 +6,7 @@
 #include "ZipEntries.h"
 #include "cUnzip.h"
 #include "cZip.h"
+#include "data/base/TextoMensaje.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/ContenidoBD.h"
 #include "data/db/DbConnection.h"
@@ -13,7 +14,6 @@
 #include "data/db/Schema.h"
 #include "data/db/SqliteStatement.h"
 #include "data/program/ArchivosProtegidos.h"
-#include "data/program/TextoMensaje.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

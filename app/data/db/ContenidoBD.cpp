@@ -4,7 +4,7 @@
 #include "Schema.h"
 #include "SqliteStatement.h"
 #include "VbError.h"
-#include "data/program/TextoMensaje.h"
+#include "data/base/TextoMensaje.h"
 
 #include <QDate>
 #include <QFile>

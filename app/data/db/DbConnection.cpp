@@ -7,8 +7,8 @@
 #include "Schema.h"
 #include "SqliteStatement.h"
 #include "VbError.h"
-#include "data/program/AppInfo.h"
-#include "data/program/DataDialogs.h"
+#include "data/base/AppInfo.h"
+#include "data/base/DataDialogs.h"
 
 #include <sqlite3.h>
 #include <QDateTime>

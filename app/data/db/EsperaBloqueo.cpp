@@ -3,7 +3,7 @@
 #include "DbConnection.h"
 #include "Prompter.h"
 #include "VbError.h"
-#include "data/program/DataDialogs.h"
+#include "data/base/DataDialogs.h"
 
 #include <sqlite3.h>
 #include <algorithm>

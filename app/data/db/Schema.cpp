@@ -2,8 +2,8 @@
 
 #include "DataRules.h"
 #include "DbConnection.h"
-#include "ModBD.h"
-#include "data/program/TextoMensaje.h"
+#include "ModBDDatos.h"
+#include "data/base/TextoMensaje.h"
 
 #include <QFile>
 #include <QHash>

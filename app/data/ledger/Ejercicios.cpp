@@ -1,7 +1,7 @@
 #include "Ejercicios.h"
 
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/db/ModBDDatos.h"
 
 namespace Ejercicios {
 

@@ -2,7 +2,7 @@
 
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/db/ModBDDatos.h"
 #include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/OrdenEspanol.h"

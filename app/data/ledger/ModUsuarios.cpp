@@ -1,12 +1,12 @@
 #include "ModUsuarios.h"
 
-#include "PasswordHash.h"
 #include "Regional.h"
 #include "SettingsStore.h"
 #include "VbError.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/program/PasswordHash.h"
 
 namespace ModUsuarios {
 

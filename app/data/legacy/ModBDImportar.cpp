@@ -3,16 +3,17 @@
 #include "MdbSource.h"
 #include "Prompter.h"
 #include "VbError.h"
+#include "data/base/DataDialogs.h"
+#include "data/base/TextoMensaje.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
-#include "data/program/DataDialogs.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
-#include "data/program/TextoMensaje.h"
+#include "data/program/PasswordHash.h"
 
 #include <QDateTime>
 #include <QFileInfo>

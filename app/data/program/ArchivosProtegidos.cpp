@@ -1,10 +1,10 @@
 #include "ArchivosProtegidos.h"
 
+#include "ModBD.h"
 #include "ProgramFolder.h"
 #include "RegularFile.h"
 #include "SettingsStore.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 
 #include <QDir>
 #include <QFileInfo>

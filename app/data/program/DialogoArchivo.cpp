@@ -5,7 +5,7 @@
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "VbError.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/Module1.h"
 
 #include <QDir>

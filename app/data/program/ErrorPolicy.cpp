@@ -1,9 +1,9 @@
 #include "ErrorPolicy.h"
 
-#include "AppInfo.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
@@ -17,28 +17,6 @@ std::function<void(int)>& endHandler() {
     return h;
 }
 }  // namespace
-
-cErrores& ControlErrores() {
-    static cErrores* service = [] {
-        auto* s = new cErrores();  // lives until the process ends
-        VbError::setStackProvider([s] { return s->Stack(); });
-        return s;
-    }();
-    return *service;
-}
-
-ProcGuard::ProcGuard(const char* name) : ProcGuard(QString::fromUtf8(name)) {}
-
-ProcGuard::ProcGuard(const QString& name) {
-    cErrores& e = ControlErrores();
-    m_depth = e.Stack().size();
-    e.Stack_Add(name);
-}
-
-ProcGuard::~ProcGuard() {
-    // Pops this procedure, and anything an answered error left above it.
-    ControlErrores().TruncateStack(m_depth);
-}
 
 void SetEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
 

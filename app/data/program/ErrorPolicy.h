@@ -1,30 +1,17 @@
 #pragma once
 // The program's error convention. Every named procedure pushes its name on the error service's
-// stack for as long as it runs (ProcGuard). A procedure catches the error numbers it expects and
-// answers them; anything else is reported through the error service and the program ends
-// (ReportAndEnd). Event handlers run their body through Guarded(), so no error ever crosses the
-// event loop. Ending the program goes through one replaceable handler, so tests can observe it.
+// stack for as long as it runs (ProcGuard, data/base/ProcGuard.h). A procedure catches the error
+// numbers it expects and answers them; anything else is reported through the error service and
+// the program ends (ReportAndEnd). Event handlers run their body through Guarded(), so no error
+// ever crosses the event loop. Ending the program goes through one replaceable handler, so tests
+// can observe it.
 
 #include "cErrores.h"
+#include "data/base/ProcGuard.h"
 
 #include <exception>
 #include <functional>
 #include <utility>
-
-// The program's one error service, created on first use and kept to the end.
-cErrores& ControlErrores();
-
-class ProcGuard {
-public:
-    explicit ProcGuard(const char* name);
-    explicit ProcGuard(const QString& name);
-    ~ProcGuard();
-    ProcGuard(const ProcGuard&) = delete;
-    ProcGuard& operator=(const ProcGuard&) = delete;
-
-private:
-    qsizetype m_depth;
-};
 
 // Thrown by a test's end handler instead of leaving the process.
 struct ProgramEnded {

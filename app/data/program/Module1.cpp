@@ -1,6 +1,5 @@
 #include "Module1.h"
 
-#include "AppInfo.h"
 #include "Clock.h"
 #include "ErrorPolicy.h"
 #include "FactorConversion.h"
@@ -10,6 +9,7 @@
 #include "SettingText.h"
 #include "VbError.h"
 #include "cLocalinfo.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
 
 #include <QStandardPaths>

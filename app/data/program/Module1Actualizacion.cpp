@@ -1,9 +1,9 @@
 #include "Module1Actualizacion.h"
 
-#include "AppInfo.h"
 #include "ErrorPolicy.h"
 #include "Module1.h"
 #include "SettingText.h"
+#include "data/base/AppInfo.h"
 
 #include "Clock.h"
 #include "Launcher.h"

@@ -1,8 +1,8 @@
 #include "SettingText.h"
 
-#include "AppInfo.h"
 #include "Regional.h"
 #include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "SingleInstance.h"
 
-#include "AppInfo.h"
 #include "ArchivosProtegidos.h"
 #include "RegularFile.h"
+#include "data/base/AppInfo.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -10,10 +10,11 @@
 #include "VbError.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>

@@ -11,10 +11,10 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/ledger/Apuntes.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/Extracto.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -10,16 +10,16 @@
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/base/AppInfo.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/db/Schema.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/Extracto.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
-#include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>

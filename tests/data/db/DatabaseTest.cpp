@@ -2,7 +2,7 @@
 #include "VbError.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"

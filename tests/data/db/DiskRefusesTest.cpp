@@ -7,8 +7,8 @@
 #include "TestDatabase.h"
 #include "TextosDisco.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/ledger/BDreg.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>

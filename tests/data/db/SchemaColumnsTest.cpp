@@ -6,8 +6,8 @@
 #include "OldDatabases.h"
 #include "TestEnvironment.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/db/Schema.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 #include <QHash>

@@ -9,15 +9,15 @@
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/base/AppInfo.h"
+#include "data/base/DataDialogs.h"
 #include "data/charts/ModGraficos.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModUsuarios.h"
-#include "data/ledger/PasswordHash.h"
 #include "data/legacy/MdbSource.h"
-#include "data/program/AppInfo.h"
-#include "data/program/DataDialogs.h"
+#include "data/program/ModBD.h"
+#include "data/program/PasswordHash.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "cCheckVer.h"
-#include "data/program/AppInfo.h"
+#include "data/base/AppInfo.h"
 #include "data/program/Module1.h"
 #include "data/program/Module1Actualizacion.h"
 

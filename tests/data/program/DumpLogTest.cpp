@@ -1,9 +1,9 @@
 // The dump of the rows an upgrade is about to delete.
 
 #include "TestEnvironment.h"
-#include "data/db/ModBD.h"
 #include "data/db/Recordset.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

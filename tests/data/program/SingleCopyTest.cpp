@@ -7,10 +7,10 @@
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
-#include "data/program/AppInfo.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "data/program/SingleInstance.h"
 

@@ -3,12 +3,12 @@
 #include "OldDatabases.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
 #include "data/db/Schema.h"
-#include "data/ledger/PasswordHash.h"
-#include "data/program/AppInfo.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
+#include "data/program/PasswordHash.h"
 
 #include <gtest/gtest.h>
 

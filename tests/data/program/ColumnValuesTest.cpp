@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
-#include "data/db/ModBD.h"
+#include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
 

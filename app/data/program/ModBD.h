@@ -1,6 +1,7 @@
 #pragma once
 // ModBD: the database module: opening the connection, the schema version and its upgrades,
-// compaction, default data and the settings re-layout that goes with the upgrades.
+// compaction and the settings re-layout that goes with the upgrades. Its default data, which need
+// nothing but the connection, are db/ModBDDatos.h.
 
 #include <QList>
 #include <QString>
@@ -14,14 +15,6 @@ class LegacySource;
 class Recordset;
 
 namespace ModBD {
-
-// ---- Default data --------------------------------------------------------------------------
-// Puts the system concept "TRASPASO" into CONCEPTOS; does nothing when it is there already.
-void CrearDatosPorDefecto();
-void CrearDatosPorDefecto(DbConnection& db);
-// Twelve budget rows of amount 0, one per month of `ejercicio`, for one concept or (empty code)
-// for every concept that has no row in that year yet.
-void CrearPresupuestoCero(DbConnection& db, int ejercicio, const QString& concepto = QString());
 
 // ---- Emptying ------------------------------------------------------------------------------
 // Deletes the household's data of every fiscal year (entries, periodic entries, concepts and their
