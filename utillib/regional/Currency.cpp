@@ -24,7 +24,9 @@ qint64 roundRaw(qint64 raw, int decimals, bool halfEven) {
     const qint64 twice = 2 * (r < 0 ? -r : r);
     const int dir = raw < 0 ? -1 : 1;
     if (twice > unit || (twice == unit && (!halfEven || (q % 2 != 0)))) q += dir;
-    return q * unit;
+    qint64 r2;
+    if (__builtin_mul_overflow(q, unit, &r2)) overflow();  // rounded up past the type's limit
+    return r2;
 }
 }  // namespace
 

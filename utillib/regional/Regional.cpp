@@ -29,16 +29,21 @@ struct Decimal {
     QString frac;   // exactly `decimals` digits
 };
 
+Decimal roundDigits(bool negative, const QString& whole, QString frac, int decimals);
+
+// Rounded on its digits rather than on the money type, so that a figure near the type's limit
+// rounds up to one the type cannot hold and still shows as itself.
 Decimal decimalFromCurrency(Currency value, int decimals) {
-    const Currency r = value.rounded(std::min(decimals, 4));
-    Decimal d;
-    d.negative = r.raw() < 0;
-    const quint64 a = d.negative ? quint64(0) - quint64(r.raw()) : quint64(r.raw());
+    const bool negative = value.raw() < 0;
+    const quint64 a = negative ? quint64(0) - quint64(value.raw()) : quint64(value.raw());
     const quint64 w = a / Currency::Scale;
-    d.whole = w == 0 ? QString() : QString::number(w);
-    QString f = QString::number(a % Currency::Scale).rightJustified(4, QLatin1Char('0'));
-    if (decimals <= 4) d.frac = f.left(decimals);
-    else d.frac = f + QString(decimals - 4, QLatin1Char('0'));
+    const QString whole = w == 0 ? QString() : QString::number(w);
+    const QString f = QString::number(a % Currency::Scale).rightJustified(4, QLatin1Char('0'));
+    if (decimals < 4) return roundDigits(negative, whole, f, std::max(decimals, 0));
+    Decimal d;
+    d.negative = negative;
+    d.whole = whole;
+    d.frac = f + QString(decimals - 4, QLatin1Char('0'));
     if (d.whole.isEmpty() && !d.frac.contains(QRegularExpression(QStringLiteral("[1-9]")))) d.negative = false;
     return d;
 }

@@ -85,6 +85,30 @@ TEST(CurrencyTest, DoubleConversionRoundsHalvesToEven) {
     EXPECT_EQ(C("-2.5").rounded(0), C("-3"));
 }
 
+// Near the type's limit a rounding up has no value of the type to give: the type says so, as its
+// sums do, and a figure shown with fewer decimals is rounded on its digits.
+TEST(CurrencyTest, RoundingPastTheLimitIsAnOverflowAndShowsAsItself) {
+    const Currency mayor = Currency::fromRaw(std::numeric_limits<qint64>::max());
+    const Currency menor = Currency::fromRaw(std::numeric_limits<qint64>::min());
+    EXPECT_THROW((void)mayor.rounded(0), VbError);
+    EXPECT_THROW((void)menor.roundedEven(0), VbError);
+    EXPECT_EQ(mayor.rounded(2), Currency::fromRaw(std::numeric_limits<qint64>::max() - 7));
+    const struct {
+        Currency value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {mayor, 0, "922.337.203.685.478"},
+        {mayor, 2, "922.337.203.685.477,58"},
+        {mayor, 4, "922.337.203.685.477,5807"},
+        {menor, 0, "-922.337.203.685.478"},
+        {menor, 3, "-922.337.203.685.477,581"},
+        {C("-0.4"), 0, "0"},
+        {C("0.5"), 0, "1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Regional::formatNumber(c.value, c.decimals, true), QString::fromUtf8(c.expected)) << c.expected;
+}
+
 // The conversion takes a quick path for values whose fraction is far from a half; its results
 // are those of the careful rounding (through 15 significant digits, halves to even) everywhere:
 // payments of loans, amounts times factors, values next to halves and large values.
