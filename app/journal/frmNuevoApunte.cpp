@@ -57,20 +57,7 @@ QByteArray frmNuevoApunte::proc(const char* procedimiento) const {
 
 void frmNuevoApunte::construir(const FilasApunte::Forma& forma) {
     m_filas = FilasApunte::Crear(this, forma);
-    const FilasApunte& filas = m_filas;
-    FraDatos = filas.marco;
-    lblLabels = filas.etiquetas;
-    dtFecha = filas.fecha;
-    cmdHoy = filas.hoy;
-    cmbConceptos = filas.conceptos;
-    cmdConceptos = filas.botonConceptos;
-    TxtTipoCon = filas.tipo;
-    txtDescripcion = filas.descripcion;
-    txtImporte = filas.importe;
-    cmdCalculadora = filas.calculadora;
-    CmbCuentas = filas.cuentas;
-    cmdCuentas = filas.botonCuentas;
-    txtNotas = filas.notas;
+    m_filas.Repartir(*this);
 
     CmdCancelar = ControlesDialogo::Texto(QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"),
                                           QStringLiteral("Cancela la introducción del Apunte"), this);
@@ -91,7 +78,7 @@ void frmNuevoApunte::construir(const FilasApunte::Forma& forma) {
     layout->addWidget(FraDatos, 1);
     layout->addLayout(m_botones);
 
-    const QList<QWidget*> orden = filas.OrdenTab() << CmdCancelar << CmdSalir << CmdAceptar;
+    const QList<QWidget*> orden = m_filas.OrdenTab() << CmdCancelar << CmdSalir << CmdAceptar;
     for (qsizetype i = 0; i + 1 < orden.size(); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     connect(cmbConceptos, &QComboBox::currentIndexChanged, this, [this] { CmbConceptos_Click(); });

@@ -52,18 +52,7 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
     setProperty("HelpContextID", HelpContextID);
 
     const FilasApunte filas = FilasApunte::Crear(this, formaImportacion());
-    FraDatos = filas.marco;
-    lblLabels = filas.etiquetas;
-    dtFecha = filas.fecha;
-    cmbConceptos = filas.conceptos;
-    cmdConceptos = filas.botonConceptos;
-    TxtTipoCon = filas.tipo;
-    txtDescripcion = filas.descripcion;
-    txtImporte = filas.importe;
-    cmdCalculadora = filas.calculadora;
-    CmbCuentas = filas.cuentas;
-    cmdCuentas = filas.botonCuentas;
-    txtNotas = filas.notas;
+    filas.Repartir(*this);
     txtNotas->setToolTip(QStringLiteral("Texto del banco para el movimiento"));
 
     CmdParar = ControlesDialogo::Texto(QStringLiteral("CmdParar"), QStringLiteral("&Detener"),

@@ -58,6 +58,25 @@ struct FilasApunte {
     // The fields and buttons in the order of the rows, `propios` in the free row.
     QList<QWidget*> OrdenTab(const QList<QWidget*>& propios = {}) const;
 
+    // Hands the controls to the members a dialog names them by (the entry dialogs share their
+    // names); a dialog without an "Ir a hoy" member takes none.
+    template <typename Dialogo>
+    void Repartir(Dialogo& d) const {
+        d.FraDatos = marco;
+        d.lblLabels = etiquetas;
+        d.dtFecha = fecha;
+        if constexpr (requires { d.cmdHoy; }) d.cmdHoy = hoy;
+        d.cmbConceptos = conceptos;
+        d.cmdConceptos = botonConceptos;
+        d.TxtTipoCon = tipo;
+        d.txtDescripcion = descripcion;
+        d.txtImporte = importe;
+        d.cmdCalculadora = calculadora;
+        d.CmbCuentas = cuentas;
+        d.cmdCuentas = botonCuentas;
+        d.txtNotas = notas;
+    }
+
     QGroupBox* marco = nullptr;
     QList<QLabel*> etiquetas;  // in the order Forma::etiquetas gives
     DatePicker* fecha = nullptr;
