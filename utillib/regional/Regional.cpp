@@ -29,22 +29,24 @@ struct Decimal {
     QString frac;   // exactly `decimals` digits
 };
 
-Decimal roundDigits(bool negative, const QString& whole, QString frac, int decimals);
-
-// Rounded on its digits rather than on the money type, so that a figure near the type's limit
-// rounds up to one the type cannot hold and still shows as itself.
+// Rounded on the magnitude as an unsigned number, which holds the money type's limit and one
+// unit more: a figure near the limit rounds up to one the type cannot hold and still shows as
+// itself, and the formatting of every figure stays integer arithmetic.
 Decimal decimalFromCurrency(Currency value, int decimals) {
-    const bool negative = value.raw() < 0;
-    const quint64 a = negative ? quint64(0) - quint64(value.raw()) : quint64(value.raw());
-    const quint64 w = a / Currency::Scale;
-    const QString whole = w == 0 ? QString() : QString::number(w);
-    const QString f = QString::number(a % Currency::Scale).rightJustified(4, QLatin1Char('0'));
-    if (decimals < 4) return roundDigits(negative, whole, f, std::max(decimals, 0));
+    static const quint64 kUnidades[] = {10000, 1000, 100, 10};
     Decimal d;
-    d.negative = negative;
-    d.whole = whole;
-    d.frac = f + QString(decimals - 4, QLatin1Char('0'));
-    if (d.whole.isEmpty() && !d.frac.contains(QRegularExpression(QStringLiteral("[1-9]")))) d.negative = false;
+    d.negative = value.raw() < 0;
+    quint64 a = d.negative ? quint64(0) - quint64(value.raw()) : quint64(value.raw());
+    if (decimals < 4) {
+        const quint64 unidad = kUnidades[std::max(decimals, 0)];
+        a = (a / unidad + (2 * (a % unidad) >= unidad ? 1 : 0)) * unidad;  // halves away from zero
+    }
+    const quint64 w = a / Currency::Scale;
+    d.whole = w == 0 ? QString() : QString::number(w);
+    const QString f = QString::number(a % Currency::Scale).rightJustified(4, QLatin1Char('0'));
+    if (decimals <= 4) d.frac = f.left(std::max(decimals, 0));
+    else d.frac = f + QString(decimals - 4, QLatin1Char('0'));
+    if (a == 0) d.negative = false;
     return d;
 }
 
