@@ -507,9 +507,11 @@ LegacyType Tipo(int tipo) {
         case P::EnteroLargo:
             return LegacyType::Integer;
         case P::Simple:
+            return LegacyType::Single;
         case P::Doble:
+            return LegacyType::Double;
         case P::Numerico:
-            return LegacyType::Number;
+            return LegacyType::Decimal;
         case P::SiNo:
             return LegacyType::YesNo;
         default:

@@ -8,7 +8,11 @@ No indexes; memo texts are kept inside the row unless --memos long says otherwis
 text, except the concepts' descriptions, which are stored compressed as Access stores them.
 
     make_vmdb.py OUT [--entries N] [--dates far] [--memos long] [--texts astral] [--names lower]
-                     [--rename OLD=NEW,...] [--props odd] [--damage KIND]
+                     [--rename OLD=NEW,...] [--props odd] [--budget money] [--damage KIND]
+
+The columns have the types the first generation gave them: amounts are money, but for the
+budget's (PRESUPUESTO.ImportePRE), which is a double-precision number; --budget money keeps it as
+money instead, as a file another tool rewrote may hold it.
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
 APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
@@ -29,7 +33,6 @@ as a damaged file may hold it:
     oddtype   its column DescripcionAPU is of a type (0x11) no Jet version defines
     size      APUNTES's definition declares 4 bytes for ImporteAPU, whose type takes 8
     surrogate its first row's description holds half of a character beyond the first 65,536
-    double    PRESUPUESTO's ImportePRE is a double-precision number, not money
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
 """
@@ -47,7 +50,7 @@ TABLES = [
     ("CONCEPTOS", [("CodigoCON", TEXT, 50), ("DescripcionCON", TEXT, 100), ("TipoCON", TEXT, 20), ("NotasCON", MEMO, 0)]),
     ("CONCEPTOSLINEAS", [("CodigoCONL", LONG, 0), ("ConceptoCONL", TEXT, 50), ("ImporteCONL", MONEY, 0)]),
     ("EJERCICIOS", [("EjercicioEJE", INT, 0)]),
-    ("PRESUPUESTO", [("ConceptoPRE", TEXT, 50), ("ImportePRE", MONEY, 0), ("FDesdePRE", DATE, 0), ("EjercicioPRE", INT, 0)]),
+    ("PRESUPUESTO", [("ConceptoPRE", TEXT, 50), ("ImportePRE", DOUBLE, 0), ("FDesdePRE", DATE, 0), ("EjercicioPRE", INT, 0)]),
     ("USUARIOS", [("NombreUSU", TEXT, 50), ("PassUSU", TEXT, 50)]),
     ("APUNTES", [("CodigoAPU", LONG, 0), ("FechaAPU", DATE, 0), ("ConceptoAPU", TEXT, 50), ("DescripcionAPU", TEXT, 100),
                  ("ImporteAPU", MONEY, 0), ("EjercicioAPU", INT, 0), ("NotasAPU", MEMO, 0)]),
@@ -306,7 +309,7 @@ def lay_out(tables_rows, damage, options, longs):
     lower = options.get("--names") == "lower"
     renamed = dict(pair.split("=") for pair in options.get("--rename", "").split(",") if pair)
     def column(name, kind):
-        if damage == "double" and name == "ImportePRE": kind = DOUBLE
+        if options.get("--budget") == "money" and name == "ImportePRE": kind = MONEY
         name = renamed.get(name, name)
         return name.lower() if lower else name, kind
     user = [Table(name, [column(c, k) + (n,) for c, k, n in cols]) for name, cols in TABLES]
@@ -400,9 +403,9 @@ def main(argv):
         elif option == "--texts" and value == "astral":
             rows["APUNTES"] = [tuple(rows["APUNTES"][0][:3]) + ("Regalo 🎁 de marzo",) + tuple(rows["APUNTES"][0][4:6]) +
                                ("nota 😀",)] + rows["APUNTES"][1:]
-        elif (option, value) in (("--names", "lower"), ("--props", "odd")) or option == "--rename":
+        elif (option, value) in (("--names", "lower"), ("--props", "odd"), ("--budget", "money")) or option == "--rename":
             options[option] = value
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "double"):
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate"):
             damage = value
         else:
             sys.exit(__doc__)
