@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,12 +259,18 @@ struct Columna {
 
 // What libmdb takes on trust in a table's definition: columns that share bytes of the row's
 // fixed part or one place of its list of variable ones, a fixed-size type kept among the
-// variable ones (or the reverse), a count of columns no Jet table has.
+// variable ones (or the reverse), a count of columns no Jet table has, and columns' numbers,
+// which place each column's null flag in a row, that are not each a number of their own below
+// the count (libmdb reads a flag past the row's for one, and takes another's flag for a shared one).
 bool DefinicionSana(MdbTableDef* tabla, const std::vector<Columna>& columnas) {
     if (columnas.empty() || columnas.size() > 255) return false;
     std::vector<std::pair<int, int>> fijas;
     std::vector<unsigned> variables;
+    std::vector<bool> numeros(columnas.size(), false);
     for (const Columna& c : columnas) {
+        const int numero = c.mdb->col_num;
+        if (numero < 0 || size_t(numero) >= columnas.size() || numeros[size_t(numero)]) return false;
+        numeros[size_t(numero)] = true;
         const bool texto = c.tipo == P::Texto || c.tipo == P::Memo;
         if ((c.tamano > 0 && !c.mdb->is_fixed) || (texto && c.mdb->is_fixed)) return false;
         if (c.mdb->is_fixed) {
@@ -281,53 +288,84 @@ bool DefinicionSana(MdbTableDef* tabla, const std::vector<Columna>& columnas) {
     return std::adjacent_find(variables.begin(), variables.end()) == variables.end();
 }
 
+// Why a row is refused, and the column it names ("": the row as a whole).
+struct Defecto {
+    P::Fallo fallo = P::FilaIlegible;
+    const char* columna = "";
+};
+
 // What libmdb does not check of a row before it takes it apart (Jet 4 rows: the column count,
 // the fixed part, the variable part with its list of where each value starts and its end, the
 // list's count and the null mask): a column count between 1 and the table's, a list of variable
 // values inside the row and in order, each fixed column inside the row's fixed part, each
-// variable column's place below the row's count of them.
-bool FilaSana(MdbTableDef* tabla, const std::vector<Columna>& columnas, const unsigned char* fila, int tamano) {
+// variable column's place below the row's count of them, each column's null flag inside the
+// row's mask. In a Jet 4 row also what makes libmdb cut or empty a text without a word: the
+// variable values begin where the fixed part ends and end where the row's data end, as Jet lays
+// them one after the other (a start moved into a text loses its first letters), and a variable
+// column whose null flag says empty holds nothing (libmdb would drop its text). Jet 3 keeps one
+// byte per start and a table of jumps: only its size is bounded here. Nothing: the row is sound.
+std::optional<Defecto> DefectoDeFila(MdbTableDef* tabla, const std::vector<Columna>& columnas, const unsigned char* fila, int tamano) {
     MdbHandle* mdb = tabla->entry->mdb;
     const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
     const int cuenta = jet3 ? 1 : 2;
-    if (tamano <= cuenta) return false;
+    const Defecto ilegible;
+    if (tamano <= cuenta) return ilegible;
     const int columnasFila = jet3 ? fila[0] : U16(fila);
-    if (columnasFila < 1 || columnasFila > int(tabla->num_cols)) return false;
+    if (columnasFila < 1 || columnasFila > int(tabla->num_cols)) return ilegible;
     const int mascara = (columnasFila + 7) / 8;
+    const unsigned char* nulos = fila + tamano - mascara;
     int variablesFila = 0;
     int finFijas = tamano - mascara;
+    // Where variable column k starts (k up to the row's count of them: the end of their data).
+    const auto inicio = [&](int k) { return U16(fila + tamano - mascara - 4 - 2 * k); };
     if (tabla->num_var_cols > 0) {
-        if (cuenta + mascara + (jet3 ? 1 : 2) > tamano) return false;
+        if (cuenta + mascara + (jet3 ? 1 : 2) > tamano) return ilegible;
         variablesFila = jet3 ? fila[tamano - mascara - 1] : U16(fila + tamano - mascara - 2);
-        if (variablesFila > columnasFila) return false;
+        if (variablesFila > columnasFila) return ilegible;
         if (jet3) {
-            // Jet 3 keeps one byte per start and a table of jumps: only its size is bounded here.
             finFijas = tamano - mascara - 1 - (variablesFila + 1);
         } else {
             const int lista = tamano - mascara - 2 - 2 * (variablesFila + 1);
-            if (lista < cuenta) return false;
+            if (lista < cuenta) return ilegible;
             int antes = cuenta;
             for (int k = 0; k <= variablesFila; ++k) {
-                const int desde = U16(fila + tamano - mascara - 4 - 2 * k);
-                if (desde < antes || desde > lista) return false;
+                const int desde = inicio(k);
+                if (desde < antes || desde > lista) return ilegible;
                 antes = desde;
             }
-            finFijas = U16(fila + tamano - mascara - 4);
+            finFijas = inicio(0);
         }
-        if (finFijas < cuenta) return false;
+        if (finFijas < cuenta) return ilegible;
     }
     int fijas = 0;
+    int finDeLasFijas = cuenta;
     const int fijasFila = columnasFila - variablesFila;
     for (const Columna& c : columnas) {
         if (c.mdb->is_fixed) {
             if (fijas++ >= fijasFila) continue;
             const int bytes = c.tamano > 0 ? c.tamano : c.mdb->col_size;
-            if (c.mdb->fixed_offset < 0 || cuenta + c.mdb->fixed_offset + bytes > finFijas) return false;
+            if (c.mdb->fixed_offset < 0 || cuenta + c.mdb->fixed_offset + bytes > finFijas) return ilegible;
+            finDeLasFijas = std::max(finDeLasFijas, cuenta + c.mdb->fixed_offset + bytes);
         } else if (int(c.mdb->var_col_num) >= variablesFila) {
-            return false;
+            return ilegible;
         }
+        if (c.mdb->col_num >= columnasFila) return ilegible;
     }
-    return true;
+    if (jet3 || variablesFila == 0) return std::nullopt;
+    // The text cut short is the first one or the last one.
+    const auto variable = [&](unsigned k) {
+        for (const Columna& c : columnas)
+            if (!c.mdb->is_fixed && c.mdb->var_col_num == k) return Defecto{P::TextoIlegible, c.mdb->name};
+        return ilegible;
+    };
+    if (inicio(0) != finDeLasFijas) return variable(0);
+    if (inicio(variablesFila) != tamano - mascara - 2 - 2 * (variablesFila + 1)) return variable(unsigned(variablesFila - 1));
+    for (const Columna& c : columnas) {
+        const int k = int(c.mdb->var_col_num);
+        const bool vacia = !(nulos[c.mdb->col_num / 8] & (1 << (c.mdb->col_num % 8)));
+        if (!c.mdb->is_fixed && vacia && inicio(k + 1) > inicio(k)) return Defecto{P::VaciaConDatos, c.mdb->name};
+    }
+    return std::nullopt;
 }
 
 // The rows of `tabla` as 'F' frames and 'Z'. False when the reading ends: the program is gone, or
@@ -379,7 +417,8 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
             for (const auto& [desde, hasta] : ocupado)
                 if (inicio < hasta && desde < fin) return w.Fallo(P::FilaIlegible, leidas + 1);
             ocupado.emplace_back(inicio, fin);
-            if (!FilaSana(tabla, columnas, pagina + inicio, fin - inicio)) return w.Fallo(P::FilaIlegible, leidas + 1);
+            if (const auto defecto = DefectoDeFila(tabla, columnas, pagina + inicio, fin - inicio))
+                return w.Fallo(defecto->fallo, leidas + 1, 0, defecto->columna);
             // A row libmdb cannot take apart it only warns of on the terminal: here it is damage.
             if (!mdb_read_row(tabla, unsigned(fila))) return w.Fallo(P::FilaIlegible, leidas + 1);
             ++leidas;

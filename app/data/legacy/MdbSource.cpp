@@ -298,6 +298,10 @@ void MdbSource::Canal::Fallo(const QByteArray& datos, const QString& tabla) {
             d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
                 QStringLiteral(" tiene un texto que no se puede leer entero.");
             break;
+        case P::VaciaConDatos:
+            d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
+                QStringLiteral(" está marcada como vacía y tiene un valor.");
+            break;
         default:
             Roto();
     }

@@ -40,9 +40,9 @@ struct Conocida {
 };
 
 // What one table of the new database receives: the known columns of the old one, and, when
-// `todas`, every other column the old and the new table share, by name (what the new one has
-// besides keeps its default). Tables whose entries are booked to an account get the note and the
-// account.
+// `todas`, every other column of the old one, by name (what the new one has besides keeps its
+// default; a column it lacks refuses the import, which would lose its values). Tables whose entries are booked to an account get the note
+// and the account.
 struct Copia {
     const char* destino;
     const char* origen;
@@ -62,7 +62,7 @@ const QList<Copia>& Copias() {
          false,
          {{"CodigoCON", "CodigoCON", T::Text, true},
           {"DescripcionCON", "DescripcionCON", T::Text, false},
-          {"TipoCON", "TipoCON", T::Text, false}},
+          {"TipoCON", "TipoCON", T::Text, true}},
          "NotasCON"},
         {"CONCEPTOSLINEAS",
          "CONCEPTOSLINEAS",
@@ -78,7 +78,7 @@ const QList<Copia>& Copias() {
           {"ImportePRE", "ImportePRE", T::Double, true},
           {"FDesdePRE", "FDesdePRE", T::Date, true},
           {"EjercicioPRE", "EjercicioPRE", T::Integer, true}}},
-        {"USUARIOS", "USUARIOS", true, {{"NombreUSU", "NombreUSU", T::Text, false}, {"PassUSU", "PassUSU", T::Text, false}}},
+        {"USUARIOS", "USUARIOS", true, {{"NombreUSU", "NombreUSU", T::Text, true}, {"PassUSU", "PassUSU", T::Text, false}}},
         {"APUNTES",
          "APUNTES",
          false,
@@ -381,7 +381,11 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
     if (c.todas) {
         for (int i = 0; i < viejas.size(); ++i) {
             const QString clave = viejas[i].toUpper();
-            if (leidas.contains(i) || !nombres.contains(clave)) continue;
+            if (leidas.contains(i)) continue;
+            if (!nombres.contains(clave))
+                throw VbError(ErrNum::ProviderError, laTabla + QStringLiteral(" tiene la columna ") + TextoMensaje::Nombre(viejas[i]) +
+                                                         QStringLiteral(", que la tabla ") + QLatin1String(c.destino) +
+                                                         QStringLiteral(" de esta versión de Velmora no tiene: sus datos se perderían."));
             columnas.append({i, viejas[i], nombres.value(clave), ClaseDe(c, nombres.value(clave), tipos.value(clave)), {}});
         }
     }
@@ -439,6 +443,12 @@ struct UsuariosPendientes {
     }
 };
 
+// A concept's types, as every writer stores them.
+const QStringList& TiposDeConcepto() {
+    static const QStringList tipos = {QStringLiteral("INGRESO"), QStringLiteral("GASTO"), QStringLiteral("ESPECIAL")};
+    return tipos;
+}
+
 // The rows of an old table as the new one stores them: (number of the old row, its values).
 using Filas = QList<std::pair<int, QVariantList>>;
 
@@ -471,8 +481,12 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
                 throw VbError(ErrNum::TypeMismatch, Fila(c, fila) + QStringLiteral(" no se puede importar: el valor «") + ComoTexto(viejo) +
                                                         QStringLiteral("» de la columna ") + col.vieja + QLatin1Char(' ') + motivo +
                                                         QLatin1Char('.'));
-            // What the old program always filled is never made up here.
-            if (col.obligatoria && (nuevo->isNull() || (nuevo->typeId() == QMetaType::QString && nuevo->toString().isEmpty())))
+            // What the old program always filled is never made up here; a free text it always
+            // filled (a user's name) is no blanks either.
+            const bool vacio =
+                nuevo->isNull() || (nuevo->typeId() == QMetaType::QString &&
+                                    (col.clase == Clase::Texto ? nuevo->toString().trimmed().isEmpty() : nuevo->toString().isEmpty()));
+            if (col.obligatoria && vacio)
                 throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: la columna ") + col.vieja +
                                                          QStringLiteral(" está vacía."));
             if (c.limitaImportes && col.clase == Clase::Importe && !nuevo->isNull() &&
@@ -502,6 +516,12 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
                 codigos.insert(codigo, {fila, escrito});
                 conceptos.insert(codigo);
             }
+            // The lists and sums of every window tell income, expense and the special concepts by
+            // these words alone.
+            if (esConceptos && col.destino == QLatin1String("TipoCON") && !TiposDeConcepto().contains(nuevo->toString()))
+                throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: su tipo «") +
+                                                         TextoMensaje::Nombre(nuevo->toString()) +
+                                                         QStringLiteral("» no es válido: ha de ser INGRESO, GASTO o ESPECIAL."));
             // A periodic entry must name one of the imported concepts: said plainly, before the
             // engine refuses it.
             if (esPeriodicos && col.destino == QLatin1String("ConceptoAPP") && !nuevo->isNull() && !conceptos.contains(nuevo->toString()))

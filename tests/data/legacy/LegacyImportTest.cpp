@@ -111,7 +111,7 @@ MemorySource oldData() {
     MemorySource s;
     s.tables["CONCEPTOS"] = {{"CodigoCON", "DescripcionCON", "TipoCON", "NotasCON"},
                              {{"NOMINA", "Nómina", "INGRESO", "nota vieja"}, {"LUZ", "Recibo de la luz", "GASTO", QVariant()}}};
-    s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL", "SoloEnLaVieja"}, {{qint64(7), "LUZ", money("1.5"), "x"}}};
+    s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL"}, {{qint64(7), "LUZ", money("1.5")}}};
     s.tables["EJERCICIOS"] = {{"EjercicioEJE"}, {{qint64(2004)}, {qint64(2005)}}};
     s.tables["PRESUPUESTO"] = {{"ConceptoPRE", "ImportePRE", "FDesdePRE", "EjercicioPRE"},
                                {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
@@ -335,7 +335,7 @@ TEST_F(LegacyImportTest, TheOldDataReplaceTheSevenTablesBookedToTheChosenAccount
               (QStringList{"LUZ|Recibo de la luz|GASTO|" + kNota, "NOMINA|Nómina|INGRESO|" + kNota,
                            "TRASPASO|Traspaso entre cuentas|ESPECIAL|Concepto de sistema para el traspaso entre cuentas bancarias, "
                            "sirve para disposiciones del cajero..."}));
-    // Copied by name: the old-only column is left out, the new-only ones keep their default.
+    // Copied by name: the new-only columns keep their default.
     EXPECT_EQ(column("SELECT CodigoCONL || '|' || ConceptoCONL || '|' || ImporteCONL || '|' || ifnull(DescripcionCONL, '<null>') FROM "
                      "CONCEPTOSLINEAS"),
               QStringList{"7|LUZ|15000|<null>"});
@@ -506,6 +506,46 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
          "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: la columna ImporteAPU está vacía."},
         {"a fiscal year without its year", [](MemorySource& s) { s.tables["EJERCICIOS"].rows[1][0] = QVariant(); },
          "La fila 2 de la tabla EJERCICIOS del archivo antiguo no se puede importar: la columna EjercicioEJE está vacía."},
+        {"a user without a name", [](MemorySource& s) { s.tables["USUARIOS"].rows[1][0] = QVariant(); },
+         "La fila 2 de la tabla USUARIOS del archivo antiguo no se puede importar: la columna NombreUSU está vacía."},
+        {"a user whose name is blanks", [](MemorySource& s) { s.tables["USUARIOS"].rows[2][0] = QStringLiteral("  "); },
+         "La fila 3 de la tabla USUARIOS del archivo antiguo no se puede importar: la columna NombreUSU está vacía."},
+        // Every window tells income, expense and the special concepts by these words alone.
+        {"a concept without its type", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][2] = QVariant(); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: la columna TipoCON está vacía."},
+        {"a concept whose type is an empty text", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[0][2] = QString(""); },
+         "La fila 1 de la tabla CONCEPTOS del archivo antiguo no se puede importar: la columna TipoCON está vacía."},
+        {"a concept of another type", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][2] = QStringLiteral("AHORRO"); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: su tipo «AHORRO» no es válido: ha de ser INGRESO, "
+         "GASTO o ESPECIAL."},
+        {"a concept's type in small letters", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][2] = QStringLiteral("gasto"); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: su tipo «gasto» no es válido: ha de ser INGRESO, "
+         "GASTO o ESPECIAL."},
+        // A table copied with every column has nowhere to put one the new table lacks.
+        {"a concept line's column the new table lacks",
+         [](MemorySource& s) {
+             s.tables["CONCEPTOSLINEAS"].columns.append(QStringLiteral("SoloEnLaVieja"));
+             s.tables["CONCEPTOSLINEAS"].types.append(LegacyType::Text);
+             s.tables["CONCEPTOSLINEAS"].rows[0].append(QStringLiteral("x"));
+         },
+         "La tabla CONCEPTOSLINEAS del archivo antiguo tiene la columna SoloEnLaVieja, que la tabla CONCEPTOSLINEAS de esta versión de "
+         "Velmora no tiene: sus datos se perderían."},
+        {"a budget's column the new table lacks, without rows",
+         [](MemorySource& s) {
+             s.tables["PRESUPUESTO"].columns.insert(0, QStringLiteral("NotasPRE"));
+             s.tables["PRESUPUESTO"].types.insert(0, LegacyType::Text);
+             s.tables["PRESUPUESTO"].rows.clear();
+         },
+         "La tabla PRESUPUESTO del archivo antiguo tiene la columna NotasPRE, que la tabla PRESUPUESTO de esta versión de Velmora no "
+         "tiene: sus datos se perderían."},
+        {"a user's column the new table lacks",
+         [](MemorySource& s) {
+             s.tables["USUARIOS"].columns.append(QStringLiteral("Nivel"));
+             s.tables["USUARIOS"].types.append(LegacyType::Integer);
+             for (QVariantList& row : s.tables["USUARIOS"].rows) row.append(qint64(1));
+         },
+         "La tabla USUARIOS del archivo antiguo tiene la columna Nivel, que la tabla USUARIOS de esta versión de Velmora no tiene: sus "
+         "datos se perderían."},
     };
     putOldFile();
     for (const Case& c : cases) {
@@ -896,6 +936,17 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         // libmdb follows a long value's chain for ever, growing: the reader's bound on memory stops
         // it at once, and the catalogue is refused.
         {"lvloop", "No se puede leer el catálogo de tablas del archivo "},
+        // A column's number places its null flag in every row: past the table's count of columns
+        // libmdb reads the column empty.
+        {"colnum", "VMDB.mdb está dañada y no se puede leer."},
+        // A text there whose flag says empty, and a text whose start has moved into it, libmdb
+        // empties or cuts without a word ("NOMINA" would become "OMINA").
+        {"nullflag",
+         "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna DescripcionAPU está marcada como vacía y tiene un "
+         "valor."},
+        {"cut",
+         "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna ConceptoAPU tiene un texto que no se puede leer "
+         "entero."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -930,7 +981,7 @@ TEST_F(LegacyImportTest, NamesAreStoredAsEveryPostingStoresThemSoOldAndNewEntrie
                                        {"Año", "Año nuevo", "GASTO", QVariant()},
                                        {"Ñandú", "Granja", "INGRESO", QVariant()},
                                        {"AÑOS", "Cumpleaños", "ESPECIAL", QVariant()}};
-    source.tables["CONCEPTOSLINEAS"].rows = {{qint64(7), "ñandú", money("1.5"), "x"}};
+    source.tables["CONCEPTOSLINEAS"].rows = {{qint64(7), "ñandú", money("1.5")}};
     source.tables["PRESUPUESTO"].rows = {{"alimentación", 150.25, QDate(2005, 1, 1), qint64(2005)}};
     source.tables["APUNTES"].rows = {{qint64(1), QDate(2005, 3, 4), "Alimentación", "Súper", money("-50"), qint64(2005), QVariant()},
                                      {qint64(2), QDate(2005, 3, 5), "año", "Fiesta", money("-10"), qint64(2005), QVariant()},

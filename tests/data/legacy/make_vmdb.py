@@ -33,6 +33,9 @@ as a damaged file may hold it:
     oddtype   its column DescripcionAPU is of a type (0x11) no Jet version defines
     size      APUNTES's definition declares 4 bytes for ImporteAPU, whose type takes 8
     surrogate its first row's description holds half of a character beyond the first 65,536
+    colnum    its definition gives ConceptoAPU a column number past the table's count of columns
+    nullflag  its first row's null mask marks DescripcionAPU empty, whose text the row holds
+    cut       its first row's first text (ConceptoAPU) starts two bytes, one character, late
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
 """
@@ -195,6 +198,7 @@ class Table:
                 self.var.append((number, kind))
         self.fixed_len = offset
         self.declared_sizes = {}
+        self.numbers = {}   # a column's number in the definition, where it is not its place
 
     def row(self, values, longs=None):
         present = [v is not None for v in values]
@@ -229,7 +233,7 @@ class Table:
         for number, (cname, kind, size) in enumerate(self.columns):
             entry = bytearray(25)
             entry[0] = kind
-            struct.pack_into("<HHH", entry, 5, number, var_index.get(number, 0), number)
+            struct.pack_into("<HHH", entry, 5, self.numbers.get(number, number), var_index.get(number, 0), number)
             if kind in (TEXT, MEMO): struct.pack_into("<H", entry, 11, 0x409)
             entry[15] = (0x01 if number in fixed_at else 0) | 0x02
             declared = self.declared_sizes.get(number, FIXED_SIZE.get(kind, size * 2))
@@ -293,6 +297,17 @@ def spoil(kind, table, rows, groups):
         groups[0][1] = bytes(row)
     if kind == "size":
         table.declared_sizes = {4: 4}
+    if kind == "colnum":
+        table.numbers = {2: len(table.columns)}
+    if kind in ("nullflag", "cut"):
+        row = bytearray(groups[0][0])
+        mask = (len(table.columns) + 7) // 8
+        if kind == "nullflag":
+            row[len(row) - mask] &= ~(1 << 3)
+        else:
+            first = len(row) - mask - 4
+            struct.pack_into("<H", row, first, struct.unpack_from("<H", row, first)[0] + 2)
+        groups[0][0] = bytes(row)
     if kind == "surrogate":
         values = list(rows[0])
         values[3] = "Medio \ud83d carácter"
@@ -405,7 +420,7 @@ def main(argv):
                                ("nota 😀",)] + rows["APUNTES"][1:]
         elif (option, value) in (("--names", "lower"), ("--props", "odd"), ("--budget", "money")) or option == "--rename":
             options[option] = value
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate"):
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "colnum", "nullflag", "cut"):
             damage = value
         else:
             sys.exit(__doc__)
