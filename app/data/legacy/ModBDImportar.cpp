@@ -1,5 +1,7 @@
 // ModBD: the import of the first-generation database ("VMDB.mdb").
 
+#include "ModBDImportar.h"
+
 #include "MdbSource.h"
 #include "Prompter.h"
 #include "VbError.h"

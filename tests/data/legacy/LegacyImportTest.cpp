@@ -16,6 +16,7 @@
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/legacy/MdbSource.h"
+#include "data/legacy/ModBDImportar.h"
 #include "data/program/ModBD.h"
 #include "data/program/PasswordHash.h"
 
