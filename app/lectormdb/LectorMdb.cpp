@@ -368,6 +368,88 @@ std::optional<Defecto> DefectoDeFila(MdbTableDef* tabla, const std::vector<Colum
     return std::nullopt;
 }
 
+// Whether row `fila` of the data page in libmdb's buffer lies where a row may: at the place the
+// page's list gives it (`marca`, its entry there: not a pointer to a row elsewhere), sharing no
+// byte with a row of the page read before it (`ocupado`, to which it is added: two rows that share
+// bytes would each read the other's), and sound as a row of `tabla` (DefectoDeFila). Its place is
+// left in `inicio` and `fin`. Nothing: it may be fetched.
+std::optional<Defecto> FilaEnSuSitio(MdbTableDef* tabla, const std::vector<Columna>& columnas, int fila, int marca,
+                                     std::vector<std::pair<int, int>>& ocupado, int& inicio, int& fin) {
+    MdbHandle* mdb = tabla->entry->mdb;
+    const unsigned char* pagina = mdb->pg_buf;
+    const int tamanoPagina = int(mdb->fmt->pg_size);
+    if (!Lugar(pagina, tamanoPagina, mdb->fmt->row_count_offset, fila, inicio, fin) || (marca & kFilaRemitida)) return Defecto();
+    for (const auto& [desde, hasta] : ocupado)
+        if (inicio < hasta && desde < fin) return Defecto();
+    ocupado.emplace_back(inicio, fin);
+    return DefectoDeFila(tabla, columnas, pagina + inicio, fin - inicio);
+}
+
+// What the values of a row are read with: the file's pages for long values, and room for a text.
+struct LecturaDeValores {
+    Paginas& paginas;
+    std::string texto;
+    std::vector<unsigned char> memo;
+};
+
+// The values of the row that libmdb has just fetched, lying at `inicio` to `fin` of its page
+// buffer, into the open 'F' frame, each checked whole before it goes: a fixed-size value of its
+// type's size and inside the row, a Jet 4 text or memo inside the row and read whole (its
+// long-value pages followed with every step checked). Nothing: all were sent; else the column whose
+// value is damaged, and why.
+std::optional<Defecto> EnviarValoresEnteros(const std::vector<Columna>& columnas, MdbHandle* mdb, int inicio, int fin,
+                                            LecturaDeValores& lectura, Escritor& w) {
+    const int tamanoPagina = int(mdb->fmt->pg_size);
+    const int rco = mdb->fmt->row_count_offset;
+    std::string& texto = lectura.texto;
+    for (const Columna& c : columnas) {
+        // libmdb leaves the fetched row in its page buffer and notes where each value lies.
+        const int desde = c.mdb->cur_value_start;
+        const int bytes = c.mdb->cur_value_len;
+        const bool enLaFila = bytes == 0 || (desde >= inicio && bytes > 0 && desde + bytes <= fin);
+        if (c.tamano > 0) {
+            if (bytes == 0) {
+                w.Byte(0);
+            } else if (bytes != c.tamano || !enLaFila) {
+                return Defecto{P::TamanoMalo, c.mdb->name};
+            } else {
+                w.Byte(1);
+                w.Bytes(mdb->pg_buf + desde, size_t(bytes));
+            }
+        } else if (c.jet4Texto) {
+            // An empty value is stored as null: the old program kept no empty texts apart.
+            if (bytes == 0) {
+                w.Byte(0);
+                continue;
+            }
+            const unsigned char* valor = mdb->pg_buf + desde;
+            bool leido = enLaFila;
+            if (leido && c.tipo == P::Memo) {
+                leido = Memo(valor, size_t(bytes), lectura.paginas, tamanoPagina, rco, lectura.memo) &&
+                        Jet4Texto(lectura.memo.data(), lectura.memo.size(), texto);
+            } else if (leido) {
+                leido = Jet4Texto(valor, size_t(bytes), texto);
+            }
+            if (!leido) return Defecto{P::TextoIlegible, c.mdb->name};
+            if (texto.empty()) {
+                w.Byte(0);
+            } else {
+                w.Byte(1);
+                w.U32(std::uint32_t(texto.size()));
+                w.Bytes(texto.data(), texto.size());
+            }
+        } else if (c.tamano < 0 || c.largo <= 0) {
+            w.Byte(0);
+        } else {
+            const auto bytesTexto = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
+            w.Byte(1);
+            w.U32(bytesTexto);
+            w.Bytes(c.texto.data(), bytesTexto);
+        }
+    }
+    return std::nullopt;
+}
+
 // The rows of `tabla` as 'F' frames and 'Z'. False when the reading ends: the program is gone, or
 // an 'X' said why the rows stop.
 bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
@@ -395,8 +477,7 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
     const int tamanoPagina = int(mdb->fmt->pg_size);
     const int rco = mdb->fmt->row_count_offset;
     std::uint32_t leidas = 0;
-    std::string texto;
-    std::vector<unsigned char> memo;
+    LecturaDeValores lectura{paginas, {}, {}};
     std::vector<std::pair<int, int>> ocupado;
     // libmdb answers a page it cannot read as the end of the rows: a table that ends before the
     // rows its definition declares is damaged or cut short.
@@ -411,62 +492,14 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
             // More live rows than the table declares: what the page claims beyond them is no data.
             if (leidas >= declaradas) return w.Fallo(P::FilasDeMas, leidas + 1, declaradas);
             int inicio = 0, fin = 0;
-            if (!Lugar(pagina, tamanoPagina, rco, fila, inicio, fin) || (marca & kFilaRemitida))
-                return w.Fallo(P::FilaIlegible, leidas + 1);
-            // Two rows that share bytes would each read the other's.
-            for (const auto& [desde, hasta] : ocupado)
-                if (inicio < hasta && desde < fin) return w.Fallo(P::FilaIlegible, leidas + 1);
-            ocupado.emplace_back(inicio, fin);
-            if (const auto defecto = DefectoDeFila(tabla, columnas, pagina + inicio, fin - inicio))
+            if (const auto defecto = FilaEnSuSitio(tabla, columnas, fila, marca, ocupado, inicio, fin))
                 return w.Fallo(defecto->fallo, leidas + 1, 0, defecto->columna);
             // A row libmdb cannot take apart it only warns of on the terminal: here it is damage.
             if (!mdb_read_row(tabla, unsigned(fila))) return w.Fallo(P::FilaIlegible, leidas + 1);
             ++leidas;
             w.Empezar(P::Fila);
-            for (const Columna& c : columnas) {
-                // libmdb leaves the fetched row in its page buffer and notes where each value lies.
-                const int desde = c.mdb->cur_value_start;
-                const int bytes = c.mdb->cur_value_len;
-                const bool enLaFila = bytes == 0 || (desde >= inicio && bytes > 0 && desde + bytes <= fin);
-                if (c.tamano > 0) {
-                    if (bytes == 0) {
-                        w.Byte(0);
-                    } else if (bytes != c.tamano || !enLaFila) {
-                        return w.Fallo(P::TamanoMalo, leidas, 0, c.mdb->name);
-                    } else {
-                        w.Byte(1);
-                        w.Bytes(mdb->pg_buf + desde, size_t(bytes));
-                    }
-                } else if (c.jet4Texto) {
-                    // An empty value is stored as null: the old program kept no empty texts apart.
-                    if (bytes == 0) {
-                        w.Byte(0);
-                        continue;
-                    }
-                    const unsigned char* valor = mdb->pg_buf + desde;
-                    bool leido = enLaFila;
-                    if (leido && c.tipo == P::Memo) {
-                        leido = Memo(valor, size_t(bytes), paginas, tamanoPagina, rco, memo) && Jet4Texto(memo.data(), memo.size(), texto);
-                    } else if (leido) {
-                        leido = Jet4Texto(valor, size_t(bytes), texto);
-                    }
-                    if (!leido) return w.Fallo(P::TextoIlegible, leidas, 0, c.mdb->name);
-                    if (texto.empty()) {
-                        w.Byte(0);
-                    } else {
-                        w.Byte(1);
-                        w.U32(std::uint32_t(texto.size()));
-                        w.Bytes(texto.data(), texto.size());
-                    }
-                } else if (c.tamano < 0 || c.largo <= 0) {
-                    w.Byte(0);
-                } else {
-                    const auto bytesTexto = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
-                    w.Byte(1);
-                    w.U32(bytesTexto);
-                    w.Bytes(c.texto.data(), bytesTexto);
-                }
-            }
+            if (const auto defecto = EnviarValoresEnteros(columnas, mdb, inicio, fin, lectura, w))
+                return w.Fallo(defecto->fallo, leidas, 0, defecto->columna);
             w.Terminar();
         }
     }
