@@ -11,7 +11,7 @@
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
 #include "data/legacy/MdbSource.h"
-#include "data/program/ModBD.h"
+#include "data/legacy/ModBDImportar.h"
 #include "data/program/PasswordHash.h"
 
 #include <sqlite3.h>

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,12 +259,18 @@ struct Columna {
 
 // What libmdb takes on trust in a table's definition: columns that share bytes of the row's
 // fixed part or one place of its list of variable ones, a fixed-size type kept among the
-// variable ones (or the reverse), a count of columns no Jet table has.
+// variable ones (or the reverse), a count of columns no Jet table has, and columns' numbers,
+// which place each column's null flag in a row, that are not each a number of their own below
+// the count (libmdb reads a flag past the row's for one, and takes another's flag for a shared one).
 bool DefinicionSana(MdbTableDef* tabla, const std::vector<Columna>& columnas) {
     if (columnas.empty() || columnas.size() > 255) return false;
     std::vector<std::pair<int, int>> fijas;
     std::vector<unsigned> variables;
+    std::vector<bool> numeros(columnas.size(), false);
     for (const Columna& c : columnas) {
+        const int numero = c.mdb->col_num;
+        if (numero < 0 || size_t(numero) >= columnas.size() || numeros[size_t(numero)]) return false;
+        numeros[size_t(numero)] = true;
         const bool texto = c.tipo == P::Texto || c.tipo == P::Memo;
         if ((c.tamano > 0 && !c.mdb->is_fixed) || (texto && c.mdb->is_fixed)) return false;
         if (c.mdb->is_fixed) {
@@ -281,53 +288,166 @@ bool DefinicionSana(MdbTableDef* tabla, const std::vector<Columna>& columnas) {
     return std::adjacent_find(variables.begin(), variables.end()) == variables.end();
 }
 
+// Why a row is refused, and the column it names ("": the row as a whole).
+struct Defecto {
+    P::Fallo fallo = P::FilaIlegible;
+    const char* columna = "";
+};
+
 // What libmdb does not check of a row before it takes it apart (Jet 4 rows: the column count,
 // the fixed part, the variable part with its list of where each value starts and its end, the
 // list's count and the null mask): a column count between 1 and the table's, a list of variable
 // values inside the row and in order, each fixed column inside the row's fixed part, each
-// variable column's place below the row's count of them.
-bool FilaSana(MdbTableDef* tabla, const std::vector<Columna>& columnas, const unsigned char* fila, int tamano) {
+// variable column's place below the row's count of them, each column's null flag inside the
+// row's mask. In a Jet 4 row also what makes libmdb cut or empty a text without a word: the
+// variable values begin where the fixed part ends and end where the row's data end, as Jet lays
+// them one after the other (a start moved into a text loses its first letters), and a variable
+// column whose null flag says empty holds nothing (libmdb would drop its text). Jet 3 keeps one
+// byte per start and a table of jumps: only its size is bounded here. Nothing: the row is sound.
+std::optional<Defecto> DefectoDeFila(MdbTableDef* tabla, const std::vector<Columna>& columnas, const unsigned char* fila, int tamano) {
     MdbHandle* mdb = tabla->entry->mdb;
     const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
     const int cuenta = jet3 ? 1 : 2;
-    if (tamano <= cuenta) return false;
+    const Defecto ilegible;
+    if (tamano <= cuenta) return ilegible;
     const int columnasFila = jet3 ? fila[0] : U16(fila);
-    if (columnasFila < 1 || columnasFila > int(tabla->num_cols)) return false;
+    if (columnasFila < 1 || columnasFila > int(tabla->num_cols)) return ilegible;
     const int mascara = (columnasFila + 7) / 8;
+    const unsigned char* nulos = fila + tamano - mascara;
     int variablesFila = 0;
     int finFijas = tamano - mascara;
+    // Where variable column k starts (k up to the row's count of them: the end of their data).
+    const auto inicio = [&](int k) { return U16(fila + tamano - mascara - 4 - 2 * k); };
     if (tabla->num_var_cols > 0) {
-        if (cuenta + mascara + (jet3 ? 1 : 2) > tamano) return false;
+        if (cuenta + mascara + (jet3 ? 1 : 2) > tamano) return ilegible;
         variablesFila = jet3 ? fila[tamano - mascara - 1] : U16(fila + tamano - mascara - 2);
-        if (variablesFila > columnasFila) return false;
+        if (variablesFila > columnasFila) return ilegible;
         if (jet3) {
-            // Jet 3 keeps one byte per start and a table of jumps: only its size is bounded here.
             finFijas = tamano - mascara - 1 - (variablesFila + 1);
         } else {
             const int lista = tamano - mascara - 2 - 2 * (variablesFila + 1);
-            if (lista < cuenta) return false;
+            if (lista < cuenta) return ilegible;
             int antes = cuenta;
             for (int k = 0; k <= variablesFila; ++k) {
-                const int desde = U16(fila + tamano - mascara - 4 - 2 * k);
-                if (desde < antes || desde > lista) return false;
+                const int desde = inicio(k);
+                if (desde < antes || desde > lista) return ilegible;
                 antes = desde;
             }
-            finFijas = U16(fila + tamano - mascara - 4);
+            finFijas = inicio(0);
         }
-        if (finFijas < cuenta) return false;
+        if (finFijas < cuenta) return ilegible;
     }
     int fijas = 0;
+    int finDeLasFijas = cuenta;
     const int fijasFila = columnasFila - variablesFila;
     for (const Columna& c : columnas) {
         if (c.mdb->is_fixed) {
             if (fijas++ >= fijasFila) continue;
             const int bytes = c.tamano > 0 ? c.tamano : c.mdb->col_size;
-            if (c.mdb->fixed_offset < 0 || cuenta + c.mdb->fixed_offset + bytes > finFijas) return false;
+            if (c.mdb->fixed_offset < 0 || cuenta + c.mdb->fixed_offset + bytes > finFijas) return ilegible;
+            finDeLasFijas = std::max(finDeLasFijas, cuenta + c.mdb->fixed_offset + bytes);
         } else if (int(c.mdb->var_col_num) >= variablesFila) {
-            return false;
+            return ilegible;
+        }
+        if (c.mdb->col_num >= columnasFila) return ilegible;
+    }
+    if (jet3 || variablesFila == 0) return std::nullopt;
+    // The text cut short is the first one or the last one.
+    const auto variable = [&](unsigned k) {
+        for (const Columna& c : columnas)
+            if (!c.mdb->is_fixed && c.mdb->var_col_num == k) return Defecto{P::TextoIlegible, c.mdb->name};
+        return ilegible;
+    };
+    if (inicio(0) != finDeLasFijas) return variable(0);
+    if (inicio(variablesFila) != tamano - mascara - 2 - 2 * (variablesFila + 1)) return variable(unsigned(variablesFila - 1));
+    for (const Columna& c : columnas) {
+        const int k = int(c.mdb->var_col_num);
+        const bool vacia = !(nulos[c.mdb->col_num / 8] & (1 << (c.mdb->col_num % 8)));
+        if (!c.mdb->is_fixed && vacia && inicio(k + 1) > inicio(k)) return Defecto{P::VaciaConDatos, c.mdb->name};
+    }
+    return std::nullopt;
+}
+
+// Whether row `fila` of the data page in libmdb's buffer lies where a row may: at the place the
+// page's list gives it (`marca`, its entry there: not a pointer to a row elsewhere), sharing no
+// byte with a row of the page read before it (`ocupado`, to which it is added: two rows that share
+// bytes would each read the other's), and sound as a row of `tabla` (DefectoDeFila). Its place is
+// left in `inicio` and `fin`. Nothing: it may be fetched.
+std::optional<Defecto> FilaEnSuSitio(MdbTableDef* tabla, const std::vector<Columna>& columnas, int fila, int marca,
+                                     std::vector<std::pair<int, int>>& ocupado, int& inicio, int& fin) {
+    MdbHandle* mdb = tabla->entry->mdb;
+    const unsigned char* pagina = mdb->pg_buf;
+    const int tamanoPagina = int(mdb->fmt->pg_size);
+    if (!Lugar(pagina, tamanoPagina, mdb->fmt->row_count_offset, fila, inicio, fin) || (marca & kFilaRemitida)) return Defecto();
+    for (const auto& [desde, hasta] : ocupado)
+        if (inicio < hasta && desde < fin) return Defecto();
+    ocupado.emplace_back(inicio, fin);
+    return DefectoDeFila(tabla, columnas, pagina + inicio, fin - inicio);
+}
+
+// What the values of a row are read with: the file's pages for long values, and room for a text.
+struct LecturaDeValores {
+    Paginas& paginas;
+    std::string texto;
+    std::vector<unsigned char> memo;
+};
+
+// The values of the row that libmdb has just fetched, lying at `inicio` to `fin` of its page
+// buffer, into the open 'F' frame, each checked whole before it goes: a fixed-size value of its
+// type's size and inside the row, a Jet 4 text or memo inside the row and read whole (its
+// long-value pages followed with every step checked). Nothing: all were sent; else the column whose
+// value is damaged, and why.
+std::optional<Defecto> EnviarValoresEnteros(const std::vector<Columna>& columnas, MdbHandle* mdb, int inicio, int fin,
+                                            LecturaDeValores& lectura, Escritor& w) {
+    const int tamanoPagina = int(mdb->fmt->pg_size);
+    const int rco = mdb->fmt->row_count_offset;
+    std::string& texto = lectura.texto;
+    for (const Columna& c : columnas) {
+        // libmdb leaves the fetched row in its page buffer and notes where each value lies.
+        const int desde = c.mdb->cur_value_start;
+        const int bytes = c.mdb->cur_value_len;
+        const bool enLaFila = bytes == 0 || (desde >= inicio && bytes > 0 && desde + bytes <= fin);
+        if (c.tamano > 0) {
+            if (bytes == 0) {
+                w.Byte(0);
+            } else if (bytes != c.tamano || !enLaFila) {
+                return Defecto{P::TamanoMalo, c.mdb->name};
+            } else {
+                w.Byte(1);
+                w.Bytes(mdb->pg_buf + desde, size_t(bytes));
+            }
+        } else if (c.jet4Texto) {
+            // An empty value is stored as null: the old program kept no empty texts apart.
+            if (bytes == 0) {
+                w.Byte(0);
+                continue;
+            }
+            const unsigned char* valor = mdb->pg_buf + desde;
+            bool leido = enLaFila;
+            if (leido && c.tipo == P::Memo) {
+                leido = Memo(valor, size_t(bytes), lectura.paginas, tamanoPagina, rco, lectura.memo) &&
+                        Jet4Texto(lectura.memo.data(), lectura.memo.size(), texto);
+            } else if (leido) {
+                leido = Jet4Texto(valor, size_t(bytes), texto);
+            }
+            if (!leido) return Defecto{P::TextoIlegible, c.mdb->name};
+            if (texto.empty()) {
+                w.Byte(0);
+            } else {
+                w.Byte(1);
+                w.U32(std::uint32_t(texto.size()));
+                w.Bytes(texto.data(), texto.size());
+            }
+        } else if (c.tamano < 0 || c.largo <= 0) {
+            w.Byte(0);
+        } else {
+            const auto bytesTexto = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
+            w.Byte(1);
+            w.U32(bytesTexto);
+            w.Bytes(c.texto.data(), bytesTexto);
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 // The rows of `tabla` as 'F' frames and 'Z'. False when the reading ends: the program is gone, or
@@ -357,8 +477,7 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
     const int tamanoPagina = int(mdb->fmt->pg_size);
     const int rco = mdb->fmt->row_count_offset;
     std::uint32_t leidas = 0;
-    std::string texto;
-    std::vector<unsigned char> memo;
+    LecturaDeValores lectura{paginas, {}, {}};
     std::vector<std::pair<int, int>> ocupado;
     // libmdb answers a page it cannot read as the end of the rows: a table that ends before the
     // rows its definition declares is damaged or cut short.
@@ -373,61 +492,14 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
             // More live rows than the table declares: what the page claims beyond them is no data.
             if (leidas >= declaradas) return w.Fallo(P::FilasDeMas, leidas + 1, declaradas);
             int inicio = 0, fin = 0;
-            if (!Lugar(pagina, tamanoPagina, rco, fila, inicio, fin) || (marca & kFilaRemitida))
-                return w.Fallo(P::FilaIlegible, leidas + 1);
-            // Two rows that share bytes would each read the other's.
-            for (const auto& [desde, hasta] : ocupado)
-                if (inicio < hasta && desde < fin) return w.Fallo(P::FilaIlegible, leidas + 1);
-            ocupado.emplace_back(inicio, fin);
-            if (!FilaSana(tabla, columnas, pagina + inicio, fin - inicio)) return w.Fallo(P::FilaIlegible, leidas + 1);
+            if (const auto defecto = FilaEnSuSitio(tabla, columnas, fila, marca, ocupado, inicio, fin))
+                return w.Fallo(defecto->fallo, leidas + 1, 0, defecto->columna);
             // A row libmdb cannot take apart it only warns of on the terminal: here it is damage.
             if (!mdb_read_row(tabla, unsigned(fila))) return w.Fallo(P::FilaIlegible, leidas + 1);
             ++leidas;
             w.Empezar(P::Fila);
-            for (const Columna& c : columnas) {
-                // libmdb leaves the fetched row in its page buffer and notes where each value lies.
-                const int desde = c.mdb->cur_value_start;
-                const int bytes = c.mdb->cur_value_len;
-                const bool enLaFila = bytes == 0 || (desde >= inicio && bytes > 0 && desde + bytes <= fin);
-                if (c.tamano > 0) {
-                    if (bytes == 0) {
-                        w.Byte(0);
-                    } else if (bytes != c.tamano || !enLaFila) {
-                        return w.Fallo(P::TamanoMalo, leidas, 0, c.mdb->name);
-                    } else {
-                        w.Byte(1);
-                        w.Bytes(mdb->pg_buf + desde, size_t(bytes));
-                    }
-                } else if (c.jet4Texto) {
-                    // An empty value is stored as null: the old program kept no empty texts apart.
-                    if (bytes == 0) {
-                        w.Byte(0);
-                        continue;
-                    }
-                    const unsigned char* valor = mdb->pg_buf + desde;
-                    bool leido = enLaFila;
-                    if (leido && c.tipo == P::Memo) {
-                        leido = Memo(valor, size_t(bytes), paginas, tamanoPagina, rco, memo) && Jet4Texto(memo.data(), memo.size(), texto);
-                    } else if (leido) {
-                        leido = Jet4Texto(valor, size_t(bytes), texto);
-                    }
-                    if (!leido) return w.Fallo(P::TextoIlegible, leidas, 0, c.mdb->name);
-                    if (texto.empty()) {
-                        w.Byte(0);
-                    } else {
-                        w.Byte(1);
-                        w.U32(std::uint32_t(texto.size()));
-                        w.Bytes(texto.data(), texto.size());
-                    }
-                } else if (c.tamano < 0 || c.largo <= 0) {
-                    w.Byte(0);
-                } else {
-                    const auto bytesTexto = std::min<std::uint32_t>(std::uint32_t(c.largo), P::MaxTexto);
-                    w.Byte(1);
-                    w.U32(bytesTexto);
-                    w.Bytes(c.texto.data(), bytesTexto);
-                }
-            }
+            if (const auto defecto = EnviarValoresEnteros(columnas, mdb, inicio, fin, lectura, w))
+                return w.Fallo(defecto->fallo, leidas, 0, defecto->columna);
             w.Terminar();
         }
     }

@@ -24,6 +24,7 @@
 #include "WindowLaunch.h"
 #include "cMenuIco.h"
 #include "data/base/AppInfo.h"
+#include "data/legacy/ModBDImportar.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"

@@ -4,8 +4,9 @@
 // it is the same whether the rows come from the old Jet file or from memory.
 //
 // Values come typed: QString for text, qint64 for whole numbers, Currency for money (exact, never
-// through a floating-point number), double for other numbers, QDateTime in UTC for dates (QDate
-// for a date without a time of day) and bool for yes/no; an invalid QVariant for an empty (null) value.
+// through a floating-point number), double for other numbers (a single-precision one as the
+// shortest decimal that gives it back), QDateTime in UTC for dates (QDate for a date without a time
+// of day) and bool for yes/no; an invalid QVariant for an empty (null) value.
 // A table or a file that cannot be read raises a VbError whose description says why, in Spanish.
 
 #include <QString>
@@ -15,8 +16,10 @@
 #include <functional>
 #include <memory>
 
-// What a column of the old file holds, as the file's definition of its table declares it.
-enum class LegacyType { Text, Money, Date, Integer, Number, YesNo, Other };
+// What a column of the old file holds, as the file's definition of its table declares it: a text or
+// memo, money, a date, a whole number of any width, a single- or double-precision number, a
+// decimal (Jet's numeric type), a yes/no.
+enum class LegacyType { Text, Money, Date, Integer, Single, Double, Decimal, YesNo, Other };
 
 class LegacyCursor {
 public:

@@ -298,6 +298,10 @@ void MdbSource::Canal::Fallo(const QByteArray& datos, const QString& tabla) {
             d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
                 QStringLiteral(" tiene un texto que no se puede leer entero.");
             break;
+        case P::VaciaConDatos:
+            d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
+                QStringLiteral(" está marcada como vacía y tiene un valor.");
+            break;
         default:
             Roto();
     }
@@ -507,9 +511,11 @@ LegacyType Tipo(int tipo) {
         case P::EnteroLargo:
             return LegacyType::Integer;
         case P::Simple:
+            return LegacyType::Single;
         case P::Doble:
+            return LegacyType::Double;
         case P::Numerico:
-            return LegacyType::Number;
+            return LegacyType::Decimal;
         case P::SiNo:
             return LegacyType::YesNo;
         default:

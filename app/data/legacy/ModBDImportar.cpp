@@ -1,5 +1,7 @@
 // ModBD: the import of the first-generation database ("VMDB.mdb").
 
+#include "ModBDImportar.h"
+
 #include "MdbSource.h"
 #include "Prompter.h"
 #include "VbError.h"
@@ -19,15 +21,19 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <charconv>
+#include <cmath>
 #include <future>
+#include <limits>
 
 namespace ModBD {
 
 namespace {
 
-// A column the first generation's table is known to have: what the copy reads from it, of the
-// type the old program gave it, and whether the old program could leave it empty (keys, concepts,
-// dates, amounts and years it could not).
+// A column the first generation's table is known to have: what the copy reads from it, the type
+// the old program gave it (another type stands in for it when the old engine converts it into that
+// one without loss of meaning, see Admite), and whether the old program could leave it empty (keys,
+// concepts, dates, amounts and years it could not).
 struct Conocida {
     const char* vieja;
     const char* nueva;  // the new table's column it fills
@@ -36,9 +42,9 @@ struct Conocida {
 };
 
 // What one table of the new database receives: the known columns of the old one, and, when
-// `todas`, every other column the old and the new table share, by name (what the new one has
-// besides keeps its default). Tables whose entries are booked to an account get the note and the
-// account.
+// `todas`, every other column of the old one, by name (what the new one has besides keeps its
+// default; a column it lacks refuses the import, which would lose its values). Tables whose entries are booked to an account get the note
+// and the account.
 struct Copia {
     const char* destino;
     const char* origen;
@@ -58,7 +64,7 @@ const QList<Copia>& Copias() {
          false,
          {{"CodigoCON", "CodigoCON", T::Text, true},
           {"DescripcionCON", "DescripcionCON", T::Text, false},
-          {"TipoCON", "TipoCON", T::Text, false}},
+          {"TipoCON", "TipoCON", T::Text, true}},
          "NotasCON"},
         {"CONCEPTOSLINEAS",
          "CONCEPTOSLINEAS",
@@ -71,10 +77,10 @@ const QList<Copia>& Copias() {
          "PRESUPUESTO",
          true,
          {{"ConceptoPRE", "ConceptoPRE", T::Text, true},
-          {"ImportePRE", "ImportePRE", T::Money, true},
+          {"ImportePRE", "ImportePRE", T::Double, true},
           {"FDesdePRE", "FDesdePRE", T::Date, true},
           {"EjercicioPRE", "EjercicioPRE", T::Integer, true}}},
-        {"USUARIOS", "USUARIOS", true, {{"NombreUSU", "NombreUSU", T::Text, false}, {"PassUSU", "PassUSU", T::Text, false}}},
+        {"USUARIOS", "USUARIOS", true, {{"NombreUSU", "NombreUSU", T::Text, true}, {"PassUSU", "PassUSU", T::Text, false}}},
         {"APUNTES",
          "APUNTES",
          false,
@@ -112,7 +118,11 @@ QString NombreDeTipo(LegacyType tipo) {
             return QStringLiteral("fecha");
         case LegacyType::Integer:
             return QStringLiteral("número entero");
-        case LegacyType::Number:
+        case LegacyType::Single:
+            return QStringLiteral("número simple");
+        case LegacyType::Double:
+            return QStringLiteral("número doble");
+        case LegacyType::Decimal:
             return QStringLiteral("número decimal");
         case LegacyType::YesNo:
             return QStringLiteral("sí/no");
@@ -120,6 +130,29 @@ QString NombreDeTipo(LegacyType tipo) {
             break;
     }
     return QStringLiteral("identificador");
+}
+
+bool EsNumero(LegacyType tipo) {
+    switch (tipo) {
+        case LegacyType::Money:
+        case LegacyType::Integer:
+        case LegacyType::Single:
+        case LegacyType::Double:
+        case LegacyType::Decimal:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether a column of type `hallado` stands in for one the first generation made of type `propio`:
+// every type the old engine converts into that one without loss of meaning. An amount (money in the
+// entries, a double-precision number in the budget) may be kept as any number, whole ones
+// included; a year or a key as a whole number of any width, which the file's definition already
+// calls one type; a text or a date only as itself.
+bool Admite(LegacyType propio, LegacyType hallado) {
+    if (hallado == propio) return true;
+    return propio != LegacyType::Integer && EsNumero(propio) && EsNumero(hallado);
 }
 
 // How the copy converts a value for a column of the new database.
@@ -162,8 +195,60 @@ QString ComoTexto(const QVariant& v) {
     return v.toString();
 }
 
-// The value as the new column stores it; nullopt when it does not convert.
-std::optional<QVariant> Convertir(const QVariant& v, Clase clase) {
+QString QueSeEsperaba(Clase clase) {
+    switch (clase) {
+        case Clase::Importe:
+            return QStringLiteral("un importe");
+        case Clase::Entero:
+            return QStringLiteral("un número entero");
+        case Clase::Fecha:
+            return QStringLiteral("una fecha");
+        case Clase::Texto:
+        case Clase::Nombre:
+            break;
+    }
+    return QStringLiteral("un texto");
+}
+
+const QString kFueraDeMoneda =
+    QStringLiteral("está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807");
+
+// A number of the old file as money: taken to the money scale once, from the shortest decimal that
+// gives the number back (the figure the old program showed for it, and the one typed), and rounded
+// there to four decimals with halves away from zero. Nullopt when it lies past the money type.
+// `numero` is finite.
+std::optional<Currency> ImporteDeNumero(double numero) {
+    // Below half a ten-thousandth it rounds to nothing, and its decimal form is long.
+    if (std::fabs(numero) < 0.00005) return Currency();
+    if (std::fabs(numero) >= 1e16) return std::nullopt;
+    char texto[64];
+    const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::fixed);
+    if (error != std::errc()) return std::nullopt;
+    const char* p = texto;
+    const bool negativo = *p == '-';
+    if (negativo) ++p;
+    quint64 unidades = 0;
+    for (; p < fin && *p != '.'; ++p) unidades = unidades * 10 + quint64(*p - '0');
+    if (p < fin) ++p;
+    quint64 diezmilesimas = 0;
+    int decimales = 0;
+    bool arriba = false;
+    for (; p < fin; ++p, ++decimales) {
+        if (decimales < 4) diezmilesimas = diezmilesimas * 10 + quint64(*p - '0');
+        else if (decimales == 4) arriba = *p >= '5';
+    }
+    for (; decimales < 4; ++decimales) diezmilesimas *= 10;
+    constexpr quint64 kMayor = quint64(std::numeric_limits<qint64>::max());
+    if (unidades > kMayor / quint64(Currency::Scale)) return std::nullopt;
+    const quint64 magnitud = unidades * quint64(Currency::Scale) + diezmilesimas + (arriba ? 1 : 0);
+    if (magnitud > kMayor + (negativo ? 1 : 0)) return std::nullopt;
+    return Currency::fromRaw(negativo ? qint64(quint64(0) - magnitud) : qint64(magnitud));
+}
+
+// The value as the new column stores it; nullopt when it does not convert, and `motivo` then says
+// why, after the words "el valor «...» de la columna X".
+std::optional<QVariant> Convertir(const QVariant& v, Clase clase, QString& motivo) {
+    motivo = QStringLiteral("no es ") + QueSeEsperaba(clase);
     if (!v.isValid() || v.isNull()) return QVariant();
     const int id = v.metaType().id();
     const bool esImporte = v.metaType() == QMetaType::fromType<Currency>();
@@ -173,16 +258,30 @@ std::optional<QVariant> Convertir(const QVariant& v, Clase clase) {
         case Clase::Nombre:
             return QVariant(DataRules::NombreClave(ComoTexto(v)));
         case Clase::Importe:
+            if (esImporte) return v;
+            if (id == QMetaType::Double) {
+                const double numero = v.toDouble();
+                if (!std::isfinite(numero)) {
+                    motivo = QStringLiteral("no es un número finito");
+                    return std::nullopt;
+                }
+                const std::optional<Currency> importe = ImporteDeNumero(numero);
+                if (!importe) motivo = kFueraDeMoneda;
+                return importe ? std::optional<QVariant>(QVariant::fromValue(*importe)) : std::nullopt;
+            }
             try {
-                if (esImporte) return v;
                 if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant::fromValue(Currency::fromUnits(v.toLongLong()));
-                if (id == QMetaType::Double) return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
-                if (id == QMetaType::QString) {
+            } catch (const VbError&) {
+                motivo = kFueraDeMoneda;
+                return std::nullopt;
+            }
+            if (id == QMetaType::QString) {
+                try {
                     auto c = Currency::parseInvariant(v.toString());
                     if (!c) c = Currency::parse(v.toString());
                     if (c) return QVariant::fromValue(*c);
+                } catch (const VbError&) {  // out of the currency range
                 }
-            } catch (const VbError&) {  // out of the currency range
             }
             return std::nullopt;
         case Clase::Entero: {
@@ -216,21 +315,6 @@ std::optional<QVariant> Convertir(const QVariant& v, Clase clase) {
         }
     }
     return std::nullopt;
-}
-
-QString QueSeEsperaba(Clase clase) {
-    switch (clase) {
-        case Clase::Importe:
-            return QStringLiteral("un importe");
-        case Clase::Entero:
-            return QStringLiteral("un número entero");
-        case Clase::Fecha:
-            return QStringLiteral("una fecha");
-        case Clase::Texto:
-        case Clase::Nombre:
-            break;
-    }
-    return QStringLiteral("un texto");
 }
 
 // The engine's refusal in words a user can act on.
@@ -287,7 +371,7 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
             throw VbError(ErrNum::ProviderError,
                           laTabla + QStringLiteral(" no tiene la columna ") + QLatin1String(k.vieja) + QLatin1Char('.'));
         const LegacyType tipo = tiposViejos.value(i, LegacyType::Other);
-        if (tipo != k.tipo)
+        if (!Admite(k.tipo, tipo))
             throw VbError(ErrNum::ProviderError, laTabla + QStringLiteral(" tiene la columna ") + TextoMensaje::Nombre(viejas[i]) +
                                                      QStringLiteral(" de tipo ") + NombreDeTipo(tipo) +
                                                      QStringLiteral(", y en la versión 1.1 de Velmora es de tipo ") + NombreDeTipo(k.tipo) +
@@ -299,7 +383,11 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
     if (c.todas) {
         for (int i = 0; i < viejas.size(); ++i) {
             const QString clave = viejas[i].toUpper();
-            if (leidas.contains(i) || !nombres.contains(clave)) continue;
+            if (leidas.contains(i)) continue;
+            if (!nombres.contains(clave))
+                throw VbError(ErrNum::ProviderError, laTabla + QStringLiteral(" tiene la columna ") + TextoMensaje::Nombre(viejas[i]) +
+                                                         QStringLiteral(", que la tabla ") + QLatin1String(c.destino) +
+                                                         QStringLiteral(" de esta versión de Velmora no tiene: sus datos se perderían."));
             columnas.append({i, viejas[i], nombres.value(clave), ClaseDe(c, nombres.value(clave), tipos.value(clave)), {}});
         }
     }
@@ -357,6 +445,12 @@ struct UsuariosPendientes {
     }
 };
 
+// A concept's types, as every writer stores them.
+const QStringList& TiposDeConcepto() {
+    static const QStringList tipos = {QStringLiteral("INGRESO"), QStringLiteral("GASTO"), QStringLiteral("ESPECIAL")};
+    return tipos;
+}
+
 // The rows of an old table as the new one stores them: (number of the old row, its values).
 using Filas = QList<std::pair<int, QVariantList>>;
 
@@ -383,13 +477,18 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
                 continue;
             }
             const QVariant viejo = viejos.value(col.origen);
-            std::optional<QVariant> nuevo = Convertir(viejo, col.clase);
+            QString motivo;
+            std::optional<QVariant> nuevo = Convertir(viejo, col.clase, motivo);
             if (!nuevo)
                 throw VbError(ErrNum::TypeMismatch, Fila(c, fila) + QStringLiteral(" no se puede importar: el valor «") + ComoTexto(viejo) +
-                                                        QStringLiteral("» de la columna ") + col.vieja + QStringLiteral(" no es ") +
-                                                        QueSeEsperaba(col.clase) + QLatin1Char('.'));
-            // What the old program always filled is never made up here.
-            if (col.obligatoria && (nuevo->isNull() || (nuevo->typeId() == QMetaType::QString && nuevo->toString().isEmpty())))
+                                                        QStringLiteral("» de la columna ") + col.vieja + QLatin1Char(' ') + motivo +
+                                                        QLatin1Char('.'));
+            // What the old program always filled is never made up here; a free text it always
+            // filled (a user's name) is no blanks either.
+            const bool vacio =
+                nuevo->isNull() || (nuevo->typeId() == QMetaType::QString &&
+                                    (col.clase == Clase::Texto ? nuevo->toString().trimmed().isEmpty() : nuevo->toString().isEmpty()));
+            if (col.obligatoria && vacio)
                 throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: la columna ") + col.vieja +
                                                          QStringLiteral(" está vacía."));
             if (c.limitaImportes && col.clase == Clase::Importe && !nuevo->isNull() &&
@@ -419,6 +518,12 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
                 codigos.insert(codigo, {fila, escrito});
                 conceptos.insert(codigo);
             }
+            // The lists and sums of every window tell income, expense and the special concepts by
+            // these words alone.
+            if (esConceptos && col.destino == QLatin1String("TipoCON") && !TiposDeConcepto().contains(nuevo->toString()))
+                throw VbError(ErrNum::ProviderError, Fila(c, fila) + QStringLiteral(" no se puede importar: su tipo «") +
+                                                         TextoMensaje::Nombre(nuevo->toString()) +
+                                                         QStringLiteral("» no es válido: ha de ser INGRESO, GASTO o ESPECIAL."));
             // A periodic entry must name one of the imported concepts: said plainly, before the
             // engine refuses it.
             if (esPeriodicos && col.destino == QLatin1String("ConceptoAPP") && !nuevo->isNull() && !conceptos.contains(nuevo->toString()))
@@ -490,6 +595,14 @@ void IncorporarUsuarios() {
     }
 }
 
+// A refused import: which file, why, and that the household's data are as they were.
+void Rechazada(const QString& ruta, const VbError& e) {
+    Prompter::instance().MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + ruta +
+                                    QLatin1Char('.') + Vb::CrLf + Vb::CrLf + e.description() + Vb::CrLf + Vb::CrLf +
+                                    QStringLiteral("Sus datos actuales no han cambiado."),
+                                Vb::OKOnly | Vb::Critical);
+}
+
 }  // namespace
 
 void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso) {
@@ -545,9 +658,7 @@ bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const Abrir
     } catch (const VbError& e) {
         // Refused: nothing of the import stays, and the program goes on with its data.
         ventana->Hide();
-        prompter.MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.") + Vb::CrLf + Vb::CrLf +
-                            e.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("Sus datos actuales no han cambiado."),
-                        Vb::OKOnly | Vb::Critical);
+        Rechazada(ruta, e);
         return false;
     }
     ventana->Hide();
@@ -595,9 +706,7 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
                               (faltan.size() == 1 ? QStringLiteral("le falta la tabla ") : QStringLiteral("le faltan las tablas ")) +
                               faltan.join(QStringLiteral(", ")) + QLatin1Char('.'));
     } catch (const VbError& e) {
-        prompter.MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.") + Vb::CrLf + Vb::CrLf +
-                            e.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("Sus datos actuales no han cambiado."),
-                        Vb::OKOnly | Vb::Critical);
+        Rechazada(ruta, e);
         return false;
     }
     if (prompter.MsgBox(QStringLiteral("Atención: Se dispone a importar los datos de una versión anterior de Velmora. Por cuestiones de "

@@ -51,6 +51,7 @@ enum Fallo : std::uint8_t {
     FilasDeMenos = 8,    // only the first number of the declared ones (second number) were found
     TamanoMalo = 9,      // row (first number) holds the column (the text) in the wrong size
     TextoIlegible = 10,  // row (first number) holds in the column (the text) no whole text
+    VaciaConDatos = 11,  // row (first number) marks the column (the text) empty, and holds a value for it
 };
 
 // The libmdb types whose values the program reads. Any other type is refused by the program.

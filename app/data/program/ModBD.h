@@ -1,17 +1,14 @@
 #pragma once
 // ModBD: the database module: opening the connection, the schema version and its upgrades,
 // compaction and the settings re-layout that goes with the upgrades. Its default data, which need
-// nothing but the connection, are db/ModBDDatos.h.
+// nothing but the connection, are db/ModBDDatos.h; the import of the first generation's file is
+// legacy/ModBDImportar.h.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <memory>
-
 class DbConnection;
-class LegacySource;
 class Recordset;
 
 namespace ModBD {
@@ -84,30 +81,5 @@ void CompactarDB();
 // Moves settings of the old shared layout into the per-user layout.
 void ActualizarRegistroA1();
 void RehacerRegistro();
-
-// ---- Import of the first-generation database ----------------------------------------------
-// The data of "VMDB.mdb", the Jet file of the program's first generation, replace the data of the
-// open database (concepts, concept lines, fiscal years, budgets, old users, entries and periodic
-// entries); accounts stay. The copy is one transaction with bound values: a row the database
-// refuses or a value that does not convert leaves every table as it was, and the user is told why.
-
-// Asks which account the imported entries go to: true and its name when one was confirmed.
-using ElegirCuenta = std::function<bool(QString& cuenta)>;
-// Opens the old file (by default with libmdb); raises a VbError that says why it cannot.
-using AbrirOrigen = std::function<std::unique_ptr<LegacySource>(const QString& ruta)>;
-
-// Looks for "VMDB.mdb" in the program folder, else lets the user point at it, asks for
-// confirmation and imports it. True when the data were replaced.
-bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir = {});
-// The import of the file at `ruta`: the account's explanation and choice, the progress window
-// and the copy. True when copied; false when no account was chosen or the copy was refused.
-bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir = {});
-// The copy itself, in one transaction with the default data: every imported entry and periodic
-// entry is booked to `cuenta`. `paso` is told k before each of the 14 steps (a delete or a copy
-// of one table) and 15 at the end. Raises a VbError with a Spanish description when refused;
-// nothing has changed then.
-void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso = {});
-// The note every imported concept, entry and periodic entry gets.
-inline const QString NotaImportacion = QStringLiteral("Importado de la Versión 1.1 de Velmora");
 
 }  // namespace ModBD

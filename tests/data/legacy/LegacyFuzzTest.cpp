@@ -8,8 +8,9 @@
 // so that each keeps far from the test timeout on a loaded machine and they run side by side.
 //
 // Mutants aimed at what places a value (each row's offset on its data page, each fixed column's
-// offset in its table's definition, each variable column's index): each is refused or reads
-// exactly as the original, never as some other plausible value.
+// offset, each variable column's index and each column's number in its table's definition, each
+// row's bounds of its variable values and the null flags of its variable columns): each is
+// refused or reads exactly as the original, never as some other plausible value.
 
 #include "CraftedArchive.h"
 #include "OldFiles.h"
@@ -35,9 +36,11 @@ const char* const kTablas[] = {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PR
 // generator's file), and in each entry the variable column's index, the flags (0x01: fixed
 // size) and the fixed column's offset.
 constexpr int kFilasPagina = 12;
+constexpr int kVariablesDefinicion = 43;
 constexpr int kColumnasDefinicion = 45;
 constexpr int kEntradas = 63;
 constexpr int kEntrada = 25;
+constexpr int kNumeroColumna = 5;
 constexpr int kIndiceVariable = 7;
 constexpr int kBanderas = 15;
 constexpr int kDesplazamientoFijo = 21;
@@ -264,6 +267,38 @@ protected:
         return p;
     }
 
+    // A row of a table's data page: where it lies, its count of columns and of variable ones (none
+    // kept when its table has none), its null mask, and where its list of variable values' starts
+    // lies (start k at `Inicio(k)`).
+    struct Fila {
+        int pagina, numero, desde, hasta, columnas, mascara, variables;
+        int Inicio(int k) const { return hasta - mascara - 4 - 2 * k; }
+    };
+    QList<Fila> Filas() const {
+        QList<Fila> filas;
+        for (const int p : PaginasDeDatos()) {
+            const int n = U16(p, kFilasPagina);
+            for (int f = 0; f < n; ++f) {
+                Fila fila{p, f, U16(p, kFilasPagina + 2 + 2 * f) & 0x1fff, f == 0 ? kPagina : U16(p, kFilasPagina + 2 * f) & 0x1fff, 0,
+                          0, 0};
+                fila.columnas = U16(p, fila.desde);
+                fila.mascara = (fila.columnas + 7) / 8;
+                fila.variables = U16(Duena(p), kVariablesDefinicion) > 0 ? U16(p, fila.hasta - fila.mascara - 2) : 0;
+                filas << fila;
+            }
+        }
+        return filas;
+    }
+    // The table definition's columns: (number, variable) of each.
+    QList<std::pair<int, bool>> ColumnasDe(int definicion) const {
+        QList<std::pair<int, bool>> columnas;
+        for (int c = 0; c < U16(definicion, kColumnasDefinicion); ++c) {
+            const int entrada = kEntradas + kEntrada * c;
+            columnas.append({U16(definicion, entrada + kNumeroColumna), !(Pagina(definicion)[entrada + kBanderas] & 0x01)});
+        }
+        return columnas;
+    }
+
     // Each mutant is refused or reads exactly as the original.
     void RechazadosOExactos(const QList<Mutante>& mutantes) {
         ASSERT_GT(mutantes.size(), 20);
@@ -336,6 +371,72 @@ TEST_F(LegacyFuzzAimedTest, EveryVariableColumnIndexOfEveryTableIsRefusedOrReads
             const int indice = U16(p, entrada + kIndiceVariable);
             QList<int> valores = variables + QList<int>{indice + 1, indice - 1, int(variables.size()), 0xff};
             Poner(mutantes, QStringLiteral("%1 column %2's index").arg(TablaDe(p)).arg(c + 1), p, entrada + kIndiceVariable, valores);
+        }
+    }
+    RechazadosOExactos(mutantes);
+}
+
+// Each column's number, which places its null flag in every row: past the table's count of
+// columns, or another column's (whose flag it would then read).
+TEST_F(LegacyFuzzAimedTest, EveryColumnNumberOfEveryTableIsRefusedOrReadsExactly) {
+    QList<Mutante> mutantes;
+    for (const int p : Definiciones()) {
+        const int columnas = U16(p, kColumnasDefinicion);
+        QList<int> numeros;
+        for (const auto& [numero, variable] : ColumnasDe(p)) numeros << numero;
+        for (int c = 0; c < columnas; ++c) {
+            const int numero = numeros[c];
+            const QList<int> valores = numeros + QList<int>{numero + 1, numero - 1, columnas, columnas + 1, 0xff, 0x7fff};
+            Poner(mutantes, QStringLiteral("%1 column %2's number").arg(TablaDe(p)).arg(c + 1), p,
+                  kEntradas + kEntrada * c + kNumeroColumna, valores);
+        }
+    }
+    RechazadosOExactos(mutantes);
+}
+
+// Each row's null flag of each variable column turned over: a text there marked empty, an empty
+// one marked there. (A fixed column keeps its bytes whatever its flag says: nothing in the row
+// tells a flag turned over there.)
+TEST_F(LegacyFuzzAimedTest, EveryNullFlagOfEveryVariableColumnIsRefusedOrReadsExactly) {
+    QList<Mutante> mutantes;
+    for (const Fila& f : Filas()) {
+        for (const auto& [numero, variable] : ColumnasDe(Duena(f.pagina))) {
+            if (!variable) continue;
+            const int posicion = f.hasta - f.mascara + numero / 8;
+            const qsizetype i = qsizetype(f.pagina) * kPagina + posicion;
+            const auto antes = uchar(original.at(i));
+            const auto despues = uchar(antes ^ (1u << (numero % 8)));
+            mutantes.append({QStringLiteral("page %1 %2 row %3 column number %4's null flag (offset %5): %6->%7")
+                                 .arg(f.pagina)
+                                 .arg(TablaDe(f.pagina))
+                                 .arg(f.numero + 1)
+                                 .arg(numero)
+                                 .arg(posicion)
+                                 .arg(antes)
+                                 .arg(despues),
+                             {{i, char(despues)}}});
+        }
+    }
+    RechazadosOExactos(mutantes);
+}
+
+// Each row's list of where its variable values start: the first start and the end of the data,
+// which bound them all, set to a byte either side, two bytes either side (a whole character of a
+// text), each other start, the row's beginning and the list itself; the starts between them set
+// outside those bounds.
+TEST_F(LegacyFuzzAimedTest, EveryRowsBoundsOfItsVariableValuesAreRefusedOrReadExactly) {
+    QList<Mutante> mutantes;
+    for (const Fila& f : Filas()) {
+        if (f.variables == 0) continue;
+        QList<int> inicios;
+        for (int k = 0; k <= f.variables; ++k) inicios << U16(f.pagina, f.Inicio(k));
+        const int lista = f.hasta - f.desde - f.mascara - 2 - 2 * (f.variables + 1);
+        for (int k = 0; k <= f.variables; ++k) {
+            const int inicio = inicios[k];
+            QList<int> valores = {0, 1, inicios.first() - 1, lista + 1, lista + 2, 0x7fff};
+            if (k == 0 || k == f.variables) valores += inicios + QList<int>{inicio - 2, inicio - 1, inicio + 1, inicio + 2, lista};
+            Poner(mutantes, QStringLiteral("%1 row %2's start %3").arg(TablaDe(f.pagina)).arg(f.numero + 1).arg(k), f.pagina, f.Inicio(k),
+                  valores);
         }
     }
     RechazadosOExactos(mutantes);

@@ -16,6 +16,7 @@
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/legacy/MdbSource.h"
+#include "data/legacy/ModBDImportar.h"
 #include "data/program/ModBD.h"
 #include "data/program/PasswordHash.h"
 
@@ -25,7 +26,9 @@
 #include <QProcess>
 #include <QSet>
 
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -65,7 +68,7 @@ QList<LegacyType> typesOfFirstRow(const MemoryTable& m) {
         types << (v.metaType() == QMetaType::fromType<Currency>()        ? LegacyType::Money
                   : id == QMetaType::QDate || id == QMetaType::QDateTime ? LegacyType::Date
                   : id == QMetaType::LongLong                            ? LegacyType::Integer
-                  : id == QMetaType::Double                              ? LegacyType::Number
+                  : id == QMetaType::Double                              ? LegacyType::Double
                   : id == QMetaType::Bool                                ? LegacyType::YesNo
                                                                          : LegacyType::Text);
     }
@@ -103,15 +106,16 @@ private:
 
 QVariant money(const char* text) { return QVariant::fromValue(M(text)); }
 
-// The first generation's seven tables: 3 entries and 2 periodic entries, as its file holds them.
+// The first generation's seven tables: 3 entries and 2 periodic entries, as its file holds them
+// (amounts are money, but for the budget's, a double-precision number).
 MemorySource oldData() {
     MemorySource s;
     s.tables["CONCEPTOS"] = {{"CodigoCON", "DescripcionCON", "TipoCON", "NotasCON"},
                              {{"NOMINA", "Nómina", "INGRESO", "nota vieja"}, {"LUZ", "Recibo de la luz", "GASTO", QVariant()}}};
-    s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL", "SoloEnLaVieja"}, {{qint64(7), "LUZ", money("1.5"), "x"}}};
+    s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL"}, {{qint64(7), "LUZ", money("1.5")}}};
     s.tables["EJERCICIOS"] = {{"EjercicioEJE"}, {{qint64(2004)}, {qint64(2005)}}};
     s.tables["PRESUPUESTO"] = {{"ConceptoPRE", "ImportePRE", "FDesdePRE", "EjercicioPRE"},
-                               {{"LUZ", money("150.25"), QDate(2005, 1, 1), qint64(2005)}}};
+                               {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
     s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}, {"luis", QVariant()}, {"eva", "otra"}}};
     const QStringList apu = {"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"};
     s.tables["APUNTES"] = {
@@ -332,7 +336,7 @@ TEST_F(LegacyImportTest, TheOldDataReplaceTheSevenTablesBookedToTheChosenAccount
               (QStringList{"LUZ|Recibo de la luz|GASTO|" + kNota, "NOMINA|Nómina|INGRESO|" + kNota,
                            "TRASPASO|Traspaso entre cuentas|ESPECIAL|Concepto de sistema para el traspaso entre cuentas bancarias, "
                            "sirve para disposiciones del cajero..."}));
-    // Copied by name: the old-only column is left out, the new-only ones keep their default.
+    // Copied by name: the new-only columns keep their default.
     EXPECT_EQ(column("SELECT CodigoCONL || '|' || ConceptoCONL || '|' || ImporteCONL || '|' || ifnull(DescripcionCONL, '<null>') FROM "
                      "CONCEPTOSLINEAS"),
               QStringList{"7|LUZ|15000|<null>"});
@@ -440,9 +444,47 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
          "La tabla PRESUPUESTO del archivo antiguo no tiene la columna ImportePRE."},
         {"a concept line without its concept", [](MemorySource& s) { s.tables["CONCEPTOSLINEAS"].columns[1] = QStringLiteral("Otra"); },
          "La tabla CONCEPTOSLINEAS del archivo antiguo no tiene la columna ConceptoCONL."},
-        {"an amount kept as a decimal number", [](MemorySource& s) { s.tables["PRESUPUESTO"].types[1] = LegacyType::Number; },
-         "La tabla PRESUPUESTO del archivo antiguo tiene la columna ImportePRE de tipo número decimal, y en la versión 1.1 de Velmora es "
-         "de tipo moneda."},
+        {"an amount kept as a text", [](MemorySource& s) { s.tables["PRESUPUESTO"].types[1] = LegacyType::Text; },
+         "La tabla PRESUPUESTO del archivo antiguo tiene la columna ImportePRE de tipo texto, y en la versión 1.1 de Velmora es de tipo "
+         "número doble."},
+        {"an entry's amount kept as a date", [](MemorySource& s) { s.tables["APUNTES"].types[4] = LegacyType::Date; },
+         "La tabla APUNTES del archivo antiguo tiene la columna ImporteAPU de tipo fecha, y en la versión 1.1 de Velmora es de tipo "
+         "moneda."},
+        // A year or a key is a whole number: a fraction is no year.
+        {"a year kept as a double", [](MemorySource& s) { s.tables["EJERCICIOS"].types[0] = LegacyType::Double; },
+         "La tabla EJERCICIOS del archivo antiguo tiene la columna EjercicioEJE de tipo número doble, y en la versión 1.1 de Velmora es "
+         "de tipo número entero."},
+        {"a key kept as a decimal", [](MemorySource& s) { s.tables["CONCEPTOSLINEAS"].types[0] = LegacyType::Decimal; },
+         "La tabla CONCEPTOSLINEAS del archivo antiguo tiene la columna CodigoCONL de tipo número decimal, y en la versión 1.1 de Velmora "
+         "es de tipo número entero."},
+        // A number that is no amount: no number at all, or past what the money type holds.
+        {"a budget amount that is no number", [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = std::nan(""); },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «nan» de la columna ImportePRE no es un "
+         "número finito."},
+        {"an infinite budget amount",
+         [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = -std::numeric_limits<double>::infinity(); },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «-inf» de la columna ImportePRE no es un "
+         "número finito."},
+        {"a budget amount past the money type", [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = 1e300; },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «1e+300» de la columna ImportePRE está "
+         "fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+        {"a budget amount one step past the money type", [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = 922337203685477.625; },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «922337203685478» de la columna ImportePRE "
+         "está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+        {"an entry's amount kept as a double past the money type",
+         [](MemorySource& s) {
+             s.tables["APUNTES"].types[4] = LegacyType::Double;
+             s.tables["APUNTES"].rows[2][4] = -1e19;
+         },
+         "La fila 3 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «-1e+19» de la columna ImporteAPU está fuera "
+         "de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+        {"a whole budget amount past the money type",
+         [](MemorySource& s) {
+             s.tables["PRESUPUESTO"].types[1] = LegacyType::Integer;
+             s.tables["PRESUPUESTO"].rows[0][1] = qint64(1) << 62;
+         },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «4611686018427387904» de la columna "
+         "ImportePRE está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
         {"a date kept as a text", [](MemorySource& s) { s.tables["APPL"].types[1] = LegacyType::Text; },
          "La tabla APPL del archivo antiguo tiene la columna FechaAPPL de tipo texto, y en la versión 1.1 de Velmora es de tipo fecha."},
         {"a concept kept as money", [](MemorySource& s) { s.tables["APUNTES"].types[2] = LegacyType::Money; },
@@ -465,6 +507,46 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
          "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: la columna ImporteAPU está vacía."},
         {"a fiscal year without its year", [](MemorySource& s) { s.tables["EJERCICIOS"].rows[1][0] = QVariant(); },
          "La fila 2 de la tabla EJERCICIOS del archivo antiguo no se puede importar: la columna EjercicioEJE está vacía."},
+        {"a user without a name", [](MemorySource& s) { s.tables["USUARIOS"].rows[1][0] = QVariant(); },
+         "La fila 2 de la tabla USUARIOS del archivo antiguo no se puede importar: la columna NombreUSU está vacía."},
+        {"a user whose name is blanks", [](MemorySource& s) { s.tables["USUARIOS"].rows[2][0] = QStringLiteral("  "); },
+         "La fila 3 de la tabla USUARIOS del archivo antiguo no se puede importar: la columna NombreUSU está vacía."},
+        // Every window tells income, expense and the special concepts by these words alone.
+        {"a concept without its type", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][2] = QVariant(); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: la columna TipoCON está vacía."},
+        {"a concept whose type is an empty text", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[0][2] = QString(""); },
+         "La fila 1 de la tabla CONCEPTOS del archivo antiguo no se puede importar: la columna TipoCON está vacía."},
+        {"a concept of another type", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][2] = QStringLiteral("AHORRO"); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: su tipo «AHORRO» no es válido: ha de ser INGRESO, "
+         "GASTO o ESPECIAL."},
+        {"a concept's type in small letters", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][2] = QStringLiteral("gasto"); },
+         "La fila 2 de la tabla CONCEPTOS del archivo antiguo no se puede importar: su tipo «gasto» no es válido: ha de ser INGRESO, "
+         "GASTO o ESPECIAL."},
+        // A table copied with every column has nowhere to put one the new table lacks.
+        {"a concept line's column the new table lacks",
+         [](MemorySource& s) {
+             s.tables["CONCEPTOSLINEAS"].columns.append(QStringLiteral("SoloEnLaVieja"));
+             s.tables["CONCEPTOSLINEAS"].types.append(LegacyType::Text);
+             s.tables["CONCEPTOSLINEAS"].rows[0].append(QStringLiteral("x"));
+         },
+         "La tabla CONCEPTOSLINEAS del archivo antiguo tiene la columna SoloEnLaVieja, que la tabla CONCEPTOSLINEAS de esta versión de "
+         "Velmora no tiene: sus datos se perderían."},
+        {"a budget's column the new table lacks, without rows",
+         [](MemorySource& s) {
+             s.tables["PRESUPUESTO"].columns.insert(0, QStringLiteral("NotasPRE"));
+             s.tables["PRESUPUESTO"].types.insert(0, LegacyType::Text);
+             s.tables["PRESUPUESTO"].rows.clear();
+         },
+         "La tabla PRESUPUESTO del archivo antiguo tiene la columna NotasPRE, que la tabla PRESUPUESTO de esta versión de Velmora no "
+         "tiene: sus datos se perderían."},
+        {"a user's column the new table lacks",
+         [](MemorySource& s) {
+             s.tables["USUARIOS"].columns.append(QStringLiteral("Nivel"));
+             s.tables["USUARIOS"].types.append(LegacyType::Integer);
+             for (QVariantList& row : s.tables["USUARIOS"].rows) row.append(qint64(1));
+         },
+         "La tabla USUARIOS del archivo antiguo tiene la columna Nivel, que la tabla USUARIOS de esta versión de Velmora no tiene: sus "
+         "datos se perderían."},
     };
     putOldFile();
     for (const Case& c : cases) {
@@ -479,13 +561,65 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
         EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
         ASSERT_EQ(t.prompter.messageCount(), 3);
         EXPECT_EQ(t.prompter.messages()[2].toStdString(),
-                  (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.\r\n\r\n") + QString::fromUtf8(c.said) +
-                   QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
+                  (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + t.path("VMDB.mdb") +
+                   QStringLiteral(".\r\n\r\n") + QString::fromUtf8(c.said) + QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
                       .toStdString());
         EXPECT_EQ(t.prompter.calls.last().style, Vb::OKOnly | Vb::Critical);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(Conexion().TransactionDepth(), 0);
     }
+}
+
+// The first generation's engine converts any number into money: a budget or an entry whose amount
+// another number type holds imports, converted once from the number's shortest decimal and rounded
+// to four decimals with halves away from zero.
+TEST_F(LegacyImportTest, AnAmountKeptAsAnyNumberTypeImportsRoundedOnceHalvesAwayFromZero) {
+    const struct {
+        LegacyType type;
+        QVariant value;
+        qint64 stored;  // ten-thousandths
+    } cases[] = {
+        {LegacyType::Double, 150.25, 1502500},
+        {LegacyType::Double, -0.5, -5000},
+        // Halves away from zero, where halves to even would go down.
+        {LegacyType::Double, 0.00025, 3},
+        {LegacyType::Double, -0.00025, -3},
+        {LegacyType::Double, 0.00005, 1},
+        {LegacyType::Double, 0.0000499, 0},
+        {LegacyType::Double, -0.0000499, 0},
+        // Its binary value lies just below the half, its decimal on it: rounded once, from the decimal.
+        {LegacyType::Double, 1.00005, 10001},
+        {LegacyType::Double, 0.1 + 0.2, 3000},
+        {LegacyType::Double, 1234.56789, 12345679},
+        {LegacyType::Double, 922337203685477.5, std::numeric_limits<qint64>::max() - 807},
+        {LegacyType::Double, -922337203685477.5, std::numeric_limits<qint64>::min() + 808},
+        {LegacyType::Single, 0.1, 1000},  // as the reader gives a single 0.1f: its shortest decimal
+        {LegacyType::Decimal, 12.34565, 123457},
+        {LegacyType::Integer, qint64(-42), -420000},
+        {LegacyType::Integer, qint64(922337203685477), 9223372036854770000},
+        {LegacyType::Money, QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::min())), std::numeric_limits<qint64>::min()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::number(c.value.toDouble(), 'g', 17).toStdString());
+        MemorySource source = oldData();
+        source.tables["USUARIOS"].rows.clear();  // no passwords to hash: the copy is quick
+        source.tables["PRESUPUESTO"].types[1] = c.type;
+        source.tables["PRESUPUESTO"].rows[0][1] = c.value;
+        ModBD::CopiarTablas(Conexion(), source, QStringLiteral("CAJA"));
+        EXPECT_EQ(column("SELECT ImportePRE FROM PRESUPUESTO").join(' ').toStdString(), QString::number(c.stored).toStdString());
+    }
+    // The entries' amounts as well, within the limit every writer keeps.
+    MemorySource source = oldData();
+    source.tables["USUARIOS"].rows.clear();
+    source.tables["APUNTES"].types[4] = LegacyType::Double;
+    source.tables["APUNTES"].rows[0][4] = 1234.56785;
+    source.tables["APUNTES"].rows[1][4] = -999999999999.99;
+    source.tables["APUNTES"].rows[2][4] = qint64(-45);  // a whole number in a double column
+    source.tables["APPL"].types[4] = LegacyType::Single;
+    source.tables["APPL"].rows[0][4] = -45.1;
+    ModBD::CopiarTablas(Conexion(), source, QStringLiteral("CAJA"));
+    EXPECT_EQ(column("SELECT ImporteAPU FROM APUNTES ORDER BY CodigoAPU").join(' ').toStdString(), "12345679 -9999999999999900 -450000");
+    EXPECT_EQ(column("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP").join(' ').toStdString(), "-451000 20000000");
 }
 
 // Jet compares names without regard to case, and so does the copy: an old file whose columns are
@@ -543,9 +677,10 @@ TEST_F(LegacyImportTest, AFileWithoutTheOldProgramsTablesIsRefusedBeforeTheWarni
         const QStringList before = snapshot();
         EXPECT_FALSE(importar(source));
         EXPECT_EQ(t.prompter.messages(),
-                  QStringList{QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora.\r\n\r\nEl archivo ") +
-                              t.path("VMDB.mdb") + QStringLiteral(" no es una base de datos de la versión 1.1 de Velmora: ") +
-                              QString::fromUtf8(c.said) + QStringLiteral("\r\n\r\nSus datos actuales no han cambiado.")});
+                  QStringList{QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") +
+                              t.path("VMDB.mdb") + QStringLiteral(".\r\n\r\nEl archivo ") + t.path("VMDB.mdb") +
+                              QStringLiteral(" no es una base de datos de la versión 1.1 de Velmora: ") + QString::fromUtf8(c.said) +
+                              QStringLiteral("\r\n\r\nSus datos actuales no han cambiado.")});
         EXPECT_EQ(choices, 0);
         EXPECT_EQ(snapshot(), before);
     }
@@ -624,7 +759,9 @@ TEST(MdbSourceTest, TheGeneratedFileIsJet4AsMdbtoolsReadsItAndTheSourceReadsTheS
     EXPECT_EQ(lines->Values()[2].value<Currency>().raw(), std::numeric_limits<qint64>::min());
     auto budget = source.Rows("PRESUPUESTO");
     ASSERT_TRUE(budget->Next());
-    EXPECT_EQ(budget->Values()[1].value<Currency>().raw(), 1502500);
+    EXPECT_EQ(budget->Values()[1], QVariant(150.25));
+    EXPECT_EQ(source.ColumnTypes("PRESUPUESTO"),
+              (QList<LegacyType>{LegacyType::Text, LegacyType::Double, LegacyType::Date, LegacyType::Integer}));
     EXPECT_EQ(source.ColumnTypes("APUNTES"), (QList<LegacyType>{LegacyType::Integer, LegacyType::Date, LegacyType::Text, LegacyType::Text,
                                                                 LegacyType::Money, LegacyType::Integer, LegacyType::Text}));
 
@@ -715,8 +852,9 @@ TEST(MdbSourceTest, APipeOrAFolderIsRefusedForWhatItIs) {
 }
 
 TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
-    // Its column names as the old program spelt them, and all in lower case.
-    for (const QStringList& options : {QStringList(), QStringList{"--names", "lower"}}) {
+    // Its column names as the old program spelt them, and all in lower case; the budget's amounts as
+    // the first generation kept them, double-precision numbers, and as money: the same rows.
+    for (const QStringList& options : {QStringList(), QStringList{"--names", "lower"}, QStringList{"--budget", "money"}}) {
         SCOPED_TRACE(options.join(' ').toStdString());
         MakeOldFile(t.path("VMDB.mdb"), options);
         t.prompter.clear();
@@ -799,6 +937,17 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         // libmdb follows a long value's chain for ever, growing: the reader's bound on memory stops
         // it at once, and the catalogue is refused.
         {"lvloop", "No se puede leer el catálogo de tablas del archivo "},
+        // A column's number places its null flag in every row: past the table's count of columns
+        // libmdb reads the column empty.
+        {"colnum", "VMDB.mdb está dañada y no se puede leer."},
+        // A text there whose flag says empty, and a text whose start has moved into it, libmdb
+        // empties or cuts without a word ("NOMINA" would become "OMINA").
+        {"nullflag",
+         "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna DescripcionAPU está marcada como vacía y tiene un "
+         "valor."},
+        {"cut",
+         "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna ConceptoAPU tiene un texto que no se puede leer "
+         "entero."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -833,8 +982,8 @@ TEST_F(LegacyImportTest, NamesAreStoredAsEveryPostingStoresThemSoOldAndNewEntrie
                                        {"Año", "Año nuevo", "GASTO", QVariant()},
                                        {"Ñandú", "Granja", "INGRESO", QVariant()},
                                        {"AÑOS", "Cumpleaños", "ESPECIAL", QVariant()}};
-    source.tables["CONCEPTOSLINEAS"].rows = {{qint64(7), "ñandú", money("1.5"), "x"}};
-    source.tables["PRESUPUESTO"].rows = {{"alimentación", money("150.25"), QDate(2005, 1, 1), qint64(2005)}};
+    source.tables["CONCEPTOSLINEAS"].rows = {{qint64(7), "ñandú", money("1.5")}};
+    source.tables["PRESUPUESTO"].rows = {{"alimentación", 150.25, QDate(2005, 1, 1), qint64(2005)}};
     source.tables["APUNTES"].rows = {{qint64(1), QDate(2005, 3, 4), "Alimentación", "Súper", money("-50"), qint64(2005), QVariant()},
                                      {qint64(2), QDate(2005, 3, 5), "año", "Fiesta", money("-10"), qint64(2005), QVariant()},
                                      {qint64(3), QDate(2005, 3, 6), "ÑANDÚ", "Huevos", money("30"), qint64(2005), QVariant()}};
@@ -910,22 +1059,12 @@ TEST_F(LegacyImportTest, AnOldTableWithoutAKnownColumnOrWithItOfAnotherTypeIsRef
         {{"--rename", "ConceptoPRE=ConceptoPRS,ImportePRE=ImportePRS,FDesdePRE=FDesdePRS,EjercicioPRE=EjercicioPRS"},
          "La tabla PRESUPUESTO del archivo antiguo no tiene la columna ConceptoPRE."},
         {{"--rename", "ImportePRE=ImportePRS"}, "La tabla PRESUPUESTO del archivo antiguo no tiene la columna ImportePRE."},
-        {{"--damage", "double"},
-         "La tabla PRESUPUESTO del archivo antiguo tiene la columna ImportePRE de tipo número decimal, y en la versión 1.1 de Velmora es "
-         "de tipo moneda."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         MakeOldFile(t.path("VMDB.mdb"), c.options);
         expectRefused(c.said);
     }
-    // The number itself reads as the file holds it.
-    MdbSource source(t.path("VMDB.mdb"));
-    auto budget = source.Rows("PRESUPUESTO");
-    ASSERT_TRUE(budget->Next());
-    EXPECT_EQ(budget->Values()[1], QVariant(150.25));
-    EXPECT_EQ(source.ColumnTypes("PRESUPUESTO"),
-              (QList<LegacyType>{LegacyType::Text, LegacyType::Number, LegacyType::Date, LegacyType::Integer}));
 }
 
 // A character beyond the first 65,536 takes two UTF-16 units: libmdb's conversion put "?" for

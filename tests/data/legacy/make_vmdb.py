@@ -8,7 +8,11 @@ No indexes; memo texts are kept inside the row unless --memos long says otherwis
 text, except the concepts' descriptions, which are stored compressed as Access stores them.
 
     make_vmdb.py OUT [--entries N] [--dates far] [--memos long] [--texts astral] [--names lower]
-                     [--rename OLD=NEW,...] [--props odd] [--damage KIND]
+                     [--rename OLD=NEW,...] [--props odd] [--budget money] [--damage KIND]
+
+The columns have the types the first generation gave them: amounts are money, but for the
+budget's (PRESUPUESTO.ImportePRE), which is a double-precision number; --budget money keeps it as
+money instead, as a file another tool rewrote may hold it.
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
 APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
@@ -29,7 +33,9 @@ as a damaged file may hold it:
     oddtype   its column DescripcionAPU is of a type (0x11) no Jet version defines
     size      APUNTES's definition declares 4 bytes for ImporteAPU, whose type takes 8
     surrogate its first row's description holds half of a character beyond the first 65,536
-    double    PRESUPUESTO's ImportePRE is a double-precision number, not money
+    colnum    its definition gives ConceptoAPU a column number past the table's count of columns
+    nullflag  its first row's null mask marks DescripcionAPU empty, whose text the row holds
+    cut       its first row's first text (ConceptoAPU) starts two bytes, one character, late
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
 """
@@ -47,7 +53,7 @@ TABLES = [
     ("CONCEPTOS", [("CodigoCON", TEXT, 50), ("DescripcionCON", TEXT, 100), ("TipoCON", TEXT, 20), ("NotasCON", MEMO, 0)]),
     ("CONCEPTOSLINEAS", [("CodigoCONL", LONG, 0), ("ConceptoCONL", TEXT, 50), ("ImporteCONL", MONEY, 0)]),
     ("EJERCICIOS", [("EjercicioEJE", INT, 0)]),
-    ("PRESUPUESTO", [("ConceptoPRE", TEXT, 50), ("ImportePRE", MONEY, 0), ("FDesdePRE", DATE, 0), ("EjercicioPRE", INT, 0)]),
+    ("PRESUPUESTO", [("ConceptoPRE", TEXT, 50), ("ImportePRE", DOUBLE, 0), ("FDesdePRE", DATE, 0), ("EjercicioPRE", INT, 0)]),
     ("USUARIOS", [("NombreUSU", TEXT, 50), ("PassUSU", TEXT, 50)]),
     ("APUNTES", [("CodigoAPU", LONG, 0), ("FechaAPU", DATE, 0), ("ConceptoAPU", TEXT, 50), ("DescripcionAPU", TEXT, 100),
                  ("ImporteAPU", MONEY, 0), ("EjercicioAPU", INT, 0), ("NotasAPU", MEMO, 0)]),
@@ -192,6 +198,7 @@ class Table:
                 self.var.append((number, kind))
         self.fixed_len = offset
         self.declared_sizes = {}
+        self.numbers = {}   # a column's number in the definition, where it is not its place
 
     def row(self, values, longs=None):
         present = [v is not None for v in values]
@@ -226,7 +233,7 @@ class Table:
         for number, (cname, kind, size) in enumerate(self.columns):
             entry = bytearray(25)
             entry[0] = kind
-            struct.pack_into("<HHH", entry, 5, number, var_index.get(number, 0), number)
+            struct.pack_into("<HHH", entry, 5, self.numbers.get(number, number), var_index.get(number, 0), number)
             if kind in (TEXT, MEMO): struct.pack_into("<H", entry, 11, 0x409)
             entry[15] = (0x01 if number in fixed_at else 0) | 0x02
             declared = self.declared_sizes.get(number, FIXED_SIZE.get(kind, size * 2))
@@ -290,6 +297,17 @@ def spoil(kind, table, rows, groups):
         groups[0][1] = bytes(row)
     if kind == "size":
         table.declared_sizes = {4: 4}
+    if kind == "colnum":
+        table.numbers = {2: len(table.columns)}
+    if kind in ("nullflag", "cut"):
+        row = bytearray(groups[0][0])
+        mask = (len(table.columns) + 7) // 8
+        if kind == "nullflag":
+            row[len(row) - mask] &= ~(1 << 3)
+        else:
+            first = len(row) - mask - 4
+            struct.pack_into("<H", row, first, struct.unpack_from("<H", row, first)[0] + 2)
+        groups[0][0] = bytes(row)
     if kind == "surrogate":
         values = list(rows[0])
         values[3] = "Medio \ud83d carácter"
@@ -306,7 +324,7 @@ def lay_out(tables_rows, damage, options, longs):
     lower = options.get("--names") == "lower"
     renamed = dict(pair.split("=") for pair in options.get("--rename", "").split(",") if pair)
     def column(name, kind):
-        if damage == "double" and name == "ImportePRE": kind = DOUBLE
+        if options.get("--budget") == "money" and name == "ImportePRE": kind = MONEY
         name = renamed.get(name, name)
         return name.lower() if lower else name, kind
     user = [Table(name, [column(c, k) + (n,) for c, k, n in cols]) for name, cols in TABLES]
@@ -400,9 +418,9 @@ def main(argv):
         elif option == "--texts" and value == "astral":
             rows["APUNTES"] = [tuple(rows["APUNTES"][0][:3]) + ("Regalo 🎁 de marzo",) + tuple(rows["APUNTES"][0][4:6]) +
                                ("nota 😀",)] + rows["APUNTES"][1:]
-        elif (option, value) in (("--names", "lower"), ("--props", "odd")) or option == "--rename":
+        elif (option, value) in (("--names", "lower"), ("--props", "odd"), ("--budget", "money")) or option == "--rename":
             options[option] = value
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "double"):
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "colnum", "nullflag", "cut"):
             damage = value
         else:
             sys.exit(__doc__)
