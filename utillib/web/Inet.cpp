@@ -10,14 +10,22 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <cstddef>
 #include <memory>
 
 namespace {
 
 constexpr int kMaxRedirecciones = 5;
+// Bytes a connection may carry beyond the answer's cap: the heads of the answer and of its
+// redirections, and the framing of a chunked body.
+constexpr qint64 kHolgura = 1024 * 1024;
+// Milliseconds between two counts of what the connections received: at loopback speed a few
+// megabytes arrive in between.
+constexpr int kVigilancia = 5;
 
 const QString kAgotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
 
@@ -35,6 +43,12 @@ bool esWeb(const QUrl& u) {
 // thread went on reading and growing, 150 KB a second here, for as long as the server sent. So
 // at the deadline the connections this transfer opened are shut down under Qt: its next read finds
 // the end of the connection, and the thread returns, dropping what it had read.
+//
+// An answer past the size cap is cut the same way. Its abort alone waits in the queue while the
+// thread reads on: an endless chunked body kept a core busy and the check returned after 6 s. And
+// the thread reads a chunk's data for as long as bytes wait, handing nothing over until they stop:
+// one giant chunk sent at loopback speed took 1 GB before a byte of it reached the caller. So the
+// bytes these connections have received are counted here as well, from the kernel's own count.
 class ConexionesNuevas {
 public:
     ConexionesNuevas() {
@@ -44,6 +58,25 @@ public:
     // Shuts down every TCP connection opened since this object was made that leads to one of
     // `puertos`.
     void Cortar(const QSet<quint16>& puertos) const {
+        paraCadaConexion(puertos, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
+    }
+
+    // The bytes received so far over the TCP connections opened since this object was made that
+    // lead to one of `puertos`, heads and framing included.
+    qint64 Recibidos(const QSet<quint16>& puertos) const {
+        qint64 total = 0;
+        paraCadaConexion(puertos, [&](int fd) {
+            tcp_info info{};
+            socklen_t largo = sizeof info;
+            if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &largo) == 0 && largo > offsetof(tcp_info, tcpi_bytes_received))
+                total += qint64(info.tcpi_bytes_received);
+        });
+        return total;
+    }
+
+private:
+    template <typename F>
+    void paraCadaConexion(const QSet<quint16>& puertos, F&& f) const {
         paraCadaSocket([&](int fd, ino_t nodo) {
             if (m_antes.contains(nodo)) return;
             int tipo = 0;
@@ -55,11 +88,10 @@ public:
             quint16 suPuerto = 0;
             if (otro.ss_family == AF_INET) suPuerto = ntohs(reinterpret_cast<const sockaddr_in&>(otro).sin_port);
             else if (otro.ss_family == AF_INET6) suPuerto = ntohs(reinterpret_cast<const sockaddr_in6&>(otro).sin6_port);
-            if (puertos.contains(suPuerto)) ::shutdown(fd, SHUT_RDWR);
+            if (puertos.contains(suPuerto)) f(fd);
         });
     }
 
-private:
     template <typename F>
     static void paraCadaSocket(F&& f) {
         DIR* dir = ::opendir("/proc/self/fd");
@@ -141,18 +173,30 @@ QByteArray Inet::OpenURL(const QString& url) {
         reply->abort();
     });
     // The length the server announces, or what has come so far: either past the limit ends the
-    // transfer at once, before the rest arrives.
+    // transfer at once, before the rest arrives, and cuts its connections as the deadline does.
     bool demasiado = false;
     auto medir = [&](qint64 recibido, qint64 total) {
         if (demasiado || (recibido <= MaxAnswerSize && total <= MaxAnswerSize)) return;
         demasiado = true;
+        conexiones.Cortar(puertos);
         reply->abort();
     };
+    // What has come is looked at on every arrival: Qt tells the progress only every so often.
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] { medir(reply->bytesAvailable(), -1); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, medir);
+    // Once a head is in, what the connections received is counted every few milliseconds as well,
+    // for the data Qt's thread holds and does not hand over. Heads and the chunks' framing get
+    // room of their own; the endless head is the deadline's.
+    QTimer vigia;
+    vigia.setInterval(kVigilancia);
+    QObject::connect(&vigia, &QTimer::timeout, &loop, [&] {
+        if (conexiones.Recibidos(puertos) > MaxAnswerSize + kHolgura) medir(MaxAnswerSize + 1, -1);
+    });
     // Qt tells the progress only once bytes of the body come; the announced length is looked at
     // as soon as the headers are in, so an answer that announces too much and sends nothing is
     // refused at once.
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (!vigia.isActive()) vigia.start();
         const QVariant largo = reply->header(QNetworkRequest::ContentLengthHeader);
         if (largo.isValid()) medir(0, largo.toLongLong());
     });

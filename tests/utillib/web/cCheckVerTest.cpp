@@ -1,4 +1,5 @@
 #include "FakeMailServer.h"
+#include "FloodPeer.h"
 #include "HttpPeer.h"
 #include "ProfileIni.h"
 #include "TestEnvironment.h"
@@ -402,6 +403,51 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
         cCheckVer::setDireccionBase(QString());
         cCheckVer::setTiempoMaximo(0);
         qDeleteAll(held);
+    }
+}
+
+// A body past 64 KB that does not end, sent as fast as the loopback takes it: small chunks without
+// end, or one giant chunk. The check gives up at the cap, well within its deadline, and cuts the
+// connection there as it does at the deadline: the server finds it closed, no thread of the process
+// goes on reading (the process is idle after the call), and what the check took in memory stays
+// bounded.
+TEST(CheckVerNoServerTest, AnEndlessBodyIsCutAtTheCap) {
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* name;
+        QByteArray head;
+        QByteArray piece;  // sent again and again
+    } cases[] = {
+        {"small chunks without end", head, "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n"},
+        {"one giant chunk", head + "7fffffff\r\n", QByteArray(64 * 1024, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), FloodPeer::Flood(c.piece)});
+        ASSERT_TRUE(peer.started()) << peer.log().toStdString();
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(peer.port()) + QLatin1Char('/'));
+        cCheckVer::setTiempoMaximo(10000);
+        const ProcessMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."})
+            << env.prompter.messages().join('|').toStdString();
+        EXPECT_LT(took, 3000) << "the deadline is 10 s";
+        EXPECT_EQ(peer.End(2000), QStringLiteral("closed")) << peer.log().toStdString();
+        const qint64 cpu = ProcessMeter::CpuMsDuring(1000);
+        std::printf(
+            "%s: the check ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the "
+            "second after\n",
+            c.name, static_cast<long long>(took), static_cast<long long>(peer.Sent() / 1024), static_cast<long long>(meter.GrowthKB()),
+            static_cast<long long>(cpu));
+        EXPECT_LT(cpu, 500) << "a thread goes on reading";
+        EXPECT_LT(meter.GrowthKB(), 32 * 1024);
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
     }
 }
 
