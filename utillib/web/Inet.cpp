@@ -113,7 +113,11 @@ QString destino(const QNetworkReply& reply) {
     return reply.url().resolved(QUrl(QString::fromLatin1(reply.rawHeader("Location")))).toDisplayString();
 }
 
-QString descripcion(const QNetworkReply& reply) {
+// The server of an address as the messages name it: its host, and its port when one is given.
+QString servidor(const QUrl& u) { return u.port() == -1 ? u.host() : u.host() + QLatin1Char(':') + QString::number(u.port()); }
+
+// `certificado`: the secure connection's certificate was refused.
+QString descripcion(const QNetworkReply& reply, bool certificado) {
     switch (reply.error()) {
         case QNetworkReply::ConnectionRefusedError:
             return QStringLiteral("El servidor ha rechazado la conexión");
@@ -126,9 +130,17 @@ QString descripcion(const QNetworkReply& reply) {
         case QNetworkReply::TooManyRedirectsError:
         case QNetworkReply::InsecureRedirectError:
             return QStringLiteral("El servidor ha redirigido la descarga a una dirección que no se sigue: ") + destino(reply);
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("No se ha podido establecer la conexión segura con el servidor ") + servidor(reply.url()) +
+                   (certificado ? QStringLiteral(": el certificado del servidor no es válido o no es de confianza") : QString()) +
+                   QLatin1Char('.');
         default:
             break;
     }
+    // A connection that failed is not the status of an answer: after a redirection the status is
+    // the redirection's own ("302"), which led to the failure and is not it.
+    if (reply.error() > QNetworkReply::NoError && reply.error() < QNetworkReply::ContentAccessDenied)
+        return QStringLiteral("No se ha podido descargar ") + reply.url().toDisplayString() + QStringLiteral(": ") + reply.errorString();
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A redirection Qt did not follow: one that leads off the web.
     if (status >= 300 && status < 400 && reply.hasRawHeader("Location"))
@@ -200,6 +212,8 @@ QByteArray Inet::OpenURL(const QString& url) {
         const QVariant largo = reply->header(QNetworkRequest::ContentLengthHeader);
         if (largo.isValid()) medir(0, largo.toLongLong());
     });
+    bool certificado = false;
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [&] { certificado = true; });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     plazo.start(RequestTimeout);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -210,6 +224,6 @@ QByteArray Inet::OpenURL(const QString& url) {
                                                QString::number(MaxAnswerSize / 1024) + QStringLiteral(" KB y no se ha leído."));
     if (agotado) throw VbError(kErrorTransferencia, kAgotado);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 300) throw VbError(kErrorTransferencia, descripcion(*reply));
+    if (reply->error() != QNetworkReply::NoError || status >= 300) throw VbError(kErrorTransferencia, descripcion(*reply, certificado));
     return reply->readAll();
 }

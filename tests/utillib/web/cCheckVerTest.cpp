@@ -622,6 +622,60 @@ TEST(CheckVerRedirectTest, ARedirectionNeverLeavesEncryption) {
     TrustTestCertificate(false);
 }
 
+// A redirection from http to https whose secure connection fails names that failure, never the
+// redirection's status ("error HTTP 302"): a port where nothing speaks TLS, and a server whose
+// certificate the system does not trust.
+TEST(CheckVerRedirectTest, AFailedSecureConnectionAfterARedirectionIsNamed) {
+    struct Row {
+        const char* name;
+        bool tls;  // the server the redirection leads to speaks TLS, with the tests' certificate
+        const char* reason;
+    } rows[] = {
+        {"nothing speaks TLS there", false, ""},
+        {"an untrusted certificate", true, ": el certificado del servidor no es válido o no es de confianza"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestEnvironment env;
+        ServidorGuionado origen;
+        ASSERT_TRUE(origen.isListening());
+        // A plain server that answers whatever comes with a line of text.
+        QTcpServer texto;
+        QList<QTcpSocket*> held;
+        ServidorGuionado cifrado(true);
+        quint16 puerto = 0;
+        if (row.tls) {
+            ASSERT_TRUE(cifrado.isListening());
+            cifrado.Responder("/soft/versiones.ini", kVersionesServidas);
+            puerto = cifrado.serverPort();
+        } else {
+            ASSERT_TRUE(texto.listen(QHostAddress::LocalHost));
+            QObject::connect(&texto, &QTcpServer::newConnection, [&] {
+                while (QTcpSocket* s = texto.nextPendingConnection()) {
+                    held << s;
+                    s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+                }
+            });
+            puerto = texto.serverPort();
+        }
+        const QByteArray destino = "https://127.0.0.1:" + QByteArray::number(puerto) + "/soft/versiones.ini";
+        origen.Responder("/soft/versiones.ini", "HTTP/1.1 302 Found\r\nLocation: " + destino + "\r\nContent-Length: 0\r\n\r\n");
+        cCheckVer::setDireccionBase(origen.base());
+        cCheckVer::setTiempoMaximo(5000);
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_EQ(env.prompter.messages(),
+                  QStringList{QStringLiteral("No se ha podido establecer la conexión segura con el servidor 127.0.0.1:") +
+                              QString::number(puerto) + QString::fromUtf8(row.reason) + QLatin1Char('.')})
+            << env.prompter.messages().join('|').toStdString();
+        EXPECT_EQ(origen.pedidos, QStringList{"/soft/versiones.ini"});
+        EXPECT_TRUE(cifrado.pedidos.isEmpty());
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+        qDeleteAll(held);
+    }
+}
+
 // An answer is taken as it comes: a compressed one is not expanded, so the limits count what the
 // server sent and a small answer cannot unpack into a large one.
 TEST(CheckVerRedirectTest, ACompressedAnswerIsNotExpanded) {
