@@ -17,7 +17,8 @@
 namespace {
 
 // The script: its steps as JSON pairs of a kind and base64 bytes, then the bound in bytes and in
-// seconds. It prints "PORT n" once it listens and "END closed|bound n" when the flood ends.
+// seconds. It prints "PORT n" once it listens and, once the client has closed the connection or the
+// time is up, "END closed|open n" with the bytes the flood sent.
 const char kScript[] = R"PY(
 import base64, json, select, socket, sys, time
 steps = json.loads(sys.argv[1]); bound = int(sys.argv[2]); seconds = float(sys.argv[3])
@@ -41,8 +42,9 @@ try:
         elif kind == 'head': await_bytes(b'\r\n\r\n')
         elif kind == 'send': c.sendall(data)
         elif kind == 'flood':
+            data = data * max(1, 65536 // len(data))  # as fast as the loopback takes it, not a call per piece
             c.setblocking(False)
-            sent = 0; start = time.monotonic(); how = 'bound'
+            sent = 0; start = time.monotonic(); how = 'open'
             while sent < bound and time.monotonic() - start < seconds:
                 r, w, _ = select.select([c], [c], [], 0.5)
                 try:
@@ -52,12 +54,15 @@ try:
                     how = 'closed'; break
                 except BlockingIOError:
                     pass
+            if how == 'open':
+                # The bound is spent: what the client sends is read until it closes the connection.
+                c.setblocking(True); c.settimeout(max(0.1, seconds - (time.monotonic() - start)))
+                try:
+                    while c.recv(65536): pass
+                    how = 'closed'
+                except socket.timeout: pass
+                except OSError: how = 'closed'
             print('END %s %d' % (how, sent), flush=True)
-            # Once the flood is over the connection is left as it is until the client closes it.
-            c.setblocking(True); c.settimeout(seconds)
-            try:
-                while c.recv(65536): pass
-            except OSError: pass
 except (EOFError, OSError) as e:
     print('END closed -1', flush=True)
 )PY";

@@ -3,9 +3,9 @@
 // test and stopped by the PID it started. It plays a script on the first connection it accepts:
 // it waits for what the client sends (a line, or the head of an HTTP request), sends fixed bytes,
 // and at last floods: it sends one piece again and again, as fast as the connection takes them,
-// until the client closes the connection, or `bound` bytes or `seconds` have gone. It then tells
-// how the flood ended and how many bytes it sent. What the client sends meanwhile is read and
-// dropped, so a client that says goodbye is not held by a full pipe.
+// until the client closes the connection, or `bound` bytes or `seconds` have gone; past the bound
+// it waits for the client to close the connection, within the same seconds. What the client sends
+// meanwhile is read and dropped, so a client that says goodbye is not held by a full pipe.
 //
 // Beside it, ProcessMeter: what the test process itself takes while a call runs (the peak of its
 // resident memory, sampled on a thread of its own so a busy event loop cannot hide a peak) and the
@@ -39,9 +39,9 @@ public:
     quint16 port() const { return m_port; }
 
     // How the flood ended, waiting up to `ms` for it: "closed" (the client closed the connection),
-    // "bound" (the bytes or the time ran out first), or "" (still flooding, or never reached).
+    // "open" (the time ran out first), or "" (not yet, or never reached).
     QString End(int ms);
-    // The bytes the flood sent, once it has ended.
+    // The bytes the flood sent, once End has told how it ended.
     qint64 Sent() const { return m_sent; }
     // What the script printed, for a failure message.
     QString log() const { return m_log; }
