@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <cstddef>
@@ -20,10 +21,11 @@
 namespace {
 
 constexpr int kMaxRedirecciones = 5;
-// Bytes a connection may carry beyond the answer's cap: the heads of the answer and of its
-// redirections, and the framing of a chunked body.
-constexpr qint64 kHolgura = 1024 * 1024;
-// Milliseconds between two counts of what the connections received: at loopback speed a few
+// Bytes the connections may carry beyond the answer's cap: the heads of the answer and of its
+// redirections, and the framing of a chunked body. Far more than they need, and far less than a
+// line without end that Qt reads a byte at a time takes before the deadline (150 KB a second).
+constexpr qint64 kHolgura = 4 * 1024 * 1024;
+// Milliseconds between two counts of what was taken from the connections: at loopback speed a few
 // megabytes arrive in between.
 constexpr int kVigilancia = 5;
 
@@ -48,7 +50,7 @@ bool esWeb(const QUrl& u) {
 // thread reads on: an endless chunked body kept a core busy and the check returned after 6 s. And
 // the thread reads a chunk's data for as long as bytes wait, handing nothing over until they stop:
 // one giant chunk sent at loopback speed took 1 GB before a byte of it reached the caller. So the
-// bytes these connections have received are counted here as well, from the kernel's own count.
+// bytes taken from these connections are counted here as well, from the kernel's own counts.
 class ConexionesNuevas {
 public:
     ConexionesNuevas() {
@@ -61,15 +63,18 @@ public:
         paraCadaConexion(puertos, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
     }
 
-    // The bytes received so far over the TCP connections opened since this object was made that
-    // lead to one of `puertos`, heads and framing included.
-    qint64 Recibidos(const QSet<quint16>& puertos) const {
+    // The bytes taken so far from the TCP connections opened since this object was made that lead
+    // to one of `puertos`, heads and framing included: what they received less what still waits in
+    // the system to be read.
+    qint64 Leidos(const QSet<quint16>& puertos) const {
         qint64 total = 0;
         paraCadaConexion(puertos, [&](int fd) {
             tcp_info info{};
             socklen_t largo = sizeof info;
-            if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &largo) == 0 && largo > offsetof(tcp_info, tcpi_bytes_received))
-                total += qint64(info.tcpi_bytes_received);
+            int pendientes = 0;
+            if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &largo) == 0 && largo > offsetof(tcp_info, tcpi_bytes_received) &&
+                ::ioctl(fd, FIONREAD, &pendientes) == 0)
+                total += qint64(info.tcpi_bytes_received) - pendientes;
         });
         return total;
     }
@@ -196,13 +201,13 @@ QByteArray Inet::OpenURL(const QString& url) {
     // What has come is looked at on every arrival: Qt tells the progress only every so often.
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] { medir(reply->bytesAvailable(), -1); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, medir);
-    // Once a head is in, what the connections received is counted every few milliseconds as well,
+    // Once a head is in, what was taken from the connections is counted every few milliseconds as well,
     // for the data Qt's thread holds and does not hand over. Heads and the chunks' framing get
     // room of their own; the endless head is the deadline's.
     QTimer vigia;
     vigia.setInterval(kVigilancia);
     QObject::connect(&vigia, &QTimer::timeout, &loop, [&] {
-        if (conexiones.Recibidos(puertos) > MaxAnswerSize + kHolgura) medir(MaxAnswerSize + 1, -1);
+        if (conexiones.Leidos(puertos) > MaxAnswerSize + kHolgura) medir(MaxAnswerSize + 1, -1);
     });
     // Qt tells the progress only once bytes of the body come; the announced length is looked at
     // as soon as the headers are in, so an answer that announces too much and sends nothing is
