@@ -5,9 +5,9 @@
 #include "Prompter.h"
 #include "Regional.h"
 #include "RegularFile.h"
+#include "WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtDebug>
 
@@ -93,15 +93,29 @@ void cErrores::Tratar(const VbError& ObjetoErr, const QString& Aplicacion, qint3
             const QString subject = QStringLiteral("Depuración de Error: ") + application;
             if (CrearLog) {
                 // The attachment holds this failure's lines only, never the rest of the day's log.
+                // It goes only when written whole: a full disk left an empty file behind a write
+                // that seemed to succeed. Without it the mail still carries the report as its text,
+                // and the user is told why the file is missing.
                 QTemporaryDir dir;
-                const QString path = dir.path() + QLatin1Char('/') + logFileName(today);
-                QFile f(path);
-                if (dir.isValid() && f.open(QIODevice::WriteOnly) && f.write((report + kCrLf).toUtf8()) >= 0) {
-                    f.close();
-                    mailer()(ToMail, subject, report, path);
+                QString adjunto;
+                QString motivo;
+                if (!dir.isValid()) {
+                    motivo = QStringLiteral("no se ha podido crear una carpeta temporal en ") + QDir::toNativeSeparators(QDir::tempPath());
                 } else {
-                    mailer()(ToMail, subject, report, QString());
+                    const QString path = dir.path() + QLatin1Char('/') + logFileName(today);
+                    const QByteArray bytes = (report + kCrLf).toUtf8();
+                    WholeFile f(path);
+                    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) adjunto = path;
+                    else
+                        motivo = QStringLiteral("no se ha podido escribir ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                                 f.reason();
                 }
+                if (!motivo.isEmpty())
+                    prompter.MsgBox(QStringLiteral("El informe se enviará sin el archivo adjunto: ") + motivo +
+                                        QStringLiteral(". El texto del mensaje lleva el mismo informe."),
+                                    Vb::OKOnly | Vb::Exclamation, QStringLiteral("Aviso"));
+                mailer()(ToMail, subject, report, adjunto);
             } else {
                 mailer()(ToMail, subject, report, QString());
             }

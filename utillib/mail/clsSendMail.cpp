@@ -14,6 +14,7 @@
 #include <QHostInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSslSocket>
 
 #include <cmath>
@@ -49,6 +50,19 @@ const QString kLoginFailed = QStringLiteral("Host Login Failed!");
 const QString kNotEncrypted =
     QStringLiteral("Login not attempted: the connection to the host is not encrypted, and the password is never sent in clear");
 const QString kNoConnection = QStringLiteral("Could not connect to the host");
+const QString kReplyTooLong = QStringLiteral("Reply too long (over 64 KB or 1000 lines), not accepted: ");
+
+// The most one reply may hold, in the bytes of one line, in lines, and in the bytes of all its
+// lines. A server that sends more (a line that does not end, continuation lines without end) is
+// not answering: the reply fails, whatever its code.
+constexpr qsizetype kMaxLineBytes = 64 * 1024;
+constexpr qsizetype kMaxReplyLines = 1000;
+constexpr qsizetype kMaxReplyBytes = 64 * 1024;
+// What a failed reply shows of itself.
+constexpr qsizetype kShownBytes = 200;
+// What the socket takes from the system before the replies in it are read. Without a bound it
+// takes all that waits, and a server sending at loopback speed had 13 MB waiting at a time.
+constexpr qint64 kSocketBuffer = 256 * 1024;
 
 bool isTrueText(const QString& text) {
     const QString t = text.trimmed();
@@ -74,6 +88,7 @@ QString cleanItem(QString item) {
 }  // namespace
 
 clsSendMail::clsSendMail(QObject* parent) : QObject(parent), m_socket(new QSslSocket(this)) {
+    m_socket->setReadBufferSize(kSocketBuffer);
     connect(m_socket, &QSslSocket::readyRead, this, &clsSendMail::onReadyRead);
     connect(m_socket, &QSslSocket::connected, this, [this] { m_connected = true; });
     connect(m_socket, &QSslSocket::disconnected, this, [this] { m_connected = false; });
@@ -452,34 +467,57 @@ bool clsSendMail::Ping(QString& host, QString& echoTime, QString& size, bool& da
 // ---------------------------------------------------------------- replies
 
 void clsSendMail::onReadyRead() {
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+    // After a failure nothing the server says counts until the goodbye.
+    if (m_socket->state() != QAbstractSocket::ConnectedState || m_goodbyePending) {
         m_socket->readAll();
         return;
     }
+    const bool nested = m_inReadHandler;
+    m_inReadHandler = true;
+    const auto restore = qScopeGuard([this, nested] { m_inReadHandler = nested; });
     m_buffer += m_socket->readAll();
     qsizetype end;
-    while ((end = m_buffer.indexOf('\n')) >= 0) {
+    while (!m_goodbyePending && (end = m_buffer.indexOf('\n')) >= 0) {
         QByteArray raw = m_buffer.left(end);
         m_buffer.remove(0, end + 1);
         if (raw.endsWith('\r')) raw.chop(1);
+        if (raw.size() > kMaxLineBytes) {
+            failReply(raw);
+            continue;
+        }
         const QString line = QString::fromLatin1(raw);
         if (m_pop3) {
             handlePop3(line);
             continue;
         }
         m_replyLines.append(line);
+        m_replyBytes += raw.size();
         // "250-..." announces more lines of the same reply.
-        if (line.size() >= 4 && line[3] == QLatin1Char('-')) continue;
+        if (line.size() >= 4 && line[3] == QLatin1Char('-')) {
+            if (m_replyLines.size() > kMaxReplyLines || m_replyBytes > kMaxReplyBytes) failReply(m_replyLines.first().toLatin1());
+            continue;
+        }
         const QString reply = m_replyLines.join(QStringLiteral("\r\n"));
         m_replyLines.clear();
+        m_replyBytes = 0;
         handleReply(reply);
     }
-    // A line without end that grows without bound is not a reply.
-    if (m_buffer.size() > 65536) {
-        const QString text = QString::fromLatin1(m_buffer.left(200));
+    if (m_goodbyePending) m_buffer.clear();
+    // A line without end that grows without bound is not a reply either.
+    if (m_buffer.size() > kMaxLineBytes) {
+        const QByteArray text = m_buffer;
         m_buffer.clear();
-        handleReply(text);
+        failReply(text);
     }
+}
+
+void clsSendMail::failReply(const QByteArray& start) {
+    m_replyLines.clear();
+    m_replyBytes = 0;
+    if (m_reporting) return;  // a goodbye that goes wrong changes nothing
+    m_failed = true;
+    addError(kReplyTooLong + QString::fromLatin1(start.left(kShownBytes)));
+    reportFailure();
 }
 
 void clsSendMail::handleReply(const QString& text) {
@@ -610,9 +648,30 @@ void clsSendMail::reportFailure() {
     m_errors.clear();
     m_failureReported = true;
     emit SendFailed(explanation);
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) closeConnection();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        if (m_inReadHandler) {
+            // Not here: while the read handler runs, the socket reads on into its buffer without
+            // telling anyone, and a server that keeps sending fills memory for the whole wait.
+            // The goodbye comes once the handler has returned, at the next turn of the events or
+            // at the end of the call that is waiting, whichever is first.
+            m_goodbyePending = true;
+            m_buffer.clear();
+            QMetaObject::invokeMethod(this, &clsSendMail::sayGoodbye, Qt::QueuedConnection);
+        } else {
+            closeConnection();
+        }
+    }
     m_failed = true;
     m_reporting = false;
+}
+
+void clsSendMail::sayGoodbye() {
+    if (!m_goodbyePending) return;
+    const bool reporting = m_reporting;
+    m_reporting = true;
+    closeConnection();
+    m_reporting = reporting;
+    m_failed = true;
 }
 
 // ---------------------------------------------------------------- connection
@@ -646,6 +705,7 @@ bool clsSendMail::connectWithRetries(const QString& host, const QString& address
             break;
         }
         if (attempt > 0) EventWait::Pause(1000);  // a refused port is tried again after a moment
+        m_goodbyePending = false;                 // nothing of an earlier connection is left to close
         m_socket->abort();
         m_socket->setPeerVerifyName(host);
         m_socket->connectToHost(address.isEmpty() ? host : address, port);
@@ -756,6 +816,7 @@ bool clsSendMail::openConnection() {
             waitFor(m_pop3Done, m_connectTimeout, false);
             m_pop3 = false;
             m_reporting = true;  // closing the POP3 connection is not a failure
+            m_goodbyePending = false;
             m_socket->abort();
             m_reporting = false;
             m_encrypted = false;
@@ -790,6 +851,10 @@ bool clsSendMail::openConnection() {
 }
 
 void clsSendMail::closeConnection() {
+    m_goodbyePending = false;
+    m_buffer.clear();
+    m_replyLines.clear();
+    m_replyBytes = 0;
     if (m_socket->state() == QAbstractSocket::UnconnectedState) return;
     emit Status(QStringLiteral("Closing Connection..."));
     if (socketOpen()) {
@@ -811,7 +876,9 @@ void clsSendMail::closeConnection() {
 bool clsSendMail::Connect() {
     m_keepOpen = true;
     m_failureReported = false;
-    return openConnection();
+    const bool open = openConnection();
+    sayGoodbye();
+    return open;
 }
 
 void clsSendMail::Disconnect() {
@@ -855,6 +922,7 @@ bool clsSendMail::sendFile(qsizetype index) {
         while (!file.atEnd()) {
             const QByteArray piece = file.read(45);
             if (piece.isEmpty() && file.error() != QFile::NoError) break;
+            if (m_failed) return false;  // reported already
             if (!socketOpen()) {
                 addError(kSocketNotOpen);
                 reportFailure();
@@ -872,6 +940,7 @@ bool clsSendMail::sendFile(qsizetype index) {
         while (!file.atEnd()) {
             const QByteArray piece = file.read(11400);
             if (piece.isEmpty() && file.error() != QFile::NoError) break;
+            if (m_failed) return false;  // reported already
             if (!socketOpen()) {
                 addError(kSocketNotOpen);
                 reportFailure();
@@ -908,6 +977,11 @@ bool clsSendMail::waitForQueue() {
 }
 
 void clsSendMail::Send() {
+    sendMessage();
+    sayGoodbye();  // after a failure the read handler saw, unless the events said it already
+}
+
+void clsSendMail::sendMessage() {
     m_failureReported = false;
     try {
         const bool multipart = m_encodeType == 0 && !m_attachments.isEmpty();

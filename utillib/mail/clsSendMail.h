@@ -9,6 +9,10 @@
 //   message after the final ".") or SendFailed with the explanation (the error list, each text
 //   followed by CR LF). Status and Progress tell the stages in between.
 // - Replies are read as whole lines; a multi-line reply ("250-...") counts once, at its last line.
+//   A line holds at most 64 KB and a reply at most 1000 lines and 64 KB: past that the reply is a
+//   failure, whatever its code, so an endless reply cannot fill memory.
+// - The goodbye (QUIT) after a failure seen in a reply is said once the socket's read handler has
+//   returned, never inside it, so a server that keeps sending meanwhile is read and dropped.
 // - The connection is upgraded with STARTTLS (STLS for POP3) whenever the server offers it. User
 //   name and password travel only over an encrypted connection whose certificate the system
 //   trusts; the password is never written to the settings nor to any log.
@@ -148,11 +152,16 @@ private:
 
     // Dialogue
     void onReadyRead();
+    // A reply past the bounds of one reply: a failure, whatever its code.
+    void failReply(const QByteArray& start);
     void handleReply(const QString& text);
     void handlePop3(const QString& line);
     void onSocketError();
     void onBytesWritten(qint64 bytes);
     void reportFailure();
+    // The goodbye a failure seen inside the read handler left for later, if it is still due.
+    void sayGoodbye();
+    void sendMessage();
     bool waitFor(const bool& flag, int seconds, bool reportTimeout);
     bool openConnection();
     bool connectWithRetries(const QString& host, const QString& address, quint16 port);
@@ -208,6 +217,9 @@ private:
     QString m_connectAddress;  // the exchanger's address from the MX answer, when given
     QByteArray m_buffer;
     QStringList m_replyLines;
+    qsizetype m_replyBytes = 0;  // the bytes of m_replyLines
+    bool m_inReadHandler = false;
+    bool m_goodbyePending = false;
     Pending m_pending = Pending::None;
     bool m_pop3 = false;
     bool m_failed = false;

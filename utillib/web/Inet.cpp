@@ -10,14 +10,24 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <cstddef>
 #include <memory>
 
 namespace {
 
 constexpr int kMaxRedirecciones = 5;
+// Bytes the connections may carry beyond the answer's cap: the heads of the answer and of its
+// redirections, and the framing of a chunked body. Far more than they need, and far less than a
+// line without end that Qt reads a byte at a time takes before the deadline (150 KB a second).
+constexpr qint64 kHolgura = 4 * 1024 * 1024;
+// Milliseconds between two counts of what was taken from the connections: at loopback speed a few
+// megabytes arrive in between.
+constexpr int kVigilancia = 5;
 
 const QString kAgotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
 
@@ -35,6 +45,12 @@ bool esWeb(const QUrl& u) {
 // thread went on reading and growing, 150 KB a second here, for as long as the server sent. So
 // at the deadline the connections this transfer opened are shut down under Qt: its next read finds
 // the end of the connection, and the thread returns, dropping what it had read.
+//
+// An answer past the size cap is cut the same way. Its abort alone waits in the queue while the
+// thread reads on: an endless chunked body kept a core busy and the check returned after 6 s. And
+// the thread reads a chunk's data for as long as bytes wait, handing nothing over until they stop:
+// one giant chunk sent at loopback speed took 1 GB before a byte of it reached the caller. So the
+// bytes taken from these connections are counted here as well, from the kernel's own counts.
 class ConexionesNuevas {
 public:
     ConexionesNuevas() {
@@ -44,6 +60,28 @@ public:
     // Shuts down every TCP connection opened since this object was made that leads to one of
     // `puertos`.
     void Cortar(const QSet<quint16>& puertos) const {
+        paraCadaConexion(puertos, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
+    }
+
+    // The bytes taken so far from the TCP connections opened since this object was made that lead
+    // to one of `puertos`, heads and framing included: what they received less what still waits in
+    // the system to be read.
+    qint64 Leidos(const QSet<quint16>& puertos) const {
+        qint64 total = 0;
+        paraCadaConexion(puertos, [&](int fd) {
+            tcp_info info{};
+            socklen_t largo = sizeof info;
+            int pendientes = 0;
+            if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &largo) == 0 && largo > offsetof(tcp_info, tcpi_bytes_received) &&
+                ::ioctl(fd, FIONREAD, &pendientes) == 0)
+                total += qint64(info.tcpi_bytes_received) - pendientes;
+        });
+        return total;
+    }
+
+private:
+    template <typename F>
+    void paraCadaConexion(const QSet<quint16>& puertos, F&& f) const {
         paraCadaSocket([&](int fd, ino_t nodo) {
             if (m_antes.contains(nodo)) return;
             int tipo = 0;
@@ -55,11 +93,10 @@ public:
             quint16 suPuerto = 0;
             if (otro.ss_family == AF_INET) suPuerto = ntohs(reinterpret_cast<const sockaddr_in&>(otro).sin_port);
             else if (otro.ss_family == AF_INET6) suPuerto = ntohs(reinterpret_cast<const sockaddr_in6&>(otro).sin6_port);
-            if (puertos.contains(suPuerto)) ::shutdown(fd, SHUT_RDWR);
+            if (puertos.contains(suPuerto)) f(fd);
         });
     }
 
-private:
     template <typename F>
     static void paraCadaSocket(F&& f) {
         DIR* dir = ::opendir("/proc/self/fd");
@@ -81,7 +118,11 @@ QString destino(const QNetworkReply& reply) {
     return reply.url().resolved(QUrl(QString::fromLatin1(reply.rawHeader("Location")))).toDisplayString();
 }
 
-QString descripcion(const QNetworkReply& reply) {
+// The server of an address as the messages name it: its host, and its port when one is given.
+QString servidor(const QUrl& u) { return u.port() == -1 ? u.host() : u.host() + QLatin1Char(':') + QString::number(u.port()); }
+
+// `certificado`: the secure connection's certificate was refused.
+QString descripcion(const QNetworkReply& reply, bool certificado) {
     switch (reply.error()) {
         case QNetworkReply::ConnectionRefusedError:
             return QStringLiteral("El servidor ha rechazado la conexión");
@@ -94,9 +135,17 @@ QString descripcion(const QNetworkReply& reply) {
         case QNetworkReply::TooManyRedirectsError:
         case QNetworkReply::InsecureRedirectError:
             return QStringLiteral("El servidor ha redirigido la descarga a una dirección que no se sigue: ") + destino(reply);
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("No se ha podido establecer la conexión segura con el servidor ") + servidor(reply.url()) +
+                   (certificado ? QStringLiteral(": el certificado del servidor no es válido o no es de confianza") : QString()) +
+                   QLatin1Char('.');
         default:
             break;
     }
+    // A connection that failed is not the status of an answer: after a redirection the status is
+    // the redirection's own ("302"), which led to the failure and is not it.
+    if (reply.error() > QNetworkReply::NoError && reply.error() < QNetworkReply::ContentAccessDenied)
+        return QStringLiteral("No se ha podido descargar ") + reply.url().toDisplayString() + QStringLiteral(": ") + reply.errorString();
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A redirection Qt did not follow: one that leads off the web.
     if (status >= 300 && status < 400 && reply.hasRawHeader("Location"))
@@ -141,21 +190,35 @@ QByteArray Inet::OpenURL(const QString& url) {
         reply->abort();
     });
     // The length the server announces, or what has come so far: either past the limit ends the
-    // transfer at once, before the rest arrives.
+    // transfer at once, before the rest arrives, and cuts its connections as the deadline does.
     bool demasiado = false;
     auto medir = [&](qint64 recibido, qint64 total) {
         if (demasiado || (recibido <= MaxAnswerSize && total <= MaxAnswerSize)) return;
         demasiado = true;
+        conexiones.Cortar(puertos);
         reply->abort();
     };
+    // What has come is looked at on every arrival: Qt tells the progress only every so often.
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] { medir(reply->bytesAvailable(), -1); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, medir);
+    // Once a head is in, what was taken from the connections is counted every few milliseconds as well,
+    // for the data Qt's thread holds and does not hand over. Heads and the chunks' framing get
+    // room of their own; the endless head is the deadline's.
+    QTimer vigia;
+    vigia.setInterval(kVigilancia);
+    QObject::connect(&vigia, &QTimer::timeout, &loop, [&] {
+        if (conexiones.Leidos(puertos) > MaxAnswerSize + kHolgura) medir(MaxAnswerSize + 1, -1);
+    });
     // Qt tells the progress only once bytes of the body come; the announced length is looked at
     // as soon as the headers are in, so an answer that announces too much and sends nothing is
     // refused at once.
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (!vigia.isActive()) vigia.start();
         const QVariant largo = reply->header(QNetworkRequest::ContentLengthHeader);
         if (largo.isValid()) medir(0, largo.toLongLong());
     });
+    bool certificado = false;
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [&] { certificado = true; });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     plazo.start(RequestTimeout);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -166,6 +229,6 @@ QByteArray Inet::OpenURL(const QString& url) {
                                                QString::number(MaxAnswerSize / 1024) + QStringLiteral(" KB y no se ha leído."));
     if (agotado) throw VbError(kErrorTransferencia, kAgotado);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 300) throw VbError(kErrorTransferencia, descripcion(*reply));
+    if (reply->error() != QNetworkReply::NoError || status >= 300) throw VbError(kErrorTransferencia, descripcion(*reply, certificado));
     return reply->readAll();
 }

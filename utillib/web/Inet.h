@@ -11,7 +11,8 @@
 // the server refused or could not be reached, the time ran out, the server answered with an HTTP
 // error status (whose error page is never taken for the file asked for), it redirected where the
 // transfer does not follow, or its answer announced or grew past MaxAnswerSize (refused at the
-// announcement, or abandoned there, so an endless answer cannot fill memory).
+// announcement, or abandoned there with its connection cut, so an endless answer can neither fill
+// memory nor keep a thread reading).
 
 #include "VbError.h"
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -232,6 +233,57 @@ TEST_F(ErroresTest, AReportTheDiskRefusesLeavesTheLogAsItWas) {
         ASSERT_EQ(mails.size(), 1);
         EXPECT_TRUE(mails[0].attachmentText.contains(QStringLiteral("* Error Numero: 13")));
     }
+}
+
+// The mailed report's attachment is written to the temporary folder. A disk there that refuses
+// it, at once or part-way, never sends an empty or cut file: the report goes without attachment
+// (its text is the mail's body anyway), and the user is told why before it goes. The day's log in
+// the program folder is written as ever.
+TEST_F(ErroresTest, AnAttachmentTheDiskRefusesIsNotSentEmpty) {
+    const QString temporal = env.path("tmp");
+    ASSERT_TRUE(QDir().mkpath(temporal));
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal));
+    struct Case {
+        const char* name;
+        int error;
+        long long permitidos;
+        const char* reason;
+    } cases[] = {
+        {"full at once", ENOSPC, 0, "disco lleno"},
+        {"full part-way", ENOSPC, 100, "disco lleno"},
+        {"a failing disk", EIO, 0, "error de lectura o escritura del disco"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(env.path("ErrLog_20240309.txt"));
+        env.prompter.calls.clear();
+        mails.clear();
+        {
+            DiscoQueFalla disco(temporal, c.permitidos, c.error);
+            cErrores errors;
+            env.prompter.answer(Vb::OK);
+            env.prompter.answer(Vb::Yes);
+            errors.Tratar(VbError(13, "No coinciden los tipos"), "Velmora");
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(mails[0].attachment, QString()) << "an empty or cut attachment was sent";
+        EXPECT_TRUE(mails[0].body.contains(QStringLiteral("* Error Numero: 13")));
+        ASSERT_EQ(env.prompter.calls.size(), 3);
+        const PromptCall& aviso = env.prompter.calls[2];
+        EXPECT_TRUE(
+            aviso.prompt.startsWith(QStringLiteral("El informe se enviará sin el archivo adjunto: no se ha podido escribir ") + temporal))
+            << aviso.prompt.toStdString();
+        EXPECT_TRUE(aviso.prompt.endsWith(QStringLiteral("/ErrLog_20240309.txt: ") + QString::fromUtf8(c.reason) +
+                                          QStringLiteral(". El texto del mensaje lleva el mismo informe.")))
+            << aviso.prompt.toStdString();
+        EXPECT_EQ(aviso.title, QStringLiteral("Aviso"));
+        EXPECT_TRUE(readFile(env.path("ErrLog_20240309.txt")).contains(QStringLiteral("* Error Numero: 13")));
+        EXPECT_TRUE(QDir(temporal).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << "the temporary folder was left";
+    }
+    if (tmpAntes.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", tmpAntes);
 }
 
 TEST_F(ErroresTest, AFailureInsideTheServiceShowsItsOwnMessage) {

@@ -3,6 +3,7 @@
 // AUTH LOGIN, injection attempts).
 
 #include "FakeMailServer.h"
+#include "FloodPeer.h"
 #include "MailPrinters.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
@@ -599,4 +600,72 @@ TEST_F(SendMailTest, AMissingAttachmentIsRefusedAtEverySend) {
     const QByteArray data = server.messages.value(0);
     EXPECT_TRUE(data.contains("filename=\"falta.txt\"")) << data.constData();
     EXPECT_TRUE(data.contains("filename=\"presente.txt\"")) << data.constData();
+}
+
+// Servers that never end a reply, sending as fast as the loopback takes it: continuation lines
+// without end at the greeting or after EHLO, one line without end that starts like a greeting, and
+// a refusal followed by endless lines while the client says goodbye. A reply is bounded in lines
+// and bytes as a line is, and one past the bound is a failed reply, never a positive one; the
+// goodbye after a failure waits outside the socket's read handler, so what arrives meanwhile is
+// read and dropped. The send fails once, at once (the time-outs are 10 s), the server finds its
+// connection closed, nothing goes on reading, and the process's memory stays bounded.
+TEST_F(SendMailTest, EndlessRepliesAreBoundedInTimeMemoryAndProcessor) {
+    const QByteArray relleno(70, 'x');
+    struct Case {
+        const char* name;
+        QList<FloodPeer::Step> script;
+        QString explanation;  // the start of the failure's explanation
+        bool greeted;         // the client got as far as EHLO
+    } cases[] = {
+        {"a greeting of continuation lines without end",
+         {FloodPeer::Flood("220-" + relleno + "\r\n")},
+         "Reply too long (over 64 KB or 1000 lines), not accepted: 220-xxx",
+         false},
+        {"an EHLO reply of continuation lines without end",
+         {FloodPeer::Send("220 flood.velmora.es ESMTP\r\n"), FloodPeer::AwaitLine(), FloodPeer::Flood("250-" + relleno + "\r\n")},
+         "Reply too long (over 64 KB or 1000 lines), not accepted: 250-xxx",
+         true},
+        {"one line without end that starts as a greeting",
+         {FloodPeer::Flood("220" + relleno)},
+         "Reply too long (over 64 KB or 1000 lines), not accepted: 220xxx",
+         false},
+        {"a refusal, then lines without end during the goodbye",
+         {FloodPeer::Send("554 5.3.2 Not now\r\n"), FloodPeer::Flood("220-" + relleno + "\r\n")},
+         "554 5.3.2 Not now",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloodPeer peer(c.script, 64LL * 1024 * 1024);
+        ASSERT_TRUE(peer.started()) << peer.log().toStdString();
+        clsSendMail mail;
+        FakeMailServer unused;
+        aim(mail, unused);
+        mail.setSMTPPort(peer.port());
+        mail.setConnectTimeout(10);
+        mail.setMessageTimeout(10);
+        Outcome o;
+        record(mail, o);
+        const ProcessMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        mail.Send();
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(o.successes, 0);
+        ASSERT_EQ(o.failures.size(), 1) << o.failures.join(QStringLiteral("|")).toStdString();
+        EXPECT_TRUE(o.failures[0].startsWith(c.explanation)) << o.failures[0].left(300).toStdString();
+        EXPECT_EQ(o.statuses.contains(QStringLiteral("Initializing Communications...")), c.greeted) << o.statuses.join('|').toStdString();
+        EXPECT_FALSE(o.statuses.contains(QStringLiteral("Sending Sender Information...")));
+        // At once, and a goodbye of at most 2 s.
+        EXPECT_LT(took, 5000);
+        EXPECT_EQ(peer.End(2000), QStringLiteral("closed")) << peer.log().toStdString();
+        const qint64 cpu = ProcessMeter::CpuMsDuring(1000);
+        std::printf(
+            "%s: the send ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the "
+            "second after\n",
+            c.name, static_cast<long long>(took), static_cast<long long>(peer.Sent() / 1024), static_cast<long long>(meter.GrowthKB()),
+            static_cast<long long>(cpu));
+        EXPECT_LT(cpu, 500) << "something goes on reading";
+        EXPECT_LT(meter.GrowthKB(), 32 * 1024);
+    }
 }

@@ -1,4 +1,5 @@
 #include "FakeMailServer.h"
+#include "FloodPeer.h"
 #include "HttpPeer.h"
 #include "ProfileIni.h"
 #include "TestEnvironment.h"
@@ -405,6 +406,51 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
     }
 }
 
+// A body past 64 KB that does not end, sent as fast as the loopback takes it: small chunks without
+// end, or one giant chunk. The check gives up at the cap, well within its deadline, and cuts the
+// connection there as it does at the deadline: the server finds it closed, no thread of the process
+// goes on reading (the process is idle after the call), and what the check took in memory stays
+// bounded.
+TEST(CheckVerNoServerTest, AnEndlessBodyIsCutAtTheCap) {
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* name;
+        QByteArray head;
+        QByteArray piece;  // sent again and again
+    } cases[] = {
+        {"small chunks without end", head, "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n"},
+        {"one giant chunk", head + "7fffffff\r\n", QByteArray(64 * 1024, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), FloodPeer::Flood(c.piece)});
+        ASSERT_TRUE(peer.started()) << peer.log().toStdString();
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(peer.port()) + QLatin1Char('/'));
+        cCheckVer::setTiempoMaximo(10000);
+        const ProcessMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."})
+            << env.prompter.messages().join('|').toStdString();
+        EXPECT_LT(took, 3000) << "the deadline is 10 s";
+        EXPECT_EQ(peer.End(2000), QStringLiteral("closed")) << peer.log().toStdString();
+        const qint64 cpu = ProcessMeter::CpuMsDuring(1000);
+        std::printf(
+            "%s: the check ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the "
+            "second after\n",
+            c.name, static_cast<long long>(took), static_cast<long long>(peer.Sent() / 1024), static_cast<long long>(meter.GrowthKB()),
+            static_cast<long long>(cpu));
+        EXPECT_LT(cpu, 500) << "a thread goes on reading";
+        EXPECT_LT(meter.GrowthKB(), 32 * 1024);
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+    }
+}
+
 namespace {
 // A server on 127.0.0.1 that answers each path with the whole answer the test gives it, word for
 // word, then closes the connection; a path it was not given is answered 404. Over TLS, with the
@@ -574,6 +620,60 @@ TEST(CheckVerRedirectTest, ARedirectionNeverLeavesEncryption) {
         cCheckVer::setTiempoMaximo(0);
     }
     TrustTestCertificate(false);
+}
+
+// A redirection from http to https whose secure connection fails names that failure, never the
+// redirection's status ("error HTTP 302"): a port where nothing speaks TLS, and a server whose
+// certificate the system does not trust.
+TEST(CheckVerRedirectTest, AFailedSecureConnectionAfterARedirectionIsNamed) {
+    struct Row {
+        const char* name;
+        bool tls;  // the server the redirection leads to speaks TLS, with the tests' certificate
+        const char* reason;
+    } rows[] = {
+        {"nothing speaks TLS there", false, ""},
+        {"an untrusted certificate", true, ": el certificado del servidor no es válido o no es de confianza"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestEnvironment env;
+        ServidorGuionado origen;
+        ASSERT_TRUE(origen.isListening());
+        // A plain server that answers whatever comes with a line of text.
+        QTcpServer texto;
+        QList<QTcpSocket*> held;
+        ServidorGuionado cifrado(true);
+        quint16 puerto = 0;
+        if (row.tls) {
+            ASSERT_TRUE(cifrado.isListening());
+            cifrado.Responder("/soft/versiones.ini", kVersionesServidas);
+            puerto = cifrado.serverPort();
+        } else {
+            ASSERT_TRUE(texto.listen(QHostAddress::LocalHost));
+            QObject::connect(&texto, &QTcpServer::newConnection, [&] {
+                while (QTcpSocket* s = texto.nextPendingConnection()) {
+                    held << s;
+                    s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+                }
+            });
+            puerto = texto.serverPort();
+        }
+        const QByteArray destino = "https://127.0.0.1:" + QByteArray::number(puerto) + "/soft/versiones.ini";
+        origen.Responder("/soft/versiones.ini", "HTTP/1.1 302 Found\r\nLocation: " + destino + "\r\nContent-Length: 0\r\n\r\n");
+        cCheckVer::setDireccionBase(origen.base());
+        cCheckVer::setTiempoMaximo(5000);
+        cCheckVer check;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_EQ(env.prompter.messages(),
+                  QStringList{QStringLiteral("No se ha podido establecer la conexión segura con el servidor 127.0.0.1:") +
+                              QString::number(puerto) + QString::fromUtf8(row.reason) + QLatin1Char('.')})
+            << env.prompter.messages().join('|').toStdString();
+        EXPECT_EQ(origen.pedidos, QStringList{"/soft/versiones.ini"});
+        EXPECT_TRUE(cifrado.pedidos.isEmpty());
+        cCheckVer::setDireccionBase(QString());
+        cCheckVer::setTiempoMaximo(0);
+        qDeleteAll(held);
+    }
 }
 
 // An answer is taken as it comes: a compressed one is not expanded, so the limits count what the

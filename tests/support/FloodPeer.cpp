@@ -1,0 +1,171 @@
+#include "FloodPeer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <chrono>
+#include <ctime>
+
+#include <malloc.h>
+
+namespace {
+
+// The script: its steps as JSON pairs of a kind and base64 bytes, then the bound in bytes and in
+// seconds. It prints "PORT n" once it listens and, once the client has closed the connection or the
+// time is up, "END closed|open n" with the bytes the flood sent.
+const char kScript[] = R"PY(
+import base64, json, select, socket, sys, time
+steps = json.loads(sys.argv[1]); bound = int(sys.argv[2]); seconds = float(sys.argv[3])
+srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+srv.bind(('127.0.0.1', 0)); srv.listen(1)
+print('PORT', srv.getsockname()[1], flush=True)
+srv.settimeout(60)
+c, _ = srv.accept()
+buf = b''
+def await_bytes(end):
+    global buf
+    while end not in buf:
+        r = c.recv(65536)
+        if not r: raise EOFError
+        buf += r
+    buf = buf[buf.index(end) + len(end):]
+try:
+    for kind, data in steps:
+        data = base64.b64decode(data)
+        if kind == 'line': await_bytes(b'\n')
+        elif kind == 'head': await_bytes(b'\r\n\r\n')
+        elif kind == 'send': c.sendall(data)
+        elif kind == 'flood':
+            data = data * max(1, 65536 // len(data))  # as fast as the loopback takes it, not a call per piece
+            c.setblocking(False)
+            sent = 0; start = time.monotonic(); how = 'open'
+            while sent < bound and time.monotonic() - start < seconds:
+                r, w, _ = select.select([c], [c], [], 0.5)
+                try:
+                    if r and not c.recv(65536): how = 'closed'; break
+                    if w: sent += c.send(data)
+                except (BrokenPipeError, ConnectionResetError):
+                    how = 'closed'; break
+                except BlockingIOError:
+                    pass
+            if how == 'open':
+                # The bound is spent: what the client sends is read until it closes the connection.
+                c.setblocking(True); c.settimeout(max(0.1, seconds - (time.monotonic() - start)))
+                try:
+                    while c.recv(65536): pass
+                    how = 'closed'
+                except socket.timeout: pass
+                except OSError: how = 'closed'
+            print('END %s %d' % (how, sent), flush=True)
+except (EOFError, OSError) as e:
+    print('END closed -1', flush=True)
+)PY";
+
+}  // namespace
+
+FloodPeer::FloodPeer(const QList<Step>& script, qint64 bound, int seconds) {
+    QJsonArray steps;
+    for (const Step& s : script) {
+        static const char* const kinds[] = {"line", "head", "send", "flood"};
+        steps.append(QJsonArray{QString::fromLatin1(kinds[s.kind]), QString::fromLatin1(s.bytes.toBase64())});
+    }
+    m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+    m_process.setArguments({QStringLiteral("-c"), QString::fromLatin1(kScript),
+                            QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact)), QString::number(bound),
+                            QString::number(seconds)});
+    m_process.start();
+    if (!m_process.waitForStarted(10000)) {
+        m_log = m_process.errorString();
+        return;
+    }
+    QDeadlineTimer deadline(15000);
+    QByteArray out;
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running && !out.contains('\n')) {
+        m_process.waitForReadyRead(100);
+        out += m_process.readAllStandardOutput();
+    }
+    m_log = QString::fromUtf8(out + m_process.readAllStandardError());
+    if (out.startsWith("PORT ")) m_port = quint16(out.mid(5).trimmed().toUInt());
+}
+
+FloodPeer::~FloodPeer() {
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.terminate();  // by the PID this object started
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString FloodPeer::End(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // Whole lines only: a line may come in pieces.
+        while (m_end.isEmpty() && m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (!line.startsWith("END ")) continue;
+            const QList<QByteArray> parts = line.split(' ');
+            m_end = QString::fromLatin1(parts.value(1));
+            m_sent = parts.value(2).toLongLong();
+        }
+        if (!m_end.isEmpty() || clock.elapsed() >= ms || m_process.state() != QProcess::Running) break;
+        // The client under test may still need its events (a goodbye in flight).
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        m_process.waitForReadyRead(10);
+    }
+    m_log += QString::fromUtf8(m_process.readAllStandardError());
+    return m_end;
+}
+
+ProcessMeter::ProcessMeter() {
+    // Memory freed before is given back first, so what the call takes shows as growth and is not
+    // hidden by pages an earlier call left behind.
+    ::malloc_trim(0);
+    m_start = ResidentKB();
+    m_peak = m_start;
+    m_sampler = std::thread([this] {
+        while (!m_stop.load()) {
+            const qint64 now = ResidentKB();
+            qint64 peak = m_peak.load();
+            while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+}
+
+ProcessMeter::~ProcessMeter() {
+    m_stop = true;
+    m_sampler.join();
+}
+
+qint64 ProcessMeter::GrowthKB() const { return std::max<qint64>(0, std::max(m_peak.load(), ResidentKB()) - m_start); }
+
+qint64 ProcessMeter::ResidentKB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+qint64 ProcessMeter::CpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+qint64 ProcessMeter::CpuMsDuring(int ms) {
+    const qint64 before = CpuMs();
+    QEventLoop loop;  // idle while nothing happens: the wait itself takes no processor time
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return CpuMs() - before;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A hostile server for a test: a small Python script on 127.0.0.1, on a free port, started by the
+// test and stopped by the PID it started. It plays a script on the first connection it accepts:
+// it waits for what the client sends (a line, or the head of an HTTP request), sends fixed bytes,
+// and at last floods: it sends one piece again and again, as fast as the connection takes them,
+// until the client closes the connection, or `bound` bytes or `seconds` have gone; past the bound
+// it waits for the client to close the connection, within the same seconds. What the client sends
+// meanwhile is read and dropped, so a client that says goodbye is not held by a full pipe.
+//
+// Beside it, ProcessMeter: what the test process itself takes while a call runs (the peak of its
+// resident memory, sampled on a thread of its own so a busy event loop cannot hide a peak) and the
+// processor time it uses after the call (a thread left reading shows there).
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+class FloodPeer {
+public:
+    struct Step {
+        enum Kind { AwaitLine, AwaitHead, Send, Flood } kind;
+        QByteArray bytes;  // what Send sends, the piece Flood repeats
+    };
+    static Step AwaitLine() { return {Step::AwaitLine, {}}; }
+    static Step AwaitHead() { return {Step::AwaitHead, {}}; }
+    static Step Send(const QByteArray& bytes) { return {Step::Send, bytes}; }
+    static Step Flood(const QByteArray& piece) { return {Step::Flood, piece}; }
+
+    explicit FloodPeer(const QList<Step>& script, qint64 bound = 256LL * 1024 * 1024, int seconds = 30);
+    ~FloodPeer();
+    FloodPeer(const FloodPeer&) = delete;
+    FloodPeer& operator=(const FloodPeer&) = delete;
+
+    bool started() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+
+    // How the flood ended, waiting up to `ms` for it: "closed" (the client closed the connection),
+    // "open" (the time ran out first), or "" (not yet, or never reached).
+    QString End(int ms);
+    // The bytes the flood sent, once End has told how it ended.
+    qint64 Sent() const { return m_sent; }
+    // What the script printed, for a failure message.
+    QString log() const { return m_log; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_end;
+    qint64 m_sent = 0;
+    QString m_log;
+};
+
+class ProcessMeter {
+public:
+    // Starts sampling the resident memory every 2 ms.
+    ProcessMeter();
+    ~ProcessMeter();
+    ProcessMeter(const ProcessMeter&) = delete;
+    ProcessMeter& operator=(const ProcessMeter&) = delete;
+
+    // How far the resident memory rose above what it was at the start, in KB.
+    qint64 GrowthKB() const;
+    // The processor time of the whole process (every thread), in milliseconds.
+    static qint64 CpuMs();
+    // The processor time the process uses while the thread waits `ms` milliseconds, letting its
+    // events run.
+    static qint64 CpuMsDuring(int ms);
+
+private:
+    static qint64 ResidentKB();
+
+    qint64 m_start = 0;
+    std::atomic<qint64> m_peak{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_sampler;
+};
