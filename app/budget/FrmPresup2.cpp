@@ -71,14 +71,17 @@ FrmPresup2::FrmPresup2() : BrowseForm(perfilPresupuestos()) {
 
 void FrmPresup2::Abrir() {
     QPointer<FrmPresup2> w = new FrmPresup2();
-    w->EjecutarModal([&] { w->show(); });
+    // An opening given up at another program's lock (the user has been told) shows no window.
+    if (w->Cargada()) w->EjecutarModal([&] { w->show(); });
     delete w;  // closed (its state saved on closing), unless something else let it go first
 }
 
 void FrmPresup2::Form_Load() {
+    m_cargada = false;
     FormatearGrid();
     Module1::RecuperarEstado(this, grdDataGrid);
     LlenarGrid();
+    m_cargada = true;
 }
 
 void FrmPresup2::FormatearGrid() {

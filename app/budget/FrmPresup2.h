@@ -28,6 +28,8 @@ public:
     KeyToolBar* tbFltCuentas;
 
     void Form_Load();
+    // Whether the last Form_Load ended with the rows read (not given up at another program's lock).
+    bool Cargada() const { return m_cargada; }
     void FormatearGrid() override;
     void LlenarGrid() override;
     void tbFltCuentas_ButtonClick(const QString& key);
@@ -41,4 +43,6 @@ protected:
 
 private:
     void PintarFiltro();
+
+    bool m_cargada = false;
 };

@@ -150,7 +150,14 @@ FrmPresupuesto::FrmPresupuesto()
     connect(CmdCancelar, &QPushButton::clicked, this,
             [this] { Guarded("FrmPresupuesto.CmdCancelar_Click", [&] { CmdCancelar_Click(); }); });
     setFixedSize(sizeHint());
-    Guarded("FrmPresupuesto.Form_Load", [this] { Form_Load(); });
+    // An opening given up at another program's lock (the user has been told) is not shown, as one
+    // that found no concept is not.
+    bool cargada = false;
+    Guarded("FrmPresupuesto.Form_Load", [&] {
+        Form_Load();
+        cargada = true;
+    });
+    if (!cargada) CancelarCarga = true;
 }
 
 FrmPresupuesto::~FrmPresupuesto() = default;

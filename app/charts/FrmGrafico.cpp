@@ -66,11 +66,20 @@ void FrmGrafico::GraficoPorConcepto(const QString& tipo, QWidget* owner) {
     ProcGuard guard("FrmGrafico.GraficoPorConcepto");
     FrmSelect seleccion(owner);
     seleccion.TipoCON = tipo;
+    // Each window reads what it shows before it opens: given up at another program's lock, the
+    // user has been told and no half-filled window shows.
+    seleccion.Cargar();
     seleccion.exec();
     if (!seleccion.Continuar()) return;
     FrmGrafico grafico(&seleccion, owner);
     grafico.SetTipoDeGrafico(tipo);
+    grafico.Cargar();
     grafico.exec();
+}
+
+void FrmGrafico::Cargar() {
+    Form_Load();
+    m_cargado = true;
 }
 
 void FrmGrafico::showEvent(QShowEvent* event) {

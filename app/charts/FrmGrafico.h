@@ -41,6 +41,10 @@ public:
     void CmdActualizar_Click();
     void CmdCerrar_Click();
 
+    // Reads the totals into the chart and its table now, before the dialog shows: an opening given up at another
+    // program's lock raises its error and no dialog shows. Otherwise showing it reads them.
+    void Cargar();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

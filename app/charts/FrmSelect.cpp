@@ -46,6 +46,11 @@ FrmSelect::FrmSelect(QWidget* owner) : QDialog(owner) {
     connect(cmdContinuar, &QPushButton::clicked, this, [this] { Guarded("FrmSelect.cmdContinuar_Click", [&] { cmdContinuar_Click(); }); });
 }
 
+void FrmSelect::Cargar() {
+    Form_Load();
+    m_cargado = true;
+}
+
 void FrmSelect::showEvent(QShowEvent* event) {
     if (!m_cargado) {
         m_cargado = true;

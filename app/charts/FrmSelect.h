@@ -31,6 +31,10 @@ public:
     void cmdSelTodos_Click();
     void cmdContinuar_Click();
 
+    // Reads the concepts into the list now, before the dialog shows: an opening given up at another
+    // program's lock raises its error and no dialog shows. Otherwise showing it reads them.
+    void Cargar();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

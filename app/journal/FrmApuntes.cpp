@@ -35,7 +35,16 @@ FrmApuntes*& theWindow() {
 FrmApuntes& FrmApuntes::instance() {
     if (!theWindow()) {
         theWindow() = new FrmApuntes();
-        theWindow()->Form_Load();
+        try {
+            theWindow()->Form_Load();
+        } catch (...) {
+            // An opening given up (Cancelar at another program's lock) or refused leaves no
+            // window: the next request opens a whole one. Its half-made layout is never saved.
+            FrmApuntes* w = theWindow();
+            theWindow() = nullptr;
+            delete w;
+            throw;
+        }
     }
     return *theWindow();
 }

@@ -188,9 +188,10 @@ void ComandosBaseDatos::mnuRestaurarCopia_Click() {
         InformarFallo(m_ventana, kRestauracionFallida, e);
         return;
     }
-    m_ventana.CerrarOtrasVentanas();
-    // The database's own lock is taken while the program's connection is still open: given up at
-    // another program's lock, the restore leaves the session as it was.
+    // The database's own lock is taken while the program's connection and every window are still
+    // open: given up at another program's lock, the restore leaves the session as it was, its
+    // windows with what they hold (a budget typed and not applied). Closing a window writes
+    // nothing to the database, so it waits on no lock.
     try {
         restauracion->Bloquear();
     } catch (const VbError& e) {
@@ -198,6 +199,7 @@ void ComandosBaseDatos::mnuRestaurarCopia_Click() {
         else InformarFallo(m_ventana, kRestauracionFallida, e);
         return;
     }
+    m_ventana.CerrarOtrasVentanas();
     Conexion().Close();
     try {
         restauracion->Sustituir();

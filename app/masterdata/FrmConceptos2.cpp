@@ -62,7 +62,13 @@ FrmConceptos2* FrmConceptos2::AbrirDesdeMenu() {
     StatusLine::Show(QStringLiteral("Conceptos Contables"));
     auto* w = new FrmConceptos2();
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->Mostrar();
+    try {
+        w->Mostrar();
+    } catch (...) {
+        // An opening given up at another program's lock leaves no window behind, shown or not.
+        delete w;
+        throw;
+    }
     return w;
 }
 

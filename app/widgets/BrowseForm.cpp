@@ -538,7 +538,17 @@ void BrowseForm::EjecutarModal(const std::function<void()>& mostrar) {
     QPointer<BrowseForm> vivo(this);
     QEventLoop bucle;
     connect(this, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    mostrar();
+    try {
+        mostrar();
+    } catch (...) {
+        // An opening given up (Cancelar at another program's lock) leaves the window hidden and
+        // modeless, as it was: the menu's next showing is not a modal window without its loop.
+        if (vivo) {
+            hide();
+            setWindowModality(Qt::NonModal);
+        }
+        throw;
+    }
     if (!vivo) return;
     m_bucleModal = &bucle;
     if (isVisible()) bucle.exec(QEventLoop::DialogExec);

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Module1 {
 
@@ -128,15 +129,36 @@ int leerTwips(const QString& clave, int actual) {
     return int(std::lround(std::clamp(*valor, -1e9, 1e9)));
 }
 
-// A width list is applied only when every entry is a width (a list edited by hand into something
-// else is ignored whole, so the grid keeps the widths it was laid out with).
-bool listaDeAnchosValida(const QString& lista) {
-    for (const QString& parte : lista.split(QLatin1Char(','))) {
+// The first column captioned in the alternative currency (its amount or balance column), which
+// follows the option whatever was saved; -1 when the grid has none.
+int columnaMonedaAlternativa(const FlexGrid* grid) {
+    const QString marca = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (grid->TextMatrix(0, c).contains(marca)) return c;
+    return -1;
+}
+
+// The saved widths, when they fit the grid they are read into as it was laid out: one whole
+// number of twips from 0 to 32767 for each of its columns, and every column the layout shows
+// still in view (the alternative currency's column apart, which follows the option). Any other
+// list (one of another layout, one saved by a window whose opening never ended, one edited by
+// hand) is ignored whole and the grid keeps its own widths: no saved state hides a column for
+// good.
+std::optional<QList<int>> anchosQueEncajan(const QString& lista, const FlexGrid* grid) {
+    const QStringList partes = lista.split(QLatin1Char(','));
+    if (partes.size() != grid->Cols()) return std::nullopt;
+    const int alternativa = columnaMonedaAlternativa(grid);
+    QList<int> anchos;
+    for (int c = 0; c < grid->Cols(); ++c) {
         bool ok = false;
-        const int v = parte.trimmed().toInt(&ok);
-        if (!ok || v < 0 || v > 32767) return false;
+        const int v = partes[c].trimmed().toInt(&ok);
+        if (!ok || v < 0 || v > 32767) return std::nullopt;
+        // A width under half a pixel is drawn as no column at all.
+        const bool oculta = std::lround(v / double(FlexGrid::TwipsPerPixel)) <= 0;
+        if (oculta && grid->ColWidth(c) > 0 && c != alternativa) return std::nullopt;
+        anchos << v;
     }
-    return true;
+    return anchos;
 }
 }  // namespace
 
@@ -233,19 +255,18 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     // Not framed yet: its frame may still differ from the one counted.
     if (!window->isVisible() && !window->findChild<QObject*>(Recolocar::Nombre(), Qt::FindDirectChildrenOnly)) new Recolocar(window);
     if (!grid) return;
-    QString lista =
+    const QString lista =
         SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), QStringLiteral("SinDefinir"));
-    if (lista == QLatin1String("SinDefinir") || !listaDeAnchosValida(lista)) return;
-    for (int c = 0; c < grid->Cols(); ++c) grid->SetColWidth(c, getToken(lista));
+    if (lista == QLatin1String("SinDefinir")) return;
+    const std::optional<QList<int>> anchos = anchosQueEncajan(lista, grid);
+    if (!anchos) return;
+    for (int c = 0; c < grid->Cols(); ++c) grid->SetColWidth(c, anchos->at(c));
     // The first column captioned in the alternative currency is its amount (or balance) column:
     // it follows the option. Only that one: a later one (the entries' alternative balance) is not
     // shown because the first already was.
-    const QString marca = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
-    for (int c = 0; c < grid->Cols(); ++c) {
-        if (!grid->TextMatrix(0, c).contains(marca)) continue;
+    if (const int c = columnaMonedaAlternativa(grid); c >= 0) {
         if (!UsarMonedaAlternativa) grid->SetColWidth(c, 0);
         else if (grid->ColWidth(c) == 0) grid->SetColWidth(c, 1300);
-        break;
     }
 }
 

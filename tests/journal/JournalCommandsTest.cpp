@@ -2,7 +2,9 @@
 #include "DiscoLleno.h"
 #include "EntryFixture.h"
 #include "GridDriver.h"
+#include "SettingsStore.h"
 #include "TextosDisco.h"
+#include "data/base/AppInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -463,6 +465,49 @@ TEST_F(JournalCommandsTest, TransferAlwaysRebuildsAndStartsAtTheFirstRow) {
     EXPECT_EQ(db.prompter.messageCount(), 1);
     EXPECT_GT(filaDe(w.grdDataGrid, 4, "otra por fuera"), 0);
     EXPECT_EQ(w.grdDataGrid->Row(), 1);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+// F4 while another program holds the database, Cancelar at its question: no journal is left
+// behind, shown or not. Once the lock is gone F4 opens the whole journal: a new entry and a
+// transfer cancelled from it leave the program running, and closing it saves the width of every
+// column, so that the next journal shows them all.
+TEST_F(JournalCommandsTest, AnOpeningGivenUpAtAnotherProgramsLockLeavesNoHalfMadeJournal) {
+    {
+        BloqueoAjeno otro(db.dbPath());
+        db.prompter.answer(Vb::Cancel);
+        EXPECT_THROW(FrmApuntes::VerApuntes(), VbError);
+        EXPECT_EQ(db.prompter.messages(), QStringList{DbConnection::TextoBloqueada(db.dbPath())});
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FrmApuntes::isLoaded());
+    for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<FrmApuntes*>(t), nullptr);
+
+    FrmApuntes& w = abrir();
+    EXPECT_EQ(w.grdDataGrid->Cols(), int(BrowseApuntes::NumColumnas));
+    EXPECT_EQ(w.lblNumElem->text(), "5");  // CAJA's opening balance and the four entries
+    EXPECT_EQ(w.DTDesde->Value(), QDate(2024, 1, 1));
+    EXPECT_EQ(w.CmbCuentas->count(), 3);
+    db.modals.then<frmNuevoApunte>([](frmNuevoApunte* d) {
+        d->cmbConceptos->setCurrentText("LUZ");
+        d->CmbCuentas->setCurrentText("CAJA");
+        d->txtDescripcion->setText("tras el bloqueo");
+        d->txtImporte->setText("9,99");
+        d->CmdSalir->click();
+    });
+    boton(w, "Nuevo");
+    EXPECT_EQ(apunte(Conexion().LastInsertId()), "2024-06-14|LUZ|tras el bloqueo|-9.99|2024||CAJA");
+    EXPECT_GT(filaDe(w.grdDataGrid, 4, "tras el bloqueo"), 0);
+    db.modals.then<frmTraspasos>([](frmTraspasos* d) { d->CmdCancelar->click(); });
+    boton(w, "Traspasar");
+    ASSERT_TRUE(FrmApuntes::isLoaded());
+    EXPECT_EQ(w.lblNumElem->text(), "6");
+
+    boton(w, "Cerrar");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList anchos = SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, "ApuntesContablesGridColWidth").split(',');
+    ASSERT_EQ(anchos.size(), int(BrowseApuntes::NumColumnas));
+    for (int c : {BrowseApuntes::ColFecha, BrowseApuntes::ColConcepto, BrowseApuntes::ColDescripcion}) EXPECT_GT(anchos[c].toInt(), 0) << c;
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 

@@ -1,11 +1,13 @@
 // The main window's backup and restore commands: their questions, file dialogs, messages and
 // status texts, and that a failed or refused one is reported and changes nothing.
 
+#include "BloqueoAjeno.h"
 #include "CraftedArchive.h"
 #include "HostileFiles.h"
 #include "MainWindowFixture.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
+#include "budget/FrmPresupuesto.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
 #include "mainwindow/Module1Main.h"
@@ -13,6 +15,8 @@
 
 #include <sys/resource.h>
 #include <QDir>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
@@ -439,4 +443,45 @@ TEST_F(BackupCommandsTest, BackupAndRestoreCancelledAtAnotherProgramsLockLeaveEv
     EXPECT_EQ(cuentas(), QStringList{"ACTUAL"});
     db->addAccount(QStringLiteral("OTRA"));
     EXPECT_EQ(cuentas(), QStringList({"ACTUAL", "OTRA"}));
+}
+
+// The restore takes the database's lock before it closes anything: given up at another
+// program's lock, every window stays open with what it holds, a budget typed and not applied
+// included. Once the lock is gone, the restore closes them and puts the copy in place.
+TEST_F(BackupCommandsTest, ARestoreGivenUpAtAnotherProgramsLockLeavesTheWindowsAndWhatTheyHold) {
+    db->addConcept(QStringLiteral("LUZ"), QStringLiteral("GASTO"));
+    db->session.setEjercicioActivo(2024);
+    Module1::FormatosMonedas();
+    frmMain& w = frmMain::instance();
+    hacerCopia(w, copia("copia.bak"));
+    w.show();
+    w.Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
+    FrmPresupuesto* presupuesto = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<FrmPresupuesto*>(t); p && p->isVisible()) presupuesto = p;
+    ASSERT_NE(presupuesto, nullptr);
+    QPointer<FrmPresupuesto> abierta(presupuesto);
+    presupuesto->TxtMes[0]->setText(QStringLiteral("1.234,56"));
+    {
+        BloqueoAjeno otro(db->dbPath());
+        db->prompter.clear();
+        db->prompter.answerText(copia("copia.bak"));
+        db->prompter.answer(Vb::Yes);
+        db->prompter.answer(Vb::Yes);
+        db->prompter.answer(Vb::Cancel);
+        w.Click(QStringLiteral("mnuRestaurarCopia"));
+        EXPECT_EQ(db->prompter.messages().value(2), DbConnection::TextoBloqueada(db->dbPath()));
+        EXPECT_EQ(db->prompter.pendingAnswers(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(abierta);
+    EXPECT_TRUE(abierta->isVisible());
+    EXPECT_EQ(abierta->TxtMes[0]->text(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado."));
+
+    db->prompter.clear();
+    restaurar(w, copia("copia.bak"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(abierta && abierta->isVisible());
+    EXPECT_TRUE(w.Estado().startsWith(QStringLiteral("Copia de seguridad Restaurada.")));
 }

@@ -1,6 +1,7 @@
 // Start-up driven end to end with scripted answers: the single running copy, the login, the
 // fiscal year, the due periodic entries and the ways start-up ends the program.
 
+#include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
 #include "ModalDriver.h"
 #include "NotAFile.h"
@@ -340,6 +341,60 @@ TEST(StartupTest, ADiskThatRefusesWhatStartUpWritesIsToldAndEndsNothingByAcciden
             EXPECT_FALSE(frmSplash::isLoaded());
         }
         EXPECT_TRUE(QDir(s.programFolder()).entryList({"ErrLog_*"}, QDir::Files).isEmpty()) << "an error was reported";
+    }
+}
+
+// A settings file the disk will not take at start-up is told, and what follows is said. A new
+// installation, which has no settings to move, opens without saving them (the first start has no
+// older file to keep, and the message does not claim one). An older installation whose settings
+// must be moved to the per-user layout (its database path, its logins) cannot go on without them:
+// it says so and ends, its settings file and database as they were.
+TEST(StartupTest, ASettingsFileTheDiskRefusesAtStartUpIsToldAndWhatFollowsIsSaid) {
+    const QString razon = QStringLiteral("No se ha podido guardar la configuración en el archivo ");
+    {
+        SCOPED_TRACE("first start");
+        Startup s;
+        std::optional<int> fin;
+        {
+            DiscoQueFalla disco(s.settingsFolder(), 0, ENOSPC);
+            fin = s.runMain();
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        EXPECT_FALSE(fin);
+        EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+        EXPECT_TRUE(Conexion().IsOpen());
+        // The re-layout's save, then start-up's next one: neither claims an older file.
+        const QString archivo = razon + QDir::toNativeSeparators(SettingsStore::fileFor(kApp)) + ": disco lleno.\r\n\r\n";
+        EXPECT_EQ(
+            s.prompter.messages(),
+            QStringList({archivo + "Velmora se abre sin guardar su configuración; lo volverá a intentar la próxima vez que se inicie.",
+                         archivo + "Velmora sigue sin guardar su configuración."}));
+        EXPECT_FALSE(QFile::exists(SettingsStore::fileFor(kApp)));
+        EXPECT_TRUE(QDir(s.programFolder()).entryList({"ErrLog_*"}, QDir::Files).isEmpty());
+    }
+    {
+        SCOPED_TRACE("an older installation's settings");
+        Startup s;
+        s.makeDatabase();
+        s.setShared("BaseDeDatos", s.path("VMDB2.mdb"));
+        s.setShared("RegVer", "0");
+        const QByteArray ajustes = ReadWholeFile(SettingsStore::fileFor(kApp));
+        const QByteArray base = ReadWholeFile(s.path("VMDB2.mdb"));
+        std::optional<int> fin;
+        {
+            DiscoQueFalla disco(s.settingsFolder(), 0, ENOSPC);
+            fin = s.runMain();
+        }
+        EXPECT_EQ(fin, 1);
+        ASSERT_EQ(s.prompter.calls.size(), 1);
+        EXPECT_EQ(s.prompter.calls[0].prompt, razon + QDir::toNativeSeparators(SettingsStore::fileFor(kApp)) +
+                                                  ": disco lleno.\r\n\r\nEl archivo conserva la configuración anterior, que Velmora "
+                                                  "tiene que poner al día para saber qué base de datos abrir y quién puede entrar."
+                                                  "\r\n\r\nEste error es fatal. Se abandona la aplicación");
+        EXPECT_EQ(s.prompter.calls[0].title, QStringLiteral("Error Fatal"));
+        EXPECT_EQ(ReadWholeFile(SettingsStore::fileFor(kApp)), ajustes);
+        EXPECT_EQ(ReadWholeFile(s.path("VMDB2.mdb")), base);
+        EXPECT_FALSE(frmMain::isLoaded() && frmMain::instance().isVisible());
     }
 }
 

@@ -2,12 +2,16 @@
 
 #include "CraftedArchive.h"
 #include "OldDatabases.h"
+#include "SecondConnection.h"
 #include "SettingsStore.h"
+#include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "VbError.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
+#include "data/ledger/BDreg.h"
+#include "data/ledger/ModCuentas.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"
@@ -465,4 +469,27 @@ TEST_F(UpgradeTest, AFailureInsideAnUpgradeLeavesTheFileAtItsOldVersion) {
         EXPECT_TRUE(QDir(env.programFolder()).entryList({"Volcado*"}).isEmpty());
         EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("Existían registros"); }));
     }
+}
+
+// After No at the upgrades' question an older file keeps the names an earlier build wrote
+// ("año"). An entry posted to that account is stored under the name its row holds: the account's
+// balance has it, and no entry names an account the file does not have.
+TEST_F(UpgradeTest, AfterNoAnEntryPostedToAnAccountOfAnEarlierBuildStaysInItsBalance) {
+    OldDatabase::Create(dbPath(), 2);
+    {
+        SecondConnection antigua(dbPath());
+        antigua.exec(QString::fromUtf8("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo')"));
+    }
+    env.prompter.answer(Vb::No);
+    ModBD::AbrirConexion();
+    ASSERT_EQ(version(), 2);
+    const QString anio = QString::fromUtf8("año");
+    ASSERT_TRUE(ModCuentas::Nombres().contains(anio));
+    BDreg().AnadirApunte(QDate(2024, 2, 1), "LUZ", "x", "GASTO", M("9.99"), QString(), anio);
+    Module1::FormatosMonedas();
+    for (const ModCuentas::Cuenta& c : ModCuentas::Lista()) {
+        if (c.nombre != anio) continue;
+        EXPECT_EQ(c.saldo.Texto(Module1::FormatoMonedaPrincipal), QString::fromUtf8("-9,99 €"));
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM APUNTES WHERE CuentaAPU NOT IN (SELECT NombreCUE FROM CUENTAS)"), 0);
 }

@@ -2,6 +2,7 @@
 // adding, renaming and deleting accounts, the type filter, the two ways the window is shown, and
 // the find-next over the hidden columns.
 
+#include "BloqueoAjeno.h"
 #include "MasterDataFixture.h"
 #include "Regional.h"
 #include "SettingsStore.h"
@@ -515,4 +516,26 @@ TEST(AccountsWindowTest, FindNextPassesOverHiddenColumns) {
     // The notes of the current row are in the notes panel, though never searched.
     w.cmdFirst();
     EXPECT_EQ(w.lblNotas->text(), QStringLiteral("beta en notas "));
+}
+
+// A dialog's account button while another program holds the database, Cancelar at the lock's
+// question: no window shows, and the shared window is not left modal. The menu then opens it as
+// ever, modeless and whole.
+TEST(AccountsWindowTest, ADialogsOpeningGivenUpAtTheLockLeavesTheWindowModeless) {
+    MaestrosTest t;
+    t.addAccount("CAJA", "Efectivo");
+    {
+        BloqueoAjeno otro(t.dbPath());
+        t.prompter.answer(Vb::Cancel);
+        EXPECT_THROW(FrmCuentas2::MostrarDesdeDialogo(), VbError);
+    }
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
+    FrmCuentas2& w = FrmCuentas2::instance();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.windowModality(), Qt::NonModal);
+    FrmCuentas2::AbrirDesdeMenu();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(columna(w.grdDataGrid, 2), QStringList{"CAJA"});
 }

@@ -197,12 +197,17 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
     FlexGrid g2(&w2);
     g2.SetCols(12);
     g2.SetRows(2);
-    for (int c = 0; c < 12; ++c) g2.SetColWidth(c, 500);
     g2.SetTextMatrix(0, 7, "Importe (Pts)");
     g2.SetTextMatrix(0, 8, "Saldo (Pts)");
+    // Each restore follows the grid's layout, as a window's opening does.
+    const auto disenar = [&] {
+        for (int c = 0; c < 12; ++c) g2.SetColWidth(c, 500);
+        for (int c : {1, 6, 8, 9, 10, 11}) g2.SetColWidth(c, 0);
+    };
     // Only the first column captioned in the alternative currency follows the option: shown as
     // saved, hidden, or shown again at 1300 twips; the second one (a balance) keeps its width.
     env.session.setUsarMonedaAlternativa(true);
+    disenar();
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(w2.size(), QSize(600, 500));
     EXPECT_EQ(g2.ColWidth(2), 1170);
@@ -211,26 +216,16 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
 
     SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "120,0,1170,1245,2385,1230,0,1300,1300,0,0,0");
     env.session.setUsarMonedaAlternativa(false);
+    disenar();
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(g2.ColWidth(7), 0);
     EXPECT_EQ(g2.ColWidth(8), 1300);
     SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "120,0,1170,1245,2385,1230,0,0,0,0,0,0");
     env.session.setUsarMonedaAlternativa(true);
+    disenar();
     Module1::RecuperarEstado(&w2, &g2);
     EXPECT_EQ(g2.ColWidth(7), 1300);
     EXPECT_EQ(g2.ColWidth(8), 0);
-
-    // A short list hides the columns it does not reach; a list that is no list changes nothing.
-    SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "100,200,300,400,500");
-    Module1::RecuperarEstado(&w2, &g2);
-    EXPECT_EQ(g2.ColWidth(4), 500);
-    EXPECT_EQ(g2.ColWidth(5), 0);
-    EXPECT_EQ(g2.ColWidth(11), 0);
-    SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraGridColWidth", "100,ancho,300");
-    Module1::RecuperarEstado(&w2, &g2);
-    EXPECT_EQ(g2.ColWidth(0), 100);
-    EXPECT_EQ(g2.ColWidth(1), 200);
-
     // A window never seen before keeps its rectangle and widths.
     QWidget w3;
     w3.setWindowTitle("Presupuestos");
@@ -240,6 +235,54 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
     Module1::RecuperarEstado(&w3, &g3);
     EXPECT_EQ(w3.size(), QSize(321, 234));
     EXPECT_EQ(g3.ColWidth(1), 777);
+}
+
+// Saved widths are taken only when they fit the grid as its window laid it out: one width in
+// range for each column, and no column the layout shows hidden. Any other list (the two widths a
+// journal left when its opening was given up at another program's lock, a list of another
+// layout, one edited by hand) leaves the layout as it was, so no saved state hides a column for
+// good.
+TEST(GridServicesTest, SavedWidthsThatDoNotFitTheGridAreIgnoredWhole) {
+    TestEnvironment env;
+    env.session.setSeccionEstado("PEPE\\Estado").setSimboloMonedaAlternativa("Pts").setUsarMonedaAlternativa(false);
+    QWidget w;
+    w.setWindowTitle("Apuntes Contables");
+    FlexGrid g(&w);
+    g.SetCols(12);
+    g.SetRows(2);
+    g.SetTextMatrix(0, 7, "Importe (Pts)");
+    const QList<int> diseno = {120, 0, 1170, 1245, 2385, 1230, 0, 0, 0, 0, 0, 0};
+    const auto anchos = [&] {
+        QList<int> a;
+        for (int c = 0; c < g.Cols(); ++c) a << g.ColWidth(c);
+        return a;
+    };
+    const struct {
+        const char* nombre;
+        const char* guardados;
+        QList<int> esperados;  // empty: the layout's own
+    } casos[] = {
+        {"the two widths of a grid never laid out", "960,960", {}},
+        {"fewer columns", "120,0,1500,1245,2385", {}},
+        {"more columns", "120,0,1500,1245,2385,1230,0,0,0,0,0,0,500", {}},
+        {"a shown column hidden", "120,0,0,1245,2385,1230,0,0,0,0,0,0", {}},
+        {"a shown column under half a pixel", "120,0,7,1245,2385,1230,0,0,0,0,0,0", {}},
+        {"a width past the range", "120,0,1170,1245,32768,1230,0,0,0,0,0,0", {}},
+        {"a negative width", "120,0,1170,-1245,2385,1230,0,0,0,0,0,0", {}},
+        {"a width that is no number", "120,0,1170,ancho,2385,1230,0,0,0,0,0,0", {}},
+        {"nothing", "", {}},
+        // The user's own widths, down to one pixel; a column the layout hides may come back
+        // shown (a balance saved under the account filter), and the alternative currency's
+        // column follows the option, whatever was saved.
+        {"a fitting list", "135,0,15,1500,32767,1230,1300,1300,0,0,0,0", {135, 0, 15, 1500, 32767, 1230, 1300, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (int i = 0; i < g.Cols(); ++i) g.SetColWidth(i, diseno[i]);
+        SettingsStore::SaveSetting(App::Title, "PEPE\\Estado", "ApuntesContablesGridColWidth", c.guardados);
+        Module1::RecuperarEstado(&w, &g);
+        EXPECT_EQ(anchos(), c.esperados.isEmpty() ? diseno : c.esperados);
+    }
 }
 
 // A window saved off the screen (huge, above the top, on a monitor since unplugged, or edited by

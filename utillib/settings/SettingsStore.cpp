@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
@@ -61,8 +62,10 @@ QString normalise(const QString& section) {
 
 bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// What a save the disk refused says it came from.
+// What a save the disk refused says it came from: the file it was for was there before (and holds
+// the settings saved last), or there was none yet.
 const QString kSaveSource = QStringLiteral("utilQRZ.SettingsStore");
+const QString kSaveSourceNoFile = QStringLiteral("utilQRZ.SettingsStore.SinArchivo");
 
 // What a settings file may hold: a household's settings take a few kilobytes.
 constexpr qint64 kMaxBytes = SettingsStore::MaxFileBytes;
@@ -180,12 +183,15 @@ qsizetype keyIndex(const Section& s, const QString& key) {
 }  // namespace
 
 VbError SettingsStore::SaveFailure(const QString& path, const QString& reason) {
+    // A refused save leaves the file as it was: whatever was there before is there still.
     return VbError(ErrNum::PathFileAccess, QStringLiteral("No se ha podido guardar la configuración en el archivo ") +
                                                QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + QLatin1Char('.'))
-        .setSource(kSaveSource);
+        .setSource(QFileInfo::exists(path) ? kSaveSource : kSaveSourceNoFile);
 }
 
-bool SettingsStore::IsSaveFailure(const VbError& error) { return error.source() == kSaveSource; }
+bool SettingsStore::IsSaveFailure(const VbError& error) { return error.source() == kSaveSource || error.source() == kSaveSourceNoFile; }
+
+bool SettingsStore::KeptEarlierFile(const VbError& error) { return error.source() == kSaveSource; }
 
 QString SettingsStore::folder() {
     if (!folderOverride().isEmpty()) return folderOverride();

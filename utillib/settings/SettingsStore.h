@@ -40,6 +40,9 @@ public:
     // program tells it and goes on (IsSaveFailure recognises it).
     static VbError SaveFailure(const QString& path, const QString& reason);
     static bool IsSaveFailure(const VbError& error);
+    // Whether a refused save's file was there before it, and so still holds the settings saved
+    // last; false when there was none yet (a first start).
+    static bool KeptEarlierFile(const VbError& error);
 
     // The folder that holds the files: ~/.config/Velmora by default; tests set their own.
     static QString folder();

@@ -1,5 +1,6 @@
 #include "Apuntes.h"
 
+#include "NombreGuardado.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 
@@ -15,8 +16,9 @@ std::optional<Apunte> Leer(DbConnection& db, qint64 codigo) {
 bool Modificar(DbConnection& db, qint64 codigo, const Apunte& a) {
     return db.Execute(QStringLiteral("UPDATE APUNTES SET FechaAPU = ?, ConceptoAPU = ?, DescripcionAPU = ?, ImporteAPU = ?, "
                                      "NotasAPU = ?, CuentaAPU = ? WHERE CodigoAPU = ?"),
-                      {a.fecha, DataRules::NombreClave(a.concepto), a.descripcion.isEmpty() ? QStringLiteral(" ") : a.descripcion,
-                       QVariant::fromValue(a.importe), DataRules::CortarNotas(a.notas), DataRules::NombreClave(a.cuenta), codigo}) > 0;
+                      {a.fecha, NombreGuardado::DeConcepto(db, a.concepto), a.descripcion.isEmpty() ? QStringLiteral(" ") : a.descripcion,
+                       QVariant::fromValue(a.importe), DataRules::CortarNotas(a.notas), NombreGuardado::DeCuenta(db, a.cuenta), codigo}) >
+           0;
 }
 
 bool Borrar(DbConnection& db, qint64 codigo) { return db.Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = ?"), {codigo}) > 0; }

@@ -1,5 +1,6 @@
 #include "BDreg.h"
 
+#include "NombreGuardado.h"
 #include "Prompter.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
@@ -45,11 +46,11 @@ void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QStr
     if (!Fecha.isValid()) throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha del apunte no es válida."));
     if (!DataRules::ImporteAdmitido(Importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
     const Currency importe = ImporteConSigno(TipoConcepto, Importe);
-    // Concept and account are stored as every name is, upper-cased, so that case-blind lookups
-    // find them in this program and in any SQLite tool.
+    // Concept and account are stored as their own rows hold them, so that the entry is found
+    // under them (an older file may keep a name not yet upper-cased).
     m_db.Execute(
         QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {Fecha, DataRules::NombreClave(Concepto), Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion, QVariant::fromValue(importe),
-         Fecha.year(), DataRules::CortarNotas(Notas), DataRules::NombreClave(Cuenta)});
+        {Fecha, NombreGuardado::DeConcepto(m_db, Concepto), Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion,
+         QVariant::fromValue(importe), Fecha.year(), DataRules::CortarNotas(Notas), NombreGuardado::DeCuenta(m_db, Cuenta)});
 }

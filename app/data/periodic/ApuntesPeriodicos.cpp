@@ -4,6 +4,9 @@
 #include "VbError.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/NombreGuardado.h"
+
+#include <QHash>
 
 namespace ApuntesPeriodicos {
 
@@ -81,8 +84,16 @@ void Grabar(DbConnection& db, const QVector<Pago>& pagos) {
     const QString sql = QStringLiteral(
         "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
         "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    // Names as the account's and the concept's rows hold them, each looked up once.
+    QHash<QString, QString> conceptos, cuentas;
+    const auto nombre = [&](QHash<QString, QString>& vistos, const QString& n, QString (*guardado)(DbConnection&, const QString&)) {
+        auto it = vistos.constFind(n);
+        if (it == vistos.constEnd()) it = vistos.insert(n, guardado(db, n));
+        return *it;
+    };
     for (const Pago& p : pagos)
-        db.Execute(sql, {p.fecha, p.concepto, p.descripcion, QVariant::fromValue(p.importe), p.ejercicio, p.notas, p.cuenta});
+        db.Execute(sql, {p.fecha, nombre(conceptos, p.concepto, &NombreGuardado::DeConcepto), p.descripcion, QVariant::fromValue(p.importe),
+                         p.ejercicio, p.notas, nombre(cuentas, p.cuenta, &NombreGuardado::DeCuenta)});
     t.Commit();
 }
 
@@ -134,8 +145,9 @@ bool Actualizar(DbConnection& db, const Pago& p) {
     // The payment keeps the fiscal year it was written with, wherever its date moves.
     return db.Execute(QStringLiteral("UPDATE APUPER SET FechaAPP = ?, ConceptoAPP = ?, DescripcionAPP = ?, ImporteAPP = ?, "
                                      "NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
-                      {p.fecha, DataRules::NombreClave(p.concepto), p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion,
-                       QVariant::fromValue(p.importe), DataRules::CortarNotas(p.notas), DataRules::NombreClave(p.cuenta), p.codigo}) > 0;
+                      {p.fecha, NombreGuardado::DeConcepto(db, p.concepto), p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion,
+                       QVariant::fromValue(p.importe), DataRules::CortarNotas(p.notas), NombreGuardado::DeCuenta(db, p.cuenta), p.codigo}) >
+           0;
 }
 
 bool Borrar(DbConnection& db, qint64 codigo) { return db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {codigo}) > 0; }

@@ -37,13 +37,18 @@ bool EsFalloDeDisco(const VbError& error) {
            SettingsStore::IsSaveFailure(error);
 }
 
+QString TextoAjustesNoGuardados(const VbError& error) {
+    return SettingsStore::KeptEarlierFile(error) ? QStringLiteral("El archivo conserva la configuración anterior.")
+                                                 : QStringLiteral("Velmora sigue sin guardar su configuración.");
+}
+
 void AvisarFalloDeDisco(const QString& queNo, const VbError& error) {
     // The settings' own text names the file and the reason; what the user needs to know besides is
-    // that the older settings stand. The program goes on (or ends, when it was ending).
+    // that the older settings stand, or that there are none yet. The program goes on (or ends,
+    // when it was ending).
     if (queNo.isEmpty() && SettingsStore::IsSaveFailure(error)) {
-        Prompter::instance().MsgBox(
-            error.description() + Vb::CrLf + Vb::CrLf + QStringLiteral("El archivo conserva la configuración anterior."),
-            Vb::OKOnly | Vb::Exclamation);
+        Prompter::instance().MsgBox(error.description() + Vb::CrLf + Vb::CrLf + TextoAjustesNoGuardados(error),
+                                    Vb::OKOnly | Vb::Exclamation);
         return;
     }
     const QString titular = queNo.isEmpty() ? QStringLiteral("No se ha podido completar la operación.") : queNo;

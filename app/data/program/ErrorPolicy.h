@@ -30,6 +30,9 @@ struct OperacionAbandonada {};
 bool EsFalloDeDisco(const VbError& error);
 // Tells the user: `queNo` ("No se ha podido guardar el apunte."), then the disk's reason.
 void AvisarFalloDeDisco(const QString& queNo, const VbError& error);
+// What a refused settings save leaves: the file with the settings saved before, or (a first
+// start) no settings saved at all.
+QString TextoAjustesNoGuardados(const VbError& error);
 
 // Runs a write the user asked for in a window. True when it was stored; false when the disk
 // refused it, after telling the user `queNo` and why, or when the user gave it up with Cancelar

@@ -740,10 +740,15 @@ void MigrarUsuarios(const QString& rutaBD) {
 
 void ActualizarRegistroA1() {
     ProcGuard guard("ModBD.ActualizarRegistroA1");
+    // Whether the old layout holds what start-up needs from the new one: a database path, or the
+    // users who log in.
+    bool hayQueMover = false;
     try {
         const QString compartida = SettingsStore::GetSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos"), QString());
         const QString ruta = compartida.isEmpty() ? RutaPorDefecto() : compartida;
-        if (AjusteNumerico(Module1::SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1) {
+        const bool logins = AjusteNumerico(Module1::SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1;
+        hayQueMover = logins || !compartida.isEmpty();
+        if (logins) {
             // The connection reads the old shared path while the users are moved.
             Module1::SeccionUsuario = Module1::SeccionGeneral;
             AbrirConexion();
@@ -757,7 +762,26 @@ void ActualizarRegistroA1() {
         SaltarError5(
             [&] { SettingsStore::SaveSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("1")); });
     } catch (const VbError& e) {
-        ReportAndEnd(e);
+        if (!SettingsStore::IsSaveFailure(e)) ReportAndEnd(e);
+        // A settings file the disk refused is as it was. A new installation had nothing to move:
+        // the program opens, and the re-layout is tried again at the next start. An older one
+        // keeps its database path and its users where this version no longer reads them: going
+        // on would open (or make) another database, or skip the login.
+        if (!hayQueMover) {
+            const QString conserva =
+                SettingsStore::KeptEarlierFile(e) ? QStringLiteral("El archivo conserva la configuración anterior. ") : QString();
+            Prompter::instance().MsgBox(e.description() + Vb::CrLf + Vb::CrLf + conserva +
+                                            QStringLiteral("Velmora se abre sin guardar su configuración; lo volverá a intentar la "
+                                                           "próxima vez que se inicie."),
+                                        Vb::OKOnly | Vb::Exclamation);
+            return;
+        }
+        Prompter::instance().MsgBox(e.description() + Vb::CrLf + Vb::CrLf +
+                                        QStringLiteral("El archivo conserva la configuración anterior, que Velmora tiene que poner al día "
+                                                       "para saber qué base de datos abrir y quién puede entrar.") +
+                                        Vb::CrLf + Vb::CrLf + QStringLiteral("Este error es fatal. Se abandona la aplicación"),
+                                    Vb::OKOnly | Vb::Critical, QStringLiteral("Error Fatal"));
+        EndProgram(1);
     }
 }
 

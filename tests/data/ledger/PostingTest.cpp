@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/Apuntes.h"
 #include "data/ledger/BDreg.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +129,47 @@ TEST(PostingTest, AmountsBeyondTheMaximumAreRefused) {
         }
     }
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 2);
+}
+
+// An older file whose upgrades the user declined keeps the names an earlier build wrote ("año",
+// "cañería"), which SQLite's NOCASE does not take for their upper-cased forms. Every posting
+// stores the names exactly as the account's and the concept's rows hold them, whatever the case
+// the name was given in, so that the entry stays in the account's journal and balance; a name no
+// row holds is stored upper-cased, as before.
+TEST(PostingTest, APostingStoresTheNamesAsTheirRowsHoldThem) {
+    TestDatabase t;
+    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo'), ('Caja', 'Efectivo')");
+    Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('cañería', 'GASTO')");
+    const auto ultima = [] {
+        const Recordset rs = lastEntry();
+        return rs.Text("ConceptoAPU") + "|" + rs.Text("CuentaAPU");
+    };
+    BDreg reg;
+    for (const char* cuenta : {"año", "AÑO", "Año", "aÑo"}) {
+        SCOPED_TRACE(cuenta);
+        reg.AnadirApunte(QDate(2024, 2, 1), QString::fromUtf8("CAÑERÍA"), "d", "GASTO", M("9.99"), "", QString::fromUtf8(cuenta));
+        EXPECT_EQ(ultima(), QString::fromUtf8("cañería|año"));
+    }
+    reg.AnadirApunte(QDate(2024, 2, 1), QString::fromUtf8("cañería"), "d", "GASTO", M("1"), "", "CAJA");
+    EXPECT_EQ(ultima(), QString::fromUtf8("cañería|Caja"));
+    reg.AnadirApunte(QDate(2024, 2, 1), "luz", "d", "GASTO", M("1"), "", QString::fromUtf8("ñandú"));
+    EXPECT_EQ(ultima(), QString::fromUtf8("LUZ|ÑANDÚ"));
+
+    // Both legs of a transfer, and an entry edited.
+    reg.AnadirTraspaso(QDate(2024, 3, 1), QDate(2024, 3, 1), "t", M("5"), "", QString::fromUtf8("AÑO"), "caja");
+    const Recordset legs = Conexion().Query("SELECT CuentaAPU FROM APUNTES WHERE ConceptoAPU = 'TRASPASO' ORDER BY CodigoAPU");
+    ASSERT_EQ(legs.RecordCount(), 2);
+    EXPECT_EQ(Recordset::toText(legs.Rows()[0][0]), QString::fromUtf8("año"));
+    EXPECT_EQ(Recordset::toText(legs.Rows()[1][0]), QStringLiteral("Caja"));
+    const qint64 codigo = Conexion().Scalar("SELECT max(CodigoAPU) FROM APUNTES").toLongLong();
+    ASSERT_TRUE(Apuntes::Modificar(Conexion(), codigo,
+                                   {QDate(2024, 3, 2), QString::fromUtf8("CAÑERÍA"), "e", M("-2"), "", QString::fromUtf8("AÑO")}));
+    EXPECT_EQ(ultima(), QString::fromUtf8("cañería|año"));
+
+    // Every entry posted to the account is the account's: its journal and balance find them all.
+    EXPECT_EQ(Conexion()
+                  .Scalar(QString::fromUtf8("SELECT count(*) FROM APUNTES a JOIN CUENTAS c ON a.CuentaAPU = c.NombreCUE "
+                                            "WHERE c.NombreCUE = 'año' COLLATE BINARY"))
+                  .toInt(),
+              6);
 }

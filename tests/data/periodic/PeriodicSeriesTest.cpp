@@ -495,3 +495,34 @@ TEST_F(SeriesTest, EditingOnePaymentChangesThatRowOnlyAndKeepsItsYear) {
     EXPECT_FALSE(Actualizar(Conexion(), *p));
     EXPECT_FALSE(Leer(Conexion(), segundo));
 }
+
+// A series and an edited payment of an older file store the names as the concept's and the
+// account's rows hold them ("año", "cañería"): the payments stay the account's, and the relation of
+// the periodic entries to their concept holds.
+TEST_F(SeriesTest, PaymentsStoreTheNamesAsTheirRowsHoldThem) {
+    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo')");
+    Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('cañería', 'GASTO')");
+    Serie s;
+    s.primerPago = D(2024, 1, 10);
+    s.concepto = QString::fromUtf8("Cañería");
+    s.descripcion = "Obra";
+    s.importe = M("-25");
+    s.cuenta = QString::fromUtf8("AÑO");
+    s.pagos = 3;
+    Grabar(Conexion(), PagosDeSerie(s));
+    Grabar(Conexion(), PagosDeTraspaso({D(2024, 2, 1), D(2024, 2, 1), QString::fromUtf8("año"), "caja", M("10"), "t", "", 3, 1, {}}));
+    const auto nombres = [] {
+        QStringList out;
+        for (const auto& r : Conexion().Query("SELECT ConceptoAPP || '|' || CuentaAPP FROM APUPER ORDER BY CodigoAPP").Rows())
+            out << r[0].toString();
+        return out;
+    };
+    EXPECT_EQ(nombres(), QString::fromUtf8("cañería|año,cañería|año,cañería|año,TRASPASO|año,TRASPASO|CAJA").split(','));
+
+    std::optional<Pago> p = Leer(Conexion(), Conexion().Scalar("SELECT max(CodigoAPP) FROM APUPER").toLongLong());
+    ASSERT_TRUE(p);
+    p->concepto = QString::fromUtf8("CAÑERÍA");
+    p->cuenta = QString::fromUtf8("Año");
+    ASSERT_TRUE(Actualizar(Conexion(), *p));
+    EXPECT_EQ(nombres().last(), QString::fromUtf8("cañería|año"));
+}
