@@ -12,8 +12,8 @@ namespace {
 // The limit a sum beyond the money type is said to pass, the same on both sides so that it reads
 // alike ("más de 922.337.203.685.477,58 €", "menos de -922.337.203.685.477,58 €").
 constexpr qint64 kLimite = std::numeric_limits<qint64>::max();
-// The divisor of the two parts of a sum: no part of one amount passes a thousand million, so that
-// even millions of rows cannot add either part up to the 64-bit limit.
+// The divisor of the two parts of a sum: each part of one amount is below ten thousand million, so
+// that even hundreds of millions of rows cannot add either part up to the 64-bit limit.
 constexpr qint64 kParte = 10000000000;
 }  // namespace
 
