@@ -7,6 +7,7 @@
 #include "data/budget/DesviacionPresupuesto.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/reports/SumaInforme.h"
 #include "data/reports/rptPre.h"
 #include "widgets/VisorInformes.h"
 
@@ -102,6 +103,12 @@ void FrmPresup2::FormatearGrid() {
         g->SetColWidth(c, anchos[c]);
         g->SetColAlignment(c, alineaciones[c]);
     }
+    // The amounts are kept as the values shown and written out when drawn; a sum beyond the money
+    // type says so ("más de ..."), and the columns widen to show every figure whole.
+    for (int c = 2; c <= 3; ++c) {
+        g->SetColFormatter(c, [](FlexGrid::Clave clave) { return SumaInforme::DeDiezMilesimas(clave).Texto(QStringLiteral("Currency")); });
+        g->SetColFitsValues(c, true);
+    }
 }
 
 void FrmPresup2::LlenarGrid() {
@@ -120,9 +127,9 @@ void FrmPresup2::LlenarGrid() {
         g->SetTextMatrix(i, 1, m.concepto);
         g->SetTextMatrix(i, 2, m.real);
         g->SetTextMatrix(i, 3, m.presupuesto);
-        // Amounts sort by value, not by their text.
-        g->SetSortKey(i, 2, m.valorReal.raw());
-        g->SetSortKey(i, 3, m.valorPresupuesto.raw());
+        // Amounts sort by value, not by their text; an empty budget has no value.
+        g->SetSortKey(i, 2, m.valorReal.DiezMilesimas());
+        g->SetSortKey(i, 3, m.presupuesto.isEmpty() ? FlexGrid::NoValue : m.valorPresupuesto.DiezMilesimas());
         g->SetForeColorRange(i, 1, i, 1, kAzul);
         g->SetForeColorRange(i, 2, i, g->Cols() - 1, m.alcanzado ? kRojo : kAzul);
     }
@@ -158,10 +165,18 @@ void FrmPresup2::MostrarGrafico() {
 
 void FrmPresup2::ImprimirPresupuesto() {
     ProcGuard guard(proc("ImprimirPresupuesto"));
-    // The rows as the grid shows them (the blank row of an empty grid prints as one empty line).
-    QVector<QStringList> filas;
-    for (int r = 1; r < grdDataGrid->Rows(); ++r)
-        filas.append({grdDataGrid->TextMatrix(r, 1), grdDataGrid->TextMatrix(r, 2), grdDataGrid->TextMatrix(r, 3)});
+    // The rows as the grid shows them (the blank row of an empty grid prints as one empty line),
+    // each amount the value its cell shows.
+    QVector<rptPre::Fila> filas;
+    for (int r = 1; r < grdDataGrid->Rows(); ++r) {
+        auto importe = [&](int c) -> std::optional<SumaInforme> {
+            if (grdDataGrid->TextMatrix(r, c).isEmpty()) return std::nullopt;
+            const FlexGrid::Clave clave = grdDataGrid->SortKey(r, c);
+            if (clave == FlexGrid::NoValue) return std::nullopt;
+            return SumaInforme::DeDiezMilesimas(clave);
+        };
+        filas.append({grdDataGrid->TextMatrix(r, 1), importe(2), importe(3)});
+    }
     const QString formato = Module1::FormatoMonedaPrincipal.isEmpty() ? QStringLiteral("Currency") : Module1::FormatoMonedaPrincipal;
     VisorInformes::instance().Mostrar(rptPre::Listado(filas, Module1::UsuarioActual, formato), this);
 }

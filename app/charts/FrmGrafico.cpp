@@ -130,7 +130,7 @@ void FrmGrafico::Hacer_Consulta() {
     DataGrid1->setRowCount(n);
     for (int i = 0; i < n; ++i) {
         DataGrid1->setItem(i, 0, new QTableWidgetItem(totales[i].concepto));
-        auto* importe = new QTableWidgetItem(Regional::formatCurrency(totales[i].suma));
+        auto* importe = new QTableWidgetItem(totales[i].suma.Texto(QStringLiteral("Currency")));
         importe->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DataGrid1->setItem(i, 1, importe);
     }

@@ -47,7 +47,7 @@ void FrmGraficoAPU::Form_Load() {
     for (int i = 1; i <= n; ++i) {
         const auto& f = filas[i - 1];
         datos.SetRowLabel(i, f.concepto);
-        datos.SetData(i, 1, f.real ? TextoNumero(f.real->abs()) : QStringLiteral("0"));
+        datos.SetData(i, 1, f.real ? TextoNumero(f.real->Absoluta()) : QStringLiteral("0"));
         datos.SetData(i, 2, f.presupuesto ? TextoNumero(*f.presupuesto) : QStringLiteral("0"));
     }
     datos.SetColumnLabel(2, QStringLiteral("PRESUPUESTO"));
@@ -60,8 +60,9 @@ void FrmGraficoAPU::Form_Load() {
     DataGrid1->setColumnWidth(1, 1800 / kTwips);
     DataGrid1->setColumnWidth(2, 1800 / kTwips);
     DataGrid1->setRowCount(n);
-    auto importe = [](const std::optional<Currency>& v) {
-        auto* item = new QTableWidgetItem(v ? Regional::formatCurrency(*v) : QString());
+    // A sum beyond the money type says so ("más de ...").
+    auto importe = [](const std::optional<SumaInforme>& v) {
+        auto* item = new QTableWidgetItem(v ? v->Texto(QStringLiteral("Currency")) : QString());
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return item;
     };

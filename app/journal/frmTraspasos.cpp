@@ -178,8 +178,9 @@ bool frmTraspasos::Validar() {
         aviso(QStringLiteral("La Fecha Origen no puede ser posterior a la fecha de Destino"));
         return false;
     }
-    // A description of blanks would leave both entries without one.
-    if (txtDescripcion->text().trimmed().isEmpty()) {
+    // Only an empty description is refused: one of blanks is a description the user chose (the
+    // entry dialog keeps such descriptions too).
+    if (txtDescripcion->text().isEmpty()) {
         aviso(QStringLiteral("Tiene que introducir una descripción"));
         txtDescripcion->setFocus();
         return false;

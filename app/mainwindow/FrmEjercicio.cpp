@@ -132,8 +132,7 @@ void FrmEjercicio::nuevoEjercicio() {
 
     if (m_soloAnotar) {
         m_nuevos.append(year);
-        CmbEjercicio->addItem(QString::number(year));
-        if (CmbEjercicio->currentIndex() < 0) CmbEjercicio->setCurrentIndex(0);
+        AnadirALista(year);
         return;
     }
 
@@ -141,10 +140,16 @@ void FrmEjercicio::nuevoEjercicio() {
     Ejercicios::Crear(db, year);
 
     // Before the dialog is shown the caller fills the list itself once the first year exists; an
-    // open dialog shows every year it creates at the end of its list.
+    // open dialog shows every year it creates in its place.
     const int stored = Ejercicios::Cuantos(db);
-    if (stored > 1 || isVisible()) {
-        CmbEjercicio->addItem(QString::number(year));
-        if (CmbEjercicio->currentIndex() < 0) CmbEjercicio->setCurrentIndex(0);
-    }
+    if (stored > 1 || isVisible()) AnadirALista(year);
+}
+
+void FrmEjercicio::AnadirALista(int year) {
+    // The list runs by year, as the caller fills it: a year created here takes its place in it, and
+    // the year chosen stays chosen.
+    int i = 0;
+    while (i < CmbEjercicio->count() && CmbEjercicio->itemText(i).toInt() < year) ++i;
+    CmbEjercicio->insertItem(i, QString::number(year));
+    if (CmbEjercicio->currentIndex() < 0) CmbEjercicio->setCurrentIndex(0);
 }

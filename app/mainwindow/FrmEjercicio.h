@@ -38,6 +38,8 @@ public:
 private:
     void Form_Load();
     void nuevoEjercicio();
+    // Adds `year` to the list in its place by year.
+    void AnadirALista(int year);
 
     bool m_soloAnotar = false;
     QList<int> m_nuevos;

@@ -5,6 +5,7 @@
 #include "frmSplash.h"
 #include "widgets/FrmCargando.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -55,6 +56,10 @@ ProgressWindow& QtDataDialogs::SharedProgressWindow() {
 }
 
 void QtDataDialogs::AvisarEspera(const QString& texto) {
+    // A "please wait" window shown for the work that now waits is drawn again (a message box may
+    // have lain over it): nothing else draws it until the wait is over.
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (auto* espera = qobject_cast<FrmCargando*>(ventana); espera && espera->isVisible()) espera->repaint();
     // At start-up the splash is what the user sees: it says it there.
     if (!texto.isEmpty() && !m_avisando && frmSplash::isLoaded() && frmSplash::instance().isVisible()) m_enSplash = true;
     if (m_enSplash) {

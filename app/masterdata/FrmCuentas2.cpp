@@ -40,14 +40,7 @@ const QColor kRojo = VbColor(0x0000FF);
 const QColor kNegro = VbColor(0);
 
 // A balance rounded to the main currency's decimals, halves away from zero, whatever its size.
-SumaInforme redondeado(const SumaInforme& saldo) {
-    __int128 paso = 1;
-    for (int d = Regional::currencyDecimals; d < 4; ++d) paso *= 10;
-    const __int128 valor = saldo.DiezMilesimas(), resto = valor % paso;
-    __int128 redondo = valor - resto;
-    if (2 * (resto < 0 ? -resto : resto) >= paso) redondo += resto < 0 ? -paso : paso;
-    return SumaInforme::DeDiezMilesimas(redondo);
-}
+SumaInforme redondeado(const SumaInforme& saldo) { return saldo.Redondeada(Regional::currencyDecimals); }
 }  // namespace
 
 FrmCuentas2::FrmCuentas2() : MasterDataForm(perfilCuentas(), true) {

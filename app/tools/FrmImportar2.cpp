@@ -70,6 +70,9 @@ void FrmImportar2::CmdExaminar_Click() {
                                                                           DialogoArchivo::CarpetaInicial(Clase::Extracto));
         if (!elegido.isEmpty()) DialogoArchivo::RecordarCarpeta(Clase::Extracto, elegido);
         TxtFichero->setText(elegido);
+        // With a file chosen the next step is to import it: Enter then presses Aceptar, not
+        // Examinar again (Enter presses the button that has the focus).
+        if (!elegido.isEmpty()) CmdAceptar->setFocus();
     });
 }
 

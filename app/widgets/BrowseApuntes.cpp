@@ -537,7 +537,7 @@ void BrowseApuntes::MostrarFilas(Extracto::Listado listado, bool filtrado) {
     g->SetColumnSortKeys(ColCodigo, 1, n, [&](int i) { return filas.Int(fila(i), 0); });
     g->SetColumnSortKeys(ColFecha, 1, n, [&](int i) { return claveFecha(filas, fila(i), 1); });
     g->SetColumnSortKeys(ColImporte, 1, n,
-                         [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : FlexGrid::Clave(m_listado.Importe(i).raw()); });
+                         [&](int i) { return filas.IsNull(fila(i), 4) ? FlexGrid::NoValue : m_listado.Importe(i).DiezMilesimas(); });
     g->SetColumnSortKeys(ColSaldo, 1, n, [&](int i) { return m_listado.Saldo(i).DiezMilesimas(); });
     g->CopySortKeys(ColImporte, ColImporteAlt);
     g->CopySortKeys(ColSaldo, ColSaldoAlt);

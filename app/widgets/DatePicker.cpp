@@ -105,7 +105,14 @@ void DatePicker::AbrirCalendario() {
     opcion.subControls = QStyle::SC_All;
     const QPoint flecha = style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxArrow, this).center();
     QMouseEvent pulsar(QEvent::MouseButtonPress, flecha, mapToGlobal(flecha), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QDateEdit::mousePressEvent(&pulsar);
+    mousePressEvent(&pulsar);
+}
+
+void DatePicker::mousePressEvent(QMouseEvent* event) {
+    // The calendar is made when it is first opened, with the language of the field but the
+    // first day of the system's (Sunday under an English one): a Spanish week starts on Monday.
+    if (calendarPopup() && isEnabled() && !isReadOnly()) calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    QDateEdit::mousePressEvent(event);
 }
 
 bool DatePicker::CalendarioAbierto() const {

@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 FrmCargando::FrmCargando(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
@@ -36,8 +38,14 @@ FrmCargando& FrmCargando::instance() {
 }
 
 void FrmCargando::Refrescar() {
+    // Just shown, the window can be drawn only once the window system has mapped it: it is given
+    // that moment (a second at most), or it would stay blank through the work that follows, a
+    // wait for another program's lock included. The user's input waits.
+    QElapsedTimer reloj;
+    reloj.start();
+    while (isVisible() && !(windowHandle() && windowHandle()->isExposed()) && reloj.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     repaint();
-    // Lets the window system map and draw the window; the user's input waits.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -31,12 +31,6 @@ std::optional<SumaInforme> cifra(const FlexGrid* g, int row, int col) {
     return std::nullopt;
 }
 
-// An amount: one entry's, which the money type always holds.
-std::optional<Currency> importe(const FlexGrid* g, int row, int col) {
-    const std::optional<SumaInforme> c = cifra(g, row, col);
-    return c ? c->Valor() : std::nullopt;
-}
-
 QString texto(const FlexGrid* g, int row, int col) { return col < g->Cols() ? g->TextMatrix(row, col) : QString(); }
 
 }  // namespace
@@ -58,7 +52,7 @@ QVector<InformeGrid::Fila> FilasDeGrid(const FlexGrid* g) {
         f.fecha = *leida;
         f.concepto = compartido(texto(g, r, ColConcepto));
         f.descripcion = texto(g, r, ColDescripcion);
-        f.importe = importe(g, r, ColImporte);
+        f.importe = cifra(g, r, ColImporte);
         f.saldo = cifra(g, r, ColSaldo);
         // The notes column keeps a trailing blank for the notes panel; the report does not need it.
         f.notas = texto(g, r, ColNotas);

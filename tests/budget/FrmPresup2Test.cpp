@@ -7,6 +7,8 @@
 #include "budget/FrmPresup2.h"
 #include "charts/CtlGrafico.h"
 #include "data/budget/FilasPresupuesto.h"
+#include "data/db/DbConnection.h"
+#include "data/reports/TextMetrics.h"
 #include "widgets/KeyToolBar.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -237,4 +240,51 @@ TEST_F(FrmPresup2Test, PrintsTheRowsAsTheGridShowsThem) {
     ASSERT_EQ(visor.shown.size(), 2);
     EXPECT_EQ(visor.shown[1].Bands(SectionKind::Detail).size(), 1);
     EXPECT_EQ(visor.shown[1].Column("TxtSaldo1"), QStringList({""}));
+}
+
+// Sums beyond the money type: COMIDA's entries and LUZ's budget to date each add up past it. The
+// cells say so and their columns widen to show it, the colours compare the exact sums, and the
+// print gives both figures whole, apart from each other and from the concept.
+TEST_F(FrmPresup2Test, SumsBeyondTheMoneyTypeSaySoOnScreenAndInPrint) {
+    const qint64 maximo = std::numeric_limits<qint64>::max();
+    addEntry(QDate(2024, 4, 1), "COMIDA", Currency::fromRaw(-maximo), "CAJA");
+    addEntry(QDate(2024, 5, 1), "COMIDA", Currency::fromRaw(-maximo), "CAJA");
+    Conexion().Execute("UPDATE PRESUPUESTO SET ImportePRE = ? WHERE ConceptoPRE = 'LUZ' AND FDesdePRE <= '2024-02-01'", {maximo});
+    const QString mas = QString::fromUtf8("más de 922.337.203.685.477,58 €");
+    FrmPresup2 w;
+    FlexGrid* g = w.grdDataGrid;
+    ASSERT_EQ(g->Rows(), 4);
+    EXPECT_EQ(fila(g, 1), QStringList({"COMIDA", mas, QString::fromUtf8("600,00 €")}));
+    EXPECT_EQ(fila(g, 2), QStringList({"LUZ", QString::fromUtf8("0,00 €"), mas}));
+    EXPECT_EQ(g->CellForeColorAt(1, 2), kRojo);
+    EXPECT_EQ(g->CellForeColorAt(2, 2), kAzul);
+    for (int c : {2, 3}) EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(mas)) << c;
+    // Sorted by value, the sum beyond the type is the largest.
+    w.ColOrden = 3;
+    w.EstadoOrden = 2;
+    w.DoColumnSort();
+    EXPECT_EQ(g->TextMatrix(1, 1), "LUZ");
+
+    ScriptedVisor visor;
+    w.TBMoveBt_ButtonClick("Imprimir");
+    ASSERT_EQ(visor.shown.size(), 1);
+    const ReportModel& r = visor.shown[0];
+    EXPECT_EQ(r.Column("TxtSaldo1"), QStringList({QString::fromUtf8("0,00 €"), mas, QString::fromUtf8("700,00 €")}));
+    EXPECT_EQ(r.Column("TxtSaldo2"), QStringList({mas, QString::fromUtf8("600,00 €"), QString::fromUtf8("600,00 €")}));
+    // Where each printed text lies across the page: a right-aligned one wider than its box would
+    // run out to the left.
+    auto tramo = [](const PlacedText& t) {
+        double ancho = 0;
+        for (const QString& l : t.Lines) ancho = std::max(ancho, TextMetrics::Width(l, t.Font));
+        const double desde = t.Alignment == TextAlign::Right ? t.Left + t.Width - ancho : t.Left;
+        return std::pair{desde, desde + ancho};
+    };
+    for (SectionKind kind : {SectionKind::PageHeader, SectionKind::Detail})
+        for (const PlacedBand* b : r.Bands(kind))
+            for (int i = 0; i < b->Texts.size(); ++i)
+                for (int j = i + 1; j < b->Texts.size(); ++j) {
+                    const auto a = tramo(b->Texts[i]), c = tramo(b->Texts[j]);
+                    EXPECT_TRUE(a.second <= c.first || c.second <= a.first)
+                        << b->Texts[i].Control.toStdString() << " / " << b->Texts[j].Control.toStdString();
+                }
 }

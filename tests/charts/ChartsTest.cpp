@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -498,4 +499,46 @@ TEST_F(ChartsTest, DataPageColumnsHoldTheirTexts) {
         EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(t->item(0, c)->text()) + 6);
     }
     EXPECT_EQ(t->columnWidth(0), 3500 / FlexGrid::TwipsPerPixel);  // wide enough already
+}
+
+// Sums beyond the money type: the data pages say "más de ..." / "menos de ..." and the charts
+// draw the exact figures, where the database's sum alone would stop at the limit.
+TEST_F(ChartsTest, DataPagesTellSumsBeyondTheMoneyType) {
+    const qint64 maximo = std::numeric_limits<qint64>::max();
+    addAccount("CAJA");
+    addConcept("COMIDA", "GASTO");
+    addConcept("LUZ", "GASTO");
+    std::array<Currency, 12> a;
+    a.fill(M("10"));
+    FilasPresupuesto::Grabar("COMIDA", 2024, a);
+    FilasPresupuesto::Grabar("LUZ", 2024, a);
+    // Another program stored each month of COMIDA's budget at a quarter of the limit.
+    Conexion().Execute("UPDATE PRESUPUESTO SET ImportePRE = ? WHERE ConceptoPRE = 'COMIDA'", {maximo / 4});
+    addEntry(QDate(2024, 1, 10), "COMIDA", Currency::fromRaw(-maximo), "CAJA");
+    addEntry(QDate(2024, 2, 10), "COMIDA", Currency::fromRaw(-maximo), "CAJA");
+    addEntry(QDate(2024, 2, 10), "LUZ", M("-7"), "CAJA");
+    const QString mas = QString::fromUtf8("más de 922.337.203.685.477,58 €"),
+                  menos = QString::fromUtf8("menos de -922.337.203.685.477,58 €");
+    // 2^64 - 2 ten-thousandths, written out.
+    const QString doble = QStringLiteral("1844674407370955,1614");
+
+    FrmGraficoAPU w;
+    EXPECT_EQ(texto(w.DataGrid1), QStringList({"COMIDA|" + mas + "|" + menos, QString::fromUtf8("LUZ|120,00 €|-7,00 €")}));
+    const DatosGrafico& d = w.Grafico->Datos();
+    EXPECT_EQ(d.Data(1, 1), doble);
+    EXPECT_EQ(d.Data(1, 2), QStringLiteral("2767011611056432,7412"));  // twelve quarters of the limit
+    EXPECT_DOUBLE_EQ(d.Valor(1, 1), 1844674407370955.1614);
+    w.CmdCerrar->click();
+
+    FrmSelect sel;
+    sel.TipoCON = "GASTO";
+    sel.show();
+    sel.cmdSelTodos->click();
+    sel.cmdContinuar->click();
+    FrmGrafico g(&sel);
+    g.SetTipoDeGrafico("GASTO");
+    g.show();
+    EXPECT_EQ(texto(g.DataGrid1), QStringList({"COMIDA|" + menos, QString::fromUtf8("LUZ|-7,00 €")}));
+    EXPECT_EQ(g.Grafico->Datos().Data(1, 1), "-" + doble);
+    g.CmdCerrar->click();
 }

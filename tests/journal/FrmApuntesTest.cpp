@@ -499,7 +499,8 @@ TEST_F(JournalTest, HugeEntriesDoNotKeepTheJournalFromOpening) {
     EXPECT_EQ(w.lblNumElem->text(), "3");
     const QString limite = Regional::format(top, Module1::FormatoMonedaPrincipal);
     const QString mas = QString::fromUtf8("más de ") + limite;
-    EXPECT_EQ(col(w, 6), (QStringList{limite, mas, mas}));
+    // The opening balance is the earlier years' exact sum, beyond the limit as well.
+    EXPECT_EQ(col(w, 6), (QStringList{mas, mas, mas}));
     EXPECT_EQ(w.lblIngresos->text(), mas);
 }
 

@@ -100,3 +100,27 @@ TEST_F(JournalLimitesTest, TheLowestAmountShowsAndPrints) {
     EXPECT_EQ(m.Column("TXT1"), importes);
     EXPECT_EQ(m.Column("TXT1").size(), 3);
 }
+
+// Earlier years whose balance is beyond the money type: the opening row says so, and the Saldos
+// box and the balance after the year's entry read what the accounts window reads.
+TEST_F(JournalLimitesTest, AnOpeningBalanceBeyondTheLimitCarriesOn) {
+    for (const int year : {2022, 2023})
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
+            "VALUES (?, 'NOMINA', 'a', ?, ?, 'BANCO')",
+            {QDate(year, 1, 1), maximo.raw(), year});
+    db.addEntry(QDate(2024, 1, 2), "LUZ", -maximo, "BANCO", "b");
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    w.CmbCuentas->setCurrentIndex(w.CmbCuentas->findText("BANCO"));
+    w.tbFltCuentas->Button("AplicarFiltro")->trigger();
+    ASSERT_EQ(w.grdDataGrid->Rows(), 3);
+    EXPECT_EQ(columna(w, BrowseApuntes::ColImporte), (QStringList{QString::fromUtf8("más de ") + limite, "-" + limite}));
+    EXPECT_EQ(columna(w, BrowseApuntes::ColSaldo), (QStringList{QString::fromUtf8("más de ") + limite, limite}));
+    EXPECT_EQ(w.lblIngresos->text(), QString::fromUtf8("más de ") + limite);
+    EXPECT_EQ(w.lblSaldos->text(), limite);
+
+    const ReportModel m = imprimir(w);
+    EXPECT_EQ(m.Column("TXT2"), (QStringList{QString::fromUtf8("más de ") + limite, limite}));
+    EXPECT_EQ(m.Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), limite);
+}

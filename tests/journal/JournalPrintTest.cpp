@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "data/db/DbConnection.h"
+#include "data/reports/TextMetrics.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/DatePicker.h"
 #include "widgets/FrmSelTipoInforme.h"
@@ -124,4 +125,46 @@ TEST_F(JournalPrintTest, AnEmptyJournalPrintsAnEmptyReport) {
     EXPECT_TRUE(visor.shown[0].Bands(SectionKind::Detail).isEmpty());
     EXPECT_EQ(visor.shown[0].Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), "0,00 €");
     EXPECT_TRUE(db.prompter.calls.isEmpty());
+}
+
+// Under the account filter with the alternative currency the four amount headings stand side by
+// side; none is printed against the next one ("Saldo (€)Importe (Pts)"): a caption without room
+// takes a second line instead.
+TEST_F(JournalPrintTest, TheAmountHeadingsOfTheDetailedPrintStandApart) {
+    db.session.pesetas(true);
+    db.addEntry(QDate(2024, 2, 3), "LUZ", M("-61.27"), "BANCO", "luz");
+    db.addEntry(QDate(2024, 3, 5), "NOMINA", M("100"), "BANCO", "abril");
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    w.CmbCuentas->setCurrentIndex(w.CmbCuentas->findText("BANCO"));
+    w.tbFltCuentas->Button("AplicarFiltro")->trigger();
+    ScriptedVisor visor;
+    choose(0);
+    w.TBMoveBt->Button("Imprimir")->trigger();
+    ASSERT_EQ(visor.shown.size(), 1);
+    const PlacedBand* cabecera = visor.shown[0].Bands(SectionKind::PageHeader).value(0);
+    ASSERT_NE(cabecera, nullptr);
+    EXPECT_EQ(cabecera->Text("ETIQ2"), QString::fromUtf8("Saldo (€)"));
+    EXPECT_TRUE(cabecera->Text("ETIQ3").startsWith("Importe")) << cabecera->Text("ETIQ3").toStdString();
+    // Where each line of a heading is printed across the page (they are right-aligned): no two
+    // lines of one height closer than a gap.
+    struct Linea {
+        QString control;
+        double desde, hasta;
+        int top;
+    };
+    QVector<Linea> lineas;
+    for (const PlacedText& t : cabecera->Texts)
+        for (int i = 0; i < t.Lines.size(); ++i) {
+            const double ancho = TextMetrics::Width(t.Lines[i], t.Font);
+            const double desde = t.Alignment == TextAlign::Right ? t.Left + t.Width - ancho : t.Left;
+            lineas.append({t.Control, desde, desde + ancho, t.Top + i});
+        }
+    for (int i = 0; i < lineas.size(); ++i)
+        for (int j = i + 1; j < lineas.size(); ++j) {
+            const Linea &a = lineas[i], &b = lineas[j];
+            if (a.top != b.top) continue;
+            EXPECT_TRUE(a.hasta + 100 <= b.desde || b.hasta + 100 <= a.desde)
+                << a.control.toStdString() << " / " << b.control.toStdString();
+        }
 }

@@ -40,11 +40,11 @@ TEST_F(EntryTest, TransferChecksOneMessageAtATimeInOrder) {
     frmTraspasos d;
     d.Form_Load();
     d.show();
-    // Every fault at once: empty amount, dates the wrong way round, a description of blanks, the
-    // same account twice. Each correction uncovers the next message.
+    // Every fault at once: empty amount, dates the wrong way round, no description, the same
+    // account twice. Each correction uncovers the next message; a description of blanks is one.
     d.dtOrigen->SetValue(QDate(2024, 3, 5));
     d.dtDestino->SetValue(QDate(2024, 3, 4));
-    d.txtDescripcion->setText("   ");
+    d.txtDescripcion->clear();
     const struct {
         std::function<void()> arreglo;
         const char* mensaje;
@@ -54,7 +54,7 @@ TEST_F(EntryTest, TransferChecksOneMessageAtATimeInOrder) {
          "El importe tiene que ser un Número\r\nLos decimales se escriben con coma: 12,50"},  // not Spanish
         {[&] { d.txtImporte->setText("-50"); }, "La Fecha Origen no puede ser posterior a la fecha de Destino"},
         {[&] { d.dtDestino->SetValue(QDate(2024, 3, 5)); }, "Tiene que introducir una descripción"},  // same day passes
-        {[&] { d.txtDescripcion->setText("Al banco"); }, "Las cuentas de origen y destino tienen que ser diferentes."},
+        {[&] { d.txtDescripcion->setText("   "); }, "Las cuentas de origen y destino tienen que ser diferentes."},
     };
     for (const auto& paso : pasos) {
         paso.arreglo();

@@ -3,6 +3,7 @@
 
 #include "BloqueoAjeno.h"
 #include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "HostileFiles.h"
 #include "MainWindowFixture.h"
 #include "SecondConnection.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
@@ -109,26 +111,43 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeWrittenIsReportedNotShownAsDone) {
     frmMain& w = frmMain::instance();
     WriteWholeFile(copia("anterior.bak"), "la copia de ayer");
     QDir().mkpath(copia("carpeta.bak"));
-    for (const QString& archivo : {copia("no/hay/carpeta/copia.bak")}) {
-        SCOPED_TRACE(archivo.toStdString());
+    {
+        DiscoQueFalla disco(copias.path(), 0, ENOSPC);
         db->prompter.clear();
-        hacerCopia(w, archivo);
+        hacerCopia(w, copia("nueva.bak"));
         const QStringList messages = db->prompter.messages();
         ASSERT_EQ(messages.size(), 2);
         EXPECT_TRUE(messages[1].startsWith(QStringLiteral("No se ha podido crear la Copia de Seguridad.\r\n")))
             << messages[1].toStdString();
-        EXPECT_TRUE(messages[1].contains(archivo));
+        EXPECT_TRUE(messages[1].contains(copia("nueva.bak")));
+        EXPECT_TRUE(messages[1].contains(QStringLiteral("No queda espacio libre en el disco"))) << messages[1].toStdString();
         EXPECT_EQ(db->prompter.calls.last().style, Vb::Critical);
         EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido crear la Copia de Seguridad."));
         EXPECT_TRUE(Conexion().IsOpen());
     }
-    // A folder is no file to write a backup into: the dialog says so and comes back (cancelled here).
-    db->prompter.clear();
-    hacerCopia(w, copia("carpeta.bak"));
-    EXPECT_EQ(db->prompter.messages().value(1), QStringLiteral("No se puede guardar la copia de seguridad en '") + copia("carpeta.bak") +
-                                                    QStringLiteral("': es una carpeta, no un archivo."));
-    EXPECT_EQ(db->prompter.calls.last().kind, PromptCall::SaveFile);
-    EXPECT_TRUE(Conexion().IsOpen());
+    // A folder is no file to write a backup into, nor is a name in a folder that is not there:
+    // the dialog says so and comes back (cancelled here), and the missing folder is not offered
+    // as the last one used.
+    const QString sinCarpeta = copia("no/hay/carpeta/copia.bak");
+    const struct {
+        QString archivo;
+        QString motivo;
+    } cases[] = {
+        {copia("carpeta.bak"), QStringLiteral("es una carpeta, no un archivo")},
+        {sinCarpeta, QStringLiteral("la carpeta '") + copia("no/hay/carpeta") + QStringLiteral("' no existe")},
+        {copia("anterior.bak/copia.bak"), QLatin1Char('\'') + copia("anterior.bak") + QStringLiteral("' no es una carpeta")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archivo.toStdString());
+        db->prompter.clear();
+        hacerCopia(w, c.archivo);
+        EXPECT_EQ(db->prompter.messages(),
+                  QStringList({kPreguntaCopia, QStringLiteral("No se puede guardar la copia de seguridad en '") + c.archivo +
+                                                   QStringLiteral("': ") + c.motivo + QLatin1Char('.')}));
+        EXPECT_EQ(db->prompter.calls.last().kind, PromptCall::SaveFile);
+        EXPECT_EQ(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("CarpetaCopias")), copias.path());
+        EXPECT_TRUE(Conexion().IsOpen());
+    }
     EXPECT_EQ(FilesBelow(copias.path()), QStringList({"anterior.bak", "carpeta.bak"}));
     EXPECT_EQ(ReadWholeFile(copia("anterior.bak")), QByteArray("la copia de ayer"));
 }

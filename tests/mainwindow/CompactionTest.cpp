@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 
@@ -180,4 +181,42 @@ TEST_F(CompactionTest, CancelarAtAnotherProgramsExclusiveLockLeavesTheFileAndThe
     EXPECT_EQ(journal(), before);
     Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU) VALUES ('2024-04-01', 0)");
     EXPECT_EQ(Conexion().LastInsertId(), 3001);
+}
+
+// The "Espere..." window is drawn while the compaction waits for another program's lock, also
+// after the lock question lay over it and the user chose Reintentar: nothing else draws it until
+// the wait is over.
+TEST_F(CompactionTest, TheWaitWindowIsDrawnWhileTheCompactionWaitsForALock) {
+    const QString path = env.path("VMDB2.mdb");
+    makeThinnedDatabase(path);
+    DbConnection::SetBusyTimeout(150);
+    SecondConnection other(path);
+    other.holdExclusiveLock();
+    struct Pintadas : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } pintadas;
+    QLabel* texto = FrmCargando::instance().LblEstado;
+    texto->installEventFilter(&pintadas);
+    QList<int> alPreguntar;
+    QStringList textos;
+    env.prompter.onMessage = [&](const PromptCall& c) {
+        if (c.prompt != DbConnection::TextoBloqueada(path)) return int(Vb::Yes);
+        alPreguntar << pintadas.n;
+        textos << texto->text();
+        return int(alPreguntar.size() == 1 ? Vb::Retry : Vb::Cancel);
+    };
+
+    ModBD::CompactarDB();
+
+    texto->removeEventFilter(&pintadas);
+    DbConnection::SetBusyTimeout(5000);
+    ASSERT_EQ(alPreguntar.size(), 2);
+    EXPECT_EQ(textos, QStringList({"Compactando las Tablas...", "Compactando las Tablas..."}));
+    EXPECT_GT(alPreguntar[0], 0);
+    EXPECT_GT(alPreguntar[1], alPreguntar[0]) << "drawn again as the wait went on";
+    EXPECT_FALSE(FrmCargando::instance().isVisible());
 }

@@ -223,20 +223,24 @@ TEST(FiscalYearTest, AYearAndItsBudgetRowsAreStoredTogetherOrNotAtAll) {
     EXPECT_EQ(t.budgetRows(2005), 0);
 }
 
-TEST(FiscalYearTest, YearsCreatedInTheOpenChooserGoToTheEndOfItsList) {
+// The chooser's list runs by year, however the years were made: one created in the open chooser
+// takes its place in it (an earlier year before the others), the year chosen staying chosen.
+TEST(FiscalYearTest, YearsCreatedInTheOpenChooserTakeTheirPlaceByYear) {
     YearTest t;
     for (int y : {2004, 2006}) t.addYear(y);
     QStringList listed;
     QString selected;
     t.modals.then<FrmEjercicio>([&](FrmEjercicio* d) {
-        t.prompter.answerText("2005");
-        d->CmdNuevo->click();
+        for (const char* year : {"2005", "1999", "2010"}) {
+            t.prompter.answerText(year);
+            d->CmdNuevo->click();
+        }
         listed = items(d->CmbEjercicio);
         selected = d->CmbEjercicio->currentText();
         d->CmdAceptar->click();
     });
     Module1::ElegirEjercicio();
-    EXPECT_EQ(listed, (QStringList{"2004", "2006", "2005"}));
+    EXPECT_EQ(listed, (QStringList{"1999", "2004", "2005", "2006", "2010"}));
     EXPECT_EQ(selected, QStringLiteral("2006"));
     EXPECT_EQ(t.prompter.calls.first().defaultText, QStringLiteral("2007"));
     EXPECT_EQ(Module1::EjercicioActivo, 2006);

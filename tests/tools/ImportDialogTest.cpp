@@ -14,6 +14,7 @@
 #include "widgets/frmSelCuenta.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,25 @@ TEST_F(ImportDialogTest, WrongFirstLineReportsZero) {
     d.CmdAceptar->click();
     EXPECT_EQ(t.prompter.messages(),
               (QStringList{"Formato Defectuoso. Se esperaba un fichero Norma 43 y el fichero no tiene el formato esperado.", counted(0)}));
+}
+
+// Enter on "Examinar..." opens the file dialog; once a file is chosen the next Enter imports it
+// instead of opening the file dialog again.
+TEST_F(ImportDialogTest, EnterAfterExaminarImportsTheChosenFile) {
+    write(t.path("malo.n43"), "esto no es un extracto\r\n");
+    FrmImportar2 d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.CmdExaminar->setFocus();
+    t.prompter.answerText(t.path("malo.n43"));
+    QTest::keyClick(d.CmdExaminar, Qt::Key_Return);
+    EXPECT_EQ(d.TxtFichero->text(), t.path("malo.n43"));
+    ASSERT_NE(d.focusWidget(), nullptr);
+    QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(t.prompter.calls.size(), 3);  // the file dialog once, then the import's two messages
+    EXPECT_EQ(t.prompter.messages(),
+              (QStringList{"Formato Defectuoso. Se esperaba un fichero Norma 43 y el fichero no tiene el formato esperado.", counted(0)}));
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST_F(ImportDialogTest, CancelarClosesTheDialog) {

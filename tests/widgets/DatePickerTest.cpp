@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -374,4 +376,33 @@ TEST_F(DatePickerTest, TheCalendarSpeaksSpanish) {
     EXPECT_EQ(texto()->text(), "13/12/2026");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(fecha->CalendarioAbierto());
+
+    // Under an English system (LANG=en_US.UTF-8, or LC_ALL) the week would start on Sunday; the
+    // calendar of a field made then still starts on Monday, opened by the keys or by the mouse.
+    struct Idioma {
+        Idioma() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+        ~Idioma() { QLocale::setDefault(QLocale::system()); }
+    } ingles;
+    ASSERT_EQ(QLocale().firstDayOfWeek(), Qt::Sunday);
+    for (const bool raton : {false, true}) {
+        SCOPED_TRACE(raton ? "mouse" : "keys");
+        DatePicker otra(&dialogo);
+        otra.SetValue(QDate(2026, 12, 13));
+        otra.show();
+        otra.setFocus(Qt::TabFocusReason);
+        if (raton) {
+            QStyleOptionComboBox opcion;
+            opcion.initFrom(&otra);
+            opcion.editable = true;
+            opcion.subControls = QStyle::SC_All;
+            QTest::mouseClick(&otra, Qt::LeftButton, Qt::NoModifier,
+                              otra.style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxArrow, &otra).center());
+        } else {
+            QTest::keyClick(&otra, Qt::Key_F4);
+        }
+        ASSERT_TRUE(otra.CalendarioAbierto());
+        EXPECT_EQ(otra.calendarWidget()->firstDayOfWeek(), Qt::Monday);
+        EXPECT_EQ(otra.calendarWidget()->locale().dayName(1, QLocale::ShortFormat), "lun");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
 }

@@ -374,8 +374,12 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     if (destino.exists() && destino.canonicalFilePath() == QFileInfo(db.Path()).canonicalFilePath())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo +
                                                   QStringLiteral("': es la propia base de datos."));
-    // Nor over any other file the program keeps (its journals, settings, logs), through whatever
-    // name, nor into a pipe, a device or a folder: checked here, whichever dialog named the file.
+    // Nor into a folder that is not there, nor over any other file the program keeps (its
+    // journals, settings, logs), through whatever name, nor into a pipe, a device or a folder:
+    // checked here, whichever dialog named the file.
+    if (const QString carpeta = ArchivosProtegidos::MotivoCarpeta(archivo); !carpeta.isEmpty())
+        throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo +
+                                                  QStringLiteral("': ") + carpeta + QLatin1Char('.'));
     const QString protegido = ArchivosProtegidos::Motivo(archivo);
     if (!protegido.isEmpty())
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede guardar la copia de seguridad en '") + archivo +
@@ -400,8 +404,9 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     {
         QTemporaryFile f(carpetaDestino + QLatin1Char('/') + DeEsteProceso(kArchivoAMedias));
         f.setAutoRemove(false);
-        if (!QFileInfo(carpetaDestino).isDir() || !f.open())
-            throw VbError(ErrNum::PathFileAccess, noSePuede + MotivoDelTexto(f.errorString(), archivo, kLaCopia));
+        if (const QString carpeta = ArchivosProtegidos::MotivoCarpeta(archivo); !carpeta.isEmpty())
+            throw VbError(ErrNum::PathFileAccess, noSePuede + carpeta + QLatin1Char('.'));
+        if (!f.open()) throw VbError(ErrNum::PathFileAccess, noSePuede + MotivoDelTexto(f.errorString(), archivo, kLaCopia));
         temporal = f.fileName();
     }
     if (destino.exists()) QFile::setPermissions(temporal, QFile::permissions(archivo));

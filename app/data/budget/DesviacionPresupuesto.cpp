@@ -13,23 +13,23 @@ namespace {
 // storage (in memory), so nothing is written into the file and nothing waits for the disk.
 QVector<Fila> Construir(int ejercicio, const std::optional<QDate>& limite, const QString& tipo) {
     DbConnection& db = Conexion();
+    // Each sum comes with its two parts, which make it exact where it passes the money type.
     db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TempAPU"));
-    db.Execute(QStringLiteral("CREATE TEMP TABLE TempAPU AS SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM APUNTES "
-                              "WHERE EjercicioAPU = ? GROUP BY ConceptoAPU"),
+    db.Execute(QStringLiteral("CREATE TEMP TABLE TempAPU AS SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU, ") +
+                   SumaInforme::PartesSql(QStringLiteral("ImporteAPU"), QStringLiteral("AltaAPU"), QStringLiteral("BajaAPU")) +
+                   QStringLiteral(" FROM APUNTES WHERE EjercicioAPU = ? GROUP BY ConceptoAPU"),
                {ejercicio});
     db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TempPRE"));
-    if (limite)
-        db.Execute(QStringLiteral("CREATE TEMP TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
-                                  "WHERE EjercicioPRE = ? AND FDesdePRE <= ? GROUP BY ConceptoPRE"),
-                   {ejercicio, *limite});
-    else
-        db.Execute(QStringLiteral("CREATE TEMP TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE FROM PRESUPUESTO "
-                                  "WHERE EjercicioPRE = ? GROUP BY ConceptoPRE"),
-                   {ejercicio});
+    const QString presupuesto = QStringLiteral("CREATE TEMP TABLE TempPRE AS SELECT ConceptoPRE, SUM(ImportePRE) AS SumaImportePRE, ") +
+                                SumaInforme::PartesSql(QStringLiteral("ImportePRE"), QStringLiteral("AltaPRE"), QStringLiteral("BajaPRE")) +
+                                QStringLiteral(" FROM PRESUPUESTO WHERE EjercicioPRE = ?");
+    if (limite) db.Execute(presupuesto + QStringLiteral(" AND FDesdePRE <= ? GROUP BY ConceptoPRE"), {ejercicio, *limite});
+    else db.Execute(presupuesto + QStringLiteral(" GROUP BY ConceptoPRE"), {ejercicio});
     // The budget rows' concepts, each with its actual when it has one. The scratch tables carry
     // no collation of their own, so the codes are matched without regard to case as everywhere.
     const QString union_ = QStringLiteral(
-        "SELECT TempPRE.ConceptoPRE, TempPRE.SumaImportePRE, TempAPU.SumaImporteAPU FROM temp.TempPRE "
+        "SELECT TempPRE.ConceptoPRE, TempPRE.SumaImportePRE, TempAPU.SumaImporteAPU, TempPRE.AltaPRE, TempPRE.BajaPRE, "
+        "TempAPU.AltaAPU, TempAPU.BajaAPU FROM temp.TempPRE "
         "LEFT OUTER JOIN temp.TempAPU ON TempAPU.ConceptoAPU = TempPRE.ConceptoPRE COLLATE NOCASE");
     const Recordset rs =
         tipo.isEmpty() ? db.Query(union_ + QStringLiteral(" ORDER BY TempPRE.rowid"))
@@ -41,8 +41,8 @@ QVector<Fila> Construir(int ejercicio, const std::optional<QDate>& limite, const
     for (const QVector<QVariant>& r : rs.Rows()) {
         Fila f;
         f.concepto = Recordset::toText(r[0]);
-        if (!r[1].isNull()) f.presupuesto = Recordset::toMoney(r[1]);
-        if (!r[2].isNull()) f.real = Recordset::toMoney(r[2]);
+        f.presupuesto = SumaInforme::DeLaBase(r[1], r[3], r[4]);
+        f.real = SumaInforme::DeLaBase(r[2], r[5], r[6]);
         filas.append(f);
     }
     return filas;
@@ -82,11 +82,13 @@ void BorrarTemporales() {
 Mostrada Mostrar(const Fila& fila) {
     Mostrada m;
     m.concepto = fila.concepto;
-    // Amounts compare as the cells show them, rounded to the currency's decimals.
-    m.valorReal = fila.real.value_or(Currency()).abs().rounded(Regional::currencyDecimals);
-    m.valorPresupuesto = fila.presupuesto.value_or(Currency()).abs().rounded(Regional::currencyDecimals);
-    m.real = Regional::formatCurrency(m.valorReal);
-    m.presupuesto = fila.presupuesto ? Regional::formatCurrency(m.valorPresupuesto) : QString();
+    // Amounts compare as the cells show them, rounded to the currency's decimals; a sum beyond the
+    // money type compares by its exact value, which its cell only says is beyond.
+    m.valorReal = fila.real.value_or(SumaInforme()).Absoluta().Redondeada(Regional::currencyDecimals);
+    m.valorPresupuesto = fila.presupuesto.value_or(SumaInforme()).Absoluta().Redondeada(Regional::currencyDecimals);
+    const QString formato = QStringLiteral("Currency");
+    m.real = m.valorReal.Texto(formato);
+    m.presupuesto = fila.presupuesto ? m.valorPresupuesto.Texto(formato) : QString();
     m.alcanzado = !(m.valorReal < m.valorPresupuesto);
     return m;
 }

@@ -7,6 +7,7 @@
 // rebuilds the same tables with the whole year's budget.
 
 #include "Currency.h"
+#include "data/reports/SumaInforme.h"
 
 #include <QDate>
 #include <QString>
@@ -17,11 +18,11 @@ namespace DesviacionPresupuesto {
 
 // One row of the join, in the order the database gives it: a concept of TempPRE with its budget
 // sum and its entries' sum, each empty when the database has none (no entries in the year, or
-// budget rows without amounts).
+// budget rows without amounts). A sum is exact, also beyond the money type.
 struct Fila {
     QString concepto;
-    std::optional<Currency> presupuesto;
-    std::optional<Currency> real;
+    std::optional<SumaInforme> presupuesto;
+    std::optional<SumaInforme> real;
 };
 
 // The first day of the last month whose budget counts: the whole year for a fiscal year that has
@@ -39,14 +40,15 @@ QVector<Fila> AnoCompleto(int ejercicio);
 void BorrarTemporales();
 
 // A row as the deviation grid shows it: the actual and the budget as absolute amounts in the main
-// currency format (an empty actual shows as zero, an empty budget as an empty cell), and whether
-// the actual has reached the budget as shown (then the amounts are red, else blue).
+// currency format (an empty actual shows as zero, an empty budget as an empty cell; a sum beyond
+// the money type as "más de ..."), and whether the actual has reached the budget as shown (then
+// the amounts are red, else blue).
 struct Mostrada {
     QString concepto;
     QString real;
     QString presupuesto;
-    Currency valorReal;  // the amounts as shown, for sorting
-    Currency valorPresupuesto;
+    SumaInforme valorReal;  // the amounts as shown, for sorting
+    SumaInforme valorPresupuesto;
     bool alcanzado = false;
 };
 Mostrada Mostrar(const Fila& fila);

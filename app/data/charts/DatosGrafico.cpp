@@ -56,3 +56,19 @@ QString TextoNumero(Currency valor) {
     t.replace(QLatin1Char('.'), QLatin1Char(','));
     return t;
 }
+
+QString TextoNumero(const SumaInforme& valor) {
+    if (const std::optional<Currency> c = valor.Valor()) return TextoNumero(*c);
+    // Beyond the money type: its digits written out one by one.
+    const bool negativo = valor.Negativa();
+    unsigned __int128 resto = static_cast<unsigned __int128>(valor.Absoluta().DiezMilesimas());
+    QString cifras;
+    while (resto > 0) {
+        cifras.prepend(QLatin1Char(char('0' + int(resto % 10))));
+        resto /= 10;
+    }
+    QString decimales = cifras.right(4);
+    cifras.chop(4);
+    while (decimales.endsWith(QLatin1Char('0'))) decimales.chop(1);
+    return (negativo ? QStringLiteral("-") : QString()) + cifras + (decimales.isEmpty() ? QString() : QLatin1Char(',') + decimales);
+}

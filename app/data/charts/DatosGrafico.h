@@ -4,6 +4,7 @@
 // chart's cursor does. Growing the table keeps what it holds; new cells are empty.
 
 #include "Currency.h"
+#include "data/reports/SumaInforme.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,3 +40,5 @@ private:
 // The plain text of an amount as charts and their point values show it: no currency symbol, no
 // grouping, decimal comma only when there are decimals ("10", "8,3333", "-4,5").
 QString TextoNumero(Currency valor);
+// The same for a sum, whatever its size.
+QString TextoNumero(const SumaInforme& valor);

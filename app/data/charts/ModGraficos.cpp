@@ -161,13 +161,15 @@ QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, co
                               "CONCEPTOS.CodigoCON AND CONCEPTOS.TipoCON = ? COLLATE NOCASE AND APUNTES.EjercicioAPU = ? AND "
                               "APUNTES.FechaAPU BETWEEN ? AND ?"),
                {tipo, ejercicio, desde, hasta});
-    const Recordset rs = db.Query(
-        QStringLiteral("SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU FROM temp.TablaTMP GROUP BY ConceptoAPU COLLATE NOCASE"));
+    // Each total with its two parts, which make it exact where it passes the money type.
+    const Recordset rs = db.Query(QStringLiteral("SELECT ConceptoAPU, SUM(ImporteAPU) AS SumaImporteAPU, ") +
+                                  SumaInforme::PartesSql(QStringLiteral("ImporteAPU"), QStringLiteral("Alta"), QStringLiteral("Baja")) +
+                                  QStringLiteral(" FROM temp.TablaTMP GROUP BY ConceptoAPU COLLATE NOCASE"));
     QVector<TotalConcepto> totales;
     for (const QVector<QVariant>& r : rs.Rows()) {
         const QString codigo = Recordset::toText(r[0]);
         if (!seleccion.isEmpty() && !seleccion.contains(codigo, Qt::CaseInsensitive)) continue;
-        totales.append({codigo, Recordset::toMoney(r[1])});
+        totales.append({codigo, SumaInforme::DeLaBase(r[1], r[2], r[3]).value_or(SumaInforme())});
     }
     return totales;
 }

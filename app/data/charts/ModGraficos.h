@@ -11,6 +11,7 @@
 
 #include "Currency.h"
 #include "DatosGrafico.h"
+#include "data/reports/SumaInforme.h"
 
 #include <QDate>
 #include <QString>
@@ -54,7 +55,7 @@ QString LlenarClase(DatosGrafico& chart, const Celdas& grid, int indice);
 // ---- Concept totals ---------------------------------------------------------------------------
 struct TotalConcepto {
     QString concepto;
-    Currency suma;  // signed: expense totals are negative
+    SumaInforme suma;  // signed: expense totals are negative; exact, also beyond the money type
 };
 // Rebuilds the scratch table TablaTMP, in the connection's temporary storage (never in the file),
 // with the entries of `ejercicio` dated `desde` to `hasta` (both included) whose concept has the

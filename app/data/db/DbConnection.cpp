@@ -4,6 +4,7 @@
 #include "DataRules.h"
 #include "EsperaBloqueo.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "Schema.h"
 #include "SqliteStatement.h"
 #include "VbError.h"
@@ -11,6 +12,7 @@
 #include "data/base/DataDialogs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -717,9 +719,21 @@ QString DbConnection::TextoVersionIlegible(const QString& path, const QString& v
 
 void DbConnection::ComprobarRuta(const QString& path) {
     if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
-    const QFileInfo fi(path);
-    if (!fi.exists()) throw VbError(ErrNum::ProviderError, TextoFalta(path));
-    if (!fi.isFile()) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
+    // Each path is named for what it is: missing, a link the system cannot follow, a folder, a
+    // device... A link that leads nowhere is a missing file.
+    const auto noSePuedeUsar = [&](const QString& motivo) {
+        return VbError(ErrNum::ProviderError, QStringLiteral("No se puede usar ") + nativa(path) + QStringLiteral(" como base de datos: ") +
+                                                  motivo + QLatin1Char('.'));
+    };
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ELOOP)
+            throw noSePuedeUsar(QStringLiteral(
+                "es un enlace simbólico que el sistema no puede seguir (demasiados enlaces seguidos, o enlaces que vuelven sobre sí "
+                "mismos)"));
+        throw VbError(ErrNum::ProviderError, TextoFalta(path));
+    }
+    if (const QString motivo = RegularFile::notRegularReason(path); !motivo.isEmpty()) throw noSePuedeUsar(motivo);
 }
 
 void DbConnection::openDriver(const QFileInfo& fi, bool create) {

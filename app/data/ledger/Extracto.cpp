@@ -138,18 +138,28 @@ Diario Diario::Leer(DbConnection& db, int ejercicio) {
     // rows grow as they come, which costs less than a second pass over the year's index. The
     // entries are read after room for an opening row of every account, so that those rows join
     // them where they are (an account named by entries only, not in CUENTAS, costs a copy).
+    // Earlier years may add up beyond the money type, which the database's sum holds at its limit:
+    // such a balance comes as the text of its two parts (SumaInforme::PartesSql), made exact below.
     const int cuentas = db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS")).toInt();
     d.m_filas = db.QueryCompactJuntas(
         QStringLiteral("SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
                        "?, 'SALDO', 'Saldo Inicial', "
-                       "CASE WHEN typeof(SaldoAPU) = 'real' AND SaldoAPU = CAST(SaldoAPU AS INTEGER) THEN CAST(SaldoAPU AS INTEGER) "
+                       "CASE WHEN typeof(SaldoAPU) = 'integer' AND abs(SaldoAPU) = 9223372036854775807 "
+                       "THEN AltaAPU || ' ' || BajaAPU "
+                       "WHEN typeof(SaldoAPU) = 'real' AND SaldoAPU = CAST(SaldoAPU AS INTEGER) THEN CAST(SaldoAPU AS INTEGER) "
                        "ELSE SaldoAPU END, "
                        "?, 'Saldo Inicial de esta cuenta en este ejercicio', CuentaAPU "
-                       "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU FROM APUNTES WHERE EjercicioAPU < ? "
-                       "GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
+                       "FROM (SELECT CuentaAPU, sum(ImporteAPU) AS SaldoAPU, ") +
+            SumaInforme::PartesSql(QStringLiteral("ImporteAPU"), QStringLiteral("AltaAPU"), QStringLiteral("BajaAPU")) +
+            QStringLiteral(" FROM APUNTES WHERE EjercicioAPU < ? GROUP BY CuentaAPU) WHERE SaldoAPU <> 0 ORDER BY CuentaAPU"),
         {QDate(ejercicio, 1, 1), ejercicio, ejercicio},
         QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM APUNTES WHERE EjercicioAPU = ? ORDER BY FechaAPU, CodigoAPU"),
         {ejercicio}, &d.m_saldos, cuentas);
+    for (int i = 0; i < d.m_saldos; ++i) {
+        if (d.m_filas.TipoDe(i, kImporte) != CompactRows::Tipo::Texto) continue;
+        const QStringList partes = d.m_filas.Text(i, kImporte).split(QLatin1Char(' '));
+        d.m_importesAnchos.insert(i, SumaInforme::DePartes(partes.value(0).toLongLong(), partes.value(1).toLongLong()));
+    }
     return d;
 }
 
@@ -170,18 +180,28 @@ SumaInforme SaldoAnterior(const Diario& diario, const Condicion& fechas, const C
     for (int i = 0; i < f.RowCount(); ++i) {
         if (CompararConTexto(f, i, kCuenta, filtro.nombreCuenta, true) != 0) continue;
         const std::optional<int> antes = CompararConTexto(f, i, kFecha, filtro.desde, false);
-        if (antes && *antes < 0) saldo.Sumar(f.Money(i, kImporte));
+        if (antes && *antes < 0) saldo += diario.Importe(i);
     }
     return saldo;
 }
 
 // ---- The list ----------------------------------------------------------------------------------
 
-Listado::Listado(CompactRows filas, SumaInforme saldoInicial) : m_filas(std::move(filas)) { sumar(saldoInicial); }
-
-Listado::Listado(CompactRows filas, QVector<int> indices, SumaInforme saldoInicial)
-    : m_filas(std::move(filas)), m_todas(false), m_indices(std::move(indices)) {
+Listado::Listado(CompactRows filas, SumaInforme saldoInicial, QHash<int, SumaInforme> anchos)
+    : m_filas(std::move(filas)), m_importesAnchos(std::move(anchos)) {
     sumar(saldoInicial);
+}
+
+Listado::Listado(CompactRows filas, QVector<int> indices, SumaInforme saldoInicial, QHash<int, SumaInforme> anchos)
+    : m_filas(std::move(filas)), m_todas(false), m_indices(std::move(indices)), m_importesAnchos(std::move(anchos)) {
+    sumar(saldoInicial);
+}
+
+SumaInforme Listado::Importe(int fila) const {
+    const int f = Fila(fila);
+    if (!m_importesAnchos.isEmpty())
+        if (const auto ancho = m_importesAnchos.constFind(f); ancho != m_importesAnchos.constEnd()) return *ancho;
+    return m_filas.Money(f, kImporte);
 }
 
 void Listado::sumar(SumaInforme saldoInicial) {
@@ -189,9 +209,9 @@ void Listado::sumar(SumaInforme saldoInicial) {
     m_saldos.reserve(n);
     __int128 saldo = saldoInicial.DiezMilesimas();
     for (int i = 0; i < n; ++i) {
-        const Currency importe = Importe(i);
+        const SumaInforme importe = Importe(i);
         m_totales.Sumar(importe);
-        saldo += importe.raw();
+        saldo += importe.DiezMilesimas();
         m_saldos.push_back(qint64(saldo));
         if (__int128(qint64(saldo)) != saldo) m_saldosAnchos.insert(i, SumaInforme::DeDiezMilesimas(saldo));
     }
@@ -207,13 +227,14 @@ Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& c
     const CompactRows& f = diario.Filas();
     const Filtros filtro(Combinar(fechas, cuentas, conceptos));
     const SumaInforme inicial = SaldoAnterior(diario, fechas, cuentas, conceptos, duplicados);
-    if (!duplicados && filtro.vacios()) return {f, inicial};
+    const QHash<int, SumaInforme>& anchos = diario.ImportesAnchos();
+    if (!duplicados && filtro.vacios()) return {f, inicial, anchos};
     const int n = f.RowCount();
     QVector<int> indices;
     if (!duplicados) {
         for (int i = 0; i < n; ++i)
             if (filtro.cumple(f, i)) indices.push_back(i);
-        return {f, std::move(indices), inicial};
+        return {f, std::move(indices), inicial, anchos};
     }
     // Each row is counted within its own group over the whole year, so a row alone in its account
     // is not listed because another account has two alike on that day; a date filter alone does
@@ -227,7 +248,7 @@ Listado Listar(const Diario& diario, const Condicion& fechas, const Condicion& c
         if (const int r = CompararCeldas(f, a, b, kFecha, false); r != 0) return r < 0;
         return f.Int(a, kCodigo) < f.Int(b, kCodigo);
     });
-    return {f, std::move(indices), inicial};
+    return {f, std::move(indices), inicial, anchos};
 }
 
 }  // namespace Extracto

@@ -69,10 +69,19 @@ public:
     // Whether the row of that code is an opening balance (which is neither edited nor deleted);
     // false when there is no such row.
     bool EsSaldoInicial(qint64 codigo) const;
+    // Row `fila`'s amount, exact: an opening balance beyond the money type as well.
+    SumaInforme Importe(int fila) const {
+        if (m_importesAnchos.isEmpty()) return m_filas.Money(fila, 4);
+        if (const auto ancho = m_importesAnchos.constFind(fila); ancho != m_importesAnchos.constEnd()) return *ancho;
+        return m_filas.Money(fila, 4);
+    }
+    // The opening balances beyond the money type, by row (their amount cells hold no amount).
+    const QHash<int, SumaInforme>& ImportesAnchos() const { return m_importesAnchos; }
 
 private:
     CompactRows m_filas;
     int m_saldos = 0;
+    QHash<int, SumaInforme> m_importesAnchos;
 };
 
 // What the journal's running balance starts from. Under the account filter the balance is that
@@ -88,9 +97,9 @@ SumaInforme SaldoAnterior(const Diario& diario, const Condicion& fechas, const C
 // add up beyond it, and the sum of both still comes out exact.
 class Totales {
 public:
-    void Sumar(Currency importe) {
-        if (importe.isNegative()) m_gastos.Sumar(importe);
-        else m_ingresos.Sumar(importe);
+    void Sumar(const SumaInforme& importe) {
+        if (importe.Negativa()) m_gastos += importe;
+        else m_ingresos += importe;
     }
     SumaInforme Ingresos() const { return m_ingresos; }
     SumaInforme Gastos() const { return m_gastos; }
@@ -109,15 +118,17 @@ public:
     // The rows `filas` in their order, or those of `indices` (places in `filas`) in that order. The
     // balance runs from `saldoInicial` through every row listed. Income is every amount not below 0
     // (an empty one counts as 0), expense every negative one. No sum is held at the money type's
-    // limits: a balance that passes one and comes back is exact again.
-    Listado(CompactRows filas, SumaInforme saldoInicial);
-    Listado(CompactRows filas, QVector<int> indices, SumaInforme saldoInicial);
+    // limits: a balance that passes one and comes back is exact again. `anchos` are the amounts
+    // beyond the money type, by row of `filas` (Diario::ImportesAnchos).
+    Listado(CompactRows filas, SumaInforme saldoInicial, QHash<int, SumaInforme> anchos = {});
+    Listado(CompactRows filas, QVector<int> indices, SumaInforme saldoInicial, QHash<int, SumaInforme> anchos = {});
 
     int RowCount() const { return m_todas ? m_filas.RowCount() : int(m_indices.size()); }
     // The rows the list is taken from: row `fila` of the list is row Fila(fila) of these.
     const CompactRows& Filas() const { return m_filas; }
     int Fila(int fila) const { return m_todas ? fila : m_indices[fila]; }
-    Currency Importe(int fila) const { return m_filas.Money(Fila(fila), 4); }
+    // Row `fila`'s amount, exact whatever its size.
+    SumaInforme Importe(int fila) const;
     // The running balance after row `fila`.
     SumaInforme Saldo(int fila) const;
     SumaInforme Ingresos() const { return m_totales.Ingresos(); }
@@ -134,6 +145,7 @@ private:
     // The balances in 64 bits, and apart the few that need more (by row).
     QVector<qint64> m_saldos;
     QHash<int, SumaInforme> m_saldosAnchos;
+    QHash<int, SumaInforme> m_importesAnchos;
     Totales m_totales;
 };
 

@@ -12,8 +12,6 @@
 namespace ModCuentas {
 
 namespace {
-constexpr qint64 kParte = 10000000000;  // the divisor written in kLista
-
 Cuenta deFila(const QVector<QVariant>& row) {
     Cuenta c;
     c.nombre = Recordset::toText(row[0]);
@@ -21,18 +19,18 @@ Cuenta deFila(const QVector<QVariant>& row) {
     c.tipo = Recordset::toText(row[2]);
     c.notas = Recordset::toText(row[3]);
     // The two parts of the sum, each far from the 64-bit limit, make the exact balance.
-    c.saldo = SumaInforme::DeDiezMilesimas(__int128(row[4].toLongLong()) * kParte + row[5].toLongLong());
+    c.saldo = SumaInforme::DePartes(row[4].toLongLong(), row[5].toLongLong());
     return c;
 }
 
 // Each account's balance is summed once for all accounts, not asked for account by account. Its
 // entries may add up beyond the money type (and SQLite's sum stops at it): each amount is added
-// as two parts that cannot, its multiples of kParte and what is left.
+// as two parts that cannot (SumaInforme::PartesSql).
 const QString kLista = QStringLiteral(
-    "SELECT c.NombreCUE, c.NumeroCUE, c.TipoCUE, c.NotasCUE, s.Alta, s.Baja FROM CUENTAS c "
-    "LEFT JOIN (SELECT CuentaAPU, sum(CAST(ImporteAPU AS INTEGER) / 10000000000) AS Alta, "
-    "sum(CAST(ImporteAPU AS INTEGER) % 10000000000) AS Baja FROM APUNTES GROUP BY CuentaAPU) s "
-    "ON s.CuentaAPU = c.NombreCUE COLLATE NOCASE");
+                           "SELECT c.NombreCUE, c.NumeroCUE, c.TipoCUE, c.NotasCUE, s.Alta, s.Baja FROM CUENTAS c "
+                           "LEFT JOIN (SELECT CuentaAPU, ") +
+                       SumaInforme::PartesSql(QStringLiteral("ImporteAPU"), QStringLiteral("Alta"), QStringLiteral("Baja")) +
+                       QStringLiteral(" FROM APUNTES GROUP BY CuentaAPU) s ON s.CuentaAPU = c.NombreCUE COLLATE NOCASE");
 
 bool nombreOcupado(DbConnection& db, const QString& nombre, const QString& salvo) {
     if (salvo.isNull()) return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {nombre}).toInt() > 0;

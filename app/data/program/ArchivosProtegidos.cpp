@@ -182,4 +182,13 @@ QString Motivo(const QString& ruta) {
 
 QString NoEsArchivo(const QString& ruta) { return RegularFile::notRegularReason(ruta); }
 
+QString MotivoCarpeta(const QString& ruta) {
+    if (ruta.isEmpty()) return QString();
+    const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
+    const QString nombre = QDir::toNativeSeparators(carpeta.filePath());
+    if (!carpeta.exists()) return QStringLiteral("la carpeta '") + nombre + QStringLiteral("' no existe");
+    if (!carpeta.isDir()) return QLatin1Char('\'') + nombre + QStringLiteral("' no es una carpeta");
+    return QString();
+}
+
 }  // namespace ArchivosProtegidos

@@ -30,6 +30,10 @@ QString Motivo(const QString& ruta);
 // RegularFile's, the same for every file the program refuses for its kind.
 QString NoEsArchivo(const QString& ruta);
 
+// Why nothing can be made at `ruta` for want of its folder ("la carpeta '/x' no existe", "'/x' no
+// es una carpeta"), in the words of a refusal; "" when its folder is there.
+QString MotivoCarpeta(const QString& ruta);
+
 // The full path a write to `ruta` would reach, as described above; for a path the system cannot
 // resolve, the link where it gave up.
 QString RutaReal(const QString& ruta);

@@ -33,11 +33,16 @@ QString Clave(Clase clase) {
 // The user's own section; before anyone is known, the general one.
 QString Seccion() { return Module1::SeccionUsuario.isEmpty() ? Module1::SeccionGeneral : Module1::SeccionUsuario; }
 
-// Tells the user, with `rechazo` before the name, when `ruta` is a file the program must not write over.
+// Tells the user, with `rechazo` before the name, why the program will not write at `ruta`.
+void Rechazar(const QString& rechazo, const QString& ruta, const QString& motivo) {
+    Prompter::instance().MsgBox(rechazo + ruta + QStringLiteral("': ") + motivo + QLatin1Char('.'), Vb::OKOnly | Vb::Exclamation);
+}
+
+// Tells the user when `ruta` is a file the program must not write over.
 bool Comprobar(const QString& rechazo, const QString& ruta) {
     const QString motivo = ArchivosProtegidos::Motivo(ruta);
     if (motivo.isEmpty()) return true;
-    Prompter::instance().MsgBox(rechazo + ruta + QStringLiteral("': ") + motivo + QLatin1Char('.'), Vb::OKOnly | Vb::Exclamation);
+    Rechazar(rechazo, ruta, motivo);
     return false;
 }
 
@@ -93,7 +98,8 @@ QString CarpetaInicial(Clase clase) {
 
 void RecordarCarpeta(Clase clase, const QString& archivo) {
     const QString seccion = Seccion();
-    if (seccion.isEmpty()) return;
+    // Only a folder that is there is worth offering next time.
+    if (seccion.isEmpty() || !QFileInfo(QFileInfo(archivo).absolutePath()).isDir()) return;
     try {
         SettingsStore::SaveSetting(App::Title, seccion, Clave(clase), QFileInfo(archivo).absolutePath());
     } catch (const VbError&) {
@@ -118,11 +124,18 @@ QString GuardarPdf(const QString& titulo) {
 bool PuedeGuardarPdf(const QString& ruta) { return Comprobar(kRechazoPdf, ruta); }
 
 QString GuardarCopia(const QString& titulo, const QString& filtro, const QString& inicial) {
+    const QString rechazo = QStringLiteral("No se puede guardar la copia de seguridad en '");
     return Elegir(
         Clase::Copia, Inicial(Clase::Copia, inicial),
-        [&](const QString& desde) { return Prompter::instance().GetSaveFileName(titulo, filtro, desde); },
-        QStringLiteral("No se puede guardar la copia de seguridad en '"), {},
-        [](const QString&, const QString& ruta) { return Reemplazar(ruta); });
+        [&](const QString& desde) { return Prompter::instance().GetSaveFileName(titulo, filtro, desde); }, rechazo, {},
+        [&](const QString&, const QString& ruta) {
+            // The dialog takes a path typed into it whole, in a folder that may not be there.
+            if (const QString carpeta = ArchivosProtegidos::MotivoCarpeta(ruta); !carpeta.isEmpty()) {
+                Rechazar(rechazo, ruta, carpeta);
+                return false;
+            }
+            return Reemplazar(ruta);
+        });
 }
 
 QString AbrirCopia(const QString& titulo, const QString& filtro, const QString& inicial) {

@@ -24,7 +24,8 @@ enum class Clase {
 // The folder a dialog of this kind opens in: the last one chosen, while it exists and is not the
 // program folder, else the user's home folder.
 QString CarpetaInicial(Clase clase);
-// Keeps the folder of `archivo` as the last one chosen for this kind (for the current user).
+// Keeps the folder of `archivo` as the last one chosen for this kind (for the current user), when
+// that folder is there.
 void RecordarCarpeta(Clase clase, const QString& archivo);
 
 // The filter of the PDF dialogs.
@@ -38,7 +39,8 @@ QString GuardarPdf(const QString& titulo);
 // ask it too, whoever named the file.
 bool PuedeGuardarPdf(const QString& ruta);
 
-// The backup's save dialog: the name is used as typed, asking before it replaces a file. `inicial` is what the dialog offers (the
+// The backup's save dialog: the name is used as typed, asking before it replaces a file; a name in
+// a folder that is not there is refused as the names above are. `inicial` is what the dialog offers (the
 // file chosen last); empty, the folder of CarpetaInicial(Clase::Copia).
 QString GuardarCopia(const QString& titulo, const QString& filtro, const QString& inicial);
 // The restore's open dialog, on the same terms.

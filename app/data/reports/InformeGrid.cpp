@@ -22,8 +22,8 @@ Tipo TipoDe(int tipoSel) {
 
 namespace {
 
-// A balance as TMPPRINT keeps it: a whole number within the money type; beyond it, the text of
-// the exact figure in hexadecimal, which the column's numeric affinity leaves as text.
+// An amount or a balance as TMPPRINT keeps it: a whole number within the money type; beyond it,
+// the text of the exact figure in hexadecimal, which the column's numeric affinity leaves as text.
 QVariant guardarSaldo(const std::optional<SumaInforme>& saldo) {
     if (!saldo) return {};
     if (const auto valor = saldo->Valor()) return QVariant::fromValue(*valor);
@@ -62,10 +62,9 @@ SumaInforme LlenarTmpPrint(DbConnection& db, const QVector<Fila>& filas) {
     const QString insert = QStringLiteral(
         "INSERT INTO TMPPRINT (FechaTMP, ConceptoTMP, DescripcionTMP, ImporteTMP, SaldoTMP, NotasTMP, CuentaTMP) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    auto dinero = [](const std::optional<Currency>& c) { return c ? QVariant::fromValue(*c) : QVariant(); };
     for (const Fila& f : filas) {
-        if (f.importe) total.Sumar(*f.importe);
-        db.Execute(insert, {f.fecha.isValid() ? QVariant(f.fecha) : QVariant(), f.concepto, f.descripcion, dinero(f.importe),
+        if (f.importe) total += *f.importe;
+        db.Execute(insert, {f.fecha.isValid() ? QVariant(f.fecha) : QVariant(), f.concepto, f.descripcion, guardarSaldo(f.importe),
                             guardarSaldo(f.saldo), f.notas, f.cuenta});
     }
     tx.Commit();
@@ -88,6 +87,10 @@ ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
                                                      "FROM TMPPRINT GROUP BY ") +
                                       clave + QStringLiteral(" ORDER BY ") + clave,
                                   {kParte, kParte});
+    // An amount beyond the money type is kept as text (guardarSaldo), which the sums take as 0:
+    // it is added to its group here.
+    const Recordset anchos =
+        db.Query(QStringLiteral("SELECT ") + clave + QStringLiteral(", ImporteTMP FROM TMPPRINT WHERE typeof(ImporteTMP) = 'text'"));
     ReportData datos({QStringLiteral("GrupoTMP"), QStringLiteral("ImporteTMP"), QStringLiteral("ImpAltTMP")},
                      {tipo == PorFechas ? FieldType::Date : FieldType::Text, FieldType::Money, FieldType::Conversion});
     for (const QVector<QVariant>& f : rs.Rows()) {
@@ -96,6 +99,9 @@ ReportData Grupos(DbConnection& db, Tipo tipo, const Monedas& m) {
         if (!f[1].isNull()) {
             SumaInforme suma;
             suma.SumarDiezMilesimas(__int128(f[1].toLongLong()) * kParte + f[2].toLongLong());
+            for (const QVector<QVariant>& a : anchos.Rows())
+                if (a[0] == f[0])
+                    if (const std::optional<SumaInforme> ancho = leerSaldoAncho(a[1])) suma += *ancho;
             // Beyond the money type the line says so, in words the report prints as they are.
             if (const auto valor = suma.Valor()) fila[1] = QVariant::fromValue(*valor);
             else fila[1] = suma.Texto(m.datosPrincipal);
@@ -125,8 +131,10 @@ ReportData Detalle(const QVector<Fila>& filas, const Monedas& m) {
         fila[1] = texto(f.concepto);
         fila[2] = texto(f.descripcion);
         if (f.importe) {
-            fila[3] = QVariant::fromValue(*f.importe);
-            fila[5] = QVariant::fromValue(Regional::Converted{f.importe->raw(), m.factor});
+            // An opening balance beyond the money type prints as such a sum, in words.
+            if (const auto valor = f.importe->Valor()) fila[3] = QVariant::fromValue(*valor);
+            else fila[3] = f.importe->Texto(m.datosPrincipal);
+            fila[5] = QVariant::fromValue(f.importe->Convertida(m.factor));
         }
         if (f.saldo) {
             // A balance beyond the money type prints as such a sum, in words, and its conversion exactly.
@@ -164,15 +172,19 @@ Informe Preparar(DbConnection& db, Tipo tipo, const Columnas& columnas, const Mo
                                                    {QStringLiteral("ImpAltTMP"), FieldType::Conversion},
                                                    {QStringLiteral("SdoAltTMP"), FieldType::Conversion}},
                                                   m.factor);
-        // A balance beyond the money type prints as such a sum, in words, and its conversion exactly.
-        const int saldo = informe.Datos.FieldIndex(QStringLiteral("SaldoTMP"));
-        const int saldoAlt = informe.Datos.FieldIndex(QStringLiteral("SdoAltTMP"));
-        for (int r = 0; r < filas.RecordCount(); ++r) {
-            const std::optional<SumaInforme> ancho = leerSaldoAncho(filas.Rows()[r][4]);
-            if (!ancho) continue;
-            informe.Datos.SetValue(r, saldo, ancho->Texto(m.datosPrincipal));
-            informe.Datos.SetValue(r, saldoAlt, QVariant::fromValue(ancho->Convertida(m.factor)));
-        }
+        // An amount or a balance beyond the money type prints as such a sum, in words, and its
+        // conversion exactly.
+        const struct {
+            int columna, campo, campoAlt;
+        } cifras[] = {{3, informe.Datos.FieldIndex(QStringLiteral("ImporteTMP")), informe.Datos.FieldIndex(QStringLiteral("ImpAltTMP"))},
+                      {4, informe.Datos.FieldIndex(QStringLiteral("SaldoTMP")), informe.Datos.FieldIndex(QStringLiteral("SdoAltTMP"))}};
+        for (int r = 0; r < filas.RecordCount(); ++r)
+            for (const auto& c : cifras) {
+                const std::optional<SumaInforme> ancho = leerSaldoAncho(filas.Rows()[r][c.columna]);
+                if (!ancho) continue;
+                informe.Datos.SetValue(r, c.campo, ancho->Texto(m.datosPrincipal));
+                informe.Datos.SetValue(r, c.campoAlt, QVariant::fromValue(ancho->Convertida(m.factor)));
+            }
     } else {
         informe.Diseno = rptApuntesG();
         informe.Datos = Grupos(db, tipo, m);

@@ -34,8 +34,8 @@ struct Fila {
     QDate fecha;
     QString concepto;
     QString descripcion;
-    std::optional<Currency> importe;
-    // The running balance, which may pass the money type.
+    // The amount (an opening balance may pass the money type) and the running balance, which may too.
+    std::optional<SumaInforme> importe;
     std::optional<SumaInforme> saldo;
     QString cuenta;
     QString notas;

@@ -8,6 +8,7 @@
 #include "Regional.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class SumaInforme {
@@ -29,9 +30,23 @@ public:
     }
     friend SumaInforme operator+(SumaInforme a, const SumaInforme& b) { return a += b; }
     bool operator==(const SumaInforme&) const = default;
+    bool operator<(const SumaInforme& otra) const { return m_suma < otra.m_suma; }
+
+    // The database adds a column of amounts in two ways. SUM() of the program's connection adds
+    // whole numbers exactly but holds a sum beyond the money type at its limit (and adds reals as
+    // reals); the column added in two parts, its multiples of ten thousand million and what is
+    // left, never passes the limit however many rows it adds. PartesSql is the two parts as two
+    // result columns named `alta` and `baja`; DeLaBase makes the exact sum of `suma` (the SUM() of
+    // the column) and its parts, empty when `suma` is (no value added).
+    static QString PartesSql(const QString& columna, const QString& alta, const QString& baja);
+    static SumaInforme DePartes(qint64 alta, qint64 baja);
+    static std::optional<SumaInforme> DeLaBase(const QVariant& suma, const QVariant& alta, const QVariant& baja);
 
     __int128 DiezMilesimas() const { return m_suma; }
     bool Negativa() const { return m_suma < 0; }
+    SumaInforme Absoluta() const { return DeDiezMilesimas(m_suma < 0 ? -m_suma : m_suma); }
+    // Rounded to `decimales` (0 to 4), halves away from zero, as a figure is shown.
+    SumaInforme Redondeada(int decimales) const;
     // The sum, when the money type holds it.
     std::optional<Currency> Valor() const;
     // The sum converted into another currency by `factor`, exactly.

@@ -1,6 +1,7 @@
 #include "rptApuntes.h"
 
 #include "CifrasInforme.h"
+#include "TextMetrics.h"
 
 #include <algorithm>
 
@@ -133,4 +134,22 @@ void rptApuntes::AjustarCifras(ReportDesign& r, const ReportData& datos) {
     const ReportControl& total = r.Control(QStringLiteral("TotImporteTMP"));
     ReportControl& rotulo = r.Control(QStringLiteral("Etiqueta6"));
     rotulo.Left = std::min(rotulo.Left, std::max(0, total.Left - Separacion - rotulo.Width));
+
+    // Each amount heading keeps a gap from the one before it on its line: the designed columns
+    // touch, and two captions as wide as their columns ("Saldo (€)", "Importe (Pts)") would read
+    // as one. A caption wider than the room left to it breaks onto a second line, its right edge
+    // kept over its figures.
+    const ReportControl* anterior = nullptr;
+    for (const char* nombre : titulos) {
+        ReportControl& t = r.Control(QLatin1String(nombre));
+        if (!t.Visible) continue;
+        if (anterior && anterior->Top == t.Top) {
+            const int desde = anterior->Left + anterior->Width + Separacion, derecha = t.Left + t.Width;
+            if (t.Left < desde && TextMetrics::Width(t.Caption, t.Font) > derecha - desde) {
+                t.Left = desde;
+                t.Width = std::max(0, derecha - desde);
+            }
+        }
+        anterior = &t;
+    }
 }

@@ -1,6 +1,10 @@
 #include "rptPre.h"
 
+#include "CifrasInforme.h"
 #include "Regional.h"
+
+#include <algorithm>
+#include <iterator>
 
 rptPre::rptPre() {
     Caption = QStringLiteral("Listado de Presupuestos");
@@ -26,24 +30,49 @@ rptPre::rptPre() {
     AddSection(SectionKind::ReportFooter, QStringLiteral("Pie"), 360);
 }
 
-Informe rptPre::Listado(const QVector<QStringList>& filas, const QString& usuario, const QString& formatoMoneda) {
+Informe rptPre::Listado(const QVector<Fila>& filas, const QString& usuario, const QString& formatoMoneda) {
     Informe informe;
     informe.Diseno = rptPre();
-    // The amounts arrive as the grid shows them; read back, they print in the main currency format
-    // (an empty cell stays empty).
+    // The amounts print in the main currency format (an empty cell stays empty); a sum beyond the
+    // money type comes as the words that say so.
     informe.Datos = ReportData({QStringLiteral("Concepto"), QStringLiteral("Real"), QStringLiteral("Presup.")},
                                {FieldType::Text, FieldType::Money, FieldType::Money});
-    for (const QStringList& f : filas) {
-        QVector<QVariant> valores{f.value(0)};
-        for (int c = 1; c <= 2; ++c) {
-            const std::optional<Currency> v = Regional::parseCurrency(f.value(c).trimmed());
-            valores.append(v ? QVariant::fromValue(*v) : QVariant());
+    auto valor = [&](const std::optional<SumaInforme>& suma) -> QVariant {
+        if (!suma) return {};
+        if (const std::optional<Currency> c = suma->Valor()) return QVariant::fromValue(*c);
+        return suma->Texto(formatoMoneda);
+    };
+    for (const Fila& f : filas) informe.Datos.AddRow({f.concepto, valor(f.real), valor(f.presupuesto)});
+    ReportDesign& r = informe.Diseno;
+    r.Control(QStringLiteral("TxtSaldo1")).DataFormat = formatoMoneda;
+    r.Control(QStringLiteral("TxtSaldo2")).DataFormat = formatoMoneda;
+    r.Sections(1).Controls(QStringLiteral("lblusuario")).Caption = QStringLiteral("Usuario: ") + usuario;
+    r.Sections(1).Controls(QStringLiteral("lbltitulo")).Caption = QStringLiteral("Listado de Presupuesto");
+
+    // The figures end where the design ends them, each as wide as it needs, its heading with it.
+    const struct {
+        const char* texto;
+        const char* titulo;
+    } cifras[] = {{"TxtSaldo1", "saldo1"}, {"TxtSaldo2", "saldo2"}};
+    bool cabe = true;
+    for (const auto& c : cifras)
+        if (const ReportControl& t = r.Control(QLatin1String(c.texto)); CifrasInforme::AnchoNecesario(t, informe.Datos) > t.Width)
+            cabe = false;
+    if (cabe) return informe;
+    const ReportControl& ultimo = r.Control(QStringLiteral("TxtSaldo2"));
+    int izquierda = ultimo.Left + ultimo.Width + CifrasInforme::Separacion;
+    for (auto it = std::rbegin(cifras); it != std::rend(cifras); ++it) {
+        ReportControl& t = r.Control(QLatin1String(it->texto));
+        const int ancho = std::max(CifrasInforme::AnchoNecesario(t, informe.Datos), t.Width);
+        izquierda -= CifrasInforme::Separacion + ancho;
+        for (ReportControl* c : {&t, &r.Control(QLatin1String(it->titulo))}) {
+            c->Left = izquierda;
+            c->Width = ancho;
         }
-        informe.Datos.AddRow(valores);
     }
-    informe.Diseno.Control(QStringLiteral("TxtSaldo1")).DataFormat = formatoMoneda;
-    informe.Diseno.Control(QStringLiteral("TxtSaldo2")).DataFormat = formatoMoneda;
-    informe.Diseno.Sections(1).Controls(QStringLiteral("lblusuario")).Caption = QStringLiteral("Usuario: ") + usuario;
-    informe.Diseno.Sections(1).Controls(QStringLiteral("lbltitulo")).Caption = QStringLiteral("Listado de Presupuesto");
+    for (const char* nombre : {"txtTipo", "Etiqueta4"}) {
+        ReportControl& c = r.Control(QLatin1String(nombre));
+        c.Width = std::max(0, std::min(c.Width, izquierda - CifrasInforme::Separacion - c.Left));
+    }
     return informe;
 }

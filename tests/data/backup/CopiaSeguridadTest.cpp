@@ -86,7 +86,7 @@ TEST_F(CopiaSeguridadTest, ABackupThatCannotBeWrittenRaisesAndLeavesNoFile) {
         QString archivo;
         const char* motivo;
     } cases[] = {
-        {copia("no/existe/copia.bak"), ""},
+        {copia("no/existe/copia.bak"), "/no/existe' no existe"},
         {copia("carpeta.bak"), "es una carpeta, no un archivo"},
         {db.dbPath(), "es la propia base de datos"},
         {copia("enlace.bak"), "es la propia base de datos"},

@@ -110,7 +110,7 @@ TEST(DesviacionPresupuestoTest, PastYearTakesTheWholeYearsBudget) {
 TEST(DesviacionPresupuestoTest, RowsShowAbsoluteAmountsAndColourByWhetherTheBudgetIsReached) {
     struct Caso {
         const char* nombre;
-        std::optional<Currency> real, presupuesto;
+        std::optional<SumaInforme> real, presupuesto;
         const char* textoReal;
         const char* textoPresupuesto;
         bool alcanzado;
@@ -124,6 +124,13 @@ TEST(DesviacionPresupuestoTest, RowsShowAbsoluteAmountsAndColourByWhetherTheBudg
         {"sin apuntes ni presupuesto", std::nullopt, M("0"), "0,00 €", "0,00 €", true},
         {"presupuesto vacio", M("-10"), std::nullopt, "10,00 €", "", true},
         {"presupuesto negativo", M("-10"), M("-300"), "10,00 €", "300,00 €", false},
+        // Beyond the money type: said so, and compared by the exact sums.
+        {"gasto sin limite", SumaInforme::DeDiezMilesimas(-(__int128(1) << 64)), M("200"), "más de 922.337.203.685.477,58 €", "200,00 €",
+         true},
+        {"presupuesto sin limite", M("-10"), SumaInforme::DeDiezMilesimas(__int128(1) << 64), "10,00 €", "más de 922.337.203.685.477,58 €",
+         false},
+        {"los dos sin limite", SumaInforme::DeDiezMilesimas(-(__int128(1) << 64)), SumaInforme::DeDiezMilesimas((__int128(1) << 64) + 100),
+         "más de 922.337.203.685.477,58 €", "más de 922.337.203.685.477,58 €", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -173,7 +180,7 @@ TEST(DesviacionPresupuestoTest, TheDeviationWritesNothingIntoTheFile) {
     EXPECT_EQ(huella(t.dbPath()), antes);
 
     Conexion().Execute("CREATE TABLE TempAPU (ConceptoAPU TEXT, SumaImporteAPU INTEGER)");
-    Conexion().Execute("INSERT INTO TempAPU VALUES ('COMIDA', 1)");
+    Conexion().Execute("INSERT INTO main.TempAPU VALUES ('COMIDA', 1)");
     const auto filas = DesviacionPresupuesto::Calcular(2024, QDate(2024, 3, 5));
     ASSERT_NE(buscar(filas, "COMIDA"), nullptr);
     EXPECT_EQ(buscar(filas, "COMIDA")->real, M("-150"));

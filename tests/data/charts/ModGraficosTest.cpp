@@ -170,7 +170,7 @@ TEST(ModGraficosTest, ConceptTotalsOfATypeInADateRange) {
     t.addEntry(QDate(2024, 2, 1), "NOMINA", M("1500"), "CAJA");  // another type
     auto texto = [](const QVector<ModGraficos::TotalConcepto>& tt) {
         QStringList s;
-        for (const auto& x : tt) s << x.concepto + "=" + x.suma.toInvariantString();
+        for (const auto& x : tt) s << x.concepto + "=" + x.suma.Valor().value_or(Currency()).toInvariantString();
         return s;
     };
     const QDate desde(2024, 1, 1), hasta(2024, 3, 31);

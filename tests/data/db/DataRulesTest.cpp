@@ -88,7 +88,7 @@ TEST(DataRulesTest, BalancesOfHugeEntriesDoNotEndTheProgram) {
     EXPECT_TRUE(cuentas[0].saldo.DiezMilesimas() == 2 * __int128(top.raw()) + 10000);
     const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
     ASSERT_EQ(diario.SaldosIniciales(), 1);
-    EXPECT_EQ(diario.Filas().Money(0, 4), top);
+    EXPECT_TRUE(diario.Importe(0).DiezMilesimas() == 2 * __int128(top.raw()));
     EXPECT_EQ(top.plusSaturated(M("1")), top);
     EXPECT_EQ((-top).plusSaturated(M("-1")), -top);
     EXPECT_EQ(top.plusSaturated(-top), Currency());

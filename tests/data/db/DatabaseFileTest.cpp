@@ -665,8 +665,10 @@ TEST(RefusedFileTest, ThePathDialogSaysWhyEachFileWasRefused) {
     for (const QString& p : {foreign, text, env.programFolder(), good}) dialogs.answerPath(p);
     SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", missing);
     ModBD::AbrirConexion();
-    EXPECT_EQ(dialogs.reasons, QStringList({DbConnection::TextoFalta(missing), DbConnection::TextoNoVelmora(foreign),
-                                            DbConnection::TextoNoVelmora(text), DbConnection::TextoNoVelmora(env.programFolder())}));
+    EXPECT_EQ(dialogs.reasons,
+              QStringList({DbConnection::TextoFalta(missing), DbConnection::TextoNoVelmora(foreign), DbConnection::TextoNoVelmora(text),
+                           QStringLiteral("No se puede usar ") + env.programFolder() +
+                               QStringLiteral(" como base de datos: es una carpeta, no un archivo.")}));
     EXPECT_EQ(Conexion().Path(), good);
     Conexion().Close();
 }

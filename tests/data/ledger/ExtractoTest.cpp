@@ -369,7 +369,8 @@ Extracto::Listado listar(int year, const Extracto::Condicion& fechas, const Extr
 QStringList saldos(const Extracto::Listado& l) {
     QStringList out;
     for (int i = 0; i < l.RowCount(); ++i)
-        out << l.Importe(i).toInvariantString() + " -> " + l.Saldo(i).Valor().value_or(Currency()).toInvariantString();
+        out << l.Importe(i).Valor().value_or(Currency()).toInvariantString() + " -> " +
+                   l.Saldo(i).Valor().value_or(Currency()).toInvariantString();
     return out;
 }
 }  // namespace
@@ -484,4 +485,53 @@ TEST(ExtractoTest, BalancesAndTotalsAddBeyondTheMoneyTypesLimits) {
     EXPECT_EQ(l.Saldo(1).Texto("Currency"), QString::fromUtf8("más de 922.337.203.685.477,58 €"));
     EXPECT_EQ(l.Gastos().Texto("Currency"), QString::fromUtf8("menos de -922.337.203.685.477,58 €"));
     EXPECT_EQ(l.Saldo(3).Texto("Currency"), QString::fromUtf8("0,00 €"));
+}
+
+// Earlier years that add up beyond the money type: the opening balance is their exact sum, not the
+// limit the database's sum stops at, so the account's later balance and the totals of its rows
+// come out as the accounts window gives them, and a balance that comes back within the type is
+// shown as the figure it is.
+TEST(ExtractoTest, AnOpeningBalanceBeyondTheMoneyTypeIsExact) {
+    TestDatabase t;
+    const qint64 maximo = std::numeric_limits<qint64>::max();
+    const auto apunte = [](int year, int day, qint64 raw, const char* account) {
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) "
+            "VALUES (?, 'LUZ', 'd', ?, ?, ?)",
+            {QDate(year, 1, day), raw, year, account});
+    };
+    apunte(2022, 1, maximo, "BANCO");
+    apunte(2023, 1, maximo, "BANCO");
+    apunte(2023, 2, -7, "BANCO");
+    apunte(2022, 1, -maximo, "DEUDA");
+    apunte(2023, 1, -maximo, "DEUDA");
+    apunte(2023, 1, 5, "CAJA");
+    apunte(2024, 3, -maximo, "BANCO");
+    apunte(2024, 4, 1, "BANCO");
+
+    const Extracto::Diario diario = Extracto::Diario::Leer(Conexion(), 2024);
+    ASSERT_EQ(diario.SaldosIniciales(), 3);
+    const __int128 m = maximo;
+    const QList<__int128> aperturas = {2 * m - 7, 5, -2 * m};  // BANCO, CAJA, DEUDA
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(diario.Importe(i).DiezMilesimas() == aperturas[i]) << "row " << i;
+    EXPECT_EQ(diario.Importe(1).Valor(), Currency::fromRaw(5));
+
+    const Extracto::Condicion banco = Extracto::CondicionCuenta("BANCO");
+    const Extracto::Listado l = Extracto::Listar(diario, {}, banco, {}, false);
+    ASSERT_EQ(l.RowCount(), 3);
+    EXPECT_TRUE(l.Importe(0).DiezMilesimas() == 2 * m - 7);
+    EXPECT_EQ(l.Importe(0).Texto("Currency"), QString::fromUtf8("más de 922.337.203.685.477,58 €"));
+    EXPECT_EQ(l.Saldo(1).Valor(), Currency::fromRaw(maximo - 7));
+    EXPECT_EQ(l.Saldo(2).Valor(), Currency::fromRaw(maximo - 6));
+    EXPECT_TRUE(l.Ingresos().DiezMilesimas() == 2 * m - 6);
+    EXPECT_EQ(l.Total().Valor(), Currency::fromRaw(maximo - 6));
+    // Listed from a later day, the balance starts from the opening one and the year's first entry.
+    const Extracto::Listado desde =
+        Extracto::Listar(diario, Extracto::CondicionFechas(QDate(2024, 1, 4), QDate(2024, 12, 31)), banco, {}, false);
+    ASSERT_EQ(desde.RowCount(), 1);
+    EXPECT_EQ(desde.Saldo(0).Valor(), Currency::fromRaw(maximo - 6));
+    // The whole year's list adds the debt's opening balance below the limit too.
+    const Extracto::Listado todo = Extracto::Listar(diario, {}, {}, {}, false);
+    EXPECT_TRUE(todo.Gastos().DiezMilesimas() == -3 * m);
+    EXPECT_EQ(todo.Importe(2).Texto("Currency"), QString::fromUtf8("menos de -922.337.203.685.477,58 €"));
 }

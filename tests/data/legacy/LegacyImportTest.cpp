@@ -1003,7 +1003,7 @@ TEST_F(LegacyImportTest, NamesAreStoredAsEveryPostingStoresThemSoOldAndNewEntrie
     QMap<QString, Currency> totales;
     for (const ModGraficos::TotalConcepto& total :
          ModGraficos::TotalesPorConcepto(QStringLiteral("GASTO"), 2005, QDate(2005, 1, 1), QDate(2005, 12, 31), {}))
-        totales.insert(total.concepto, total.suma);
+        totales.insert(total.concepto, total.suma.Valor().value_or(Currency()));
     EXPECT_EQ(totales.value(QStringLiteral("ALIMENTACIÓN")), M("-75"));
     EXPECT_EQ(totales.size(), 2);
 }

@@ -92,12 +92,23 @@ TEST(SingleCopyTest, NoLockFileBesideAPathThatIsNoDatabase) {
     ASSERT_TRUE(QDir().mkpath(t.path("carpeta.mdb")));
     FifoAt fifo(t.path("fifo.mdb"), FifoAt::Side::Read);
     ASSERT_TRUE(fifo.made());
+    // A link that leads to itself, and one that leads nowhere.
+    ASSERT_TRUE(QFile::link(t.path("bucle.mdb"), t.path("bucle.mdb")));
+    ASSERT_TRUE(QFile::link(t.path("nada.mdb"), t.path("roto.mdb")));
+    const auto noSePuede = [&](const char* nombre, const char* motivo) {
+        return QStringLiteral("No se puede usar ") + t.path(nombre) + QStringLiteral(" como base de datos: ") + QString::fromUtf8(motivo) +
+               QLatin1Char('.');
+    };
     struct Case {
         const char* name;
         QString reason;
     } cases[] = {
-        {"carpeta.mdb", DbConnection::TextoNoVelmora(t.path("carpeta.mdb"))},
-        {"fifo.mdb", DbConnection::TextoNoVelmora(t.path("fifo.mdb"))},
+        {"carpeta.mdb", noSePuede("carpeta.mdb", "es una carpeta, no un archivo")},
+        {"fifo.mdb", noSePuede("fifo.mdb", "es una tubería con nombre (FIFO), no un archivo normal")},
+        {"bucle.mdb", noSePuede("bucle.mdb",
+                                "es un enlace simbólico que el sistema no puede seguir (demasiados enlaces seguidos, o enlaces que "
+                                "vuelven sobre sí mismos)")},
+        {"roto.mdb", DbConnection::TextoFalta(t.path("roto.mdb"))},
         {"falta.mdb", DbConnection::TextoFalta(t.path("falta.mdb"))},
     };
     for (const Case& c : cases) {

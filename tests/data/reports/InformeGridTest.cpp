@@ -128,7 +128,7 @@ TEST(InformeGridTest, CurrencyColumnsFollowWhatTheGridShows) {
             EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ3").replace("\n", " "), "Importe (PTA)");
         }
         if (c.saldo && c.alternativa) {
-            EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ4"), "Saldo (PTA)");
+            EXPECT_EQ(m.Bands(SectionKind::PageHeader).at(0)->Text("ETIQ4").replace("\n", " "), "Saldo (PTA)");
         }
     }
 }
