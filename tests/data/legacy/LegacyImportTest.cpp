@@ -5,7 +5,6 @@
 #include "CraftedArchive.h"
 #include "NotAFile.h"
 #include "OldFiles.h"
-#include "QtPrinters.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"

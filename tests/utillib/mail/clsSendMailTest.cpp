@@ -3,7 +3,6 @@
 // AUTH LOGIN, injection attempts).
 
 #include "FakeMailServer.h"
-#include "MailPrinters.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "clsSendMail.h"
