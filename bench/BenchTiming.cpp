@@ -2,11 +2,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace BenchTiming {
 
@@ -78,11 +84,91 @@ bool PrintRatio(const char* label, const Figure& ours, const Figure& floor, doub
     return met;
 }
 
-void Check(bool measured, const std::string& reason) {
-    if (measured) return;
+void Check(bool ok, const std::string& reason) {
+    if (ok) return;
     std::fflush(stdout);
     std::fprintf(stderr, "%s FAILED: %s\n", qPrintable(QCoreApplication::applicationName()), reason.c_str());
     std::exit(2);
+}
+
+namespace {
+
+// Never destroyed: the exit handler that reads it runs after the static objects made later than its
+// registration are gone.
+std::mutex& mutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::set<qint64>& iniciados() {
+    static auto* pids = new std::set<qint64>;
+    return *pids;
+}
+
+bool terminado(qint64 pid) {
+    int estado = 0;
+    const pid_t r = ::waitpid(pid_t(pid), &estado, WNOHANG);
+    if (r == pid_t(pid) || (r < 0 && errno == ECHILD)) return true;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// At exit: every process still registered is asked to end, and killed after a few seconds.
+void TerminarIniciados() {
+    std::set<qint64> pids;
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        pids.swap(iniciados());
+    }
+    for (qint64 pid : pids) ::kill(pid_t(pid), SIGTERM);
+    QElapsedTimer espera;
+    espera.start();
+    while (!pids.empty() && espera.elapsed() < 3000) {
+        for (auto it = pids.begin(); it != pids.end();) it = terminado(*it) ? pids.erase(it) : std::next(it);
+        if (!pids.empty()) QThread::msleep(20);
+    }
+    for (qint64 pid : pids) ::kill(pid_t(pid), SIGKILL);
+}
+
+}  // namespace
+
+void Started(qint64 pid) {
+    static std::once_flag registrado;
+    std::call_once(registrado, [] { std::atexit(TerminarIniciados); });
+    if (pid <= 0) return;
+    std::lock_guard<std::mutex> lock(mutex());
+    iniciados().insert(pid);
+}
+
+void Ended(qint64 pid) {
+    std::lock_guard<std::mutex> lock(mutex());
+    iniciados().erase(pid);
+}
+
+bool Run(QProcess& p, const QString& program, const QStringList& args, int ms, std::string& reason) {
+    p.start(program, args);
+    if (!p.waitForStarted(30000)) {
+        reason = program.toStdString() + " could not be started: " + p.errorString().toStdString();
+        return false;
+    }
+    const qint64 pid = p.processId();
+    Started(pid);
+    const bool fin = p.waitForFinished(ms);
+    if (!fin) {
+        p.kill();
+        p.waitForFinished(30000);
+    }
+    Ended(pid);
+    if (fin && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+    if (!fin) reason = program.toStdString() + " did not end in " + std::to_string(ms / 1000) + " s, and was killed";
+    else if (p.exitStatus() != QProcess::NormalExit) reason = program.toStdString() + " was killed";
+    else reason = program.toStdString() + " ended with code " + std::to_string(p.exitCode());
+    const std::string errores = p.readAllStandardError().trimmed().toStdString();
+    if (!errores.empty()) reason += ": " + errores;
+    return false;
+}
+
+void RunOrFail(QProcess& p, const QString& program, const QStringList& args, int ms) {
+    std::string reason;
+    Check(Run(p, program, args, ms, reason), reason);
 }
 
 }  // namespace BenchTiming

@@ -1,38 +1,25 @@
 #include "ProgramaX.h"
 
-#include <signal.h>
+#include "BenchTiming.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <set>
 
 namespace ProgramaX {
 
 namespace {
-// What the benchmark started and must not leave behind when it ends early (a failure ends it
-// with exit(), which runs no destructor of a local): killed at exit.
-std::set<qint64>& iniciados() {
-    static std::set<qint64> pids;
-    return pids;
-}
-void anotar(qint64 pid) {
-    static std::once_flag registrado;
-    std::call_once(registrado, [] {
-        std::atexit([] {
-            for (qint64 pid : iniciados()) ::kill(pid_t(pid), SIGKILL);
-        });
-    });
-    if (pid > 0) iniciados().insert(pid);
-}
-void olvidar(qint64 pid) { iniciados().erase(pid); }
+// What the benchmark started is ended on every road (see BenchTiming::Started).
+void anotar(qint64 pid) { BenchTiming::Started(pid); }
+void olvidar(qint64 pid) { BenchTiming::Ended(pid); }
 
 constexpr qint64 kTramoNs = 10'000'000, kActividadNs = 1'000'000, kCalmaNs = 400'000'000;
 
@@ -87,33 +74,42 @@ Pantalla::~Pantalla() {
 }
 
 bool Iniciar(Pantalla& x, const QString& display) {
-    QStringList candidatas;
-    if (!display.isEmpty()) candidatas << display;
-    else
-        for (int n = 150; n < 200; ++n) candidatas << QStringLiteral(":%1").arg(n);
-    for (const QString& d : candidatas) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(d.mid(1)))) continue;
-        x.display = d;
-        x.servidor.start(QStringLiteral("Xvfb"), {x.display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!x.servidor.waitForStarted(10000)) return false;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000 && Salida(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, x.display).isEmpty())
-            QThread::msleep(100);
-        if (x.servidor.state() != QProcess::Running) continue;  // the display was taken meanwhile
-        x.xvfb = x.servidor.processId();
-        anotar(x.xvfb);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), x.display);
-        x.gestor.setProcessEnvironment(env);
-        x.gestor.start(QStringLiteral("openbox"), {});
-        if (!x.gestor.waitForStarted(10000)) return false;
-        anotar(x.gestor.processId());
-        QThread::msleep(1000);
-        return x.gestor.state() == QProcess::Running;
+    // Without a display named, the server chooses a free one itself and writes its number once it
+    // takes connections: no number is tried that another program may be taking at the same time.
+    QStringList args;
+    if (display.isEmpty()) args << QStringLiteral("-displayfd") << QStringLiteral("1");
+    else args << display;
+    args << QStringLiteral("-screen") << QStringLiteral("0") << QStringLiteral("1280x800x24") << QStringLiteral("-nolisten")
+         << QStringLiteral("tcp");
+    x.servidor.start(QStringLiteral("Xvfb"), args);
+    if (!x.servidor.waitForStarted(10000)) return false;
+    x.xvfb = x.servidor.processId();
+    anotar(x.xvfb);
+    x.display = display;
+    QElapsedTimer t;
+    t.start();
+    if (display.isEmpty()) {
+        QByteArray numero;
+        while (!numero.contains('\n') && x.servidor.state() == QProcess::Running && t.elapsed() < 20000) {
+            x.servidor.waitForReadyRead(100);
+            numero += x.servidor.readAllStandardOutput();
+        }
+        if (!numero.contains('\n')) return false;
+        x.display = QLatin1Char(':') + QString::fromLatin1(numero.trimmed());
     }
-    return false;
+    t.restart();
+    while (t.elapsed() < 10000 && x.servidor.state() == QProcess::Running &&
+           Salida(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, x.display).isEmpty())
+        QThread::msleep(100);
+    if (x.servidor.state() != QProcess::Running) return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display);
+    x.gestor.setProcessEnvironment(env);
+    x.gestor.start(QStringLiteral("openbox"), {});
+    if (!x.gestor.waitForStarted(10000)) return false;
+    anotar(x.gestor.processId());
+    QThread::msleep(1000);
+    return x.gestor.state() == QProcess::Running;
 }
 
 QString Salida(const QString& programa, const QStringList& args, const QString& display) {
@@ -122,7 +118,11 @@ QString Salida(const QString& programa, const QStringList& args, const QString& 
     env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.start(programa, args);
-    p.waitForFinished(30000);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -159,7 +159,12 @@ QImage Captura(qint64 ventana, const QString& display) {
     env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(ventana), QStringLiteral("png:-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    if (p.exitCode() != 0) return {};
     return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -195,12 +200,53 @@ bool Arrancar(QProcess& p, const QString& programa, const QString& home, const Q
     env.insert(QStringLiteral("VELMORA_HOME"), home);
     // A runtime folder of its own, so that no other running copy of the program refuses this one.
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    // The probe that tells what the program shows, asked through a folder of the home.
+    QDir().mkpath(home + QStringLiteral("/sonda"));
+    env.insert(QStringLiteral("VELMORA_SONDA"), home + QStringLiteral("/sonda"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_SONDA_PATH));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(programa, args);
     if (!p.waitForStarted(30000)) return false;
     anotar(p.processId());
     return true;
+}
+
+const Ventanas::Ventana* Ventanas::Buscar(const QString& titulo) const {
+    const QRegularExpression re(titulo);
+    for (const Ventana& v : lista)
+        if (re.match(v.titulo).hasMatch()) return &v;
+    return nullptr;
+}
+
+Ventanas Preguntar(const QString& home, int ms) {
+    const QString carpeta = home + QStringLiteral("/sonda");
+    QFile::remove(carpeta + QStringLiteral("/informe"));
+    Ventanas out;
+    {
+        QFile pedido(carpeta + QStringLiteral("/pedido"));
+        if (!pedido.open(QIODevice::WriteOnly)) return out;
+    }
+    QElapsedTimer espera;
+    espera.start();
+    QFile informe(carpeta + QStringLiteral("/informe"));
+    while (!informe.exists()) {
+        if (espera.elapsed() > ms) {
+            QFile::remove(carpeta + QStringLiteral("/pedido"));
+            return out;
+        }
+        QThread::msleep(20);
+    }
+    if (!informe.open(QIODevice::ReadOnly)) return out;
+    out.respondio = true;
+    for (const QString& linea : QString::fromUtf8(informe.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList c = linea.split(QLatin1Char('\t'));
+        if (c.value(0) == QLatin1String("ventana")) out.lista.append({c.value(1), {}, {}});
+        else if (out.lista.isEmpty()) continue;
+        else if (c.value(1) == QLatin1String("etiqueta")) out.lista.last().etiquetas.insert(c.value(2), c.value(3));
+        else if (c.value(1) == QLatin1String("filas")) out.lista.last().filas.insert(c.value(2), c.value(3).toInt());
+    }
+    return out;
 }
 
 bool EsperarFin(QProcess& p, int ms) {

@@ -4,6 +4,8 @@
 // them taken with ImageMagick's import, and the program's CPU and memory read from /proc.
 
 #include <QImage>
+#include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,7 @@ struct Pantalla {
     QProcess servidor, gestor;
     ~Pantalla();
 };
-// Starts Xvfb with openbox on `display` (":17"), or on the first free display from :150 when it
+// Starts Xvfb with openbox on `display` (":17"), or on a free display the server chooses when it
 // is empty; false when none could be started.
 bool Iniciar(Pantalla& x, const QString& display);
 
@@ -50,8 +52,24 @@ QImage Captura(qint64 ventana, const QString& display);
 QPoint Buscar(const QImage& imagen, const QImage& muestra);
 
 // The program started with its home (database, settings, runtime folder) in `home`, on the
-// display; false when it did not start.
+// display, with the probe (SondaVentanas.cpp) loaded into it; false when it did not start.
 bool Arrancar(QProcess& p, const QString& programa, const QString& home, const QString& display, const QStringList& args = {});
+
+// What the program started with Arrancar shows, as its probe tells it: each visible window with
+// its title, the texts of its named labels and the rows of its named lists.
+struct Ventanas {
+    struct Ventana {
+        QString titulo;
+        QMap<QString, QString> etiquetas;
+        QMap<QString, int> filas;
+    };
+    QList<Ventana> lista;
+    bool respondio = false;  // false: the program told nothing (the probe absent, or the program gone)
+    // The first window whose title matches the regular expression; null for none.
+    const Ventana* Buscar(const QString& titulo) const;
+};
+// Asks the program started with home `home`; waits up to `ms` milliseconds for its answer.
+Ventanas Preguntar(const QString& home, int ms = 30000);
 // Ends a process that Arrancar started (at once, as a killed program ends), and waits for it.
 void Terminar(QProcess& p);
 // Waits for a process that Arrancar started to end by itself; false when it did not, or failed.

@@ -1,5 +1,7 @@
 #include "SueloDiario.h"
 
+#include "BenchTiming.h"
+
 #include <QFile>
 #include <cstdlib>
 
@@ -14,7 +16,8 @@ std::string texto(sqlite3_stmt* st, int i) {
 
 sqlite3* Abrir(const QString& path) {
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::exit(2);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        BenchTiming::Check(false, "the floor could not open " + path.toStdString());
     return h;
 }
 

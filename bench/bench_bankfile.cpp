@@ -47,7 +47,7 @@ QByteArray record(QByteArray s) {
 
 void generate(const QString& path, int movements) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) std::exit(2);
+    BenchTiming::Check(f.open(QIODevice::WriteOnly), "the statement file could not be written");
     f.write(record("1121000418020005133224010124123120000000000000009783HOGAR"));
     char amount[16];
     for (int i = 0; i < movements; ++i) {
@@ -80,7 +80,7 @@ std::string recortado(const char* p, size_t n) {
 
 size_t separarCampos(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) std::exit(2);
+    BenchTiming::Check(f.open(QIODevice::ReadOnly), "the statement file could not be read");
     const QByteArray datos = f.readAll();
     std::vector<Campos> movimientos;
     movimientos.reserve(size_t(datos.size() / 160));
@@ -155,8 +155,7 @@ int main(int argc, char** argv) {
     QByteArray wcOut;
     const double wcMs = 1e3 * BenchTiming::Best(3, [&] {
                             QProcess wc;
-                            wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
-                            wc.waitForFinished(-1);
+                            BenchTiming::RunOrFail(wc, QStringLiteral("wc"), {QStringLiteral("-l"), path}, 600000);
                             wcOut = wc.readAllStandardOutput().trimmed();
                         });
     size_t separados = 0;
@@ -178,10 +177,12 @@ int main(int argc, char** argv) {
     std::printf("wc -l of the same file:   %8.1f ms\n", wcMs);
     std::printf("ratio read / wc -l:       %8.1f\n", wcMs > 0 ? readMs / wcMs : 0.0);
     std::printf("target: read under 500 ms: %s\n", readMs < 500 ? "met" : "NOT met");
+    BenchTiming::Check(wcOut.split(' ').value(0).toLongLong() > 0, "wc -l counted no line: the scale measured nothing");
     const bool met = BenchTiming::PrintRatio(
         qPrintable(QStringLiteral("statement reading by cFicheroBancario / a plain loop splitting the same file into "
                                   "the same fields (%1 movements), 7 interleaved rounds")
                        .arg(separados)),
         fig[0], fig[1], 1.5);
-    return met ? 0 : 1;
+    BenchTiming::Check(met && readMs < 500, "a goal was not met");
+    return 0;
 }

@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
                        "the deviation gave " + std::to_string(concepts) + " rows over " + std::to_string(rows) + " entries of the year");
     std::printf("database: %d entries, %d of them in %d; %d concepts; deviation rows: %d\n", o.entries, rows, year, o.concepts, concepts);
     std::printf("household file written by the deviation: %s\n", cambios() == antes ? "no (change counter unchanged)" : "YES");
-    BenchTiming::PrintRatio("budget deviation / bare grouped sums of the same rows (9 interleaved rounds)", f[0], f[1], 1.5);
+    const bool met =
+        BenchTiming::PrintRatio("budget deviation / bare grouped sums of the same rows (9 interleaved rounds)", f[0], f[1], 1.5);
+    BenchTiming::Check(met, "the goal was not met");
     return 0;
 }

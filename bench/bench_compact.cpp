@@ -44,10 +44,7 @@ int main(int argc, char** argv) {
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
     const QString sqlite3Cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3Cli.isEmpty()) {
-        std::fprintf(stderr, "the sqlite3 program is not installed (apt-get install sqlite3)\n");
-        return 2;
-    }
+    BenchTiming::Check(!sqlite3Cli.isEmpty(), "the sqlite3 program is not installed (apt-get install sqlite3): nothing measured");
 
     QTemporaryDir dir;
     SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
@@ -66,29 +63,26 @@ int main(int argc, char** argv) {
     Prompter::setInstance(&si);
     std::printf("household of %d entries, %.1f MB before the first compaction\n", entries, QFileInfo(path).size() / 1048576.0);
 
-    const auto f = BenchTiming::Interleaved(
-        rounds, {
-                    {"program", [] { ModBD::CompactarDB(); }, [] { ModBD::AbrirConexion(); }},
-                    {"sqlite3 VACUUM",
-                     [&] {
-                         QProcess p;
-                         p.start(sqlite3Cli, {path, QStringLiteral("VACUUM")});
-                         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-                             std::fprintf(stderr, "sqlite3 VACUUM failed: %s\n", p.readAllStandardError().constData());
-                             std::exit(2);
-                         }
-                     },
-                     [] { Conexion().Close(); }},
-                    {"VACUUM through the interface",
-                     [&] {
-                         sqlite3* h = nullptr;
-                         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-                             sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
-                             std::exit(2);
-                         sqlite3_close(h);
-                     },
-                     [] { Conexion().Close(); }},
-                });
+    const auto f =
+        BenchTiming::Interleaved(rounds, {
+                                             {"program", [] { ModBD::CompactarDB(); }, [] { ModBD::AbrirConexion(); }},
+                                             {"sqlite3 VACUUM",
+                                              [&] {
+                                                  QProcess p;
+                                                  BenchTiming::RunOrFail(p, sqlite3Cli, {path, QStringLiteral("VACUUM")}, 600000);
+                                              },
+                                              [] { Conexion().Close(); }},
+                                             {"VACUUM through the interface",
+                                              [&] {
+                                                  sqlite3* h = nullptr;
+                                                  const bool hecho = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
+                                                                                     SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                                                                     sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+                                                  sqlite3_close(h);
+                                                  if (!hecho) BenchTiming::Check(false, "VACUUM through the interface failed");
+                                              },
+                                              [] { Conexion().Close(); }},
+                                         });
     // Every compaction leaves the program's connection open on the file, as the user finds it.
     ModBD::AbrirConexion();
     ModBD::CompactarDB();
@@ -101,7 +95,8 @@ int main(int argc, char** argv) {
     std::printf("compaction, %d interleaved rounds, file of %.1f MB\n", rounds, QFileInfo(path).size() / 1048576.0);
     BenchTiming::PrintRatio("the program's compaction (VACUUM on its open connection, schema check) / sqlite3 FILE VACUUM (no goal)", f[0],
                             f[1], 0);
-    BenchTiming::PrintRatio("the program's compaction / VACUUM through the sqlite3 interface", f[0], f[2], 1.15);
+    const bool met = BenchTiming::PrintRatio("the program's compaction / VACUUM through the sqlite3 interface", f[0], f[2], 1.15);
     Prompter::setInstance(nullptr);
+    BenchTiming::Check(met, "the goal was not met");
     return 0;
 }

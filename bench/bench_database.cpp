@@ -33,7 +33,8 @@ double plainInserts(const QString& path, const HouseholdOptions& o, double* cpuS
         HouseholdGenerator::Create(db, path, masters);
     }
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(2);
+    BenchTiming::Check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK,
+                       "the floor's file could not be opened");
     sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA cache_size = -32000; PRAGMA mmap_size = 0", nullptr,
                  nullptr, nullptr);
     std::vector<QByteArray> concepts, accounts;
@@ -70,7 +71,7 @@ double plainInserts(const QString& path, const HouseholdOptions& o, double* cpuS
         if (i % 7 == 0) sqlite3_bind_text(st, 6, "nota", 4, SQLITE_STATIC);
         else sqlite3_bind_text(st, 6, "", 0, SQLITE_STATIC);  // the program stores no notes as an empty text
         sqlite3_bind_text(st, 7, accounts[size_t(a)].constData(), int(accounts[size_t(a)].size()), SQLITE_STATIC);
-        if (sqlite3_step(st) != SQLITE_DONE) std::exit(3);
+        if (sqlite3_step(st) != SQLITE_DONE) BenchTiming::Check(false, std::string("the floor's insert failed: ") + sqlite3_errmsg(h));
         sqlite3_reset(st);
     }
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
@@ -120,14 +121,14 @@ int main(int argc, char** argv) {
         floor.push_back(plainInserts(floorPath, o, &cpu));
         floorCpu.push_back(cpu);
     }
-    BenchTiming::PrintRatio(
+    const bool met = BenchTiming::PrintRatio(
         qPrintable(QStringLiteral("posting %1 entries in one transaction (BDreg) / the same inserts through the engine's "
                                   "own interface, %2 interleaved rounds")
                        .arg(o.entries)
                        .arg(rounds)),
         figureOf(ours), figureOf(floor), 1.2);
-    BenchTiming::PrintRatio("  the same in this thread's CPU time (what the wall clock of a busy machine hides)", figureOf(oursCpu),
-                            figureOf(floorCpu), 1.2);
+    const bool metCpu = BenchTiming::PrintRatio("  the same in this thread's CPU time (what the wall clock of a busy machine hides)",
+                                                figureOf(oursCpu), figureOf(floorCpu), 1.2);
     const double posting = HouseholdGenerator::Create(db, path, o);
     std::printf("posted %d entries in one transaction: %.3f s (%.0f entries/s)\n", o.entries, posting, o.entries / posting);
 
@@ -168,5 +169,6 @@ int main(int argc, char** argv) {
     plan(db, "sum of one concept in one year", conceptYear, {QStringLiteral("LUZ"), year});
     plan(db, "entries of one year", yearRows, {year});
     plan(db, "budget per concept", budget, {year, QDate(year, 6, 1)});
+    BenchTiming::Check(met && metCpu, "a goal was not met");
     return 0;
 }

@@ -127,20 +127,21 @@ struct Memoria {
 };
 Memoria medirMemoria(const QString& modo, const QString& path, int year) {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memoria"), modo, path, QString::number(year)});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "memory child %s failed: %s\n", qPrintable(modo), p.readAllStandardError().constData());
-        std::exit(2);
-    }
+    std::string motivo;
+    const bool hecho = BenchTiming::Run(p, QCoreApplication::applicationFilePath(),
+                                        {QStringLiteral("--memoria"), modo, path, QString::number(year)}, 300000, motivo);
+    BenchTiming::Check(hecho, "the memory child " + modo.toStdString() + " failed: " + motivo);
     long long bytes = 0;
     int filas = 0;
-    std::sscanf(p.readAllStandardOutput().constData(), "%lld %d", &bytes, &filas);
+    BenchTiming::Check(std::sscanf(p.readAllStandardOutput().constData(), "%lld %d", &bytes, &filas) == 2,
+                       "the memory child " + modo.toStdString() + " told no figures");
     return {filas > 0 ? double(bytes) / filas : 0, filas};
 }
 
 // ---- One household ------------------------------------------------------------------------------
 
-void run(int entries) {
+// Measures one household; whether every goal was met.
+bool run(int entries) {
     QTemporaryDir dir;
     SettingsStore::setFolder(dir.path() + QStringLiteral("/config"));
     HouseholdOptions o;
@@ -243,13 +244,23 @@ void run(int entries) {
     std::printf("  duplicates mode                                     %s\n", ms(f[7]).c_str());
     std::printf("  sort by amount                                      %s\n", ms(f[8]).c_str());
     // The goals of the window's own steps, by the size of the year they were set for (medians).
-    auto cumple = [](const BenchTiming::Figure& x, double s) { return x.median < s ? "met" : "NOT met"; };
-    if (listadas <= 150'000)
+    bool pasos = true;
+    auto cumple = [&](const BenchTiming::Figure& x, double s) {
+        pasos = pasos && x.median < s;
+        return x.median < s ? "met" : "NOT met";
+    };
+    if (listadas <= 150'000) {
+        const char* abrir = cumple(f[1], 0.5);
+        const char* filtrar = cumple(f[6], 0.05);
+        const char* ordenar = cumple(f[8], 0.05);
+        const char* duplicados = cumple(f[7], 0.15);
         std::printf(
             "  goals for a year of about 100,000: open under 500 ms: %s; filter under 50 ms: %s; sort under 50 ms: %s; duplicates "
             "under 150 ms: %s\n",
-            cumple(f[1], 0.5), cumple(f[6], 0.05), cumple(f[8], 0.05), cumple(f[7], 0.15));
-    else std::printf("  goal for a year of about 200,000: duplicates under 150 ms: %s\n", cumple(f[7], 0.15));
+            abrir, filtrar, ordenar, duplicados);
+    } else {
+        std::printf("  goal for a year of about 200,000: duplicates under 150 ms: %s\n", cumple(f[7], 0.15));
+    }
     const bool memoria = mSuelo.porFila > 0 && mAbrir.porFila <= 1.5 * mSuelo.porFila;
     std::printf(
         "private memory per row: open %.0f bytes (%d rows), floor's structs %.0f bytes (%d rows), ratio %.2f, "
@@ -259,6 +270,7 @@ void run(int entries) {
     std::printf("goals (open within 1.5x the floor by the medians, memory within 1.5x): %s  [%s]\n\n", met && memoria ? "met" : "NOT met",
                 BenchTiming::LoadAverage().c_str());
     std::fflush(stdout);
+    return met && memoria && pasos;
 }
 }  // namespace
 
@@ -274,6 +286,8 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {500000, 1000000};
-    for (int entries : sizes) run(entries);
+    bool cumplidos = true;
+    for (int entries : sizes) cumplidos = run(entries) && cumplidos;
+    BenchTiming::Check(cumplidos, "a goal was not met");
     return 0;
 }

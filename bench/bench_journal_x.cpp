@@ -40,9 +40,10 @@ constexpr double kObjetivo = 1.4, kObjetivoMemoria = 1.5;
 
 using ProgramaX::Ahora;
 
+// Ends the benchmark with its reason, and every process it started with it.
 [[noreturn]] void fallo(const QString& motivo) {
-    std::fprintf(stderr, "bench_journal_x FAILED: %s\n", qPrintable(motivo));
-    std::exit(2);
+    BenchTiming::Check(false, motivo.toStdString());
+    std::abort();  // Check has ended the process
 }
 
 // The floor, in a child process: prints the seconds of the open and the read, the rows read and
@@ -70,8 +71,10 @@ struct Ronda {
 
 Ronda rondaSuelo(const QString& path, int year) {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--suelo"), path, QString::number(year)});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0) fallo(QStringLiteral("the floor's read did not end"));
+    std::string motivo;
+    if (!BenchTiming::Run(p, QCoreApplication::applicationFilePath(), {QStringLiteral("--suelo"), path, QString::number(year)}, 300000,
+                          motivo))
+        fallo(QStringLiteral("the floor's read failed: ") + QString::fromStdString(motivo));
     Ronda r;
     long long memoria = 0;
     if (std::sscanf(p.readAllStandardOutput().constData(), "%lf %zu %lld", &r.segundos, &r.filas, &memoria) != 3)
@@ -80,8 +83,10 @@ Ronda rondaSuelo(const QString& path, int year) {
     return r;
 }
 
-// One opening: the program started, its main window awaited, F4, the journal shown and quiet.
-Ronda rondaPrograma(const QString& velmora, const QString& home, ProgramaX::Pantalla& x) {
+// One opening: the program started, its main window awaited, F4, the journal shown and quiet, and
+// the rows it lists those the household holds (`esperadas`): a program that showed another
+// household, or no journal, measured nothing.
+Ronda rondaPrograma(const QString& velmora, const QString& home, ProgramaX::Pantalla& x, qint64 esperadas) {
     QProcess p;
     if (!ProgramaX::Arrancar(p, velmora, home, x.display)) fallo(QStringLiteral("the program did not start"));
     const std::vector<qint64> vigilados = {p.processId(), x.xvfb};
@@ -106,6 +111,16 @@ Ronda rondaPrograma(const QString& velmora, const QString& home, ProgramaX::Pant
     r.segundos = (fin - t0) / 1e9;
     r.memoria = ProgramaX::MemoriaPrivada(p.processId()) - memoriaAntes;
     if (memoriaAntes < 0) fallo(QStringLiteral("the program's memory could not be read"));
+    const ProgramaX::Ventanas vistas = ProgramaX::Preguntar(home);
+    if (!vistas.respondio) fallo(QStringLiteral("the program did not tell what it shows (its probe did not answer)"));
+    const ProgramaX::Ventanas::Ventana* diario = vistas.Buscar(QStringLiteral("^Apuntes Contables$"));
+    if (!diario) fallo(QStringLiteral("the program tells no journal window"));
+    const QString listadas = diario->etiquetas.value(QStringLiteral("lblNumElem"));
+    if (listadas != QString::number(esperadas))
+        fallo(QStringLiteral("the journal lists %1 rows, and the household measured holds %2 for the year: the program showed another "
+                             "household")
+                  .arg(listadas.isEmpty() ? QStringLiteral("no") : listadas)
+                  .arg(esperadas));
     ProgramaX::Terminar(p);
     return r;
 }
@@ -165,7 +180,7 @@ bool run(int entries, const QString& velmora, ProgramaX::Pantalla& x) {
             fallo(QStringLiteral("the floor read %1 rows of the %2 the journal holds").arg(s.filas).arg(esperadas));
         suelo.push_back(s.segundos);
         memoriaSuelo.push_back(double(s.memoria));
-        const Ronda p = rondaPrograma(velmora, home, x);
+        const Ronda p = rondaPrograma(velmora, home, x, esperadas);
         programa.push_back(p.segundos);
         memoriaPrograma.push_back(double(p.memoria));
     }
@@ -214,5 +229,6 @@ int main(int argc, char** argv) {
     if (!ProgramaX::Iniciar(x, display)) fallo(QStringLiteral("no X display could be started"));
     bool cumplidos = true;
     for (int entries : sizes) cumplidos = run(entries, velmora, x) && cumplidos;
-    return cumplidos ? 0 : 1;
+    BenchTiming::Check(cumplidos, "a goal was not met");
+    return 0;
 }

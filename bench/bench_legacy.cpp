@@ -33,16 +33,12 @@ namespace {
 void runOrDie(const QString& program, const QStringList& args, bool discardOutput = false) {
     QProcess p;
     if (discardOutput) p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-        std::exit(1);
-    }
+    BenchTiming::RunOrFail(p, program, args, 600000);
 }
 // The reader on a thread of this process, over the same socket protocol as its process.
 MdbSource::Lector readerOnAThread(const QString& path) {
     int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) std::exit(1);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) BenchTiming::Check(false, "no socket pair for the reader");
     auto thread = std::make_shared<std::thread>([fd = pair[1], file = QFile::encodeName(path)] {
         LectorMdb::Servir(file.constData(), fd, fd);
         close(fd);
@@ -102,10 +98,7 @@ int main(int argc, char** argv) {
                                                      {"mdbtools", mdbtools, removeFloorDb}});
 
     const qint64 copied = db.Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toLongLong();
-    if (copied != entries) {
-        std::fprintf(stderr, "imported %lld entries, expected %d\n", copied, entries);
-        return 1;
-    }
+    BenchTiming::Check(copied == entries, "imported " + std::to_string(copied) + " entries of the old file's " + std::to_string(entries));
     {
         // Read with the engine directly: the floor's file is not a household.
         sqlite3* floor = nullptr;
@@ -117,10 +110,8 @@ int main(int argc, char** argv) {
             exported = sqlite3_column_int64(count, 0);
         sqlite3_finalize(count);
         sqlite3_close(floor);
-        if (exported != entries) {
-            std::fprintf(stderr, "mdbtools wrote %lld entries, expected %d\n", exported, entries);
-            return 1;
-        }
+        BenchTiming::Check(exported == entries,
+                           "mdbtools wrote " + std::to_string(exported) + " entries of the old file's " + std::to_string(entries));
     }
     // For scale: reading the old rows alone, by the reader's process and on a thread, and the one
     // password hash of the old user.
@@ -144,9 +135,10 @@ int main(int argc, char** argv) {
                   "import of 7 tables, reader in its own process / the same import, reader on a thread of the program (%d interleaved "
                   "rounds)",
                   rounds);
-    BenchTiming::PrintRatio(label, f[0], f[1], 1.3);
+    const bool met = BenchTiming::PrintRatio(label, f[0], f[1], 1.3);
     std::snprintf(label, sizeof label,
                   "for scale: import of 7 tables / mdbtools exporting the 7 tables into sqlite3 (%d interleaved rounds)", rounds);
     BenchTiming::PrintRatio(label, f[0], f[2], 0);
+    BenchTiming::Check(met, "the goal was not met");
     return 0;
 }

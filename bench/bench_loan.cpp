@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
                                                            w.MostrarPagos();
                                                            QApplication::processEvents();
                                                        }}});
-    BenchTiming::PrintRatio(
+    const bool met = BenchTiming::PrintRatio(
         "payment table of a million cells, computed and shown / computed, rounded to cents and stored (15 interleaved rounds)", f[0], f[1],
         1.5);
     std::printf("  of which computed %.4f / %.4f s (on one thread %.4f / %.4f s) and shown %.4f / %.4f s (min / median)\n", f[2].min,
@@ -152,5 +152,6 @@ int main(int argc, char** argv) {
                        "the schedule showed " + std::to_string(w.Cuadricula->Rows() - 1) + " rows, not 1,200 months");
     std::printf("schedule, %d months: computed and shown %.4f s, bare arithmetic %.6f s, ratio %.1f (checksum %.0f)\n",
                 w.Calculo.PlazoMeses, tAm, tDesnudoAm, tAm / tDesnudoAm, desnuda);
+    BenchTiming::Check(met, "the goal was not met");
     return 0;
 }

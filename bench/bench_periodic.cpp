@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
                        "the series wrote " + std::to_string(grabados) + " of " + std::to_string(pagos) + " payments");
 
     std::printf("series of %d payments, 9 interleaved rounds\n", pagos);
-    BenchTiming::PrintRatio("series (build + write) / the same rows through the bare connection", f[0], f[1], 1.5);
+    const bool met = BenchTiming::PrintRatio("series (build + write) / the same rows through the bare connection", f[0], f[1], 1.5);
+    BenchTiming::Check(met, "the goal was not met");
     return 0;
 }

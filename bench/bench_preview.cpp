@@ -18,6 +18,7 @@
 #include "HouseholdGenerator.h"
 #include "ProgramaX.h"
 #include "SettingsStore.h"
+#include "SueloDiario.h"
 #include "data/db/DbConnection.h"
 #include "widgets/MenuIcons.h"
 
@@ -42,10 +43,15 @@ constexpr double kObjetivoSegundos = 2.0, kObjetivoSelector = 0.3, kObjetivoMega
 
 using ProgramaX::Ahora;
 
+// Ends the benchmark with its reason, and every process it started with it.
 [[noreturn]] void fallo(const QString& motivo) {
-    std::fprintf(stderr, "bench_preview FAILED: %s\n", qPrintable(motivo));
-    std::exit(2);
+    BenchTiming::Check(false, motivo.toStdString());
+    std::abort();  // Check has ended the process
 }
+
+// No page of the detailed report holds this many rows: each row is a line of its detail band, of
+// 240 twips or more, and an A4 page is 16,838 twips tall.
+constexpr int kFilasPorPaginaMax = 100;
 
 // The print button's picture, drawn as the program draws it on this display: a child process
 // that is a Qt program on the X server, with the program's home. Saved as PNG into `archivo`.
@@ -71,6 +77,7 @@ struct Ronda {
     double total = 0;     // press to the first page painted, without the benchmark's answer
     double picoMb = 0;
     double antesMb = 0;
+    qint64 paginas = 0;
 };
 
 // The share of a picture's pixels that are white paper, and that are dark ink.
@@ -87,7 +94,11 @@ void papelYTinta(const QImage& img, double& papel, double& tinta) {
     tinta = n > 0 ? oscuros / n : 0;
 }
 
-Ronda ronda(const QString& velmora, const QString& home, ProgramaX::Pantalla& x, const QImage& icono) {
+// One print: the program started, the journal opened with F4 and found to list the household's
+// `filas` rows, its print chosen and the preview shown with its first page painted, and as many
+// pages as those rows need: a program that showed another household, or printed nothing, measured
+// nothing.
+Ronda ronda(const QString& velmora, const QString& home, ProgramaX::Pantalla& x, const QImage& icono, qint64 filas) {
     QProcess p;
     if (!ProgramaX::Arrancar(p, velmora, home, x.display)) fallo(QStringLiteral("the program did not start"));
     const std::vector<qint64> vigilados = {p.processId(), x.xvfb};
@@ -107,6 +118,17 @@ Ronda ronda(const QString& velmora, const QString& home, ProgramaX::Pantalla& x,
     ProgramaX::Salida(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F4")}, x.display);
     const qint64 diario = esperarVentana(QStringLiteral("^Apuntes Contables$"), "the journal");
     ProgramaX::EsperarCalma(vigilados, Ahora());
+    {
+        const ProgramaX::Ventanas vistas = ProgramaX::Preguntar(home);
+        if (!vistas.respondio) fallo(QStringLiteral("the program did not tell what it shows (its probe did not answer)"));
+        const ProgramaX::Ventanas::Ventana* v = vistas.Buscar(QStringLiteral("^Apuntes Contables$"));
+        const QString listadas = v ? v->etiquetas.value(QStringLiteral("lblNumElem")) : QString();
+        if (listadas != QString::number(filas))
+            fallo(QStringLiteral("the journal lists %1 rows, and the household measured holds %2 for the year: the program showed "
+                                 "another household")
+                      .arg(listadas.isEmpty() ? QStringLiteral("no") : listadas)
+                      .arg(filas));
+    }
 
     const QImage imagen = ProgramaX::Captura(diario, x.display);
     const QPoint boton = ProgramaX::Buscar(imagen, icono);
@@ -151,6 +173,14 @@ Ronda ronda(const QString& velmora, const QString& home, ProgramaX::Pantalla& x,
         fallo(QStringLiteral("the preview shows no page with text (paper %1 %, ink %2 %)")
                   .arg(papel * 100, 0, 'f', 1)
                   .arg(tinta * 100, 0, 'f', 2));
+    // And it holds the whole journal: "Página 1 de N".
+    const ProgramaX::Ventanas vistas = ProgramaX::Preguntar(home);
+    const ProgramaX::Ventanas::Ventana* informe = vistas.Buscar(QStringLiteral("^Informe$"));
+    const QString pagina = informe ? informe->etiquetas.value(QStringLiteral("lblPagina")) : QString();
+    const qint64 paginas = pagina.section(QStringLiteral(" de "), 1).toLongLong();
+    if (paginas <= 0 || paginas * kFilasPorPaginaMax < filas)
+        fallo(QStringLiteral("the preview holds %1 pages (\"%2\") for a journal of %3 rows").arg(paginas).arg(pagina).arg(filas));
+    r.paginas = paginas;
     ProgramaX::Terminar(p);
     return r;
 }
@@ -192,17 +222,28 @@ int main(int argc, char** argv) {
     HouseholdGenerator::Create(Conexion(), home + QStringLiteral("/VMDB2.mdb"), o);
     // No periodic payment falls due at start-up, which would ask first.
     Conexion().Execute(QStringLiteral("DELETE FROM APUPER"));
-    const int filas =
-        Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE EjercicioAPU = ?"), {o.firstYear + o.years - 1}).toInt();
     Conexion().Close();
-    if (filas <= 0) fallo(QStringLiteral("the household holds no entries of the year printed"));
+    // The journal's rows as the file holds them: the year's opening balances and entries, read plainly.
+    const int year = o.firstYear + o.years - 1;
+    qint64 filas = 0;
+    {
+        sqlite3* h = SueloDiario::Abrir(home + QStringLiteral("/VMDB2.mdb"));
+        std::vector<SueloDiario::Saldo> saldos;
+        std::vector<SueloDiario::Fila> apuntes;
+        SueloDiario::Leer(h, year, saldos, apuntes);
+        sqlite3_close(h);
+        filas = qint64(saldos.size() + apuntes.size());
+    }
+    if (filas <= 0) fallo(QStringLiteral("the household holds no journal of the year printed"));
 
     ProgramaX::Pantalla x;
     if (!ProgramaX::Iniciar(x, display)) fallo(QStringLiteral("no X display could be started"));
     const QImage icono = iconoImprimir(home, x.display);
     std::vector<double> selector, total, pico, antes;
+    qint64 paginas = 0;
     for (int r = 0; r < rounds; ++r) {
-        const Ronda d = ronda(velmora, home, x, icono);
+        const Ronda d = ronda(velmora, home, x, icono, filas);
+        paginas = d.paginas;
         selector.push_back(d.selector);
         total.push_back(d.total);
         pico.push_back(d.picoMb);
@@ -211,13 +252,16 @@ int main(int argc, char** argv) {
     const BenchTiming::Figure fs = figura(selector), ft = figura(total), fp = figura(pico), fa = figura(antes);
     const bool metT = ft.median <= kObjetivoSegundos, metS = fs.median <= kObjetivoSelector, metP = fp.median <= kObjetivoMegas;
     std::printf(
-        "journal of %d rows (%d entries over five years), its whole print, %d rounds, each a fresh program under Xvfb, display %s\n", filas,
-        entries, rounds, qPrintable(x.display));
+        "journal of %lld rows (%d entries over five years), its whole print of %lld pages, %d rounds, each a fresh program under Xvfb, "
+        "display %s\n",
+        static_cast<long long>(filas), entries, static_cast<long long>(paginas), rounds, qPrintable(x.display));
     std::printf("press of \"Imprimir\" to the first page painted: %.3f / %.3f s (min / median), goal within %g s: %s  [%s]\n", ft.min,
                 ft.median, kObjetivoSegundos, metT ? "met" : "NOT met", BenchTiming::LoadAverage().c_str());
     std::printf("  of which the report-type chooser shown: %.3f / %.3f s, goal within %g s: %s\n", fs.min, fs.median, kObjetivoSelector,
                 metS ? "met" : "NOT met");
     std::printf("peak memory of the program: %.0f / %.0f MB (min / median; %.0f MB before the print), goal at most %g MB: %s  [%s]\n",
                 fp.min, fp.median, fa.median, kObjetivoMegas, metP ? "met" : "NOT met", BenchTiming::LoadAverage().c_str());
-    return metT && metS && metP ? 0 : 1;
+    std::fflush(stdout);
+    BenchTiming::Check(metT && metS && metP, "a goal was not met");
+    return 0;
 }

@@ -52,10 +52,7 @@ int main(int argc, char** argv) {
             Listados::Preparar(Conexion(), def, year, desde, hasta, QStringLiteral("BENCH"), QStringLiteral("Currency"));
         // Paged as the preview pages it: each page is laid out as it is written.
         const PagedReport model = informe.Paginar(now);
-        if (!ReportPainter::WritePdf(model, pdf)) {
-            std::fprintf(stderr, "the PDF could not be written\n");
-            std::exit(1);
-        }
+        if (!ReportPainter::WritePdf(model, pdf)) BenchTiming::Check(false, "the PDF could not be written");
         rows = informe.Datos.RowCount();
         pages = model.PageCount();
         paper = model.Paper;
@@ -100,7 +97,7 @@ int main(int argc, char** argv) {
         const Listados::Consulta q = Listados::ConsultaListado(def, year, desde, hasta);
         const Recordset rs = Conexion().Query(q.sql, q.params);
         QFile file(dir.path() + QStringLiteral("/listado.txt"));
-        if (!file.open(QIODevice::WriteOnly)) std::exit(1);
+        if (!file.open(QIODevice::WriteOnly)) BenchTiming::Check(false, "the text file could not be written");
         QTextStream out(&file);
         for (const auto& row : rs.Rows())
             out << Regional::formatDate(Recordset::toDate(row[0])) << '\t' << Recordset::toText(row[1]) << '\t' << Recordset::toText(row[2])
@@ -122,6 +119,6 @@ int main(int argc, char** argv) {
     std::snprintf(label, sizeof label, "listing to PDF / minimal QPdfWriter drawing the same rows as text lines (%d interleaved rounds)",
                   rounds);
     // The goal holds at a year of about 100,000 rows (500,000 entries over five years).
-    BenchTiming::PrintRatio(label, f[0], f[1], 1.3);
+    BenchTiming::Check(BenchTiming::PrintRatio(label, f[0], f[1], 1.3), "the goal was not met");
     return 0;
 }

@@ -27,11 +27,8 @@ namespace {
 
 void unzip(const QString& archivo, const QString& carpeta) {
     QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), archivo, QStringLiteral("-d"), carpeta});
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "unzip failed: %s\n", p.readAllStandardError().constData());
-        std::exit(1);
-    }
+    BenchTiming::RunOrFail(p, QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), archivo, QStringLiteral("-d"), carpeta},
+                           600000);
 }
 
 void integrityCheck(const QString& ruta) {
@@ -45,10 +42,7 @@ void integrityCheck(const QString& ruta) {
               std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
     sqlite3_finalize(st);
     sqlite3_close(db);
-    if (!ok) {
-        std::fprintf(stderr, "integrity_check failed on %s\n", qPrintable(ruta));
-        std::exit(1);
-    }
+    if (!ok) BenchTiming::Check(false, "integrity_check failed on " + ruta.toStdString());
 }
 
 }  // namespace
@@ -90,10 +84,8 @@ int main(int argc, char** argv) {
                   [&] { QFile::remove(suelo + QStringLiteral("/VMDB2.mdb")); }},
                  {"unzip", [&] { unzip(archivo, soloUnzip); }, [&] { QFile::remove(soloUnzip + QStringLiteral("/VMDB2.mdb")); }},
                  {"content check", [&] {
-                      if (!ContenidoBD::ValoresAjenos(restaurada, 3).Vacio()) {
-                          std::fprintf(stderr, "the content check refused the household\n");
-                          std::exit(1);
-                      }
+                      if (!ContenidoBD::ValoresAjenos(restaurada, 3).Vacio())
+                          BenchTiming::Check(false, "the content check refused the household");
                   }}});
     {
         sqlite3* h = nullptr;
@@ -107,7 +99,7 @@ int main(int argc, char** argv) {
         BenchTiming::Check(n == o.entries,
                            "the restored household holds " + std::to_string(n) + " of " + std::to_string(o.entries) + " entries");
     }
-    BenchTiming::PrintRatio(
+    const bool met = BenchTiming::PrintRatio(
         qPrintable(QStringLiteral("restore (archive checks, extraction, integrity check, content check, swap) / unzip + PRAGMA "
                                   "integrity_check of the same file, %1 interleaved rounds")
                        .arg(rounds)),
@@ -115,5 +107,6 @@ int main(int argc, char** argv) {
     BenchTiming::PrintRatio("restore / unzip alone (no goal)", figures[0], figures[2], 0);
     BenchTiming::PrintRatio("content check alone / unzip + PRAGMA integrity_check (no goal: its share of the restore)", figures[3],
                             figures[1], 0);
+    BenchTiming::Check(met, "the goal was not met");
     return 0;
 }

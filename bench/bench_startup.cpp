@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -42,15 +44,48 @@
 
 namespace {
 
-// The program's own start-up, as its entry point runs it, left as soon as the event loop runs.
+// A start-up that stops at a dialog (a damaged file, a path to choose, a login) waits for a user
+// the benchmark does not have: the child says which dialog, and leaves at once.
+class DialogoAlArrancar : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        auto* dialogo = qobject_cast<QDialog*>(o);
+        if (!dialogo) return false;
+        QString texto = dialogo->windowTitle();
+        if (const auto* caja = qobject_cast<QMessageBox*>(dialogo)) texto += QStringLiteral(": ") + caja->text();
+        std::fprintf(stderr, "the start-up stopped at a dialog, which waits for a user: %s\n", qPrintable(texto));
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+};
+
+// The program's own start-up, as its entry point runs it, left as soon as the event loop runs with
+// the main window shown. A start the program gave up, or that did not reach its main window, says
+// so and fails: it is no start-up.
 int childProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    if (!Module1::Main()) return 0;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    DialogoAlArrancar dialogos;
+    app.installEventFilter(&dialogos);
+    if (!Module1::Main()) {
+        std::fprintf(stderr, "the program gave up its start-up\n");
+        return 3;
+    }
+    // Seen as the event loop runs: quitting closes the windows.
+    bool principal = false;
+    QTimer::singleShot(0, &app, [&principal] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmMain*>(w) && w->isVisible()) principal = true;
+        QCoreApplication::quit();
+    });
     const int code = app.exec();
     Conexion().Close();
+    if (!principal) {
+        std::fprintf(stderr, "the start-up did not show the main window\n");
+        return 3;
+    }
     return code;
 }
 
@@ -190,11 +225,9 @@ int main(int argc, char** argv) {
         p.setProcessEnvironment(env);
         QStringList args = {mode};
         if (mode != QLatin1String("--program")) args << dir.path();
-        p.start(self, args);
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "start-up %s failed: %s\n", qPrintable(mode), p.readAllStandardError().constData());
-            std::exit(2);
-        }
+        std::string motivo;
+        const bool hecho = BenchTiming::Run(p, self, args, 120000, motivo);
+        if (!hecho) BenchTiming::Check(false, "start-up " + mode.toStdString() + " failed: " + motivo);
     };
     // The menus and toolbar of the program's window, for the minimal program.
     start(QStringLiteral("--menus"), small.config);
@@ -212,13 +245,14 @@ int main(int argc, char** argv) {
     // file through its own interface, as the program runs it.
     auto comprobar = [&] {
         sqlite3* h = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(big.path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::exit(2);
+        if (sqlite3_open_v2(QFile::encodeName(big.path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            BenchTiming::Check(false, "the large household could not be opened for its check");
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr);
         const bool ok = sqlite3_step(st) == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
         sqlite3_finalize(st);
         sqlite3_close(h);
-        if (!ok) std::exit(2);
+        if (!ok) BenchTiming::Check(false, "the large household failed its check");
     };
 
     const auto f =
@@ -234,11 +268,13 @@ int main(int argc, char** argv) {
     // The floor of a start after a change: a two-entry start and the check, round by round.
     const BenchTiming::Figure pequenaMasComprobacion{f[1].min + f[4].min, f[1].median + f[4].median};
     std::printf("start-up, %d interleaved rounds, each a process of its own\n", rounds);
-    BenchTiming::PrintRatio("start-up on the large household / on a two-entry household (closed normally)", f[2], f[1], 1.2);
+    const bool met =
+        BenchTiming::PrintRatio("start-up on the large household / on a two-entry household (closed normally)", f[2], f[1], 1.2);
     BenchTiming::PrintRatio("start-up on the large household / a minimal Qt program with the same menus and toolbar", f[2], f[0], 0);
     BenchTiming::PrintRatio("the same, the file read whole (changed by another program) / a two-entry start plus the file check", f[3],
                             pequenaMasComprobacion, 0);
     std::printf("  (the file check alone: %.4f / %.4f s)\n", f[4].min, f[4].median);
     BenchTiming::PrintRatio("start-up on a two-entry household / a minimal Qt program with the same menus and toolbar", f[1], f[0], 0);
+    BenchTiming::Check(met, "the goal was not met");
     return 0;
 }

@@ -3,23 +3,16 @@
 // Refresh that lays out and draws the strip. It also checks that no tick draws the strip again.
 // Usage: bench_ticker [items] [ticks]
 
+#include "BenchTiming.h"
 #include "Ticker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFontDatabase>
 #include <QWindow>
 #include <cstdio>
 
 namespace {
-// The ticker stands on Qt alone, so the load is read here rather than from the shared timing.
-QByteArray loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return "load ?";
-    return "load " + f.readLine().split(' ').mid(0, 3).join(' ');
-}
-
 // Counts the paint events the ticker really receives, so a figure never comes from skipped paints.
 class PaintCounter : public QObject {
 public:
@@ -74,8 +67,12 @@ int main(int argc, char** argv) {
                 ticker.Picture().width(), ticker.Picture().height());
     std::printf("refresh (layout and drawing): %.3f ms\n", refreshMs);
     std::printf("tick with repaint, mean over %d: %.4f ms, goal under 1 ms: %s  [%s]\n", ticks, tickMs, tickMs < 1.0 ? "met" : "NOT met",
-                loadAverage().constData());
+                BenchTiming::LoadAverage().c_str());
     std::printf("paint events during the ticks: %d\n", counter.paints);
     std::printf("strip drawn again during the ticks: %s\n", redrawn ? "YES" : "no");
-    return (tickMs < 1.0 && !redrawn && counter.paints >= ticks) ? 0 : 1;
+    BenchTiming::Check(counter.paints >= ticks, "the ticker was painted " + std::to_string(counter.paints) + " times in " +
+                                                    std::to_string(ticks) + " ticks: the ticks measured no painting");
+    BenchTiming::Check(!redrawn, "a tick drew the strip again");
+    BenchTiming::Check(tickMs < 1.0, "the goal was not met");
+    return 0;
 }

@@ -82,7 +82,9 @@ void FrmImportar2::CmdAceptar_Click() {
         // whole import has run.
         hide();
         const QString ruta = TxtFichero->text();
-        if (ruta.isEmpty() || !QFileInfo(ruta).isFile()) {
+        // Only a name where nothing is is not found here: what is there but is no file (a pipe, a
+        // folder) the reading of the statement tells for what it is.
+        if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
             Prompter::instance().MsgBox(QStringLiteral("No ha indicado el fichero o el fichero indicado no se ha podido encontrar."),
                                         Vb::OKOnly);
             return;

@@ -39,6 +39,10 @@ QComboBox* lista(const QString& nombre, const QString& ayuda, FilasApunte::Lista
 }
 }  // namespace
 
+QList<FilasApunte::Fila> FilasApunte::OrdenHabitual() {
+    return {Fila::Fecha, Fila::Concepto, Fila::Descripcion, Fila::Importe, Fila::Cuenta, Fila::Notas};
+}
+
 FilasApunte FilasApunte::Crear(QWidget* dialogo, const Forma& forma) {
     FilasApunte c;
     c.m_filas = forma.filas;

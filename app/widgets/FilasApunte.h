@@ -35,14 +35,19 @@ struct FilasApunte {
     // takes no focus.
     enum class Tipo { Apagado, SoloLectura };
 
+    // The rows in their usual order, top to bottom: the date, the concept, the description, the
+    // amount, the account, the notes. (Made out of line: the same list written in each form's
+    // default, inlined into a caller, leads the optimiser to warn of its constant as unset.)
+    static QList<Fila> OrdenHabitual();
+
     struct Forma {
         QString marco;  // the frame's caption
         QString etiquetaFecha = QStringLiteral("Fecha:");
         // Top to bottom; Propia leaves a row empty for the dialog (filaPropia).
-        QList<Fila> filas = {Fila::Fecha, Fila::Concepto, Fila::Descripcion, Fila::Importe, Fila::Cuenta, Fila::Notas};
+        QList<Fila> filas = OrdenHabitual();
         // The labels in the order of their index ("lblLabels_0" ...), which a dialog's own code
         // and its readers know them by.
-        QList<Fila> etiquetas = {Fila::Fecha, Fila::Concepto, Fila::Descripcion, Fila::Importe, Fila::Cuenta, Fila::Notas};
+        QList<Fila> etiquetas = OrdenHabitual();
         bool botonHoy = true;
         Listas listas = Listas::AlContenido;
         Tipo tipo = Tipo::Apagado;

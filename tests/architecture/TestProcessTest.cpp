@@ -1,6 +1,7 @@
 // Every test process keeps its single-copy lock, its settings and its program folder in folders of
 // its own, whatever its environment names: tests that ctest runs at once in one desktop session,
-// or beside a Velmora the user has open on the default database, never meet it nor each other.
+// or beside a Velmora the user has open on the default database, never meet it nor each other. And
+// it leaves none of those folders behind, nor do the children it starts, however they end.
 
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
@@ -16,7 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QThread>
+
+#include <signal.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +42,35 @@ const bool dondeEstoy = RegistrarHijo("donde-estoy", [](const QStringList&) {
     };
     std::printf("%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
     return 0;
+});
+
+// A child that leaves by _Exit, as EndProgram ends the program; one that waits to be killed.
+const bool salirSinMas = RegistrarHijo("salir-sin-mas", [](const QStringList&) {
+    std::printf("%s\n", qPrintable(QDir::homePath()));
+    std::fflush(stdout);
+    std::_Exit(0);
+    return 0;
+});
+const bool esperarMuerte = RegistrarHijo("esperar-muerte", [](const QStringList&) {
+    std::printf("%s\n", qPrintable(QDir::homePath()));
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
+    return 0;
+});
+
+// A test process in small: it starts both children above (killing the second), says where its own
+// folders and theirs were, and leaves through exit(), as a child body that ends that way does.
+const bool padre = RegistrarHijo("padre", [](const QStringList&) {
+    QProcess primero, segundo;
+    primero.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("salir-sin-mas"));
+    segundo.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("esperar-muerte"));
+    if (!primero.waitForFinished(60000) || !segundo.waitForReadyRead(60000)) return 1;
+    ::kill(pid_t(segundo.processId()), SIGKILL);
+    segundo.waitForFinished(60000);
+    std::printf("%s\n%s%s", qPrintable(QDir::homePath()), primero.readAllStandardOutput().constData(),
+                segundo.readAllStandardOutput().constData());
+    std::fflush(stdout);
+    std::exit(0);
 });
 
 QStringList FilesBelow(const QString& folder) {
@@ -95,4 +129,25 @@ TEST(TestProcessTest, ATestKeepsApartFromTheSessionAndFromARunningVelmora) {
         }
         EXPECT_EQ(FilesBelow(session.path()), before) << "nothing written into the session's or the user's folders";
     }
+}
+
+// A test process and the children it starts make their folders inside the folder the process that
+// started them names, and take them away however they end: the process through exit(), a child
+// through _Exit (as EndProgram ends the program) or killed. Nothing of them is left.
+TEST(TestProcessTest, ATestProcessAndItsChildrenLeaveNoFolderBehind) {
+    QTemporaryDir zona;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMORA_TEST_SCRATCH"), zona.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("padre"));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitCode(), 0);
+    const QStringList homes = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(homes.size(), 3);
+    const QString propia = QFileInfo(homes[0]).path();
+    EXPECT_TRUE(propia.startsWith(zona.path() + QLatin1Char('/'))) << propia.toStdString();
+    for (const QString& hijo : homes.mid(1)) EXPECT_TRUE(hijo.startsWith(propia + QLatin1Char('/'))) << hijo.toStdString();
+    for (const QString& home : homes) EXPECT_FALSE(QFileInfo::exists(home)) << home.toStdString();
+    EXPECT_TRUE(QDir(zona.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }

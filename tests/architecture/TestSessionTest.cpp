@@ -2,7 +2,6 @@
 // what a test sets of it through its fixture does not outlive the test: the value and the two data
 // formats bound to its currency come back as they were, fixture within fixture.
 
-#include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "TestSession.h"
 #include "data/program/Module1.h"

@@ -2,7 +2,6 @@
 // dragging their borders.
 
 #include "JournalFixture.h"
-#include "QtPrinters.h"
 #include "data/db/DbConnection.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"

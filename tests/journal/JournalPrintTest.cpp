@@ -2,7 +2,6 @@
 
 #include "JournalFixture.h"
 #include "ModalDriver.h"
-#include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "data/db/DbConnection.h"
 #include "data/reports/TextMetrics.h"

@@ -2,7 +2,6 @@
 
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
-#include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"

@@ -1,7 +1,6 @@
 // The date-range dialog of the listings: its proposal, "Ir a hoy", and its refusals.
 
 #include "ModalDriver.h"
-#include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "mainwindow/frmSelFechas.h"
 #include "widgets/DatePicker.h"

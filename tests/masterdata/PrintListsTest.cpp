@@ -1,7 +1,6 @@
 // The "Imprimir" button of the accounts, concepts and users windows.
 
 #include "MasterDataFixture.h"
-#include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "data/ledger/ModUsuarios.h"
 

@@ -6,6 +6,12 @@
 // temporary folder, the terminal) are left alone. The refusal happens below SQLite and libzip, so
 // what reaches the program is what a real disk would make of it, through their own error paths.
 //
+// A disk can also accept every write and refuse a later step: the flush to the disk (fsync,
+// fdatasync), the close (a network file system says only there that a write did not reach the
+// disk; the descriptor is closed all the same) or the rename that puts a finished file in its
+// place. Built with one of those steps, the stand-in refuses that step alone under its folder, each
+// time it is asked, and lets every write through.
+//
 // It works by defining those functions in the test program itself, which the dynamic linker then
 // prefers over the C library's for every library the program loads; a test program that uses it
 // must export them (the test build does, see tests/CMakeLists.txt).
@@ -14,12 +20,20 @@
 
 class DiscoQueFalla {
 public:
+    // The step of a write that fails.
+    enum class Paso {
+        Sincronizar,  // fsync, fdatasync
+        Cerrar,       // close
+        Renombrar,    // rename, from or to a name under the folder
+    };
+
     DiscoQueFalla(const QString& carpeta, long long bytes, int error);
+    DiscoQueFalla(const QString& carpeta, Paso paso, int error);
     ~DiscoQueFalla();
     DiscoQueFalla(const DiscoQueFalla&) = delete;
     DiscoQueFalla& operator=(const DiscoQueFalla&) = delete;
 
-    // How many writes were refused so far: a test that expects a refusal checks one happened.
+    // How many writes (or steps) were refused so far: a test that expects a refusal checks one happened.
     long long rechazos() const;
     // The disk is sound again (the user made room).
     void Reparar();

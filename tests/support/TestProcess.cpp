@@ -4,15 +4,45 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
+#include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// Where a test process keeps its folders, for the processes it starts: a child makes its own inside
+// its parent's, so that whatever road the child leaves by (killed by its test, ended with _Exit by
+// EndProgram) the parent's removal takes them too.
+const char* const kCarpetaDelPadre = "VELMORA_TEST_SCRATCH";
+
+// This process's folder, removed at exit() too (a child body that leaves through exit() never
+// returns to the main that owns it). Only by the process that made it: a fork that leaves through
+// exit() must not take its parent's folder.
+QString g_carpeta;
+pid_t g_duena = 0;
+
+void QuitarCarpeta() {
+    if (g_duena == ::getpid() && !g_carpeta.isEmpty()) QDir(g_carpeta).removeRecursively();
+}
+
+}  // namespace
+
 std::unique_ptr<QTemporaryDir> PrepareTestProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto scratch = std::make_unique<QTemporaryDir>();
+    const QString padre = qEnvironmentVariable(kCarpetaDelPadre);
+    auto scratch = !padre.isEmpty() && QFileInfo(padre).isDir() ? std::make_unique<QTemporaryDir>(padre + QStringLiteral("/hijo-XXXXXX"))
+                                                                : std::make_unique<QTemporaryDir>();
+    if (!scratch->isValid()) scratch = std::make_unique<QTemporaryDir>();
+    qputenv(kCarpetaDelPadre, QFile::encodeName(scratch->path()));
+    g_carpeta = scratch->path();
+    g_duena = ::getpid();
+    static const bool registrada = std::atexit(QuitarCarpeta) == 0;
+    (void)registrada;
     // Whatever the environment brought (a desktop session's runtime folder shared by every test
     // that ctest runs at once, a Velmora running on the user's database, a developer's
     // VELMORA_HOME), this process takes its single-copy lock, keeps its settings and its program

@@ -4,7 +4,9 @@
 // cache and runtime folder of its own, whatever the environment says: the single-copy lock, the
 // settings and the program folder of a test never meet those of another test run at the same time,
 // nor those of a Velmora the user runs. VELMORA_HOME is dropped. The folders live as long as the
-// returned object; a child started from a test makes its own.
+// returned object (or until exit(), should the process leave that way); a child started from a
+// test makes its own inside its parent's, which the parent removes with its own however the child
+// ended. Nothing is left in the temporary folder.
 
 #include <QStringList>
 #include <QTemporaryDir>

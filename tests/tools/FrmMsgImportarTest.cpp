@@ -1,7 +1,6 @@
 // The movement dialog of the statement import, driven as a user would: what each movement offers,
 // the transfer row, the account warning, the buttons and the refusal of a bad amount.
 
-#include "../data/reports/QtPrinting.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 #include "data/db/DataRules.h"

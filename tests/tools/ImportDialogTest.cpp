@@ -4,6 +4,7 @@
 #include "../data/statements/StatementFixtures.h"
 #include "DiscoLleno.h"
 #include "ModalDriver.h"
+#include "NotAFile.h"
 #include "TestDatabase.h"
 #include "TextosDisco.h"
 #include "data/db/DbConnection.h"
@@ -103,6 +104,23 @@ TEST_F(ImportDialogTest, NoFileMeansNothingImported) {
         EXPECT_EQ(t.prompter.messages(), QStringList{kNoFile});
         EXPECT_EQ(t.prompter.calls[0].style, Vb::OKOnly);
     }
+    EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM APUNTES").toInt(), 0);
+}
+
+// A pipe named as the statement is there: the import says what it is, never that it was not
+// found, and never opens it.
+TEST_F(ImportDialogTest, APipeIsToldForWhatItIs) {
+    FifoAt fifo(t.path("extracto.n43"), FifoAt::Side::Read);
+    ASSERT_TRUE(fifo.made());
+    FrmImportar2 d;
+    d.TxtFichero->setText(t.path("extracto.n43"));
+    modals.then<FrmImportar2>([](FrmImportar2* w) { w->CmdAceptar->click(); });
+    d.exec();
+    ASSERT_FALSE(t.prompter.messages().isEmpty());
+    EXPECT_EQ(t.prompter.messages().first(),
+              "No se ha podido leer el fichero " + t.path("extracto.n43") + ": es una tubería con nombre (FIFO), no un archivo normal");
+    EXPECT_FALSE(t.prompter.messages().contains(kNoFile));
+    EXPECT_FALSE(fifo.opened());
     EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM APUNTES").toInt(), 0);
 }
 

@@ -24,8 +24,6 @@
 #include <QTest>
 #include <map>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QString kUsuario = QStringLiteral("DESCONOCIDO\\Settings");

@@ -22,7 +22,6 @@
 #include <QTest>
 
 // Texts in failure messages as text.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -3,7 +3,6 @@
 // is no date of the field's range is refused with a message while the focus stays.
 
 #include "ModalDriver.h"
-#include "QtPrinters.h"
 #include "QtPrompter.h"
 #include "TestEnvironment.h"
 #include "widgets/DatePicker.h"

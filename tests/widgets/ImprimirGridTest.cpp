@@ -1,7 +1,6 @@
 // Printing a browse grid: the chooser, the rows taken from the grid, the report shown.
 
 #include "ModalDriver.h"
-#include "QtPrinters.h"
 #include "ScriptedVisor.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"

@@ -8,7 +8,6 @@
 #include "DispositivoFingido.h"
 #include "ListadoDePrueba.h"
 #include "ModalDriver.h"
-#include "QtPrinters.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
 #include "widgets/SalidaImpresora.h"

@@ -3,7 +3,6 @@
 #include "CraftedArchive.h"
 #include "ListadoDePrueba.h"
 #include "ModalDriver.h"
-#include "QtPrinters.h"
 #include "QtPrompter.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"

@@ -1,6 +1,7 @@
 #include "LibzipUnzipEngine.h"
 
 #include "LibzipArchive.h"
+#include "RegularFile.h"
 #include "UnzipSteps.h"
 #include "ZipEntries.h"
 
@@ -39,6 +40,8 @@ qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& i
 
     const QString path = o.lpszZipFN;
     if (path.isEmpty()) return problem(PK_PARAM, QStringLiteral("No se ha indicado el archivo comprimido."));
+    // A folder, a pipe or a device is never opened, and is said for what it is.
+    if (const QString noEs = RegularFile::notRegularReason(path); !noEs.isEmpty()) return problem(PK_NOZIP, noEs + QLatin1Char('.'));
     if (!QFileInfo(path).isFile())
         return problem(PK_NOZIP, QStringLiteral("No existe el archivo comprimido '") + path + QStringLiteral("'."));
     int code = 0;

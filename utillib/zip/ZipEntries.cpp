@@ -1,6 +1,7 @@
 #include "ZipEntries.h"
 
 #include "LibzipArchive.h"
+#include "RegularFile.h"
 #include "VbError.h"
 
 #include <sys/stat.h>
@@ -59,9 +60,12 @@ QList<ZipEntry> List(const QString& path) {
                                  : QStringLiteral("No se puede leer el archivo comprimido '") + path + QLatin1Char('\'');
         return VbError(number, what + QStringLiteral(" (") + message + QStringLiteral(")."));
     };
-    // Nothing is opened that is not a regular file: a pipe would hold the program in open().
-    if (const QFileInfo file(path); !file.isFile())
-        throw fail(ErrNum::FileNotFound, file.exists() ? QStringLiteral("no es un archivo normal") : QStringLiteral("no existe"));
+    // Nothing is opened that is not a regular file: a pipe would hold the program in open(). What
+    // is there instead is said in the words of every such refusal.
+    if (const QString noEs = RegularFile::notRegularReason(path); !noEs.isEmpty())
+        throw VbError(ErrNum::FileNotFound,
+                      QStringLiteral("No se puede leer el archivo comprimido '") + path + QStringLiteral("': ") + noEs + QLatin1Char('.'));
+    if (!QFileInfo(path).isFile()) throw fail(ErrNum::FileNotFound, QStringLiteral("no existe"));
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {

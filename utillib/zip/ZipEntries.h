@@ -29,9 +29,9 @@ namespace ZipEntries {
 // cannot read one of them.
 bool List(zip* archive, QList<ZipEntry>& entries, QString& error);
 
-// Opens the archive read-only and lists it. Raises 53 when the file is not there, 321 when it is
-// no zip archive or a damaged one, 75 when it cannot be read; the description carries libzip's
-// message.
+// Opens the archive read-only and lists it. Raises 53 when the file is not there or is not a
+// regular file (a folder, a pipe, a device: said for what it is), 321 when it is no zip archive or
+// a damaged one, 75 when it cannot be read; the description carries libzip's message.
 QList<ZipEntry> List(const QString& path);
 
 // The compression method as zip listings name it ("Stored", "Defl:N", "BZip2"...).

@@ -4,6 +4,7 @@
 
 #include "MdbSource.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "VbError.h"
 #include "data/base/DataDialogs.h"
 #include "data/base/TextoMensaje.h"
@@ -669,15 +670,19 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
     ProcGuard guard("ModBD.ImportarDatosVMDB");
     Prompter& prompter = Prompter::instance();
     QString ruta = Module1::RutaAplicacion + QStringLiteral("VMDB.mdb");
-    // A folder of that name is no database; hidden or read-only files count.
+    // A folder, a pipe or a device of that name is no database, and is said to be what it is;
+    // hidden or read-only files count. Either way the user may point at the file elsewhere.
     if (!QFileInfo(ruta).isFile()) {
-        prompter.MsgBox(QStringLiteral("No se ha encontrado el Archivo de Base de datos (VMDB.mdb), de la versión 1.1 de Velmora.") +
-                            Vb::CrLf +
-                            QStringLiteral("Si tiene la versión 1.1 de Velmora en un subdirectorio distinto a dónde tiene la versión "
-                                           "2.0 de Velmora, copie el fichero VMDB.mdb desde el subdirectorio de la versión 1.1 de "
-                                           "Velmora, al subdirectorio de la versión 2.0 de Velmora, y vuelva a intentar la "
-                                           "importación."),
-                        Vb::OKOnly | Vb::Exclamation);
+        const QString noEs = RegularFile::notRegularReason(ruta);
+        prompter.MsgBox(
+            (noEs.isEmpty() ? QStringLiteral("No se ha encontrado el Archivo de Base de datos (VMDB.mdb), de la versión 1.1 de Velmora.")
+                            : QStringLiteral("No se puede leer el archivo ") + ruta + QStringLiteral(": ") + noEs + QLatin1Char('.')) +
+                Vb::CrLf +
+                QStringLiteral("Si tiene la versión 1.1 de Velmora en un subdirectorio distinto a dónde tiene la versión "
+                               "2.0 de Velmora, copie el fichero VMDB.mdb desde el subdirectorio de la versión 1.1 de "
+                               "Velmora, al subdirectorio de la versión 2.0 de Velmora, y vuelva a intentar la "
+                               "importación."),
+            Vb::OKOnly | Vb::Exclamation);
         // The old file may be anywhere: the user can point at it instead of copying it.
         ruta = prompter.GetOpenFileName(QStringLiteral("Buscar la Base de Datos de la versión 1.1 de Velmora (VMDB.mdb)"),
                                         QStringLiteral("Base de Datos de Velmora 1.1 (*.mdb)|*.mdb|Todos los Ficheros (*.*)|*.*"),

@@ -41,9 +41,14 @@ QVector<cFicheroBancario::Concepto> cFicheroBancario::ConceptosPara(const QStrin
 
 void cFicheroBancario::CargarFichero(const QString& ruta) {
     ProcGuard guard("cFicheroBancario.CargarFichero");
-    const QFileInfo info(ruta);
-    if (ruta.isEmpty() || !info.isFile()) {
+    // A name where nothing is (a link that leads nowhere neither) is not found; a folder, a pipe or a
+    // device is there, and is said to be what it is, before its name is looked at.
+    if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
         avisar(QStringLiteral("No ha indicado el Archivo o el Archivo indicado no se ha podido encontrar."), Vb::OKOnly);
+        return;
+    }
+    if (const QString noEs = RegularFile::notRegularReason(ruta); !noEs.isEmpty()) {
+        avisar(QStringLiteral("No se ha podido leer el fichero ") + ruta + QStringLiteral(": ") + noEs, Vb::Exclamation);
         return;
     }
     const QString extension = ruta.right(3).toUpper();

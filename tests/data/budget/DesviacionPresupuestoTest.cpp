@@ -1,7 +1,6 @@
 // The budget deviation over one household: which concepts it lists, the budget bound of the
 // current and of a past fiscal year, the colours, and the rows with no entries or no amounts.
 
-#include "QtPrinting.h"
 #include "TestDatabase.h"
 #include "data/budget/DesviacionPresupuesto.h"
 #include "data/budget/FilasPresupuesto.h"

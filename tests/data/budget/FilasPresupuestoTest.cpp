@@ -1,7 +1,6 @@
 // The budget rows of a concept: twelve or none, amounts rounded as the boxes show them, the
 // monthly share of an annual amount.
 
-#include "QtPrinting.h"
 #include "TestDatabase.h"
 #include "VbError.h"
 #include "data/budget/FilasPresupuesto.h"

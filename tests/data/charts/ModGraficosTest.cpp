@@ -1,7 +1,6 @@
 // Charts of a browse grid, worked out from the texts the grid shows: the four kinds, the budget
 // chart, and the grids that cannot be charted. Also the concept totals of the concept chart.
 
-#include "QtPrinting.h"
 #include "TestDatabase.h"
 #include "data/charts/ModGraficos.h"
 #include "data/db/DbConnection.h"

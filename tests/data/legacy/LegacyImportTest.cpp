@@ -5,7 +5,6 @@
 #include "CraftedArchive.h"
 #include "NotAFile.h"
 #include "OldFiles.h"
-#include "QtPrinters.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "VbError.h"
@@ -271,21 +270,37 @@ protected:
     QStringList opened;
 };
 
+// Nothing of the name in the program folder, or something that is no file (a folder, a pipe): the
+// message says which, in the words of every such refusal, the chooser is offered, nothing changes
+// and a pipe is never opened.
 TEST_F(LegacyImportTest, WithoutTheFileOnlyTheMessageAndTheChooserAppearAndNothingChanges) {
+    const QString ruta = t.path("VMDB.mdb");
+    const QString consejo = kNoEncontrado.mid(kNoEncontrado.indexOf("\r\n"));
+    std::unique_ptr<FifoAt> fifo;
     struct Case {
         const char* name;
-        bool folder;
-    } cases[] = {{"no file at all", false}, {"a folder named VMDB.mdb", true}};
+        std::function<void()> poner;
+        QString dicho;
+    } cases[] = {
+        {"no file at all", [] {}, kNoEncontrado},
+        {"a folder named VMDB.mdb", [&] { ASSERT_TRUE(QDir(t.programFolder()).mkdir("VMDB.mdb")); },
+         "No se puede leer el archivo " + ruta + ": es una carpeta, no un archivo." + consejo},
+        {"a pipe named VMDB.mdb",
+         [&] {
+             ASSERT_TRUE(QDir(t.programFolder()).rmdir("VMDB.mdb"));
+             fifo = std::make_unique<FifoAt>(ruta, FifoAt::Side::Read);
+             ASSERT_TRUE(fifo->made());
+         },
+         "No se puede leer el archivo " + ruta + ": es una tubería con nombre (FIFO), no un archivo normal." + consejo},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.folder) {
-            ASSERT_TRUE(QDir(t.programFolder()).mkdir("VMDB.mdb"));
-        }
+        c.poner();
         t.prompter.clear();
         MemorySource source = oldData();
         const QStringList before = snapshot();
         EXPECT_FALSE(importar(source));
-        EXPECT_EQ(t.prompter.messages(), QStringList{kNoEncontrado});
+        EXPECT_EQ(t.prompter.messages(), QStringList{c.dicho});
         EXPECT_EQ(t.prompter.calls.first().style, Vb::OKOnly | Vb::Exclamation);
         ASSERT_EQ(t.prompter.calls.size(), 2);
         EXPECT_EQ(t.prompter.calls[1].kind, PromptCall::OpenFile);  // cancelled
@@ -293,6 +308,7 @@ TEST_F(LegacyImportTest, WithoutTheFileOnlyTheMessageAndTheChooserAppearAndNothi
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_EQ(snapshot(), before);
     }
+    EXPECT_FALSE(fifo->opened());
 }
 
 TEST_F(LegacyImportTest, AnswerNoChangesNothingAndShowsNothingElse) {

@@ -4,7 +4,6 @@
 #include "CarpetasDePrueba.h"
 #include "CraftedArchive.h"
 #include "DispositivoFingido.h"
-#include "QtPrinters.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/program/DialogoArchivo.h"

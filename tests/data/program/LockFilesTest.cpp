@@ -1,8 +1,12 @@
 // The program's two locks (one running copy per user, one per database file) are kernel locks on
 // their files: a lock file left behind by a copy that was killed, empty or naming a process,
-// never keeps a later copy out; a file a running copy holds does, until that copy dies; and every
-// way the program ends removes the files it made. Each "other copy" here is a real process.
+// never keeps a later copy out; a file a running copy holds does, until that copy dies; every
+// way the program ends removes the files it made; and a link put at a lock file's name is never
+// followed. Each "other copy" here is a real process, but for the one that acts between another
+// copy's open and its lock.
 
+#include "AntesDeBloquear.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "TestProcess.h"
 #include "data/program/ErrorPolicy.h"
@@ -16,7 +20,9 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
@@ -216,5 +222,56 @@ TEST(LockFilesTest, EveryWayOutRemovesTheLockFiles) {
             EXPECT_EQ(otra.proceso.exitStatus(), c.senal ? QProcess::CrashExit : QProcess::NormalExit);
             EXPECT_FALSE(QFileInfo::exists(t.archivo(clase)));
         }
+    }
+}
+
+// Someone put a link at the lock file's name, to a file of theirs or to a name where nothing is yet:
+// the program neither writes into the file it leads to nor makes one where it leads (an open that
+// follows the link makes it, whatever is checked after), and leaves the link as it is.
+TEST(LockFilesTest, ALinkAtTheLockFilesNameIsNeverFollowed) {
+    for (Clase clase : {Clase::Copia, Clase::Base}) {
+        Cerrojos t;
+        const QString ajeno = t.env.path("ajeno.txt"), porHacer = t.env.path("por-hacer.txt");
+        Escribir(ajeno, "de otro programa");
+        for (const QString& destino : {ajeno, porHacer}) {
+            SCOPED_TRACE(std::string(nombre(clase)) + ", a link to " + destino.toStdString());
+            ASSERT_TRUE(LinkTo(t.archivo(clase), destino));
+            // No lock can be had there, and none keeps the program out.
+            EXPECT_TRUE(t.tomar(clase));
+            EXPECT_EQ(Leer(ajeno), "de otro programa");
+            EXPECT_FALSE(QFileInfo::exists(porHacer));
+            t.soltar(clase);
+            EXPECT_EQ(QFileInfo(t.archivo(clase)).symLinkTarget(), destino);
+            ASSERT_TRUE(QFile::remove(t.archivo(clase)));
+        }
+    }
+}
+
+// The copy that held the lock gives it back (and removes its file) between this copy's open of the
+// file and its lock, and a third copy makes the file again and locks it: the file this copy opened
+// is no longer under the name, and a lock on it would keep nobody out. This copy opens the name
+// again, and is kept out by the third.
+TEST(LockFilesTest, AFileReplacedBetweenTheOpenAndTheLockIsOpenedAgain) {
+    for (Clase clase : {Clase::Copia, Clase::Base}) {
+        SCOPED_TRACE(nombre(clase));
+        Cerrojos t;
+        const QByteArray ruta = QFile::encodeName(t.archivo(clase));
+        int tercera = -1;
+        bool tomadaPorLaTercera = false;
+        {
+            AntesDeBloquear carrera(t.archivo(clase), [&] {
+                ::unlink(ruta.constData());
+                tercera = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                tomadaPorLaTercera = tercera >= 0 && ::flock(tercera, LOCK_EX | LOCK_NB) == 0;
+            });
+            EXPECT_FALSE(t.tomar(clase));
+            ASSERT_TRUE(carrera.ocurrio());
+        }
+        ASSERT_TRUE(tomadaPorLaTercera);
+        ::close(tercera);
+        // The third gone, the lock is this copy's.
+        EXPECT_TRUE(t.tomar(clase));
+        OtraCopia otra(t.argumentos(clase));
+        EXPECT_EQ(otra.dijo.toStdString(), "ocupado");
     }
 }

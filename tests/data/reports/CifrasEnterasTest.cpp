@@ -9,8 +9,6 @@
 #include "data/reports/Listados.h"
 #include "data/reports/TextMetrics.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 #include <limits>
 

@@ -5,8 +5,6 @@
 #include "data/db/DbConnection.h"
 #include "data/reports/InformeGrid.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 #include <limits>
 

@@ -4,8 +4,6 @@
 #include "data/db/DbConnection.h"
 #include "data/reports/InformesMaestros.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 
 namespace {

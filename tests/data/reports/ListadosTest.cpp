@@ -5,7 +5,6 @@
 #include "data/reports/Listados.h"
 
 #include <QSet>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

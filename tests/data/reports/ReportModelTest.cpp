@@ -5,8 +5,6 @@
 #include "data/reports/RptLstApu.h"
 #include "data/reports/rptApuntes.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 
 namespace {

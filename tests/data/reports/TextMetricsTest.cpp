@@ -2,8 +2,6 @@
 
 #include "data/reports/TextMetrics.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 
 TEST(TextMetricsTest, WidthsAreArialsAtThePointSize) {

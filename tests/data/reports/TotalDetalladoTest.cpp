@@ -6,8 +6,6 @@
 #include "data/reports/InformeGrid.h"
 #include "data/reports/TextMetrics.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 
 namespace {

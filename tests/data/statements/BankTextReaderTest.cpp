@@ -1,6 +1,5 @@
 // The bank text reader on its own: the account is chosen first, then one movement per line.
 
-#include "QtPrinting.h"
 #include "TestEnvironment.h"
 #include "data/statements/BankTextReader.h"
 

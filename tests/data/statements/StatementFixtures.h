@@ -2,8 +2,6 @@
 // Builders for statement files in tests: Norma 43 records at their real widths, and files written
 // with a chosen line end into a test's folder.
 
-#include "../reports/QtPrinting.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>

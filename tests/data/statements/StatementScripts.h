@@ -2,7 +2,6 @@
 // Scripted stand-ins for the windows the statement import talks to: the account chooser and the
 // movement dialog.
 
-#include "QtPrinting.h"
 #include "data/statements/cFicheroBancario.h"
 
 #include <QQueue>

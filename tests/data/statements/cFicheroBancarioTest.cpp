@@ -2,6 +2,7 @@
 // confirmed (or chosen), declining, bad data, and the limits. Every question goes to a scripted
 // prompter or chooser; the database is only read.
 
+#include "NotAFile.h"
 #include "StatementFixtures.h"
 #include "StatementScripts.h"
 #include "TestDatabase.h"
@@ -51,7 +52,8 @@ protected:
 }  // namespace
 
 TEST_F(StatementFileTest, MissingFileOrEmptyPath) {
-    for (const QString& path : {QString(), t.path("no-existe.n43"), t.programFolder()}) {
+    ASSERT_TRUE(LinkTo(t.path("roto.n43"), t.path("no-existe.n43")));
+    for (const QString& path : {QString(), t.path("no-existe.n43"), t.path("roto.n43")}) {
         SCOPED_TRACE(path.toStdString());
         t.prompter.clear();
         cFicheroBancario r(elector);
@@ -60,6 +62,34 @@ TEST_F(StatementFileTest, MissingFileOrEmptyPath) {
         EXPECT_EQ(t.prompter.calls.value(0).style, Vb::OKOnly);
         EXPECT_EQ(r.Movs().Count(), 0);
     }
+}
+
+// A pipe, a folder or a device given as the statement is there, and is said to be what it is, in
+// the words of every such refusal, whatever its name; a pipe is never opened.
+TEST_F(StatementFileTest, APipeOrAFolderIsToldForWhatItIs) {
+    FifoAt fifo(t.path("extracto.n43"), FifoAt::Side::Read);
+    ASSERT_TRUE(fifo.made());
+    FifoAt sinFormato(t.path("tuberia"), FifoAt::Side::Read);
+    ASSERT_TRUE(sinFormato.made());
+    const struct {
+        QString path;
+        QString what;
+    } cases[] = {
+        {t.path("extracto.n43"), "es una tubería con nombre (FIFO), no un archivo normal"},
+        {t.path("tuberia"), "es una tubería con nombre (FIFO), no un archivo normal"},
+        {t.programFolder(), "es una carpeta, no un archivo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        t.prompter.clear();
+        cFicheroBancario r(elector);
+        r.CargarFichero(c.path);
+        EXPECT_EQ(t.prompter.messages(), QStringList{"No se ha podido leer el fichero " + c.path + ": " + c.what});
+        EXPECT_EQ(t.prompter.calls.value(0).style, Vb::Exclamation);
+        EXPECT_EQ(r.Movs().Count(), 0);
+    }
+    EXPECT_FALSE(fifo.opened());
+    EXPECT_FALSE(sinFormato.opened());
 }
 
 TEST_F(StatementFileTest, FormatGoesByTheLastThreeLettersAndTheFirstLine) {

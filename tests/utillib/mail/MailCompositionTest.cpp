@@ -2,7 +2,6 @@
 // data phase, address and domain checks, dates, boundary, content types and the header block.
 
 #include "MailComposition.h"
-#include "MailPrinters.h"
 
 #include <gtest/gtest.h>
 #include <QTimeZone>

@@ -4,7 +4,6 @@
 
 #include "FakeMailServer.h"
 #include "MailPeers.h"
-#include "MailPrinters.h"
 #include "Mod_EnviarMail.h"
 #include "NotAFile.h"
 #include "SettingsStore.h"

@@ -4,7 +4,6 @@
 
 #include "FakeMailServer.h"
 #include "FloodPeer.h"
-#include "MailPrinters.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "clsSendMail.h"

@@ -2,7 +2,6 @@
 // of servers from the resolver configuration, the walk up to the base domain, and a real dnsmasq.
 
 #include "MailPeers.h"
-#include "MailPrinters.h"
 #include "VbError.h"
 #include "modMXQuery.h"
 

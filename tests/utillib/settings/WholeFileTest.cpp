@@ -1,8 +1,10 @@
 // A file written whole or not at all takes the place of the file its name leads to, with that
 // file's permissions, and never of anything that is not a regular file; given up, it leaves the
-// older file and nothing beside it. (What a full or failing disk does to it is tested with each of
-// its users: the settings, the PDFs, an archive's entries.)
+// older file and nothing beside it. A disk that takes every byte and refuses a later step (the flush
+// to the disk, the close, the rename) leaves the older file too. (What a full or failing disk does
+// to its writes is tested with each of its users: the settings, the PDFs, an archive's entries.)
 
+#include "DiscoQueFalla.h"
 #include "NotAFile.h"
 #include "WholeFile.h"
 
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -102,4 +106,42 @@ TEST(WholeFileTest, AFileGivenUpLeavesTheOlderOneAndNothingBeside) {
         EXPECT_EQ(Leer(ruta), "antiguo");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"datos.txt"});
     }
+}
+
+// Every byte went down, and then the disk refused the flush (a failing disk), the close (a network
+// file system tells a lost write, or a spent quota, only there) or the rename that puts the file in
+// place: the older file stays as it was, nothing is left beside it, and the reason is the disk's.
+TEST(WholeFileTest, AStepRefusedAfterTheWritesLeavesTheOlderFile) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("datos.txt");
+    Escribir(ruta, "antiguo");
+    const struct {
+        const char* nombre;
+        DiscoQueFalla::Paso paso;
+        int error;
+        const char* motivo;
+    } casos[] = {
+        {"fsync", DiscoQueFalla::Paso::Sincronizar, EIO, "error de lectura o escritura del disco"},
+        {"close", DiscoQueFalla::Paso::Cerrar, EDQUOT, "cuota de disco agotada"},
+        {"rename", DiscoQueFalla::Paso::Renombrar, EROFS, "disco de solo lectura"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        WholeFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(100000, 'n')), 100000);
+        {
+            DiscoQueFalla disco(dir.path(), c.paso, c.error);
+            EXPECT_FALSE(f.commit());
+            EXPECT_GT(disco.rechazos(), 0);
+        }
+        EXPECT_EQ(f.systemError(), c.error);
+        EXPECT_EQ(f.reason(), QString::fromUtf8(c.motivo));
+        EXPECT_EQ(Leer(ruta), "antiguo");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"datos.txt"});
+    }
+    // The disk sound again, the same write goes through.
+    WholeFile f(ruta);
+    ASSERT_TRUE(Guardar(f, "nuevo"));
+    EXPECT_EQ(Leer(ruta), "nuevo");
 }

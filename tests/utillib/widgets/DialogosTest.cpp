@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -236,40 +237,64 @@ TEST(Dialogos, ADialogShownAgainStandsWhereItFirstStood) {
 // Under a real X server and window manager (it draws a frame round every window, and a wider border
 // under a window that can be resized than under a fixed dialog): the entry dialog, hidden at each
 // acceptance and shown again after the question about another program's lock, stands in one place
-// every time. The test starts its own server and window manager and runs the part below in a copy
-// of this program on them; without them on the machine it is skipped.
+// every time. The test starts its own server, on a display the server chooses free, and window
+// manager, and runs the part below in a copy of this program on them; without them on the machine
+// it is skipped.
 namespace {
 const char* const kEnX11 = "VELMORA_DIALOGOS_EN_X11";
-}
+
+// The part run on the X server, by the copy the test starts. It is registered only in that copy
+// (the variable above set), so that it is none of the suite's own tests.
+class DialogosEnX11 : public ::testing::Test {
+public:
+    void TestBody() override;
+};
+[[maybe_unused]] const bool registradoEnX11 =
+    qEnvironmentVariableIsSet(kEnX11) &&
+    ::testing::RegisterTest("DialogosEnX11", "ADialogShownAgainAfterAQuestionStandsInOnePlace", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> DialogosEnX11* { return new DialogosEnX11; });
+
+// Ends a process the test started, whatever road the test leaves by: asked first, so that the X
+// server removes its lock file and socket, then killed.
+struct Proceso : QProcess {
+    ~Proceso() override {
+        if (state() == QProcess::NotRunning) return;
+        terminate();
+        if (!waitForFinished(5000)) {
+            kill();
+            waitForFinished();
+        }
+    }
+};
+}  // namespace
 
 TEST(Dialogos, ADialogShownAgainAfterAQuestionStandsInOnePlaceUnderAWindowManager) {
     for (const char* programa : {"Xvfb", "openbox"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty()) GTEST_SKIP() << programa << " is not installed";
-    QProcess servidor, gestor, copia;
-    QString display;
-    for (int n = 250; n < 300 && display.isEmpty(); ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
-        servidor.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!servidor.waitForStarted(5000)) break;
-        for (int i = 0; i < 100 && servidor.state() == QProcess::Running; ++i) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                display = QStringLiteral(":%1").arg(n);
-                break;
-            }
-            QThread::msleep(50);
-        }
-        if (display.isEmpty() && servidor.state() == QProcess::Running) {
-            servidor.kill();
-            servidor.waitForFinished();
-        }
+    Proceso servidor, gestor, copia;
+    // The server chooses a free display itself and writes its number once it takes connections: no
+    // display number is tried that another program may hold, and a server that cannot start says
+    // why at once.
+    servidor.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(servidor.waitForStarted(10000)) << "Xvfb could not be started: " << servidor.errorString().toStdString();
+    QByteArray numero;
+    QElapsedTimer espera;
+    espera.start();
+    while (!numero.contains('\n') && servidor.state() == QProcess::Running && espera.elapsed() < 20000) {
+        servidor.waitForReadyRead(100);
+        numero += servidor.readAllStandardOutput();
     }
-    ASSERT_FALSE(display.isEmpty()) << "no X server could be started";
+    ASSERT_TRUE(numero.contains('\n')) << "no X server started ("
+                                       << (servidor.state() == QProcess::Running ? "no display after 20 s" : "Xvfb ended")
+                                       << "): " << servidor.readAllStandardError().trimmed().toStdString();
+    const QString display = QLatin1Char(':') + QString::fromLatin1(numero.trimmed());
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("DISPLAY"), display);
     gestor.setProcessEnvironment(entorno);
     gestor.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(gestor.waitForStarted(5000));
+    ASSERT_TRUE(gestor.waitForStarted(5000)) << "openbox could not be started: " << gestor.errorString().toStdString();
     QThread::msleep(1000);  // the window manager takes the screen
 
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -279,18 +304,12 @@ TEST(Dialogos, ADialogShownAgainAfterAQuestionStandsInOnePlaceUnderAWindowManage
     copia.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DialogosEnX11.*")});
     const bool terminada = copia.waitForFinished(60000);
     const QString salida = QString::fromLocal8Bit(copia.readAll());
-    if (!terminada) copia.kill();
     EXPECT_TRUE(terminada);
     EXPECT_EQ(copia.exitCode(), 0) << salida.toStdString();
     EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
-    gestor.kill();
-    gestor.waitForFinished();
-    servidor.terminate();
-    servidor.waitForFinished();
 }
 
-TEST(DialogosEnX11, ADialogShownAgainAfterAQuestionStandsInOnePlace) {
-    if (!qEnvironmentVariableIsSet(kEnX11)) GTEST_SKIP() << "runs in the copy that the test above starts";
+void DialogosEnX11::TestBody() {
     Ventana v;
     v.w.setMinimumSize(100, 100);  // a window the user can resize, with the border that goes with it
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.w));

@@ -4,6 +4,7 @@
 
 #include "CraftedArchive.h"
 #include "HostileFiles.h"
+#include "NotAFile.h"
 #include "VbError.h"
 #include "cUnzip.h"
 #include "cZip.h"
@@ -464,4 +465,38 @@ TEST_F(ZipArchive, DamagedArchivesAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(errorOf([&] { unzip.Unzip(); }), c.number);
         EXPECT_TRUE(FilesBelow(target.path()).isEmpty());
     }
+}
+
+// A pipe or a folder given as the archive is never opened (a pipe would hold the listing for
+// ever), and the listing and the extraction say what it is, in the words of every such refusal.
+TEST_F(ZipArchive, APipeOrAFolderGivenAsTheArchiveIsToldForWhatItIs) {
+    FifoAt fifo(at("copia.bak"), FifoAt::Side::Read);
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.bak"));
+    const struct {
+        const char* file;
+        const char* what;
+    } cases[] = {
+        {"copia.bak", "es una tubería con nombre (FIFO), no un archivo normal."},
+        {"carpeta.bak", "es una carpeta, no un archivo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString archivo = at(QString::fromUtf8(c.file));
+        QTemporaryDir target;
+        cUnzip unzip;
+        unzip.ZipFile(archivo);
+        unzip.UnzipFolder(target.path());
+        for (const auto& run : std::initializer_list<std::function<void()>>{[&] { unzip.Directory(); }, [&] { unzip.Unzip(); }}) {
+            try {
+                run();
+                ADD_FAILURE() << "no error";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::FileNotFound);
+                EXPECT_EQ(e.description(), "Error al leer el archivo comprimido '" + archivo + "': " + QString::fromUtf8(c.what));
+            }
+        }
+        EXPECT_TRUE(FilesBelow(target.path()).isEmpty());
+    }
+    EXPECT_FALSE(fifo.opened());
 }

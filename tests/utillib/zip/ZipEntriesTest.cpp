@@ -1,10 +1,10 @@
 // The listing of an archive's entries, for what is not an archive file at all.
 
+#include "NotAFile.h"
 #include "VbError.h"
 #include "ZipEntries.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,29 +23,31 @@ VbError Rechazo(const QString& path) {
 
 }  // namespace
 
-// A missing file, a folder or a pipe is told in Spanish for what it is, and a pipe is never opened
-// (nobody writes to it: an open would wait for ever).
+// A missing file, a folder, a pipe or a device is told in Spanish for what it is, in the words of
+// every such refusal of the program, and a pipe is never opened (nobody writes to it: an open would
+// wait for ever).
 TEST(ZipEntriesList, WhatIsNoArchiveFileIsToldForWhatItIs) {
     QTemporaryDir dir;
     const QString tuberia = dir.filePath("copia.bak");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    FifoAt fifo(tuberia, FifoAt::Side::Read);
+    ASSERT_TRUE(fifo.made());
     const struct {
         const char* name;
         QString path;
-        QString why;
+        QString what;
     } cases[] = {
-        {"missing", dir.filePath("no-existe.bak"), "no existe"},
-        {"a folder", dir.path(), "no es un archivo normal"},
-        {"a named pipe", tuberia, "no es un archivo normal"},
-        {"a device", "/dev/null", "no es un archivo normal"},
+        {"missing", dir.filePath("no-existe.bak"), "' (no existe)."},
+        {"a folder", dir.path(), "': es una carpeta, no un archivo."},
+        {"a named pipe", tuberia, "': es una tubería con nombre (FIFO), no un archivo normal."},
+        {"a device", "/dev/null", "': es un dispositivo, no un archivo normal."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const VbError e = Rechazo(c.path);
         EXPECT_EQ(e.number(), ErrNum::FileNotFound);
-        EXPECT_EQ(e.description().toStdString(),
-                  ("No se puede leer el archivo comprimido '" + c.path + "' (" + c.why + ").").toStdString());
+        EXPECT_EQ(e.description(), "No se puede leer el archivo comprimido '" + c.path + c.what);
     }
+    EXPECT_FALSE(fifo.opened());
 }
 
 // A file that is no archive, or an archive cut short, is told in Spanish, never in libzip's own
