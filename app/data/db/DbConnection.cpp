@@ -44,7 +44,7 @@ void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     if (SqliteResult::EsBloqueo(rc)) throw Bloqueada{};
     if (SqliteResult::EsDanada(rc)) m_danada = true;
-    throw SqliteResult::Error(rc, rutaEnUso());
+    throw SqliteResult::Error(rc, rutaEnUso(), sqlite3_system_errno(m_handle.get()));
 }
 
 // The lock was not free within the busy timeout: the user is told that another program is using

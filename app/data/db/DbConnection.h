@@ -9,10 +9,13 @@
 //               version, held by another program), with the reason as its description; a
 //               duplicate in a unique key; a refused relation; any other refusal of the engine
 //   3218        another program held the database and the user abandoned the operation
-//   3026        no room left on the database's disk (3027 the file is read-only, 3043 the disk
-//               failed), with the reason in Spanish (TextoDisco), or no number left for a new
-//               row of an autonumbered table (TextoNumeracionAgotada): nothing of the statement
-//               was written, and a transaction it was part of rolls back
+//   3026        no room left on the database's disk (3027 the file or its folder cannot be
+//               written: a read-only file, or a disk turned read-only while the file was open,
+//               where the engine cannot make its journal; 3043 the disk failed), with the reason
+//               in Spanish (TextoDisco), or no number left for a new row of an autonumbered
+//               table (TextoNumeracionAgotada): nothing of the statement was written, and a
+//               transaction it was part of rolls back
+//   3706        the engine cannot start at all
 //   35773       a date outside the years 1 to 9999
 // Once any statement has found a damaged page (the description then says the file "está dañada y
 // no se usará", TextoDanada), the connection writes nothing more: every statement that would

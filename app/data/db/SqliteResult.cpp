@@ -88,13 +88,24 @@ bool EsBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQL
 
 bool EsDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
 
-qint32 FalloDeDisco(int rc) {
+qint32 FalloDeDisco(int rc, int errnoDelSistema) {
     switch (rc & 0xff) {
         case SQLITE_FULL:
             return ErrNum::DatabaseFull;
         case SQLITE_READONLY:
             return ErrNum::DatabaseReadOnly;
+        case SQLITE_CANTOPEN:
+            // A file the engine cannot make while it works on an open database, its journal beside
+            // it, is a folder that cannot be written: a disk turned read-only under the program, or
+            // a folder without the right to write. (The engine tries such a file again for reading
+            // only, so the system's last word is then that there is no such file.) Unless the
+            // system said it was out of room.
+            if (FalloDeDiscoDelSistema(errnoDelSistema) == ErrNum::DatabaseFull) return ErrNum::DatabaseFull;
+            return ErrNum::DatabaseReadOnly;
         case SQLITE_IOERR:
+            // A read or write the disk refused: what the system said, where it names a disk's
+            // refusal (a quota spent is a full disk, though the engine calls it a failed write).
+            if (const qint32 delSistema = FalloDeDiscoDelSistema(errnoDelSistema)) return delSistema;
             return ErrNum::DatabaseDiskError;
         default:
             return 0;
@@ -107,7 +118,7 @@ QString Motivo(int rc) {
 
 QString Descripcion(int rc) { return QStringLiteral("Error de la base de datos: ") + Motivo(rc) + QLatin1Char('.'); }
 
-VbError Error(int rc, const QString& path) {
+VbError Error(int rc, const QString& path, int errnoDelSistema) {
     // The engine's own words for a damaged file add nothing to the program's.
     if (EsDanada(rc)) return VbError(ErrNum::ProviderError, TextoDanada(path));
     // The engine refuses to write into a file that another program replaced or moved under it:
@@ -117,7 +128,7 @@ VbError Error(int rc, const QString& path) {
                                                      QStringLiteral(" ha sido sustituida o movida por otro programa mientras Velmora la "
                                                                     "tenía abierta: no se ha guardado nada en ella. Salga de Velmora y "
                                                                     "vuelva a entrar para usar el archivo que hay ahora en su lugar."));
-    if (const qint32 numero = FalloDeDisco(rc)) return VbError(numero, TextoDisco(numero, path));
+    if (const qint32 numero = FalloDeDisco(rc, errnoDelSistema)) return VbError(numero, TextoDisco(numero, path));
     return VbError(ErrNum::ProviderError, Descripcion(rc));
 }
 

@@ -7,8 +7,10 @@
 //   EsBloqueo      another program holds the lock the statement needs (the caller waits through
 //                  EsperaBloqueo)
 //   EsDanada       the file has a damaged page
-//   FalloDeDisco   the disk refused: 3026 no room, 3027 the file is read-only, 3043 the disk
-//                  failed; 0 for any other failure
+//   FalloDeDisco   the disk refused: 3026 no room, 3027 the file or its folder cannot be written
+//                  (a read-only file, or a journal the engine cannot make beside the database, as
+//                  on a disk turned read-only under the program), 3043 the disk failed; 0 for any
+//                  other failure
 //   Motivo         the Spanish words for any failure, with its code for whoever reads the error
 //                  report ("el archivo no es una base de datos (código 26 de SQLite)")
 //   Descripcion    the same as the description of an error ("Error de la base de datos: ...")
@@ -25,14 +27,17 @@ namespace SqliteResult {
 
 bool EsBloqueo(int rc);
 bool EsDanada(int rc);
-qint32 FalloDeDisco(int rc);
+// `errnoDelSistema`, when given, is the system's code behind the engine's (sqlite3_system_errno):
+// a read or write refused, or a file that could not be made, is the refusal the system names.
+qint32 FalloDeDisco(int rc, int errnoDelSistema = 0);
 QString Motivo(int rc);
 QString Descripcion(int rc);
-// The error for `rc`, a failure of a statement on the database file `path`: 3026,
+// The error for `rc`, a failure of a statement on the database file `path` (with the system's code
+// behind it, as FalloDeDisco takes it): 3026,
 // 3027 or 3043 with TextoDisco for a disk's refusal; &H80004005 with TextoDanada for a damaged
 // page; 3027 with its own words for a file another program replaced or moved under the
 // connection; &H80004005 with Descripcion for anything else.
-VbError Error(int rc, const QString& path);
+VbError Error(int rc, const QString& path, int errnoDelSistema = 0);
 
 // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que` names as
 // the user knows it ("la base de datos", "la copia de seguridad").

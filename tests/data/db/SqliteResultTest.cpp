@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 // What each of the engine's result codes is to the program, extended codes included.
 TEST(SqliteResultTest, TheEnginesCodesAsTheProgramReadsThem) {
@@ -21,8 +24,9 @@ TEST(SqliteResultTest, TheEnginesCodesAsTheProgramReadsThem) {
         {SQLITE_READONLY, false, false, 3027},
         {SQLITE_READONLY_DBMOVED, false, false, 3027},
         {SQLITE_IOERR_WRITE, false, false, 3043},
+        {SQLITE_READONLY_DIRECTORY, false, false, 3027},
+        {SQLITE_CANTOPEN, false, false, 3027},
         {SQLITE_NOTADB, false, false, 0},
-        {SQLITE_CANTOPEN, false, false, 0},
         {SQLITE_CONSTRAINT_UNIQUE, false, false, 0},
         {SQLITE_ERROR, false, false, 0},
     };
@@ -31,6 +35,41 @@ TEST(SqliteResultTest, TheEnginesCodesAsTheProgramReadsThem) {
         EXPECT_EQ(SqliteResult::EsBloqueo(c.rc), c.bloqueo);
         EXPECT_EQ(SqliteResult::EsDanada(c.rc), c.danada);
         EXPECT_EQ(SqliteResult::FalloDeDisco(c.rc), c.disco);
+    }
+}
+
+// A journal the engine cannot make beside the database (a disk turned read-only under the program)
+// is a folder that cannot be written, whatever the system said last (the engine tries the file
+// again for reading only, and is told that there is no such file), unless it said the disk was
+// full; a read or write the disk refused is what the system says it is, where it names a disk's
+// refusal.
+TEST(SqliteResultTest, ADiskRefusalIsWhatTheSystemSaysItIs) {
+    const struct {
+        int rc;
+        int sistema;
+        qint32 numero;
+    } casos[] = {
+        {SQLITE_CANTOPEN, ENOENT, ErrNum::DatabaseReadOnly},
+        {SQLITE_CANTOPEN, EROFS, ErrNum::DatabaseReadOnly},
+        {SQLITE_CANTOPEN, EACCES, ErrNum::DatabaseReadOnly},
+        {SQLITE_CANTOPEN, ENOSPC, ErrNum::DatabaseFull},
+        {SQLITE_CANTOPEN, EIO, ErrNum::DatabaseReadOnly},
+        {SQLITE_IOERR_WRITE, EDQUOT, ErrNum::DatabaseFull},
+        {SQLITE_IOERR_WRITE, EROFS, ErrNum::DatabaseReadOnly},
+        {SQLITE_IOERR_WRITE, EIO, ErrNum::DatabaseDiskError},
+        {SQLITE_IOERR_DELETE, ENOENT, ErrNum::DatabaseDiskError},
+        {SQLITE_IOERR_FSYNC, 0, ErrNum::DatabaseDiskError},
+        {SQLITE_FULL, 0, ErrNum::DatabaseFull},
+        {SQLITE_ERROR, EROFS, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(sqlite3_errstr(c.rc)) + ", " + std::strerror(c.sistema));
+        EXPECT_EQ(SqliteResult::FalloDeDisco(c.rc, c.sistema), c.numero);
+        if (c.numero) {
+            const VbError e = SqliteResult::Error(c.rc, QStringLiteral("/datos/VMDB2.mdb"), c.sistema);
+            EXPECT_EQ(e.number(), c.numero);
+            EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(c.numero, QStringLiteral("/datos/VMDB2.mdb")).toStdString());
+        }
     }
 }
 
