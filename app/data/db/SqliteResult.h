@@ -33,10 +33,9 @@ qint32 FalloDeDisco(int rc, int errnoDelSistema = 0);
 QString Motivo(int rc);
 QString Descripcion(int rc);
 // The error for `rc`, a failure of a statement on the database file `path` (with the system's code
-// behind it, as FalloDeDisco takes it): 3026,
-// 3027 or 3043 with TextoDisco for a disk's refusal; &H80004005 with TextoDanada for a damaged
-// page; 3027 with its own words for a file another program replaced or moved under the
-// connection; &H80004005 with Descripcion for anything else.
+// behind it, as FalloDeDisco takes it): 3026, 3027 or 3043 with TextoDisco for a disk's refusal;
+// &H80004005 with TextoDanada for a damaged page; 3027 with its own words for a file another
+// program replaced or moved under the connection; &H80004005 with Descripcion for anything else.
 VbError Error(int rc, const QString& path, int errnoDelSistema = 0);
 
 // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que` names as
