@@ -49,14 +49,12 @@ void ComandosBaseDatos::MnuVaciado_Click() {
         return enEspera();
     }
     m_ventana.SetEstadoEnCurso(QStringLiteral("Vaciando Bases de Datos..."));
-    // Given up at another program's lock or refused by the disk, the emptying has ended as every
-    // command does (nothing of it was written): its text after replaces the one it started with.
-    ComandoTerminado(
-        [&] {
-            ModBD::Vaciar(nuevos.creados);
-            prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
-        },
-        [&] { m_ventana.SetEstado(QStringLiteral("Base de Datos Inicializada")); });
+    // Only an emptying that committed says so. Given up at another program's lock or refused by
+    // the disk, nothing of it was written: the error goes on to the command's guard, which tells
+    // the user why, and the status line, still at work, goes back to idle.
+    ModBD::Vaciar(nuevos.creados);
+    prompter.MsgBox(QStringLiteral("Los Datos de la Base de Datos han sido Borrados."), Vb::Information);
+    m_ventana.SetEstado(QStringLiteral("Base de Datos Inicializada"));
     Module1::ActivarEjercicio(nuevos.elegido);
 }
 

@@ -2,8 +2,9 @@
 // subsystems' windows <- the main window and start-up <- main.cpp, and inside the data library its
 // own folders stand one above the other (kDataFloors). This test reads every source of app/,
 // utillib/ and ticker/ and fails on an include that points up the layers or up the data library's
-// floors, on a widget or GUI header in a widget-free folder, on SQL text, database work or Qt's
-// SQL classes in a folder of windows (windows call the data library), on a circle between the
+// floors, on a widget or GUI header in a widget-free folder, on SQL text or database work in a
+// folder of windows (windows call the data library), on Qt's SQL classes anywhere (the program
+// reaches its database through SQLite's own interface, in app/data/db), on a circle between the
 // subsystems' folders or between the data library's folders of one floor, on a printer's or PDF
 // writer's file named anywhere but behind the one guard that checks it (widgets/SalidaImpresora),
 // and on a folder the tables below do not know (so a new one is placed on purpose).
@@ -180,6 +181,16 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
         if (!s.path.startsWith(QLatin1String("app/widgets/SalidaImpresora.")))
             for (auto m = archivoImpreso.globalMatch(s.text); m.hasNext();)
                 out << s.path + QStringLiteral(": a printer's file named outside SalidaImpresora: ") + m.next().captured(0);
+        // Nor does any folder go round the one connection's units through Qt's own SQL classes (a
+        // query, the connection, a table or query model, a record) or their module's headers,
+        // which the build does not link: each class once per file.
+        static const QRegularExpression qtSql(QStringLiteral(R"(\bQSql\w+|<QtSql\b)"));
+        QStringList clases;
+        for (auto m = qtSql.globalMatch(s.text); m.hasNext();) {
+            const QString clase = m.next().captured(0);
+            if (!clases.contains(clase)) clases << clase;
+        }
+        for (const QString& clase : clases) out << s.path + QStringLiteral(": Qt's SQL classes: ") + clase;
         const QString folder = FolderOf(s.path);
         if (!layers.contains(folder)) {
             out << s.path + QStringLiteral(": folder ") + folder + QStringLiteral(" has no place in the layers");
@@ -220,16 +231,6 @@ QStringList Violations(const QList<Source>& sources, const QSet<QString>& widget
                 QStringLiteral(R"(\bDbTransaction\b|\bBeginTrans\s*\(|(?:\.|->)(?:Query|QueryCompact|Execute|Scalar)\s*\()"));
             for (auto m = trabajo.globalMatch(s.text); m.hasNext();)
                 out << s.path + QStringLiteral(": database work in a folder of windows: ") + m.next().captured(0);
-            // Nor by going round the data library through Qt's own SQL classes (a query, the
-            // connection, a table or query model, a record) or their module's headers: each
-            // class once per file.
-            static const QRegularExpression qtSql(QStringLiteral(R"(\bQSql\w+|<QtSql\b)"));
-            QStringList clases;
-            for (auto m = qtSql.globalMatch(s.text); m.hasNext();) {
-                const QString clase = m.next().captured(0);
-                if (!clases.contains(clase)) clases << clase;
-            }
-            for (const QString& clase : clases) out << s.path + QStringLiteral(": Qt's SQL classes in a folder of windows: ") + clase;
             continue;
         }
         for (auto m = angled.globalMatch(s.text); m.hasNext();) {
@@ -380,9 +381,9 @@ TEST(LayeringTest, EachRuleCatchesWhatItForbids) {
     }
 }
 
-// Qt's SQL classes run statements past the data library: each of them, however it is reached, is
-// refused in every kind of folder of windows, and stays free in the data library.
-TEST(LayeringTest, WindowsUseNoneOfQtsSqlClasses) {
+// Qt's SQL classes would run statements past the program's one connection: each of them, however
+// it is reached, is refused in every folder, the data library's included.
+TEST(LayeringTest, NoFolderUsesQtsSqlClasses) {
     struct Case {
         const char* name;
         Source source;
@@ -404,14 +405,15 @@ TEST(LayeringTest, WindowsUseNoneOfQtsSqlClasses) {
         {"the widget utility half", {"utillib/widgets/Pic.cpp", "QSqlError e;"}, {"QSqlError"}},
         {"the ticker", {"ticker/Ticker.cpp", "QSqlQuery q;"}, {"QSqlQuery"}},
         {"the entry point", {"app/main.cpp", "QSqlDatabase::addDatabase(driver);"}, {"QSqlDatabase"}},
-        {"the data library may", {"app/data/db/DbConnection.cpp", "#include <QSqlQuery>\nQSqlDatabase db; QSqlRecord r;"}, {}},
+        {"the data library",
+         {"app/data/db/DbConnection.cpp", "#include <QSqlQuery>\nQSqlDatabase db; QSqlRecord r;"},
+         {"QSqlQuery", "QSqlDatabase", "QSqlRecord"}},
         {"names that only contain it", {"app/journal/Frm.cpp", "int nQSql = 0; const auto t = MiQSqlQuery();"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList expected;
-        for (const QString& clase : c.classes)
-            expected << c.source.path + QStringLiteral(": Qt's SQL classes in a folder of windows: ") + clase;
+        for (const QString& clase : c.classes) expected << c.source.path + QStringLiteral(": Qt's SQL classes: ") + clase;
         EXPECT_EQ(Violations({c.source}, {}).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     }
 }

@@ -1,8 +1,10 @@
-// A full disk while an entry or a transfer is being stored: the user is told in Spanish that it
-// could not be saved and why, the dialog comes back with everything typed, nothing is stored,
-// and once there is room again the same dialog stores it.
+// A full disk, or one turned read-only, while an entry or a transfer is being stored: the user is
+// told in Spanish that it could not be saved and why, the dialog comes back with everything typed,
+// nothing is stored, and once the disk takes it again the same dialog stores it.
 
 #include "ApunteQueFalla.h"
+#include "CarpetaSoloLectura.h"
+#include "CraftedArchive.h"
 #include "DiscoLleno.h"
 #include "EntryFixture.h"
 #include "TextosDisco.h"
@@ -10,6 +12,7 @@
 #include "mainwindow/frmMain.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -52,6 +55,51 @@ TEST_F(EntryTest, AnEntryTheFullDiskRefusesStaysInItsDialog) {
     EXPECT_EQ(db.modals.handled.size(), 2);
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
     EXPECT_EQ(db.prompter.messageCount(), 1);
+    ASSERT_EQ(apuntes().size(), antes + 1);
+    EXPECT_EQ(apuntes().last(), "2024-03-03|NOMINA|Paga extra|1234.56|2024|junio|BANCO");
+}
+
+// The database's folder turned read-only after the start (its disk remounted read-only): the
+// journal cannot be made beside the database. The entry is refused with the words of a read-only
+// file, the file is left as it was, and the program goes on.
+TEST_F(EntryTest, AnEntryRefusedByAFolderTurnedReadOnlyStaysInItsDialog) {
+    struct Cerrar {
+        ~Cerrar() { frmMain::unload(); }
+    } cerrar;
+    frmMain& principal = frmMain::instance();
+    principal.show();
+    const QString ruta = Conexion().Path();
+    const QByteArray archivo = ReadWholeFile(ruta);
+    const int antes = apuntes().size();
+    CarpetaSoloLectura disco(QFileInfo(ruta).path());
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        d->dtFecha->SetValue(QDate(2024, 3, 3));
+        d->cmbConceptos->setCurrentText("NOMINA");
+        d->txtDescripcion->setText("Paga extra");
+        d->txtImporte->setText("1.234,56");
+        d->txtNotas->setPlainText("junio");
+        d->CmbCuentas->setCurrentText("BANCO");
+        d->CmdSalir->click();
+    });
+    db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
+        EXPECT_EQ(db.prompter.messages(), QStringList{QStringLiteral("No se ha podido guardar el apunte.\r\n\r\n") +
+                                                      TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta)});
+        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 3, 3));
+        EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
+        EXPECT_EQ(d->txtDescripcion->text(), "Paga extra");
+        EXPECT_EQ(d->txtImporte->text(), "1.234,56");
+        EXPECT_EQ(d->txtNotas->toPlainText(), "junio");
+        EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");
+        EXPECT_EQ(ReadWholeFile(ruta), archivo);
+        disco.Reparar();  // the disk can be written again
+        d->CmdSalir->click();
+    });
+    principal.findChild<QAction*>("MnuIntroducirApuntes")->trigger();
+    EXPECT_EQ(db.modals.handled.size(), 2);
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+    EXPECT_EQ(db.prompter.messageCount(), 1);
+    EXPECT_GT(disco.rechazos(), 0);
+    ASSERT_TRUE(principal.isVisible());
     ASSERT_EQ(apuntes().size(), antes + 1);
     EXPECT_EQ(apuntes().last(), "2024-03-03|NOMINA|Paga extra|1234.56|2024|junio|BANCO");
 }

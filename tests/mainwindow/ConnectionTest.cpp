@@ -1,4 +1,4 @@
-// Opening the database: the first start, the path dialog and its messages, the missing driver.
+// Opening the database: the first start, the path dialog and its messages, an engine that cannot start.
 
 #include "CraftedArchive.h"
 #include "SettingsStore.h"
@@ -14,6 +14,7 @@
 #include "mainwindow/frmRuta.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -343,31 +343,39 @@ TEST_F(ConnectionTest, ThePathDialogsRestoreNamesTheFileItReplacesAndKeepsIt) {
     EXPECT_EQ(openAccount(), QStringLiteral("DE LA COPIA"));
 }
 
-// Without the SQLite driver of Qt the user is told which Debian package brings it, its page is
-// opened, the error is reported and the program ends. The driver cannot be unloaded once a test
-// of this process has used it, so then the test runs itself in a fresh process.
-TEST_F(ConnectionTest, AMissingDriverNamesItsPackageAndEndsTheProgram) {
-    const QStringList paths = QCoreApplication::libraryPaths();
-    QTemporaryDir noPlugins;
-    QCoreApplication::setLibraryPaths({noPlugins.path()});
-    const bool driverLoaded = QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"));
-    if (driverLoaded) {
-        QCoreApplication::setLibraryPaths(paths);
+// Where the database engine cannot start, the user is told which Debian package brings it, its
+// page is opened, the error is reported and the program ends. The engine is made to fail its start
+// (an allocator whose start fails) in a fresh process of this test program, where no connection
+// has been opened yet: the engine can be stopped and set up again only while none is.
+TEST_F(ConnectionTest, AnEngineThatCannotStartNamesItsPackageAndEndsTheProgram) {
+    const char* const kHijo = "VELMORA_PRUEBA_MOTOR_SIN_ARRANQUE";
+    if (qEnvironmentVariableIsEmpty(kHijo)) {
         QProcess child;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(kHijo), QStringLiteral("1"));
+        child.setProcessEnvironment(entorno);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ConnectionTest.AMissingDriverNamesItsPackageAndEndsTheProgram")});
+                    {QStringLiteral("--gtest_filter=ConnectionTest.AnEngineThatCannotStartNamesItsPackageAndEndsTheProgram")});
         ASSERT_TRUE(child.waitForFinished(100000));
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         return;
     }
+    sqlite3_mem_methods real;
+    ASSERT_EQ(sqlite3_shutdown(), SQLITE_OK);
+    ASSERT_EQ(sqlite3_config(SQLITE_CONFIG_GETMALLOC, &real), SQLITE_OK);
+    static sqlite3_mem_methods sinArranque;
+    sinArranque = real;
+    sinArranque.xInit = [](void*) { return SQLITE_NOMEM; };
+    ASSERT_EQ(sqlite3_config(SQLITE_CONFIG_MALLOC, &sinArranque), SQLITE_OK);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);  // a first start: the default file cannot be made
-    QCoreApplication::setLibraryPaths(paths);
+    sqlite3_shutdown();
+    sqlite3_config(SQLITE_CONFIG_MALLOC, &real);
 
     const QStringList messages = env.prompter.messages();
     ASSERT_GE(messages.size(), 2);
-    EXPECT_TRUE(messages[0].contains("libqt6sql6-sqlite"));
+    EXPECT_TRUE(messages[0].contains("libsqlite3-0"));
     EXPECT_TRUE(messages[0].contains("\r\n\r\n" + ModBD::PaginaAccesoDatos + "\r\n\r\n"));
     EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly | Vb::Critical);
     EXPECT_EQ(env.launcher.urls, QStringList({ModBD::PaginaAccesoDatos}));

@@ -450,7 +450,8 @@ TEST_F(UpgradeTest, AFailureInsideAnUpgradeLeavesTheFileAtItsOldVersion) {
         const QStringList messages = env.prompter.messages();
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const QString& m) { return m.contains("con Exito"); }));
-        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.contains("fallo forzado"); }))
+        // The report names the refusal by the engine's code (a trigger's), in Spanish.
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.contains("(código 1811 de SQLite)"); }))
             << messages.join("\n").toStdString();
         EXPECT_EQ(visibleProgressWindow(), nullptr);
 

@@ -1,6 +1,10 @@
+#include "CarpetaSoloLectura.h"
+#include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "SecondConnection.h"
+#include "TextosDisco.h"
 
 #include "data/db/DbConnection.h"
 #include "data/program/ErrorPolicy.h"
@@ -10,6 +14,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QMessageBox>
+#include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -261,8 +267,8 @@ TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
 }
 
 // An emptying given up at another program's lock deletes nothing and has ended all the same: the
-// status line no longer says that it is emptying, but gives its text after, as every command does.
-TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockWritesItsTextAfter) {
+// status line no longer says that it is emptying, nor that the database was emptied: it is idle.
+TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockClaimsNothing) {
     fill(*db);
     Conexion().Close();
     DbConnection::SetBusyTimeout(100);
@@ -280,5 +286,51 @@ TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockWritesItsTextAfter) {
     EXPECT_TRUE(db->prompter.messages().contains(DbConnection::TextoBloqueada(db->dbPath())));
     for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
-    EXPECT_EQ(w.Estado(), QStringLiteral("Base de Datos Inicializada"));
+    EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
+}
+
+namespace {
+
+// Runs the emptying (`vaciar`, with the disk refusing it), answered to the end, and checks what it
+// leaves: the disk's reason told, nothing deleted, the file as it was, the program going on, and a
+// status line that does not claim the database was emptied.
+void VaciadoRechazado(TestDatabase& db, qint32 numero, const std::function<void()>& vaciar) {
+    fill(db);
+    const QByteArray archivo = ReadWholeFile(db.dbPath());
+    for (int i = 0; i < 3; ++i) db.prompter.answer(Vb::Yes);
+    db.prompter.answerText(QStringLiteral("2024"));
+    vaciar();
+    ASSERT_FALSE(db.prompter.messages().isEmpty());
+    EXPECT_EQ(db.prompter.messages().last().toStdString(),
+              (QStringLiteral("No se ha podido completar la operación.\r\n\r\n") + TextoDiscoEsperado(numero, db.dbPath())).toStdString());
+    EXPECT_FALSE(db.prompter.messages().contains(QStringLiteral("Los Datos de la Base de Datos han sido Borrados.")));
+    EXPECT_EQ(ReadWholeFile(db.dbPath()), archivo);
+    for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
+    EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    ASSERT_TRUE(frmMain::isLoaded());
+    EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("En Espera"));
+}
+
+}  // namespace
+
+// The database's folder turned read-only after the start (its disk remounted read-only): the
+// journal cannot be made beside the database.
+TEST_F(MainWindowTest, AnEmptyingAFolderTurnedReadOnlyRefusesIsToldAndClaimsNothing) {
+    frmMain& w = frmMain::instance();
+    answerDialogs();
+    VaciadoRechazado(*db, ErrNum::DatabaseReadOnly, [&] {
+        CarpetaSoloLectura disco(db->programFolder());
+        w.Click(QStringLiteral("MnuVaciado"));
+        EXPECT_GT(disco.rechazos(), 0);
+    });
+}
+
+TEST_F(MainWindowTest, AnEmptyingAFullDiskRefusesIsToldAndClaimsNothing) {
+    frmMain& w = frmMain::instance();
+    answerDialogs();
+    VaciadoRechazado(*db, ErrNum::DatabaseFull, [&] {
+        DiscoQueFalla disco(db->programFolder(), 0, ENOSPC);
+        w.Click(QStringLiteral("MnuVaciado"));
+        EXPECT_GT(disco.rechazos(), 0);
+    });
 }

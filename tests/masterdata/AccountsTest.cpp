@@ -369,7 +369,7 @@ TEST(AccountsWindowTest, OnlyATakenNameGetsTheDuplicateMessage) {
     t.modals.then<FrmNuevaCuenta>([](FrmNuevaCuenta* d) { escribirCuenta(d, "CAJA"); });
     EXPECT_THROW(w.TBMoveBt->Button("Nuevo")->trigger(), ProgramEnded);
     for (const QString& m : t.prompter.messages()) EXPECT_FALSE(m.contains("ya existe")) << m.toStdString();
-    EXPECT_TRUE(t.prompter.messages().first().contains("rechazada"));
+    EXPECT_TRUE(t.prompter.messages().first().contains("(código 1811 de SQLite)")) << t.prompter.messages().first().toStdString();
 }
 
 TEST(AccountsWindowTest, TypeFilter) {

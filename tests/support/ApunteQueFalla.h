@@ -8,16 +8,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 
 class ApunteQueFalla {
 public:
     explicit ApunteQueFalla(const QString& cuenta) {
-        const QVariant h = QSqlDatabase::database(QStringLiteral("Conexion"), false).driver()->handle();
-        sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
         sqlite3_create_function(
-            handle, "disco_lleno", 0, SQLITE_UTF8, nullptr,
+            Conexion().Handle(), "disco_lleno", 0, SQLITE_UTF8, nullptr,
             [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_error_code(ctx, SQLITE_FULL); }, nullptr, nullptr);
         QString literal = cuenta;
         literal.replace(QLatin1Char('\''), QStringLiteral("''"));

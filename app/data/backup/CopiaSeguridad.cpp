@@ -12,6 +12,7 @@
 #include "data/db/DbConnection.h"
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
+#include "data/db/SqliteResult.h"
 #include "data/db/SqliteStatement.h"
 #include "data/program/ArchivosProtegidos.h"
 
@@ -118,19 +119,19 @@ void Instantanea(DbConnection& db, const QString& destino) {
     SqliteHandle fuente;
     SqliteHandle copia;
     const auto fallo = [&](sqlite3* conexion, int rc) {
-        if (SqliteStatement::EsDanada(rc) || (rc & 0xff) == SQLITE_NOTADB) {
+        if (SqliteResult::EsDanada(rc) || (rc & 0xff) == SQLITE_NOTADB) {
             db.MarcarDanada();
             return VbError(ErrNum::ProviderError, DbConnection::TextoDanada(origen));
         }
         QString motivo;
-        if (conexion == copia.get() && (SqliteStatement::FalloDeDisco(rc) || (rc & 0xff) == SQLITE_CANTOPEN)) {
+        if (conexion == copia.get() && (SqliteResult::FalloDeDisco(rc) || (rc & 0xff) == SQLITE_CANTOPEN)) {
             // The snapshot is written in the temporary folder.
             const int codigo = sqlite3_system_errno(copia.get());
             motivo = (rc & 0xff) == SQLITE_FULL && !DbConnection::FalloDeDiscoDelSistema(codigo)
                          ? DbConnection::TextoDisco(ErrNum::DatabaseFull, QDir::tempPath(), kLaCarpetaTemporal)
                          : Motivo(codigo, QDir::tempPath(), kLaCarpetaTemporal);
         } else {
-            motivo = SqliteStatement::TextoDelMotor(conexion);
+            motivo = SqliteResult::Motivo(rc) + QLatin1Char('.');
         }
         return VbError(ErrNum::ProviderError, QStringLiteral("No se puede copiar la base de datos: ") + motivo);
     };
@@ -149,7 +150,7 @@ void Instantanea(DbConnection& db, const QString& destino) {
         if (!paso) throw fallo(copia.get(), sqlite3_errcode(copia.get()));
         rc = sqlite3_backup_step(paso, -1);
         sqlite3_backup_finish(paso);
-        if (!SqliteStatement::EsBloqueo(rc)) break;
+        if (!SqliteResult::EsBloqueo(rc)) break;
         espera.Retirar();
         espera.Preguntar();
     }
@@ -245,7 +246,7 @@ void SaldarDiario(const QString& base, const QString& noSePuede) {
                     // Installed anew for each try: the engine calls a handler that gave up once no more.
                     espera.Instalar(c.get());
                     const int rc = sqlite3_exec(c.get(), sql.constData(), nullptr, nullptr, nullptr);
-                    if (!SqliteStatement::EsBloqueo(rc)) return rc == SQLITE_OK;
+                    if (!SqliteResult::EsBloqueo(rc)) return rc == SQLITE_OK;
                     espera.Retirar();
                     espera.Preguntar();
                 }

@@ -2,6 +2,7 @@
 
 #include "DataRules.h"
 #include "Schema.h"
+#include "SqliteResult.h"
 #include "SqliteStatement.h"
 #include "VbError.h"
 #include "data/base/TextoMensaje.h"
@@ -78,7 +79,7 @@ public:
 private:
     [[noreturn]] void Fallo() {
         throw VbError(ErrNum::ProviderError, QStringLiteral("No se puede leer la base de datos ") + m_ruta + QStringLiteral(": ") +
-                                                 SqliteStatement::TextoDelMotor(m_db.get()));
+                                                 SqliteResult::Motivo(sqlite3_extended_errcode(m_db.get())) + QLatin1Char('.'));
     }
 
     QString m_ruta;

@@ -1,18 +1,21 @@
 #pragma once
-// The program's one connection to its database, an SQLite file, and the only code that talks to
-// the database driver. Every value reaches SQL as a bound parameter; SQL text is built only from
-// fixed fragments. Failures come out as the program's error numbers:
+// The program's one connection to its database, an SQLite file, through the engine's own
+// interface. This unit runs the statements: every value reaches SQL as a bound parameter; SQL
+// text is built only from fixed fragments. Beside it in this folder: its opening and closing
+// (DbOpening), the statements it keeps prepared (StatementCache), what it adds to the engine's SQL
+// (SqlFunctions) and the reading of the engine's result codes (SqliteResult). Failures come out as
+// the program's error numbers, read from the engine's codes, with Spanish descriptions:
 //   &H80004005  the file cannot be opened (missing, not a Velmora database, damaged, of a newer
 //               version, held by another program), with the reason as its description; a
 //               duplicate in a unique key; a refused relation; any other refusal of the engine
-//   &H80040E37  the named table does not exist
-//   &H80040E3E  a column of that name already exists
-//   &H80040E3F  a table of that name already exists
 //   3218        another program held the database and the user abandoned the operation
-//   3026        no room left on the database's disk (3027 the file is read-only, 3043 the disk
-//               failed), with the reason in Spanish (TextoDisco), or no number left for a new
-//               row of an autonumbered table (TextoNumeracionAgotada): nothing of the statement
-//               was written, and a transaction it was part of rolls back
+//   3026        no room left on the database's disk (3027 the file or its folder cannot be
+//               written: a read-only file, or a disk turned read-only while the file was open,
+//               where the engine cannot make its journal; 3043 the disk failed), with the reason
+//               in Spanish (TextoDisco), or no number left for a new row of an autonumbered
+//               table (TextoNumeracionAgotada): nothing of the statement was written, and a
+//               transaction it was part of rolls back
+//   3706        the engine cannot start at all
 //   35773       a date outside the years 1 to 9999
 // Once any statement has found a damaged page (the description then says the file "está dañada y
 // no se usará", TextoDanada), the connection writes nothing more: every statement that would
@@ -24,7 +27,7 @@
 // The file stays a standard SQLite database: no built-in collation is redefined (names are
 // stored upper-cased by the data layer, so SQLite's own NOCASE compares them), and any SQLite
 // tool orders and checks its indexes the same way. sum() is replaced on the connection by one
-// that cannot overflow (exact in 128 bits, held at the 64-bit limits).
+// that cannot overflow (exact in 128 bits, held at the 64-bit limits, SqlFunctions).
 //
 // When another program holds a lock the engine waits up to BusyTimeout(), and the user is told at
 // once that the program is waiting, and why (DataDialogs::AvisarEspera, withdrawn when the wait
@@ -32,19 +35,20 @@
 // which unwinds the operation (its transaction rolls back).
 
 #include "CompactRows.h"
+#include "DbOpening.h"
+#include "EsperaBloqueo.h"
 #include "Recordset.h"
+#include "SqliteResult.h"
+#include "SqliteStatement.h"
+#include "StatementCache.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <memory>
-
-class QSqlError;
-class SqliteStatement;
 
 class DbConnection {
 public:
+    // `name` tells the program's connections apart to whoever reads the code; the engine takes none.
     explicit DbConnection(QString name = QStringLiteral("Conexion"));
     ~DbConnection();
     DbConnection(const DbConnection&) = delete;
@@ -62,12 +66,12 @@ public:
     // refused the same way (TextoSoloLectura). A file whose version row asks for upgrades
     // (Schema::VersionParaActualizar) is not written: its names wait for PonerNombresAlDia, once
     // the user has agreed to the upgrades.
-    void Open(const QString& path);
+    void Open(const QString& path) { DbOpening::Open(*this, path, false); }
     // Whether the open file's names wait for PonerNombresAlDia.
     bool NombresPendientes() const { return m_nombresPendientes; }
     // Upper-cases the names the last Open left for the upgrades (and rebuilds the name indexes of
     // a file of an earlier build), in one transaction; nothing when none wait.
-    void PonerNombresAlDia();
+    void PonerNombresAlDia() { DbOpening::NamesToStoredForm(*this); }
     // Opens the file only to hold its own exclusive lock, SQLite's (BEGIN EXCLUSIVE), for a
     // caller about to put another file in its place: a transaction of another program ends
     // first, and none starts until Close(). While another program holds a lock the user is told
@@ -76,9 +80,12 @@ public:
     // back), nothing is written, and its close leaves no note. A missing file or a folder raises
     // &H80004005; a file whose first page the engine does not take for a database's can be held
     // by no SQLite program, and is left unlocked (false).
-    bool BloquearArchivo(const QString& path);
-    void Close();
-    bool IsOpen() const;
+    bool BloquearArchivo(const QString& path) { return DbOpening::Lock(*this, path); }
+    void Close() { DbOpening::Close(*this); }
+    bool IsOpen() const { return m_handle != nullptr; }
+    // The engine's handle of the open connection (null when closed), for a test that makes the
+    // engine fail under the program's statements.
+    sqlite3* Handle() const { return m_handle.get(); }
     // The schema version of the file the last Open refused for being of a newer version than
     // this program knows; 0 when the last Open did not refuse it for that.
     qint64 VersionNuevaRechazada() const { return m_versionNueva; }
@@ -156,11 +163,7 @@ public:
     void SetForeignKeys(bool on);
 
     // Creates a new, empty SQLite file (fails when it exists) and opens it.
-    void CreateAndOpen(const QString& path);
-
-    // Maps a driver failure to the program's error numbers.
-    static class VbError mapError(const QSqlError& error);
-    static class VbError mapMessage(const QString& engineText);
+    void CreateAndOpen(const QString& path) { DbOpening::Create(*this, path); }
 
     // How long a statement waits for another program's lock before the user is asked; applies
     // from the next wait on. 5 seconds unless a test sets its own.
@@ -169,28 +172,32 @@ public:
 
     // The checks of a path that Open makes before it touches anything: a path given, a file there,
     // and a regular file (a link to one counts). Error ProviderError with the reason otherwise.
-    static void ComprobarRuta(const QString& path);
+    static void ComprobarRuta(const QString& path) { DbOpening::ComprobarRuta(path); }
 
     // Why a file was refused, as the user reads it.
-    static QString TextoFalta(const QString& path);
-    static QString TextoNoVelmora(const QString& path);
-    static QString TextoDanada(const QString& path);
-    static QString TextoVersionNueva(const QString& path, qint64 version);
+    static QString TextoFalta(const QString& path) { return DbOpening::TextoFalta(path); }
+    static QString TextoNoVelmora(const QString& path) { return DbOpening::TextoNoVelmora(path); }
+    static QString TextoDanada(const QString& path) { return SqliteResult::TextoDanada(path); }
+    static QString TextoVersionNueva(const QString& path, qint64 version) { return DbOpening::TextoVersionNueva(path, version); }
     // A table whose numbering has given its last number (the engine calls that "full"): error
     // 3026, with these words instead of the disk's.
-    static QString TextoNumeracionAgotada(const QString& path, const QString& tabla);
+    static QString TextoNumeracionAgotada(const QString& path, const QString& tabla) {
+        return SqliteResult::TextoNumeracionAgotada(path, tabla);
+    }
     // A file whose version row holds a text or binary value (`valor`, as TextoMensaje shows it).
-    static QString TextoVersionIlegible(const QString& path, const QString& valor);
-    static QString TextoBloqueada(const QString& path);
+    static QString TextoVersionIlegible(const QString& path, const QString& valor) { return DbOpening::TextoVersionIlegible(path, valor); }
+    static QString TextoBloqueada(const QString& path) { return EsperaBloqueo::TextoBloqueada(path); }
     // The notice given at once while the program waits for another program's lock.
-    static QString TextoEsperando(const QString& path);
+    static QString TextoEsperando(const QString& path) { return EsperaBloqueo::TextoEsperando(path); }
     // A file of an earlier build that must be reindexed, yet cannot be written.
-    static QString TextoSoloLectura(const QString& path);
+    static QString TextoSoloLectura(const QString& path) { return DbOpening::TextoSoloLectura(path); }
     // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que`
     // names as the user knows it ("la base de datos", "la copia de seguridad").
-    static QString TextoDisco(qint32 numero, const QString& path, const QString& que = QStringLiteral("la base de datos"));
+    static QString TextoDisco(qint32 numero, const QString& path, const QString& que = QStringLiteral("la base de datos")) {
+        return SqliteResult::TextoDisco(numero, path, que);
+    }
     // The number of such a refusal for a system error code (errno), 0 for any other error.
-    static qint32 FalloDeDiscoDelSistema(int codigo);
+    static qint32 FalloDeDiscoDelSistema(int codigo) { return SqliteResult::FalloDeDiscoDelSistema(codigo); }
 
     // The header's user_version of a file whose name indexes follow SQLite's own NOCASE; of one
     // whose names that refer to accounts and concepts are, besides, stored upper-cased; and of one
@@ -200,28 +207,24 @@ public:
     static constexpr int FormatoNombres = 3;
 
 private:
-    void openWith(const QString& path, bool create);
-    void openDriver(const class QFileInfo& file, bool create);
-    void prepareHandle();
-    void checkFile();
-    void rebuildNameIndexes();
-    bool nombresFueraDeForma(const QString& tabla, const QString& columna);
-    void namesToStoredForm();
-    void clearStaleJournal();
+    friend class DbOpening;
+
+    // The file the connection is on, or the one it is opening.
+    const QString& rutaEnUso() const { return m_path.isEmpty() ? m_opening : m_path; }
     SqliteStatement& prepared(const QString& sql);
     void bind(SqliteStatement& statement, const QVariantList& params);
     static void checkDate(const class QDate& date);
     int step(SqliteStatement& statement);
     QString numeracionAgotada(const SqliteStatement& statement);
     void checked(int rc);
-    void esperarBloqueo();
-    int esperaOcupada(int veces);  // the engine's busy handler
-    static int manejadorOcupado(void* conexion, int veces);
-    void retirarAviso();
     template <typename F>
     auto conEspera(SqliteStatement* statement, F&& body) -> decltype(body());
     // The rows of a statement into `rows`, after the rows it holds (QueryCompact without squeezing).
     CompactRows leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes, int sitioDelante);
+
+    // The engine's default page cache, and the connection's own (see UnaPasada).
+    static constexpr const char* kCacheUnaPasada = "PRAGMA cache_size = -2000";
+    static constexpr const char* kCacheConexion = "PRAGMA cache_size = -32000";
 
     QString m_name;
     QString m_path;
@@ -236,8 +239,11 @@ private:
     bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
-    struct Cache;
-    std::unique_ptr<Cache> m_cache;
+    // What the connection holds of the engine: its handle; the statements kept on it, finalised
+    // before it closes; the wait for another program's lock, the engine's busy handler on it.
+    SqliteHandle m_handle;
+    StatementCache m_statements;
+    EsperaBloqueo m_espera;
 };
 
 // A transaction that rolls back unless committed: a failed write leaves the database as it was.

@@ -6,6 +6,7 @@
 #include "data/base/DataDialogs.h"
 
 #include <sqlite3.h>
+#include <QDir>
 #include <algorithm>
 
 void EsperaBloqueo::Instalar(sqlite3* conexion) {
@@ -18,7 +19,7 @@ int EsperaBloqueo::Paso(int veces) {
         m_desde.start();
         if (!m_avisando) {
             m_avisando = true;
-            DataDialogs::instance().AvisarEspera(DbConnection::TextoEsperando(m_ruta));
+            DataDialogs::instance().AvisarEspera(TextoEsperando(m_ruta));
         }
     }
     const qint64 quedan = DbConnection::BusyTimeout() - m_desde.elapsed();
@@ -38,6 +39,18 @@ void EsperaBloqueo::Retirar() {
 }
 
 void EsperaBloqueo::Preguntar() const {
-    if (Prompter::instance().MsgBox(DbConnection::TextoBloqueada(m_ruta), Vb::RetryCancel | Vb::Exclamation) == Vb::Retry) return;
-    throw VbError(ErrNum::DatabaseLocked, DbConnection::TextoBloqueada(m_ruta));
+    if (Prompter::instance().MsgBox(TextoBloqueada(m_ruta), Vb::RetryCancel | Vb::Exclamation) == Vb::Retry) return;
+    throw VbError(ErrNum::DatabaseLocked, TextoBloqueada(m_ruta));
+}
+
+QString EsperaBloqueo::TextoBloqueada(const QString& ruta) {
+    return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf + QDir::toNativeSeparators(ruta) + Vb::CrLf + Vb::CrLf +
+           QStringLiteral(
+               "Ciérrelo, o espere a que termine, y pulse Reintentar. Si pulsa Cancelar, la operación se abandona "
+               "sin guardar nada de ella.");
+}
+
+QString EsperaBloqueo::TextoEsperando(const QString& ruta) {
+    // The wait and its reason first: a narrow status line cuts the end of the path.
+    return QStringLiteral("Esperando: otro programa está usando la base de datos ") + QDir::toNativeSeparators(ruta);
 }

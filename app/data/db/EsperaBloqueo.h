@@ -30,6 +30,11 @@ public:
     // The lock stayed taken: Reintentar returns, Cancelar raises 3218 with TextoBloqueada.
     void Preguntar() const;
 
+    // The question, and the error of an operation given up there.
+    static QString TextoBloqueada(const QString& ruta);
+    // The notice given at once while the program waits.
+    static QString TextoEsperando(const QString& ruta);
+
 private:
     QString m_ruta;
     QElapsedTimer m_desde;

@@ -8,15 +8,7 @@
 // caller finalises a statement by hand. Its calls are the engine's own, inline, for the reads that
 // step through a year of rows.
 //
-// It also says, once for every connection, what the engine's result codes are to the program:
-//   EsBloqueo      another program holds the lock the statement needs (the caller waits through
-//                  EsperaBloqueo)
-//   EsDanada       the file has a damaged page
-//   FalloDeDisco   the disk refused: 3026 no room, 3027 the file is read-only, 3043 the disk failed
-//                  (0 for any other failure)
-//   TextoDelMotor  the engine's own words for a connection's last failure
-// Each caller words the message of the work it was doing with these (DbConnection::checked,
-// ContenidoBD's reader, the backup's snapshot).
+// What the engine's result codes mean to the program is read in one place, SqliteResult.
 //
 // SqliteHandle owns a connection of the engine's own and closes it when it goes; statements
 // declared after it are finalised before it closes.
@@ -90,13 +82,6 @@ public:
         return QString::fromUtf8(texto, Bytes(i));
     }
 
-    static bool EsBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-    static bool EsDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
-    static qint32 FalloDeDisco(int rc);
-    // The engine's words for the last failure on `db`; a connection the engine could not even
-    // allocate has none.
-    static QString TextoDelMotor(sqlite3* db);
-
 private:
     sqlite3_stmt* m_st = nullptr;
 };
@@ -107,6 +92,6 @@ struct SqliteClose {
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
 
 // Opens the file `path` (UTF-8, as the engine takes it) with the engine's `flags` into `handle`,
-// which holds the connection even when the opening fails (for its TextoDelMotor). Returns the
-// engine's result code.
+// which holds the connection even when the opening fails (and stays empty when the engine could not
+// even start). Returns the engine's result code.
 int OpenSqlite(const char* path, int flags, SqliteHandle& handle);

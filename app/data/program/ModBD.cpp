@@ -83,19 +83,19 @@ bool TieneAjuste(const QString& seccion, const QString& clave) {
 
 bool FaltaAccesoDatos(qint32 numero) { return numero == ErrNum::ComponentMissing || numero == ErrNum::ProviderMissing; }
 
-// The database driver of Qt for SQLite is missing: the user is told which package brings it, and
-// its page is opened.
+// The database engine could not start (DbOpening raises 3706; 430 is the design's number for the
+// same): the user is told which Debian package brings it, and its page is opened.
 void AvisarAccesoDatos() {
-    const QStringList lineas = {QStringLiteral("Su sistema no tiene instalado el acceso a datos que necesita Velmora."),
+    const QStringList lineas = {QStringLiteral("Su sistema no puede iniciar el acceso a datos que necesita Velmora."),
                                 QStringLiteral("Velmora intentará abrir el explorador de internet para mostrarle"),
-                                QStringLiteral("el paquete de Debian libqt6sql6-sqlite (controlador SQLite de Qt). Si no lo lograse"),
+                                QStringLiteral("el paquete de Debian libsqlite3-0 (motor de bases de datos SQLite). Si no lo lograse"),
                                 QStringLiteral("o no esta conectado a internet, instálelo usted mismo"),
                                 QStringLiteral("en otro momento; su descripción está en la página:"),
                                 QString(),
                                 PaginaAccesoDatos,
                                 QString(),
-                                QStringLiteral("Instálelo con el gestor de paquetes del sistema "),
-                                QStringLiteral("(apt-get install libqt6sql6-sqlite) y vuelva a iniciar Velmora.")};
+                                QStringLiteral("Instálelo de nuevo con el gestor de paquetes del sistema "),
+                                QStringLiteral("(apt-get install --reinstall libsqlite3-0) y vuelva a iniciar Velmora.")};
     Prompter::instance().MsgBox(lineas.join(Vb::CrLf), Vb::OKOnly | Vb::Critical);
     Launcher::instance().openUrl(PaginaAccesoDatos);
 }

@@ -34,8 +34,8 @@ QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString
 void AbrirConexion();
 // The user's database file: the setting "BaseDeDatos", by default "VMDB2.mdb" in the program folder.
 QString RutaBaseDeDatos();
-// Where the user is sent when the program's SQLite driver for Qt is missing (Debian package page).
-inline const QString PaginaAccesoDatos = QStringLiteral("https://packages.debian.org/bookworm/libqt6sql6-sqlite");
+// Where the user is sent when the database engine (SQLite) cannot start (its Debian package's page).
+inline const QString PaginaAccesoDatos = QStringLiteral("https://packages.debian.org/bookworm/libsqlite3-0");
 
 // ---- Schema version and upgrades -----------------------------------------------------------
 // Checks the schema version of the open database and offers the upgrades.

@@ -140,9 +140,10 @@ TEST(ContenidoBDTest, FindingsAreListedTableByTable) {
               QStringList({"APUNTES", "APUPER", "CONCEPTOSLINEAS", "CONCEPTOS", "CUENTAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS"}));
 }
 
-// A file the restore's reader cannot read is refused with its path and the engine's words, whether
-// it fails at its opening, at its first statement or halfway through a table's rows.
-TEST(ContenidoBDTest, AFileThatCannotBeReadIsRefusedWithItsPathAndTheEnginesWords) {
+// A file the restore's reader cannot read is refused with its path and the Spanish words of the
+// engine's code, whether it fails at its opening, at its first statement or halfway through a
+// table's rows.
+TEST(ContenidoBDTest, AFileThatCannotBeReadIsRefusedWithItsPathAndTheReason) {
     QTemporaryDir dir;
     const QString falta = dir.filePath(QStringLiteral("falta.mdb"));
     const QString texto = dir.filePath(QStringLiteral("texto.mdb"));
@@ -157,9 +158,12 @@ TEST(ContenidoBDTest, AFileThatCannotBeReadIsRefusedWithItsPathAndTheEnginesWord
         QString ruta;
         QString descripcion;
     } casos[] = {
-        {falta, QStringLiteral("No se puede leer la base de datos ") + falta + QStringLiteral(": unable to open database file")},
-        {texto, QStringLiteral("No se puede leer la base de datos ") + texto + QStringLiteral(": file is not a database")},
-        {danada, QStringLiteral("No se puede leer la base de datos ") + danada + QStringLiteral(": database disk image is malformed")},
+        {falta, QStringLiteral("No se puede leer la base de datos ") + falta +
+                    QStringLiteral(": no se puede abrir o crear un archivo de la base de datos (código 14 de SQLite).")},
+        {texto, QStringLiteral("No se puede leer la base de datos ") + texto +
+                    QStringLiteral(": el archivo no es una base de datos (código 26 de SQLite).")},
+        {danada,
+         QStringLiteral("No se puede leer la base de datos ") + danada + QStringLiteral(": el archivo está dañado (código 11 de SQLite).")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ruta.toStdString());

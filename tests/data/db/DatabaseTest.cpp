@@ -193,12 +193,41 @@ TEST(DatabaseTest, TransactionsLeaveNothingBehindWhenTheyFail) {
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
 }
 
-TEST(DatabaseTest, ErrorsMapToTheProgramsNumbers) {
+// A statement the engine refuses is read by the engine's code, never by its words: the error is
+// the provider's, and its description is Spanish with the code, whatever the engine said in English.
+TEST(DatabaseTest, ARefusedStatementIsTheProvidersErrorInSpanish) {
     TestDatabase t;
-    EXPECT_EQ(errorOf([] { Conexion().Query("SELECT * FROM NOEXISTE"); }), ErrNum::TableNotFound);
-    EXPECT_EQ(errorOf([] { Conexion().ExecuteScript("ALTER TABLE CUENTAS ADD COLUMN NotasCUE TEXT"); }), ErrNum::ColumnExists);
-    EXPECT_EQ(errorOf([] { Conexion().ExecuteScript("CREATE TABLE CUENTAS (x INTEGER)"); }), ErrNum::TableExists);
-    EXPECT_EQ(errorOf([] { Conexion().Execute("INSERT INTO APUNTES (NotasAPU) VALUES (?)", {QString(256, 'n')}); }), ErrNum::ProviderError);
+    t.addAccount("CAJA");
+    const struct {
+        std::function<void()> sentencia;
+        QString descripcion;
+        const char* ingles;  // what the engine says
+    } casos[] = {
+        {[] { Conexion().Query("SELECT * FROM NOEXISTE"); },
+         "Error de la base de datos: no admite una instrucción del programa (código 1 de SQLite).", "no such table"},
+        {[] { Conexion().ExecuteScript("ALTER TABLE CUENTAS ADD COLUMN NotasCUE TEXT"); },
+         "Error de la base de datos: no admite una instrucción del programa (código 1 de SQLite).", "duplicate column name"},
+        {[] { Conexion().ExecuteScript("CREATE TABLE CUENTAS (x INTEGER)"); },
+         "Error de la base de datos: no admite una instrucción del programa (código 1 de SQLite).", "already exists"},
+        {[] { Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('CAJA')"); },
+         "Error de la base de datos: ya hay una fila con ese valor, que no puede repetirse (código 1555 de SQLite).", "UNIQUE constraint"},
+        {[] { Conexion().Execute("INSERT INTO APUNTES (NotasAPU) VALUES (?)", {QString(256, 'n')}); },
+         "Error de la base de datos: un valor no cumple la condición de su columna (código 275 de SQLite).", "CHECK constraint"},
+        {[] {
+             Conexion().Execute("SELECT ?", {1, 2});
+         },
+         "Error de la base de datos: un valor no tiene su lugar en la instrucción (código 25 de SQLite).", "out of range"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ingles);
+        try {
+            c.sentencia();
+            ADD_FAILURE() << "no error";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::ProviderError);
+            EXPECT_EQ(e.description().toStdString(), c.descripcion.toStdString());
+        }
+    }
 }
 
 // A table whose numbering has given its last number: the engine calls that "full", yet no disk is.

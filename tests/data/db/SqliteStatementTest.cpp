@@ -28,46 +28,16 @@ TEST(SqliteStatementTest, AStatementLeftByAnErrorIsFinalisedAsItsOwnerGoes) {
     EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
-// A statement the engine refuses leaves the owner empty, with the engine's words for the refusal;
+// A statement the engine refuses leaves the owner empty, with the engine's code for the refusal;
 // text that holds no statement prepares to none.
-TEST(SqliteStatementTest, ARefusedStatementLeavesNoneAndTheEnginesWords) {
+TEST(SqliteStatementTest, ARefusedStatementLeavesNone) {
     SqliteHandle db;
     ASSERT_EQ(OpenSqlite(":memory:", SQLITE_OPEN_READWRITE, db), SQLITE_OK);
     SqliteStatement st;
+    ASSERT_EQ(st.Prepare(db.get(), "SELECT 1"), SQLITE_OK);
     EXPECT_EQ(st.Prepare(db.get(), "SELECT * FROM NADA"), SQLITE_ERROR);
     EXPECT_FALSE(st);
-    EXPECT_EQ(SqliteStatement::TextoDelMotor(db.get()), QStringLiteral("no such table: NADA"));
-    EXPECT_EQ(SqliteStatement::TextoDelMotor(nullptr), QStringLiteral("sin memoria"));
+    EXPECT_EQ(sqlite3_errcode(db.get()), SQLITE_ERROR);
     EXPECT_EQ(st.Prepare(db.get(), "  -- nada"), SQLITE_OK);
     EXPECT_FALSE(st);
-}
-
-// What each of the engine's result codes is to the program, extended codes included.
-TEST(SqliteStatementTest, TheEnginesCodesAsTheProgramReadsThem) {
-    struct Caso {
-        int rc;
-        bool bloqueo;
-        bool danada;
-        qint32 disco;
-    } casos[] = {
-        {SQLITE_BUSY, true, false, 0},
-        {SQLITE_BUSY_SNAPSHOT, true, false, 0},
-        {SQLITE_LOCKED_SHAREDCACHE, true, false, 0},
-        {SQLITE_CORRUPT, false, true, 0},
-        {SQLITE_CORRUPT_INDEX, false, true, 0},
-        {SQLITE_FULL, false, false, 3026},
-        {SQLITE_READONLY, false, false, 3027},
-        {SQLITE_READONLY_DBMOVED, false, false, 3027},
-        {SQLITE_IOERR_WRITE, false, false, 3043},
-        {SQLITE_NOTADB, false, false, 0},
-        {SQLITE_CANTOPEN, false, false, 0},
-        {SQLITE_CONSTRAINT_UNIQUE, false, false, 0},
-        {SQLITE_ERROR, false, false, 0},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(sqlite3_errstr(c.rc));
-        EXPECT_EQ(SqliteStatement::EsBloqueo(c.rc), c.bloqueo);
-        EXPECT_EQ(SqliteStatement::EsDanada(c.rc), c.danada);
-        EXPECT_EQ(SqliteStatement::FalloDeDisco(c.rc), c.disco);
-    }
 }

@@ -1,0 +1,89 @@
+#include "SqlFunctions.h"
+
+#include "DataRules.h"
+
+#include <sqlite3.h>
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+struct Suma {
+    __int128 entera = 0;
+    double real = 0;
+    qint64 valores = 0;  // non-null values taken
+    bool aproximada = false;
+};
+
+void sumaPaso(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    switch (sqlite3_value_numeric_type(argv[0])) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER:
+            s->entera += sqlite3_value_int64(argv[0]);
+            break;
+        default:
+            s->aproximada = true;
+            s->real += sqlite3_value_double(argv[0]);
+            break;
+    }
+    ++s->valores;
+}
+
+void sumaInversa(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    switch (sqlite3_value_numeric_type(argv[0])) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER:
+            s->entera -= sqlite3_value_int64(argv[0]);
+            break;
+        default:
+            s->real -= sqlite3_value_double(argv[0]);
+            break;
+    }
+    --s->valores;
+}
+
+void sumaResultado(sqlite3_context* ctx, bool final) {
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, final ? 0 : int(sizeof(Suma))));
+    if (!s || s->valores == 0) return sqlite3_result_null(ctx);
+    if (s->aproximada) return sqlite3_result_double(ctx, s->real + static_cast<double>(s->entera));
+    // Held symmetrically at ±(2^63 - 1), so that the program can still negate and show it.
+    constexpr __int128 maximo = std::numeric_limits<qint64>::max(), minimo = -maximo;
+    sqlite3_result_int64(ctx, static_cast<qint64>(std::clamp(s->entera, minimo, maximo)));
+}
+
+void nombreClave(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    const QByteArray texto =
+        DataRules::NombreClave(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0])))
+            .toUtf8();
+    sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+namespace SqlFunctions {
+
+void InstalarSuma(sqlite3* conexion) {
+    sqlite3_create_window_function(
+        conexion, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumaPaso, [](sqlite3_context* ctx) { sumaResultado(ctx, true); },
+        [](sqlite3_context* ctx) { sumaResultado(ctx, false); }, sumaInversa, nullptr);
+}
+
+NombreClaveEnSql::NombreClaveEnSql(sqlite3* conexion) : m_conexion(conexion) {
+    sqlite3_create_function(m_conexion, "velmora_nombre_clave", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &nombreClave, nullptr,
+                            nullptr);
+}
+
+NombreClaveEnSql::~NombreClaveEnSql() {
+    sqlite3_create_function(m_conexion, "velmora_nombre_clave", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace SqlFunctions

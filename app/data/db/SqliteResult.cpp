@@ -1,0 +1,178 @@
+#include "SqliteResult.h"
+
+#include <sqlite3.h>
+#include <QDir>
+#include <cerrno>
+
+namespace {
+
+QString nativa(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What went wrong, as the end of the sentence "Error de la base de datos: ...". The extended codes
+// of a broken rule say which rule; every other code is read by its primary code.
+const char* queFallo(int rc) {
+    switch (rc) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_ROWID:
+            return "ya hay una fila con ese valor, que no puede repetirse";
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return "una fila nombra otra que no existe, o se quitaría una fila que otras nombran";
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return "falta un valor que no puede quedar vacío";
+        case SQLITE_CONSTRAINT_CHECK:
+            return "un valor no cumple la condición de su columna";
+        case SQLITE_CONSTRAINT_DATATYPE:
+            return "un valor no es del tipo de su columna";
+        default:
+            break;
+    }
+    switch (rc & 0xff) {
+        case SQLITE_ERROR:
+            return "no admite una instrucción del programa";
+        case SQLITE_INTERNAL:
+            return "fallo interno del motor de la base de datos";
+        case SQLITE_PERM:
+            return "no hay permiso para usar el archivo";
+        case SQLITE_ABORT:
+        case SQLITE_INTERRUPT:
+            return "la operación se ha interrumpido";
+        case SQLITE_BUSY:
+            return "otro programa está usando la base de datos";
+        case SQLITE_LOCKED:
+            return "una tabla está en uso por otra instrucción del programa";
+        case SQLITE_NOMEM:
+            return "no queda memoria libre";
+        case SQLITE_READONLY:
+            return "no se puede escribir en el archivo";
+        case SQLITE_IOERR:
+            return "el disco ha dado un error de lectura o escritura";
+        case SQLITE_CORRUPT:
+            return "el archivo está dañado";
+        case SQLITE_NOTFOUND:
+            return "no se encuentra lo pedido";
+        case SQLITE_FULL:
+            return "no queda espacio libre en el disco";
+        case SQLITE_CANTOPEN:
+            return "no se puede abrir o crear un archivo de la base de datos";
+        case SQLITE_PROTOCOL:
+            return "los bloqueos del archivo no han funcionado como se esperaba";
+        case SQLITE_SCHEMA:
+            return "las tablas han cambiado mientras se preparaba una instrucción";
+        case SQLITE_TOOBIG:
+            return "un texto o un dato es demasiado grande";
+        case SQLITE_CONSTRAINT:
+            return "un valor no cumple las reglas de la base de datos";
+        case SQLITE_MISMATCH:
+            return "un valor no es del tipo que admite su columna";
+        case SQLITE_MISUSE:
+            return "el programa ha usado mal el motor de la base de datos";
+        case SQLITE_NOLFS:
+            return "el archivo es demasiado grande para este sistema";
+        case SQLITE_AUTH:
+            return "acceso no autorizado";
+        case SQLITE_RANGE:
+            return "un valor no tiene su lugar en la instrucción";
+        case SQLITE_NOTADB:
+            return "el archivo no es una base de datos";
+        default:
+            return "fallo desconocido del motor de la base de datos";
+    }
+}
+
+}  // namespace
+
+namespace SqliteResult {
+
+bool EsBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+bool EsDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
+
+qint32 FalloDeDisco(int rc, int errnoDelSistema) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return ErrNum::DatabaseFull;
+        case SQLITE_READONLY:
+            return ErrNum::DatabaseReadOnly;
+        case SQLITE_CANTOPEN:
+            // A file the engine cannot make while it works on an open database, its journal beside
+            // it, is a folder that cannot be written: a disk turned read-only under the program, or
+            // a folder without the right to write. (The engine tries such a file again for reading
+            // only, so the system's last word is then that there is no such file.) Unless the
+            // system said it was out of room.
+            if (FalloDeDiscoDelSistema(errnoDelSistema) == ErrNum::DatabaseFull) return ErrNum::DatabaseFull;
+            return ErrNum::DatabaseReadOnly;
+        case SQLITE_IOERR:
+            // A read or write the disk refused: what the system said, where it names a disk's
+            // refusal (a quota spent is a full disk, though the engine calls it a failed write).
+            if (const qint32 delSistema = FalloDeDiscoDelSistema(errnoDelSistema)) return delSistema;
+            return ErrNum::DatabaseDiskError;
+        default:
+            return 0;
+    }
+}
+
+QString Motivo(int rc) {
+    return QString::fromUtf8(queFallo(rc)) + QStringLiteral(" (código ") + QString::number(rc) + QStringLiteral(" de SQLite)");
+}
+
+QString Descripcion(int rc) { return QStringLiteral("Error de la base de datos: ") + Motivo(rc) + QLatin1Char('.'); }
+
+VbError Error(int rc, const QString& path, int errnoDelSistema) {
+    // The engine's own words for a damaged file add nothing to the program's.
+    if (EsDanada(rc)) return VbError(ErrNum::ProviderError, TextoDanada(path));
+    // The engine refuses to write into a file that another program replaced or moved under it:
+    // that is not a read-only file, and the user is told what happened.
+    if (rc == SQLITE_READONLY_DBMOVED)
+        return VbError(ErrNum::DatabaseReadOnly, QStringLiteral("La base de datos ") + nativa(path) +
+                                                     QStringLiteral(" ha sido sustituida o movida por otro programa mientras Velmora la "
+                                                                    "tenía abierta: no se ha guardado nada en ella. Salga de Velmora y "
+                                                                    "vuelva a entrar para usar el archivo que hay ahora en su lugar."));
+    if (const qint32 numero = FalloDeDisco(rc, errnoDelSistema)) return VbError(numero, TextoDisco(numero, path));
+    return VbError(ErrNum::ProviderError, Descripcion(rc));
+}
+
+QString TextoDisco(qint32 numero, const QString& path, const QString& que) {
+    const QString nombrado = que + QLatin1Char(' ') + nativa(path);
+    if (numero == ErrNum::DatabaseFull)
+        return QStringLiteral("No queda espacio libre en el disco de ") + nombrado +
+               QStringLiteral(". Libere espacio en ese disco y vuelva a intentarlo.");
+    if (numero == ErrNum::DatabaseReadOnly)
+        return nombrado.left(1).toUpper() + nombrado.mid(1) +
+               QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
+    return QStringLiteral("El disco de ") + nombrado +
+           QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.");
+}
+
+qint32 FalloDeDiscoDelSistema(int codigo) {
+    switch (codigo) {
+        case ENOSPC:
+        case EDQUOT:
+            return ErrNum::DatabaseFull;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return ErrNum::DatabaseReadOnly;
+        case EIO:
+            return ErrNum::DatabaseDiskError;
+        default:
+            return 0;
+    }
+}
+
+QString TextoDanada(const QString& path) {
+    return QStringLiteral("La base de datos ") + nativa(path) +
+           QStringLiteral(
+               " está dañada y no se usará. Restaure su última copia de seguridad "
+               "(Herramientas, Restaurar Copia de Seguridad) o indique otra base de datos.");
+}
+
+QString TextoNumeracionAgotada(const QString& path, const QString& tabla) {
+    return QStringLiteral("No se puede añadir nada más a la tabla ") + tabla + QStringLiteral(" de la base de datos ") + nativa(path) +
+           QStringLiteral(
+               ": se han agotado los números con que identifica sus filas (el último posible, 9223372036854775807, ya "
+               "está dado). No se ha guardado nada de la operación. Restaure una copia de seguridad anterior "
+               "(Herramientas, Restaurar Copia de Seguridad).");
+}
+
+}  // namespace SqliteResult

@@ -1,0 +1,94 @@
+// The database's folder turns read-only while the program has the file open (its disk remounted
+// read-only): the engine can no longer make the journal beside the database, and every write is
+// refused as on a read-only file from the start, in Spanish; the file stays exactly as it was, the
+// connection stays open, and once the disk can be written again the same work is done.
+
+#include "CarpetaSoloLectura.h"
+#include "CraftedArchive.h"
+#include "TestDatabase.h"
+#include "TextosDisco.h"
+#include "data/db/DbConnection.h"
+#include "data/ledger/BDreg.h"
+#include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void llenar(TestDatabase& t) {
+    t.addAccount("CAJA");
+    t.addConcept("LUZ", "GASTO");
+    for (int i = 0; i < 20; ++i) t.addEntry(QDate(2024, 1, 1).addDays(i), "LUZ", M("-12.5"), "CAJA", QString("Recibo %1").arg(i));
+}
+
+int apuntes() { return Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(); }
+
+void anotar() {
+    DbTransaction tr(Conexion());
+    BDreg().AnadirApunte(QDate(2024, 3, 3), "LUZ", "Recibo", "GASTO", M("45.6"), QString(), "CAJA");
+    tr.Commit();
+}
+
+}  // namespace
+
+// Posting an entry and emptying the database: each is refused with the words of a read-only file,
+// as a disk's refusal (the program goes on), and writes nothing.
+TEST(DiskReadOnlyTest, AWriteAfterTheFolderTurnedReadOnlyIsRefusedInSpanishAndWritesNothing) {
+    const struct {
+        const char* nombre;
+        std::function<void()> escritura;
+    } casos[] = {
+        {"posting", anotar},
+        {"emptying", [] { ModBD::Vaciar(Conexion(), {2025}); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TestDatabase t;
+        llenar(t);
+        const int antes = apuntes();
+        const QByteArray archivo = ReadWholeFile(t.dbPath());
+        {
+            CarpetaSoloLectura disco(t.programFolder());
+            try {
+                c.escritura();
+                ADD_FAILURE() << "written on a read-only disk";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
+                EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()).toStdString());
+                EXPECT_TRUE(EsFalloDeDisco(e));
+            }
+            EXPECT_GT(disco.rechazos(), 0);
+            EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+            EXPECT_FALSE(QFile::exists(t.dbPath() + "-journal"));
+            // The connection reads on while the disk stays read-only.
+            ASSERT_TRUE(Conexion().IsOpen());
+            EXPECT_EQ(Conexion().TransactionDepth(), 0);
+            EXPECT_EQ(apuntes(), antes);
+        }
+        // The disk can be written again: so can the database.
+        c.escritura();
+        EXPECT_NE(ReadWholeFile(t.dbPath()), archivo);
+    }
+}
+
+// A compaction in that state goes on with its own message, which gives the same words, and leaves
+// the file as it was.
+TEST(DiskReadOnlyTest, ACompactionAfterTheFolderTurnedReadOnlyIsRefusedInSpanish) {
+    TestDatabase t;
+    llenar(t);
+    Conexion().Execute("DELETE FROM APUNTES WHERE CodigoAPU % 2 = 0");  // room to give back
+    const QByteArray archivo = ReadWholeFile(t.dbPath());
+    t.prompter.onMessage = [](const PromptCall& p) { return p.style == (Vb::YesNo | Vb::Question) ? Vb::Yes : Vb::OK; };
+    {
+        CarpetaSoloLectura disco(t.programFolder());
+        ModBD::CompactarDB();
+        EXPECT_GT(disco.rechazos(), 0);
+    }
+    ASSERT_EQ(t.prompter.messageCount(), 2);
+    EXPECT_EQ(t.prompter.messages().at(1).toStdString(), (QString::fromUtf8("Error al compactar la base de datos:\r\n3027 ") +
+                                                          TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()))
+                                                             .toStdString());
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+}
