@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     HouseholdGenerator::Create(Conexion(), path, o);
     // A household that has lived: a year's entries deleted leaves free pages for the compaction.
     Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE EjercicioAPU = ?"), {o.firstYear});
-    Module1::SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), path);
+    Module1::session().SeccionUsuario = QStringLiteral("DESCONOCIDO\\Settings");
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos"), path);
     const qint64 filas = Conexion().Scalar(QStringLiteral("SELECT count(*) FROM APUNTES")).toLongLong();
     const qint64 paginas = Conexion().Scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
     BenchTiming::Check(filas > 0 && paginas > 0, "the household has no rows or no free pages to compact");

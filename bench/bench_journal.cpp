@@ -51,16 +51,16 @@ void leerSuelo(sqlite3* h, int year, std::vector<Saldo>& saldos, std::vector<Fil
 
 // The globals the journal reads, as a user's session sets them.
 void prepararSesion(int year) {
-    Module1::SeccionEstado = QStringLiteral("BENCH\\Estado");
-    Module1::EjercicioActivo = qint16(year);
-    Module1::FormatoMonedaPrincipal = QStringLiteral("Currency");
-    Module1::SimboloMonedaPrincipal = QString::fromUtf8("€");
-    Module1::FormatoDatosPrincipal().SetFormat(Module1::FormatoMonedaPrincipal);
-    Module1::UsarMonedaAlternativa = true;
-    Module1::SimboloMonedaAlternativa = QStringLiteral("Pts");
-    Module1::FormatoMonedaAlternativa = QStringLiteral("#,##0 \\P\\t\\s");
-    Module1::FormatoDatosAlternativo().SetFormat(Module1::FormatoMonedaAlternativa);
-    Module1::FactorMonedaAlternativa = 166.386;
+    Module1::session().SeccionEstado = QStringLiteral("BENCH\\Estado");
+    Module1::session().EjercicioActivo = qint16(year);
+    Module1::session().FormatoMonedaPrincipal = QStringLiteral("Currency");
+    Module1::session().SimboloMonedaPrincipal = QString::fromUtf8("€");
+    Module1::FormatoDatosPrincipal().SetFormat(Module1::session().FormatoMonedaPrincipal);
+    Module1::session().UsarMonedaAlternativa = true;
+    Module1::session().SimboloMonedaAlternativa = QStringLiteral("Pts");
+    Module1::session().FormatoMonedaAlternativa = QStringLiteral("#,##0 \\P\\t\\s");
+    Module1::FormatoDatosAlternativo().SetFormat(Module1::session().FormatoMonedaAlternativa);
+    Module1::session().FactorMonedaAlternativa = 166.386;
 }
 
 void mapear(qint64 bytes) { Conexion().Execute(QStringLiteral("PRAGMA mmap_size = ") + QString::number(bytes)); }

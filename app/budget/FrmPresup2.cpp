@@ -116,7 +116,7 @@ void FrmPresup2::LlenarGrid() {
     FlexGrid* g = grdDataGrid;
     g->SetRedraw(false);
     const QVector<DesviacionPresupuesto::Fila> filas =
-        DesviacionPresupuesto::Calcular(Module1::EjercicioActivo, Clock::instance().today(), Filtro);
+        DesviacionPresupuesto::Calcular(Module1::session().EjercicioActivo, Clock::instance().today(), Filtro);
     const int n = int(filas.size());
     PintarCuenta(lblNumElem, lblFiltrado, n, !Filtro.isEmpty());
     g->ClearSortKeys();
@@ -177,8 +177,9 @@ void FrmPresup2::ImprimirPresupuesto() {
         };
         filas.append({grdDataGrid->TextMatrix(r, 1), importe(2), importe(3)});
     }
-    const QString formato = Module1::FormatoMonedaPrincipal.isEmpty() ? QStringLiteral("Currency") : Module1::FormatoMonedaPrincipal;
-    VisorInformes::instance().Mostrar(rptPre::Listado(filas, Module1::UsuarioActual, formato), this);
+    const QString formato =
+        Module1::session().FormatoMonedaPrincipal.isEmpty() ? QStringLiteral("Currency") : Module1::session().FormatoMonedaPrincipal;
+    VisorInformes::instance().Mostrar(rptPre::Listado(filas, Module1::session().UsuarioActual, formato), this);
 }
 
 // ---- Filter by type ----------------------------------------------------------------------------

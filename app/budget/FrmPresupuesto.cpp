@@ -164,7 +164,7 @@ FrmPresupuesto::~FrmPresupuesto() = default;
 
 void FrmPresupuesto::Form_Load() {
     // The year is the one active now, for reading and for writing, as long as the window is open.
-    m_ejercicio = Module1::EjercicioActivo;
+    m_ejercicio = Module1::session().EjercicioActivo;
     const QVector<FilasPresupuesto::Concepto> conceptos = FilasPresupuesto::Conceptos();
     if (conceptos.isEmpty()) {
         Prompter::instance().MsgBox(QStringLiteral("Primero tiene que introducir los Conceptos Contables"), Vb::OKOnly);

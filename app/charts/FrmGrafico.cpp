@@ -91,7 +91,7 @@ void FrmGrafico::showEvent(QShowEvent* event) {
 }
 
 void FrmGrafico::Form_Load() {
-    const int y = Module1::EjercicioActivo;
+    const int y = Module1::session().EjercicioActivo;
     for (DatePicker* d : {FDesde, FHasta}) d->SetRange(QDate(y, 1, 1), QDate(y, 12, 31));
     FDesde->SetValue(QDate(y, 1, 1));
     try {
@@ -109,8 +109,9 @@ void FrmGrafico::Form_Load() {
 
 void FrmGrafico::Hacer_Consulta() {
     ProcGuard guard("FrmGrafico.Hacer_Consulta");
-    const QVector<ModGraficos::TotalConcepto> totales = ModGraficos::TotalesPorConcepto(
-        m_tipo, Module1::EjercicioActivo, FDesde->Value(), FHasta->Value(), m_seleccion ? m_seleccion->Seleccionados() : QStringList());
+    const QVector<ModGraficos::TotalConcepto> totales =
+        ModGraficos::TotalesPorConcepto(m_tipo, Module1::session().EjercicioActivo, FDesde->Value(), FHasta->Value(),
+                                        m_seleccion ? m_seleccion->Seleccionados() : QStringList());
     const int n = int(totales.size());
     DatosGrafico& datos = Grafico->Datos();
     datos.SetRowCount(1);

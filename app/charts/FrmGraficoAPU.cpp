@@ -39,7 +39,7 @@ void FrmGraficoAPU::Form_Load() {
         ProcGuard guard("FrmGraficoAPU.Ajustar_Tamaños");
         Hojas->Ajustar_Tamanos(0, 0.95, 0.85, 7095);
     }
-    const QVector<DesviacionPresupuesto::Fila> filas = DesviacionPresupuesto::AnoCompleto(Module1::EjercicioActivo);
+    const QVector<DesviacionPresupuesto::Fila> filas = DesviacionPresupuesto::AnoCompleto(Module1::session().EjercicioActivo);
     const int n = int(filas.size());
     DatosGrafico& datos = Grafico->Datos();
     datos.SetColumnCount(2);

@@ -115,13 +115,13 @@ void FrmApuntes::SeguirEjercicio() {
 void FrmApuntes::CrearRegistros() {
     ProcGuard guard("FrmApuntes.CrearRegistros");
     try {
-        m_diario = Extracto::Diario::Leer(Conexion(), EjercicioActivo);
+        m_diario = Extracto::Diario::Leer(Conexion(), session().EjercicioActivo);
     } catch (const VbError& e) {
         if (e.number() != ErrNum::ProviderError) throw;
         // The read is all or nothing: the list keeps the rows it had.
         Prompter::instance().MsgBox(QStringLiteral("No se han podido preparar los apuntes del ejercicio ") +
-                                        QString::number(EjercicioActivo) + QLatin1Char('.') + Vb::CrLf + e.description() + Vb::CrLf +
-                                        QStringLiteral("La lista sigue mostrando los apuntes que tenía."),
+                                        QString::number(session().EjercicioActivo) + QLatin1Char('.') + Vb::CrLf + e.description() +
+                                        Vb::CrLf + QStringLiteral("La lista sigue mostrando los apuntes que tenía."),
                                     Vb::Critical | Vb::OKOnly);
     }
 }

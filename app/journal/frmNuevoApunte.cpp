@@ -140,7 +140,7 @@ bool frmNuevoApunte::CargarCuentas() {
 }
 
 void frmNuevoApunte::LimitarFecha() {
-    const int ejercicio = Module1::EjercicioActivo;
+    const int ejercicio = Module1::session().EjercicioActivo;
     dtFecha->SetRange(QDate(ejercicio, 1, 1), QDate(ejercicio, 12, 31));
 }
 

@@ -151,7 +151,7 @@ void frmTraspasos::Form_Load() {
     }
     cmbCuentaOrigen->setCurrentIndex(0);
     cmbCuentaDestino->setCurrentIndex(0);
-    const QDate primero(Module1::EjercicioActivo, 1, 1), ultimo(Module1::EjercicioActivo, 12, 31);
+    const QDate primero(Module1::session().EjercicioActivo, 1, 1), ultimo(Module1::session().EjercicioActivo, 12, 31);
     dtOrigen->SetRange(primero, ultimo);
     dtDestino->SetRange(primero, ultimo);
     ControlesDialogo::Crecer(this);

@@ -210,7 +210,7 @@ void ComandosBaseDatos::mnuRestaurarCopia_Click() {
     }
     ModBD::AbrirConexion();
     // The year that was active stays when the copy holds it; otherwise it is fixed again as at start-up.
-    if (!Module1::ExisteEjercicio(Module1::EjercicioActivo)) Module1::FijarEjercicio();
+    if (!Module1::ExisteEjercicio(Module1::session().EjercicioActivo)) Module1::FijarEjercicio();
     AvisarRestaurada(archivo);
     m_ventana.SetEstado(QStringLiteral("Copia de seguridad Restaurada. (") + archivo + QLatin1Char(')'));
 }

@@ -30,7 +30,7 @@ void DestinoOpcionesMain::CargarFondo(const QPixmap& picture) {
 }
 
 void DestinoOpcionesMain::PosicionarFondo(const QString& posicion) {
-    Module1::PosicionFondo = posicion;
+    Module1::session().PosicionFondo = posicion;
     Module1::PosicionarPicture();
 }
 

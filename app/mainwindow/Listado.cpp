@@ -15,7 +15,7 @@ void Imprimir(const Listados::Definicion& d, QWidget* principal) {
     StatusLine::Show(d.titulo);
 
     const bool periodico = d.familia == Listados::Familia::Periodicos;
-    const int ejercicio = Module1::EjercicioActivo;
+    const int ejercicio = Module1::session().EjercicioActivo;
     frmSelFechas fechas(periodico ? nullptr : principal);
     if (periodico) {
         // Scheduled entries are proposed from today to the end of the year.
@@ -30,7 +30,7 @@ void Imprimir(const Listados::Definicion& d, QWidget* principal) {
     fechas.exec();
 
     const Informe informe = Listados::Preparar(Conexion(), d, ejercicio, fechas.FDesde->Value(), fechas.FHasta->Value(),
-                                               Module1::UsuarioActual, Module1::FormatoDatosPrincipal().Format());
+                                               Module1::session().UsuarioActual, Module1::FormatoDatosPrincipal().Format());
     VisorInformes::instance().Mostrar(informe, principal);
 }
 

@@ -87,42 +87,43 @@ bool Main() {
         // F1 opens the help page of whichever window is active, from the login on.
         Ayuda::InstalarTeclaF1();
 
-        SeccionGeneral = QStringLiteral("Settings");
-        RutaAplicacion = ProgramFolder::path();
-        QDir::setCurrent(RutaAplicacion);
+        session().SeccionGeneral = QStringLiteral("Settings");
+        session().RutaAplicacion = ProgramFolder::path();
+        QDir::setCurrent(session().RutaAplicacion);
 
         // Settings of an installation that predates the per-user layout are moved first: the move
         // may write the user list that the login reads.
-        if (ajuste(SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("0")) == QLatin1String("0")) ModBD::ActualizarRegistroA1();
+        if (ajuste(session().SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("0")) == QLatin1String("0"))
+            ModBD::ActualizarRegistroA1();
 
         // Logins switched on with no user left to log in with would lock everybody out.
         const bool logins =
-            SettingText::AsNumber(ajuste(SeccionGeneral, QStringLiteral("Usuarios"), QStringLiteral("0"))).value_or(0) == 1 &&
+            SettingText::AsNumber(ajuste(session().SeccionGeneral, QStringLiteral("Usuarios"), QStringLiteral("0"))).value_or(0) == 1 &&
             !SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty();
         if (logins) {
             frmLogin login;
             frmSplash::Apartar(&login);
             login.exec();
             if (!login.Ok) terminar(0);
-            UsuarioActual = login.txtUserName->text();
+            session().UsuarioActual = login.txtUserName->text();
         } else {
-            UsuarioActual = QStringLiteral("DESCONOCIDO");
+            session().UsuarioActual = QStringLiteral("DESCONOCIDO");
         }
-        SeccionUsuario = UsuarioActual.toUpper() + QStringLiteral("\\Settings");
-        SeccionEstado = UsuarioActual.toUpper() + QStringLiteral("\\Estado");
+        session().SeccionUsuario = session().UsuarioActual.toUpper() + QStringLiteral("\\Settings");
+        session().SeccionEstado = session().UsuarioActual.toUpper() + QStringLiteral("\\Estado");
 
         // What a backup or a restore killed last time left behind goes before anything else.
         CopiaSeguridad::LimpiarRestos(ModBD::RutaBaseDeDatos());
         ModBD::AbrirConexion();
 
         frmMain& main = frmMain::instance();
-        TiposCuenta = {QStringLiteral("Efectivo"),
-                       QStringLiteral("Cuenta Corriente"),
-                       QStringLiteral("Tarjeta de Crédito"),
-                       QStringLiteral("Fondo de Inversión"),
-                       QStringLiteral("Plan de Pensiones"),
-                       QStringLiteral("Cuenta Vivienda"),
-                       QString()};
+        session().TiposCuenta = {QStringLiteral("Efectivo"),
+                                 QStringLiteral("Cuenta Corriente"),
+                                 QStringLiteral("Tarjeta de Crédito"),
+                                 QStringLiteral("Fondo de Inversión"),
+                                 QStringLiteral("Plan de Pensiones"),
+                                 QStringLiteral("Cuenta Vivienda"),
+                                 QString()};
         FormatosMonedas();
 
         FijarEjercicio();
@@ -140,7 +141,7 @@ bool Main() {
                                               "ofrecer la próxima vez que inicie Velmora."),
                                e);
         }
-        if (SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("Recordatorio"), QStringLiteral("0"))).value_or(0) == 0)
+        if (SettingText::AsNumber(ajuste(session().SeccionUsuario, QStringLiteral("Recordatorio"), QStringLiteral("0"))).value_or(0) == 0)
             RecordatorioDeActualizacion();
         return true;
     } catch (const OperacionAbandonada&) {
@@ -203,12 +204,12 @@ qint16 comoEjercicio(qint64 year) {
 }  // namespace
 
 void FijarEjercicio() {
-    if (SettingText::AsNumber(ajuste(SeccionUsuario, QStringLiteral("Ejercicios"), QStringLiteral("1"))).value_or(1) == 1) {
+    if (SettingText::AsNumber(ajuste(session().SeccionUsuario, QStringLiteral("Ejercicios"), QStringLiteral("1"))).value_or(1) == 1) {
         EjercicioPorDefecto();
     } else {
         ElegirEjercicio();
         // Closing the chooser without a choice still leaves a year to work in.
-        if (EjercicioActivo == 0) EjercicioPorDefecto();
+        if (session().EjercicioActivo == 0) EjercicioPorDefecto();
     }
 }
 
@@ -216,8 +217,8 @@ void EjercicioPorDefecto() {
     ProcGuard guard("Module1.EjercicioPorDefecto");
     const int year = Clock::instance().today().year();
     Ejercicios::AnotarSiFalta(Conexion(), year);
-    EjercicioActivo = comoEjercicio(year);
-    frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
+    session().EjercicioActivo = comoEjercicio(year);
+    frmMain::instance().setWindowTitle(TituloEjercicio(session().EjercicioActivo));
 }
 
 void ElegirEjercicio() {
@@ -253,8 +254,8 @@ EjerciciosNuevos ElegirEjercicioNuevo() {
 }
 
 void ActivarEjercicio(int ejercicio) {
-    EjercicioActivo = comoEjercicio(ejercicio);
-    frmMain::instance().setWindowTitle(TituloEjercicio(EjercicioActivo));
+    session().EjercicioActivo = comoEjercicio(ejercicio);
+    frmMain::instance().setWindowTitle(TituloEjercicio(session().EjercicioActivo));
     // The open windows that list one year go on with this one.
     AvisoDatos::instance().AvisarEjercicio();
 }
@@ -276,9 +277,9 @@ void PosicionarPicture() {
     frmMain& main = frmMain::instance();
     main.ClearPicture();
     if (main.PicFondo->pixmap().isNull()) return;
-    if (PosicionFondo == QLatin1String("Mosaico")) FondoMosaico();
-    else if (PosicionFondo == QLatin1String("Centrado")) FondoCentrado();
-    else if (PosicionFondo == QLatin1String("Ajustado")) FondoAjustado();
+    if (session().PosicionFondo == QLatin1String("Mosaico")) FondoMosaico();
+    else if (session().PosicionFondo == QLatin1String("Centrado")) FondoCentrado();
+    else if (session().PosicionFondo == QLatin1String("Ajustado")) FondoAjustado();
 }
 
 void FondoMosaico() {

@@ -54,6 +54,6 @@ frmInfoSistema::frmInfoSistema(QWidget* parent) : QDialog(parent) {
 
 QString frmInfoSistema::RutaBaseDeDatos() {
     if (Conexion().IsOpen()) return Conexion().Path();
-    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"),
-                                     Module1::RutaAplicacion + QStringLiteral("VMDB2.mdb"));
+    return SettingsStore::GetSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos"),
+                                     Module1::session().RutaAplicacion + QStringLiteral("VMDB2.mdb"));
 }

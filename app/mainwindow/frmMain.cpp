@@ -235,7 +235,7 @@ const QList<Boton> kBotones = {
 
 // ---- Settings ----------------------------------------------------------------------------------
 QString Ajuste(const char* key, const QString& porDefecto) {
-    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key), porDefecto);
+    return SettingsStore::GetSetting(App::Title, Module1::session().SeccionUsuario, QLatin1String(key), porDefecto);
 }
 
 // A number setting; text that is no number (edited by hand) reads as the default.
@@ -456,11 +456,11 @@ void frmMain::Form_Load() {
             Prompter::instance().MsgBox(text, Vb::Critical, QStringLiteral("Error ") + QString::number(e.number()));
             PicFondo->clear();
         }
-        Module1::PosicionFondo = Ajuste("Posicion", QStringLiteral("Centrado"));
+        Module1::session().PosicionFondo = Ajuste("Posicion", QStringLiteral("Centrado"));
         if (!PicFondo->pixmap().isNull()) {
-            if (Module1::PosicionFondo == QLatin1String("Mosaico")) Module1::FondoMosaico();
-            else if (Module1::PosicionFondo == QLatin1String("Centrado")) Module1::FondoCentrado();
-            else if (Module1::PosicionFondo == QLatin1String("Ajustado")) Module1::FondoAjustado();
+            if (Module1::session().PosicionFondo == QLatin1String("Mosaico")) Module1::FondoMosaico();
+            else if (Module1::session().PosicionFondo == QLatin1String("Centrado")) Module1::FondoCentrado();
+            else if (Module1::session().PosicionFondo == QLatin1String("Ajustado")) Module1::FondoAjustado();
         }
 
         QrzMenu->ForeColor(this, AjusteEntero("ForeColor", 0));
@@ -491,7 +491,8 @@ void frmMain::Form_Unload() {
         // A minimised window keeps the rectangle saved before; a maximised one saves its own.
         if (!isMinimized()) {
             auto save = [](const char* key, int pixels) {
-                SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key), QString::number(qint64(pixels) * 15));
+                SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, QLatin1String(key),
+                                           QString::number(qint64(pixels) * 15));
             };
             save("MainLeft", x());
             save("MainTop", y());

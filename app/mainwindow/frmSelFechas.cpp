@@ -80,7 +80,7 @@ frmSelFechas::frmSelFechas(QWidget* parent) : DialogoSoloAceptar(CierreVentana::
 
 void frmSelFechas::Form_Load() {
     Guarded("frmSelFechas.Form_Load", [&] {
-        const int ejercicio = Module1::EjercicioActivo;
+        const int ejercicio = Module1::session().EjercicioActivo;
         const QDate primero(ejercicio, 1, 1), ultimo(ejercicio, 12, 31);
         FDesde->SetRange(primero, ultimo);
         FHasta->SetRange(primero, ultimo);

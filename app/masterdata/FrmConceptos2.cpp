@@ -132,7 +132,8 @@ void FrmConceptos2::cmdNuevo() {
     dlg.exec();
     // A concept the disk refused: the user is told, and the dialog comes back with it.
     bool hecho = false;
-    while (dlg.Ok() && !Guardar(kNoGuardado, [&] { hecho = ModConceptos::Alta(leerDialogo(dlg), Module1::EjercicioActivo); })) dlg.exec();
+    while (dlg.Ok() && !Guardar(kNoGuardado, [&] { hecho = ModConceptos::Alta(leerDialogo(dlg), Module1::session().EjercicioActivo); }))
+        dlg.exec();
     if (!dlg.Ok()) return;
     if (!hecho) {
         nombreRepetido();
@@ -206,5 +207,5 @@ void FrmConceptos2::cmdBorrar() {
 
 void FrmConceptos2::ImprimirConceptos() {
     ProcGuard guard(proc("ImprimirConceptos"));
-    VisorInformes::instance().Mostrar(InformesMaestros::Conceptos(Conexion(), Module1::UsuarioActual), this);
+    VisorInformes::instance().Mostrar(InformesMaestros::Conceptos(Conexion(), Module1::session().UsuarioActual), this);
 }

@@ -97,23 +97,25 @@ void FrmCuentas2::FormatearGrid() {
     // The balances are written out from their amounts when shown, and their columns are never
     // narrower than their widest balance, so that a large one is not cut. A balance beyond the
     // money type says so ("más de ..."); its conversion is exact whatever its size.
-    g->SetColFormatter(kColSaldo,
-                       [](FlexGrid::Clave clave) { return SumaInforme::DeDiezMilesimas(clave).Texto(Module1::FormatoMonedaPrincipal); });
+    g->SetColFormatter(kColSaldo, [](FlexGrid::Clave clave) {
+        return SumaInforme::DeDiezMilesimas(clave).Texto(Module1::session().FormatoMonedaPrincipal);
+    });
     g->SetColFormatter(kColSaldoAlt, [](FlexGrid::Clave clave) {
-        return Regional::format(Regional::Converted{clave, Module1::FactorMonedaAlternativa}, Module1::FormatoMonedaAlternativa);
+        return Regional::format(Regional::Converted{clave, Module1::session().FactorMonedaAlternativa},
+                                Module1::session().FormatoMonedaAlternativa);
     });
     g->SetColFitsValues(kColSaldo, true);
     g->SetColFitsValues(kColSaldoAlt, true);
 }
 
 void FrmCuentas2::CabecerasDeMoneda() {
-    grdDataGrid->SetTextMatrix(0, kColSaldo, QStringLiteral("Saldo (") + Module1::SimboloMonedaPrincipal + QLatin1Char(')'));
-    grdDataGrid->SetTextMatrix(0, kColSaldoAlt, QStringLiteral("Saldo (") + Module1::SimboloMonedaAlternativa + QLatin1Char(')'));
+    grdDataGrid->SetTextMatrix(0, kColSaldo, QStringLiteral("Saldo (") + Module1::session().SimboloMonedaPrincipal + QLatin1Char(')'));
+    grdDataGrid->SetTextMatrix(0, kColSaldoAlt, QStringLiteral("Saldo (") + Module1::session().SimboloMonedaAlternativa + QLatin1Char(')'));
 }
 
 void FrmCuentas2::MostrarMonedaAlternativa() {
     ProcGuard guard(proc("MostrarMonedaAlternativa"));
-    if (!Module1::UsarMonedaAlternativa) grdDataGrid->SetColWidth(kColSaldoAlt, 0);
+    if (!Module1::session().UsarMonedaAlternativa) grdDataGrid->SetColWidth(kColSaldoAlt, 0);
     else if (grdDataGrid->ColWidth(kColSaldoAlt) < 1) grdDataGrid->SetColWidth(kColSaldoAlt, 1800);
 }
 
@@ -134,7 +136,7 @@ void FrmCuentas2::LlenarGrid() {
     const QVector<ModCuentas::Cuenta> cuentas = ModCuentas::Lista(Filtro);
     const int n = int(cuentas.size());
     EmpezarLlenado(n);
-    const QString efectivo = Module1::TiposCuenta.value(0), tarjeta = Module1::TiposCuenta.value(2);
+    const QString efectivo = Module1::session().TiposCuenta.value(0), tarjeta = Module1::session().TiposCuenta.value(2);
     for (int i = 0; i < n; ++i) {
         const ModCuentas::Cuenta& c = cuentas[i];
         const int r = i + 1;
@@ -243,7 +245,7 @@ void FrmCuentas2::ImprimirCuentas() {
         filas << fila;
     }
     const Informe informe =
-        InformesMaestros::Cuentas(cabeceras, filas, Module1::UsarMonedaAlternativa, Module1::FormatoDatosPrincipal().Format(),
-                                  Module1::FormatoDatosAlternativo().Format(), Module1::UsuarioActual);
+        InformesMaestros::Cuentas(cabeceras, filas, Module1::session().UsarMonedaAlternativa, Module1::FormatoDatosPrincipal().Format(),
+                                  Module1::FormatoDatosAlternativo().Format(), Module1::session().UsuarioActual);
     VisorInformes::instance().Mostrar(informe, this);
 }

@@ -105,7 +105,7 @@ void FrmNuevaCuenta::aceptar() {
         Module1::SeleccionaTodo(txtfields_0);
         return;
     }
-    const QString corriente = Module1::TiposCuenta.value(1);
+    const QString corriente = Module1::session().TiposCuenta.value(1);
     if (cmbTipocuenta->currentText() != corriente) {
         Aceptar();
         return;

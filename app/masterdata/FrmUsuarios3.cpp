@@ -144,5 +144,5 @@ void FrmUsuarios3::ImprimirUsuarios() {
     ProcGuard guard(proc("ImprimirUsuarios"));
     const QStringList nombres = ModUsuarios::Nombres();
     if (nombres.isEmpty()) return;
-    VisorInformes::instance().Mostrar(InformesMaestros::Usuarios(nombres, Module1::UsuarioActual), this);
+    VisorInformes::instance().Mostrar(InformesMaestros::Usuarios(nombres, Module1::session().UsuarioActual), this);
 }

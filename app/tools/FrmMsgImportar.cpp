@@ -226,7 +226,7 @@ bool FrmMsgImportar::Validar() {
     // The date may be moved to any year; one the household does not keep yet is created for the
     // entry only when the user says so, or the entry would show in no journal.
     const QDate fecha = dtFecha->Value();
-    if (fecha.year() != Module1::EjercicioActivo && !Module1::ExisteEjercicio(fecha.year())) {
+    if (fecha.year() != Module1::session().EjercicioActivo && !Module1::ExisteEjercicio(fecha.year())) {
         const QString anio = QString::number(fecha.year());
         if (Prompter::instance().MsgBox(QStringLiteral("La fecha ") + Regional::formatDate(fecha) + QStringLiteral(" es del ejercicio ") +
                                             anio + QStringLiteral(", que no existe: el apunte no se vería en ningún extracto.") + Vb::CrLf +

@@ -36,7 +36,7 @@ void Fichero(const QString& ruta) {
     DialogoMovimientos dialogo;
     cFicheroBancario fichero(elector);
     fichero.CargarFichero(ruta);
-    fichero.Importar(dialogo, Module1::EjercicioActivo);
+    fichero.Importar(dialogo, Module1::session().EjercicioActivo);
 }
 
 }  // namespace Importar

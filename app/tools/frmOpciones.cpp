@@ -396,10 +396,10 @@ void frmOpciones::Form_Load() {
         cmbPosicion->clear();
         cmbPosicion->addItems({QStringLiteral("Mosaico"), QStringLiteral("Centrado"), QStringLiteral("Ajustado")});
 
-        const QString& usuario = Module1::SeccionUsuario;
-        txtBaseDeDatos->setText(Ajuste(usuario, kBaseDeDatos, Module1::RutaAplicacion + QStringLiteral("VMDB2.mdb")));
+        const QString& usuario = Module1::session().SeccionUsuario;
+        txtBaseDeDatos->setText(Ajuste(usuario, kBaseDeDatos, Module1::session().RutaAplicacion + QStringLiteral("VMDB2.mdb")));
         TxtMapaDeBits->setText(Ajuste(usuario, QStringLiteral("Picture"), QString()));
-        chkUsuarios->setChecked(Entero(Module1::SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1);
+        chkUsuarios->setChecked(Entero(Module1::session().SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1);
         chkEjercicios->setChecked(Entero(usuario, QStringLiteral("Ejercicios"), 1) == 1);
         chkRecordatorio->setChecked(Entero(usuario, QStringLiteral("Recordatorio"), 0) == 1);
         // A layout of the list is shown as that item chosen: the box shows no text its list would
@@ -568,12 +568,12 @@ bool frmOpciones::FactorRechazado() {
 // ---- Apply, accept, cancel -------------------------------------------------------------------------
 
 void frmOpciones::Aplicar() {
-    const QString& usuario = Module1::SeccionUsuario;
+    const QString& usuario = Module1::session().SeccionUsuario;
     Prompter& prompter = Prompter::instance();
 
     // The database: a new path is kept only when it names a Velmora database; the connection is
     // reopened only when the path changed.
-    const QString rutaAnterior = Ajuste(usuario, kBaseDeDatos, Module1::RutaAplicacion + QStringLiteral("VMDB2.mdb"));
+    const QString rutaAnterior = Ajuste(usuario, kBaseDeDatos, Module1::session().RutaAplicacion + QStringLiteral("VMDB2.mdb"));
     const QString ruta = txtBaseDeDatos->text();
     bool reabrir = false;
     if (MismoArchivo(ruta, rutaAnterior)) {
@@ -606,7 +606,7 @@ void frmOpciones::Aplicar() {
 
     // Logins need at least one program user.
     if (!SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty() || !chkUsuarios->isChecked()) {
-        Guardar(Module1::SeccionGeneral, QStringLiteral("Usuarios"), Marca(chkUsuarios->isChecked()));
+        Guardar(Module1::session().SeccionGeneral, QStringLiteral("Usuarios"), Marca(chkUsuarios->isChecked()));
     } else {
         prompter.MsgBox(QStringLiteral("No hay ningún usuario. Introduzca algún usuario en el Mantenimiento ") + Vb::CrLf +
                             QStringLiteral("de usuarios del Menú Herramientas, para activar esta opción."),

@@ -103,7 +103,7 @@ bool BrowseApuntes::Abrir(const QString& acceder, const std::function<void()>& l
     ColumnasDeMoneda();
     leerFilas();
     ElegirPrimeros();
-    const int y = EjercicioActivo;
+    const int y = session().EjercicioActivo;
     PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));
     return completas;
 }
@@ -341,7 +341,7 @@ void BrowseApuntes::FormatearGrid() {
                                             QStringLiteral("EJERCICIO"),
                                             QStringLiteral("notas"),
                                             QStringLiteral("cuenta")};
-    const int anchos[NumColumnas] = {120, 0, 1170, 1245, 2385, 1230, 0, UsarMonedaAlternativa ? 1300 : 0, 0, 0, 0, 0};
+    const int anchos[NumColumnas] = {120, 0, 1170, 1245, 2385, 1230, 0, session().UsarMonedaAlternativa ? 1300 : 0, 0, 0, 0, 0};
     for (int c = 0; c < NumColumnas; ++c) {
         g->SetTextMatrix(0, c, cabeceras[c]);
         g->SetColWidth(c, anchos[c]);
@@ -354,10 +354,10 @@ void BrowseApuntes::FormatearGrid() {
     // Amounts and balances are kept as numbers and written out in the currency formats when a
     // cell is drawn or read, so a fill of many rows does not format every one of them. A balance
     // beyond the money type says so ("más de ...").
-    auto enPrincipal = [](FlexGrid::Clave clave) { return SumaInforme::DeDiezMilesimas(clave).Texto(FormatoMonedaPrincipal); };
+    auto enPrincipal = [](FlexGrid::Clave clave) { return SumaInforme::DeDiezMilesimas(clave).Texto(session().FormatoMonedaPrincipal); };
     // The alternative figures are the exact products, rounded once as they are shown.
     auto enAlternativa = [](FlexGrid::Clave clave) {
-        return Regional::format(Regional::Converted{clave, FactorMonedaAlternativa}, FormatoMonedaAlternativa);
+        return Regional::format(Regional::Converted{clave, session().FactorMonedaAlternativa}, session().FormatoMonedaAlternativa);
     };
     g->SetColFormatter(ColImporte, enPrincipal);
     g->SetColFormatter(ColSaldo, enPrincipal);
@@ -394,8 +394,8 @@ void BrowseApuntes::FormatearGrid() {
 // ---- Currencies ----------------------------------------------------------------------------------
 
 void BrowseApuntes::CabecerasDeMoneda() {
-    const QString principal = QLatin1Char('(') + SimboloMonedaPrincipal + QLatin1Char(')');
-    const QString alternativa = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
+    const QString principal = QLatin1Char('(') + session().SimboloMonedaPrincipal + QLatin1Char(')');
+    const QString alternativa = QLatin1Char('(') + session().SimboloMonedaAlternativa + QLatin1Char(')');
     grdDataGrid->SetTextMatrix(0, ColImporte, QStringLiteral("Importe ") + principal);
     grdDataGrid->SetTextMatrix(0, ColSaldo, QStringLiteral("Saldo ") + principal);
     grdDataGrid->SetTextMatrix(0, ColImporteAlt, QStringLiteral("Importe ") + alternativa);
@@ -414,8 +414,8 @@ void BrowseApuntes::ColumnasDeMoneda() {
     const bool porCuenta = filtroActivo(Filtro::Cuentas);
     mostrar(ColImporte, true, 1230);
     mostrar(ColSaldo, porCuenta, 1300);
-    mostrar(ColImporteAlt, UsarMonedaAlternativa, 1300);
-    mostrar(ColSaldoAlt, porCuenta && UsarMonedaAlternativa, 1300);
+    mostrar(ColImporteAlt, session().UsarMonedaAlternativa, 1300);
+    mostrar(ColSaldoAlt, porCuenta && session().UsarMonedaAlternativa, 1300);
 }
 
 void BrowseApuntes::MostrarMonedas() {
@@ -433,21 +433,21 @@ void BrowseApuntes::EscribirTotales() {
     // Added as the print adds them: a sum beyond the money type says "más de ..." and the sum of
     // income and expense is exact whatever each of them reached.
     const SumaInforme ingresos = m_listado.Ingresos(), gastos = m_listado.Gastos(), total = m_listado.Total();
-    lblIngresos->setText(ingresos.Texto(FormatoMonedaPrincipal));
-    lblGastos->setText(gastos.Texto(FormatoMonedaPrincipal));
-    lblSaldos->setText(total.Texto(FormatoMonedaPrincipal));
-    const double factor = FactorMonedaAlternativa;
-    lblIngresosMonAlt->setText(Regional::format(ingresos.Convertida(factor), FormatoMonedaAlternativa));
-    lblGastosMonAlt->setText(Regional::format(gastos.Convertida(factor), FormatoMonedaAlternativa));
-    lblSaldosMonAlt->setText(Regional::format(total.Convertida(factor), FormatoMonedaAlternativa));
+    lblIngresos->setText(ingresos.Texto(session().FormatoMonedaPrincipal));
+    lblGastos->setText(gastos.Texto(session().FormatoMonedaPrincipal));
+    lblSaldos->setText(total.Texto(session().FormatoMonedaPrincipal));
+    const double factor = session().FactorMonedaAlternativa;
+    lblIngresosMonAlt->setText(Regional::format(ingresos.Convertida(factor), session().FormatoMonedaAlternativa));
+    lblGastosMonAlt->setText(Regional::format(gastos.Convertida(factor), session().FormatoMonedaAlternativa));
+    lblSaldosMonAlt->setText(Regional::format(total.Convertida(factor), session().FormatoMonedaAlternativa));
     for (QLabel* l : {lblSaldos, lblSaldosMonAlt}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, VbColor(total.Negativa() ? kRojo : kAzul));
         l->setPalette(p);
     }
     // The main figures stand alone in the middle of their frames without the alternative ones.
-    for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(UsarMonedaAlternativa);
-    const int top = (UsarMonedaAlternativa ? 240 : 440) / kTwips;
+    for (QLabel* l : {lblIngresosMonAlt, lblGastosMonAlt, lblSaldosMonAlt}) l->setVisible(session().UsarMonedaAlternativa);
+    const int top = (session().UsarMonedaAlternativa ? 240 : 440) / kTwips;
     for (QLabel* l : {lblIngresos, lblGastos, lblSaldos}) l->move(l->x(), top);
     colocarTotales();
 }
@@ -487,7 +487,7 @@ void BrowseApuntes::ElegirPrimeros() {
 }
 
 void BrowseApuntes::PrepararFechas(const QDate& desde, const QDate& hasta) {
-    const int y = EjercicioActivo;
+    const int y = session().EjercicioActivo;
     DTDesde->SetMinDate(desde);
     DTHasta->SetMinDate(desde);
     DTHasta->SetMaxDate(hasta);
@@ -509,7 +509,7 @@ void BrowseApuntes::CambioDeEjercicio() {
         PonerCondicion(Filtro::Fechas, false);
         aspectoFiltro(Filtro::Fechas, false);
     }
-    const int y = EjercicioActivo;
+    const int y = session().EjercicioActivo;
     // Both ranges at once first, so that no limit of the old year stands against the new one.
     for (DatePicker* d : {DTDesde, DTHasta}) d->SetRange(QDate(y, 1, 1), QDate(y, 12, 31));
     PrepararFechas(QDate(y, 1, 1), QDate(y, 12, 31));

@@ -83,10 +83,11 @@ void ImprimirGrid(FlexGrid* grid, const QString& titulo) {
     columnas.saldoAlt = texto(grid, 0, ColSaldoAlt);
     columnas.saldoVisible = grid->Cols() > ColSaldo && grid->ColWidth(ColSaldo) > 0;
     columnas.alternativaVisible = grid->Cols() > ColImporteAlt && grid->ColWidth(ColImporteAlt) > 0;
-    const InformeGrid::Monedas monedas{FormatoDatosPrincipal().Format(), FormatoDatosAlternativo().Format(), FormatoMonedaPrincipal,
-                                       FormatoMonedaAlternativa, FactorMonedaAlternativa};
+    const InformeGrid::Monedas monedas{FormatoDatosPrincipal().Format(), FormatoDatosAlternativo().Format(),
+                                       session().FormatoMonedaPrincipal, session().FormatoMonedaAlternativa,
+                                       session().FactorMonedaAlternativa};
 
-    const Informe informe = InformeGrid::Preparar(Conexion(), tipo, filas, columnas, monedas, total, titulo, UsuarioActual);
+    const Informe informe = InformeGrid::Preparar(Conexion(), tipo, filas, columnas, monedas, total, titulo, session().UsuarioActual);
     VisorInformes::instance().Mostrar(informe, grid->window());
 }
 

@@ -108,7 +108,7 @@ void MostrarToolTip(FlexGrid* grid, QLineEdit* box, int columna, int X, int Y) {
         const QPoint donde(X / FlexGrid::TwipsPerPixel, Y / FlexGrid::TwipsPerPixel);
         box->move(box->parentWidget() ? grid->mapTo(box->parentWidget(), donde) : donde);
         box->raise();
-        box->setText(suma.Texto(FormatoMonedaPrincipal));
+        box->setText(suma.Texto(session().FormatoMonedaPrincipal));
         box->show();
     } else {
         box->hide();
@@ -122,7 +122,7 @@ QString prefijoEstado(const QWidget* window) { return window->windowTitle().remo
 
 // A stored position or size: the window's own value when missing or not a number.
 int leerTwips(const QString& clave, int actual) {
-    const QString texto = SettingsStore::GetSetting(App::Title, SeccionEstado, clave, QString::number(actual));
+    const QString texto = SettingsStore::GetSetting(App::Title, session().SeccionEstado, clave, QString::number(actual));
     const auto valor = Regional::parseNumber(texto);
     if (!valor || !std::isfinite(*valor)) return actual;
     // Far beyond any screen, but still a whole number of pixels to work with.
@@ -132,7 +132,7 @@ int leerTwips(const QString& clave, int actual) {
 // The first column captioned in the alternative currency (its amount or balance column), which
 // follows the option whatever was saved; -1 when the grid has none.
 int columnaMonedaAlternativa(const FlexGrid* grid) {
-    const QString marca = QLatin1Char('(') + SimboloMonedaAlternativa + QLatin1Char(')');
+    const QString marca = QLatin1Char('(') + session().SimboloMonedaAlternativa + QLatin1Char(')');
     for (int c = 0; c < grid->Cols(); ++c)
         if (grid->TextMatrix(0, c).contains(marca)) return c;
     return -1;
@@ -167,14 +167,17 @@ void GuardarEstado(QWidget* window, FlexGrid* grid) {
     if (window->isMinimized()) return;
     const QString prefijo = prefijoEstado(window);
     const int tw = FlexGrid::TwipsPerPixel;
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Top"), QString::number(window->y() * tw));
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Left"), QString::number(window->x() * tw));
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Height"), QString::number(window->height() * tw));
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("Width"), QString::number(window->width() * tw));
+    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Top"), QString::number(window->y() * tw));
+    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Left"), QString::number(window->x() * tw));
+    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Height"),
+                               QString::number(window->height() * tw));
+    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Width"),
+                               QString::number(window->width() * tw));
     if (!grid) return;
     QStringList anchos;
     for (int c = 0; c < grid->Cols(); ++c) anchos << QString::number(grid->ColWidth(c));
-    SettingsStore::SaveSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), anchos.join(QLatin1Char(',')));
+    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
+                               anchos.join(QLatin1Char(',')));
 }
 
 namespace {
@@ -255,8 +258,8 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     // Not framed yet: its frame may still differ from the one counted.
     if (!window->isVisible() && !window->findChild<QObject*>(Recolocar::Nombre(), Qt::FindDirectChildrenOnly)) new Recolocar(window);
     if (!grid) return;
-    const QString lista =
-        SettingsStore::GetSetting(App::Title, SeccionEstado, prefijo + QStringLiteral("GridColWidth"), QStringLiteral("SinDefinir"));
+    const QString lista = SettingsStore::GetSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
+                                                    QStringLiteral("SinDefinir"));
     if (lista == QLatin1String("SinDefinir")) return;
     const std::optional<QList<int>> anchos = anchosQueEncajan(lista, grid);
     if (!anchos) return;
@@ -265,7 +268,7 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     // it follows the option. Only that one: a later one (the entries' alternative balance) is not
     // shown because the first already was.
     if (const int c = columnaMonedaAlternativa(grid); c >= 0) {
-        if (!UsarMonedaAlternativa) grid->SetColWidth(c, 0);
+        if (!session().UsarMonedaAlternativa) grid->SetColWidth(c, 0);
         else if (grid->ColWidth(c) == 0) grid->SetColWidth(c, 1300);
     }
 }

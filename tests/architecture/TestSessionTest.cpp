@@ -1,4 +1,4 @@
-// The session's value is the program-wide state every procedure reads under its own name, and
+// The session's value is the program-wide state every procedure reads through `session()`, and
 // what a test sets of it through its fixture does not outlive the test: the value and the two data
 // formats bound to its currency come back as they were, fixture within fixture.
 
@@ -31,27 +31,6 @@ void PrintTo(const Session& s, std::ostream* os) {
 
 namespace {
 
-TEST(TestSessionTest, EveryProgramWideNameIsAMemberOfTheOneValue) {
-    const Module1::Session& s = Module1::session();
-    const std::pair<const void*, const void*> names[] = {
-        {&Module1::EjercicioActivo, &s.EjercicioActivo},
-        {&Module1::UsuarioActual, &s.UsuarioActual},
-        {&Module1::SeccionGeneral, &s.SeccionGeneral},
-        {&Module1::SeccionUsuario, &s.SeccionUsuario},
-        {&Module1::SeccionEstado, &s.SeccionEstado},
-        {&Module1::RutaAplicacion, &s.RutaAplicacion},
-        {&Module1::PosicionFondo, &s.PosicionFondo},
-        {&Module1::TiposCuenta, &s.TiposCuenta},
-        {&Module1::FormatoMonedaPrincipal, &s.FormatoMonedaPrincipal},
-        {&Module1::SimboloMonedaPrincipal, &s.SimboloMonedaPrincipal},
-        {&Module1::FormatoMonedaAlternativa, &s.FormatoMonedaAlternativa},
-        {&Module1::SimboloMonedaAlternativa, &s.SimboloMonedaAlternativa},
-        {&Module1::FactorMonedaAlternativa, &s.FactorMonedaAlternativa},
-        {&Module1::UsarMonedaAlternativa, &s.UsarMonedaAlternativa},
-    };
-    for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(names[i].first, names[i].second) << "name " << i;
-}
-
 TEST(TestSessionTest, WhatATestSetsComesBackAsItWasWhenItsFixtureGoes) {
     const Module1::Session inicial = Module1::session();
     const QString principalInicial = Module1::FormatoDatosPrincipal().Format();
@@ -63,25 +42,25 @@ TEST(TestSessionTest, WhatATestSetsComesBackAsItWasWhenItsFixtureGoes) {
         fuera.setTiposCuenta({QStringLiteral("Efectivo")}).pesetas(false);
         Module1::FormatoDatosPrincipal().SetFormat(QStringLiteral("#,##0"));
         const Module1::Session antes = Module1::session();
-        EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("Luis"));
-        EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("LUIS\\Settings"));
-        EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("LUIS\\Estado"));
-        EXPECT_EQ(Module1::RutaAplicacion, QStringLiteral("/fuera/"));
+        EXPECT_EQ(Module1::session().UsuarioActual, QStringLiteral("Luis"));
+        EXPECT_EQ(Module1::session().SeccionUsuario, QStringLiteral("LUIS\\Settings"));
+        EXPECT_EQ(Module1::session().SeccionEstado, QStringLiteral("LUIS\\Estado"));
+        EXPECT_EQ(Module1::session().RutaAplicacion, QStringLiteral("/fuera/"));
         {
             TestEnvironment env;
             // It starts as the anonymous user in its own folder, and keeps the rest.
-            EXPECT_EQ(Module1::SeccionGeneral, QStringLiteral("Settings"));
-            EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("DESCONOCIDO"));
-            EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("DESCONOCIDO\\Settings"));
-            EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("DESCONOCIDO\\Estado"));
-            EXPECT_EQ(Module1::RutaAplicacion, env.programFolder());
-            EXPECT_EQ(Module1::EjercicioActivo, 2019);
+            EXPECT_EQ(Module1::session().SeccionGeneral, QStringLiteral("Settings"));
+            EXPECT_EQ(Module1::session().UsuarioActual, QStringLiteral("DESCONOCIDO"));
+            EXPECT_EQ(Module1::session().SeccionUsuario, QStringLiteral("DESCONOCIDO\\Settings"));
+            EXPECT_EQ(Module1::session().SeccionEstado, QStringLiteral("DESCONOCIDO\\Estado"));
+            EXPECT_EQ(Module1::session().RutaAplicacion, env.programFolder());
+            EXPECT_EQ(Module1::session().EjercicioActivo, 2019);
             env.session.setEjercicioActivo(2024).setSeccionEstado(QStringLiteral("PRUEBA\\Estado")).euros().pesetas(true);
             env.session.setPosicionFondo(QStringLiteral("Centrado")).setTiposCuenta({}).setSimboloMonedaAlternativa("US$");
-            EXPECT_EQ(Module1::EjercicioActivo, 2024);
-            EXPECT_EQ(Module1::SimboloMonedaPrincipal, QString::fromUtf8("€"));
-            EXPECT_TRUE(Module1::UsarMonedaAlternativa);
-            EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 166.386);
+            EXPECT_EQ(Module1::session().EjercicioActivo, 2024);
+            EXPECT_EQ(Module1::session().SimboloMonedaPrincipal, QString::fromUtf8("€"));
+            EXPECT_TRUE(Module1::session().UsarMonedaAlternativa);
+            EXPECT_DOUBLE_EQ(Module1::session().FactorMonedaAlternativa, 166.386);
             EXPECT_EQ(Module1::FormatoDatosPrincipal().Format(), QStringLiteral("Currency"));
             EXPECT_EQ(Module1::FormatoDatosAlternativo().Format(), QStringLiteral("#,##0 \\P\\t\\s"));
             env.session.notStarted();

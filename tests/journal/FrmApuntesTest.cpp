@@ -497,7 +497,7 @@ TEST_F(JournalTest, HugeEntriesDoNotKeepTheJournalFromOpening) {
     db.addEntry(QDate(2024, 3, 1), "LUZ", M("-5"), "CAJA");
     FrmApuntes& w = open();
     EXPECT_EQ(w.lblNumElem->text(), "3");
-    const QString limite = Regional::format(top, Module1::FormatoMonedaPrincipal);
+    const QString limite = Regional::format(top, Module1::session().FormatoMonedaPrincipal);
     const QString mas = QString::fromUtf8("más de ") + limite;
     // The opening balance is the earlier years' exact sum, beyond the limit as well.
     EXPECT_EQ(col(w, 6), (QStringList{mas, mas, mas}));

@@ -505,7 +505,8 @@ TEST_F(JournalCommandsTest, AnOpeningGivenUpAtAnotherProgramsLockLeavesNoHalfMad
 
     boton(w, "Cerrar");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const QStringList anchos = SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, "ApuntesContablesGridColWidth").split(',');
+    const QStringList anchos =
+        SettingsStore::GetSetting(App::Title, Module1::session().SeccionEstado, "ApuntesContablesGridColWidth").split(',');
     ASSERT_EQ(anchos.size(), int(BrowseApuntes::NumColumnas));
     for (int c : {BrowseApuntes::ColFecha, BrowseApuntes::ColConcepto, BrowseApuntes::ColDescripcion}) EXPECT_GT(anchos[c].toInt(), 0) << c;
     EXPECT_TRUE(db.modals.unexpected.isEmpty());

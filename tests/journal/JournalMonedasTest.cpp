@@ -36,7 +36,8 @@ protected:
     }
     // nullptr: no list saved, as the reading default says.
     static void anchosGuardados(const char* lista) {
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionEstado, "ApuntesContablesGridColWidth", lista ? lista : "SinDefinir");
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionEstado, "ApuntesContablesGridColWidth",
+                                   lista ? lista : "SinDefinir");
     }
     static FrmApuntes& abrir() {
         EXPECT_TRUE(FrmApuntes::VerApuntes());

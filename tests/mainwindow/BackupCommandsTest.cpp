@@ -145,7 +145,7 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeWrittenIsReportedNotShownAsDone) {
                   QStringList({kPreguntaCopia, QStringLiteral("No se puede guardar la copia de seguridad en '") + c.archivo +
                                                    QStringLiteral("': ") + c.motivo + QLatin1Char('.')}));
         EXPECT_EQ(db->prompter.calls.last().kind, PromptCall::SaveFile);
-        EXPECT_EQ(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("CarpetaCopias")), copias.path());
+        EXPECT_EQ(SettingsStore::GetSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("CarpetaCopias")), copias.path());
         EXPECT_TRUE(Conexion().IsOpen());
     }
     EXPECT_EQ(FilesBelow(copias.path()), QStringList({"anterior.bak", "carpeta.bak"}));
@@ -159,7 +159,7 @@ TEST_F(BackupCommandsTest, TheDialogsRefuseTheDatabaseItsJournalAndTheSettings) 
     db->addAccount(QStringLiteral("CAJA"));
     frmMain& w = frmMain::instance();
     ASSERT_TRUE(QFile::link(db->dbPath(), copia("enlace.bak")));
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("Algo"), QStringLiteral("1"));
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("Algo"), QStringLiteral("1"));
     const QString ajustes = SettingsStore::fileFor(App::Title);
     const QByteArray base = ReadWholeFile(db->dbPath());
     const struct {
@@ -234,8 +234,10 @@ TEST_F(BackupCommandsTest, RestoreWarnsTwiceClosesTheBrowseWindowsAndBringsTheDa
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(cuentas(), QStringList{"BANCO"});
     // The active year is one the restored data have.
-    EXPECT_EQ(
-        Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {Module1::EjercicioActivo}).toInt(), 1);
+    EXPECT_EQ(Conexion()
+                  .Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = ?"), {Module1::session().EjercicioActivo})
+                  .toInt(),
+              1);
     // The database, and the lock beside it of this running copy.
     EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList({".VMDB2.mdb.lock", "VMDB2.mdb"}));
 }
@@ -291,7 +293,7 @@ TEST_F(BackupCommandsTest, ADatabaseOutsideTheProgramFolderIsBackedUpAndRestored
     const QString ruta = otra.filePath(QStringLiteral("casa.mdb"));
     Conexion().Close();
     ASSERT_TRUE(QFile::copy(db->dbPath(), ruta));
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), ruta);
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos"), ruta);
     Conexion().Open(ruta);
     db->addAccount(QStringLiteral("DE CASA"));
     const QByteArray programa = ReadWholeFile(db->dbPath());
@@ -403,7 +405,7 @@ TEST_F(BackupCommandsTest, RestoreKeepsTheActiveYearWhenTheCopyHoldsIt) {
     Module1::ActivarEjercicio(2019);
     db->prompter.clear();
     restaurar(w, copia("copia.bak"));
-    EXPECT_EQ(Module1::EjercicioActivo, 2019);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2019);
     EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(2019));
 
     // A year the copy does not hold: fixed again (the current year, with the default setting).
@@ -411,7 +413,7 @@ TEST_F(BackupCommandsTest, RestoreKeepsTheActiveYearWhenTheCopyHoldsIt) {
     Module1::ActivarEjercicio(2031);
     db->prompter.clear();
     restaurar(w, copia("copia.bak"));
-    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2024);
     EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(2024));
 }
 

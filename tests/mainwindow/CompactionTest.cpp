@@ -29,7 +29,7 @@ protected:
 
     // A database at `path` that had many entries and lost most of them, the last ones included.
     void makeThinnedDatabase(const QString& path) {
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", path);
         Schema::CreateDatabase(Conexion(), path);
         DbTransaction t(Conexion());
         for (int i = 1; i <= 3000; ++i)

@@ -71,7 +71,9 @@ protected:
     }
     void TearDown() override { Conexion().Close(); }
 
-    QString configuredPath() { return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", "<ninguna>"); }
+    QString configuredPath() {
+        return SettingsStore::GetSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", "<ninguna>");
+    }
     void makeDatabase(const QString& path, const QString& account) {
         DbConnection db(QStringLiteral("maker"));
         Schema::CreateDatabase(db, path);
@@ -127,7 +129,7 @@ TEST_F(ConnectionTest, WithoutASettingTheDefaultFileIsOpenedAsItIs) {
 
 TEST_F(ConnectionTest, AMissingConfiguredFileAsksForThePathUntilOneOpens) {
     // A configured file that is missing is never replaced by a new one, not even at the default path.
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
     const QString good = env.path("datos/VMDB2.mdb");
     QDir().mkpath(env.path("datos"));
     makeDatabase(good, "BUENA");
@@ -147,7 +149,7 @@ TEST_F(ConnectionTest, AMissingConfiguredFileAsksForThePathUntilOneOpens) {
 }
 
 TEST_F(ConnectionTest, NoPathEndsTheProgramWithTheFatalMessage) {
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
     // A wrong path, then the window manager's close (ignored), then an empty box.
     PathDialogScript script({env.path("tampoco.mdb"), kCerrar, QString()});
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
@@ -165,7 +167,7 @@ TEST_F(ConnectionTest, NoPathEndsTheProgramWithTheFatalMessage) {
 // The window manager's close (Alt+F4, the close box) is ignored, as in every dialog without a
 // cancel: the path typed stays, and "Aceptar" opens it.
 TEST_F(ConnectionTest, ClosingThePathDialogKeepsItAndThePathTyped) {
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", env.path("perdida.mdb"));
     const QString good = env.path("buena.mdb");
     makeDatabase(good, "BUENA");
     QStringList steps;
@@ -297,7 +299,7 @@ TEST_F(ConnectionTest, ADamagedFileIsRestoredFromThePathDialog) {
 TEST_F(ConnectionTest, ThePathDialogsRestoreNamesTheFileItReplacesAndKeepsIt) {
     const QString documento = env.path("informe.odt");
     WriteWholeFile(documento, "un documento");
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", documento);
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", documento);
     const QString backup = env.path("copias/copia.bak");
     QDir().mkpath(env.path("copias"));
     makeDatabase(env.path("copias/VMDB2.mdb"), "DE LA COPIA");

@@ -43,7 +43,7 @@ TEST(FiscalYearTest, TheCurrentYearIsAddedOnceAndShownInTheCaption) {
     YearTest t(QDateTime(QDate(2031, 2, 3), QTime(8, 0)));
     t.addYear(2030);
     Module1::EjercicioPorDefecto();
-    EXPECT_EQ(Module1::EjercicioActivo, 2031);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2031);
     EXPECT_EQ(t.years(), 2);
     EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2031"));
     Module1::EjercicioPorDefecto();
@@ -66,13 +66,13 @@ TEST(FiscalYearTest, TheChooserListsTheYearsInOrderWithTheHighestSelected) {
     Module1::ElegirEjercicio();
     EXPECT_EQ(listed, (QStringList{"2003", "2004", "2006"}));
     EXPECT_EQ(selected, QStringLiteral("2006"));
-    EXPECT_EQ(Module1::EjercicioActivo, 2004);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2004);
     EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2004"));
 
     // Closed without Aceptar: the year and the caption stay.
     t.modals.then<FrmEjercicio>([](FrmEjercicio* d) { d->reject(); });
     Module1::ElegirEjercicio();
-    EXPECT_EQ(Module1::EjercicioActivo, 2004);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2004);
     EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2004"));
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
 }
@@ -117,7 +117,7 @@ TEST(FiscalYearTest, WithNoYearStoredTheFirstIsAskedForBeforeTheChooserShows) {
     EXPECT_EQ(t.prompter.calls[1].prompt, QStringLiteral("No hay ningún Ejercicio. Tiene que crear uno nuevo"));
     EXPECT_EQ(t.prompter.calls[1].style, Vb::OKOnly);
     EXPECT_EQ(listed, QStringList{"2023"});
-    EXPECT_EQ(Module1::EjercicioActivo, 2023);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2023);
 }
 
 TEST(FiscalYearTest, AFirstYearRefusedStillLeavesAWayToCreateAndChooseOne) {
@@ -134,7 +134,7 @@ TEST(FiscalYearTest, AFirstYearRefusedStillLeavesAWayToCreateAndChooseOne) {
         d->CmdAceptar->click();
     });
     Module1::ElegirEjercicio();
-    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2024);
     EXPECT_EQ(t.prompter.messages(), (QStringList{"El ejercicio ha de ser un año entre 1900 y 3000",
                                                   "No hay ningún Ejercicio seleccionado. Cree uno nuevo con \"Crear Nuevo\"."}));
 }
@@ -243,7 +243,7 @@ TEST(FiscalYearTest, YearsCreatedInTheOpenChooserTakeTheirPlaceByYear) {
     EXPECT_EQ(listed, (QStringList{"1999", "2004", "2005", "2006", "2010"}));
     EXPECT_EQ(selected, QStringLiteral("2006"));
     EXPECT_EQ(t.prompter.calls.first().defaultText, QStringLiteral("2007"));
-    EXPECT_EQ(Module1::EjercicioActivo, 2006);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2006);
 }
 
 // Another year made active from the main window: the open journal lists that year's entries with
@@ -270,7 +270,7 @@ TEST(FiscalYearTest, OpenEntriesWindowsFollowTheChangeOfYear) {
         d->CmdAceptar->click();
     });
     w.Click("mnuCambiarEjercicioActivo");
-    ASSERT_EQ(Module1::EjercicioActivo, 2025);
+    ASSERT_EQ(Module1::session().EjercicioActivo, 2025);
 
     QStringList filas;
     for (int r = 1; r < diario.grdDataGrid->Rows(); ++r)

@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
     ASSERT_EQ(db->prompter.messageCount(), 3);
     EXPECT_TRUE(db->prompter.messages()[2].startsWith(QStringLiteral("Se han importado los datos")));
     // The active year is one the database holds, and the journal lists the imported entries.
-    EXPECT_EQ(Module1::EjercicioActivo, 2005);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2005);
     EXPECT_EQ(count(QStringLiteral("EJERCICIOS WHERE EjercicioEJE = 2005")), 1);
     ASSERT_TRUE(FrmApuntes::VerApuntes());
     FlexGrid* grid = FrmApuntes::instance().grdDataGrid;

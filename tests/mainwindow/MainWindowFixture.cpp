@@ -6,11 +6,11 @@
 #include <QDialog>
 
 QString MainWindowTest::setting(const char* key, const QString& def) const {
-    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key), def);
+    return SettingsStore::GetSetting(App::Title, Module1::session().SeccionUsuario, QLatin1String(key), def);
 }
 
 void MainWindowTest::setSetting(const char* key, const QString& value) const {
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QLatin1String(key), value);
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, QLatin1String(key), value);
 }
 
 void MainWindowTest::answerDialogs() {

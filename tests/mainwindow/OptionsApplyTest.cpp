@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, AppliedOptionsShowInTheMainWindowAtOnce) {
     EXPECT_TRUE(db->prompter.calls.isEmpty()) << db->prompter.messages().join(" | ").toStdString();
     EXPECT_EQ(Conexion().Path(), QFileInfo(otra).absoluteFilePath());
     EXPECT_EQ(main.PicFondo->pixmap().size(), QSize(40, 20));
-    EXPECT_EQ(Module1::PosicionFondo, QStringLiteral("Mosaico"));
+    EXPECT_EQ(Module1::session().PosicionFondo, QStringLiteral("Mosaico"));
     EXPECT_FALSE(main.Picture().isNull());
     EXPECT_EQ(main.QrzMenu->ForeColor(&main), 255);
     EXPECT_EQ(main.QrzMenu->SelectColor(&main), 65280);
@@ -75,9 +75,9 @@ TEST_F(MainWindowTest, AppliedOptionsShowInTheMainWindowAtOnce) {
     EXPECT_EQ(main.TBMain->Appearance(), 0);
     EXPECT_EQ(main.TBMain->BorderStyle(), 0);
     EXPECT_EQ(main.TBMain->ButtonStyle(), 1);
-    EXPECT_TRUE(Module1::UsarMonedaAlternativa);
-    EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 166.386);
-    EXPECT_EQ(Module1::FormatoMonedaAlternativa, QStringLiteral("#,##0 \\P\\t\\s"));
+    EXPECT_TRUE(Module1::session().UsarMonedaAlternativa);
+    EXPECT_DOUBLE_EQ(Module1::session().FactorMonedaAlternativa, 166.386);
+    EXPECT_EQ(Module1::session().FormatoMonedaAlternativa, QStringLiteral("#,##0 \\P\\t\\s"));
     // To look at: the main window with its tiled background, and its first menu in red.
     GuardarCaptura(&main, "principal_opciones.png");
     if (QMenu* archivo = main.findChild<QMenu*>(QStringLiteral("mnuFile"))) {
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, AnotherDatabaseClosesTheOldDatasWindowsAndFixesTheYear) {
     EXPECT_EQ(Conexion().Path(), QFileInfo(otra).absoluteFilePath());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(FrmApuntes::isLoaded());
-    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2024);
     EXPECT_EQ(Conexion().Scalar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024")).toInt(), 1);
     EXPECT_EQ(main.windowTitle(), Module1::TituloEjercicio(2024));
 }

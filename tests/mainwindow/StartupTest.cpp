@@ -96,19 +96,19 @@ TEST(StartupTest, FirstStartCreatesTheDatabaseAndShowsTheMainWindow) {
     EXPECT_TRUE(QFile::exists(s.path("VMDB2.mdb")));
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(), 3);
-    EXPECT_EQ(Module1::SeccionGeneral, QStringLiteral("Settings"));
-    EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("DESCONOCIDO"));
-    EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("DESCONOCIDO\\Settings"));
-    EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("DESCONOCIDO\\Estado"));
-    EXPECT_EQ(Module1::RutaAplicacion, s.programFolder());
+    EXPECT_EQ(Module1::session().SeccionGeneral, QStringLiteral("Settings"));
+    EXPECT_EQ(Module1::session().UsuarioActual, QStringLiteral("DESCONOCIDO"));
+    EXPECT_EQ(Module1::session().SeccionUsuario, QStringLiteral("DESCONOCIDO\\Settings"));
+    EXPECT_EQ(Module1::session().SeccionEstado, QStringLiteral("DESCONOCIDO\\Estado"));
+    EXPECT_EQ(Module1::session().RutaAplicacion, s.programFolder());
     EXPECT_EQ(QDir::currentPath() + "/", s.programFolder());
-    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2024);
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024").toInt(), 1);
-    ASSERT_EQ(Module1::TiposCuenta.size(), 7);
-    EXPECT_EQ(Module1::TiposCuenta[0], QStringLiteral("Efectivo"));
-    EXPECT_EQ(Module1::TiposCuenta[2], QStringLiteral("Tarjeta de Crédito"));
-    EXPECT_EQ(Module1::TiposCuenta[5], QStringLiteral("Cuenta Vivienda"));
-    EXPECT_TRUE(Module1::TiposCuenta[6].isEmpty());
+    ASSERT_EQ(Module1::session().TiposCuenta.size(), 7);
+    EXPECT_EQ(Module1::session().TiposCuenta[0], QStringLiteral("Efectivo"));
+    EXPECT_EQ(Module1::session().TiposCuenta[2], QStringLiteral("Tarjeta de Crédito"));
+    EXPECT_EQ(Module1::session().TiposCuenta[5], QStringLiteral("Cuenta Vivienda"));
+    EXPECT_TRUE(Module1::session().TiposCuenta[6].isEmpty());
     EXPECT_EQ(Module1::FormatoDatosPrincipal().Format(), QStringLiteral("Currency"));
     EXPECT_EQ(Module1::FormatoDatosAlternativo().Format(), QStringLiteral("#,##0"));
     ASSERT_TRUE(frmMain::isLoaded());
@@ -183,9 +183,9 @@ TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
     EXPECT_EQ(s.modals.handled, QStringList{"frmLogin"});
     EXPECT_TRUE(splashUp);
     EXPECT_TRUE(apart);
-    EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("ana"));  // as typed
-    EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("ANA\\Settings"));
-    EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("ANA\\Estado"));
+    EXPECT_EQ(Module1::session().UsuarioActual, QStringLiteral("ana"));  // as typed
+    EXPECT_EQ(Module1::session().SeccionUsuario, QStringLiteral("ANA\\Settings"));
+    EXPECT_EQ(Module1::session().SeccionEstado, QStringLiteral("ANA\\Estado"));
     EXPECT_TRUE(Conexion().IsOpen());
 }
 
@@ -216,7 +216,7 @@ TEST(StartupTest, WithoutLoginsOrUsersTheUserIsUnknown) {
         ASSERT_FALSE(s.runMain()) << usuarios.value_or("(missing)").toStdString();
         EXPECT_TRUE(s.modals.handled.isEmpty());
         EXPECT_TRUE(s.modals.unexpected.isEmpty()) << usuarios.value_or("(missing)").toStdString();
-        EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("DESCONOCIDO"));
+        EXPECT_EQ(Module1::session().UsuarioActual, QStringLiteral("DESCONOCIDO"));
         EXPECT_TRUE(frmMain::instance().isVisible());
     }
 }
@@ -238,7 +238,7 @@ TEST(StartupTest, EjerciciosZeroAsksForTheYearBeforeTheMainWindowShows) {
     ASSERT_FALSE(s.runMain());
     EXPECT_TRUE(mainHidden);
     EXPECT_EQ(years, (QStringList{"2022", "2023"}));
-    EXPECT_EQ(Module1::EjercicioActivo, 2022);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2022);
     EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2022"));
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024").toInt(), 0);
 }
@@ -250,7 +250,7 @@ TEST(StartupTest, ClosingTheYearChooserAtStartUpKeepsTheCurrentYear) {
     s.modals.then<FrmEjercicio>([](FrmEjercicio* chooser) { chooser->close(); });
     ASSERT_FALSE(s.runMain());
     EXPECT_EQ(s.modals.handled, QStringList{"FrmEjercicio"});
-    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2024);
     EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral("Velmora - Versión 2.1.13 - Ejercicio 2024"));
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM EJERCICIOS").toInt(), 2);
 }
@@ -262,7 +262,7 @@ TEST(StartupTest, EjerciciosMissingOrUnreadableUsesTheCurrentYear) {
         ASSERT_FALSE(s.runMain()) << value;
         EXPECT_TRUE(s.modals.handled.isEmpty()) << value;
         EXPECT_TRUE(s.modals.unexpected.isEmpty()) << value;
-        EXPECT_EQ(Module1::EjercicioActivo, 2024) << value;
+        EXPECT_EQ(Module1::session().EjercicioActivo, 2024) << value;
     }
 }
 

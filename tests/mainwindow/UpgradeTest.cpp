@@ -40,7 +40,7 @@ class UpgradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env.session.startAsAnonymousUser();
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", dbPath());
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", dbPath());
         // A setting of the old shared layout that the settings re-layout moves.
         SettingsStore::SaveSetting(App::Title, "Settings", "Picture", "fondo.bmp");
         // What the user sees around each message: the progress window's text, if one is up.
@@ -154,7 +154,7 @@ TEST_F(UpgradeTest, AFileWithoutVersionTableIsBroughtToVersion3AfterOneQuestion)
 
     // The settings of the old shared layout went to the anonymous user, between upgrades 2 and 3.
     EXPECT_EQ(pictureMovedTo(), QStringLiteral("DESCONOCIDO"));
-    EXPECT_EQ(SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos"), dbPath());
+    EXPECT_EQ(SettingsStore::GetSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos"), dbPath());
 
     // Autonumbers go on after the highest number ever given, also across the rebuilt table.
     Conexion().Execute("INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP) VALUES ('2025-01-01', 'LUZ', 0)");
@@ -280,7 +280,7 @@ TEST_F(UpgradeTest, EachStartingVersionRunsOnlyTheUpgradesItLacks) {
         QFile::remove(dbPath());
         QFile::remove(dumpPath());
         SettingsStore::DeleteSection(App::Title, "DESCONOCIDO");
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", dbPath());
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", dbPath());
         SettingsStore::SaveSetting(App::Title, "Settings", "Picture", "fondo.bmp");
         env.prompter.clear();
         OldDatabase::Create(dbPath(), c.version, c.row);
@@ -490,7 +490,7 @@ TEST_F(UpgradeTest, AfterNoAnEntryPostedToAnAccountOfAnEarlierBuildStaysInItsBal
     Module1::FormatosMonedas();
     for (const ModCuentas::Cuenta& c : ModCuentas::Lista()) {
         if (c.nombre != anio) continue;
-        EXPECT_EQ(c.saldo.Texto(Module1::FormatoMonedaPrincipal), QString::fromUtf8("-9,99 €"));
+        EXPECT_EQ(c.saldo.Texto(Module1::session().FormatoMonedaPrincipal), QString::fromUtf8("-9,99 €"));
     }
     EXPECT_EQ(count("SELECT count(*) FROM APUNTES WHERE CuentaAPU NOT IN (SELECT NombreCUE FROM CUENTAS)"), 0);
 }

@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, EmptyingKeepsUsersAndVersionAndPutsTheTransferConceptBack
     EXPECT_EQ(calls[4].prompt, QStringLiteral("Los Datos de la Base de Datos han sido Borrados."));
     EXPECT_EQ(calls[4].style, Vb::Information);
     EXPECT_EQ(calls[4].title, QStringLiteral("Velmora"));
-    EXPECT_EQ(Module1::EjercicioActivo, 2024);
+    EXPECT_EQ(Module1::session().EjercicioActivo, 2024);
 }
 
 // The fiscal year is chosen while every table still holds its rows and no transaction is open;
@@ -151,14 +151,14 @@ TEST_F(MainWindowTest, EmptyingAsksTheYearFirstThenWritesOnceThenTells) {
             EXPECT_EQ(count("APUNTES"), 1);
             EXPECT_EQ(filasAlAvisar, -1);
             EXPECT_TRUE(db->prompter.messages().contains(QStringLiteral("No se ha borrado nada: hace falta crear un Ejercicio nuevo.")));
-            EXPECT_EQ(Module1::EjercicioActivo, 2023);
+            EXPECT_EQ(Module1::session().EjercicioActivo, 2023);
             EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
         } else {
             EXPECT_EQ(ejercicios(), c.ejercicios);
             EXPECT_EQ(filasAlAvisar, 0);
             EXPECT_EQ(transaccionAlAvisar, 0);
             EXPECT_EQ(count("PRESUPUESTO"), 0);
-            EXPECT_EQ(Module1::EjercicioActivo, c.activo);
+            EXPECT_EQ(Module1::session().EjercicioActivo, c.activo);
             EXPECT_EQ(w.windowTitle(), Module1::TituloEjercicio(c.activo));
         }
         frmMain::unload();

@@ -76,7 +76,7 @@ protected:
     }
     // The column widths the window of that caption saved when it closed.
     static QString anchosGuardados(QString titulo) {
-        return SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, titulo.remove(' ') + "GridColWidth", "-");
+        return SettingsStore::GetSetting(App::Title, Module1::session().SeccionEstado, titulo.remove(' ') + "GridColWidth", "-");
     }
 
     // Runs a command while another program holds the database, answering Cancelar at the lock's

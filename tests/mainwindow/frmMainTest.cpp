@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaults) {
     EXPECT_EQ(w.TBMain->Appearance(), 1);
     EXPECT_EQ(w.TBMain->BorderStyle(), 1);
     EXPECT_EQ(w.TBMain->ButtonStyle(), 0);
-    EXPECT_EQ(Module1::PosicionFondo, QStringLiteral("Centrado"));
+    EXPECT_EQ(Module1::session().PosicionFondo, QStringLiteral("Centrado"));
     EXPECT_TRUE(w.PicFondo->pixmap().isNull());
     EXPECT_TRUE(item("mnuViewToolbar")->isChecked());
     EXPECT_TRUE(item("mnuViewStatusBar")->isChecked());
@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, SettingsAreAppliedAndTextThatIsNoNumberReadsAsTheDefault)
     EXPECT_EQ(w.TBMain->Appearance(), 0);
     EXPECT_EQ(w.TBMain->BorderStyle(), 0);
     EXPECT_EQ(w.TBMain->ButtonStyle(), 0);
-    EXPECT_EQ(Module1::PosicionFondo, QStringLiteral("Mosaico"));
+    EXPECT_EQ(Module1::session().PosicionFondo, QStringLiteral("Mosaico"));
     EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
 }
 

@@ -443,7 +443,7 @@ TEST(AccountsWindowTest, OneWindowModelessFromTheMenuAndModalFromADialog) {
     EXPECT_EQ(lista.findText("BANCO"), 0);
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
     // Closing saved the window state under its caption.
-    EXPECT_FALSE(SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, "CuentasBancariasGridColWidth").isEmpty());
+    EXPECT_FALSE(SettingsStore::GetSetting(App::Title, Module1::session().SeccionEstado, "CuentasBancariasGridColWidth").isEmpty());
     EXPECT_EQ(frmMain::isLoaded(), false);  // opening the accounts says nothing in the status line
 }
 

@@ -63,7 +63,8 @@ TEST(MasterDataLookTest, FilterTipsAndNoBlankStripBesideTheGrid) {
         const int propio = g->ColWidth(c.relleno);
         w.CmdCerrar();
         const QStringList guardadas =
-            SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, w.windowTitle().remove(' ') + "GridColWidth").split(',');
+            SettingsStore::GetSetting(App::Title, Module1::session().SeccionEstado, w.windowTitle().remove(' ') + "GridColWidth")
+                .split(',');
         EXPECT_EQ(guardadas.value(c.relleno).toInt(), propio);
     }
 }

@@ -288,9 +288,9 @@ TEST(UsersWindowTest, TheUserLoggedInGoesOnUnderItsNewName) {
     ASSERT_TRUE(ModUsuarios::Alta("pepe", "uno"));
     t.session.user("Pepe");
     ASSERT_TRUE(ModUsuarios::Modificar("PEPE", "Juan", std::nullopt));
-    EXPECT_EQ(Module1::UsuarioActual, QStringLiteral("Juan"));
-    EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("JUAN\\Settings"));
-    EXPECT_EQ(Module1::SeccionEstado, QStringLiteral("JUAN\\Estado"));
+    EXPECT_EQ(Module1::session().UsuarioActual, QStringLiteral("Juan"));
+    EXPECT_EQ(Module1::session().SeccionUsuario, QStringLiteral("JUAN\\Settings"));
+    EXPECT_EQ(Module1::session().SeccionEstado, QStringLiteral("JUAN\\Estado"));
     // A change of case alone is no rename.
     ASSERT_TRUE(ModUsuarios::Modificar("JUAN", "juan", std::nullopt));
     EXPECT_EQ(ModUsuarios::Nombres(), QStringList{"JUAN"});
@@ -352,5 +352,5 @@ TEST(UsersWindowTest, TheMenuShowsTheOneWindowAndSaysSo) {
     EXPECT_EQ(frmMain::instance().Estado(), QStringLiteral("Mantenimiento de Usuarios"));
     FrmUsuarios3::instance().CmdCerrar();
     EXPECT_FALSE(FrmUsuarios3::isLoaded());
-    EXPECT_FALSE(SettingsStore::GetSetting(App::Title, Module1::SeccionEstado, "UsuariosdeVelmoraGridColWidth").isEmpty());
+    EXPECT_FALSE(SettingsStore::GetSetting(App::Title, Module1::session().SeccionEstado, "UsuariosdeVelmoraGridColWidth").isEmpty());
 }

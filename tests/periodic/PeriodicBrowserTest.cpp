@@ -316,7 +316,8 @@ TEST_F(PeriodicTest, TheCurrencyColumnsAndFiguresAreTheJournals) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.guardados);
         db.session.monedaAlternativa(c.usar, "Pts", 166.386, Module1::CargarFormatoMoneda(2, "Pts", true));
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionEstado, QString::fromUtf8("ApuntesPeriódicosGridColWidth"), c.guardados);
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionEstado, QString::fromUtf8("ApuntesPeriódicosGridColWidth"),
+                                   c.guardados);
         FrmApuPer2& w = abrir();
         const FlexGrid* g = w.grdDataGrid;
         EXPECT_EQ(g->ColWidth(BrowseApuntes::ColSaldo), 0);

@@ -122,7 +122,7 @@ void Borrar(const QString& nombre) {
 }
 
 QStringList Tipos() {
-    const QStringList& todos = Module1::TiposCuenta;
+    const QStringList& todos = Module1::session().TiposCuenta;
     return todos.isEmpty() ? QStringList() : todos.mid(0, todos.size() - 1);
 }
 

@@ -97,10 +97,10 @@ bool Modificar(const QString& anterior, const QString& nombre, const std::option
     copiarSeccion(estado(viejo), estado(nuevo));
     sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, viejo); });
     // A user renamed while logged in goes on with its sections under the new name.
-    if (Module1::UsuarioActual.toUpper() == viejo) {
-        Module1::UsuarioActual = nombre;
-        Module1::SeccionUsuario = ajustes(nuevo);
-        Module1::SeccionEstado = estado(nuevo);
+    if (Module1::session().UsuarioActual.toUpper() == viejo) {
+        Module1::session().UsuarioActual = nombre;
+        Module1::session().SeccionUsuario = ajustes(nuevo);
+        Module1::session().SeccionEstado = estado(nuevo);
     }
     return true;
 }

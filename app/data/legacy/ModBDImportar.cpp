@@ -669,7 +669,7 @@ bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const Abrir
 bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
     ProcGuard guard("ModBD.ImportarDatosVMDB");
     Prompter& prompter = Prompter::instance();
-    QString ruta = Module1::RutaAplicacion + QStringLiteral("VMDB.mdb");
+    QString ruta = Module1::session().RutaAplicacion + QStringLiteral("VMDB.mdb");
     // A folder, a pipe or a device of that name is no database, and is said to be what it is;
     // hidden or read-only files count. Either way the user may point at the file elsewhere.
     if (!QFileInfo(ruta).isFile()) {
@@ -686,7 +686,7 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
         // The old file may be anywhere: the user can point at it instead of copying it.
         ruta = prompter.GetOpenFileName(QStringLiteral("Buscar la Base de Datos de la versión 1.1 de Velmora (VMDB.mdb)"),
                                         QStringLiteral("Base de Datos de Velmora 1.1 (*.mdb)|*.mdb|Todos los Ficheros (*.*)|*.*"),
-                                        Module1::RutaAplicacion);
+                                        Module1::session().RutaAplicacion);
         if (ruta.isEmpty()) return false;
     }
     // A file that is not the old program's is refused now, before the user is warned of losing

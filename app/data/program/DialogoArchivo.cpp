@@ -31,7 +31,9 @@ QString Clave(Clase clase) {
 }
 
 // The user's own section; before anyone is known, the general one.
-QString Seccion() { return Module1::SeccionUsuario.isEmpty() ? Module1::SeccionGeneral : Module1::SeccionUsuario; }
+QString Seccion() {
+    return Module1::session().SeccionUsuario.isEmpty() ? Module1::session().SeccionGeneral : Module1::session().SeccionUsuario;
+}
 
 // Tells the user, with `rechazo` before the name, why the program will not write at `ruta`.
 void Rechazar(const QString& rechazo, const QString& ruta, const QString& motivo) {

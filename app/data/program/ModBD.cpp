@@ -73,7 +73,7 @@ void Vaciar(DbConnection& db, const QList<int>& ejercicios) {
 
 namespace {
 
-QString RutaPorDefecto() { return Module1::RutaAplicacion + QStringLiteral("VMDB2.mdb"); }
+QString RutaPorDefecto() { return Module1::session().RutaAplicacion + QStringLiteral("VMDB2.mdb"); }
 
 // True when the key has a value of its own in the section (its default does not count).
 bool TieneAjuste(const QString& seccion, const QString& clave) {
@@ -160,7 +160,7 @@ void AsegurarIndices(DbConnection& db) {
 }  // namespace
 
 QString RutaBaseDeDatos() {
-    return SettingsStore::GetSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
+    return SettingsStore::GetSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos"), RutaPorDefecto());
 }
 
 namespace {
@@ -188,8 +188,8 @@ void AbrirConexion() {
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
-            const bool nueva =
-                dada.isEmpty() && !TieneAjuste(Module1::SeccionUsuario, QStringLiteral("BaseDeDatos")) && !QFileInfo::exists(porDefecto);
+            const bool nueva = dada.isEmpty() && !TieneAjuste(Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos")) &&
+                               !QFileInfo::exists(porDefecto);
             const QString ruta = !dada.isEmpty() ? dada : nueva ? porDefecto : RutaBaseDeDatos();
             // The path is checked before its lock file is made beside it: a setting of "/dev/null"
             // would otherwise leave "/dev/.null.lock" behind.
@@ -211,7 +211,7 @@ void AbrirConexion() {
                 // The database is open: a settings file the disk will not take costs only the
                 // path's being asked for again at the next start.
                 try {
-                    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);
+                    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos"), dada);
                 } catch (const VbError& e) {
                     if (!SettingsStore::IsSaveFailure(e)) throw;
                     AvisarFalloDeDisco(QString(), e);
@@ -569,7 +569,7 @@ void VolcadoPendiente::Descartar() {
 void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columnasFecha, const QStringList& columnasImporte) {
     if (Registros.RecordCount() == 0) return;
     Registros.MoveFirst();
-    m_ruta = Module1::RutaAplicacion + QStringLiteral("Volcado") + Clock::instance().today().toString(QStringLiteral("yyMMdd")) +
+    m_ruta = Module1::session().RutaAplicacion + QStringLiteral("Volcado") + Clock::instance().today().toString(QStringLiteral("yyMMdd")) +
              QStringLiteral(".log");
     auto fallo = [this](qint32 numero, const QString& ruta, const QFileDevice& f) {
         return VbError(numero, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + f.errorString());
@@ -744,13 +744,14 @@ void ActualizarRegistroA1() {
     // users who log in.
     bool hayQueMover = false;
     try {
-        const QString compartida = SettingsStore::GetSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos"), QString());
+        const QString compartida =
+            SettingsStore::GetSetting(App::Title, Module1::session().SeccionGeneral, QStringLiteral("BaseDeDatos"), QString());
         const QString ruta = compartida.isEmpty() ? RutaPorDefecto() : compartida;
-        const bool logins = AjusteNumerico(Module1::SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1;
+        const bool logins = AjusteNumerico(Module1::session().SeccionGeneral, QStringLiteral("Usuarios"), 0) == 1;
         hayQueMover = logins || !compartida.isEmpty();
         if (logins) {
             // The connection reads the old shared path while the users are moved.
-            Module1::SeccionUsuario = Module1::SeccionGeneral;
+            Module1::session().SeccionUsuario = Module1::session().SeccionGeneral;
             AbrirConexion();
             MigrarUsuarios(ruta);
         } else if (!compartida.isEmpty()) {
@@ -758,9 +759,10 @@ void ActualizarRegistroA1() {
             // first start ask for a database instead of creating it.
             SaltarError5([&] { SettingsStore::SaveSetting(App::Title, kSeccionAnonima, QStringLiteral("BaseDeDatos"), ruta); });
         }
-        SaltarError5([&] { SettingsStore::DeleteSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("BaseDeDatos")); });
-        SaltarError5(
-            [&] { SettingsStore::SaveSetting(App::Title, Module1::SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("1")); });
+        SaltarError5([&] { SettingsStore::DeleteSetting(App::Title, Module1::session().SeccionGeneral, QStringLiteral("BaseDeDatos")); });
+        SaltarError5([&] {
+            SettingsStore::SaveSetting(App::Title, Module1::session().SeccionGeneral, QStringLiteral("RegVer"), QStringLiteral("1"));
+        });
     } catch (const VbError& e) {
         if (!SettingsStore::IsSaveFailure(e)) ReportAndEnd(e);
         // A settings file the disk refused is as it was. A new installation had nothing to move:

@@ -65,19 +65,19 @@ QString CargarFormatoMoneda(qint16 decimales, QString simbolo, bool despues) {
 
 void FormatosMonedas() {
     ProcGuard guard("Module1.FormatosMonedas");
-    SimboloMonedaPrincipal = cLocalinfo().GetInfo(LtSimboloMoneda);
-    FormatoMonedaPrincipal = QStringLiteral("Currency");
-    UsarMonedaAlternativa =
-        SettingText::AsBoolean(ajuste(SeccionUsuario, QStringLiteral("MonedaAlternativa"), QStringLiteral("0"))).value_or(false);
-    SimboloMonedaAlternativa =
-        ajuste(SeccionUsuario, QStringLiteral("SimboloMonedaAlt"), ajuste(SeccionUsuario, QStringLiteral("SimboloMoneda"), QString()));
+    session().SimboloMonedaPrincipal = cLocalinfo().GetInfo(LtSimboloMoneda);
+    session().FormatoMonedaPrincipal = QStringLiteral("Currency");
+    session().UsarMonedaAlternativa =
+        SettingText::AsBoolean(ajuste(session().SeccionUsuario, QStringLiteral("MonedaAlternativa"), QStringLiteral("0"))).value_or(false);
+    session().SimboloMonedaAlternativa = ajuste(session().SeccionUsuario, QStringLiteral("SimboloMonedaAlt"),
+                                                ajuste(session().SeccionUsuario, QStringLiteral("SimboloMoneda"), QString()));
     // The factor as the options dialog accepts it: "166,386" or "166.386". One that does not
     // convert is told where it shows: alternative amounts would be the main ones under the
     // alternative symbol.
-    const QString factor = ajuste(SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"));
+    const QString factor = ajuste(session().SeccionUsuario, QStringLiteral("FactorConversion"), QStringLiteral("1"));
     const std::optional<double> leido = FactorConversion::Leer(factor);
-    FactorMonedaAlternativa = leido.value_or(1.0);
-    if (!leido && UsarMonedaAlternativa)
+    session().FactorMonedaAlternativa = leido.value_or(1.0);
+    if (!leido && session().UsarMonedaAlternativa)
         Prompter::instance().MsgBox(QStringLiteral("El ajuste FactorConversion vale \"") + factor +
                                         QStringLiteral("\", que no es un número: se usa el factor 1, y los importes en la moneda "
                                                        "alternativa son los de la moneda principal.") +
@@ -85,15 +85,15 @@ void FormatosMonedas() {
                                     Vb::OKOnly | Vb::Exclamation);
     // The alternative keys fall back to the older ones, and a value that does not convert to the
     // older one's value.
-    const QString decimales = ajuste(SeccionUsuario, QStringLiteral("Decimales"), QStringLiteral("0"));
-    const qint16 decimalesAlt = SettingText::AsInt16(ajuste(SeccionUsuario, QStringLiteral("DecimalesAlt"), decimales))
+    const QString decimales = ajuste(session().SeccionUsuario, QStringLiteral("Decimales"), QStringLiteral("0"));
+    const qint16 decimalesAlt = SettingText::AsInt16(ajuste(session().SeccionUsuario, QStringLiteral("DecimalesAlt"), decimales))
                                     .value_or(SettingText::AsInt16(decimales).value_or(0));
-    const QString colocar = ajuste(SeccionUsuario, QStringLiteral("Colocar"), QStringLiteral("1"));
-    const bool colocarAlt = SettingText::AsBoolean(ajuste(SeccionUsuario, QStringLiteral("ColocarAlt"), colocar))
+    const QString colocar = ajuste(session().SeccionUsuario, QStringLiteral("Colocar"), QStringLiteral("1"));
+    const bool colocarAlt = SettingText::AsBoolean(ajuste(session().SeccionUsuario, QStringLiteral("ColocarAlt"), colocar))
                                 .value_or(SettingText::AsBoolean(colocar).value_or(true));
-    FormatoMonedaAlternativa = CargarFormatoMoneda(decimalesAlt, SimboloMonedaAlternativa, colocarAlt);
-    FormatoDatosPrincipal().SetFormat(FormatoMonedaPrincipal);
-    FormatoDatosAlternativo().SetFormat(FormatoMonedaAlternativa);
+    session().FormatoMonedaAlternativa = CargarFormatoMoneda(decimalesAlt, session().SimboloMonedaAlternativa, colocarAlt);
+    FormatoDatosPrincipal().SetFormat(session().FormatoMonedaPrincipal);
+    FormatoDatosAlternativo().SetFormat(session().FormatoMonedaAlternativa);
 }
 
 // ---- Due periodic entries ------------------------------------------------------------------
@@ -102,7 +102,7 @@ void IntroducirApuntesPeriodicos() {
     ProcGuard guard("Module1.IntroducirApuntesPeriodicos");
     DbConnection& db = Conexion();
     const QDate today = Clock::instance().today();
-    const QDate firstDay(EjercicioActivo, 1, 1);
+    const QDate firstDay(session().EjercicioActivo, 1, 1);
     Recordset due =
         db.Query(QStringLiteral("SELECT * FROM APUPER WHERE FechaAPP >= ? AND FechaAPP <= ? ORDER BY CodigoAPP"), {firstDay, today});
     for (; !due.Eof(); due.MoveNext()) {
@@ -124,7 +124,7 @@ void IntroducirApuntesPeriodicos() {
         db.Execute(QStringLiteral("INSERT INTO APUNTES (ConceptoAPU, FechaAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, "
                                   "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {due.Value(QStringLiteral("ConceptoAPP")), due.Value(QStringLiteral("FechaAPP")),
-                    due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")), int(EjercicioActivo),
+                    due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")), int(session().EjercicioActivo),
                     due.Value(QStringLiteral("NotasAPP")), due.Value(QStringLiteral("CuentaAPP"))});
         db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {due.Value(QStringLiteral("CodigoAPP"))});
         t.Commit();

@@ -17,23 +17,8 @@
 namespace Module1 {
 
 // ---- Program-wide state ----------------------------------------------------------------------
-// The members of the session's one value (Session.h), under the names every procedure uses.
-inline qint16& EjercicioActivo = session().EjercicioActivo;
-inline QString& UsuarioActual = session().UsuarioActual;
-inline QString& SeccionGeneral = session().SeccionGeneral;
-inline QString& SeccionUsuario = session().SeccionUsuario;
-inline QString& SeccionEstado = session().SeccionEstado;
-inline QString& RutaAplicacion = session().RutaAplicacion;
-inline QString& PosicionFondo = session().PosicionFondo;
-inline QStringList& TiposCuenta = session().TiposCuenta;
-
-// Currency presentation.
-inline QString& FormatoMonedaPrincipal = session().FormatoMonedaPrincipal;
-inline QString& SimboloMonedaPrincipal = session().SimboloMonedaPrincipal;
-inline QString& FormatoMonedaAlternativa = session().FormatoMonedaAlternativa;
-inline QString& SimboloMonedaAlternativa = session().SimboloMonedaAlternativa;
-inline double& FactorMonedaAlternativa = session().FactorMonedaAlternativa;
-inline bool& UsarMonedaAlternativa = session().UsarMonedaAlternativa;
+// The program-wide state is the session's one value (Session.h): procedures read and write its
+// members as `session().EjercicioActivo`, `Module1::session().UsarMonedaAlternativa`.
 // The two data formats that amount columns of grids and reports bind to.
 DataFormat& FormatoDatosPrincipal();
 DataFormat& FormatoDatosAlternativo();

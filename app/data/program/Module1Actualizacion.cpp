@@ -22,7 +22,9 @@ const QString kClave = QStringLiteral("FechaUltimoUpdate");
 const QString kNinguno = QStringLiteral("Ninguno");
 const QString kFormato = QStringLiteral("yyyy-MM-dd");
 
-void guardarHoy() { SettingsStore::SaveSetting(App::Title, SeccionGeneral, kClave, Clock::instance().today().toString(kFormato)); }
+void guardarHoy() {
+    SettingsStore::SaveSetting(App::Title, session().SeccionGeneral, kClave, Clock::instance().today().toString(kFormato));
+}
 
 QString textoRecordatorio() {
     return QStringList{
@@ -57,7 +59,7 @@ QString preguntaDescarga(const QString& version, const QString& ruta, bool conRe
 void RecordatorioDeActualizacion() {
     ProcGuard guard("Module1.RecordatorioDeActualizacion");
     try {
-        const QString guardada = SettingText::Read(SeccionGeneral, kClave, kNinguno);
+        const QString guardada = SettingText::Read(session().SeccionGeneral, kClave, kNinguno);
         const QDate fecha = QDate::fromString(guardada, kFormato);
         // A date that no longer reads (an edited settings file) starts the count again, as the
         // first run does, instead of stopping the program at every start.

@@ -2,8 +2,8 @@
 // The program-wide state of a session: what the start-up, the login and the options settle and
 // every window reads (the active year, the user and the settings sections named after them, the
 // program folder, the background's placing, the account types, the currency presentation). It is
-// one value, `Module1::session()`, so that it can be saved and restored whole; Module1.h names each
-// member as the program's procedures read and write it (`Module1::EjercicioActivo`).
+// one value, `Module1::session()`, so that it can be saved and restored whole; the program's
+// procedures read and write its members through it (`Module1::session().EjercicioActivo`).
 //
 // The two data formats that amount columns bind to (`Module1::FormatoDatosPrincipal()`,
 // `FormatoDatosAlternativo()`) are objects with listeners, not values: they stay outside, and

@@ -415,7 +415,7 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
     // At start-up the path dialog says why, and names its own restore, the menus being out of
     // reach; without another path the program ends.
     ScriptedDataDialogs dialogs;
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", path);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
     EXPECT_EQ(dialogs.reasons, QStringList{QStringLiteral("La base de datos ") + path +
                                            QStringLiteral(" está dañada y no se usará. Restaure su última copia de seguridad con el botón "
@@ -554,7 +554,7 @@ TEST(RefusedFileTest, AFileOfANewerVersionIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(fingerprint(path), before);
 
     ScriptedDataDialogs dialogs;
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", path);
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", path);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
     EXPECT_EQ(dialogs.reasons, QStringList({DbConnection::TextoVersionNueva(path, 4)}));
     EXPECT_EQ(fingerprint(path), before);
@@ -663,7 +663,7 @@ TEST(RefusedFileTest, ThePathDialogSaysWhyEachFileWasRefused) {
     }
     ScriptedDataDialogs dialogs;
     for (const QString& p : {foreign, text, env.programFolder(), good}) dialogs.answerPath(p);
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", missing);
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", missing);
     ModBD::AbrirConexion();
     EXPECT_EQ(dialogs.reasons,
               QStringList({DbConnection::TextoFalta(missing), DbConnection::TextoNoVelmora(foreign), DbConnection::TextoNoVelmora(text),

@@ -169,7 +169,7 @@ TEST_F(DatabaseLockTest, TheWaitIsToldAtOnceWithItsReasonAndWithdrawnWhenItEnds)
 
 TEST_F(DatabaseLockTest, AtStartUpTheLockIsNamedAndThePathDialogSaysTheFileIsInUse) {
     Conexion().Close();
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", t.dbPath());
     SecondConnection other(t.dbPath());
     other.holdExclusiveLock();
     ScriptedDataDialogs dialogs;
@@ -205,7 +205,7 @@ TEST_F(DatabaseLockTest, TheStartUpIndexPassAsksOnceAndDropsTheReplacedAccountIn
         "DROP INDEX IX_APUNTES_Saldo; DROP INDEX IX_APUPER_Fecha;"
         "CREATE INDEX IX_APUNTES_Cuenta ON APUNTES (CuentaAPU, EjercicioAPU)");
     Conexion().Close();
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", t.dbPath());
     const auto indexes = [this] {
         return QStringList{
             QStringLiteral("Cuenta=") + QString::number(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_APUNTES_Cuenta'")),

@@ -139,7 +139,7 @@ TEST(ArchivosProtegidosTest, LinksAreFollowedAsTheSystemFollowsThem) {
 TEST(ArchivosProtegidosTest, TheDatabaseTheSettingsNameCountsAsWellAsTheOpenOne) {
     TestDatabase t;
     QTemporaryDir fuera;
-    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "BaseDeDatos", fuera.filePath("Casa.mdb"));
+    SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "BaseDeDatos", fuera.filePath("Casa.mdb"));
     EXPECT_EQ(ArchivosProtegidos::Motivo(fuera.filePath("Casa.mdb")), kBase);
     EXPECT_EQ(ArchivosProtegidos::Motivo(fuera.filePath("Casa.mdb-journal")), kDiario);
     EXPECT_EQ(ArchivosProtegidos::Motivo(t.dbPath()), kBase);

@@ -97,15 +97,15 @@ TEST(CurrencyPresentationTest, SettingsGiveTheCurrencyGlobals) {
     for (const Case& c : cases) {
         TestEnvironment env;
         for (const auto& [k, v] : c.settings)
-            SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, QString::fromStdString(k), QString::fromStdString(v));
+            SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, QString::fromStdString(k), QString::fromStdString(v));
         Module1::FormatosMonedas();
         const std::string label = c.format;
-        EXPECT_EQ(Module1::FormatoMonedaPrincipal, QStringLiteral("Currency")) << label;
-        EXPECT_EQ(Module1::SimboloMonedaPrincipal, QStringLiteral("€")) << label;
-        EXPECT_EQ(Module1::UsarMonedaAlternativa, c.use) << label;
-        EXPECT_EQ(Module1::SimboloMonedaAlternativa, QString::fromUtf8(c.symbol)) << label;
-        EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, c.factor) << label;
-        EXPECT_EQ(Module1::FormatoMonedaAlternativa, QString::fromUtf8(c.format)) << label;
+        EXPECT_EQ(Module1::session().FormatoMonedaPrincipal, QStringLiteral("Currency")) << label;
+        EXPECT_EQ(Module1::session().SimboloMonedaPrincipal, QStringLiteral("€")) << label;
+        EXPECT_EQ(Module1::session().UsarMonedaAlternativa, c.use) << label;
+        EXPECT_EQ(Module1::session().SimboloMonedaAlternativa, QString::fromUtf8(c.symbol)) << label;
+        EXPECT_DOUBLE_EQ(Module1::session().FactorMonedaAlternativa, c.factor) << label;
+        EXPECT_EQ(Module1::session().FormatoMonedaAlternativa, QString::fromUtf8(c.format)) << label;
         EXPECT_EQ(Module1::FormatoDatosPrincipal().Format(), QStringLiteral("Currency")) << label;
         EXPECT_EQ(Module1::FormatoDatosAlternativo().Format(), QString::fromUtf8(c.format)) << label;
         EXPECT_TRUE(env.prompter.calls.isEmpty()) << label;
@@ -119,11 +119,11 @@ TEST(CurrencyPresentationTest, AFactorThatDoesNotConvertIsToldWhenTheAlternative
     for (const char* factor : {"mucho", "1.215,16", "1e3", "-2", ""}) {
         SCOPED_TRACE(factor);
         TestEnvironment env;
-        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "MonedaAlternativa", "1");
-        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "SimboloMonedaAlt", "Pts");
-        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "FactorConversion", QString::fromUtf8(factor));
+        SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "MonedaAlternativa", "1");
+        SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "SimboloMonedaAlt", "Pts");
+        SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "FactorConversion", QString::fromUtf8(factor));
         Module1::FormatosMonedas();
-        EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 1.0);
+        EXPECT_DOUBLE_EQ(Module1::session().FactorMonedaAlternativa, 1.0);
         ASSERT_EQ(env.prompter.calls.size(), 1);
         EXPECT_EQ(env.prompter.calls[0].prompt,
                   QStringLiteral("El ajuste FactorConversion vale \"") + QString::fromUtf8(factor) +
@@ -133,10 +133,10 @@ TEST(CurrencyPresentationTest, AFactorThatDoesNotConvertIsToldWhenTheAlternative
     }
     // A factor that converts says nothing.
     TestEnvironment env;
-    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "MonedaAlternativa", "1");
-    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "FactorConversion", "166,386");
+    SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "MonedaAlternativa", "1");
+    SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "FactorConversion", "166,386");
     Module1::FormatosMonedas();
-    EXPECT_DOUBLE_EQ(Module1::FactorMonedaAlternativa, 166.386);
+    EXPECT_DOUBLE_EQ(Module1::session().FactorMonedaAlternativa, 166.386);
     EXPECT_TRUE(env.prompter.calls.isEmpty());
 }
 
@@ -153,18 +153,18 @@ TEST(CurrencyPresentationTest, BoundColumnsShowAmountsInTheCurrentFormats) {
                                {"FactorConversion", "166.386"},
                                {"DecimalesAlt", "0"},
                                {"ColocarAlt", "1"}})
-        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, k, v);
+        SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, k, v);
     Module1::FormatosMonedas();
     EXPECT_GE(alternative.count(), 1);
-    const Currency pesetas = M("10").multipliedBy(Module1::FactorMonedaAlternativa);
+    const Currency pesetas = M("10").multipliedBy(Module1::session().FactorMonedaAlternativa);
     EXPECT_EQ(Module1::FormatoDatosAlternativo().Text(pesetas), QStringLiteral("1.664 Pts"));
     EXPECT_EQ(Module1::FormatoDatosAlternativo().Text(-pesetas), QStringLiteral("-1.664 Pts"));
 
     // Dollars before the number, two decimals: the same bound format repaints with the new text.
     const int before = alternative.count();
-    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "SimboloMonedaAlt", "US$");
-    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "DecimalesAlt", "2");
-    SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "ColocarAlt", "0");
+    SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "SimboloMonedaAlt", "US$");
+    SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "DecimalesAlt", "2");
+    SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "ColocarAlt", "0");
     Module1::FormatosMonedas();
     EXPECT_GT(alternative.count(), before);
     EXPECT_EQ(Module1::FormatoDatosAlternativo().Text(M("1234.5")), QStringLiteral("US$ 1.234,50"));

@@ -37,7 +37,7 @@ TEST(DialogoArchivoTest, ADialogOpensWhereItsKindOfFileWasLastChosenElseInTheHom
     DialogoArchivo::RecordarCarpeta(Clase::Pdf, documentos.filePath("informe.pdf"));
     EXPECT_EQ(DialogoArchivo::CarpetaInicial(Clase::Pdf), documentos.path());
     EXPECT_EQ(DialogoArchivo::CarpetaInicial(Clase::Copia), hogar.path()) << "each kind keeps its own";
-    EXPECT_EQ(SettingsStore::GetSetting("Velmora", Module1::SeccionUsuario, "CarpetaPDF"), documentos.path());
+    EXPECT_EQ(SettingsStore::GetSetting("Velmora", Module1::session().SeccionUsuario, "CarpetaPDF"), documentos.path());
 
     // The program folder, where the database lives, is never offered, nor a folder that has gone.
     DialogoArchivo::RecordarCarpeta(Clase::Copia, env.path("copia.bak"));
@@ -110,7 +110,7 @@ TEST(DialogoArchivoTest, APdfGetsItsExtensionAndNeverTakesThePlaceOfTheProgramsF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsStore::SaveSetting("Velmora", Module1::SeccionUsuario, "CarpetaPDF", "");
+        SettingsStore::SaveSetting("Velmora", Module1::session().SeccionUsuario, "CarpetaPDF", "");
         t.prompter.clear();
         for (const QString& n : c.nombres) t.prompter.answerText(n);
         for (int r : c.respuestas) t.prompter.answer(r);

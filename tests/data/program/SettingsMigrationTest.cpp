@@ -75,7 +75,7 @@ TEST_F(SettingsMigrationTest, WithLoginsEveryOldUserGetsAHashedPasswordAndTheDat
     put("Settings", "BaseDeDatos", path);
 
     ModBD::ActualizarRegistroA1();
-    EXPECT_EQ(Module1::SeccionUsuario, QStringLiteral("Settings"));
+    EXPECT_EQ(Module1::session().SeccionUsuario, QStringLiteral("Settings"));
     const auto users = SettingsStore::GetAllSettings(App::Title, "Usuarios");
     ASSERT_EQ(users.size(), 2);
     EXPECT_EQ(users[0].first, QStringLiteral("ANA"));

@@ -24,7 +24,7 @@ TEST(SingleCopyTest, AnotherCopyHoldingTheDatabaseIsRefusedHoweverItsPathIsWritt
     TestDatabase t;
     Conexion().Close();
     SingleInstance::ReleaseDatabase();
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", t.dbPath());
     ASSERT_TRUE(QFile::link(t.dbPath(), t.path("enlace.mdb")));
     const QString otraForma = t.path("sub/../VMDB2.mdb");
     ASSERT_TRUE(QDir().mkpath(t.path("sub")));
@@ -48,7 +48,7 @@ TEST(SingleCopyTest, AnotherCopyHoldingTheDatabaseIsRefusedHoweverItsPathIsWritt
 
     // Once the other copy has gone, the file opens, and this copy holds it in turn.
     other.unlock();
-    SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", t.dbPath());
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", t.dbPath());
     ScriptedDataDialogs none;
     ModBD::AbrirConexion();
     EXPECT_TRUE(Conexion().IsOpen());
@@ -114,7 +114,7 @@ TEST(SingleCopyTest, NoLockFileBesideAPathThatIsNoDatabase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString ruta = t.path(c.name);
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", ruta);
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", ruta);
         ScriptedDataDialogs dialogs;
         dialogs.answerPath(t.dbPath());
         ModBD::AbrirConexion();
@@ -148,7 +148,7 @@ TEST(SingleCopyTest, NoLockStaysBesideAFileThatDidNotOpen) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("Lista de la compra\n").repeated(20));
         }
-        SettingsStore::SaveSetting(App::Title, Module1::SeccionUsuario, "BaseDeDatos", documento);
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", documento);
         ScriptedDataDialogs dialogs;
         if (otraRuta) {
             dialogs.answerPath(t.dbPath());
