@@ -19,6 +19,25 @@ namespace {
 QString aviso(const char* queNo) {
     return QString::fromUtf8(queNo) + "\r\n\r\n" + TextoDiscoEsperado(ErrNum::DatabaseFull, Conexion().Path());
 }
+
+// The entry both tests type, and what its dialog shows when it comes back.
+void Teclear(frmNuevoApunte* d) {
+    d->dtFecha->SetValue(QDate(2024, 3, 3));
+    d->cmbConceptos->setCurrentText("NOMINA");
+    d->txtDescripcion->setText("Paga extra");
+    d->txtImporte->setText("1.234,56");
+    d->txtNotas->setPlainText("junio");
+    d->CmbCuentas->setCurrentText("BANCO");
+}
+
+void ComprobarTecleado(const frmNuevoApunte* d) {
+    EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 3, 3));
+    EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
+    EXPECT_EQ(d->txtDescripcion->text(), "Paga extra");
+    EXPECT_EQ(d->txtImporte->text(), "1.234,56");
+    EXPECT_EQ(d->txtNotas->toPlainText(), "junio");
+    EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");
+}
 }  // namespace
 
 TEST_F(EntryTest, AnEntryTheFullDiskRefusesStaysInItsDialog) {
@@ -30,23 +49,13 @@ TEST_F(EntryTest, AnEntryTheFullDiskRefusesStaysInItsDialog) {
     DiscoLleno disco("CAJA", "LUZ");
     const int antes = apuntes().size();
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
-        d->dtFecha->SetValue(QDate(2024, 3, 3));
-        d->cmbConceptos->setCurrentText("NOMINA");
-        d->txtDescripcion->setText("Paga extra");
-        d->txtImporte->setText("1.234,56");
-        d->txtNotas->setPlainText("junio");
-        d->CmbCuentas->setCurrentText("BANCO");
+        Teclear(d);
         d->CmdSalir->click();
     });
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         // Back with what was typed, after the message.
         EXPECT_EQ(db.prompter.messages(), QStringList{aviso("No se ha podido guardar el apunte.")});
-        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 3, 3));
-        EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
-        EXPECT_EQ(d->txtDescripcion->text(), "Paga extra");
-        EXPECT_EQ(d->txtImporte->text(), "1.234,56");
-        EXPECT_EQ(d->txtNotas->toPlainText(), "junio");
-        EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");
+        ComprobarTecleado(d);
         EXPECT_EQ(apuntes().size(), antes);
         disco.Lleno(false);  // the user makes room
         d->CmdSalir->click();
@@ -73,23 +82,13 @@ TEST_F(EntryTest, AnEntryRefusedByAFolderTurnedReadOnlyStaysInItsDialog) {
     const int antes = apuntes().size();
     CarpetaSoloLectura disco(QFileInfo(ruta).path());
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
-        d->dtFecha->SetValue(QDate(2024, 3, 3));
-        d->cmbConceptos->setCurrentText("NOMINA");
-        d->txtDescripcion->setText("Paga extra");
-        d->txtImporte->setText("1.234,56");
-        d->txtNotas->setPlainText("junio");
-        d->CmbCuentas->setCurrentText("BANCO");
+        Teclear(d);
         d->CmdSalir->click();
     });
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
         EXPECT_EQ(db.prompter.messages(), QStringList{QStringLiteral("No se ha podido guardar el apunte.\r\n\r\n") +
                                                       TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta)});
-        EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 3, 3));
-        EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
-        EXPECT_EQ(d->txtDescripcion->text(), "Paga extra");
-        EXPECT_EQ(d->txtImporte->text(), "1.234,56");
-        EXPECT_EQ(d->txtNotas->toPlainText(), "junio");
-        EXPECT_EQ(d->CmbCuentas->currentText(), "BANCO");
+        ComprobarTecleado(d);
         EXPECT_EQ(ReadWholeFile(ruta), archivo);
         disco.Reparar();  // the disk can be written again
         d->CmdSalir->click();

@@ -1,5 +1,7 @@
 #include "FloodPeer.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include <malloc.h>
@@ -168,4 +171,15 @@ qint64 ProcessMeter::CpuMsDuring(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     return CpuMs() - before;
+}
+
+void ExpectTheFloodLeftNothing(const char* name, const char* call, qint64 tookMs, FloodPeer& peer, const ProcessMeter& meter,
+                               const char* lingering) {
+    EXPECT_EQ(peer.End(2000), QStringLiteral("closed")) << peer.log().toStdString();
+    const qint64 cpu = ProcessMeter::CpuMsDuring(1000);
+    std::printf("%s: %s ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the second after\n",
+                name, call, static_cast<long long>(tookMs), static_cast<long long>(peer.Sent() / 1024),
+                static_cast<long long>(meter.GrowthKB()), static_cast<long long>(cpu));
+    EXPECT_LT(cpu, 500) << lingering;
+    EXPECT_LT(meter.GrowthKB(), 32 * 1024);
 }

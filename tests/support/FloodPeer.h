@@ -78,3 +78,10 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_sampler;
 };
+
+// After a call against a flood that returned after `tookMs`: the server saw the client close the
+// connection within 2 s, the process uses under half a second of processor in the second after
+// (`lingering` says what goes on otherwise) and its memory grew by less than 32 MB. Prints the
+// figures, `call` naming what ended ("the check", "the send").
+void ExpectTheFloodLeftNothing(const char* name, const char* call, qint64 tookMs, FloodPeer& peer, const ProcessMeter& meter,
+                               const char* lingering);

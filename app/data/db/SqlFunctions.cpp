@@ -17,38 +17,28 @@ struct Suma {
     bool aproximada = false;
 };
 
-void sumaPaso(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// Takes one value into the sum (`signo` 1) or out of it again (-1, a row leaving a window
+// frame). Once a real number has been in, the sum stays a real number.
+void sumar(sqlite3_context* ctx, sqlite3_value* valor, int signo) {
     auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
     if (!s) return sqlite3_result_error_nomem(ctx);
-    switch (sqlite3_value_numeric_type(argv[0])) {
+    switch (sqlite3_value_numeric_type(valor)) {
         case SQLITE_NULL:
             return;
         case SQLITE_INTEGER:
-            s->entera += sqlite3_value_int64(argv[0]);
+            s->entera += static_cast<__int128>(sqlite3_value_int64(valor)) * signo;
             break;
         default:
             s->aproximada = true;
-            s->real += sqlite3_value_double(argv[0]);
+            s->real += sqlite3_value_double(valor) * signo;
             break;
     }
-    ++s->valores;
+    s->valores += signo;
 }
 
-void sumaInversa(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
-    if (!s) return sqlite3_result_error_nomem(ctx);
-    switch (sqlite3_value_numeric_type(argv[0])) {
-        case SQLITE_NULL:
-            return;
-        case SQLITE_INTEGER:
-            s->entera -= sqlite3_value_int64(argv[0]);
-            break;
-        default:
-            s->real -= sqlite3_value_double(argv[0]);
-            break;
-    }
-    --s->valores;
-}
+void sumaPaso(sqlite3_context* ctx, int, sqlite3_value** argv) { sumar(ctx, argv[0], 1); }
+
+void sumaInversa(sqlite3_context* ctx, int, sqlite3_value** argv) { sumar(ctx, argv[0], -1); }
 
 void sumaResultado(sqlite3_context* ctx, bool final) {
     auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, final ? 0 : int(sizeof(Suma))));

@@ -657,14 +657,6 @@ TEST_F(SendMailTest, EndlessRepliesAreBoundedInTimeMemoryAndProcessor) {
         EXPECT_FALSE(o.statuses.contains(QStringLiteral("Sending Sender Information...")));
         // At once, and a goodbye of at most 2 s.
         EXPECT_LT(took, 5000);
-        EXPECT_EQ(peer.End(2000), QStringLiteral("closed")) << peer.log().toStdString();
-        const qint64 cpu = ProcessMeter::CpuMsDuring(1000);
-        std::printf(
-            "%s: the send ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the "
-            "second after\n",
-            c.name, static_cast<long long>(took), static_cast<long long>(peer.Sent() / 1024), static_cast<long long>(meter.GrowthKB()),
-            static_cast<long long>(cpu));
-        EXPECT_LT(cpu, 500) << "something goes on reading";
-        EXPECT_LT(meter.GrowthKB(), 32 * 1024);
+        ExpectTheFloodLeftNothing(c.name, "the send", took, peer, meter, "something goes on reading");
     }
 }

@@ -437,15 +437,7 @@ TEST(CheckVerNoServerTest, AnEndlessBodyIsCutAtTheCap) {
         EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."})
             << env.prompter.messages().join('|').toStdString();
         EXPECT_LT(took, 3000) << "the deadline is 10 s";
-        EXPECT_EQ(peer.End(2000), QStringLiteral("closed")) << peer.log().toStdString();
-        const qint64 cpu = ProcessMeter::CpuMsDuring(1000);
-        std::printf(
-            "%s: the check ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the "
-            "second after\n",
-            c.name, static_cast<long long>(took), static_cast<long long>(peer.Sent() / 1024), static_cast<long long>(meter.GrowthKB()),
-            static_cast<long long>(cpu));
-        EXPECT_LT(cpu, 500) << "a thread goes on reading";
-        EXPECT_LT(meter.GrowthKB(), 32 * 1024);
+        ExpectTheFloodLeftNothing(c.name, "the check", took, peer, meter, "a thread goes on reading");
         cCheckVer::setDireccionBase(QString());
         cCheckVer::setTiempoMaximo(0);
     }
