@@ -124,7 +124,7 @@ void Instantanea(DbConnection& db, const QString& destino) {
             return VbError(ErrNum::ProviderError, DbConnection::TextoDanada(origen));
         }
         QString motivo;
-        if (conexion == copia.get() && (SqliteResult::FalloDeDisco(rc) || (rc & 0xff) == SQLITE_CANTOPEN)) {
+        if (conexion == copia.get() && SqliteResult::FalloDeDisco(rc)) {
             // The snapshot is written in the temporary folder.
             const int codigo = sqlite3_system_errno(copia.get());
             motivo = (rc & 0xff) == SQLITE_FULL && !DbConnection::FalloDeDiscoDelSistema(codigo)
