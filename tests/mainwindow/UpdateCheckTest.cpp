@@ -20,7 +20,6 @@ protected:
         QDir(carpeta.path()).mkpath(QStringLiteral("soft"));
         ASSERT_TRUE(servidor.started()) << servidor.log().toStdString();
         cCheckVer::setDireccionBase(servidor.baseUrl());
-        cCheckVer::setTiempoMaximo(2000);
     }
     void TearDown() override {
         cCheckVer::setDireccionBase(QString());

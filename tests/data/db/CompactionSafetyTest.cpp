@@ -2,6 +2,7 @@
 // no transaction that committed is ever lost, the other program's writes all land, and nothing
 // like a second copy of the data is left behind.
 
+#include "SecondConnection.h"
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -54,22 +56,38 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
     const int before = Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt();
     const auto otros = [] { return Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE DescripcionAPU LIKE 'otro %'").toInt(); };
     // The other program: small transactions of a few rows, each waiting for the lock as long as
-    // it takes; it stops at its first failure. It gets a batch of them just before each
-    // compaction, so that it commits while the compaction runs; whole transactions only, for one
-    // cut short would hold its lock while it waits for the rest.
-    const int rounds = 4, transactionsPerRound = 60, rows = 5, writes = rounds * transactionsPerRound * rows;
+    // it takes; it stops at its first failure. It gets a batch of them before each compaction,
+    // while a third program holds the database's write lock, so that the whole batch waits; that
+    // lock goes when the compaction asks whether to begin, and the other program's transactions
+    // then commit while the compaction runs, however fast this machine writes. Whole transactions
+    // only, for one cut short would hold its lock while it waits for the rest.
+    const int rounds = 4, transactionsPerRound = 60, rows = 5;
     QProcess writer;
     writer.setProcessChannelMode(QProcess::MergedChannels);
     writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), t.dbPath()});
     ASSERT_TRUE(writer.waitForStarted(30000));
     writer.write(".bail on\n.timeout 30000\n");
 
-    t.prompter.onMessage = [](const PromptCall& c) {
-        if (c.style == (Vb::YesNo | Vb::Question)) return Vb::Yes;
+    std::unique_ptr<SecondConnection> tercero;
+    int overlapped = 0, written = 0;
+    t.prompter.onMessage = [&](const PromptCall& c) {
+        if (c.style == (Vb::YesNo | Vb::Question)) {
+            // The compaction starts while the other program still has transactions of the round
+            // to commit: they wait for its lock, and must land in the file the compaction leaves.
+            if (otros() < written) ++overlapped;
+            tercero.reset();
+            return Vb::Yes;
+        }
         return c.style == (Vb::RetryCancel | Vb::Exclamation) ? Vb::Retry : Vb::OK;
     };
-    int overlapped = 0, written = 0;
     for (int round = 0; round < rounds; ++round) {
+        // The batch before has landed whole: the new one waits in full.
+        QElapsedTimer espera;
+        espera.start();
+        while (otros() < written && espera.elapsed() < 60000) QThread::msleep(10);
+        ASSERT_EQ(otros(), written) << writer.readAll().toStdString();
+        tercero = std::make_unique<SecondConnection>(t.dbPath());
+        ASSERT_TRUE(tercero->exec(QStringLiteral("BEGIN IMMEDIATE")));
         QString batch;
         for (int n = 0; n < transactionsPerRound; ++n) {
             batch += QStringLiteral("BEGIN;\n");
@@ -83,10 +101,8 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
         writer.write(batch.toUtf8());
         while (writer.bytesToWrite() > 0 && writer.waitForBytesWritten(30000)) {
         }
-        // The compaction starts while the other program still has transactions of the round to
-        // commit: they wait for its lock, and must land in the file the compaction leaves.
-        if (otros() < written) ++overlapped;
         ModBD::CompactarDB();
+        ASSERT_FALSE(tercero) << "the compaction did not ask";
     }
     writer.closeWriteChannel();
     writer.waitForFinished(60000);
@@ -94,7 +110,7 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
     const QString output = QString::fromUtf8(writer.readAll());
     EXPECT_EQ(writer.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
-    EXPECT_GE(overlapped, rounds - 1);  // the writes and the compactions did overlap
+    EXPECT_EQ(overlapped, rounds);  // the writes and the compactions did overlap
     DbConnection::SetBusyTimeout(5000);
     for (const QString& m : t.prompter.messages())
         EXPECT_TRUE(m.startsWith("Va a dar comienzo") || m == "Base de Datos Correctamente Compactada" ||
@@ -102,8 +118,8 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
             << m.toStdString();
 
     ASSERT_TRUE(Conexion().IsOpen());
-    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), before + writes);
-    EXPECT_EQ(Conexion().Scalar("SELECT count(DISTINCT DescripcionAPU) FROM APUNTES WHERE DescripcionAPU LIKE 'otro %'").toInt(), writes);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), before + written);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(DISTINCT DescripcionAPU) FROM APUNTES WHERE DescripcionAPU LIKE 'otro %'").toInt(), written);
     EXPECT_TRUE(QDir(t.programFolder()).entryList({"DBT_*"}).isEmpty());
 }
 

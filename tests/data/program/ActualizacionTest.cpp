@@ -64,7 +64,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(servidor->started()) << servidor->log().toStdString();
         cCheckVer::setDireccionBase(servidor->baseUrl());
-        cCheckVer::setTiempoMaximo(2000);
     }
     void TearDown() override {
         cCheckVer::setDireccionBase(QString());

@@ -95,6 +95,18 @@ struct OtraCopia {
     QProcess proceso;
 
     explicit OtraCopia(const QStringList& argumentos) {
+        // The signals this test sends reach the copy as the session's would, whatever this test
+        // program inherited: under nohup SIGHUP is ignored, in a shell's background job SIGINT,
+        // and the copy would inherit that and rightly leave such a signal alone.
+        proceso.setChildProcessModifier([] {
+            sigset_t senales;
+            ::sigemptyset(&senales);
+            for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
+                ::signal(senal, SIG_DFL);
+                ::sigaddset(&senales, senal);
+            }
+            ::sigprocmask(SIG_UNBLOCK, &senales, nullptr);
+        });
         proceso.start(QCoreApplication::applicationFilePath(), argumentos);
         if (!proceso.waitForStarted(30000)) return;
         while (!proceso.canReadLine() && proceso.waitForReadyRead(30000)) {

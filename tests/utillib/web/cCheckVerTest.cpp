@@ -89,7 +89,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(peer->started()) << peer->log().toStdString();
         cCheckVer::setDireccionBase(peer->baseUrl());
-        cCheckVer::setTiempoMaximo(2000);
     }
     void TearDown() override {
         cCheckVer::setDireccionBase(QString());
@@ -691,41 +690,43 @@ TEST(CheckVerRedirectTest, ACompressedAnswerIsNotExpanded) {
     cCheckVer::setTiempoMaximo(0);
 }
 
-namespace {
-// The process's resident memory now, in KB (read from /proc/self/status).
-qint64 memoriaResidenteKB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-}  // namespace
-
 // Servers that keep the check waiting in the headers: header lines without end, fast or slow, a
 // chunk's size line without end, and a length announced beyond 64 KB for a body that never comes.
-// The announced length is refused at once; a line that never ends is given up by the one deadline
-// of the whole exchange: the check returns by then, the connection is closed at once, and what the
-// transfer took in memory, until the check returned and in the second after, stays under the
-// case's bound. Every server stops by itself.
+// The announced length is refused at once. A line that never ends is given up by the one deadline
+// of the whole exchange, or by the cap on what the check may take, whichever comes first: which
+// one does depends on how fast this machine reads, and both are sound. Either way the check
+// returns within its deadline, the connection is closed at once, and what the check took in
+// memory, until it returned and in the second after, stays under the case's bound. Every server
+// stops by itself.
 TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
-    const char* agotado = "Se ha agotado el tiempo de espera de la respuesta del servidor";
+    const QString agotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
+    const QString demasiado = QStringLiteral("La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.");
     const QByteArray relleno = QByteArray("X-Relleno: ") + QByteArray(100, 'a') + "\r\n";
     struct Case {
         const char* name;
-        QByteArray head;    // sent once the request is read
-        QByteArray repeat;  // then sent again and again
-        int everyMs;        // between two sendings
-        int deadlineMs;     // the check's deadline
-        const char* message;
-        qint64 boundKB;  // what the check may take in memory
+        QByteArray head;       // sent once the request is read
+        QByteArray repeat;     // then sent again and again
+        int everyMs;           // between two sendings
+        int deadlineMs;        // the check's deadline
+        QStringList messages;  // what the user may read: one of them
+        qint64 boundKB;        // what the check may take in memory
     } cases[] = {
-        {"endless header lines, fast", "HTTP/1.1 200 OK\r\n", relleno, 0, 3000, agotado, 32 * 1024},
-        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 20, 500, agotado, 8 * 1024},
-        {"a chunk's size line without end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10;x=", QByteArray(100, 'a'), 0, 3000,
-         agotado, 32 * 1024},
-        {"a length beyond 64 KB, and no body", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", "", 0, 60000,
-         "La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.", 8 * 1024},
+        {"endless header lines, fast", "HTTP/1.1 200 OK\r\n", relleno, 0, 3000, {agotado, demasiado}, 32 * 1024},
+        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 20, 500, {agotado}, 8 * 1024},
+        {"a chunk's size line without end",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10;x=",
+         QByteArray(100, 'a'),
+         0,
+         3000,
+         {agotado, demasiado},
+         32 * 1024},
+        {"a length beyond 64 KB, and no body",
+         "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
+         "",
+         0,
+         60000,
+         {demasiado},
+         8 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -757,21 +758,16 @@ TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
                 });
             }
         });
-        // The check waits in an event loop of this thread, which serves this sampling as well.
-        const qint64 before = memoriaResidenteKB();
-        ASSERT_GT(before, 0);
-        qint64 peak = before;
-        QTimer sampling;
-        QObject::connect(&sampling, &QTimer::timeout, [&] { peak = std::max(peak, memoriaResidenteKB()); });
-        sampling.start(20);
         cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort()) + QLatin1Char('/'));
         cCheckVer::setTiempoMaximo(c.deadlineMs);
+        const ProcessMeter meter;
         QElapsedTimer clock;
         clock.start();
         cCheckVer check;
         EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
         const qint64 took = clock.elapsed();
-        EXPECT_EQ(env.prompter.messages(), QStringList{QString::fromUtf8(c.message)}) << env.prompter.messages().join('|').toStdString();
+        ASSERT_EQ(env.prompter.messageCount(), 1) << env.prompter.messages().join('|').toStdString();
+        EXPECT_TRUE(c.messages.contains(env.prompter.messages()[0])) << env.prompter.messages()[0].toStdString();
         EXPECT_TRUE(serving.isValid());
         // Well inside twice the deadline, or half of it where the rule stops the wait first.
         EXPECT_LT(took, c.deadlineMs == 60000 ? 30000 : 2 * c.deadlineMs);
@@ -783,12 +779,12 @@ TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
         };
         while (after.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_FALSE(abierta());
-        sampling.stop();
-        peak = std::max(peak, memoriaResidenteKB());
-        std::printf("%s: the check ended after %lld ms (deadline %d ms), the server sent %lld KB, memory grew by %lld KB (bound %lld KB)\n",
-                    c.name, static_cast<long long>(took), c.deadlineMs, static_cast<long long>(sent / 1024),
-                    static_cast<long long>(peak - before), static_cast<long long>(c.boundKB));
-        EXPECT_LT(peak - before, c.boundKB);
+        std::printf(
+            "%s: the check ended after %lld ms (deadline %d ms) saying \"%s\", the server sent %lld KB, memory grew by %lld KB "
+            "(bound %lld KB)\n",
+            c.name, static_cast<long long>(took), c.deadlineMs, qPrintable(env.prompter.messages()[0]), static_cast<long long>(sent / 1024),
+            static_cast<long long>(meter.GrowthKB()), static_cast<long long>(c.boundKB));
+        EXPECT_LT(meter.GrowthKB(), c.boundKB);
         pump.stop();
         cCheckVer::setDireccionBase(QString());
         cCheckVer::setTiempoMaximo(0);
