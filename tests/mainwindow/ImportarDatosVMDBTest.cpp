@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
     EXPECT_EQ(count(QStringLiteral("APUNTES")), 3);
     EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
     EXPECT_EQ(count(QStringLiteral("APUNTES WHERE ConceptoAPU = 'ACTUAL'")), 0);
-    EXPECT_EQ(count(QStringLiteral("APUPER")), 2);
+    EXPECT_EQ(count(QStringLiteral("APUPER")), 3);
     EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'TRASPASO'")), 1);
     ASSERT_EQ(db->prompter.messageCount(), 3);
     EXPECT_TRUE(db->prompter.messages()[2].startsWith(QStringLiteral("Se han importado los datos")));

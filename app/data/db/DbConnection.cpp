@@ -42,6 +42,7 @@ int DbConnection::BusyTimeout() { return s_busyTimeout; }
 
 void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    m_codigoDelRechazo = rc;
     if (SqliteResult::EsBloqueo(rc)) throw Bloqueada{};
     if (SqliteResult::EsDanada(rc)) m_danada = true;
     throw SqliteResult::Error(rc, rutaEnUso(), sqlite3_system_errno(m_handle.get()));
@@ -68,6 +69,7 @@ auto DbConnection::conEspera(SqliteStatement* st, F&& body) -> decltype(body()) 
 }
 
 SqliteStatement& DbConnection::prepared(const QString& sql) {
+    m_codigoDelRechazo = 0;
     if (!m_handle) throw VbError(ErrNum::ObjectClosed);
     if (SqliteStatement* hallada = m_statements.Buscar(sql)) return *hallada;
     const QByteArray text = sql.toUtf8();

@@ -151,6 +151,10 @@ public:
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
+    // The engine's result code (the extended one) that refused the last statement run, 0 when the
+    // engine did not refuse it (it ran, or the program stopped it): what a caller reads, through
+    // SqliteResult, to tell which rule a refused row broke.
+    int CodigoDelRechazo() const { return m_codigoDelRechazo; }
 
     // Transactions nest: the outermost one is the real one, inner ones are savepoints.
     void BeginTrans();
@@ -239,6 +243,7 @@ private:
     bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
+    int m_codigoDelRechazo = 0;
     // What the connection holds of the engine: its handle; the statements kept on it, finalised
     // before it closes; the wait for another program's lock, the engine's busy handler on it.
     SqliteHandle m_handle;

@@ -88,6 +88,23 @@ bool EsBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQL
 
 bool EsDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
 
+Regla ReglaRota(int rc) {
+    switch (rc) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_ROWID:
+            return Regla::Unica;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return Regla::Relacion;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return Regla::Obligatoria;
+        case SQLITE_CONSTRAINT_CHECK:
+            return Regla::Condicion;
+        default:
+            return Regla::Ninguna;
+    }
+}
+
 qint32 FalloDeDisco(int rc, int errnoDelSistema) {
     switch (rc & 0xff) {
         case SQLITE_FULL:

@@ -7,6 +7,8 @@
 //   EsBloqueo      another program holds the lock the statement needs (the caller waits through
 //                  EsperaBloqueo)
 //   EsDanada       the file has a damaged page
+//   ReglaRota      the rule of the tables a refused row broke (a repeated key, a relation to no
+//                  row, an empty value that must be there, a condition of its column)
 //   FalloDeDisco   the disk refused: 3026 no room, 3027 the file or its folder cannot be written
 //                  (a read-only file, or a journal the engine cannot make beside the database, as
 //                  on a disk turned read-only under the program), 3043 the disk failed; 0 for any
@@ -27,6 +29,9 @@ namespace SqliteResult {
 
 bool EsBloqueo(int rc);
 bool EsDanada(int rc);
+enum class Regla { Ninguna, Unica, Relacion, Obligatoria, Condicion };
+// Ninguna for a refusal that is no broken rule of a row (the disk, a lock, a damaged file...).
+Regla ReglaRota(int rc);
 // `errnoDelSistema`, when given, is the system's code behind the engine's (sqlite3_system_errno):
 // a read or write refused, or a file that could not be made, is the refusal the system names.
 qint32 FalloDeDisco(int rc, int errnoDelSistema = 0);
