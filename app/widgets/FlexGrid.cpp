@@ -325,15 +325,24 @@ QString FlexGrid::cellText(int row, int col) const {
     }
     if (row >= m_fixedRows && !m_formatters.isEmpty()) {
         const auto f = m_formatters.constFind(col);
-        if (f != m_formatters.constEnd()) {
-            const auto k = m_keys.constFind(col);
-            if (k != m_keys.constEnd()) {
-                const Clave clave = k->Valor(row);
-                if (clave != NoValue) return (*f)(clave);
-            }
-        }
+        if (f != m_formatters.constEnd())
+            if (const std::optional<Clave> clave = valueKey(row, col)) return (*f)(*clave);
     }
     return rawText(row, col);
+}
+
+std::optional<FlexGrid::Clave> FlexGrid::valueKey(int row, int col) const {
+    const auto k = m_keys.constFind(col);
+    if (k == m_keys.constEnd()) return std::nullopt;
+    const Clave clave = k->Valor(row);
+    if (clave == NoValue) return std::nullopt;
+    return clave;
+}
+
+std::optional<FlexGrid::Clave> FlexGrid::ShownKey(int row, int col) const {
+    checkCell(row, col);
+    if (row < m_fixedRows || m_sources.contains(col) || !m_formatters.contains(col)) return std::nullopt;
+    return valueKey(row, col);
 }
 
 const QString& FlexGrid::rawText(int row, int col) const {
