@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -528,6 +529,18 @@ FlexGrid::Clave FlexGrid::SortKey(int row, int col) const {
     checkCell(row, col);
     const auto it = m_keys.constFind(col);
     return it == m_keys.constEnd() ? 0 : it->Valor(row);
+}
+
+int FlexGrid::HeadingWidth(int col) const {
+    checkCell(0, col);
+    const QHeaderView* h = horizontalHeader();
+    const QFontMetrics fm(h->font());
+    int palabra = 0;
+    for (const QString& p : rawText(0, col).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        palabra = std::max(palabra, fm.horizontalAdvance(p));
+    if (palabra == 0) return 0;
+    // The room headerLines leaves a heading inside its column.
+    return (palabra + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2) * TwipsPerPixel;
 }
 
 int FlexGrid::ColWidth(int col) const {

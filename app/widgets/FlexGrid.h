@@ -163,6 +163,9 @@ public:
 
     // ---- Columns ----
     int ColWidth(int col) const;  // twips; 0 means hidden
+    // The least width (twips) that shows a column's heading whole, broken into lines at its blanks
+    // as the header breaks it: its widest word and the header's margins; 0 for an empty heading.
+    int HeadingWidth(int col) const;
     void SetColWidth(int col, int twips);
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);

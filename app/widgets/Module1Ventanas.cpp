@@ -139,11 +139,12 @@ int columnaMonedaAlternativa(const FlexGrid* grid) {
 }
 
 // The saved widths, when they fit the grid they are read into as it was laid out: one whole
-// number of twips from 0 to 32767 for each of its columns, and every column the layout shows
-// still in view (the alternative currency's column apart, which follows the option). Any other
-// list (one of another layout, one saved by a window whose opening never ended, one edited by
-// hand) is ignored whole and the grid keeps its own widths: no saved state hides a column for
-// good.
+// number of twips from 0 to 32767 for each of its columns, every column the layout shows still in
+// view (the alternative currency's column apart, which follows the option), and every column
+// shown at least wide enough for its heading (or for the width the layout gives it, when that is
+// narrower). Any other list (one of another layout, one saved by a window whose opening never
+// ended, one edited by hand, one that left a column a sliver a pixel or two wide) is ignored whole
+// and the grid keeps its own widths: no saved state hides a column for good.
 std::optional<QList<int>> anchosQueEncajan(const QString& lista, const FlexGrid* grid) {
     const QStringList partes = lista.split(QLatin1Char(','));
     if (partes.size() != grid->Cols()) return std::nullopt;
@@ -156,6 +157,7 @@ std::optional<QList<int>> anchosQueEncajan(const QString& lista, const FlexGrid*
         // A width under half a pixel is drawn as no column at all.
         const bool oculta = std::lround(v / double(FlexGrid::TwipsPerPixel)) <= 0;
         if (oculta && grid->ColWidth(c) > 0 && c != alternativa) return std::nullopt;
+        if (!oculta && v < std::min(grid->HeadingWidth(c), grid->ColWidth(c))) return std::nullopt;
         anchos << v;
     }
     return anchos;
