@@ -246,6 +246,14 @@ QRect EnPantalla(const QWidget* window, QRect r) {
     return r;
 }
 
+void ColocarEnPantalla(QWidget* window, const QRect& rectangulo) {
+    const QRect r = EnPantalla(window, rectangulo);
+    window->move(r.topLeft());
+    window->resize(r.size());
+    // Not framed yet: its frame may still differ from the one counted.
+    if (!window->isVisible() && !window->findChild<QObject*>(Recolocar::Nombre(), Qt::FindDirectChildrenOnly)) new Recolocar(window);
+}
+
 void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     ProcGuard guard("Module1.RecuperarEstado");
     const QString prefijo = prefijoEstado(window);
@@ -254,11 +262,7 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     const int left = leerTwips(prefijo + QStringLiteral("Left"), window->x() * tw);
     const int height = leerTwips(prefijo + QStringLiteral("Height"), window->height() * tw);
     const int width = leerTwips(prefijo + QStringLiteral("Width"), window->width() * tw);
-    const QRect r = EnPantalla(window, QRect(left / tw, top / tw, width / tw, height / tw));
-    window->move(r.topLeft());
-    window->resize(r.size());
-    // Not framed yet: its frame may still differ from the one counted.
-    if (!window->isVisible() && !window->findChild<QObject*>(Recolocar::Nombre(), Qt::FindDirectChildrenOnly)) new Recolocar(window);
+    ColocarEnPantalla(window, QRect(left / tw, top / tw, width / tw, height / tw));
     if (!grid) return;
     const QString lista = SettingsStore::GetSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
                                                     QStringLiteral("SinDefinir"));

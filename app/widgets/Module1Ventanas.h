@@ -50,6 +50,10 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid = nullptr);
 // The window rectangle (pixels, frame's top left corner and client size) moved and shrunk onto
 // the available area of the screen that holds its centre, or of the main screen when none does.
 QRect EnPantalla(const QWidget* window, QRect rectangulo);
+// Moves and sizes a window to that rectangle brought onto the screen (EnPantalla); a window not
+// shown yet is brought on it once more when the window manager has framed it, should its real
+// frame take it off.
+void ColocarEnPantalla(QWidget* window, const QRect& rectangulo);
 
 // ---- Small shared services -----------------------------------------------------------------
 // Fills a combo box with one column of a table, sorted by it in Spanish order, and selects the
