@@ -1,0 +1,73 @@
+#include "SelectorArchivos.h"
+
+#include "Regional.h"
+
+#include <QDateTime>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+
+namespace SelectorArchivos {
+
+namespace {
+
+// The kinds the dialog's model shows: asked of the icon provider, on the thread that reads the
+// folder.
+class TiposEnEspanol : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) return QStringLiteral("Unidad");
+        if (info.isDir()) return QStringLiteral("Carpeta");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// The dates the dialog's views show: the model writes them in the machine's language whatever the
+// default locale.
+class FechasEnEspanol : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int ColumnaFecha = 3;  // QFileSystemModel's "Date Modified"
+        if (role == Qt::DisplayRole && index.column() == ColumnaFecha)
+            if (const auto* archivos = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime fecha = archivos->lastModified(mapToSource(index));
+                if (fecha.isValid()) return Regional::formatDate(fecha.toLocalTime(), QStringLiteral("dd/mm/yyyy hh:nn"));
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString Elegir(QFileDialog& dialogo, QString* filtroElegido) {
+    // One for every dialog: it holds nothing of any, and outlives each dialog's model, which may
+    // still ask it while the dialog goes.
+    static TiposEnEspanol tipos;
+    dialogo.setIconProvider(&tipos);
+    dialogo.setProxyModel(new FechasEnEspanol(&dialogo));
+    if (filtroElegido && !filtroElegido->isEmpty()) dialogo.selectNameFilter(*filtroElegido);
+    QString elegido;
+    if (dialogo.exec() == QDialog::Accepted) {
+        elegido = dialogo.selectedFiles().value(0);
+        if (filtroElegido) *filtroElegido = dialogo.selectedNameFilter();
+    }
+    return elegido;
+}
+
+}  // namespace
+
+QString Abrir(QWidget* owner, const QString& titulo, const QString& inicial, const QString& filtros, QString* filtroElegido) {
+    QFileDialog dialogo(owner, titulo, inicial, filtros);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    return Elegir(dialogo, filtroElegido);
+}
+
+QString Guardar(QWidget* owner, const QString& titulo, const QString& inicial, const QString& filtros, QFileDialog::Options opciones) {
+    QFileDialog dialogo(owner, titulo, inicial, filtros);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setOptions(opciones);
+    return Elegir(dialogo, nullptr);
+}
+
+}  // namespace SelectorArchivos
