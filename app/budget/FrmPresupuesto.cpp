@@ -1,5 +1,6 @@
 #include "FrmPresupuesto.h"
 
+#include "Dialogos.h"
 #include "Prompter.h"
 #include "Regional.h"
 #include "data/budget/FilasPresupuesto.h"
@@ -39,6 +40,8 @@ FrmPresupuesto::FrmPresupuesto()
     setWindowTitle(QStringLiteral("Presupuesto por Conceptos Contables"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setProperty("HelpContextID", 12);
+    // It opens over the window it is opened from, apart from another budget window there.
+    Dialogos::ComoDialogo(this);
 
     Frame4 = new QGroupBox(QStringLiteral("Conceptos Contables:"), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));

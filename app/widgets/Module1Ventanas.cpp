@@ -1,5 +1,6 @@
 #include "Module1Ventanas.h"
 
+#include "Dialogos.h"
 #include "FlexGrid.h"
 #include "Prompter.h"
 #include "Regional.h"
@@ -263,6 +264,8 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     const int height = leerTwips(prefijo + QStringLiteral("Height"), window->height() * tw);
     const int width = leerTwips(prefijo + QStringLiteral("Width"), window->width() * tw);
     ColocarEnPantalla(window, QRect(left / tw, top / tw, width / tw, height / tw));
+    // A second window of the same kind (periodic entries) would stand exactly over the first.
+    Dialogos::Apartar(window);
     if (!grid) return;
     const QString lista = SettingsStore::GetSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
                                                     QStringLiteral("SinDefinir"));

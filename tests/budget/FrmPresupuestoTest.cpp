@@ -128,6 +128,30 @@ TEST_F(FrmPresupuestoTest, TheMenuOpensANewWindowEachTime) {
     EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
+// The window opens over the main window, as a dialog would, and one more opens apart from it,
+// down and to the right by a title bar's height, both captions in view.
+TEST_F(FrmPresupuestoTest, TheWindowOpensOverTheMainWindowAndAnotherStandsApart) {
+    frmMain& principal = frmMain::instance();
+    principal.show();
+    QApplication::processEvents();
+    principal.Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
+    QApplication::processEvents();
+    const QList<FrmPresupuesto*> una = ventanasPresupuesto();
+    ASSERT_EQ(una.size(), 1);
+    const QRect primera = una[0]->frameGeometry();
+    const QPoint desvio = primera.center() - principal.frameGeometry().center();
+    EXPECT_LE(desvio.manhattanLength(), 4) << desvio.x() << "," << desvio.y();
+    principal.Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
+    QApplication::processEvents();
+    const QList<FrmPresupuesto*> dos = ventanasPresupuesto();
+    ASSERT_EQ(dos.size(), 2);
+    const FrmPresupuesto* segunda = dos[0] == una[0] ? dos[1] : dos[0];
+    const int barra = una[0]->geometry().top() - primera.top();
+    ASSERT_GT(barra, 0);  // the platform frames it
+    EXPECT_EQ(segunda->frameGeometry().topLeft() - primera.topLeft(), QPoint(barra, barra));
+    EXPECT_EQ(una[0]->frameGeometry(), primera);
+}
+
 // Two windows on the same concept and year: each Aplicar writes the twelve months whole, so the
 // last one wins, and the concept keeps twelve rows whichever window added them first.
 TEST_F(FrmPresupuestoTest, TwoWindowsOnOneConceptKeepTwelveRowsAndTheLastApplyWins) {

@@ -13,8 +13,7 @@ void Instalar() {
     auto* qtSpanish = new QTranslator(QCoreApplication::instance());
     if (qtSpanish->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtSpanish);
-    else
-        delete qtSpanish;
+    else delete qtSpanish;
 }
 
 }  // namespace IdiomaQt

@@ -5,7 +5,9 @@
 #include "ModalDriver.h"
 #include "QtPrompter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
