@@ -6,7 +6,11 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace SelectorArchivos {
 
@@ -44,7 +48,19 @@ QString Elegir(QFileDialog& dialogo, QString* filtroElegido) {
     // still ask it while the dialog goes.
     static TiposEnEspanol tipos;
     dialogo.setIconProvider(&tipos);
-    dialogo.setProxyModel(new FechasEnEspanol(&dialogo));
+    auto* fechas = new FechasEnEspanol(&dialogo);
+    dialogo.setProxyModel(fechas);
+    // Wide enough for the Spanish kinds ("base de datos JET") and whole dates beside the names:
+    // Qt sizes those columns for its English ones. A column is only ever widened, never narrowed
+    // below what the user made it.
+    dialogo.resize(std::max(dialogo.width(), 800), dialogo.height());
+    if (auto* vista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView")))
+        if (const auto* archivos = qobject_cast<const QFileSystemModel*>(fechas->sourceModel()))
+            QObject::connect(archivos, &QFileSystemModel::directoryLoaded, vista, [vista] {
+                for (const int columna : {2, 3})
+                    vista->setColumnWidth(columna, std::max({vista->columnWidth(columna), vista->header()->sectionSizeHint(columna),
+                                                             static_cast<const QAbstractItemView*>(vista)->sizeHintForColumn(columna)}));
+            });
     if (filtroElegido && !filtroElegido->isEmpty()) dialogo.selectNameFilter(*filtroElegido);
     QString elegido;
     if (dialogo.exec() == QDialog::Accepted) {

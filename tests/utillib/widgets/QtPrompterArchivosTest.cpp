@@ -1,6 +1,7 @@
 // The file dialogs the program opens name each file's kind and write its date in Spanish, whatever
 // language the machine is set to: a folder is a "Carpeta", the household file a "base de datos
-// JET", a date "15/12/2026 22:09". The choice made in them is what the caller gets.
+// JET", a date "15/12/2026 22:09", each shown whole. The choice made in them is what the caller
+// gets.
 
 #include "ModalDriver.h"
 #include "QtPrompter.h"
@@ -87,6 +88,11 @@ TEST(QtPrompterArchivos, KindsAndDatesAreInSpanishAndTheChoiceIsReturned) {
     modals.then<QFileDialog>([&](QFileDialog* d) {
         d->setViewMode(QFileDialog::Detail);
         vistas << columnas(d, 3).join('\n');
+        // Both columns show their Spanish texts whole.
+        const auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QFontMetrics fm(vista->font());
+        EXPECT_GE(vista->columnWidth(2), fm.horizontalAdvance(QString::fromUtf8("documento de texto sencillo")));
+        EXPECT_GE(vista->columnWidth(3), fm.horizontalAdvance(QString::fromUtf8("15/12/2026 22:09")));
         elegir(d, c.dir.filePath("VMDB2.mdb"));
     });
     modals.then<QFileDialog>([&](QFileDialog* d) {
