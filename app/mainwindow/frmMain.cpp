@@ -34,6 +34,7 @@
 #include "widgets/Ayuda.h"
 #include "widgets/DatePicker.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/Module1Ventanas.h"
 #include "widgets/StatusLine.h"
 
 #include "Clock.h"
@@ -44,13 +45,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
@@ -413,27 +412,17 @@ void frmMain::Form_Load() {
         QrzMenu->FontName(this, QStringLiteral("Tahoma"));
         QrzMenu->FontSize(this, 8.25);
 
-        // Position and size in twips; the window is kept on the visible screen.
+        // Position and size in twips; the whole window, its title bar, borders and status bar
+        // included, is kept on the available area of the screen it opens on.
         const int left = int(std::lround(AjusteNumero("MainLeft", 1000) / kTwipsPerPixel));
         const int top = int(std::lround(AjusteNumero("MainTop", 1000) / kTwipsPerPixel));
         int width = int(std::lround(AjusteNumero("MainWidth", 6500) / kTwipsPerPixel));
         int height = int(std::lround(AjusteNumero("MainHeight", 6500) / kTwipsPerPixel));
         if (width <= 0) width = int(6500 / kTwipsPerPixel);
         if (height <= 0) height = int(6500 / kTwipsPerPixel);
-        QScreen* screen = QGuiApplication::screenAt(QPoint(left + width / 2, top + height / 2));
-        if (!screen) screen = QGuiApplication::primaryScreen();
-        QRect r(left, top, width, height);
         // Qt does not wrap a menu bar into two rows as Windows did: the window is at least as wide
         // as its menu titles need, so that none hides behind an overflow button.
-        r.setWidth(qMax(r.width(), menuBar()->sizeHint().width()));
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            r.setSize(r.size().boundedTo(area.size()));
-            r.moveLeft(qBound(area.left(), r.left(), area.right() + 1 - r.width()));
-            r.moveTop(qBound(area.top(), r.top(), area.bottom() + 1 - r.height()));
-        }
-        move(r.topLeft());
-        resize(r.size());
+        Module1::ColocarEnPantalla(this, QRect(left, top, qMax(width, menuBar()->sizeHint().width()), height));
 
         try {
             PicFondo->setPixmap(LoadPicture(Ajuste("Picture", QString())));
