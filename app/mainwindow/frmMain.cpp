@@ -635,7 +635,7 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [this] { IntroducirApuntes(); }},
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
-        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...", "Fichero Bancario Importado",
+        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), FrmImportar2::TextoImportando(), "Fichero Bancario Importado",
          [this] { ImportarFicheroBancario(); }},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 const QString FrmImportar2::FiltroFicheros = cFicheroBancario::FiltroFicheros();
 
@@ -73,9 +74,9 @@ int FrmImportar2::exec() {
     return resultado;
 }
 
-QString FrmImportar2::TextoAbandonada() {
-    return QStringLiteral("Importación del Fichero Bancario cancelada: otro programa usaba la base de datos");
-}
+QString FrmImportar2::TextoImportando() { return QStringLiteral("Importando Fichero Bancario..."); }
+
+QString FrmImportar2::TextoAbandonada() { return QStringLiteral("Importación Cancelada: otro programa usaba la base de datos"); }
 
 void FrmImportar2::CmdExaminar_Click() {
     Guarded("FrmImportar2.CmdExaminar_Click", [&] {
@@ -96,7 +97,8 @@ void FrmImportar2::CmdAceptar_Click() {
     Guarded("FrmImportar2.CmdAceptar_Click", [&] {
         // The dialog goes at once and is not shown again, unless the import is given up at a
         // lock; its modal display returns once the whole import has run.
-        m_abandonada = false;
+        // Tried again after a lock: the line says the import is at work again.
+        if (std::exchange(m_abandonada, false)) StatusLine::Show(TextoImportando());
         hide();
         const QString ruta = TxtFichero->text();
         // Only a name where nothing is is not found here: what is there but is no file (a pipe, a

@@ -26,6 +26,8 @@ public:
     // The last import was given up at another program's lock (and the dialog closed after it
     // without another): the status line says so instead of "Fichero Bancario Importado".
     bool Abandonada() const { return m_abandonada; }
+    // The status line while the import runs, and once it was given up.
+    static QString TextoImportando();
     static QString TextoAbandonada();
 
     void CmdExaminar_Click();

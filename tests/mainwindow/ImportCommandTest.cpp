@@ -84,7 +84,10 @@ TEST_F(MainWindowTest, AnImportGivenUpAtTheLockBringsTheDialogBackWithItsPath) {
             d->CmdAceptar->click();
         });
         if (otraVez) {
-            modals.then<frmSelCuenta>([](frmSelCuenta* s) { s->CmdAceptar->click(); });
+            modals.then<frmSelCuenta>([&](frmSelCuenta* s) {
+                EXPECT_EQ(w.Estado(), "Importando Fichero Bancario...");
+                s->CmdAceptar->click();
+            });
             modals.then<FrmMsgImportar>([](FrmMsgImportar* m) { m->CmdAceptar->click(); });
         }
         w.Click("mnuImportarFicheroBancario");
