@@ -24,13 +24,18 @@ void makeOldFile(const QString& path) {
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+// A household of one account, one concept and one entry of 2024, which an import replaces.
+void casaActual(TestDatabase& db) {
+    db.addAccount(QStringLiteral("CAJA"));
+    db.addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
+    db.addYear(2024);
+    db.addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
-    db->addAccount(QStringLiteral("CAJA"));
-    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
-    db->addYear(2024);
-    db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+    casaActual(*db);
     makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
     setSetting("Ejercicios", QStringLiteral("0"));  // the year is chosen: the chooser offers the newest imported one
     db->session.setEjercicioActivo(2024);
@@ -77,10 +82,7 @@ TEST_F(MainWindowTest, WithoutAccountsTheChooserSaysSoAndNothingIsImported) {
 }
 
 TEST_F(MainWindowTest, ACutShortOrForeignOldFileIsRefusedAndTheCurrentDataStay) {
-    db->addAccount(QStringLiteral("CAJA"));
-    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
-    db->addYear(2024);
-    db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+    casaActual(*db);
     const QString entero = db->path(QStringLiteral("entero.mdb"));
     {
         QProcess p;
@@ -127,10 +129,7 @@ TEST_F(MainWindowTest, ACutShortOrForeignOldFileIsRefusedAndTheCurrentDataStay) 
 // empty one would let Aceptar book every old entry to an account no row has), the household's file
 // is as it was, byte for byte, and once the lock is gone the same command imports.
 TEST_F(MainWindowTest, AnImportGivenUpAtTheLockShowsNoChooserAndWritesNothing) {
-    db->addAccount(QStringLiteral("CAJA"));
-    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
-    db->addYear(2024);
-    db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+    casaActual(*db);
     makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
     db->session.setEjercicioActivo(2024);
     frmMain& w = frmMain::instance();
