@@ -339,6 +339,35 @@ TEST(StartupTest, APaymentGivenUpAtTheLockStaysDueAndTheProgramGoesOn) {
     }
 }
 
+// Another program takes the database once the year is chosen, and the user gives up the reading of
+// the due payments at its question: none is offered, all stay due, and the program goes on with
+// its main window.
+TEST(StartupTest, DuePaymentsWhoseReadingIsGivenUpAtTheLockStayDue) {
+    Startup s;
+    s.setUser("DESCONOCIDO", "Ejercicios", "0");
+    s.makeDatabase([](DbConnection& db) {
+        db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (2024)");
+        db.Execute(
+            "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+            "VALUES ('2024-03-01', 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+            {QVariant::fromValue(M("-500"))});
+    });
+    const QString pregunta = DbConnection::TextoBloqueada(s.path("VMDB2.mdb"));
+    std::optional<BloqueoAjeno> otro;
+    s.modals.then<FrmEjercicio>([&](FrmEjercicio* chooser) {
+        otro.emplace(s.path("VMDB2.mdb"));
+        chooser->CmdAceptar->click();
+    });
+    s.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : Vb::No); };
+    const std::optional<int> fin = s.runMain();
+    otro.reset();
+    EXPECT_FALSE(fin.has_value()) << "the program ended with " << fin.value_or(0);
+    EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+    EXPECT_EQ(s.prompter.messages(), QStringList{pregunta});
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER").toInt(), 1);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
+}
+
 // A disk that refuses what start-up has to write ends nothing by an uncaught exception. Once the
 // main window is up (a due periodic entry answered Sí), the user reads why and the program goes on
 // with what it holds, the entry still due for the next start; before it (a new year to note),
