@@ -135,11 +135,14 @@ bool Main() {
             IntroducirApuntesPeriodicos();
         } catch (const VbError& e) {
             // Each entry is taken whole or not at all: those the disk refused stay due, and are
-            // offered again at the next start.
-            if (!EsFalloDeDisco(e)) throw;
-            AvisarFalloDeDisco(QStringLiteral("No se han podido anotar los apuntes periódicos pendientes; se le volverán a "
-                                              "ofrecer la próxima vez que inicie Velmora."),
-                               e);
+            // offered again at the next start. So are all of them when their reading was given up
+            // at another program's lock (the question said why): the program goes on.
+            if (e.number() != ErrNum::DatabaseLocked) {
+                if (!EsFalloDeDisco(e)) throw;
+                AvisarFalloDeDisco(QStringLiteral("No se han podido anotar los apuntes periódicos pendientes; se le volverán a "
+                                                  "ofrecer la próxima vez que inicie Velmora."),
+                                   e);
+            }
         }
         if (SettingText::AsNumber(ajuste(session().SeccionUsuario, QStringLiteral("Recordatorio"), QStringLiteral("0"))).value_or(0) == 0)
             RecordatorioDeActualizacion();

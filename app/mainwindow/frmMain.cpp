@@ -530,6 +530,7 @@ void frmMain::SetEstadoEnCurso(const QString& text) {
     SetEstado(text);
 }
 QString frmMain::Estado() const { return m_estado->text(); }
+void frmMain::SetResultado(const QString& text) { m_resultado = text; }
 
 void frmMain::HelpObj_MenuHelp(const QString& MenuText, const QString& MenuHelp, bool Enabled) {
     Q_UNUSED(MenuText);
@@ -623,8 +624,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [this] { IntroducirApuntes(); }},
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
-        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...", "Fichero Bancario Importado",
-         VentanaModal<FrmImportar2>()},
+        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), FrmImportar2::TextoImportando(), "Fichero Bancario Importado",
+         [this] { ImportarFicheroBancario(); }},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos", "Presupuestos",
@@ -722,11 +723,14 @@ void frmMain::Click(const QString& item) {
     // the command wrote itself stays.
     const auto despues = [&] {
         if (!isLoaded()) return;
-        if (!c.despues.isEmpty()) SetEstado(c.despues);
+        if (!m_resultado.isEmpty()) SetEstado(m_resultado);
+        else if (!c.despues.isEmpty()) SetEstado(c.despues);
         else if (!m_enCurso.isEmpty() && Estado() == m_enCurso) SetEstado(kEnEspera);
         m_enCurso.clear();
+        m_resultado.clear();
     };
     m_enCurso.clear();
+    m_resultado.clear();
     auto body = [&] {
         if (!c.antes.isEmpty()) SetEstadoEnCurso(c.antes);
         ComandoTerminado(c.accion, despues);
@@ -776,6 +780,14 @@ void frmMain::mnuImportarDatosVMDB_Click() {
 void frmMain::DatosSustituidos() {
     CerrarOtrasVentanas();
     Module1::FijarEjercicio();
+}
+
+// ---- Bank statement import ----------------------------------------------------------------------
+
+void frmMain::ImportarFicheroBancario() {
+    FrmImportar2 dialogo;
+    dialogo.exec();
+    if (dialogo.Abandonada()) SetResultado(FrmImportar2::TextoAbandonada());
 }
 
 // ---- Loan simulator ------------------------------------------------------------------------------

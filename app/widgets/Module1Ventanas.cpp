@@ -286,8 +286,11 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
 
 void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
     ProcGuard guard("Module1.CargarCombo");
+    // Read before the list is emptied: a reading given up at another program's lock leaves the
+    // list, and the choice in it, as they were.
+    const QStringList valores = ModBD::ValoresColumna(Conexion(), tabla, columna);
     combo->clear();
-    combo->addItems(ModBD::ValoresColumna(Conexion(), tabla, columna));
+    combo->addItems(valores);
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 

@@ -14,6 +14,7 @@
 #include "data/db/Schema.h"
 #include "data/db/SqliteResult.h"
 #include "data/ledger/ModUsuarios.h"
+#include "data/ledger/NombreGuardado.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"
@@ -502,7 +503,7 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
     }
     if (c.cuenta) {
         const QString n = QLatin1String(c.cuenta);
-        columnas.append({-1, {}, n, ClaseDe(c, n, tipos.value(n.toUpper())), DataRules::NombreClave(cuenta)});
+        columnas.append({-1, {}, n, ClaseDe(c, n, tipos.value(n.toUpper())), cuenta});
     }
     return columnas;
 }
@@ -722,9 +723,20 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
+    // Every imported entry and periodic entry is booked to the account chosen, under the name its
+    // row holds (an older file may hold it in another case): one that names no account would show
+    // in no journal and no balance.
+    const QString guardada = NombreGuardado::DeCuenta(db, cuenta);
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {guardada}).toInt() == 0)
+        throw VbError(
+            ErrNum::InvalidCall,
+            cuenta.trimmed().isEmpty()
+                ? QStringLiteral("No se ha elegido ninguna cuenta para los apuntes y apuntes periódicos importados.")
+                : QStringLiteral("La cuenta ") + cuenta +
+                      QStringLiteral(", elegida para los apuntes y apuntes periódicos importados, no existe en la base de datos."));
     // Every old table has what the copy reads, of its type, before anything is written.
     QList<QList<Columna>> planes;
-    for (const Copia& c : Copias()) planes << Columnas(db, origen, c, cuenta);
+    for (const Copia& c : Copias()) planes << Columnas(db, origen, c, guardada);
     QSet<QString> conceptos;
     UsuariosPendientes usuarios;
     DbTransaction t(db);

@@ -680,10 +680,30 @@ void CompactarDB() {
                                         Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
         return;
     }
-    // As after any opening: the schema version is checked again.
-    TrasAbrir(db);
-    ventana.Hide();
-    Prompter::instance().MsgBox(QStringLiteral("Base de Datos Correctamente Compactada"), Vb::OKOnly);
+    // As after any opening: the schema version is checked again. Another program that takes the
+    // database in between keeps the check waiting, and Cancelar at its question gives up only
+    // the check: the compaction is done and stored, which the user is told, since the question
+    // said nothing would be.
+    const auto dicho = [&](bool comprobada) {
+        ventana.Hide();
+        QString aviso = QStringLiteral("Base de Datos Correctamente Compactada");
+        if (!comprobada)
+            aviso += Vb::CrLf + Vb::CrLf + QStringLiteral("La compactación de ") + QDir::toNativeSeparators(db.Path()) +
+                     QStringLiteral(
+                         " ya estaba terminada y guardada. Lo que no se ha hecho es la comprobación de su versión que la "
+                         "sigue: se hará la próxima vez que se abra la base de datos.");
+        Prompter::instance().MsgBox(aviso, Vb::OKOnly);
+    };
+    try {
+        TrasAbrir(db);
+    } catch (const OperacionAbandonada&) {
+        return dicho(false);
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked) return dicho(false);
+        ventana.Hide();
+        throw;
+    }
+    dicho(true);
 }
 
 // ---- Settings re-layout --------------------------------------------------------------------

@@ -792,6 +792,45 @@ TEST_F(LegacyImportTest, AQuotedAccountAndAnOldTransferConceptImport) {
     EXPECT_EQ(column("SELECT CuentaAPU FROM APUNTES"), (QStringList{"CAJA", "CAJA", "CAJA"}));
 }
 
+// Every imported entry and periodic entry is booked to an account the household has, under the
+// name its row holds: an account no row has ("" from a chooser that read nothing, or one gone
+// meanwhile) refuses the copy with nothing written, and an older file's account kept in small
+// letters gets its entries under that name, where its journal and balance find them.
+TEST_F(LegacyImportTest, TheEntriesGoToAnAccountTheHouseholdHasUnderTheNameItsRowHolds) {
+    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo')");
+    const struct {
+        const char* cuenta;
+        const char* guardada;  // "" refused
+        const char* said;
+    } cases[] = {
+        {"", "", "No se ha elegido ninguna cuenta para los apuntes y apuntes periódicos importados."},
+        {"VISA", "", "La cuenta VISA, elegida para los apuntes y apuntes periódicos importados, no existe en la base de datos."},
+        {"año", "año", ""},
+        {"AÑO", "año", ""},
+        {"caja", "CAJA", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cuenta);
+        MemorySource source = oldData();
+        source.tables["USUARIOS"].rows.clear();
+        const QStringList before = snapshot();
+        const QString cuenta = QString::fromUtf8(c.cuenta);
+        if (*c.guardada == '\0') {
+            try {
+                ModBD::CopiarTablas(Conexion(), source, cuenta);
+                ADD_FAILURE() << "copied";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.description(), QString::fromUtf8(c.said));
+            }
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        ModBD::CopiarTablas(Conexion(), source, cuenta);
+        EXPECT_EQ(column("SELECT DISTINCT CuentaAPU FROM APUNTES"), QStringList{QString::fromUtf8(c.guardada)});
+        EXPECT_EQ(column("SELECT DISTINCT CuentaAPP FROM APUPER"), QStringList{QString::fromUtf8(c.guardada)});
+    }
+}
+
 // A column an old table shares by name with the new one, in any case, arrives as the new column
 // stores its values: a description and notes as texts, an account's name upper-cased.
 TEST_F(LegacyImportTest, ColumnsCopiedByNameAreStoredAsTheNewTableStoresThem) {
