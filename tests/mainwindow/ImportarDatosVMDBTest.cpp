@@ -159,5 +159,5 @@ TEST_F(MainWindowTest, AnImportGivenUpAtTheLockShowsNoChooserAndWritesNothing) {
     w.Click(QStringLiteral("mnuImportarDatosVMDB"));
     EXPECT_EQ(count(QStringLiteral("APUNTES")), 3);
     EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
-    EXPECT_EQ(count(QStringLiteral("APUPER WHERE CuentaAPP = 'CAJA'")), 2);
+    EXPECT_EQ(count(QStringLiteral("APUPER WHERE CuentaAPP = 'CAJA'")), 3);
 }
