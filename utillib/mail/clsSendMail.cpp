@@ -50,16 +50,7 @@ const QString kLoginFailed = QStringLiteral("Host Login Failed!");
 const QString kNotEncrypted =
     QStringLiteral("Login not attempted: the connection to the host is not encrypted, and the password is never sent in clear");
 const QString kNoConnection = QStringLiteral("Could not connect to the host");
-const QString kReplyTooLong = QStringLiteral("Reply too long (over 64 KB or 1000 lines), not accepted: ");
 
-// The most one reply may hold, in the bytes of one line, in lines, and in the bytes of all its
-// lines. A server that sends more (a line that does not end, continuation lines without end) is
-// not answering: the reply fails, whatever its code.
-constexpr qsizetype kMaxLineBytes = 64 * 1024;
-constexpr qsizetype kMaxReplyLines = 1000;
-constexpr qsizetype kMaxReplyBytes = 64 * 1024;
-// What a failed reply shows of itself.
-constexpr qsizetype kShownBytes = 200;
 // What the socket takes from the system before the replies in it are read. Without a bound it
 // takes all that waits, and a server sending at loopback speed had 13 MB waiting at a time.
 constexpr qint64 kSocketBuffer = 256 * 1024;
@@ -475,48 +466,23 @@ void clsSendMail::onReadyRead() {
     const bool nested = m_inReadHandler;
     m_inReadHandler = true;
     const auto restore = qScopeGuard([this, nested] { m_inReadHandler = nested; });
-    m_buffer += m_socket->readAll();
-    qsizetype end;
-    while (!m_goodbyePending && (end = m_buffer.indexOf('\n')) >= 0) {
-        QByteArray raw = m_buffer.left(end);
-        m_buffer.remove(0, end + 1);
-        if (raw.endsWith('\r')) raw.chop(1);
-        if (raw.size() > kMaxLineBytes) {
-            failReply(raw);
-            continue;
-        }
-        const QString line = QString::fromLatin1(raw);
-        if (m_pop3) {
-            handlePop3(line);
-            continue;
-        }
-        m_replyLines.append(line);
-        m_replyBytes += raw.size();
-        // "250-..." announces more lines of the same reply.
-        if (line.size() >= 4 && line[3] == QLatin1Char('-')) {
-            if (m_replyLines.size() > kMaxReplyLines || m_replyBytes > kMaxReplyBytes) failReply(m_replyLines.first().toLatin1());
-            continue;
-        }
-        const QString reply = m_replyLines.join(QStringLiteral("\r\n"));
-        m_replyLines.clear();
-        m_replyBytes = 0;
-        handleReply(reply);
+    m_replies.Append(m_socket->readAll());
+    while (!m_goodbyePending) {
+        const std::optional<SmtpReplyReader::Reply> reply = m_replies.Next(m_pop3);
+        if (!reply) break;
+        if (reply->tooLong) failReply(reply->text);
+        else if (m_pop3) handlePop3(reply->text);
+        else handleReply(reply->text);
     }
-    if (m_goodbyePending) m_buffer.clear();
+    if (m_goodbyePending) m_replies.Clear();
     // A line without end that grows without bound is not a reply either.
-    if (m_buffer.size() > kMaxLineBytes) {
-        const QByteArray text = m_buffer;
-        m_buffer.clear();
-        failReply(text);
-    }
+    if (const std::optional<SmtpReplyReader::Reply> overlong = m_replies.Overlong()) failReply(overlong->text);
 }
 
-void clsSendMail::failReply(const QByteArray& start) {
-    m_replyLines.clear();
-    m_replyBytes = 0;
+void clsSendMail::failReply(const QString& text) {
     if (m_reporting) return;  // a goodbye that goes wrong changes nothing
     m_failed = true;
-    addError(kReplyTooLong + QString::fromLatin1(start.left(kShownBytes)));
+    addError(text);
     reportFailure();
 }
 
@@ -588,7 +554,7 @@ void clsSendMail::handlePop3(const QString& line) {
             break;
         case 1:  // STLS accepted: USER follows once the connection is encrypted
             m_pop3Step = 2;
-            m_buffer.clear();  // nothing said before the handshake counts after it
+            m_replies.Clear();  // nothing said before the handshake counts after it
             m_socket->setPeerVerifyName(m_pop3Host);
             m_socket->startClientEncryption();
             break;
@@ -655,7 +621,7 @@ void clsSendMail::reportFailure() {
             // The goodbye comes once the handler has returned, at the next turn of the events or
             // at the end of the call that is waiting, whichever is first.
             m_goodbyePending = true;
-            m_buffer.clear();
+            m_replies.Clear();
             QMetaObject::invokeMethod(this, &clsSendMail::sayGoodbye, Qt::QueuedConnection);
         } else {
             closeConnection();
@@ -725,8 +691,7 @@ bool clsSendMail::startTls() {
     m_positive = false;
     sendLine("STARTTLS");
     if (!waitFor(m_positive, m_connectTimeout, true)) return false;
-    m_buffer.clear();  // nothing said before the handshake counts after it
-    m_replyLines.clear();
+    m_replies.Clear();  // nothing said before the handshake counts after it
     m_socket->startClientEncryption();
     if (!waitFor(m_encrypted, m_connectTimeout, true)) return false;
     return true;
@@ -807,7 +772,7 @@ bool clsSendMail::openConnection() {
                 return false;
             }
             m_pop3 = true;
-            m_buffer.clear();
+            m_replies.Clear();
             if (!connectWithRetries(m_pop3Host, QString(), m_pop3Port)) {
                 m_pop3 = false;
                 reportFailure();
@@ -830,8 +795,7 @@ bool clsSendMail::openConnection() {
         }
         m_positive = m_dataReady = m_authOffered = m_authAnnounced = m_loginAccepted = false;
         m_failed = m_connected = false;
-        m_buffer.clear();
-        m_replyLines.clear();
+        m_replies.Clear();
         emit Status(QStringLiteral("Connecting to SMTP Server (") + m_smtpHost + QStringLiteral(")..."));
         m_pending = Pending::Greeting;
         if (!connectWithRetries(m_smtpHost, m_connectAddress, quint16(m_smtpPort))) {
@@ -852,9 +816,7 @@ bool clsSendMail::openConnection() {
 
 void clsSendMail::closeConnection() {
     m_goodbyePending = false;
-    m_buffer.clear();
-    m_replyLines.clear();
-    m_replyBytes = 0;
+    m_replies.Clear();
     if (m_socket->state() == QAbstractSocket::UnconnectedState) return;
     emit Status(QStringLiteral("Closing Connection..."));
     if (socketOpen()) {

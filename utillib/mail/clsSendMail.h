@@ -25,6 +25,8 @@
 // Settings live under the application name "CorreoSMTP", section "Settings" of the settings store,
 // and are read and written only while PersistentSettings is on.
 
+#include "SmtpReplyReader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -153,7 +155,7 @@ private:
     // Dialogue
     void onReadyRead();
     // A reply past the bounds of one reply: a failure, whatever its code.
-    void failReply(const QByteArray& start);
+    void failReply(const QString& text);
     void handleReply(const QString& text);
     void handlePop3(const QString& line);
     void onSocketError();
@@ -215,9 +217,7 @@ private:
     // Dialogue state
     QString m_boundary;
     QString m_connectAddress;  // the exchanger's address from the MX answer, when given
-    QByteArray m_buffer;
-    QStringList m_replyLines;
-    qsizetype m_replyBytes = 0;  // the bytes of m_replyLines
+    SmtpReplyReader m_replies;
     bool m_inReadHandler = false;
     bool m_goodbyePending = false;
     Pending m_pending = Pending::None;
