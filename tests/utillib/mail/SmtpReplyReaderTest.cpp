@@ -50,10 +50,14 @@ TEST(SmtpReplyReader, WholeRepliesWithinTheirBoundsAndNothingPast) {
         {"the same in POP3", {line64k + "x\r\n+OK luego\r\n"}, true, {kTooLong + shown, "+OK luego"}},
         {"a line without end of 64 KB waits for its end", {line64k}, false, {}},
         {"a line without end a byte longer", {line64k + "x"}, false, {kTooLong + shown}},
-        {"1000 continuation lines and the last", {continued(1000, 10) + "250 fin\r\n"}, false,
+        {"1000 continuation lines and the last",
+         {continued(1000, 10) + "250 fin\r\n"},
+         false,
          {QString::fromLatin1(continued(1000, 10)) + "250 fin"}},
         {"1001 continuation lines", {continued(1001, 10) + "220 luego\r\n"}, false, {kTooLong + "250-cccccc", "220 luego"}},
-        {"continuation lines of more than 64 KB in all", {continued(2, 33 * 1024) + "220 luego\r\n"}, false,
+        {"continuation lines of more than 64 KB in all",
+         {continued(2, 33 * 1024) + "220 luego\r\n"},
+         false,
          {kTooLong + QString::fromLatin1(continued(1, 33 * 1024).left(200)), "220 luego"}},
     };
     for (const Row& r : rows) {
