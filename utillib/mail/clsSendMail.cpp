@@ -1,5 +1,6 @@
 #include "clsSendMail.h"
 
+#include "AttachmentEncoder.h"
 #include "Clock.h"
 #include "EventWait.h"
 #include "MailComposition.h"
@@ -8,7 +9,6 @@
 #include "VbError.h"
 #include "modMXQuery.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -796,51 +796,35 @@ void clsSendMail::computeTotal() {
 }
 
 bool clsSendMail::sendFile(qsizetype index) {
-    QFile file(m_attachments[index]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        addError(file.errorString());
+    AttachmentEncoder file(m_attachments[index], m_attachmentNames[index], m_encodeType == 1, m_boundary,
+                           m_embedded.value(index) && m_asHtml);
+    if (!file.Open()) {
+        addError(file.Error());
         reportFailure();
         return false;
     }
-    const QString name = m_attachmentNames[index];
-    if (m_encodeType == 1) {
-        sendRaw("begin 600 " + Bytes(StripControlCharacters(name)) + kCrLf);
-        int lines = 0;
-        while (!file.atEnd()) {
-            const QByteArray piece = file.read(45);
-            if (piece.isEmpty() && file.error() != QFile::NoError) break;
-            if (m_failed) return false;  // reported already
-            if (!socketOpen()) {
-                addError(kSocketNotOpen);
-                reportFailure();
-                return false;
-            }
-            QByteArray line = UuencodeLine(piece);
-            if (line.startsWith('.')) line.prepend('.');  // keeps the data phase open
-            sendRaw(line + kCrLf);
-            if (++lines % 50 == 0) EventWait::Pause(1);
+    sendRaw(file.Head());
+    int pieces = 0;
+    QByteArray piece;
+    while (file.Next(piece)) {
+        if (m_failed) return false;  // reported already
+        if (!socketOpen()) {
+            addError(kSocketNotOpen);
+            reportFailure();
+            return false;
         }
-        sendRaw("`" + kCrLf + "end" + kCrLf);
-    } else {
-        sendRaw(AttachmentPartHeader(m_boundary, name, GetContentType(name, QStringLiteral("application/octet-stream")),
-                                     m_embedded.value(index) && m_asHtml));
-        while (!file.atEnd()) {
-            const QByteArray piece = file.read(11400);
-            if (piece.isEmpty() && file.error() != QFile::NoError) break;
-            if (m_failed) return false;  // reported already
-            if (!socketOpen()) {
-                addError(kSocketNotOpen);
-                reportFailure();
-                return false;
-            }
+        if (file.Uuencoded()) {
+            sendRaw(piece);
+            if (++pieces % 50 == 0) EventWait::Pause(1);
+        } else {
             m_chunkSent = false;
-            sendRaw(Base64(piece));
+            sendRaw(piece);
             EventWait::Until([&] { return m_chunkSent || m_failed; }, 2000);
         }
-        sendRaw(kCrLf);
     }
-    if (file.error() != QFile::NoError) {
-        addError(file.errorString());
+    sendRaw(file.Tail());
+    if (!file.Error().isEmpty()) {
+        addError(file.Error());
         reportFailure();
         return false;
     }
