@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "EventWait.h"
 #include "MailComposition.h"
+#include "MailTls.h"
 #include "NetworkChecks.h"
 #include "SettingsStore.h"
 #include "VbError.h"
@@ -75,18 +76,7 @@ clsSendMail::clsSendMail(QObject* parent) : QObject(parent), m_socket(new QSslSo
     connect(m_socket, &QSslSocket::disconnected, this, [this] { m_connected = false; });
     connect(m_socket, &QSslSocket::errorOccurred, this, [this] { onSocketError(); });
     connect(m_socket, &QSslSocket::bytesWritten, this, &clsSendMail::onBytesWritten);
-    connect(m_socket, &QSslSocket::encrypted, this, [this] {
-        m_encrypted = true;
-        if (m_pop3 && m_pop3Step == 2) {
-            m_pop3Step = 3;
-            sendLine("USER " + Bytes(StripControlCharacters(m_username)));
-        }
-    });
-    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>&) {
-        // Without a login the upgrade only guards against listeners, so an untrusted certificate is
-        // still better than clear text. With a login the handshake fails and nothing is sent.
-        if (!(m_pop3 ? m_usePopAuth : m_useAuth)) m_socket->ignoreSslErrors();
-    });
+    MailTls::Attach(*this);
     loadSettings();
 }
 
@@ -479,9 +469,7 @@ void clsSendMail::handlePop3(const QString& line) {
             break;
         case 1:  // STLS accepted: USER follows once the connection is encrypted
             m_pop3Step = 2;
-            m_replies.Clear();  // nothing said before the handshake counts after it
-            m_socket->setPeerVerifyName(m_pop3Host);
-            m_socket->startClientEncryption();
+            MailTls::StartPop3(*this);
             break;
         case 3:
             m_pop3Step = 4;
@@ -611,17 +599,6 @@ bool clsSendMail::connectWithRetries(const QString& host, const QString& address
     return false;
 }
 
-bool clsSendMail::startTls() {
-    m_pending = Pending::StartTls;
-    m_positive = false;
-    sendLine("STARTTLS");
-    if (!waitFor(m_positive, m_connectTimeout, true)) return false;
-    m_replies.Clear();  // nothing said before the handshake counts after it
-    m_socket->startClientEncryption();
-    if (!waitFor(m_encrypted, m_connectTimeout, true)) return false;
-    return true;
-}
-
 bool clsSendMail::greet() {
     const QString domain = m_from.contains(QLatin1Char('@')) ? m_from.section(QLatin1Char('@'), 1) : m_from;
     const QByteArray name = Bytes(StripControlCharacters(domain));
@@ -641,7 +618,7 @@ bool clsSendMail::greet() {
     emit Status(QStringLiteral("Initializing Communications..."));
     if (!ehlo()) return false;
     if (m_startTlsOffered && !m_encrypted) {
-        if (!startTls() || !ehlo()) return false;
+        if (!MailTls::StartTls(*this) || !ehlo()) return false;
     }
     if (!m_useAuth) return true;
     if (!m_authOffered) {

@@ -141,6 +141,9 @@ signals:
     void Progress(qint32 percent);
 
 private:
+    // Units of the client's own, each of one concern (see ARCHITECTURE.md).
+    friend class MailTls;
+
     enum class Pending { None, Greeting, Ehlo, Helo, StartTls, Auth, Other };
 
     QString joined(const QStringList& list) const;
@@ -168,7 +171,6 @@ private:
     bool openConnection();
     bool connectWithRetries(const QString& host, const QString& address, quint16 port);
     bool greet();
-    bool startTls();
     void closeConnection();
     bool socketOpen() const;
     void sendLine(const QByteArray& line);
