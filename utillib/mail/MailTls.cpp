@@ -1,6 +1,6 @@
 #include "MailTls.h"
 
-#include "MailComposition.h"
+#include "MailLogin.h"
 #include "clsSendMail.h"
 
 #include <QSslSocket>
@@ -9,10 +9,7 @@ void MailTls::Attach(clsSendMail& mail) {
     QSslSocket* socket = mail.m_socket;
     QObject::connect(socket, &QSslSocket::encrypted, &mail, [&mail] {
         mail.m_encrypted = true;
-        if (mail.m_pop3 && mail.m_pop3Step == 2) {
-            mail.m_pop3Step = 3;
-            mail.sendLine("USER " + MailComposition::Bytes(MailComposition::StripControlCharacters(mail.m_username)));
-        }
+        MailLogin::Pop3Encrypted(mail);
     });
     QObject::connect(socket, &QSslSocket::sslErrors, &mail, [&mail](const QList<QSslError>&) {
         // Without a login the upgrade only guards against listeners, so an untrusted certificate is

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "EventWait.h"
 #include "MailComposition.h"
+#include "MailLogin.h"
 #include "MailTls.h"
 #include "NetworkChecks.h"
 #include "SettingsStore.h"
@@ -23,23 +24,14 @@ namespace {
 
 const QByteArray kCrLf("\r\n");
 
-const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
 const QString kBadBcc = QStringLiteral("Invalid Bcc: Recipient E-mail Address");
 const QString kBadCc = QStringLiteral("Invalid Cc: Recipient E-mail Address");
-const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
 const QString kBadTo = QStringLiteral("Missing or Invalid Recipient E-mail Address");
-const QString kBadPop3Host = QStringLiteral("Invalid or Missing POP3 Host Name");
-const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
 const QString kBadPort = QStringLiteral("Invalid Remote Port");
 const QString kHtmlNeedsMime = QStringLiteral("Sending HTML requires MIME encoding");
 const QString kNoRecipient = QStringLiteral("No Recipient E-mail Address Specified");
 const QString kTooMany = QStringLiteral("Too many recipients");
-const QString kTimeout = QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request");
-const QString kPop3Timeout = QStringLiteral("Timeout occurred: The POP3 Host did not respond to the request");
 const QString kSocketNotOpen = QStringLiteral("Socket not Open");
-const QString kLoginFailed = QStringLiteral("Host Login Failed!");
-const QString kNotEncrypted =
-    QStringLiteral("Login not attempted: the connection to the host is not encrypted, and the password is never sent in clear");
 const QString kNoConnection = QStringLiteral("Could not connect to the host");
 
 // What the socket takes from the system before the replies in it are read. Without a bound it
@@ -386,7 +378,7 @@ void clsSendMail::onReadyRead() {
         const std::optional<SmtpReplyReader::Reply> reply = m_replies.Next(m_pop3);
         if (!reply) break;
         if (reply->tooLong) failReply(reply->text);
-        else if (m_pop3) handlePop3(reply->text);
+        else if (m_pop3) MailLogin::Pop3Line(*this, reply->text);
         else handleReply(reply->text);
     }
     if (m_goodbyePending) m_replies.Clear();
@@ -420,14 +412,7 @@ void clsSendMail::handleReply(const QString& text) {
     } else if (code == QLatin1String("235")) {
         m_loginAccepted = true;
     } else if (code == QLatin1String("334")) {
-        // Only inside our own login, and only over an encrypted connection, is anything answered.
-        // Servers word the question differently ("Username:", "User Name"): spaces do not count.
-        const QString challenge = DecodeBase64String(text.mid(3).remove(QStringLiteral("\r\n")).trimmed()).remove(QLatin1Char(' '));
-        if (pending == Pending::Auth && m_encrypted && challenge.contains(QStringLiteral("username"), Qt::CaseInsensitive))
-            sendRaw(Base64Text(m_username).toLatin1());
-        else if (pending == Pending::Auth && m_encrypted && challenge.contains(QStringLiteral("password"), Qt::CaseInsensitive))
-            sendRaw(Base64Text(m_password).toLatin1());
-        else sendLine("*");  // cancels the exchange
+        MailLogin::Answer(*this, text);
     } else if (code == QLatin1String("354")) {
         m_dataReady = true;
     } else if (code == QLatin1String("211") || code == QLatin1String("214")) {
@@ -443,48 +428,6 @@ void clsSendMail::handleReply(const QString& text) {
         m_failed = true;
         addError(text);
         reportFailure();
-    }
-}
-
-void clsSendMail::handlePop3(const QString& line) {
-    if (!line.startsWith(QStringLiteral("+OK"), Qt::CaseInsensitive)) {
-        if (m_pop3Step == 1 && !m_encrypted) addError(kNotEncrypted);
-        m_pop3Done = false;
-        m_pop3Step = 0;
-        m_failed = true;
-        addError(line);
-        reportFailure();
-        return;
-    }
-    // Steps: 0 greeting, 1 STLS sent, 2 encrypting, 3 USER sent, 4 PASS sent, 5 QUIT sent.
-    switch (m_pop3Step) {
-        case 0:  // the greeting: encryption first, so the password never travels in clear
-            if (m_encrypted) {
-                m_pop3Step = 3;
-                sendLine("USER " + Bytes(StripControlCharacters(m_username)));
-            } else {
-                m_pop3Step = 1;
-                sendLine("STLS");
-            }
-            break;
-        case 1:  // STLS accepted: USER follows once the connection is encrypted
-            m_pop3Step = 2;
-            MailTls::StartPop3(*this);
-            break;
-        case 3:
-            m_pop3Step = 4;
-            sendLine("PASS " + Bytes(StripControlCharacters(m_password)));
-            break;
-        case 4:
-            m_pop3Step = 5;
-            sendLine("QUIT");
-            break;
-        case 2:
-            break;  // nothing is expected while the handshake runs
-        default:
-            m_pop3Done = true;
-            m_pop3Step = 0;
-            break;
     }
 }
 
@@ -620,33 +563,7 @@ bool clsSendMail::greet() {
     if (m_startTlsOffered && !m_encrypted) {
         if (!MailTls::StartTls(*this) || !ehlo()) return false;
     }
-    if (!m_useAuth) return true;
-    if (!m_authOffered) {
-        emit Status(QStringLiteral("Login Not Supported by Host, Continuing..."));
-        return true;
-    }
-    if (!m_encrypted) {
-        addError(kNotEncrypted);
-        reportFailure();
-        return false;
-    }
-    emit Status(QStringLiteral("Sending Login Authentication..."));
-    m_loginAccepted = false;
-    m_pending = Pending::Auth;
-    sendLine("AUTH LOGIN");
-    waitFor(m_loginAccepted, qMax(5, m_connectTimeout), false);
-    m_pending = Pending::Other;
-    if (!m_loginAccepted) {
-        emit Status(QStringLiteral("Host Login Failed!"));
-        if (!m_failed) {
-            addError(kLoginFailed);
-            addError(kTimeout);
-            reportFailure();
-        }
-        return false;
-    }
-    emit Status(QStringLiteral("Host Login OK!"));
-    return !m_failed;
+    return !m_useAuth || MailLogin::Smtp(*this);
 }
 
 bool clsSendMail::openConnection() {
@@ -664,37 +581,7 @@ bool clsSendMail::openConnection() {
             }
         }
         m_encrypted = false;
-        if (m_usePopAuth) {
-            emit Status(QStringLiteral("Connecting to POP3 Server (") + m_pop3Host + QStringLiteral(")..."));
-            m_failed = m_connected = m_pop3Done = false;
-            m_pop3Step = 0;
-            if (m_pop3Host.isEmpty()) {
-                addError(kBadPop3Host);
-                reportFailure();
-                return false;
-            }
-            m_pop3 = true;
-            m_replies.Clear();
-            if (!connectWithRetries(m_pop3Host, QString(), m_pop3Port)) {
-                m_pop3 = false;
-                reportFailure();
-                return false;
-            }
-            waitFor(m_pop3Done, m_connectTimeout, false);
-            m_pop3 = false;
-            m_reporting = true;  // closing the POP3 connection is not a failure
-            m_goodbyePending = false;
-            m_socket->abort();
-            m_reporting = false;
-            m_encrypted = false;
-            if (m_failed) return false;
-            if (!m_pop3Done) {
-                addError(kPop3Timeout);
-                reportFailure();
-                return false;
-            }
-            emit Status(QStringLiteral("POP3 Authentication Successful..."));
-        }
+        if (m_usePopAuth && !MailLogin::Pop3(*this)) return false;
         m_positive = m_dataReady = m_authOffered = m_authAnnounced = m_loginAccepted = false;
         m_failed = m_connected = false;
         m_replies.Clear();

@@ -142,7 +142,15 @@ signals:
 
 private:
     // Units of the client's own, each of one concern (see ARCHITECTURE.md).
+    friend class MailLogin;
     friend class MailTls;
+
+    // Texts of the error list that more than one of them adds.
+    static inline const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
+    static inline const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
+    static inline const QString kBadPop3Host = QStringLiteral("Invalid or Missing POP3 Host Name");
+    static inline const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
+    static inline const QString kTimeout = QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request");
 
     enum class Pending { None, Greeting, Ehlo, Helo, StartTls, Auth, Other };
 
@@ -160,7 +168,6 @@ private:
     // A reply past the bounds of one reply: a failure, whatever its code.
     void failReply(const QString& text);
     void handleReply(const QString& text);
-    void handlePop3(const QString& line);
     void onSocketError();
     void onBytesWritten(qint64 bytes);
     void reportFailure();
