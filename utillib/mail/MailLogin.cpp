@@ -2,6 +2,7 @@
 
 #include "MailComposition.h"
 #include "MailTls.h"
+#include "SmtpDialogue.h"
 #include "clsSendMail.h"
 
 #include <QSslSocket>
@@ -21,17 +22,17 @@ bool MailLogin::Pop3(clsSendMail& mail) {
     mail.m_pop3Step = 0;
     if (mail.m_pop3Host.isEmpty()) {
         mail.addError(clsSendMail::kBadPop3Host);
-        mail.reportFailure();
+        SmtpDialogue::ReportFailure(mail);
         return false;
     }
     mail.m_pop3 = true;
     mail.m_replies.Clear();
-    if (!mail.connectWithRetries(mail.m_pop3Host, QString(), mail.m_pop3Port)) {
+    if (!SmtpDialogue::ConnectWithRetries(mail, mail.m_pop3Host, QString(), mail.m_pop3Port)) {
         mail.m_pop3 = false;
-        mail.reportFailure();
+        SmtpDialogue::ReportFailure(mail);
         return false;
     }
-    mail.waitFor(mail.m_pop3Done, mail.m_connectTimeout, false);
+    SmtpDialogue::WaitFor(mail, mail.m_pop3Done, mail.m_connectTimeout, false);
     mail.m_pop3 = false;
     mail.m_reporting = true;  // closing the POP3 connection is not a failure
     mail.m_goodbyePending = false;
@@ -41,7 +42,7 @@ bool MailLogin::Pop3(clsSendMail& mail) {
     if (mail.m_failed) return false;
     if (!mail.m_pop3Done) {
         mail.addError(kPop3Timeout);
-        mail.reportFailure();
+        SmtpDialogue::ReportFailure(mail);
         return false;
     }
     emit mail.Status(QStringLiteral("POP3 Authentication Successful..."));
@@ -55,7 +56,7 @@ void MailLogin::Pop3Line(clsSendMail& mail, const QString& line) {
         mail.m_pop3Step = 0;
         mail.m_failed = true;
         mail.addError(line);
-        mail.reportFailure();
+        SmtpDialogue::ReportFailure(mail);
         return;
     }
     // Steps: 0 greeting, 1 STLS sent, 2 encrypting, 3 USER sent, 4 PASS sent, 5 QUIT sent.
@@ -63,10 +64,10 @@ void MailLogin::Pop3Line(clsSendMail& mail, const QString& line) {
         case 0:  // the greeting: encryption first, so the password never travels in clear
             if (mail.m_encrypted) {
                 mail.m_pop3Step = 3;
-                mail.sendLine("USER " + Bytes(StripControlCharacters(mail.m_username)));
+                SmtpDialogue::SendLine(mail, "USER " + Bytes(StripControlCharacters(mail.m_username)));
             } else {
                 mail.m_pop3Step = 1;
-                mail.sendLine("STLS");
+                SmtpDialogue::SendLine(mail, "STLS");
             }
             break;
         case 1:  // STLS accepted: USER follows once the connection is encrypted
@@ -75,11 +76,11 @@ void MailLogin::Pop3Line(clsSendMail& mail, const QString& line) {
             break;
         case 3:
             mail.m_pop3Step = 4;
-            mail.sendLine("PASS " + Bytes(StripControlCharacters(mail.m_password)));
+            SmtpDialogue::SendLine(mail, "PASS " + Bytes(StripControlCharacters(mail.m_password)));
             break;
         case 4:
             mail.m_pop3Step = 5;
-            mail.sendLine("QUIT");
+            SmtpDialogue::SendLine(mail, "QUIT");
             break;
         case 2:
             break;  // nothing is expected while the handshake runs
@@ -93,7 +94,7 @@ void MailLogin::Pop3Line(clsSendMail& mail, const QString& line) {
 void MailLogin::Pop3Encrypted(clsSendMail& mail) {
     if (mail.m_pop3 && mail.m_pop3Step == 2) {
         mail.m_pop3Step = 3;
-        mail.sendLine("USER " + Bytes(StripControlCharacters(mail.m_username)));
+        SmtpDialogue::SendLine(mail, "USER " + Bytes(StripControlCharacters(mail.m_username)));
     }
 }
 
@@ -104,21 +105,21 @@ bool MailLogin::Smtp(clsSendMail& mail) {
     }
     if (!mail.m_encrypted) {
         mail.addError(kNotEncrypted);
-        mail.reportFailure();
+        SmtpDialogue::ReportFailure(mail);
         return false;
     }
     emit mail.Status(QStringLiteral("Sending Login Authentication..."));
     mail.m_loginAccepted = false;
     mail.m_pending = clsSendMail::Pending::Auth;
-    mail.sendLine("AUTH LOGIN");
-    mail.waitFor(mail.m_loginAccepted, qMax(5, mail.m_connectTimeout), false);
+    SmtpDialogue::SendLine(mail, "AUTH LOGIN");
+    SmtpDialogue::WaitFor(mail, mail.m_loginAccepted, qMax(5, mail.m_connectTimeout), false);
     mail.m_pending = clsSendMail::Pending::Other;
     if (!mail.m_loginAccepted) {
         emit mail.Status(kLoginFailed);
         if (!mail.m_failed) {
             mail.addError(kLoginFailed);
             mail.addError(clsSendMail::kTimeout);
-            mail.reportFailure();
+            SmtpDialogue::ReportFailure(mail);
         }
         return false;
     }
@@ -131,8 +132,9 @@ void MailLogin::Answer(clsSendMail& mail, const QString& reply) {
     // Servers word the question differently ("Username:", "User Name"): spaces do not count.
     const QString question = DecodeBase64String(reply.mid(3).remove(QStringLiteral("\r\n")).trimmed()).remove(QLatin1Char(' '));
     const bool ours = mail.m_pending == clsSendMail::Pending::Auth && mail.m_encrypted;
-    if (ours && question.contains(QStringLiteral("username"), Qt::CaseInsensitive)) mail.sendRaw(Base64Text(mail.m_username).toLatin1());
+    if (ours && question.contains(QStringLiteral("username"), Qt::CaseInsensitive))
+        SmtpDialogue::SendRaw(mail, Base64Text(mail.m_username).toLatin1());
     else if (ours && question.contains(QStringLiteral("password"), Qt::CaseInsensitive))
-        mail.sendRaw(Base64Text(mail.m_password).toLatin1());
-    else mail.sendLine("*");  // cancels the exchange
+        SmtpDialogue::SendRaw(mail, Base64Text(mail.m_password).toLatin1());
+    else SmtpDialogue::SendLine(mail, "*");  // cancels the exchange
 }

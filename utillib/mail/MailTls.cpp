@@ -1,6 +1,7 @@
 #include "MailTls.h"
 
 #include "MailLogin.h"
+#include "SmtpDialogue.h"
 #include "clsSendMail.h"
 
 #include <QSslSocket>
@@ -21,11 +22,11 @@ void MailTls::Attach(clsSendMail& mail) {
 bool MailTls::StartTls(clsSendMail& mail) {
     mail.m_pending = clsSendMail::Pending::StartTls;
     mail.m_positive = false;
-    mail.sendLine("STARTTLS");
-    if (!mail.waitFor(mail.m_positive, mail.m_connectTimeout, true)) return false;
+    SmtpDialogue::SendLine(mail, "STARTTLS");
+    if (!SmtpDialogue::WaitFor(mail, mail.m_positive, mail.m_connectTimeout, true)) return false;
     mail.m_replies.Clear();  // nothing said before the handshake counts after it
     mail.m_socket->startClientEncryption();
-    if (!mail.waitFor(mail.m_encrypted, mail.m_connectTimeout, true)) return false;
+    if (!SmtpDialogue::WaitFor(mail, mail.m_encrypted, mail.m_connectTimeout, true)) return false;
     return true;
 }
 

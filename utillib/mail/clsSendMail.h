@@ -24,6 +24,11 @@
 //
 // Settings live under the application name "CorreoSMTP", section "Settings" of the settings store,
 // and are read and written only while PersistentSettings is on.
+//
+// This unit holds the interface, the properties with their rules and settings, and the state of
+// the dialogue; the rest is one unit per concern: the dialogue with the server (SmtpDialogue), the
+// reading of its replies (SmtpReplyReader), the logins (MailLogin), the encryption (MailTls), the
+// attachments' encoding (AttachmentEncoder), the host checks (NetworkChecks).
 
 #include "SmtpReplyReader.h"
 
@@ -141,11 +146,13 @@ signals:
     void Progress(qint32 percent);
 
 private:
-    // Units of the client's own, each of one concern (see ARCHITECTURE.md).
+    // The client's own units, one per concern, which work on its state: the dialogue with the
+    // server, the logins, the encryption.
+    friend class SmtpDialogue;
     friend class MailLogin;
     friend class MailTls;
 
-    // Texts of the error list that more than one of them adds.
+    // Texts of the error list that more than one unit adds.
     static inline const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
     static inline const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
     static inline const QString kBadPop3Host = QStringLiteral("Invalid or Missing POP3 Host Name");
@@ -162,30 +169,6 @@ private:
     bool acceptHost(QString value, const QString& errorText) const;
     void save(const QString& key, const QString& value) const;
     void loadSettings();
-
-    // Dialogue
-    void onReadyRead();
-    // A reply past the bounds of one reply: a failure, whatever its code.
-    void failReply(const QString& text);
-    void handleReply(const QString& text);
-    void onSocketError();
-    void onBytesWritten(qint64 bytes);
-    void reportFailure();
-    // The goodbye a failure seen inside the read handler left for later, if it is still due.
-    void sayGoodbye();
-    void sendMessage();
-    bool waitFor(const bool& flag, int seconds, bool reportTimeout);
-    bool openConnection();
-    bool connectWithRetries(const QString& host, const QString& address, quint16 port);
-    bool greet();
-    void closeConnection();
-    bool socketOpen() const;
-    void sendLine(const QByteArray& line);
-    void sendRaw(const QByteArray& bytes);
-    bool sendFile(qsizetype index);
-    bool waitForQueue();
-    void computeTotal();
-    QString recipientDomain() const;
 
     QSslSocket* m_socket = nullptr;
 
@@ -223,7 +206,7 @@ private:
 
     QStringList m_errors;
 
-    // Dialogue state
+    // The dialogue's state (SmtpDialogue, MailLogin, MailTls)
     QString m_boundary;
     QString m_connectAddress;  // the exchanger's address from the MX answer, when given
     SmtpReplyReader m_replies;
