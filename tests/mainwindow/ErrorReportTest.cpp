@@ -74,8 +74,8 @@ TEST(ErrorReportTest, WhileTheReportIsMailedOnlyItsOwnWaitWindowIsUp) {
     frmSplash::Descargar();
     Conexion().Close();
 
-    EXPECT_EQ(seen, QStringList({"La Base de Datos necesita ser actualizada. ¿Desea Continuar? | splash",
-                                 "Error Número: -2147467259 | ", "¿Desea enviar por email un informe con el error para que pueda ser depurado? | ",
+    EXPECT_EQ(seen, QStringList({"La Base de Datos necesita ser actualizada. ¿Desea Continuar? | splash", "Error Número: -2147467259 | ",
+                                 "¿Desea enviar por email un informe con el error para que pueda ser depurado? | ",
                                  "No se ha podido enviar el mensaje. | "}));
     EXPECT_EQ(atConnection, QList<QStringList>({{"Espere... Enviando el informe de error..."}}));
     EXPECT_EQ(onScreen(), QStringList());
