@@ -444,6 +444,8 @@ QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
     return v;
 }
 
+bool DbConnection::SoloLectura() const { return m_handle && sqlite3_db_readonly(m_handle.get(), "main") == 1; }
+
 DbConnection::DbConnection(QString name) : m_name(std::move(name)) {}
 
 DbConnection::~DbConnection() { Close(); }

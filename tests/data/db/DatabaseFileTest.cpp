@@ -50,10 +50,16 @@ QByteArray fingerprint(const QString& path) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Opens the file as the program opens its database: the file, then its names.
+void abrir(DbConnection& db, const QString& path) {
+    db.Open(path);
+    ModBD::ComprobarNombres(db);
+}
+
 VbError openError(const QString& path) {
     DbConnection db(QStringLiteral("probe"));
     try {
-        db.Open(path);
+        abrir(db, path);
     } catch (const VbError& e) {
         EXPECT_FALSE(db.IsOpen());
         return e;
@@ -168,7 +174,7 @@ TEST(CaseBlindNamesTest, AFileOfAnEarlierBuildIsReindexedOnceWhenFirstOpened) {
     }
     ASSERT_NE(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
 
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     EXPECT_EQ(Conexion().Scalar("PRAGMA user_version").toInt(), DbConnection::FormatoNombres);
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'GAMMA'").toInt(), 1);
     Conexion().Close();
@@ -195,7 +201,7 @@ TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBel
     Conexion().Execute("PRAGMA user_version = 0");
     Conexion().Close();
 
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
     EXPECT_EQ(numero("SELECT sum(ImporteAPU) FROM APUNTES WHERE CuentaAPU = 'CUENTA ÑANDÚ'"), -150000) << "the account's balance";
     EXPECT_EQ(numero("SELECT sum(ImporteAPU) FROM APUNTES WHERE ConceptoAPU = 'AÑO ÉPICO'"), -160000) << "the concept's sum";
@@ -209,7 +215,7 @@ TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBel
 
     // Once only: a later opening that finds every name in its stored form writes nothing.
     const QByteArray hecho = ReadWholeFile(t.dbPath());
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     EXPECT_TRUE(Conexion().ComprobadoEntero());
     Conexion().Close();
     EXPECT_EQ(ReadWholeFile(t.dbPath()), hecho);
@@ -232,7 +238,7 @@ TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce
     Conexion().Execute("PRAGMA user_version = 1");  // the earlier build's mark
     Conexion().Close();
 
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
     EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CUENTA ÑANDÚ")).raw(), -150000) << "the account's balance";
     EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CAJA")).raw(), -30000);
@@ -246,7 +252,7 @@ TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce
 
     // Once only.
     const QByteArray hecho = ReadWholeFile(t.dbPath());
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     EXPECT_TRUE(Conexion().ComprobadoEntero());
     Conexion().Close();
     EXPECT_EQ(ReadWholeFile(t.dbPath()), hecho);
@@ -356,7 +362,7 @@ TEST(CaseBlindNamesTest, NamesNotStoredUpperCasedAreUpperCasedAtEveryOpeningWhat
             f.close();
             CierreLimpio::Anotar(QFileInfo(path).absoluteFilePath());
         }
-        Conexion().Open(path);
+        abrir(Conexion(), path);
         EXPECT_EQ(Conexion().ComprobadoEntero(), !c.anotadoComoCerrado);
         const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
         EXPECT_EQ(numero("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'AÑO' COLLATE BINARY"), 1);
@@ -369,25 +375,81 @@ TEST(CaseBlindNamesTest, NamesNotStoredUpperCasedAreUpperCasedAtEveryOpeningWhat
 }
 
 // Two concepts (or accounts) that become one name once upper-cased, in a file of an earlier build
-// or in one whose mark says it is current: the file is refused, both named, and left as it was;
-// no row is lost.
-TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneRefuseTheFileNamingBothWhateverTheMark) {
+// or in one whose mark says it is current: the user is told, both named, and offered to give the
+// later ones names of their own. No refuses the file, saying how to have them given, and leaves it
+// as it was; Yes gives them, each with the rows that spell it as its row does, and the file opens
+// with its names in their stored form, no row lost.
+TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneAreGivenNamesOfTheirOwnOrTheFileIsRefusedWhateverTheMark) {
     for (const int marca : {2, DbConnection::FormatoNombres}) {
         SCOPED_TRACE(marca);
         TestDatabase t;
         Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Año', 'GASTO'), ('AÑO', 'INGRESO')");
         Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'), ('ÑANDÚ'), ('ñandú')");
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+            "('2024-01-02', 'AÑO', 10000, 2024, 'ñandú'), ('2024-01-03', 'Año', -20000, 2024, 'ÑANDÚ'), "
+            "('2024-01-04', 'año', -30000, 2024, 'Ñandú')");
+        Conexion().Execute(
+            "INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES ('2024-09-01', 'AÑO', 1, 2024, "
+            "'ñandú')");
+        Conexion().Execute(
+            "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año', 5, '2024-01-01', 2024), "
+            "('AÑO', 7, '2024-01-01', 2024)");
         Conexion().Execute(QStringLiteral("PRAGMA user_version = %1").arg(marca));
         Conexion().Close();
+        const QString repetidos =
+            QStringLiteral("La base de datos ") + QDir::toNativeSeparators(t.dbPath()) +
+            QStringLiteral(
+                " tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas («Ñandú», «ÑANDÚ» y «ñandú») y "
+                "conceptos que solo se distinguen por sus mayúsculas y minúsculas («Año» y «AÑO»), que Velmora no puede tener "
+                "por separado: guarda los nombres en mayúsculas.");
         const QByteArray antes = ReadWholeFile(t.dbPath());
+
+        t.prompter.answer(Vb::No);
         const VbError e = openError(t.dbPath());
         EXPECT_EQ(e.number(), ErrNum::ProviderError);
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("La base de datos ") + QDir::toNativeSeparators(t.dbPath()) +
-                                               QStringLiteral(" tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas "
-                                                              "(«Ñandú», «ÑANDÚ» y «ñandú») y conceptos que solo se distinguen por sus "
-                                                              "mayúsculas y minúsculas («Año» y «AÑO»)")))
-            << e.description().toStdString();
+        EXPECT_EQ(e.description(), repetidos + QStringLiteral(" No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar "
+                                                              "y acepte que Velmora cambie esos nombres; o indique otra base de datos."));
+        ASSERT_EQ(t.prompter.calls.size(), 1);
+        EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Question);
+        EXPECT_EQ(t.prompter.calls[0].prompt,
+                  repetidos + QStringLiteral(
+                                  "\r\n\r\nVelmora puede darles nombres distintos sin perder nada: «ÑANDÚ» pasará a llamarse «ÑANDÚ (2)»; "
+                                  "«ñandú» pasará a llamarse «ÑANDÚ (3)»; «AÑO» pasará a llamarse «AÑO (2)», con los apuntes, apuntes "
+                                  "periódicos y presupuestos que lo nombran así. Después podrá cambiar esos nombres en Cuentas "
+                                  "Bancarias o en Conceptos Contables.\r\n\r\n¿Desea cambiar esos nombres y abrir la base de datos?"));
         EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
+
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        abrir(Conexion(), t.dbPath());
+        const auto filas = [](const char* sql) {
+            QStringList out;
+            for (const auto& f : Conexion().Query(QString::fromUtf8(sql)).Rows()) {
+                QStringList valores;
+                for (const QVariant& v : f) valores << Recordset::toText(v);
+                out << valores.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        EXPECT_EQ(filas("SELECT NombreCUE FROM CUENTAS WHERE NombreCUE LIKE '%NDÚ%' ORDER BY rowid"),
+                  QStringList({"ÑANDÚ", "ÑANDÚ (2)", "ÑANDÚ (3)"}));
+        EXPECT_EQ(filas("SELECT CodigoCON, TipoCON FROM CONCEPTOS WHERE CodigoCON LIKE 'A%' ORDER BY rowid"),
+                  QStringList({"AÑO|GASTO", "AÑO (2)|INGRESO"}));
+        EXPECT_EQ(filas("SELECT ConceptoAPU, CuentaAPU FROM APUNTES ORDER BY FechaAPU"),
+                  QStringList({"AÑO (2)|ÑANDÚ (3)", "AÑO|ÑANDÚ (2)", "AÑO|ÑANDÚ"}));
+        EXPECT_EQ(filas("SELECT ConceptoAPP, CuentaAPP FROM APUPER"), QStringList({"AÑO (2)|ÑANDÚ (3)"}));
+        EXPECT_EQ(filas("SELECT ConceptoPRE, ImportePRE FROM PRESUPUESTO ORDER BY ImportePRE"), QStringList({"AÑO|5", "AÑO (2)|7"}));
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM pragma_foreign_key_check").toInt(), 0);
+        Conexion().Close();
+
+        // Once only: the next opening asks nothing and writes nothing.
+        const QByteArray despues = ReadWholeFile(t.dbPath());
+        t.prompter.clear();
+        abrir(Conexion(), t.dbPath());
+        Conexion().Close();
+        EXPECT_TRUE(t.prompter.calls.isEmpty());
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), despues);
     }
 }
 
