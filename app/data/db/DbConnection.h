@@ -81,7 +81,11 @@ public:
     // The engine's handle of the open connection (null when closed), for a test that makes the
     // engine fail under the program's statements.
     sqlite3* Handle() const { return m_handle.get(); }
-    // Whether the engine opened the file for reading only (it may not be written).
+    // Whether the engine opened the file for reading only (it could not be written then). Such a
+    // connection tries the file again for reading and writing at each write asked for between
+    // operations (a transaction begun, a statement that writes), and goes on with it once the file
+    // can be written (DbOpening::Reabrir): the user who was told to give the permission and try
+    // again needs no new start.
     bool SoloLectura() const;
     // The schema version of the file the last Open refused for being of a newer version than
     // this program knows; 0 when the last Open did not refuse it for that.
@@ -222,7 +226,8 @@ private:
 
     QString m_name;
     QString m_path;
-    QString m_opening;  // the file being opened, before m_path is set
+    QString m_opening;                  // the file being opened, before m_path is set
+    QPair<quint64, quint64> m_archivo;  // the opened file's device and number (DbOpening::Reabrir)
     qint64 m_versionNueva = 0;
     bool m_nombresPendientes = false;
     bool m_comprobadoEntero = false;

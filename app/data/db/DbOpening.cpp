@@ -44,6 +44,58 @@ void DbOpening::openHandle(DbConnection& db, const QFileInfo& fi, bool create) {
     SqlFunctions::InstalarSuma(h);
     db.m_handle = std::move(handle);
     db.m_opening = fi.absoluteFilePath();
+    db.m_archivo = identidad(db.m_opening);
+}
+
+// The file a path names, as the system knows it (its device and number): a file put in another's
+// place under the same path is another file.
+QPair<quint64, quint64> DbOpening::identidad(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// How the program's connection works on its file, on every handle it opens for it once the file is
+// known to be one it may use.
+QList<QByteArray> DbOpening::ajustes() {
+    return {
+        QByteArrayLiteral("PRAGMA journal_mode = DELETE"),
+        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast
+        // (work that passes over the file once uses the engine's default one: UnaPasada).
+        QByteArray(DbConnection::kCacheConexion),
+        // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
+        // disk) would reach the program as a signal that ends it, where a read through the engine
+        // is an error the user is told of in Spanish, and the program goes on.
+        QByteArrayLiteral("PRAGMA mmap_size = 0"),
+        // Work tables of the connection (the journal's) stay in memory: they never touch a file.
+        QByteArrayLiteral("PRAGMA temp_store = MEMORY"),
+    };
+}
+
+// The engine opened for reading only a file it could not write at the opening (the user is told,
+// at the first write, to give the permission and try again). Asked for a write, the connection
+// tries the file again for reading and writing, and goes on with that handle when it has it: the
+// same file (not one another program put in its place), between operations (no transaction open,
+// no work table of its own that the old handle would take with it), never damaged.
+bool DbOpening::Reabrir(DbConnection& db) {
+    if (!db.SoloLectura() || db.m_path.isEmpty() || db.m_depth != 0 || !sqlite3_get_autocommit(db.m_handle.get()) || db.m_danada)
+        return false;
+    if (identidad(db.m_path) != db.m_archivo) return false;
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt() > 0) return false;
+    SqliteHandle nuevo;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    if (OpenSqlite(QFile::encodeName(db.m_path).constData(), flags, nuevo) != SQLITE_OK || sqlite3_db_readonly(nuevo.get(), "main") != 0)
+        return false;
+    sqlite3* h = nuevo.get();
+    sqlite3_extended_result_codes(h, 1);
+    db.m_espera.Instalar(h);
+    for (const QByteArray& ajuste : QList<QByteArray>{QByteArrayLiteral("PRAGMA foreign_keys = ON")} + ajustes())
+        if (sqlite3_exec(h, ajuste.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    SqlFunctions::InstalarSuma(h);
+    // The statements first: they belong to the old handle.
+    db.m_statements.Vaciar();
+    db.m_handle = std::move(nuevo);
+    return true;
 }
 
 void DbOpening::Close(DbConnection& db) {
@@ -81,16 +133,7 @@ void DbOpening::Open(DbConnection& db, const QString& path, bool create) {
             checkFile(db);
             CierreLimpio::Olvidar(db.m_opening);
         }
-        db.Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast
-        // (work that passes over the file once uses the engine's default one: UnaPasada).
-        db.Execute(QString::fromLatin1(DbConnection::kCacheConexion));
-        // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
-        // disk) would reach the program as a signal that ends it, where a read through the engine
-        // is an error the user is told of in Spanish, and the program goes on.
-        db.Execute(QStringLiteral("PRAGMA mmap_size = 0"));
-        // Work tables of the connection (the journal's) stay in memory: they never touch a file.
-        db.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        for (const QByteArray& ajuste : ajustes()) db.Execute(QString::fromLatin1(ajuste));
         if (create) {
             db.Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(DbConnection::FormatoNombres));
         } else {

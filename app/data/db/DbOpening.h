@@ -7,6 +7,9 @@
 // refused at its opening. (The names of accounts and concepts are put in their stored form after
 // the opening, as an upgrade: ModBD::ComprobarNombres.)
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class DbConnection;
@@ -18,6 +21,9 @@ public:
     // Makes the file `path` (readable by its owner only) and opens it; a file there is error 58.
     static void Create(DbConnection& db, const QString& path);
     static bool Lock(DbConnection& db, const QString& path);
+    // Opens the file again for reading and writing when the engine opened it for reading only and
+    // it can now be written; true when the connection now has the new handle.
+    static bool Reabrir(DbConnection& db);
     static void Close(DbConnection& db);
 
     static void ComprobarRuta(const QString& path);
@@ -29,6 +35,8 @@ public:
 
 private:
     static void openHandle(DbConnection& db, const QFileInfo& file, bool create);
+    static QPair<quint64, quint64> identidad(const QString& path);
+    static QList<QByteArray> ajustes();
     static void checkFile(DbConnection& db);
     static void clearStaleJournal(DbConnection& db);
 };

@@ -3,6 +3,7 @@
 // the program finds what the tool wrote; damaged files and files of a newer version are refused
 // before anything is written into them, with the reason the user is shown.
 
+#include "ArchivoSoloLectura.h"
 #include "CraftedArchive.h"
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
@@ -30,16 +31,12 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -623,57 +620,6 @@ TEST(RefusedFileTest, AFileOfANewerVersionIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(SqliteTool::Run(path, "SELECT VersionVER FROM VERSIONES;"), QStringLiteral("4"));
 }
 
-namespace {
-// A folder made read-only by a read-only bind mount over itself, which not even root writes
-// through; undone when the object goes. Making the mount takes the right to mount (root); for
-// another user the folder's permissions do the same.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& folder) : m_folder(QFile::encodeName(QFileInfo(folder).absoluteFilePath())) {
-        if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
-            m_error = errno;
-            return;
-        }
-        m_mounted = true;
-        if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) m_error = errno;
-    }
-    ~ReadOnlyFolder() {
-        if (m_mounted) ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    bool ok() const { return m_mounted && m_error == 0; }
-    QString error() const { return QString::fromLocal8Bit(std::strerror(m_error)); }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    int m_error = 0;
-};
-
-// Where root may not mount (a container), root gives up for a while, in this thread, the rights
-// that let it write past a file's permissions.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride() {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0) return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutPermissionOverride() {
-        if (m_active) ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_active = false;
-};
-}  // namespace
-
 // A file of an earlier build must be reindexed, or have its names upper-cased, before it is used:
 // one that cannot be written is refused with the reason in Spanish, and left as it was.
 TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
@@ -684,17 +630,8 @@ TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
         Conexion().Close();
         const QString path = t.dbPath();
         EXPECT_EQ(SqliteTool::Run(path, marca), QStringLiteral("hecho"));
-        // A read-only mount where one can be made; else the file's permissions, which root is made to
-        // keep as well.
-        std::optional<ReadOnlyFolder> montaje;
-        std::optional<WithoutPermissionOverride> sinPrivilegio;
-        if (::geteuid() == 0) montaje.emplace(QFileInfo(path).absolutePath());
-        if (!montaje || !montaje->ok()) {
-            montaje.reset();
-            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-            sinPrivilegio.emplace();
-        }
-        ASSERT_FALSE(QFile(path).open(QIODevice::ReadWrite)) << "the file can still be written";
+        const ArchivoSoloLectura soloLectura(path);
+        ASSERT_TRUE(soloLectura.ok()) << "the file can still be written";
         const QByteArray before = fingerprint(path);
 
         const VbError e = openError(path);

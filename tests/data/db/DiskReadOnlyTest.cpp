@@ -1,8 +1,11 @@
 // The database's folder turns read-only while the program has the file open (its disk remounted
 // read-only): the engine can no longer make the journal beside the database, and every write is
 // refused as on a read-only file from the start, in Spanish; the file stays exactly as it was, the
-// connection stays open, and once the disk can be written again the same work is done.
+// connection stays open, and once the disk can be written again the same work is done. A file
+// that was read-only from the start is written as soon as the permission is given, as the words
+// of its refusal promise.
 
+#include "ArchivoSoloLectura.h"
 #include "CarpetaSoloLectura.h"
 #include "CraftedArchive.h"
 #include "TestDatabase.h"
@@ -91,4 +94,49 @@ TEST(DiskReadOnlyTest, ACompactionAfterTheFolderTurnedReadOnlyIsRefusedInSpanish
                                                              .toStdString());
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+}
+
+// A database that could not be written when it was opened: each write is refused with the words of
+// a read-only file ("Dé permiso ... y vuelva a intentarlo") and writes nothing; once the permission
+// is given, the next try is written, without a new start.
+TEST(DiskReadOnlyTest, ADatabaseOpenedReadOnlyIsWrittenOnceThePermissionIsGiven) {
+    const struct {
+        const char* nombre;
+        std::function<void()> escritura;
+    } casos[] = {
+        {"posting", anotar},
+        {"emptying", [] { ModBD::Vaciar(Conexion(), {2025}); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TestDatabase t;
+        llenar(t);
+        const int antes = apuntes();
+        Conexion().Close();
+        const QByteArray archivo = ReadWholeFile(t.dbPath());
+        ArchivoSoloLectura soloLectura(t.dbPath());
+        ASSERT_TRUE(soloLectura.ok()) << "the file can still be written";
+        Conexion().Open(t.dbPath());
+        ASSERT_TRUE(Conexion().SoloLectura());
+        for (int intento = 1; intento <= 2; ++intento) {
+            SCOPED_TRACE(intento);
+            try {
+                c.escritura();
+                ADD_FAILURE() << "written into a read-only file";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
+                EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()).toStdString());
+            }
+            EXPECT_EQ(Conexion().TransactionDepth(), 0);
+            EXPECT_EQ(apuntes(), antes);
+        }
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+
+        soloLectura.DarPermiso();
+        c.escritura();
+        EXPECT_FALSE(Conexion().SoloLectura());
+        EXPECT_NE(ReadWholeFile(t.dbPath()), archivo);
+        EXPECT_EQ(Conexion().Scalar("PRAGMA foreign_keys").toInt(), 1) << "the connection is set up as at its opening";
+        Conexion().Close();
+    }
 }
