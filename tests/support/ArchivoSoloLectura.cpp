@@ -7,8 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-ArchivoSoloLectura::ArchivoSoloLectura(const QString& ruta)
-    : m_ruta(ruta), m_carpeta(QFile::encodeName(QFileInfo(ruta).absolutePath())) {
+ArchivoSoloLectura::ArchivoSoloLectura(const QString& ruta) : m_ruta(ruta), m_carpeta(QFile::encodeName(QFileInfo(ruta).absolutePath())) {
     if (::geteuid() == 0 && montar()) return;
     QFile::setPermissions(m_ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     if (::syscall(SYS_capget, &m_cabecera, m_guardadas) != 0) return;

@@ -11,8 +11,9 @@
 //   3218        another program held the database and the user abandoned the operation
 //   3026        no room left on the database's disk (3027 the file or its folder cannot be
 //               written: a read-only file, or a disk turned read-only while the file was open,
-//               where the engine cannot make its journal; 3043 the disk failed), with the reason
-//               in Spanish (TextoDisco), or no number left for a new row of an autonumbered
+//               where the engine cannot make its journal; 3043 the disk failed, or the journal
+//               could not be made for another reason the system gives, TextoSinDiario), with the
+//               reason in Spanish (TextoDisco), or no number left for a new row of an autonumbered
 //               table (TextoNumeracionAgotada): nothing of the statement was written, and a
 //               transaction it was part of rolls back
 //   3706        the engine cannot start at all

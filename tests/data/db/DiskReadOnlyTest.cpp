@@ -16,6 +16,8 @@
 #include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -72,6 +74,49 @@ TEST(DiskReadOnlyTest, AWriteAfterTheFolderTurnedReadOnlyIsRefusedInSpanishAndWr
         // The disk can be written again: so can the database.
         c.escritura();
         EXPECT_NE(ReadWholeFile(t.dbPath()), archivo);
+    }
+}
+
+// The journal cannot be made for another reason than a read-only disk: the process is out of file
+// descriptors, or the disk fails. The write is refused with that reason, never as a read-only file,
+// and writes nothing; once the system lets it, the same write is done.
+TEST(DiskReadOnlyTest, AJournalTheSystemWillNotMakeForAnotherReasonIsToldWithThatReason) {
+    const struct {
+        int error;
+        qint32 numero;
+        QString final;  // the words after the database's path
+    } casos[] = {
+        {EMFILE, ErrNum::DatabaseDiskError,
+         QStringLiteral("-journal, y el sistema no deja a Velmora abrir más archivos (hay demasiados abiertos). Cierre las ventanas y los "
+                        "programas que no use y vuelva a intentarlo.")},
+        {EIO, ErrNum::DatabaseDiskError,
+         QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::strerror(c.error));
+        TestDatabase t;
+        llenar(t);
+        const int antes = apuntes();
+        const QByteArray archivo = ReadWholeFile(t.dbPath());
+        {
+            CarpetaSoloLectura disco(t.programFolder(), c.error);
+            try {
+                anotar();
+                ADD_FAILURE() << "written without a journal";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), c.numero);
+                EXPECT_TRUE(e.description().endsWith(t.dbPath() + c.final)) << e.description().toStdString();
+                EXPECT_FALSE(e.description().contains(QStringLiteral("solo lectura"))) << e.description().toStdString();
+                EXPECT_TRUE(EsFalloDeDisco(e));
+            }
+            EXPECT_GT(disco.rechazos(), 0);
+            ASSERT_TRUE(Conexion().IsOpen());
+            EXPECT_EQ(Conexion().TransactionDepth(), 0);
+            EXPECT_EQ(apuntes(), antes);
+        }
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+        anotar();
+        EXPECT_EQ(apuntes(), antes + 1);
     }
 }
 
