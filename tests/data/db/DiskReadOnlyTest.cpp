@@ -35,19 +35,22 @@ void anotar() {
     tr.Commit();
 }
 
+// The writes tried: posting an entry and emptying the database.
+struct Escritura {
+    const char* nombre;
+    std::function<void()> escritura;
+};
+const Escritura kEscrituras[] = {
+    {"posting", anotar},
+    {"emptying", [] { ModBD::Vaciar(Conexion(), {2025}); }},
+};
+
 }  // namespace
 
 // Posting an entry and emptying the database: each is refused with the words of a read-only file,
 // as a disk's refusal (the program goes on), and writes nothing.
 TEST(DiskReadOnlyTest, AWriteAfterTheFolderTurnedReadOnlyIsRefusedInSpanishAndWritesNothing) {
-    const struct {
-        const char* nombre;
-        std::function<void()> escritura;
-    } casos[] = {
-        {"posting", anotar},
-        {"emptying", [] { ModBD::Vaciar(Conexion(), {2025}); }},
-    };
-    for (const auto& c : casos) {
+    for (const Escritura& c : kEscrituras) {
         SCOPED_TRACE(c.nombre);
         TestDatabase t;
         llenar(t);
@@ -145,14 +148,7 @@ TEST(DiskReadOnlyTest, ACompactionAfterTheFolderTurnedReadOnlyIsRefusedInSpanish
 // a read-only file ("Dé permiso ... y vuelva a intentarlo") and writes nothing; once the permission
 // is given, the next try is written, without a new start.
 TEST(DiskReadOnlyTest, ADatabaseOpenedReadOnlyIsWrittenOnceThePermissionIsGiven) {
-    const struct {
-        const char* nombre;
-        std::function<void()> escritura;
-    } casos[] = {
-        {"posting", anotar},
-        {"emptying", [] { ModBD::Vaciar(Conexion(), {2025}); }},
-    };
-    for (const auto& c : casos) {
+    for (const Escritura& c : kEscrituras) {
         SCOPED_TRACE(c.nombre);
         TestDatabase t;
         llenar(t);
