@@ -702,7 +702,7 @@ void ComprobarNombres(DbConnection& db) {
                 dice + Vb::CrLf + Vb::CrLf + QStringLiteral("Velmora puede darles nombres distintos sin perder nada: ") +
                 TextoMensaje::Lista(cambios, 0, QStringLiteral("; ")) +
                 QStringLiteral(
-                    ", con los apuntes, apuntes periódicos y presupuestos que lo nombran así. Después podrá cambiar esos "
+                    ", cada uno con los apuntes, apuntes periódicos y presupuestos que lo nombran así. Después podrá cambiar esos "
                     "nombres en Cuentas Bancarias o en Conceptos Contables.") +
                 Vb::CrLf + Vb::CrLf + QStringLiteral("¿Desea cambiar esos nombres y abrir la base de datos?");
             if (Prompter::instance().MsgBox(pregunta, Vb::YesNo | Vb::Question) != Vb::Yes)

@@ -409,12 +409,13 @@ TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneAreGivenNamesOfTheirOwnOrTheFileIs
                                                               "y acepte que Velmora cambie esos nombres; o indique otra base de datos."));
         ASSERT_EQ(t.prompter.calls.size(), 1);
         EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Question);
-        EXPECT_EQ(t.prompter.calls[0].prompt,
-                  repetidos + QStringLiteral(
-                                  "\r\n\r\nVelmora puede darles nombres distintos sin perder nada: «ÑANDÚ» pasará a llamarse «ÑANDÚ (2)»; "
-                                  "«ñandú» pasará a llamarse «ÑANDÚ (3)»; «AÑO» pasará a llamarse «AÑO (2)», con los apuntes, apuntes "
-                                  "periódicos y presupuestos que lo nombran así. Después podrá cambiar esos nombres en Cuentas "
-                                  "Bancarias o en Conceptos Contables.\r\n\r\n¿Desea cambiar esos nombres y abrir la base de datos?"));
+        EXPECT_EQ(
+            t.prompter.calls[0].prompt,
+            repetidos + QStringLiteral(
+                            "\r\n\r\nVelmora puede darles nombres distintos sin perder nada: «ÑANDÚ» pasará a llamarse «ÑANDÚ (2)»; "
+                            "«ñandú» pasará a llamarse «ÑANDÚ (3)»; «AÑO» pasará a llamarse «AÑO (2)», cada uno con los apuntes, apuntes "
+                            "periódicos y presupuestos que lo nombran así. Después podrá cambiar esos nombres en Cuentas "
+                            "Bancarias o en Conceptos Contables.\r\n\r\n¿Desea cambiar esos nombres y abrir la base de datos?"));
         EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
 
         t.prompter.clear();
