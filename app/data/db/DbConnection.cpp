@@ -241,7 +241,10 @@ QString DbConnection::numeracionAgotada(const SqliteStatement& st) {
 }
 
 int DbConnection::Execute(const QString& sql, const QVariantList& params) {
-    SqliteStatement& st = prepared(sql);
+    SqliteStatement* escrita = &prepared(sql);
+    // A file opened for reading only may have been given the permission to write it since.
+    if (!escrita->ReadOnly() && m_depth == 0 && DbOpening::Reabrir(*this)) escrita = &prepared(sql);
+    SqliteStatement& st = *escrita;
     bind(st, params);
     conEspera(&st, [&] {
         while (step(st) == SQLITE_ROW) {
@@ -445,6 +448,8 @@ QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
     st.Reset();
     return v;
 }
+
+bool DbConnection::SoloLectura() const { return m_handle && sqlite3_db_readonly(m_handle.get(), "main") == 1; }
 
 DbConnection::DbConnection(QString name) : m_name(std::move(name)) {}
 
