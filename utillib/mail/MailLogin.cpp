@@ -21,7 +21,7 @@ bool MailLogin::Pop3(clsSendMail& mail) {
     mail.m_failed = mail.m_connected = mail.m_pop3Done = false;
     mail.m_pop3Step = 0;
     if (mail.m_pop3Host.isEmpty()) {
-        mail.addError(clsSendMail::kBadPop3Host);
+        mail.m_errors.Add(clsSendMail::kBadPop3Host);
         SmtpDialogue::ReportFailure(mail);
         return false;
     }
@@ -41,7 +41,7 @@ bool MailLogin::Pop3(clsSendMail& mail) {
     mail.m_encrypted = false;
     if (mail.m_failed) return false;
     if (!mail.m_pop3Done) {
-        mail.addError(kPop3Timeout);
+        mail.m_errors.Add(kPop3Timeout);
         SmtpDialogue::ReportFailure(mail);
         return false;
     }
@@ -51,11 +51,11 @@ bool MailLogin::Pop3(clsSendMail& mail) {
 
 void MailLogin::Pop3Line(clsSendMail& mail, const QString& line) {
     if (!line.startsWith(QStringLiteral("+OK"), Qt::CaseInsensitive)) {
-        if (mail.m_pop3Step == 1 && !mail.m_encrypted) mail.addError(kNotEncrypted);
+        if (mail.m_pop3Step == 1 && !mail.m_encrypted) mail.m_errors.Add(kNotEncrypted);
         mail.m_pop3Done = false;
         mail.m_pop3Step = 0;
         mail.m_failed = true;
-        mail.addError(line);
+        mail.m_errors.Add(line);
         SmtpDialogue::ReportFailure(mail);
         return;
     }
@@ -104,7 +104,7 @@ bool MailLogin::Smtp(clsSendMail& mail) {
         return true;
     }
     if (!mail.m_encrypted) {
-        mail.addError(kNotEncrypted);
+        mail.m_errors.Add(kNotEncrypted);
         SmtpDialogue::ReportFailure(mail);
         return false;
     }
@@ -117,8 +117,8 @@ bool MailLogin::Smtp(clsSendMail& mail) {
     if (!mail.m_loginAccepted) {
         emit mail.Status(kLoginFailed);
         if (!mail.m_failed) {
-            mail.addError(kLoginFailed);
-            mail.addError(clsSendMail::kTimeout);
+            mail.m_errors.Add(kLoginFailed);
+            mail.m_errors.Add(clsSendMail::kTimeout);
             SmtpDialogue::ReportFailure(mail);
         }
         return false;

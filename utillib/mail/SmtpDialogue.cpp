@@ -8,9 +8,7 @@
 #include "MailTls.h"
 #include "VbError.h"
 #include "clsSendMail.h"
-#include "modMXQuery.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSslSocket>
@@ -23,9 +21,6 @@ namespace {
 
 const QByteArray kCrLf("\r\n");
 
-const QString kHtmlNeedsMime = QStringLiteral("Sending HTML requires MIME encoding");
-const QString kNoRecipient = QStringLiteral("No Recipient E-mail Address Specified");
-const QString kTooMany = QStringLiteral("Too many recipients");
 const QString kSocketNotOpen = QStringLiteral("Socket not Open");
 const QString kNoConnection = QStringLiteral("Could not connect to the host");
 
@@ -72,7 +67,7 @@ void SmtpDialogue::onReadyRead(clsSendMail& mail) {
 void SmtpDialogue::failReply(clsSendMail& mail, const QString& text) {
     if (mail.m_reporting) return;  // a goodbye that goes wrong changes nothing
     mail.m_failed = true;
-    mail.addError(text);
+    mail.m_errors.Add(text);
     ReportFailure(mail);
 }
 
@@ -108,7 +103,7 @@ void SmtpDialogue::handleReply(clsSendMail& mail, const QString& text) {
             mail.m_pop3Step = 0;
         }
         mail.m_failed = true;
-        mail.addError(text);
+        mail.m_errors.Add(text);
         ReportFailure(mail);
     }
 }
@@ -122,7 +117,7 @@ void SmtpDialogue::onSocketError(clsSendMail& mail) {
     if (mail.m_failed || mail.m_reporting) return;  // already reported
     if (mail.m_socket->error() == QAbstractSocket::RemoteHostClosedError && mail.m_pending == clsSendMail::Pending::None) return;
     mail.m_failed = true;
-    mail.addError(description);
+    mail.m_errors.Add(description);
     ReportFailure(mail);
 }
 
@@ -147,9 +142,7 @@ void SmtpDialogue::ReportFailure(clsSendMail& mail) {
     mail.m_reporting = true;
     mail.m_sending = false;
     mail.m_failed = true;
-    QString explanation;
-    for (const QString& e : mail.m_errors) explanation += e + QStringLiteral("\r\n");
-    mail.m_errors.clear();
+    const QString explanation = mail.m_errors.Take();
     mail.m_failureReported = true;
     emit mail.SendFailed(explanation);
     if (mail.m_socket->state() != QAbstractSocket::UnconnectedState) {
@@ -195,7 +188,7 @@ bool SmtpDialogue::WaitFor(clsSendMail& mail, const bool& flag, int seconds, boo
     if (flag) return true;
     if (mail.m_failed) return false;
     if (reportTimeout) {
-        mail.addError(clsSendMail::kTimeout);
+        mail.m_errors.Add(clsSendMail::kTimeout);
         ReportFailure(mail);
     }
     return false;
@@ -221,8 +214,8 @@ bool SmtpDialogue::ConnectWithRetries(clsSendMail& mail, const QString& host, co
     mail.m_connecting = false;
     if (mail.m_connected) return true;
     mail.m_socket->abort();
-    mail.addError(kNoConnection + QStringLiteral(" ") + host + QStringLiteral(":") + QString::number(port) +
-                  (mail.m_lastSocketError.isEmpty() ? QString() : QStringLiteral(": ") + mail.m_lastSocketError));
+    mail.m_errors.Add(kNoConnection + QStringLiteral(" ") + host + QStringLiteral(":") + QString::number(port) +
+                      (mail.m_lastSocketError.isEmpty() ? QString() : QStringLiteral(": ") + mail.m_lastSocketError));
     return false;
 }
 
@@ -254,16 +247,6 @@ bool SmtpDialogue::Open(clsSendMail& mail) {
     try {
         if (SocketOpen(mail)) return true;
         if (mail.m_socket->state() != QAbstractSocket::UnconnectedState) mail.m_socket->abort();
-        if (mail.m_smtpHost.isEmpty()) {
-            // Without a smarthost the message goes to the exchanger of the recipient's domain.
-            mail.m_smtpHost = mail.MXQuery(recipientDomain(mail));
-            mail.m_connectAddress = mail.m_smtpHost.isEmpty() ? QString() : modMXQuery::AddressOf(mail.m_smtpHost);
-            if (mail.m_smtpHost.isEmpty()) {
-                mail.addError(clsSendMail::kBadSmtpHost);
-                ReportFailure(mail);
-                return false;
-            }
-        }
         mail.m_encrypted = false;
         if (mail.m_usePopAuth && !MailLogin::Pop3(mail)) return false;
         mail.m_positive = mail.m_dataReady = mail.m_authOffered = mail.m_authAnnounced = mail.m_loginAccepted = false;
@@ -272,14 +255,14 @@ bool SmtpDialogue::Open(clsSendMail& mail) {
         emit mail.Status(QStringLiteral("Connecting to SMTP Server (") + mail.m_smtpHost + QStringLiteral(")..."));
         mail.m_pending = clsSendMail::Pending::Greeting;
         if (!ConnectWithRetries(mail, mail.m_smtpHost, mail.m_connectAddress, quint16(mail.m_smtpPort))) {
-            mail.addError(clsSendMail::kTimeout);
+            mail.m_errors.Add(clsSendMail::kTimeout);
             ReportFailure(mail);
             return false;
         }
         WaitFor(mail, mail.m_positive, mail.m_connectTimeout, false);
         if (mail.m_failed) return false;
         if (mail.m_positive && SocketOpen(mail)) return greet(mail);
-        mail.addError(clsSendMail::kTimeout);
+        mail.m_errors.Add(clsSendMail::kTimeout);
         ReportFailure(mail);
         return false;
     } catch (const std::exception&) {
@@ -308,33 +291,13 @@ void SmtpDialogue::Close(clsSendMail& mail) {
     mail.m_encrypted = false;
 }
 
-QString SmtpDialogue::recipientDomain(const clsSendMail& mail) {
-    for (const QStringList* list : {&mail.m_to, &mail.m_cc, &mail.m_bcc})
-        for (const QString& a : *list)
-            if (a.contains(QLatin1Char('@'))) return a.section(QLatin1Char('@'), -1);
-    return QString();
-}
-
 // ---------------------------------------------------------------- sending
-
-void SmtpDialogue::computeTotal(clsSendMail& mail) {
-    qint64 total = 93 + mail.m_from.size();
-    if (mail.m_useAuth) total += 25 + mail.m_from.size() + (mail.m_username.size() + mail.m_password.size()) * 4 / 3;
-    for (qsizetype i = 0; i < mail.m_to.size(); ++i) total += 2 * mail.m_to[i].size() + 15 + (i > 0 ? 6 : 0);
-    for (const QString& a : mail.m_cc) total += 2 * a.size() + 15;
-    for (const QString& a : mail.m_bcc) total += 2 * a.size() + 15;
-    for (const QString& n : mail.m_toNames) total += n.size() + 11;
-    for (const QString& n : mail.m_ccNames) total += n.size() + 11;
-    total += mail.m_subject.size() + 11 + mail.m_prepared.size() + 6 + 400;  // subject, body and the fixed header lines
-    total += mail.m_attachmentBytes * 4 / 3 + mail.m_attachments.size() * 200;
-    mail.m_total = total;
-}
 
 bool SmtpDialogue::sendFile(clsSendMail& mail, qsizetype index) {
     AttachmentEncoder file(mail.m_attachments[index], mail.m_attachmentNames[index], mail.m_encodeType == 1, mail.m_boundary,
                            mail.m_embedded.value(index) && mail.m_asHtml);
     if (!file.Open()) {
-        mail.addError(file.Error());
+        mail.m_errors.Add(file.Error());
         ReportFailure(mail);
         return false;
     }
@@ -344,7 +307,7 @@ bool SmtpDialogue::sendFile(clsSendMail& mail, qsizetype index) {
     while (file.Next(piece)) {
         if (mail.m_failed) return false;  // reported already
         if (!SocketOpen(mail)) {
-            mail.addError(kSocketNotOpen);
+            mail.m_errors.Add(kSocketNotOpen);
             ReportFailure(mail);
             return false;
         }
@@ -359,7 +322,7 @@ bool SmtpDialogue::sendFile(clsSendMail& mail, qsizetype index) {
     }
     SendRaw(mail, file.Tail());
     if (!file.Error().isEmpty()) {
-        mail.addError(file.Error());
+        mail.m_errors.Add(file.Error());
         ReportFailure(mail);
         return false;
     }
@@ -377,7 +340,7 @@ bool SmtpDialogue::waitForQueue(clsSendMail& mail) {
             qMax(1, mail.m_messageTimeout) * 1000);
         if (mail.m_failed) return false;
         if (!moved) {
-            mail.addError(clsSendMail::kTimeout);
+            mail.m_errors.Add(clsSendMail::kTimeout);
             ReportFailure(mail);
             return false;
         }
@@ -387,115 +350,84 @@ bool SmtpDialogue::waitForQueue(clsSendMail& mail) {
 
 void SmtpDialogue::Send(clsSendMail& mail) {
     mail.m_failureReported = false;
-    try {
-        const bool multipart = mail.m_encodeType == 0 && !mail.m_attachments.isEmpty();
-        if (mail.m_from.isEmpty()) mail.addError(clsSendMail::kBadFrom);
-        // Checked at every send: a failure report empties the error list, and a file may go
-        // between sends.
-        for (const QString& path : mail.m_attachments)
-            if (!QFileInfo(path).isFile()) mail.addError(clsSendMail::kNoFile);
-        if (mail.m_asHtml && mail.m_encodeType == 1) mail.addError(kHtmlNeedsMime);
-        const qsizetype count = mail.m_to.size() + mail.m_cc.size() + mail.m_bcc.size();
-        if (count == 0) mail.addError(kNoRecipient);
-        if (count > 100) mail.addError(kTooMany);
-        while (mail.m_toNames.size() < mail.m_to.size()) mail.m_toNames.append(QString());
-        mail.m_toNames = mail.m_toNames.mid(0, mail.m_to.size());
-        while (mail.m_ccNames.size() < mail.m_cc.size()) mail.m_ccNames.append(QString());
-        mail.m_ccNames = mail.m_ccNames.mid(0, mail.m_cc.size());
-        if (!mail.m_errors.isEmpty()) {
+    const bool multipart = mail.m_encodeType == 0 && !mail.m_attachments.isEmpty();
+    const bool related = mail.m_related;
+    mail.m_failed = false;
+    mail.m_lastPercent = -1;
+
+    if (!SocketOpen(mail) && !Open(mail)) {
+        if (!mail.m_failureReported) {
+            if (mail.m_errors.IsEmpty()) mail.m_errors.Add(clsSendMail::kTimeout);
             ReportFailure(mail);
-            return;
         }
-
-        // Embedded pictures of an HTML body refer to their parts by content ID.
-        QString body = mail.m_message;
-        bool related = false;
-        if (mail.m_asHtml && !mail.m_attachments.isEmpty() && mail.m_encodeType == 0) {
-            related = EmbedFiles(body, mail.m_attachmentNames, &mail.m_embedded);
-            if (related) mail.setMessage(body);
-        }
-        computeTotal(mail);
-        mail.m_failed = false;
-        mail.m_lastPercent = -1;
-
-        if (!SocketOpen(mail) && !Open(mail)) {
-            if (!mail.m_failureReported) {
-                if (mail.m_errors.isEmpty()) mail.addError(clsSendMail::kTimeout);
-                ReportFailure(mail);
-            }
-            return;
-        }
-
-        mail.m_bytesSent = 0;
-        mail.m_sending = true;
-        mail.m_pending = clsSendMail::Pending::Other;
-        emit mail.Status(QStringLiteral("Sending Sender Information..."));
-        mail.m_positive = false;
-        QByteArray mailFrom = "MAIL FROM: <" + Bytes(mail.m_from) + ">";
-        if (mail.m_authAnnounced) mailFrom += " AUTH=" + Bytes(mail.m_from);
-        SendLine(mail, mailFrom);
-        if (!WaitFor(mail, mail.m_positive, mail.m_messageTimeout, true) || mail.m_failed) return;
-
-        emit mail.Status(QStringLiteral("Sending Recipient Information..."));
-        for (const QStringList* list : {&mail.m_to, &mail.m_cc, &mail.m_bcc}) {
-            for (const QString& address : *list) {
-                mail.m_positive = false;
-                SendLine(mail, "RCPT TO: <" + Bytes(address) + ">");
-                if (!WaitFor(mail, mail.m_positive, mail.m_messageTimeout, true) || mail.m_failed) return;
-            }
-        }
-
-        emit mail.Status(QStringLiteral("Sending Message..."));
-        mail.m_dataReady = false;
-        SendLine(mail, "DATA");
-        if (!WaitFor(mail, mail.m_dataReady, mail.m_messageTimeout, true) || mail.m_failed) return;
-
-        mail.m_positive = false;
-        const QDateTime now = Clock::instance().now();
-        MessageHeader h;
-        h.from = mail.m_from;
-        h.fromDisplayName = mail.m_fromDisplayName;
-        h.to = mail.m_to;
-        h.toNames = mail.m_toNames;
-        h.cc = mail.m_cc;
-        h.ccNames = mail.m_ccNames;
-        h.subject = mail.m_subject;
-        h.replyTo = mail.m_replyTo;
-        h.now = now;
-        h.mime = mail.m_encodeType == 0;
-        h.priority = mail.m_priority;
-        h.priorityText = mail.m_priorityText;
-        h.receipt = mail.m_receipt;
-        h.multipart = multipart;
-        h.related = related;
-        h.boundary = mail.m_boundary = Boundary(now);
-        h.html = mail.m_asHtml;
-        h.contentBase = mail.m_contentBase;
-        h.bodyCharset = mail.m_bodyCharset;
-        h.eightBit = mail.m_eightBit;
-        SendRaw(mail, Headers(h));
-        SendRaw(mail, mail.m_prepared + kCrLf + kCrLf + kCrLf);
-
-        for (qsizetype i = 0; i < mail.m_attachments.size(); ++i) {
-            const bool embedded = related && mail.m_embedded.value(i);
-            emit mail.Status((embedded ? QStringLiteral("Sending Embedded File, ") : QStringLiteral("Sending Attachment, ")) +
-                             mail.m_attachmentNames[i] + QStringLiteral("..."));
-            if (!sendFile(mail, i) || !waitForQueue(mail)) return;
-        }
-        if (multipart) SendRaw(mail, "--" + h.boundary.toLatin1() + "--" + kCrLf);
-        SendLine(mail, ".");
-        if (!WaitFor(mail, mail.m_positive, mail.m_messageTimeout, true) || mail.m_failed) return;
-
-        mail.m_sending = false;
-        emit mail.Progress(100);
-        mail.m_lastPercent = 100;
-        emit mail.Status(QStringLiteral("Transmission Complete..."));
-        mail.m_pending = clsSendMail::Pending::None;
-        if (!mail.m_keepOpen) Close(mail);
-        emit mail.SendSuccesful();
-    } catch (const std::exception& e) {
-        const auto* vb = dynamic_cast<const VbError*>(&e);
-        mail.addError(vb ? vb->description() : QString::fromLocal8Bit(e.what()));
-        ReportFailure(mail);
+        return;
     }
+
+    mail.m_bytesSent = 0;
+    mail.m_sending = true;
+    mail.m_pending = clsSendMail::Pending::Other;
+    emit mail.Status(QStringLiteral("Sending Sender Information..."));
+    mail.m_positive = false;
+    QByteArray mailFrom = "MAIL FROM: <" + Bytes(mail.m_from) + ">";
+    if (mail.m_authAnnounced) mailFrom += " AUTH=" + Bytes(mail.m_from);
+    SendLine(mail, mailFrom);
+    if (!WaitFor(mail, mail.m_positive, mail.m_messageTimeout, true) || mail.m_failed) return;
+
+    emit mail.Status(QStringLiteral("Sending Recipient Information..."));
+    for (const QStringList* list : {&mail.m_to, &mail.m_cc, &mail.m_bcc}) {
+        for (const QString& address : *list) {
+            mail.m_positive = false;
+            SendLine(mail, "RCPT TO: <" + Bytes(address) + ">");
+            if (!WaitFor(mail, mail.m_positive, mail.m_messageTimeout, true) || mail.m_failed) return;
+        }
+    }
+
+    emit mail.Status(QStringLiteral("Sending Message..."));
+    mail.m_dataReady = false;
+    SendLine(mail, "DATA");
+    if (!WaitFor(mail, mail.m_dataReady, mail.m_messageTimeout, true) || mail.m_failed) return;
+
+    mail.m_positive = false;
+    const QDateTime now = Clock::instance().now();
+    MessageHeader h;
+    h.from = mail.m_from;
+    h.fromDisplayName = mail.m_fromDisplayName;
+    h.to = mail.m_to;
+    h.toNames = mail.m_toNames;
+    h.cc = mail.m_cc;
+    h.ccNames = mail.m_ccNames;
+    h.subject = mail.m_subject;
+    h.replyTo = mail.m_replyTo;
+    h.now = now;
+    h.mime = mail.m_encodeType == 0;
+    h.priority = mail.m_priority;
+    h.priorityText = mail.m_priorityText;
+    h.receipt = mail.m_receipt;
+    h.multipart = multipart;
+    h.related = related;
+    h.boundary = mail.m_boundary = Boundary(now);
+    h.html = mail.m_asHtml;
+    h.contentBase = mail.m_contentBase;
+    h.bodyCharset = mail.m_bodyCharset;
+    h.eightBit = mail.m_eightBit;
+    SendRaw(mail, Headers(h));
+    SendRaw(mail, mail.m_prepared + kCrLf + kCrLf + kCrLf);
+
+    for (qsizetype i = 0; i < mail.m_attachments.size(); ++i) {
+        const bool embedded = related && mail.m_embedded.value(i);
+        emit mail.Status((embedded ? QStringLiteral("Sending Embedded File, ") : QStringLiteral("Sending Attachment, ")) +
+                         mail.m_attachmentNames[i] + QStringLiteral("..."));
+        if (!sendFile(mail, i) || !waitForQueue(mail)) return;
+    }
+    if (multipart) SendRaw(mail, "--" + h.boundary.toLatin1() + "--" + kCrLf);
+    SendLine(mail, ".");
+    if (!WaitFor(mail, mail.m_positive, mail.m_messageTimeout, true) || mail.m_failed) return;
+
+    mail.m_sending = false;
+    emit mail.Progress(100);
+    mail.m_lastPercent = 100;
+    emit mail.Status(QStringLiteral("Transmission Complete..."));
+    mail.m_pending = clsSendMail::Pending::None;
+    if (!mail.m_keepOpen) Close(mail);
+    emit mail.SendSuccesful();
 }

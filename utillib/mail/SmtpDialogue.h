@@ -18,14 +18,14 @@ class SmtpDialogue {
 public:
     // Follows the client's socket: what it reads, its connection, its errors, what it has written.
     static void Attach(clsSendMail& mail);
-    // Opens the connection when it is not open (without a host, to the exchanger of the first
-    // recipient's domain), greets, encrypts and logs in: false when it failed (reported, but for
-    // an unexpected error).
+    // Opens the connection to the client's SMTP host when it is not open, greets, encrypts and
+    // logs in: false when it failed (reported, but for an unexpected error).
     static bool Open(clsSendMail& mail);
     // Says goodbye (QUIT, a reply awaited for 2 s) and closes the connection.
     static void Close(clsSendMail& mail);
-    // The send: its checks, then MAIL FROM, RCPT TO, DATA, the message and its attachments, and
-    // ".". Its outcome is one signal of the client, SendSuccesful or SendFailed; nothing throws.
+    // The send of a message the client has checked: MAIL FROM, RCPT TO, DATA, the message and its
+    // attachments, and ".". Its outcome is one signal of the client, SendSuccesful or SendFailed,
+    // but for an unexpected error, which the client reports.
     static void Send(clsSendMail& mail);
     // The goodbye a failure seen inside the read handler left for later, if it is still due.
     static void SayGoodbye(clsSendMail& mail);
@@ -48,9 +48,6 @@ private:
     static void onSocketError(clsSendMail& mail);
     static void onBytesWritten(clsSendMail& mail, qint64 bytes);
     static bool greet(clsSendMail& mail);
-    static QString recipientDomain(const clsSendMail& mail);
-    // The estimate of the bytes a send writes, which drives Progress.
-    static void computeTotal(clsSendMail& mail);
     static bool sendFile(clsSendMail& mail, qsizetype index);
     // Waits while the socket holds more than 4 KB not yet written, as long as the amount moves.
     static bool waitForQueue(clsSendMail& mail);

@@ -19,6 +19,12 @@ const QString kBadBcc = QStringLiteral("Invalid Bcc: Recipient E-mail Address");
 const QString kBadCc = QStringLiteral("Invalid Cc: Recipient E-mail Address");
 const QString kBadTo = QStringLiteral("Missing or Invalid Recipient E-mail Address");
 const QString kBadPort = QStringLiteral("Invalid Remote Port");
+const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
+const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
+const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
+const QString kHtmlNeedsMime = QStringLiteral("Sending HTML requires MIME encoding");
+const QString kNoRecipient = QStringLiteral("No Recipient E-mail Address Specified");
+const QString kTooMany = QStringLiteral("Too many recipients");
 
 bool isTrueText(const QString& text) {
     const QString t = text.trimmed();
@@ -105,17 +111,12 @@ QStringList clsSendMail::splitList(const QString& value) const {
     return out;
 }
 
-void clsSendMail::addError(const QString& text) {
-    if (!m_errors.contains(text)) m_errors.append(text);
-}
-void clsSendMail::removeError(const QString& text) { m_errors.removeAll(text); }
-
 void clsSendMail::validateList(const QStringList& items, const QString& errorText) {
-    removeError(errorText);
+    m_errors.Remove(errorText);
     for (const QString& item : items) {
         // Control characters, blanks and angle brackets never pass, whatever the validation mode.
         if (!IsSafeAddress(item) || (m_validation == 1 && !MailComposition::IsValidEmailAddress(item))) {
-            addError(errorText);
+            m_errors.Add(errorText);
             return;
         }
     }
@@ -129,14 +130,14 @@ void clsSendMail::setAttachment(const QString& value) {
     m_attachmentNames.clear();
     m_embedded.clear();
     m_attachmentBytes = 0;
-    removeError(kNoFile);
+    m_errors.Remove(kNoFile);
     // Every path keeps its name and flag, missing or not: the three lists stay the same length.
     for (const QString& path : m_attachments) {
         m_attachmentNames.append(path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1));
         m_embedded.append(false);
         const QFileInfo info(path);
         if (info.isFile()) m_attachmentBytes += info.size();
-        else addError(kNoFile);
+        else m_errors.Add(kNoFile);
     }
 }
 
@@ -188,7 +189,7 @@ void clsSendMail::setEncodeType(qint32 value) {
 void clsSendMail::setFrom(const QString& value) {
     m_from = value.trimmed();
     validateList(m_from.isEmpty() ? QStringList{} : QStringList{m_from}, kBadFrom);
-    if (m_from.isEmpty() && m_validation == 1) addError(kBadFrom);
+    if (m_from.isEmpty() && m_validation == 1) m_errors.Add(kBadFrom);
     save(QStringLiteral("From"), value);
 }
 void clsSendMail::setFromDisplayName(const QString& value) {
@@ -261,11 +262,11 @@ void clsSendMail::setPOP3Host(const QString& value) {
     QString v = value;
     v.remove(QChar(0));
     if (acceptHost(v, kBadPop3Host)) {
-        removeError(kBadPop3Host);
+        m_errors.Remove(kBadPop3Host);
         m_pop3Host = v;
         save(QStringLiteral("Pop3Host"), v);
     } else {
-        addError(kBadPop3Host);
+        m_errors.Add(kBadPop3Host);
     }
 }
 
@@ -273,11 +274,11 @@ void clsSendMail::setSMTPHost(const QString& value) {
     QString v = value;
     v.remove(QChar(0));
     if (acceptHost(v, kBadSmtpHost)) {
-        removeError(kBadSmtpHost);
+        m_errors.Remove(kBadSmtpHost);
         m_smtpHost = v;
         save(QStringLiteral("RemoteHost"), v);
     } else {
-        addError(kBadSmtpHost);
+        m_errors.Add(kBadSmtpHost);
     }
 }
 
@@ -290,9 +291,9 @@ void clsSendMail::setSMTPHostValidation(qint32 value) {
 void clsSendMail::setSMTPPort(qint32 value) {
     if (value >= 1 && value <= 65535) {
         m_smtpPort = value;
-        removeError(kBadPort);
+        m_errors.Remove(kBadPort);
     } else {
-        addError(kBadPort);
+        m_errors.Add(kBadPort);
     }
     save(QStringLiteral("RemotePort"), QString::number(value));
 }
@@ -341,10 +342,58 @@ bool clsSendMail::Ping(QString& host, QString& echoTime, QString& size, bool& da
 
 // ---------------------------------------------------------------- the dialogue
 
+bool clsSendMail::readyToSend() {
+    if (m_from.isEmpty()) m_errors.Add(kBadFrom);
+    // Checked at every send: a failure report empties the error list, and a file may go between
+    // sends.
+    for (const QString& path : m_attachments)
+        if (!QFileInfo(path).isFile()) m_errors.Add(kNoFile);
+    if (m_asHtml && m_encodeType == 1) m_errors.Add(kHtmlNeedsMime);
+    const qsizetype count = m_to.size() + m_cc.size() + m_bcc.size();
+    if (count == 0) m_errors.Add(kNoRecipient);
+    if (count > 100) m_errors.Add(kTooMany);
+    while (m_toNames.size() < m_to.size()) m_toNames.append(QString());
+    m_toNames = m_toNames.mid(0, m_to.size());
+    while (m_ccNames.size() < m_cc.size()) m_ccNames.append(QString());
+    m_ccNames = m_ccNames.mid(0, m_cc.size());
+    return m_errors.IsEmpty();
+}
+
+QString clsSendMail::recipientDomain() const {
+    for (const QStringList* list : {&m_to, &m_cc, &m_bcc})
+        for (const QString& a : *list)
+            if (a.contains(QLatin1Char('@'))) return a.section(QLatin1Char('@'), -1);
+    return QString();
+}
+
+bool clsSendMail::serverChosen() {
+    if (!m_smtpHost.isEmpty()) return true;
+    // Without a smarthost the message goes to the exchanger of the recipient's domain.
+    m_smtpHost = MXQuery(recipientDomain());
+    m_connectAddress = m_smtpHost.isEmpty() ? QString() : modMXQuery::AddressOf(m_smtpHost);
+    if (!m_smtpHost.isEmpty()) return true;
+    m_errors.Add(kBadSmtpHost);
+    SmtpDialogue::ReportFailure(*this);
+    return false;
+}
+
+void clsSendMail::computeTotal() {
+    qint64 total = 93 + m_from.size();
+    if (m_useAuth) total += 25 + m_from.size() + (m_username.size() + m_password.size()) * 4 / 3;
+    for (qsizetype i = 0; i < m_to.size(); ++i) total += 2 * m_to[i].size() + 15 + (i > 0 ? 6 : 0);
+    for (const QString& a : m_cc) total += 2 * a.size() + 15;
+    for (const QString& a : m_bcc) total += 2 * a.size() + 15;
+    for (const QString& n : m_toNames) total += n.size() + 11;
+    for (const QString& n : m_ccNames) total += n.size() + 11;
+    total += m_subject.size() + 11 + m_prepared.size() + 6 + 400;  // subject, body and the fixed header lines
+    total += m_attachmentBytes * 4 / 3 + m_attachments.size() * 200;
+    m_total = total;
+}
+
 bool clsSendMail::Connect() {
     m_keepOpen = true;
     m_failureReported = false;
-    const bool open = SmtpDialogue::Open(*this);
+    const bool open = SmtpDialogue::SocketOpen(*this) || (serverChosen() && SmtpDialogue::Open(*this));
     SmtpDialogue::SayGoodbye(*this);
     return open;
 }
@@ -355,6 +404,24 @@ void clsSendMail::Disconnect() {
 }
 
 void clsSendMail::Send() {
-    SmtpDialogue::Send(*this);
+    try {
+        if (!readyToSend()) {
+            SmtpDialogue::ReportFailure(*this);
+        } else {
+            // Embedded pictures of an HTML body refer to their parts by content ID.
+            m_related = false;
+            if (m_asHtml && !m_attachments.isEmpty() && m_encodeType == 0) {
+                QString body = m_message;
+                m_related = EmbedFiles(body, m_attachmentNames, &m_embedded);
+                if (m_related) setMessage(body);
+            }
+            computeTotal();
+            if (SmtpDialogue::SocketOpen(*this) || serverChosen()) SmtpDialogue::Send(*this);
+        }
+    } catch (const std::exception& e) {
+        const auto* vb = dynamic_cast<const VbError*>(&e);
+        m_errors.Add(vb ? vb->description() : QString::fromLocal8Bit(e.what()));
+        SmtpDialogue::ReportFailure(*this);
+    }
     SmtpDialogue::SayGoodbye(*this);  // after a failure the read handler saw, unless the events said it already
 }

@@ -30,6 +30,7 @@
 // reading of its replies (SmtpReplyReader), the logins (MailLogin), the encryption (MailTls), the
 // attachments' encoding (AttachmentEncoder), the host checks (NetworkChecks).
 
+#include "MailErrors.h"
 #include "SmtpReplyReader.h"
 
 #include <QByteArray>
@@ -130,7 +131,7 @@ public:
     QString DecodeBase64String(const QString& str2Decode) const;
 
     // The texts waiting in the error list (a failure report empties it).
-    QStringList Errors() const { return m_errors; }
+    QStringList Errors() const { return m_errors.Texts(); }
     // The attachments as they will be sent: file names and whether each is embedded.
     QStringList AttachmentNames() const { return m_attachmentNames; }
     // The estimate of the bytes a send writes (drives Progress).
@@ -153,22 +154,26 @@ private:
     friend class MailTls;
 
     // Texts of the error list that more than one unit adds.
-    static inline const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
-    static inline const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
     static inline const QString kBadPop3Host = QStringLiteral("Invalid or Missing POP3 Host Name");
-    static inline const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
     static inline const QString kTimeout = QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request");
 
     enum class Pending { None, Greeting, Ehlo, Helo, StartTls, Auth, Other };
 
     QString joined(const QStringList& list) const;
     QStringList splitList(const QString& value) const;
-    void addError(const QString& text);
-    void removeError(const QString& text);
     void validateList(const QStringList& items, const QString& errorText);
     bool acceptHost(QString value, const QString& errorText) const;
     void save(const QString& key, const QString& value) const;
     void loadSettings();
+    // The send's checks of the properties: false, with the reasons in the error list, when the
+    // message cannot go.
+    bool readyToSend();
+    // The server of the next connection: the SMTP host, else the exchanger of the first
+    // recipient's domain, which becomes the SMTP host. False, reported, when there is none.
+    bool serverChosen();
+    QString recipientDomain() const;
+    // The estimate of the bytes a send writes, which drives Progress.
+    void computeTotal();
 
     QSslSocket* m_socket = nullptr;
 
@@ -204,11 +209,12 @@ private:
     QString m_username;
     quint16 m_pop3Port = 110;
 
-    QStringList m_errors;
+    MailErrors m_errors;
 
     // The dialogue's state (SmtpDialogue, MailLogin, MailTls)
     QString m_boundary;
     QString m_connectAddress;  // the exchanger's address from the MX answer, when given
+    bool m_related = false;    // the HTML body of the send refers to embedded attachments
     SmtpReplyReader m_replies;
     bool m_inReadHandler = false;
     bool m_goodbyePending = false;
