@@ -1,15 +1,12 @@
 #include "clsSendMail.h"
 
 #include "MailComposition.h"
-#include "MailTls.h"
 #include "NetworkChecks.h"
 #include "SettingsStore.h"
-#include "SmtpDialogue.h"
 #include "VbError.h"
 #include "modMXQuery.h"
 
 #include <QFileInfo>
-#include <QSslSocket>
 
 using namespace MailComposition;
 
@@ -49,18 +46,15 @@ QString cleanItem(QString item) {
 
 }  // namespace
 
-clsSendMail::clsSendMail(QObject* parent) : QObject(parent), m_socket(new QSslSocket(this)) {
-    SmtpDialogue::Attach(*this);
-    MailTls::Attach(*this);
+clsSendMail::clsSendMail(QObject* parent) : QObject(parent), m_dialogue(m_errors) {
+    connect(&m_dialogue, &SmtpDialogue::SendSuccesful, this, &clsSendMail::SendSuccesful);
+    connect(&m_dialogue, &SmtpDialogue::SendFailed, this, &clsSendMail::SendFailed);
+    connect(&m_dialogue, &SmtpDialogue::Status, this, &clsSendMail::Status);
+    connect(&m_dialogue, &SmtpDialogue::Progress, this, &clsSendMail::Progress);
     loadSettings();
 }
 
-clsSendMail::~clsSendMail() {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
-        m_reporting = true;  // no reports from a dying object
-        SmtpDialogue::Close(*this);
-    }
-}
+clsSendMail::~clsSendMail() = default;
 
 // ---------------------------------------------------------------- settings
 
@@ -261,12 +255,12 @@ bool clsSendMail::acceptHost(QString value, const QString& errorText) const {
 void clsSendMail::setPOP3Host(const QString& value) {
     QString v = value;
     v.remove(QChar(0));
-    if (acceptHost(v, kBadPop3Host)) {
-        m_errors.Remove(kBadPop3Host);
+    if (acceptHost(v, MailErrors::kBadPop3Host)) {
+        m_errors.Remove(MailErrors::kBadPop3Host);
         m_pop3Host = v;
         save(QStringLiteral("Pop3Host"), v);
     } else {
-        m_errors.Add(kBadPop3Host);
+        m_errors.Add(MailErrors::kBadPop3Host);
     }
 }
 
@@ -372,8 +366,7 @@ bool clsSendMail::serverChosen() {
     m_smtpHost = MXQuery(recipientDomain());
     m_connectAddress = m_smtpHost.isEmpty() ? QString() : modMXQuery::AddressOf(m_smtpHost);
     if (!m_smtpHost.isEmpty()) return true;
-    m_errors.Add(kBadSmtpHost);
-    SmtpDialogue::ReportFailure(*this);
+    m_dialogue.Fail(kBadSmtpHost);
     return false;
 }
 
@@ -390,38 +383,84 @@ void clsSendMail::computeTotal() {
     m_total = total;
 }
 
+SmtpDialogue::Settings clsSendMail::settings() const {
+    SmtpDialogue::Settings s;
+    s.host = m_smtpHost;
+    s.address = m_connectAddress;
+    s.port = quint16(m_smtpPort);
+    s.connectRetry = m_connectRetry;
+    s.connectTimeout = m_connectTimeout;
+    s.messageTimeout = m_messageTimeout;
+    s.from = m_from;
+    s.login = m_useAuth;
+    s.pop3Login = m_usePopAuth;
+    s.pop3Host = m_pop3Host;
+    s.pop3Port = m_pop3Port;
+    s.username = m_username;
+    s.password = m_password;
+    return s;
+}
+
+SmtpDialogue::Message clsSendMail::message(bool related) const {
+    SmtpDialogue::Message m;
+    MessageHeader& h = m.header;
+    h.from = m_from;
+    h.fromDisplayName = m_fromDisplayName;
+    h.to = m_to;
+    h.toNames = m_toNames;
+    h.cc = m_cc;
+    h.ccNames = m_ccNames;
+    h.subject = m_subject;
+    h.replyTo = m_replyTo;
+    h.mime = m_encodeType == 0;
+    h.priority = m_priority;
+    h.priorityText = m_priorityText;
+    h.receipt = m_receipt;
+    h.multipart = h.mime && !m_attachments.isEmpty();
+    h.related = related;
+    h.html = m_asHtml;
+    h.contentBase = m_contentBase;
+    h.bodyCharset = m_bodyCharset;
+    h.eightBit = m_eightBit;
+    m.bcc = m_bcc;
+    m.body = m_prepared;
+    for (qsizetype i = 0; i < m_attachments.size(); ++i)
+        m.attachments.append({m_attachments[i], m_attachmentNames[i], m_embedded.value(i)});
+    m.uuencode = m_encodeType == 1;
+    m.total = m_total;
+    return m;
+}
+
 bool clsSendMail::Connect() {
     m_keepOpen = true;
-    m_failureReported = false;
-    const bool open = SmtpDialogue::SocketOpen(*this) || (serverChosen() && SmtpDialogue::Open(*this));
-    SmtpDialogue::SayGoodbye(*this);
+    const bool open = m_dialogue.IsOpen() || (serverChosen() && m_dialogue.Open(settings()));
+    m_dialogue.SayGoodbye();
     return open;
 }
 
 void clsSendMail::Disconnect() {
     m_keepOpen = false;
-    SmtpDialogue::Close(*this);
+    m_dialogue.Close();
 }
 
 void clsSendMail::Send() {
     try {
         if (!readyToSend()) {
-            SmtpDialogue::ReportFailure(*this);
+            m_dialogue.ReportFailure();
         } else {
             // Embedded pictures of an HTML body refer to their parts by content ID.
-            m_related = false;
+            bool related = false;
             if (m_asHtml && !m_attachments.isEmpty() && m_encodeType == 0) {
                 QString body = m_message;
-                m_related = EmbedFiles(body, m_attachmentNames, &m_embedded);
-                if (m_related) setMessage(body);
+                related = EmbedFiles(body, m_attachmentNames, &m_embedded);
+                if (related) setMessage(body);
             }
             computeTotal();
-            if (SmtpDialogue::SocketOpen(*this) || serverChosen()) SmtpDialogue::Send(*this);
+            if (m_dialogue.IsOpen() || serverChosen()) m_dialogue.Send(settings(), message(related), m_keepOpen);
         }
     } catch (const std::exception& e) {
         const auto* vb = dynamic_cast<const VbError*>(&e);
-        m_errors.Add(vb ? vb->description() : QString::fromLocal8Bit(e.what()));
-        SmtpDialogue::ReportFailure(*this);
+        m_dialogue.Fail(vb ? vb->description() : QString::fromLocal8Bit(e.what()));
     }
-    SmtpDialogue::SayGoodbye(*this);  // after a failure the read handler saw, unless the events said it already
+    m_dialogue.SayGoodbye();  // after a failure the read handler saw, unless the events said it already
 }
