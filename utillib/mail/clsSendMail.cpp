@@ -269,6 +269,8 @@ void clsSendMail::setSMTPHost(const QString& value) {
     v.remove(QChar(0));
     if (acceptHost(v, kBadSmtpHost)) {
         m_errors.Remove(kBadSmtpHost);
+        // The address the MX answer gave belongs to the exchanger it chose, not to another host.
+        if (v.compare(m_smtpHost, Qt::CaseInsensitive) != 0) m_connectAddress.clear();
         m_smtpHost = v;
         save(QStringLiteral("RemoteHost"), v);
     } else {
