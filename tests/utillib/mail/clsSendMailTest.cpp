@@ -8,13 +8,11 @@
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "clsSendMail.h"
-#include "modMXQuery.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -338,13 +336,7 @@ TEST_F(SendMailTest, AHostSetAfterTheExchangerWasChosenIsTheOneReached) {
     ASSERT_TRUE(paired);
     DnsmasqPeer dns({"mx-host=velmora.es,mx.velmora.es,10", "host-record=mx.velmora.es,127.0.0.2"});
     ASSERT_TRUE(dns.running()) << dns.log().toStdString();
-    QTemporaryDir dir;
-    QFile conf(dir.filePath(QStringLiteral("resolv.conf")));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("nameserver 127.0.0.1\n");
-    conf.close();
-    modMXQuery::SetResolverConfiguration(conf.fileName());
-    modMXQuery::SetPort(dns.port());
+    dns.AnswerTheMailClient();
 
     clsSendMail mail;
     aim(mail, exchanger);
