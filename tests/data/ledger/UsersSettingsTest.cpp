@@ -50,8 +50,7 @@ TEST(UsersSettingsTest, AChangeTheDiskRefusesAtAnyPointLeavesTheSettingsFileAsIt
         std::function<void()> cambio;
         std::function<void()> hecho;  // checks the change whole
     } casos[] = {
-        {"renombrar",
-         [] { ASSERT_TRUE(ModUsuarios::Modificar("PEPE", "Juan", std::nullopt)); },
+        {"renombrar", [] { ASSERT_TRUE(ModUsuarios::Modificar("PEPE", "Juan", std::nullopt)); },
          [] {
              EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "JUAN"}));
              EXPECT_TRUE(PasswordHash::Verify(ajuste("Usuarios", "JUAN"), "p"));
@@ -60,23 +59,20 @@ TEST(UsersSettingsTest, AChangeTheDiskRefusesAtAnyPointLeavesTheSettingsFileAsIt
              EXPECT_FALSE(SettingsStore::SectionExists(App::Title, "PEPE"));
              EXPECT_EQ(Module1::session().UsuarioActual, "Juan");
          }},
-        {"renombrar con otra contraseña",
-         [] { ASSERT_TRUE(ModUsuarios::Modificar("PEPE", "Juan", QString("nueva"))); },
+        {"renombrar con otra contraseña", [] { ASSERT_TRUE(ModUsuarios::Modificar("PEPE", "Juan", QString("nueva"))); },
          [] {
              EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "JUAN"}));
              EXPECT_TRUE(PasswordHash::Verify(ajuste("Usuarios", "JUAN"), "nueva"));
              EXPECT_EQ(SettingsStore::GetAllSettings(App::Title, "JUAN\\Estado").size(), 12);
              EXPECT_FALSE(SettingsStore::SectionExists(App::Title, "PEPE"));
          }},
-        {"borrar",
-         [] { ModUsuarios::Borrar("Pepe"); },
+        {"borrar", [] { ModUsuarios::Borrar("Pepe"); },
          [] {
              EXPECT_EQ(ModUsuarios::Nombres(), QStringList{"ANA"});
              EXPECT_FALSE(SettingsStore::SectionExists(App::Title, "PEPE"));
              EXPECT_EQ(ajuste("Settings", "Usuarios"), "1");
          }},
-        {"incorporar",
-         [] { ASSERT_TRUE(ModUsuarios::Incorporar("Luis", PasswordHash::Hash("l"), "/datos/luis.vmdb")); },
+        {"incorporar", [] { ASSERT_TRUE(ModUsuarios::Incorporar("Luis", PasswordHash::Hash("l"), "/datos/luis.vmdb")); },
          [] {
              EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "PEPE", "LUIS"}));
              EXPECT_EQ(ajuste("LUIS\\Settings", "BaseDeDatos"), "/datos/luis.vmdb");
