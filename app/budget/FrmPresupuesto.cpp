@@ -219,15 +219,21 @@ void FrmPresupuesto::ConceptosCambiados(const QString& renombrado, const QString
     // The concept shown was renamed: it is the same concept, and what the boxes hold is still its
     // budget, to be applied under its new name.
     if (!renombrado.isEmpty() && actual.compare(renombrado, Qt::CaseInsensitive) == 0) actual = nombre;
+    const auto sigue = std::find_if(conceptos.cbegin(), conceptos.cend(), [&](const auto& c) { return c.codigo == actual; });
+    // The first concept's months, when they are to show, are read before the list changes: a
+    // reading that fails leaves the window as it was, never the boxes of a concept gone under
+    // the name of another.
+    const FilasPresupuesto::Meses primero =
+        sigue == conceptos.cend() ? FilasPresupuesto::Leer(conceptos.first().codigo, m_ejercicio) : FilasPresupuesto::Meses{};
     LlenarLista(conceptos);
-    const int sigue = CmbConceptos->findText(actual, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (sigue >= 0) {
+    if (sigue != conceptos.cend()) {
         // The concept shown is still there: its boxes, pending amounts included, stay as they are.
+        const int i = int(sigue - conceptos.cbegin());
         {
             const QSignalBlocker quieto(CmbConceptos);
-            CmbConceptos->setCurrentIndex(sigue);
+            CmbConceptos->setCurrentIndex(i);
         }
-        MostrarConcepto(sigue);
+        MostrarConcepto(i);
         return;
     }
     // The concept shown has gone: what the boxes hold can be stored under no concept. The first
@@ -235,7 +241,7 @@ void FrmPresupuesto::ConceptosCambiados(const QString& renombrado, const QString
     CmdAplicar->setEnabled(false);
     m_caja = -1;
     MostrarConcepto(0);
-    RellenarDatos();
+    RellenarDatos(primero);
 }
 
 void FrmPresupuesto::MostrarConcepto(int i) {
@@ -265,23 +271,27 @@ void FrmPresupuesto::CmbConceptos_Click() {
     ProcGuard guard("FrmPresupuesto.CmbConceptos_Click");
     const int i = CmbConceptos->currentIndex();
     if (i < 0) return;
+    // The list goes back to the concept whose amounts the boxes hold.
+    const auto volver = [this] {
+        const QSignalBlocker quieto(CmbConceptos);
+        CmbConceptos->setCurrentIndex(m_anterior);
+    };
     // A box not checked yet (the list changed with the wheel, or after a visit to another
     // window) is checked first: what it holds belongs to the concept chosen before.
     if (m_anterior >= 0 && m_anterior != i && !Asentar()) {
-        const QSignalBlocker quieto(CmbConceptos);
-        CmbConceptos->setCurrentIndex(m_anterior);
+        volver();
         return;
     }
     // Amounts not applied yet belong to the concept that was chosen before: they are offered for
     // it before the boxes take the new concept's months.
+    bool descartar = false;
     if (CmdAplicar->isEnabled() && m_anterior >= 0 && m_anterior != i) {
         if (Prompter::instance().MsgBox(QStringLiteral("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"), Vb::YesNo) ==
             Vb::Yes) {
             // A box that holds no amount, or one beyond the limit, is never stored as 0: the user
             // is told, and the list stays on the concept the boxes hold.
             if (!CajasValidas()) {
-                const QSignalBlocker quieto(CmbConceptos);
-                CmbConceptos->setCurrentIndex(m_anterior);
+                volver();
                 return;
             }
             bool aplicado = false;
@@ -290,29 +300,37 @@ void FrmPresupuesto::CmbConceptos_Click() {
             } catch (...) {
                 // Nothing was written: the list goes back to the concept the boxes still hold,
                 // with its amounts pending.
-                const QSignalBlocker quieto(CmbConceptos);
-                CmbConceptos->setCurrentIndex(m_anterior);
+                volver();
                 throw;
             }
             if (!aplicado) {
-                const QSignalBlocker quieto(CmbConceptos);
-                CmbConceptos->setCurrentIndex(m_anterior);
+                volver();
                 return;
             }
         }
-        CmdAplicar->setEnabled(false);
+        descartar = true;
     }
+    // The new concept's months are read before the boxes change: a reading that fails (given up
+    // at another program's lock) leaves the list on the concept the boxes hold, amounts pending
+    // included, so that nothing is ever applied under a concept whose months the boxes do not show.
+    FilasPresupuesto::Meses meses;
+    try {
+        meses = FilasPresupuesto::Leer(CmbConceptos->itemText(i), m_ejercicio);
+    } catch (...) {
+        if (m_anterior >= 0) volver();
+        throw;
+    }
+    if (descartar) CmdAplicar->setEnabled(false);
     MostrarConcepto(i);
-    RellenarDatos();
+    RellenarDatos(meses);
 }
 
 void FrmPresupuesto::PonerCero() {
     for (QLineEdit* caja : TxtMes) caja->setText(Regional::formatCurrency(Currency()));
 }
 
-void FrmPresupuesto::RellenarDatos() {
+void FrmPresupuesto::RellenarDatos(const FilasPresupuesto::Meses& meses) {
     ProcGuard guard("FrmPresupuesto.RellenarDatos");
-    const FilasPresupuesto::Meses meses = FilasPresupuesto::Leer(CmbConceptos->currentText(), m_ejercicio);
     m_nuevo = !meses.presupuestado;
     if (m_nuevo) {
         PonerCero();

@@ -82,7 +82,8 @@ private:
     bool Aplicado();
     // The description box as wide as the longest description needs, the window fitted to it.
     void AnchoDescripcion();
-    void RellenarDatos();
+    // Fills the boxes with the months of the concept chosen, read before it was chosen.
+    void RellenarDatos(const FilasPresupuesto::Meses& meses);
     // Writes the boxes' twelve months as the budget of the concept `codigo`; false when the disk
     // refused them (the user has been told).
     bool Aplicar(const QString& codigo);

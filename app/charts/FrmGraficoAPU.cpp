@@ -31,10 +31,13 @@ FrmGraficoAPU::FrmGraficoAPU(QWidget* owner) : QDialog(owner) {
     CmdCerrar->setGeometry(7920 / kTwips, 7560 / kTwips, 1215 / kTwips, 615 / kTwips);
     CmdCerrar->setAutoDefault(false);
     connect(CmdCerrar, &QPushButton::clicked, this, [this] { Guarded("FrmGraficoAPU.CmdCerrar_Click", [&] { CmdCerrar_Click(); }); });
-    Guarded("FrmGraficoAPU.Form_Load", [&] { Form_Load(); });
+    // A chart that could not be read is never shown: the failure (another program's lock given
+    // up, a disk that refuses the read) goes to whoever opens the window, and no window is made.
+    Form_Load();
 }
 
 void FrmGraficoAPU::Form_Load() {
+    ProcGuard guard("FrmGraficoAPU.Form_Load");
     {
         ProcGuard guard("FrmGraficoAPU.Ajustar_Tamaños");
         Hojas->Ajustar_Tamanos(0, 0.95, 0.85, 7095);

@@ -3,7 +3,8 @@
 // fiscal year against what the concept actually moved in it, as a chart ("REAL" as an absolute
 // amount, "PRESUPUESTO" as stored) and as a table with the signed actual. It rebuilds the deviation's
 // scratch tables with the whole year's budget when it opens and drops them when closed with its
-// button. No menu opens it.
+// button. No menu opens it. Its constructor reads what it shows: a reading that fails raises its
+// error to the caller, and there is no window to show.
 
 #include <QDialog>
 

@@ -130,6 +130,7 @@ bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
     if (!Llenar(cmbConceptos, codigos, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
         return false;
     const ModConceptos::Concepto& primero = conceptos.first();
+    m_conceptoMostrado = primero.codigo;
     txtDescripcion->setText(primero.descripcion + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
     TxtTipoCon->setText(primero.tipo);
     return true;
@@ -172,7 +173,17 @@ bool elegir(QComboBox* lista, const QString& texto, bool anadirSiFalta) {
 }
 }  // namespace
 
-bool frmNuevoApunte::ElegirConcepto(const QString& codigo, bool anadirSiFalta) { return elegir(cmbConceptos, codigo, anadirSiFalta); }
+bool frmNuevoApunte::ElegirConcepto(const QString& codigo, bool anadirSiFalta) {
+    ProcGuard guard(proc("ElegirConcepto").constData());
+    bool estaba = false;
+    {
+        const QSignalBlocker quieto(cmbConceptos);
+        estaba = elegir(cmbConceptos, codigo, anadirSiFalta);
+    }
+    // The caller learns of a reading that fails, and shows no dialog.
+    MostrarConcepto();
+    return estaba;
+}
 
 bool frmNuevoApunte::ElegirCuenta(const QString& nombre, bool anadirSiFalta) { return elegir(CmbCuentas, nombre, anadirSiFalta); }
 
@@ -201,16 +212,29 @@ void frmNuevoApunte::Rellenar(const QDate& fecha, const QString& concepto, const
 // ---- Concept change ----------------------------------------------------------------------------
 
 void frmNuevoApunte::CmbConceptos_Click() {
-    Guarded(proc("CmbConceptos_Click").constData(), [&] {
-        if (!m_cargado) return;
-        const QString codigo = cmbConceptos->currentText();
-        if (codigo.isEmpty()) return;
-        // The list shows codes as stored: a code that differs in case is not this concept.
-        const std::optional<ModConceptos::Concepto> concepto = ModConceptos::Leer(codigo);
-        if (!concepto || concepto->codigo != codigo) return;
-        txtDescripcion->setText(concepto->descripcion + (m_blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
-        TxtTipoCon->setText(concepto->tipo);
-    });
+    Guarded(proc("CmbConceptos_Click").constData(), [&] { MostrarConcepto(); });
+}
+
+void frmNuevoApunte::MostrarConcepto() {
+    if (!m_cargado) return;
+    const QString codigo = cmbConceptos->currentText();
+    if (codigo.isEmpty()) return;
+    std::optional<ModConceptos::Concepto> concepto;
+    try {
+        concepto = ModConceptos::Leer(codigo);
+    } catch (...) {
+        // A reading that fails (given up at another program's lock) leaves the list on the
+        // concept whose type the dialog holds, or on none when that one has gone from the list:
+        // an entry is never signed by another concept's type.
+        const QSignalBlocker quieto(cmbConceptos);
+        cmbConceptos->setCurrentIndex(cmbConceptos->findText(m_conceptoMostrado, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        throw;
+    }
+    m_conceptoMostrado = codigo;
+    // The list shows codes as stored: a code that differs in case is not this concept.
+    if (!concepto || concepto->codigo != codigo) return;
+    txtDescripcion->setText(concepto->descripcion + (m_blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
+    TxtTipoCon->setText(concepto->tipo);
 }
 
 // ---- Accepting and cancelling ------------------------------------------------------------------

@@ -43,7 +43,8 @@ public:
     // Chooses the list entry of a concept code or an account name (as a caller setting the list's
     // text); choosing a concept fills the description and the type. A name the list does not hold
     // leaves the choice as it was and returns false, unless `anadirSiFalta`: then the name is added
-    // and chosen, so that an entry whose account or concept has gone keeps showing it.
+    // and chosen, so that an entry whose account or concept has gone keeps showing it. A concept
+    // whose reading fails is not chosen, and the error reaches the caller.
     bool ElegirConcepto(const QString& codigo, bool anadirSiFalta = false);
     bool ElegirCuenta(const QString& nombre, bool anadirSiFalta = false);
 
@@ -143,10 +144,13 @@ protected:
     bool m_ok = false;
     bool m_otro = false;
     bool m_cancelarCarga = false;
-    bool m_cargado = false;  // loading done: from now on a change of concept fills its fields
+    bool m_cargado = false;      // loading done: from now on a change of concept fills its fields
+    QString m_conceptoMostrado;  // the concept whose description and type the dialog holds
     // A chosen concept's description is followed by one blank.
     bool m_blancoTrasDescripcion = true;
 
 private:
     void construir(const FilasApunte::Forma& forma);
+    // Fills the description and type of the concept chosen, read from the database.
+    void MostrarConcepto();
 };

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr int kTwips = 15;
@@ -201,9 +202,16 @@ void FrmMsgImportar::CmbCuentas_Click() {
 void FrmMsgImportar::cmdConceptos_Click() {
     Guarded("FrmMsgImportar.cmdConceptos_Click", [&] {
         FrmConceptos2::MostrarDesdeDialogo();
-        // Concepts may have been added, changed or deleted: read them again.
-        m_conceptos.clear();
-        LlenarConceptos();
+        // Concepts may have been added, changed or deleted: read them again. A reading that fails
+        // keeps those read before, which the list still shows: a concept chosen afterwards shows
+        // its own description and type, never those of the one chosen before.
+        const auto leidos = std::exchange(m_conceptos, {});
+        try {
+            LlenarConceptos();
+        } catch (...) {
+            m_conceptos = leidos;
+            throw;
+        }
     });
 }
 

@@ -53,10 +53,6 @@ QString Ajuste(const QString& seccion, const QString& clave, const QString& porD
     return SettingText::Read(seccion, clave, porDefecto);
 }
 
-void Guardar(const QString& seccion, const QString& clave, const QString& valor) {
-    SettingsStore::SaveSetting(App::Title, seccion, clave, valor);
-}
-
 // A stored whole number; text that is no number reads as the key's default.
 qint64 Entero(const QString& seccion, const QString& clave, qint64 porDefecto) {
     const auto valor = SettingText::AsNumber(Ajuste(seccion, clave, QString::number(porDefecto)));
@@ -570,6 +566,12 @@ bool frmOpciones::FactorRechazado() {
 void frmOpciones::Aplicar() {
     const QString& usuario = Module1::session().SeccionUsuario;
     Prompter& prompter = Prompter::instance();
+    // Every option is stored in one save of the settings, whole or not at all: a disk that refuses
+    // it leaves the file as it was, and the program as it runs, with the dialog as the user left it.
+    SettingsStore::Edit ajustes(App::Title);
+    const auto guardar = [&ajustes](const QString& seccion, const QString& clave, const QString& valor) {
+        ajustes.SaveSetting(seccion, clave, valor);
+    };
 
     // The database: a new path is kept only when it names a Velmora database; the connection is
     // reopened only when the path changed.
@@ -577,9 +579,9 @@ void frmOpciones::Aplicar() {
     const QString ruta = txtBaseDeDatos->text();
     bool reabrir = false;
     if (MismoArchivo(ruta, rutaAnterior)) {
-        Guardar(usuario, kBaseDeDatos, ruta);
+        guardar(usuario, kBaseDeDatos, ruta);
     } else if (EsBaseDeVelmora(ruta)) {
-        Guardar(usuario, kBaseDeDatos, ruta);
+        guardar(usuario, kBaseDeDatos, ruta);
         reabrir = true;
     } else {
         prompter.MsgBox(QStringLiteral("El archivo indicado no existe o no es una base de datos de Velmora:") + Vb::CrLf + ruta + Vb::CrLf +
@@ -594,7 +596,7 @@ void frmOpciones::Aplicar() {
     bool cambiarFondo = true;
     try {
         fondo = LoadPicture(imagen);
-        Guardar(usuario, QStringLiteral("Picture"), imagen);
+        guardar(usuario, QStringLiteral("Picture"), imagen);
     } catch (const VbError& e) {
         if (e.number() != ErrNum::FileNotFound && e.number() != ErrNum::PathNotFound && e.number() != 481) throw;
         prompter.MsgBox(QStringLiteral("No se puede leer la imagen de fondo:") + Vb::CrLf + imagen + Vb::CrLf + Vb::CrLf +
@@ -606,7 +608,7 @@ void frmOpciones::Aplicar() {
 
     // Logins need at least one program user.
     if (!SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios")).isEmpty() || !chkUsuarios->isChecked()) {
-        Guardar(Module1::session().SeccionGeneral, QStringLiteral("Usuarios"), Marca(chkUsuarios->isChecked()));
+        guardar(Module1::session().SeccionGeneral, QStringLiteral("Usuarios"), Marca(chkUsuarios->isChecked()));
     } else {
         prompter.MsgBox(QStringLiteral("No hay ningún usuario. Introduzca algún usuario en el Mantenimiento ") + Vb::CrLf +
                             QStringLiteral("de usuarios del Menú Herramientas, para activar esta opción."),
@@ -614,21 +616,22 @@ void frmOpciones::Aplicar() {
         chkUsuarios->setChecked(false);
     }
 
-    Guardar(usuario, QStringLiteral("Ejercicios"), Marca(chkEjercicios->isChecked()));
-    Guardar(usuario, QStringLiteral("Recordatorio"), Marca(chkRecordatorio->isChecked()));
-    Guardar(usuario, QStringLiteral("Posicion"), cmbPosicion->currentText());
-    Guardar(usuario, QStringLiteral("ForeColor"), QString::number(ColorMenu));
-    Guardar(usuario, QStringLiteral("SelectColor"), QString::number(ColorSeleccion));
-    Guardar(usuario, QStringLiteral("FullSelect"), Marca(chkFullSelect->isChecked()));
-    Guardar(usuario, QStringLiteral("ComplexChecks"), Marca(chkComplexChecks->isChecked()));
-    Guardar(usuario, QStringLiteral("RightToLeft"), Marca(chkRightToLeft->isChecked()));
-    Guardar(usuario, QStringLiteral("ToolBarStyle"), Marca(OptBar3d->isChecked()));
-    Guardar(usuario, QStringLiteral("ButtonsStyle"), Marca(OptButFlat->isChecked()));
-    Guardar(usuario, QStringLiteral("SimboloMonedaAlt"), txtSimboloMonedaALT->text());
-    Guardar(usuario, QStringLiteral("FactorConversion"), txtFactorConversion->text());
-    Guardar(usuario, QStringLiteral("MonedaAlternativa"), Marca(chkMonedaAlt->isChecked()));
-    Guardar(usuario, QStringLiteral("DecimalesAlt"), QString::number(cmbDecimalesALT->currentIndex()));
-    Guardar(usuario, QStringLiteral("ColocarAlt"), Marca(OptColocarALT[1]->isChecked()));
+    guardar(usuario, QStringLiteral("Ejercicios"), Marca(chkEjercicios->isChecked()));
+    guardar(usuario, QStringLiteral("Recordatorio"), Marca(chkRecordatorio->isChecked()));
+    guardar(usuario, QStringLiteral("Posicion"), cmbPosicion->currentText());
+    guardar(usuario, QStringLiteral("ForeColor"), QString::number(ColorMenu));
+    guardar(usuario, QStringLiteral("SelectColor"), QString::number(ColorSeleccion));
+    guardar(usuario, QStringLiteral("FullSelect"), Marca(chkFullSelect->isChecked()));
+    guardar(usuario, QStringLiteral("ComplexChecks"), Marca(chkComplexChecks->isChecked()));
+    guardar(usuario, QStringLiteral("RightToLeft"), Marca(chkRightToLeft->isChecked()));
+    guardar(usuario, QStringLiteral("ToolBarStyle"), Marca(OptBar3d->isChecked()));
+    guardar(usuario, QStringLiteral("ButtonsStyle"), Marca(OptButFlat->isChecked()));
+    guardar(usuario, QStringLiteral("SimboloMonedaAlt"), txtSimboloMonedaALT->text());
+    guardar(usuario, QStringLiteral("FactorConversion"), txtFactorConversion->text());
+    guardar(usuario, QStringLiteral("MonedaAlternativa"), Marca(chkMonedaAlt->isChecked()));
+    guardar(usuario, QStringLiteral("DecimalesAlt"), QString::number(cmbDecimalesALT->currentIndex()));
+    guardar(usuario, QStringLiteral("ColocarAlt"), Marca(OptColocarALT[1]->isChecked()));
+    ajustes.Save();
 
     if (reabrir) m_destino.AbrirConexion();
     if (cambiarFondo) m_destino.CargarFondo(fondo);

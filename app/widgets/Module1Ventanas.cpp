@@ -170,17 +170,20 @@ void GuardarEstado(QWidget* window, FlexGrid* grid) {
     if (window->isMinimized()) return;
     const QString prefijo = prefijoEstado(window);
     const int tw = FlexGrid::TwipsPerPixel;
-    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Top"), QString::number(window->y() * tw));
-    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Left"), QString::number(window->x() * tw));
-    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Height"),
-                               QString::number(window->height() * tw));
-    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("Width"),
-                               QString::number(window->width() * tw));
-    if (!grid) return;
-    QStringList anchos;
-    for (int c = 0; c < grid->Cols(); ++c) anchos << QString::number(grid->ColWidth(c));
-    SettingsStore::SaveSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
-                               anchos.join(QLatin1Char(',')));
+    // The place and the widths are stored in one save: a disk that refuses it leaves the place
+    // stored before whole, never one edge of the new place with the old size.
+    SettingsStore::Edit estado(App::Title);
+    const QString& seccion = session().SeccionEstado;
+    estado.SaveSetting(seccion, prefijo + QStringLiteral("Top"), QString::number(window->y() * tw));
+    estado.SaveSetting(seccion, prefijo + QStringLiteral("Left"), QString::number(window->x() * tw));
+    estado.SaveSetting(seccion, prefijo + QStringLiteral("Height"), QString::number(window->height() * tw));
+    estado.SaveSetting(seccion, prefijo + QStringLiteral("Width"), QString::number(window->width() * tw));
+    if (grid) {
+        QStringList anchos;
+        for (int c = 0; c < grid->Cols(); ++c) anchos << QString::number(grid->ColWidth(c));
+        estado.SaveSetting(seccion, prefijo + QStringLiteral("GridColWidth"), anchos.join(QLatin1Char(',')));
+    }
+    estado.Save();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // applying (twelve rows, never twenty-four), changing concept with amounts pending, closing, and
 // the new window that each choice of the menu command opens.
 
+#include "BloqueoAjeno.h"
 #include "BudgetFixture.h"
 #include "Captura.h"
 #include "DiscoLleno.h"
@@ -358,6 +359,54 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
     EXPECT_EQ(meses("LUZ"), QStringList(12, "50"));
     EXPECT_EQ(meses("COMIDA"), QStringList(12, "10"));
     EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
+}
+
+// Another program holds the database when another concept is chosen, and the user gives up the
+// reading of its months at the question: the list goes back to the concept whose months the boxes
+// hold, so that what is applied afterwards is that concept's, never written over the other's.
+TEST_F(FrmPresupuestoTest, AConceptWhoseMonthsAreGivenUpAtALockIsNotChosen) {
+    FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("100"));
+    FilasPresupuesto::Grabar("NOMINA", 2024, cadaMes("2000"));
+    FrmPresupuesto& w = abrir();
+    const QStringList comida = cajas(w);
+    {
+        BloqueoAjeno otro(dbPath());
+        prompter.answer(Vb::Cancel);
+        w.CmbConceptos->setCurrentIndex(1);
+    }
+    EXPECT_EQ(prompter.messages(), QStringList{DbConnection::TextoBloqueada(dbPath())});
+    EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
+    EXPECT_EQ(w.TxtDescripcion->text(), "Comida de casa ");
+    EXPECT_EQ(cajas(w), comida);
+    EXPECT_FALSE(w.CmdAplicar->isEnabled());
+
+    escribir(w, 0, "2400");
+    w.CmdAplicar->click();
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "200"));
+    EXPECT_EQ(meses("NOMINA"), QStringList(12, "2000"));
+    // Once the file is free the same choice shows the concept's own months.
+    w.CmbConceptos->setCurrentIndex(1);
+    EXPECT_EQ(w.CmbConceptos->currentText(), "NOMINA");
+    EXPECT_EQ(w.TxtMes[4]->text(), QString::fromUtf8("2.000,00 €"));
+    EXPECT_EQ(prompter.messageCount(), 1);
+
+    // Amounts typed and not applied, which the user does not want stored for their concept, are
+    // still that concept's when the next one's months cannot be read: they stay pending there.
+    escribir(w, 0, "3600");
+    const QStringList nomina = cajas(w);
+    {
+        BloqueoAjeno otro(dbPath());
+        prompter.answer(Vb::No);
+        prompter.answer(Vb::Cancel);
+        w.CmbConceptos->setCurrentIndex(0);
+    }
+    EXPECT_EQ(prompter.messageCount(), 3);
+    EXPECT_EQ(w.CmbConceptos->currentText(), "NOMINA");
+    EXPECT_EQ(cajas(w), nomina);
+    EXPECT_TRUE(w.CmdAplicar->isEnabled());
+    w.CmdAplicar->click();
+    EXPECT_EQ(meses("NOMINA"), QStringList(12, "300"));
+    EXPECT_EQ(meses("COMIDA"), QStringList(12, "200"));
 }
 
 // Tab from the last box the user can type in goes to Aplicar, which the box's amount has enabled

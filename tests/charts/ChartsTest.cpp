@@ -2,6 +2,7 @@
 // value and print question, the concept selection and the concept totals chart, and the
 // budget-versus-actual window. Every chart kind is drawn offscreen to an image.
 
+#include "BloqueoAjeno.h"
 #include "ChartsFixture.h"
 #include "CraftedArchive.h"
 #include "charts/CtlGrafico.h"
@@ -12,6 +13,7 @@
 #include "charts/ModGraficosVentanas.h"
 #include "charts/frmTipoGrafico.h"
 #include "data/budget/FilasPresupuesto.h"
+#include "data/program/ErrorPolicy.h"
 #include "widgets/DatePicker.h"
 #include "widgets/KeyToolBar.h"
 
@@ -351,6 +353,49 @@ TEST_F(ChartsTest, BudgetAgainstActualForTheWholeYear) {
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('TempAPU', 'TempPRE')").toInt(), 0);
     EXPECT_FALSE(Conexion().TableExists("TempAPU"));
     EXPECT_FALSE(Conexion().TableExists("TempPRE"));
+}
+
+// Another program holds the database when the budget chart is opened, and the user gives up at
+// the lock's question: the failure reaches whoever opened it, so no chart, empty or not, is made
+// or shown, and the program goes on; once the file is free the same opening shows the whole year.
+TEST_F(ChartsTest, TheBudgetChartGivenUpAtALockIsNeverShown) {
+    addAccount("CAJA");
+    addConcept("LUZ", "GASTO");
+    std::array<Currency, 12> a;
+    a.fill(M("-10"));
+    FilasPresupuesto::Grabar("LUZ", 2024, a);
+    addEntry(QDate(2024, 2, 1), "LUZ", M("-30"), "CAJA");
+    // What the caller saw of each chart it got to show: its rows.
+    QList<QStringList> mostrados;
+    const auto abrir = [&] {
+        Guarded("ChartsTest.AbrirGrafico", [&] {
+            FrmGraficoAPU w;
+            w.show();
+            const DatosGrafico& d = w.Grafico->Datos();
+            QStringList filas;
+            for (int i = 1; i <= d.RowCount(); ++i) filas << d.RowLabel(i) + "|" + d.Data(i, 1) + "|" + d.Data(i, 2);
+            mostrados << filas;
+            w.CmdCerrar->click();
+        });
+    };
+    const auto graficos = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += w->inherits("FrmGraficoAPU");
+        return n;
+    };
+    const QString pregunta = DbConnection::TextoBloqueada(dbPath());
+    prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
+    {
+        BloqueoAjeno otro(dbPath());
+        abrir();
+    }
+    EXPECT_EQ(prompter.messages(), QStringList{pregunta});
+    EXPECT_TRUE(mostrados.isEmpty());
+    EXPECT_EQ(graficos(), 0);
+
+    abrir();
+    EXPECT_EQ(mostrados, QList<QStringList>{{"LUZ|30|-120"}});
+    EXPECT_EQ(prompter.messageCount(), 1);
 }
 
 // At the size the window opens with, every category name is drawn whole (never cut to "en…"),

@@ -354,6 +354,37 @@ TEST_F(EntryTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 
+// Another program holds the database when another concept is chosen, and the user gives up the
+// reading of its description and type at the question: the list goes back to the concept whose
+// type the dialog holds, so that an entry accepted then is signed by its own concept. Chosen by a
+// caller (the next entry's concept, an entry to edit), the failure reaches the caller, which then
+// shows no dialog.
+TEST_F(EntryTest, AConceptWhoseReadingIsGivenUpAtTheLockIsNotChosen) {
+    const QString pregunta = DbConnection::TextoBloqueada(db.dbPath());
+    db.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
+    frmNuevoApunte d;
+    d.Form_Load();
+    d.txtImporte->setText("25");
+    const auto muestra = [&] { return QStringList{d.cmbConceptos->currentText(), d.txtDescripcion->text(), d.TxtTipoCon->text()}; };
+    const QStringList agua{"AGUA", "Recibo del agua ", "GASTO"};
+    ASSERT_EQ(muestra(), agua);
+    {
+        BloqueoAjeno otro(db.dbPath());
+        d.cmbConceptos->setCurrentIndex(d.cmbConceptos->findText("NOMINA"));
+        EXPECT_EQ(db.prompter.messages(), QStringList{pregunta});
+        EXPECT_EQ(muestra(), agua);
+        EXPECT_THROW(d.ElegirConcepto("NOMINA"), VbError);
+        EXPECT_EQ(muestra(), agua);
+        EXPECT_EQ(db.prompter.messageCount(), 2);
+    }
+    EXPECT_EQ(d.txtImporte->text(), "25");
+    // Once the file is free the same choice shows the concept's own description and type.
+    d.cmbConceptos->setCurrentIndex(d.cmbConceptos->findText("NOMINA"));
+    EXPECT_EQ(d.cmbConceptos->currentText(), "NOMINA");
+    EXPECT_EQ(d.TxtTipoCon->text(), "INGRESO");
+    EXPECT_EQ(db.prompter.messageCount(), 2);
+}
+
 TEST_F(EntryTest, OneEntryButtons) {
     frmNuevoApunte d;
     d.Form_Load();

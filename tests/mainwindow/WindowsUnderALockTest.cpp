@@ -11,9 +11,11 @@
 #include "SettingsStore.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "periodic/FrmApuPer2.h"
 #include "widgets/FlexGrid.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <functional>
 
@@ -205,5 +207,73 @@ TEST_F(WindowsUnderALockTest, AModalWindowGivenUpAtTheLockDoesNotShowAndOpensWho
         visor.shown.clear();
         EXPECT_EQ(recorrer(c.item, c.ventanas, [&] { w.Click(c.item); }), enteras);
         EXPECT_EQ(visor.shown.size(), c.informes);
+    }
+}
+
+// A concept chosen in a window that holds the type (and the budget's months) of the concept shown,
+// while another program holds the database, and its reading given up at the lock's question: the
+// list goes back to the concept whose type and months the window holds, so that nothing accepted
+// or applied afterwards is stored under a concept whose data the window never read.
+TEST_F(WindowsUnderALockTest, AConceptWhoseReadingIsGivenUpAtTheLockIsNotChosen) {
+    frmMain& w = frmMain::instance();
+    const struct {
+        const char* que;
+        const char* clase;
+        bool modal;
+        std::function<void()> abrir;
+    } casos[] = {
+        {"MnuIntroducirApuntes", "frmNuevoApunte", true, [&] { w.Click("MnuIntroducirApuntes"); }},
+        {"mnuApuntesPeriodicos, Nuevo", "frmNuevoApuPer", true,
+         [&] {
+             w.Click("mnuApuntesPeriodicos");
+             ASSERT_EQ(abiertas("FrmApuPer2").size(), 1);
+             auto* periodicos = qobject_cast<FrmApuPer2*>(abiertas("FrmApuPer2").first());
+             periodicos->cmdNuevo();
+             periodicos->close();
+         }},
+        {"MnuIntroducirDatosPresupuestarios", "FrmPresupuesto", false, [&] { w.Click("MnuIntroducirDatosPresupuestarios"); }},
+    };
+    const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+    // Chooses the other concept under the lock, answering Cancelar at its question.
+    const auto elegirBajoBloqueo = [&](QWidget* v) {
+        auto* lista = v->findChild<QComboBox*>("cmbConceptos");
+        if (!lista) lista = v->findChild<QComboBox*>("CmbConceptos");
+        auto* tipo = v->findChild<QLineEdit*>("TxtTipoCon");
+        ASSERT_TRUE(lista && tipo);
+        const QString concepto = lista->currentText(), tipoAntes = tipo->text();
+        const auto meses = [&] {
+            QStringList m;
+            for (QLineEdit* caja : v->findChildren<QLineEdit*>())
+                if (caja->objectName().startsWith("TxtMes_")) m << caja->text();
+            return m;
+        };
+        const QStringList mesesAntes = meses();
+        ASSERT_EQ(concepto, "LUZ");
+        db->prompter.clear();
+        db->prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
+        {
+            BloqueoAjeno otro(db->dbPath());
+            lista->setCurrentIndex(lista->findText("NOMINA"));
+        }
+        db->prompter.onMessage = nullptr;
+        EXPECT_EQ(db->prompter.messages(), QStringList{pregunta});
+        EXPECT_EQ(lista->currentText(), concepto);
+        EXPECT_EQ(tipo->text(), tipoAntes);
+        EXPECT_EQ(meses(), mesesAntes);
+        v->close();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        ModalDriver modals;
+        if (c.modal) modals.then([&](QWidget* v) { elegirBajoBloqueo(v); });
+        c.abrir();
+        if (!c.modal) {
+            ASSERT_EQ(abiertas(c.clase).size(), 1);
+            elegirBajoBloqueo(abiertas(c.clase).first());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(',').toStdString();
+        EXPECT_TRUE(abiertas(c.clase).isEmpty());
     }
 }

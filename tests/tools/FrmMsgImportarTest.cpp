@@ -309,12 +309,18 @@ TEST_F(MovementDialogTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
             });
             t.prompter.clear();
             (d->*boton)->click();
-            otro.reset();
             EXPECT_EQ(t.prompter.messages(), QStringList{pregunta});
             EXPECT_EQ(items(d->cmbConceptos) + items(d->CmbCuentas), antes);
             EXPECT_EQ(d->cmbConceptos->currentText(), "LUZ");
             EXPECT_EQ(d->txtDescripcion->text(), "mi texto");
             EXPECT_EQ(d->CmbCuentas->currentText(), "AHORRO");
+            // Another concept of the list, chosen while the file is still held, shows its own
+            // description and type from the concepts read before: none of the other's is left.
+            d->cmbConceptos->setCurrentText("AGUA");
+            otro.reset();
+            EXPECT_EQ(t.prompter.messages(), QStringList{pregunta});
+            EXPECT_EQ(d->txtDescripcion->text(), "Recibo del agua");
+            EXPECT_EQ(d->TxtTipoCon->text(), "GASTO");
             d->CmdNoImportar->click();
         });
         dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");

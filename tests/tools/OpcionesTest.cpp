@@ -2,6 +2,8 @@
 // writes and in which order it reaches the running program (recorded instead of the main window).
 
 #include "Captura.h"
+#include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <cerrno>
 #include <map>
 
 namespace {
@@ -660,4 +664,39 @@ TEST_F(OpcionesTest, TabbingThroughThePageLightsNothing) {
         EXPECT_TRUE(aplicarActivo());
         dlg.reset();
     }
+}
+
+// A disk that refuses the settings file at any point of "Aplicar": the file stays byte for byte as
+// it was (never some options stored and others not), nothing reaches the running program, and the
+// dialog keeps what the user chose, "Aplicar" lit, for another try once there is room.
+TEST_F(OpcionesTest, ADiskThatRefusesAplicarLeavesTheSettingsAsTheyWere) {
+    guardar("ForeColor", "12345");
+    abrir();
+    ir(1);
+    dlg->OptSVerde->click();
+    dlg->chkRightToLeft->click();
+    const QString ini = SettingsStore::fileFor(QStringLiteral("Velmora"));
+    const QByteArray antes = ReadWholeFile(ini);
+    int rechazadas = 0;
+    bool hecho = false;
+    // The disk takes a few more bytes each time, until the options go through.
+    for (long long bytes = 0; !hecho && bytes < 40 * antes.size(); bytes += 48) {
+        SCOPED_TRACE(bytes);
+        {
+            DiscoQueFalla disco(QFileInfo(ini).path(), bytes, ENOSPC);
+            dlg->cmdApply->click();
+            hecho = disco.rechazos() == 0;
+        }
+        if (hecho) break;
+        ++rechazadas;
+        ASSERT_EQ(ReadWholeFile(ini), antes);
+        EXPECT_TRUE(destino.llamadas.isEmpty());
+        EXPECT_TRUE(aplicarActivo());
+        EXPECT_TRUE(dlg->OptSVerde->isChecked());
+    }
+    ASSERT_TRUE(hecho);
+    EXPECT_GT(rechazadas, 0);
+    EXPECT_EQ(ajuste("SelectColor"), QStringLiteral("65280"));
+    EXPECT_EQ(ajuste("RightToLeft"), QStringLiteral("1"));
+    EXPECT_EQ(destino.llamadas.size(), 9);
 }

@@ -1,3 +1,5 @@
+#include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "data/base/AppInfo.h"
@@ -11,11 +13,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace {
 // Header + 4 data rows; column 2 is hidden.
@@ -165,6 +170,43 @@ TEST(GridServicesTest, MostrarToolTipSumsTheSelectedRows) {
     g.SetColSel(5);
     Module1::MostrarToolTip(&g, &box, 5, 0, 0);
     EXPECT_TRUE(box.isHidden());
+}
+
+// A disk that refuses the settings file part of the way through a window's state leaves the
+// state saved before whole: never the new place with the old size or widths.
+TEST(GridServicesTest, AWindowStateTheDiskRefusesLeavesTheOneSavedBefore) {
+    TestEnvironment env;
+    env.session.setSeccionEstado("PEPE\\Estado");
+    QWidget w;
+    w.setWindowTitle("Usuarios de Velmora");
+    FlexGrid g(&w);
+    g.SetCols(3);
+    g.SetRows(2);
+    w.move(30, 40);
+    w.resize(600, 500);
+    Module1::GuardarEstado(&w, &g);
+    const QString ini = SettingsStore::fileFor(App::Title);
+    const QByteArray antes = ReadWholeFile(ini);
+    w.move(60, 80);
+    w.resize(700, 520);
+    g.SetColWidth(1, 2000);
+    int rechazadas = 0;
+    bool hecho = false;
+    for (long long bytes = 0; !hecho && bytes < 20 * antes.size(); bytes += 16) {
+        SCOPED_TRACE(bytes);
+        try {
+            DiscoQueFalla disco(QFileInfo(ini).path(), bytes, ENOSPC);
+            Module1::GuardarEstado(&w, &g);
+            hecho = true;
+        } catch (const VbError& e) {
+            ASSERT_TRUE(SettingsStore::IsSaveFailure(e));
+            ++rechazadas;
+            ASSERT_EQ(ReadWholeFile(ini), antes);
+        }
+    }
+    ASSERT_TRUE(hecho);
+    EXPECT_GT(rechazadas, 0);
+    EXPECT_EQ(SettingsStore::GetSetting(App::Title, "PEPE\\Estado", "UsuariosdeVelmoraWidth"), "10500");
 }
 
 TEST(GridServicesTest, WindowStateSavedAndRestored) {

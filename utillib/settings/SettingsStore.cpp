@@ -216,49 +216,80 @@ QString SettingsStore::Refusal(const QString& app) {
     return refusalText(path, file.reason);
 }
 
-QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue) {
-    IniFile ini(fileFor(app));
-    const Section* s = ini.find(section);
+struct SettingsStore::Edit::Impl {
+    explicit Impl(const QString& app) : ini(fileFor(app)) {}
+    IniFile ini;
+};
+
+SettingsStore::Edit::Edit(const QString& app) : m(std::make_unique<Impl>(app)) {}
+
+SettingsStore::Edit::~Edit() = default;
+
+QString SettingsStore::Edit::GetSetting(const QString& section, const QString& key, const QString& defaultValue) const {
+    const Section* s = m->ini.find(section);
     if (!s) return defaultValue;
     const qsizetype i = keyIndex(*s, key);
     return i < 0 ? defaultValue : s->values[i].second;
 }
 
-void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+QList<QPair<QString, QString>> SettingsStore::Edit::GetAllSettings(const QString& section) const {
+    const Section* s = m->ini.find(section);
+    return s ? s->values : QList<QPair<QString, QString>>();
+}
+
+void SettingsStore::Edit::SaveSetting(const QString& section, const QString& key, const QString& value) {
     if (normalise(section).isEmpty() || key.isEmpty()) throw VbError(ErrNum::InvalidCall);
-    IniFile ini(fileFor(app));
-    Section& s = ini.findOrAdd(section);
+    Section& s = m->ini.findOrAdd(section);
     const qsizetype i = keyIndex(s, key);
     if (i < 0) s.values.append({key, value});
     else s.values[i].second = value;
-    ini.save();
 }
 
-void SettingsStore::DeleteSetting(const QString& app, const QString& section, const QString& key) {
-    IniFile ini(fileFor(app));
-    Section* s = ini.find(section);
+void SettingsStore::Edit::DeleteSetting(const QString& section, const QString& key) {
+    Section* s = m->ini.find(section);
     if (!s) throw VbError(ErrNum::InvalidCall);
     const qsizetype i = keyIndex(*s, key);
     if (i < 0) throw VbError(ErrNum::InvalidCall);
     s->values.removeAt(i);
-    ini.save();
 }
 
-void SettingsStore::DeleteSection(const QString& app, const QString& section) {
-    IniFile ini(fileFor(app));
+void SettingsStore::Edit::DeleteSection(const QString& section) {
+    IniFile& ini = m->ini;
     const QString n = normalise(section);
     const QString prefix = n + QLatin1Char('\\');
     const qsizetype before = ini.sections.size();
     ini.sections.removeIf([&](const Section& s) { return samePath(s.name, n) || s.name.startsWith(prefix, Qt::CaseInsensitive); });
     if (ini.sections.size() == before) throw VbError(ErrNum::InvalidCall);
     ini.reindex();
-    ini.save();
+}
+
+void SettingsStore::Edit::Save() { m->ini.save(); }
+
+QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue) {
+    return Edit(app).GetSetting(section, key, defaultValue);
+}
+
+void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+    if (normalise(section).isEmpty() || key.isEmpty()) throw VbError(ErrNum::InvalidCall);
+    Edit cambio(app);
+    cambio.SaveSetting(section, key, value);
+    cambio.Save();
+}
+
+void SettingsStore::DeleteSetting(const QString& app, const QString& section, const QString& key) {
+    Edit cambio(app);
+    cambio.DeleteSetting(section, key);
+    cambio.Save();
+}
+
+void SettingsStore::DeleteSection(const QString& app, const QString& section) {
+    Edit cambio(app);
+    cambio.DeleteSection(section);
+    cambio.Save();
 }
 
 QList<QPair<QString, QString>> SettingsStore::GetAllSettings(const QString& app, const QString& section) {
-    IniFile ini(fileFor(app));
-    const Section* s = ini.find(section);
-    return s ? s->values : QList<QPair<QString, QString>>();
+    return Edit(app).GetAllSettings(section);
 }
 
 bool SettingsStore::SectionExists(const QString& app, const QString& section) {

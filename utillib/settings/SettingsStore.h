@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class SettingsStore {
 public:
@@ -34,6 +35,29 @@ public:
     static bool SectionExists(const QString& app, const QString& section);
     // Names of the sections directly nested under `parent` ("" for the top level), as written.
     static QStringList ChildSections(const QString& app, const QString& parent = QString());
+
+    // Several changes of one application's settings stored as one save, whole or not at all: the
+    // file is read once, the changes are made to what was read (and what is read through it sees
+    // them), and Save() writes the file; a save refused leaves the file as it was, and changes
+    // never saved are dropped. The operations are those of the same name below.
+    class Edit {
+    public:
+        explicit Edit(const QString& app);
+        ~Edit();
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+        QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
+        QList<QPair<QString, QString>> GetAllSettings(const QString& section) const;
+        void SaveSetting(const QString& section, const QString& key, const QString& value);
+        void DeleteSetting(const QString& section, const QString& key);
+        void DeleteSection(const QString& section);
+        void Save();
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> m;
+    };
 
     // A save the disk or the folder refused (full, read-only, no right to write there) raises
     // this error: 75, naming the file and the reason, with the older file left as it was. The

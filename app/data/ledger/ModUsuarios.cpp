@@ -15,9 +15,8 @@ QString ajustes(const QString& usuario) { return usuario + QStringLiteral("\\Set
 QString estado(const QString& usuario) { return usuario + QStringLiteral("\\Estado"); }
 
 // Copies every value of one section into another; the copied values win over those there.
-void copiarSeccion(const QString& de, const QString& a) {
-    for (const auto& [clave, valor] : SettingsStore::GetAllSettings(App::Title, de))
-        SettingsStore::SaveSetting(App::Title, a, clave, valor);
+void copiarSeccion(SettingsStore::Edit& cambio, const QString& de, const QString& a) {
+    for (const auto& [clave, valor] : cambio.GetAllSettings(de)) cambio.SaveSetting(a, clave, valor);
 }
 
 // One step of a deletion: what is already gone is passed over.
@@ -74,12 +73,17 @@ bool Alta(const QString& nombre, const QString& contrasena) {
     return true;
 }
 
+// A change that touches several places of the settings is one save: a disk that refuses it leaves
+// the file, and so every user, as it was.
 bool Incorporar(const QString& nombre, const QString& hash, const QString& baseDeDatos) {
     ProcGuard guard("ModUsuarios.Incorporar");
     if (Existe(nombre)) return false;
-    SettingsStore::SaveSetting(App::Title, Seccion, nombre.toUpper(), hash);
-    if (SettingsStore::GetSetting(App::Title, ajustes(nombre.toUpper()), QStringLiteral("BaseDeDatos")).isEmpty())
-        SettingsStore::SaveSetting(App::Title, ajustes(nombre.toUpper()), QStringLiteral("BaseDeDatos"), baseDeDatos);
+    const QString n = nombre.toUpper();
+    SettingsStore::Edit cambio(App::Title);
+    cambio.SaveSetting(Seccion, n, hash);
+    if (cambio.GetSetting(ajustes(n), QStringLiteral("BaseDeDatos")).isEmpty())
+        cambio.SaveSetting(ajustes(n), QStringLiteral("BaseDeDatos"), baseDeDatos);
+    cambio.Save();
     return true;
 }
 
@@ -88,16 +92,18 @@ bool Modificar(const QString& anterior, const QString& nombre, const std::option
     const QString viejo = anterior.toUpper(), nuevo = nombre.toUpper();
     const bool renombra = viejo != nuevo;
     if (renombra && Existe(nuevo)) return false;
-    const QString hash = contrasena ? PasswordHash::Hash(*contrasena) : SettingsStore::GetSetting(App::Title, Seccion, viejo);
-    // The new entry is written before the old one goes, so that no moment leaves the user out.
-    SettingsStore::SaveSetting(App::Title, Seccion, nuevo, hash);
-    if (!renombra) return true;
-    sinFaltantes([&] { SettingsStore::DeleteSetting(App::Title, Seccion, viejo); });
-    copiarSeccion(ajustes(viejo), ajustes(nuevo));
-    copiarSeccion(estado(viejo), estado(nuevo));
-    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, viejo); });
+    SettingsStore::Edit cambio(App::Title);
+    const QString hash = contrasena ? PasswordHash::Hash(*contrasena) : cambio.GetSetting(Seccion, viejo);
+    cambio.SaveSetting(Seccion, nuevo, hash);
+    if (renombra) {
+        sinFaltantes([&] { cambio.DeleteSetting(Seccion, viejo); });
+        copiarSeccion(cambio, ajustes(viejo), ajustes(nuevo));
+        copiarSeccion(cambio, estado(viejo), estado(nuevo));
+        sinFaltantes([&] { cambio.DeleteSection(viejo); });
+    }
+    cambio.Save();
     // A user renamed while logged in goes on with its sections under the new name.
-    if (Module1::session().UsuarioActual.toUpper() == viejo) {
+    if (renombra && Module1::session().UsuarioActual.toUpper() == viejo) {
         Module1::session().UsuarioActual = nombre;
         Module1::session().SeccionUsuario = ajustes(nuevo);
         Module1::session().SeccionEstado = estado(nuevo);
@@ -117,10 +123,18 @@ bool PuedeBorrarse(const QString& nombre) {
 void Borrar(const QString& nombre) {
     ProcGuard guard("ModUsuarios.Borrar");
     const QString n = nombre.toUpper();
-    sinFaltantes([&] { SettingsStore::DeleteSetting(App::Title, Seccion, n); });
-    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, ajustes(n)); });
-    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, estado(n)); });
-    sinFaltantes([&] { SettingsStore::DeleteSection(App::Title, n); });
+    SettingsStore::Edit cambio(App::Title);
+    bool borrado = false;
+    sinFaltantes([&] {
+        cambio.DeleteSetting(Seccion, n);
+        borrado = true;
+    });
+    // The user's sections, whatever is nested under its name.
+    sinFaltantes([&] {
+        cambio.DeleteSection(n);
+        borrado = true;
+    });
+    if (borrado) cambio.Save();
 }
 
 }  // namespace ModUsuarios

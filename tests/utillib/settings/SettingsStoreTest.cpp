@@ -310,3 +310,43 @@ TEST(SettingsStoreTest, ADiskThatRefusesTheSaveLeavesTheOlderFileWhole) {
         EXPECT_EQ(SettingsStore::GetAllSettings("Velmora", "Usuarios").size(), c.users);
     }
 }
+
+// Several changes made through one Edit reach the file in one save: reading through it sees them
+// at once, the file only once saved, and an Edit dropped unsaved changes nothing.
+TEST(SettingsStoreTest, AnEditStoresItsChangesInOneSaveOrNone) {
+    TestEnvironment env;
+    SettingsStore::SaveSetting("Velmora", "Usuarios", "PEPE", "h1");
+    SettingsStore::SaveSetting("Velmora", "PEPE\\Settings", "BaseDeDatos", "/datos/pepe.vmdb");
+    SettingsStore::SaveSetting("Velmora", "PEPE\\Estado", "Ancho", "1200");
+    const QString file = SettingsStore::fileFor("Velmora");
+    const QByteArray antes = ReadWholeFile(file);
+    const auto cambiar = [](SettingsStore::Edit& e) {
+        e.SaveSetting("Usuarios", "JUAN", e.GetSetting("Usuarios", "PEPE"));
+        e.DeleteSetting("Usuarios", "PEPE");
+        for (const auto& [clave, valor] : e.GetAllSettings("PEPE\\Settings")) e.SaveSetting("JUAN\\Settings", clave, valor);
+        e.DeleteSection("pepe");
+        EXPECT_THROW(e.DeleteSection("PEPE"), VbError);
+        EXPECT_THROW(e.DeleteSetting("Usuarios", "PEPE"), VbError);
+        EXPECT_EQ(e.GetAllSettings("Usuarios"), (QList<QPair<QString, QString>>{{"JUAN", "h1"}}));
+    };
+    {
+        SettingsStore::Edit sinGuardar("Velmora");
+        cambiar(sinGuardar);
+    }
+    EXPECT_EQ(ReadWholeFile(file), antes);
+    {
+        SettingsStore::Edit e("Velmora");
+        cambiar(e);
+        DiscoQueFalla disco(env.settingsFolder(), DiscoQueFalla::Paso::Renombrar, EIO);
+        EXPECT_THROW(e.Save(), VbError);
+        EXPECT_GT(disco.rechazos(), 0);
+    }
+    EXPECT_EQ(ReadWholeFile(file), antes);
+    SettingsStore::Edit e("Velmora");
+    cambiar(e);
+    e.Save();
+    EXPECT_EQ(SettingsStore::GetSetting("Velmora", "Usuarios", "JUAN"), "h1");
+    EXPECT_EQ(SettingsStore::GetSetting("Velmora", "JUAN\\Settings", "BaseDeDatos"), "/datos/pepe.vmdb");
+    EXPECT_FALSE(SettingsStore::SectionExists("Velmora", "PEPE"));
+    EXPECT_EQ(SettingsStore::GetAllSettings("Velmora", "Usuarios").size(), 1);
+}
