@@ -9,7 +9,9 @@
 //
 // Beside it, ProcessMeter: what the test process itself takes while a call runs (the peak of its
 // resident memory, sampled on a thread of its own so a busy event loop cannot hide a peak) and the
-// processor time it uses after the call (a thread left reading shows there).
+// processor time it uses after the call (a thread left reading shows there); and what the
+// processes the call started took (the largest one's peak of resident memory) and whether one of
+// them outlived it.
 
 #include <QByteArray>
 #include <QList>
@@ -56,14 +58,23 @@ private:
 
 class ProcessMeter {
 public:
-    // Starts sampling the resident memory every 2 ms.
+    // Starts sampling the resident memory every 2 ms, and looking for the processes this process
+    // starts every 20 ms.
     ProcessMeter();
     ~ProcessMeter();
     ProcessMeter(const ProcessMeter&) = delete;
     ProcessMeter& operator=(const ProcessMeter&) = delete;
 
+    // Ends the sampling, so that it costs no processor time in what is measured after.
+    void Stop();
+
     // How far the resident memory rose above what it was at the start, in KB.
     qint64 GrowthKB() const;
+    // The peak of resident memory of the largest process this process started since the start, as
+    // far as the sampling saw it, in KB (0 when none was seen).
+    qint64 StartedPeakKB() const { return m_startedPeak.load(); }
+    // The processes this process started since the start that are still alive.
+    QList<qint64> StartedAlive() const;
     // The processor time of the whole process (every thread), in milliseconds.
     static qint64 CpuMs();
     // The processor time the process uses while the thread waits `ms` milliseconds, letting its
@@ -72,16 +83,20 @@ public:
 
 private:
     static qint64 ResidentKB();
+    // The processes whose parent is this process.
+    static QList<qint64> Children();
 
+    QList<qint64> m_before;  // this process's children at the start
     qint64 m_start = 0;
+    std::atomic<qint64> m_startedPeak{0};
     std::atomic<qint64> m_peak{0};
     std::atomic<bool> m_stop{false};
     std::thread m_sampler;
 };
 
 // After a call against a flood that returned after `tookMs`: the server saw the client close the
-// connection within 2 s, the process uses under half a second of processor in the second after
-// (`lingering` says what goes on otherwise) and its memory grew by less than 32 MB. Prints the
-// figures, `call` naming what ended ("the check", "the send").
-void ExpectTheFloodLeftNothing(const char* name, const char* call, qint64 tookMs, FloodPeer& peer, const ProcessMeter& meter,
+// connection within 2 s, no process the call started outlived it, the process uses under half a
+// second of processor in the second after (`lingering` says what goes on otherwise) and its memory
+// grew by less than 32 MB. Prints the figures, `call` naming what ended ("the check", "the send").
+void ExpectTheFloodLeftNothing(const char* name, const char* call, qint64 tookMs, FloodPeer& peer, ProcessMeter& meter,
                                const char* lingering);

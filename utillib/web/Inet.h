@@ -1,18 +1,20 @@
 #pragma once
 // The library's HTTP client, in the role of the Internet transfer control of the version check: one
-// GET of one http or https address through Qt Network, the caller waiting until the transfer has
-// ended. While it waits, events other than the user's input are processed (windows repaint).
+// GET of one http or https address, the caller waiting until the transfer has ended. While it
+// waits, events other than the user's input are processed (windows repaint).
 //
-// One deadline, RequestTimeout, holds for the whole exchange, redirections included: when it
-// passes, the transfer is abandoned whatever the server is still sending (an answer that never
-// ends, headers that never end). Up to five redirections are followed, never from https to http.
+// The transfer itself runs in a process of its own, "velmora-descarga" beside the program (see
+// ProtocoloDescarga.h), through Qt Network and the proxies of the environment, under bounds the
+// system holds whatever road the bytes take: the memory it may write and the processor time it may
+// use. One deadline, RequestTimeout, holds for the whole exchange, redirections included: when it
+// passes, the process is killed whatever the server is still sending (an answer that never ends,
+// headers that never end). Up to five redirections are followed, never from https to http.
 //
 // A failure raises VbError with kErrorTransferencia and a Spanish description of what went wrong:
 // the server refused or could not be reached, the time ran out, the server answered with an HTTP
 // error status (whose error page is never taken for the file asked for), it redirected where the
-// transfer does not follow, or its answer announced or grew past MaxAnswerSize (refused at the
-// announcement, or abandoned there with its connection cut, so an endless answer can neither fill
-// memory nor keep a thread reading).
+// transfer does not follow, or its answer announced or grew past MaxAnswerSize, or made the
+// transfer hold more than its bound before the cap could be looked at (refused, and not read).
 
 #include "VbError.h"
 

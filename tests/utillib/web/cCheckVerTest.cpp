@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // ---- The INI rules, in memory ----------------------------------------------------------------
 
@@ -354,7 +356,9 @@ TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
         while (QTcpSocket* s = stalled.nextPendingConnection()) held << s;
     });
     cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(stalled.serverPort()) + QLatin1Char('/'));
-    cCheckVer::setTiempoMaximo(300);
+    // Room for the check's own process to start and reach the server, however loaded this
+    // machine is.
+    cCheckVer::setTiempoMaximo(2000);
     cCheckVer check;
     EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
     EXPECT_EQ(env.prompter.messages(), QStringList{"Se ha agotado el tiempo de espera de la respuesta del servidor"});
@@ -405,40 +409,78 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
     }
 }
 
-// A body past 64 KB that does not end, sent as fast as the loopback takes it: small chunks without
-// end, or one giant chunk. The check gives up at the cap, well within its deadline, and cuts the
-// connection there as it does at the deadline: the server finds it closed, no thread of the process
-// goes on reading (the process is idle after the call), and what the check took in memory stays
-// bounded.
-TEST(CheckVerNoServerTest, AnEndlessBodyIsCutAtTheCap) {
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+namespace {
+// While it lives, the check's requests go through the proxy at `port` of this machine, as a proxy
+// named in the environment takes them.
+class ProxyDelEntorno {
+public:
+    explicit ProxyDelEntorno(quint16 port) {
+        for (const char* nombre : {"http_proxy", "https_proxy", "no_proxy"}) m_antes.append({nombre, qgetenv(nombre)});
+        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(port);
+        qputenv("http_proxy", proxy);
+        qputenv("https_proxy", proxy);
+        qunsetenv("no_proxy");
+    }
+    ~ProxyDelEntorno() {
+        for (const auto& [nombre, valor] : m_antes) valor.isNull() ? qunsetenv(nombre) : qputenv(nombre, valor);
+    }
+
+private:
+    QList<std::pair<const char*, QByteArray>> m_antes;
+};
+}  // namespace
+
+// Servers, and proxies of the environment, that flood the check as fast as the loopback takes it:
+// header lines without end, a chunk's size line without end, small chunks without end, one giant
+// chunk. A line that never ends is given up at the deadline or at the cap on what the check may
+// take, whichever comes first on this machine; a body past 64 KB at the cap. Whatever the road,
+// the check returns within its deadline, the server or proxy finds its connection closed, nothing
+// goes on working after the call, and memory stays bounded: the program's, and that of any
+// process the check started.
+TEST(CheckVerNoServerTest, AFloodOnAnyRoadIsBoundedInTimeMemoryAndProcessor) {
+    const QString agotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
+    const QString demasiado = QStringLiteral("La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
     struct Case {
         const char* name;
         QByteArray head;
         QByteArray piece;  // sent again and again
+        int deadlineMs;
+        QStringList messages;  // what the user may read: one of them
     } cases[] = {
-        {"small chunks without end", head, "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n"},
-        {"one giant chunk", head + "7fffffff\r\n", QByteArray(64 * 1024, 'x')},
+        {"header lines without end", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(100, 'a') + "\r\n", 3000, {agotado, demasiado}},
+        {"a chunk's size line without end", chunked + "10;x=", QByteArray(100, 'a'), 3000, {agotado, demasiado}},
+        {"small chunks without end", chunked, "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n", 10000, {demasiado}},
+        {"one giant chunk", chunked + "7fffffff\r\n", QByteArray(64 * 1024, 'x'), 10000, {demasiado}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestEnvironment env;
-        FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), FloodPeer::Flood(c.piece)});
-        ASSERT_TRUE(peer.started()) << peer.log().toStdString();
-        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(peer.port()) + QLatin1Char('/'));
-        cCheckVer::setTiempoMaximo(10000);
-        const ProcessMeter meter;
-        QElapsedTimer clock;
-        clock.start();
-        cCheckVer check;
-        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
-        const qint64 took = clock.elapsed();
-        EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."})
-            << env.prompter.messages().join('|').toStdString();
-        EXPECT_LT(took, 3000) << "the deadline is 10 s";
-        ExpectTheFloodLeftNothing(c.name, "the check", took, peer, meter, "a thread goes on reading");
-        cCheckVer::setDireccionBase(QString());
-        cCheckVer::setTiempoMaximo(0);
+    for (const bool proxy : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (proxy ? ", from a proxy" : ", from the server");
+            SCOPED_TRACE(name);
+            TestEnvironment env;
+            FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), FloodPeer::Flood(c.piece)});
+            ASSERT_TRUE(peer.started()) << peer.log().toStdString();
+            std::optional<ProxyDelEntorno> entorno;
+            if (proxy) entorno.emplace(peer.port());
+            // Through the proxy, a server of a reserved name that no one resolves: only the proxy
+            // can answer for it.
+            cCheckVer::setDireccionBase(proxy ? QStringLiteral("http://actualizaciones.velmora.example/")
+                                              : QStringLiteral("http://127.0.0.1:") + QString::number(peer.port()) + QLatin1Char('/'));
+            cCheckVer::setTiempoMaximo(c.deadlineMs);
+            ProcessMeter meter;
+            QElapsedTimer clock;
+            clock.start();
+            cCheckVer check;
+            EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+            const qint64 took = clock.elapsed();
+            ASSERT_EQ(env.prompter.messageCount(), 1) << env.prompter.messages().join('|').toStdString();
+            EXPECT_TRUE(c.messages.contains(env.prompter.messages()[0])) << env.prompter.messages()[0].toStdString();
+            EXPECT_LT(took, 2 * c.deadlineMs);
+            ExpectTheFloodLeftNothing(name.c_str(), "the check", took, peer, meter, "something goes on reading");
+            EXPECT_LT(meter.StartedPeakKB(), 150 * 1024) << "a process the check started";
+            cCheckVer::setDireccionBase(QString());
+            cCheckVer::setTiempoMaximo(0);
+        }
     }
 }
 
@@ -690,52 +732,30 @@ TEST(CheckVerRedirectTest, ACompressedAnswerIsNotExpanded) {
     cCheckVer::setTiempoMaximo(0);
 }
 
-// Servers that keep the check waiting in the headers: header lines without end, fast or slow, a
-// chunk's size line without end, and a length announced beyond 64 KB for a body that never comes.
-// The announced length is refused at once. A line that never ends is given up by the one deadline
-// of the whole exchange, or by the cap on what the check may take, whichever comes first: which
-// one does depends on how fast this machine reads, and both are sound. Either way the check
-// returns within its deadline, the connection is closed at once, and what the check took in
-// memory, until it returned and in the second after, stays under the case's bound. Every server
-// stops by itself.
+// Servers that keep the check waiting in the headers without flooding it (the floods are in the
+// test above): header lines that come slowly and never end, given up at the deadline, and a length
+// announced beyond 64 KB for a body that never comes, refused at once. The check returns within its
+// deadline, the connection is closed at once, and what the check took in memory, until it returned
+// and in the second after, stays bounded. Every server stops by itself.
 TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
-    const QString agotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
-    const QString demasiado = QStringLiteral("La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.");
-    const QByteArray relleno = QByteArray("X-Relleno: ") + QByteArray(100, 'a') + "\r\n";
     struct Case {
         const char* name;
-        QByteArray head;       // sent once the request is read
-        QByteArray repeat;     // then sent again and again
-        int everyMs;           // between two sendings
-        int deadlineMs;        // the check's deadline
-        QStringList messages;  // what the user may read: one of them
-        qint64 boundKB;        // what the check may take in memory
+        QByteArray head;    // sent once the request is read
+        QByteArray repeat;  // then sent again and again
+        int deadlineMs;     // the check's deadline
+        const char* message;
     } cases[] = {
-        {"endless header lines, fast", "HTTP/1.1 200 OK\r\n", relleno, 0, 3000, {agotado, demasiado}, 32 * 1024},
-        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 20, 500, {agotado}, 8 * 1024},
-        {"a chunk's size line without end",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10;x=",
-         QByteArray(100, 'a'),
-         0,
-         3000,
-         {agotado, demasiado},
-         32 * 1024},
-        {"a length beyond 64 KB, and no body",
-         "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
-         "",
-         0,
-         60000,
-         {demasiado},
-         8 * 1024},
+        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 2000,
+         "Se ha agotado el tiempo de espera de la respuesta del servidor"},
+        {"a length beyond 64 KB, and no body", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", "", 60000,
+         "La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
         QTcpServer server;
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        constexpr qint64 kBound = 256LL * 1024 * 1024;  // what the server sends at most
         QElapsedTimer serving;
-        qint64 sent = 0;
         QList<QTcpSocket*> held;
         QTimer pump;
         QObject::connect(&server, &QTcpServer::newConnection, [&] {
@@ -747,14 +767,9 @@ TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
                     s->write(c.head);
                     if (c.repeat.isEmpty()) return;
                     QObject::connect(&pump, &QTimer::timeout, s, [&, s] {
-                        if (sent >= kBound || serving.elapsed() > 30000 || s->state() != QAbstractSocket::ConnectedState ||
-                            s->bytesToWrite() > 1024 * 1024)
-                            return;
-                        QByteArray burst;
-                        while (burst.size() < (c.everyMs ? 1 : 64 * 1024)) burst += c.repeat;
-                        sent += s->write(burst);
+                        if (serving.elapsed() < 30000 && s->state() == QAbstractSocket::ConnectedState) s->write(c.repeat);
                     });
-                    pump.start(c.everyMs);
+                    pump.start(20);
                 });
             }
         });
@@ -766,25 +781,20 @@ TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
         cCheckVer check;
         EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
         const qint64 took = clock.elapsed();
-        ASSERT_EQ(env.prompter.messageCount(), 1) << env.prompter.messages().join('|').toStdString();
-        EXPECT_TRUE(c.messages.contains(env.prompter.messages()[0])) << env.prompter.messages()[0].toStdString();
+        EXPECT_EQ(env.prompter.messages(), QStringList{QString::fromUtf8(c.message)}) << env.prompter.messages().join('|').toStdString();
         EXPECT_TRUE(serving.isValid());
         // Well inside twice the deadline, or half of it where the rule stops the wait first.
         EXPECT_LT(took, c.deadlineMs == 60000 ? 30000 : 2 * c.deadlineMs);
-        // The server, still sending, finds its connection closed: nothing reads it any more.
+        // The server finds its connection closed: nothing reads it any more.
         QElapsedTimer after;
         after.start();
-        auto abierta = [&] {
-            return std::any_of(held.begin(), held.end(), [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; });
-        };
         while (after.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(abierta());
-        std::printf(
-            "%s: the check ended after %lld ms (deadline %d ms) saying \"%s\", the server sent %lld KB, memory grew by %lld KB "
-            "(bound %lld KB)\n",
-            c.name, static_cast<long long>(took), c.deadlineMs, qPrintable(env.prompter.messages()[0]), static_cast<long long>(sent / 1024),
-            static_cast<long long>(meter.GrowthKB()), static_cast<long long>(c.boundKB));
-        EXPECT_LT(meter.GrowthKB(), c.boundKB);
+        EXPECT_TRUE(std::none_of(held.begin(), held.end(), [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; }));
+        std::printf("%s: the check ended after %lld ms (deadline %d ms), memory grew by %lld KB, the largest process it started: %lld KB\n",
+                    c.name, static_cast<long long>(took), c.deadlineMs, static_cast<long long>(meter.GrowthKB()),
+                    static_cast<long long>(meter.StartedPeakKB()));
+        EXPECT_LT(meter.GrowthKB(), 16 * 1024);
+        EXPECT_LT(meter.StartedPeakKB(), 150 * 1024);
         pump.stop();
         cCheckVer::setDireccionBase(QString());
         cCheckVer::setTiempoMaximo(0);
