@@ -1,10 +1,10 @@
 #include "Inet.h"
 
+#include "EsperaCancelable.h"
 #include "ProtocoloDescarga.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSslCertificate>
@@ -70,23 +70,17 @@ QByteArray Inet::OpenURL(const QString& url) {
     QByteArray salida;
     bool agotado = false, grande = false;
 
-    QEventLoop loop;
     QTimer plazo;
     plazo.setSingleShot(true);
-    QObject::connect(&plazo, &QTimer::timeout, &loop, [&] {
-        agotado = true;
-        loop.quit();
-    });
-    QObject::connect(&descarga, &QProcess::readyReadStandardOutput, &loop, [&] {
+    QObject::connect(&plazo, &QTimer::timeout, [&] { agotado = true; });
+    QObject::connect(&descarga, &QProcess::readyReadStandardOutput, [&] {
         salida += descarga.read(maximo + 1 - salida.size());
-        if (salida.size() > maximo) {
-            grande = true;
-            loop.quit();
-        }
+        grande = salida.size() > maximo;
     });
-    QObject::connect(&descarga, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&descarga, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) loop.quit();
+    bool terminada = false;
+    QObject::connect(&descarga, &QProcess::finished, [&] { terminada = true; });
+    QObject::connect(&descarga, &QProcess::errorOccurred, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) terminada = true;
     });
     plazo.start(RequestTimeout);
     descarga.start();
@@ -94,13 +88,14 @@ QByteArray Inet::OpenURL(const QString& url) {
     // not give the download: none, unless someone added them.
     for (const QSslCertificate& autoridad : QSslConfiguration::defaultConfiguration().caCertificates()) descarga.write(autoridad.toPem());
     descarga.closeWriteChannel();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool esperada = EsperaCancelable::instance().Esperar(Aviso, [&] { return agotado || grande || terminada; });
     plazo.stop();
     if (descarga.state() != QProcess::NotRunning) {
         descarga.kill();
         descarga.waitForFinished(-1);
     }
 
+    if (!esperada) throw VbError(kErrorCancelada, QStringLiteral("Se ha cancelado la descarga de ") + address.toDisplayString());
     if (descarga.error() == QProcess::FailedToStart)
         throw VbError(kErrorTransferencia, QStringLiteral("No se ha podido descargar ") + address.toDisplayString() +
                                                QStringLiteral(": no se puede iniciar ") + descarga.program() + QStringLiteral(" (") +

@@ -1,7 +1,9 @@
 #pragma once
 // The library's HTTP client, in the role of the Internet transfer control of the version check: one
-// GET of one http or https address, the caller waiting until the transfer has ended. While it
-// waits, events other than the user's input are processed (windows repaint).
+// GET of one http or https address, the caller waiting until the transfer has ended. It waits in
+// the program's wait the user may give up (EsperaCancelable): events other than the user's input
+// are processed (windows repaint), and Cancelar, Escape or a window's close there ends the
+// transfer at once with kErrorCancelada.
 //
 // The transfer itself runs in a process of its own, "velmora-descarga" beside the program (see
 // ProtocoloDescarga.h), through Qt Network and the proxies of the environment, under bounds the
@@ -25,6 +27,11 @@ class Inet {
 public:
     // The error number of every failed transfer (a number of this library's own).
     static constexpr qint32 kErrorTransferencia = 35750;
+    // The error number of a transfer the user gave up in its wait.
+    static constexpr qint32 kErrorCancelada = 35751;
+
+    // What the wait's notice says while the transfer runs.
+    QString Aviso;
 
     // Milliseconds the whole transfer may take.
     int RequestTimeout = 15000;

@@ -1,3 +1,5 @@
+#include "EsperaCancelable.h"
+#include "EventWait.h"
 #include "FakeMailServer.h"
 #include "FloodPeer.h"
 #include "HttpPeer.h"
@@ -365,6 +367,88 @@ TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
     EXPECT_FALSE(held.isEmpty());  // the request did reach the server
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
+}
+
+namespace {
+// The user's wait, given up as soon as `abandonar()` holds (the user's Cancelar); it notes what
+// its notice said.
+class EsperaAbandonada : public EsperaCancelable {
+public:
+    explicit EsperaAbandonada(std::function<bool()> abandonar) : m_abandonar(std::move(abandonar)) { setInstance(this); }
+    ~EsperaAbandonada() override { setInstance(nullptr); }
+
+    bool Esperar(const QString& aviso, const std::function<bool()>& terminada) override {
+        avisos << aviso;
+        bool abandonada = false;
+        EventWait::Until(
+            [&] {
+                abandonada = !terminada() && m_abandonar();
+                return abandonada || terminada();
+            },
+            60000);
+        return !abandonada;
+    }
+
+    QStringList avisos;
+
+private:
+    std::function<bool()> m_abandonar;
+};
+}  // namespace
+
+// The user gives the check up in its wait while the server is silent: the check ends at once,
+// without a word of its own or of failure, its download is gone and the server finds its
+// connection closed; the next check of the same object is a check like any other.
+TEST(CheckVerNoServerTest, ACheckGivenUpInItsWaitEndsAtOnceWithoutAWord) {
+    TestEnvironment env;
+    QTcpServer silencioso;
+    ASSERT_TRUE(silencioso.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    QObject::connect(&silencioso, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silencioso.nextPendingConnection()) held << s;
+    });
+    // Given up once the request has reached the server.
+    bool abandonar = true;
+    EsperaAbandonada espera([&] { return abandonar && !held.isEmpty() && held.first()->bytesAvailable() > 0; });
+    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(silencioso.serverPort()) + QLatin1Char('/'));
+    cCheckVer::setTiempoMaximo(30000);
+    for (const bool hay : {false, true}) {
+        SCOPED_TRACE(hay ? "HayNuevaVer" : "CheckVer");
+        qDeleteAll(held);
+        held.clear();
+        abandonar = true;
+        ProcessMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        cCheckVer check;
+        if (hay) EXPECT_FALSE(check.HayNuevaVer("Velmora", 2, 1, 13));
+        else EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_LT(clock.elapsed(), 15000) << "the deadline is 30 s";
+        EXPECT_TRUE(check.Cancelada());
+        EXPECT_EQ(env.prompter.messages(), QStringList());
+        EXPECT_EQ(meter.StartedAlive(), QList<qint64>()) << "the download outlived the check";
+        ASSERT_EQ(held.size(), 1);
+        EXPECT_TRUE(EventWait::Until([&] { return held.first()->state() != QAbstractSocket::ConnectedState; }, 5000));
+
+        // A server that refuses: a failed check, told, and not one given up.
+        quint16 cerrado = 0;
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            cerrado = probe.serverPort();
+        }
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(cerrado) + QLatin1Char('/'));
+        abandonar = false;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_FALSE(check.Cancelada());
+        EXPECT_EQ(env.prompter.messages(), QStringList{"El servidor ha rechazado la conexión"});
+        env.prompter.clear();
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(silencioso.serverPort()) + QLatin1Char('/'));
+    }
+    EXPECT_EQ(espera.avisos, QStringList(4, QStringLiteral("Comprobando si hay una nueva versión de Velmora...")));
+    cCheckVer::setDireccionBase(QString());
+    cCheckVer::setTiempoMaximo(0);
+    qDeleteAll(held);
 }
 
 // A server that never stops sending: the transfer is abandoned as soon as the answer passes 64 KB,

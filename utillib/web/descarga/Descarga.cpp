@@ -116,7 +116,8 @@ Resultado Get(const QUrl& direccion, qint64 tope) {
 
     if (grande) return {ProtocoloDescarga::Grande, {}};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 300) return {ProtocoloDescarga::Fallo, comoFallo(descripcion(*reply, certificado))};
+    if (reply->error() != QNetworkReply::NoError || status >= 300)
+        return {ProtocoloDescarga::Fallo, comoFallo(descripcion(*reply, certificado))};
     return {ProtocoloDescarga::Cuerpo, cuerpo};
 }
 
