@@ -2,6 +2,7 @@
 
 #include "HttpPeer.h"
 #include "MainWindowFixture.h"
+#include "ServidorMudo.h"
 #include "SettingsStore.h"
 #include "VentanaEspera.h"
 #include "cCheckVer.h"
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpontaneKeyEvent>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -102,13 +101,10 @@ TEST_F(UpdateCheckTest, TheWaitOfACheckIsGivenUpByCancelarEscapeOrTheMainWindows
         frmMain& w = frmMain::instance();
         w.show();
         db->prompter.clear();
-        QTcpServer silencioso;
-        ASSERT_TRUE(silencioso.listen(QHostAddress::LocalHost));
-        QList<QTcpSocket*> held;
-        QObject::connect(&silencioso, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket* s = silencioso.nextPendingConnection()) held << s;
-        });
-        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(silencioso.serverPort()) + QLatin1Char('/'));
+        ServidorMudo silencioso;
+        ASSERT_TRUE(silencioso.escucha());
+        const QList<QTcpSocket*>& held = silencioso.conexiones;
+        cCheckVer::setDireccionBase(silencioso.base());
         cCheckVer::setTiempoMaximo(10000);
 
         // Once the wait's window shows, the user clicks the command again, then gives the wait up.
@@ -162,7 +158,6 @@ TEST_F(UpdateCheckTest, TheWaitOfACheckIsGivenUpByCancelarEscapeOrTheMainWindows
         const QWidgetList ventanas = QApplication::topLevelWidgets();
         EXPECT_TRUE(std::none_of(ventanas.begin(), ventanas.end(),
                                  [](QWidget* v) { return v->isVisible() && v->objectName() == QLatin1String(VentanaEspera::Nombre); }));
-        qDeleteAll(held);
         frmMain::unload();
     }
 }

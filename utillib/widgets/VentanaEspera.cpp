@@ -48,34 +48,15 @@ public:
 
     bool eventFilter(QObject* destino, QEvent* evento) override {
         if (!evento->spontaneous()) return false;
-        switch (evento->type()) {
-            case QEvent::Close: {
-                QWidget* ventana = ventanaDe(destino);
-                if (!ventana || ventana == &m_espera) return false;
-                cerrar = ventana;
-                m_abandonada = true;
-                evento->ignore();
-                return true;
-            }
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
-            case QEvent::ContextMenu:
-            case QEvent::Drop:
-                return ventanaDe(destino) != &m_espera;
-            default:
-                return false;
+        if (evento->type() == QEvent::Close) {
+            QWidget* ventana = ventanaDe(destino);
+            if (!ventana || ventana == &m_espera) return false;
+            cerrar = ventana;
+            m_abandonada = true;
+            evento->ignore();
+            return true;
         }
+        return EventWait::EsEntradaDelUsuario(*evento) && ventanaDe(destino) != &m_espera;
     }
 
 private:
@@ -123,7 +104,8 @@ bool VentanaEspera::Esperar(const QString& aviso, const std::function<bool()>& t
     mostrar.stop();
     ventana.hide();
     // The close asked for during the wait is done once what waited has unwound.
-    if (filtro.cerrar) QTimer::singleShot(0, filtro.cerrar.data(), [w = filtro.cerrar] {
+    if (filtro.cerrar)
+        QTimer::singleShot(0, filtro.cerrar.data(), [w = filtro.cerrar] {
             if (w) w->close();
         });
     return !abandonada;

@@ -4,6 +4,7 @@
 #include "FloodPeer.h"
 #include "HttpPeer.h"
 #include "ProfileIni.h"
+#include "ServidorMudo.h"
 #include "TestEnvironment.h"
 #include "cCheckVer.h"
 
@@ -333,13 +334,7 @@ TEST_F(CheckVerTest, TheTextIsReadInTheAnsiCodePage) {
 
 TEST(CheckVerNoServerTest, ARefusedConnectionIsShownAndFails) {
     TestEnvironment env;
-    quint16 port = 0;
-    {
-        QTcpServer probe;  // a port that was free a moment ago and is closed now
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
-    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(port) + QLatin1Char('/'));
+    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(PuertoCerrado()) + QLatin1Char('/'));
     cCheckVer::setTiempoMaximo(2000);
     cCheckVer check;
     EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
@@ -351,20 +346,16 @@ TEST(CheckVerNoServerTest, ARefusedConnectionIsShownAndFails) {
 TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
     TestEnvironment env;
     // Accepts the connection and reads the request, but never answers.
-    QTcpServer stalled;
-    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
-    QList<QTcpSocket*> held;
-    QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = stalled.nextPendingConnection()) held << s;
-    });
-    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(stalled.serverPort()) + QLatin1Char('/'));
+    ServidorMudo stalled;
+    ASSERT_TRUE(stalled.escucha());
+    cCheckVer::setDireccionBase(stalled.base());
     // Room for the check's own process to start and reach the server, however loaded this
     // machine is.
     cCheckVer::setTiempoMaximo(2000);
     cCheckVer check;
     EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
     EXPECT_EQ(env.prompter.messages(), QStringList{"Se ha agotado el tiempo de espera de la respuesta del servidor"});
-    EXPECT_FALSE(held.isEmpty());  // the request did reach the server
+    EXPECT_FALSE(stalled.conexiones.isEmpty());  // the request did reach the server
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
 }
@@ -401,22 +392,19 @@ private:
 // connection closed; the next check of the same object is a check like any other.
 TEST(CheckVerNoServerTest, ACheckGivenUpInItsWaitEndsAtOnceWithoutAWord) {
     TestEnvironment env;
-    QTcpServer silencioso;
-    ASSERT_TRUE(silencioso.listen(QHostAddress::LocalHost));
-    QList<QTcpSocket*> held;
-    QObject::connect(&silencioso, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = silencioso.nextPendingConnection()) held << s;
-    });
+    ServidorMudo silencioso;
+    ASSERT_TRUE(silencioso.escucha());
+    QList<QTcpSocket*>& held = silencioso.conexiones;
     // Given up once the request has reached the server.
     bool abandonar = true;
     EsperaAbandonada espera([&] { return abandonar && !held.isEmpty() && held.first()->bytesAvailable() > 0; });
-    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(silencioso.serverPort()) + QLatin1Char('/'));
     cCheckVer::setTiempoMaximo(30000);
     for (const bool hay : {false, true}) {
         SCOPED_TRACE(hay ? "HayNuevaVer" : "CheckVer");
         qDeleteAll(held);
         held.clear();
         abandonar = true;
+        cCheckVer::setDireccionBase(silencioso.base());
         ProcessMeter meter;
         QElapsedTimer clock;
         clock.start();
@@ -431,24 +419,16 @@ TEST(CheckVerNoServerTest, ACheckGivenUpInItsWaitEndsAtOnceWithoutAWord) {
         EXPECT_TRUE(EventWait::Until([&] { return held.first()->state() != QAbstractSocket::ConnectedState; }, 5000));
 
         // A server that refuses: a failed check, told, and not one given up.
-        quint16 cerrado = 0;
-        {
-            QTcpServer probe;
-            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-            cerrado = probe.serverPort();
-        }
-        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(cerrado) + QLatin1Char('/'));
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(PuertoCerrado()) + QLatin1Char('/'));
         abandonar = false;
         EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
         EXPECT_FALSE(check.Cancelada());
         EXPECT_EQ(env.prompter.messages(), QStringList{"El servidor ha rechazado la conexión"});
         env.prompter.clear();
-        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(silencioso.serverPort()) + QLatin1Char('/'));
     }
     EXPECT_EQ(espera.avisos, QStringList(4, QStringLiteral("Comprobando si hay una nueva versión de Velmora...")));
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
-    qDeleteAll(held);
 }
 
 // A server that never stops sending: the transfer is abandoned as soon as the answer passes 64 KB,
