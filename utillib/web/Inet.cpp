@@ -58,6 +58,8 @@ QByteArray Inet::OpenURL(const QString& url) {
     descarga.setProgram(descargaJuntoAlPrograma());
     descarga.setArguments({QString::fromLatin1(address.toEncoded()), QString::number(MaxAnswerSize)});
     descarga.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Processor time beyond the deadline's own is never needed: the system stops a process that
+    // the program could not.
     const rlim_t segundos = rlim_t(RequestTimeout) / 1000 + 1;
     descarga.setChildProcessModifier([segundos] {
         // Gone with the program, whatever it is doing.

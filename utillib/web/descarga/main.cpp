@@ -10,6 +10,8 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
