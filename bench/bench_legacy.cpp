@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
         db.Close();
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
         Schema::CreateDatabase(db, path);
+        // The account the imported entries are booked to, as the user chose it.
+        db.Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE) VALUES ('CAJA')"));
     };
     auto import = [&] {
         MdbSource source(old);

@@ -1,5 +1,6 @@
 #include "FrmPresupuesto.h"
 
+#include "Dialogos.h"
 #include "Prompter.h"
 #include "Regional.h"
 #include "data/budget/FilasPresupuesto.h"
@@ -7,6 +8,7 @@
 #include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/reports/SumaInforme.h"
 #include "widgets/FlexGrid.h"
 
 #include <QApplication>
@@ -31,6 +33,15 @@ const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:",      "Abril:",   "
                               "Julio:", "Agosto:",  "Septiembre:", "Octubre:", "Noviembre:", "Diciembre:"};
 
 Currency leer(const QLineEdit* caja) { return DataRules::LeerImporte(caja->text().trimmed()).value_or(Currency()); }
+
+// The annual box's text for the twelve month boxes: their sum, which months another program
+// stored may take past the money type ("más de ...").
+QString totalDe(QLineEdit* const* cajas) {
+    SumaInforme suma;
+    for (int m = 1; m <= 12; ++m) suma.Sumar(leer(cajas[m]));
+    if (const std::optional<Currency> valor = suma.Valor()) return Regional::formatCurrency(*valor);
+    return suma.Texto(QStringLiteral("Currency"));
+}
 }  // namespace
 
 FrmPresupuesto::FrmPresupuesto()
@@ -39,6 +50,8 @@ FrmPresupuesto::FrmPresupuesto()
     setWindowTitle(QStringLiteral("Presupuesto por Conceptos Contables"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setProperty("HelpContextID", 12);
+    // It opens over the window it is opened from, apart from another budget window there.
+    Dialogos::ComoDialogo(this);
 
     Frame4 = new QGroupBox(QStringLiteral("Conceptos Contables:"), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
@@ -305,13 +318,11 @@ void FrmPresupuesto::RellenarDatos() {
         PonerCero();
         return;
     }
-    Currency total;
     for (int m = 1; m <= 12; ++m) {
         const auto& importe = meses.importe[size_t(m - 1)];
         TxtMes[m]->setText(importe ? Regional::formatCurrency(*importe) : QStringLiteral("0"));
-        total += leer(TxtMes[m]);
     }
-    TxtMes[0]->setText(Regional::formatCurrency(total));
+    TxtMes[0]->setText(totalDe(TxtMes));
 }
 
 void FrmPresupuesto::OptAno_Click() {
@@ -362,9 +373,7 @@ void FrmPresupuesto::TxtMes_LostFocus(int index) {
         const QString parte = Regional::formatCurrency(FilasPresupuesto::ParteMensual(leer(TxtMes[0])));
         for (int m = 1; m <= 12; ++m) TxtMes[m]->setText(parte);
     } else {
-        Currency suma;
-        for (int m = 1; m <= 12; ++m) suma += leer(TxtMes[m]);
-        TxtMes[0]->setText(Regional::formatCurrency(suma));
+        TxtMes[0]->setText(totalDe(TxtMes));
     }
 }
 

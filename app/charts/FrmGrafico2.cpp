@@ -214,7 +214,7 @@ void FrmGrafico2::TBMoveBt_ButtonClick(const QString& key) {
 
 void FrmGrafico2::chGrafico_PointSelected(int serie, int punto) {
     if (punto < 1 || punto > chGrafico->Datos().RowCount() || serie < 1 || serie > chGrafico->Datos().ColumnCount()) return;
-    Prompter::instance().MsgBox(QStringLiteral("Importe: ") + chGrafico->Datos().Data(punto, serie), Vb::OKOnly);
+    Prompter::instance().MsgBox(QStringLiteral("Importe: ") + chGrafico->Datos().TextoValor(punto, serie), Vb::OKOnly);
 }
 
 void FrmGrafico2::CmdCerrar() { close(); }

@@ -16,7 +16,13 @@ void Avisar(const QString& mensaje) {
 }  // namespace
 
 Celdas CeldasDe(const FlexGrid* grid) {
-    return {grid->Rows(), grid->Cols(), [grid](int fila, int columna) { return grid->TextMatrix(fila, columna); }};
+    // The amounts of the program's grids are drawn from their values in ten-thousandths: a chart
+    // reads those, which are exact where the text only says "más de ...".
+    return {grid->Rows(), grid->Cols(), [grid](int fila, int columna) { return grid->TextMatrix(fila, columna); },
+            [grid](int fila, int columna) -> std::optional<SumaInforme> {
+                if (const std::optional<FlexGrid::Clave> clave = grid->ShownKey(fila, columna)) return SumaInforme::DeDiezMilesimas(*clave);
+                return std::nullopt;
+            }};
 }
 
 void MostrarGraficos(const FlexGrid* grid, QWidget* owner) {

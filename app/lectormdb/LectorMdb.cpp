@@ -248,11 +248,39 @@ bool Memo(const unsigned char* valor, size_t n, Paginas& paginas, int tamano, in
     return !unaPagina && bytes.size() == largo;
 }
 
+// A Jet decimal's bytes: a sign (0x80 for a negative one), then the whole number of units of its
+// last decimal in 128 bits, as four 32-bit little-endian words, the most significant first.
+constexpr int kBytesDecimal = 17;
+// The most decimals a Jet decimal has.
+constexpr int kMaxEscala = 28;
+
+// A decimal column's scale and precision. The definition keeps the precision, then the scale;
+// libmdb reads the two bytes each under the other's name (its col_prec is the scale), and takes
+// them so when it writes a decimal out.
+int EscalaDecimal(const MdbColumn* c) { return c->col_prec; }
+int PrecisionDecimal(const MdbColumn* c) { return c->col_scale; }
+
+// The decimal's exact digits in the "C" locale, with `escala` decimals ("-0.0100"); decoded
+// here, not by libmdb, whose text keeps 28 digits at most.
+std::string Decimal(const unsigned char* p, int escala) {
+    unsigned __int128 unidades = 0;
+    for (int palabra = 0; palabra < 4; ++palabra) unidades = (unidades << 32) | U32(p + 1 + 4 * palabra);
+    std::string cifras;
+    for (; unidades > 0; unidades /= 10) cifras.insert(cifras.begin(), char('0' + int(unidades % 10)));
+    if (cifras.size() <= size_t(escala)) cifras.insert(0, size_t(escala) + 1 - cifras.size(), '0');
+    if (escala > 0) cifras.insert(cifras.size() - size_t(escala), 1, '.');
+    // Zero has no sign.
+    if ((p[0] & 0x80) && cifras.find_first_not_of("0.") != std::string::npos) cifras.insert(0, 1, '-');
+    return cifras;
+}
+
 struct Columna {
     MdbColumn* mdb = nullptr;
     int tipo = 0;
     int tamano = 0;          // bytes of a fixed-size value; 0 for a value bound as text
     bool jet4Texto = false;  // a Jet 4 text or memo, decoded here from the row's bytes
+    bool decimal = false;    // a decimal, decoded here from the row's bytes
+    int escala = 0;          // its decimals
     std::vector<char> texto;
     int largo = 0;
 };
@@ -272,7 +300,7 @@ bool DefinicionSana(MdbTableDef* tabla, const std::vector<Columna>& columnas) {
         if (numero < 0 || size_t(numero) >= columnas.size() || numeros[size_t(numero)]) return false;
         numeros[size_t(numero)] = true;
         const bool texto = c.tipo == P::Texto || c.tipo == P::Memo;
-        if ((c.tamano > 0 && !c.mdb->is_fixed) || (texto && c.mdb->is_fixed)) return false;
+        if (((c.tamano > 0 || c.decimal) && !c.mdb->is_fixed) || (texto && c.mdb->is_fixed)) return false;
         if (c.mdb->is_fixed) {
             const int bytes = c.tamano > 0 ? c.tamano : c.mdb->col_size;
             if (bytes > 0) fijas.emplace_back(c.mdb->fixed_offset, c.mdb->fixed_offset + bytes);
@@ -416,6 +444,16 @@ std::optional<Defecto> EnviarValoresEnteros(const std::vector<Columna>& columnas
                 w.Byte(1);
                 w.Bytes(mdb->pg_buf + desde, size_t(bytes));
             }
+        } else if (c.decimal) {
+            if (bytes == 0) {
+                w.Byte(0);
+                continue;
+            }
+            if (bytes != kBytesDecimal || !enLaFila) return Defecto{P::TamanoMalo, c.mdb->name};
+            texto = Decimal(mdb->pg_buf + desde, c.escala);
+            w.Byte(1);
+            w.U32(std::uint32_t(texto.size()));
+            w.Bytes(texto.data(), texto.size());
         } else if (c.jet4Texto) {
             // An empty value is stored as null: the old program kept no empty texts apart.
             if (bytes == 0) {
@@ -463,9 +501,11 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
         c.tipo = c.mdb->col_type;
         c.tamano = P::TamanoFijo(c.tipo);
         c.jet4Texto = jet4 && (c.tipo == P::Texto || c.tipo == P::Memo);
-        // Fixed-size values and Jet 4 texts are read from the row after the fetch: no text for
-        // them. The program refuses a type it does not read before any row.
-        if (c.tamano != 0 || c.jet4Texto) continue;
+        c.decimal = c.tipo == P::Numerico;
+        c.escala = EscalaDecimal(c.mdb);
+        // Fixed-size values, decimals and Jet 4 texts are read from the row after the fetch: no
+        // text for them. The program refuses a type it does not read before any row.
+        if (c.tamano != 0 || c.jet4Texto || c.decimal) continue;
         c.texto.assign(P::MaxTexto, '\0');
         mdb_bind_column(tabla, i + 1, c.texto.data(), &c.largo);
     }
@@ -524,6 +564,24 @@ MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
     return nullptr;
 }
 
+// Whether the columns libmdb read of a table's definition are such as a Jet file holds; else says
+// why the reading stops. A column without a name is what the definition's entries and names give
+// when its count of columns is not that of the columns it describes: libmdb reads them out of
+// step then. A decimal's scale is at most 28, and at most its precision.
+bool ColumnasPosibles(MdbTableDef* tabla, Escritor& w) {
+    for (guint i = 0; i < tabla->num_cols; ++i) {
+        const auto* c = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i));
+        if (c->name[0] == '\0') return w.Fallo(P::ColumnasDescuadradas, tabla->num_cols);
+    }
+    for (guint i = 0; i < tabla->num_cols; ++i) {
+        const auto* c = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i));
+        const int escala = EscalaDecimal(c), precision = PrecisionDecimal(c);
+        if (c->col_type == P::Numerico && (escala > kMaxEscala || escala > precision))
+            return w.Fallo(P::DecimalImposible, std::uint32_t(precision), std::uint32_t(escala), c->name);
+    }
+    return true;
+}
+
 // Answers one request. False when the reading ends (the program is gone, or the table stopped it).
 bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, Paginas& paginas, std::size_t memoria, Escritor& w) {
     MdbCatalogEntry* entrada = Buscar(mdb, nombre);
@@ -531,6 +589,10 @@ bool Responder(MdbHandle* mdb, P::Peticion peticion, const std::string& nombre, 
     if (!tabla || !mdb_read_columns(tabla) || MemoriaAgotada(memoria)) {
         if (tabla) mdb_free_tabledef(tabla);
         return w.Fallo(P::TablaIlegible);
+    }
+    if (!ColumnasPosibles(tabla, w)) {
+        mdb_free_tabledef(tabla);
+        return false;
     }
     w.Empezar(P::Columnas);
     w.U32(tabla->num_rows);

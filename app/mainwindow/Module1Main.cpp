@@ -8,6 +8,7 @@
 #include "SettingsStore.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/base/AppInfo.h"
+#include "data/base/DataDialogs.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/Ejercicios.h"
@@ -80,7 +81,7 @@ bool Main() {
         }
 
         // An error report that the user agrees to mail goes out through the report sender.
-        cErrores::setMailer(&Mod_EnviarMail::EnviarMail);
+        cErrores::setMailer(&EnviarInforme);
 
         ComprobarAjustes();
         frmSplash::Mostrar();
@@ -135,11 +136,14 @@ bool Main() {
             IntroducirApuntesPeriodicos();
         } catch (const VbError& e) {
             // Each entry is taken whole or not at all: those the disk refused stay due, and are
-            // offered again at the next start.
-            if (!EsFalloDeDisco(e)) throw;
-            AvisarFalloDeDisco(QStringLiteral("No se han podido anotar los apuntes periódicos pendientes; se le volverán a "
-                                              "ofrecer la próxima vez que inicie Velmora."),
-                               e);
+            // offered again at the next start. So are all of them when their reading was given up
+            // at another program's lock (the question said why): the program goes on.
+            if (e.number() != ErrNum::DatabaseLocked) {
+                if (!EsFalloDeDisco(e)) throw;
+                AvisarFalloDeDisco(QStringLiteral("No se han podido anotar los apuntes periódicos pendientes; se le volverán a "
+                                                  "ofrecer la próxima vez que inicie Velmora."),
+                                   e);
+            }
         }
         if (SettingText::AsNumber(ajuste(session().SeccionUsuario, QStringLiteral("Recordatorio"), QStringLiteral("0"))).value_or(0) == 0)
             RecordatorioDeActualizacion();
@@ -192,6 +196,19 @@ void TratarErrorArranque(const VbError& error) {
         EndProgram(1);
     }
     ReportAndEnd(error);
+}
+
+void EnviarInforme(const QString& to, const QString& subject, const QString& body, const QString& attachment) {
+    // The lookup of the exchanger and a server slow to answer may take a while: meanwhile the user
+    // sees what the program is doing, and then the outcome.
+    const std::unique_ptr<ProgressWindow> espera = DataDialogs::instance().NewProgressWindow();
+    espera->SetText(QStringLiteral("Enviando el informe de error..."));
+    Mod_EnviarMail::EnviarMailConEspera(to, subject, body, attachment,
+                                        {[&espera] {
+                                             espera->Show();
+                                             espera->Refresh();
+                                         },
+                                         [&espera] { espera->Hide(); }});
 }
 
 // ---- Fiscal year ---------------------------------------------------------------------------

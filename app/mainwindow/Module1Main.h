@@ -15,6 +15,10 @@ bool Main();
 // ends the program with the "Error Fatal" message; anything else is reported through the error
 // service. Either way the program ends.
 [[noreturn]] void TratarErrorArranque(const VbError& error);
+// Mails an error report (the error service's mailer, which Main installs): while it travels a
+// "please wait" window says "Enviando el informe de error...", and it is gone before the outcome
+// is told.
+void EnviarInforme(const QString& to, const QString& subject, const QString& body, const QString& attachment);
 
 // ---- Fiscal year ---------------------------------------------------------------------------
 // Fixes the active fiscal year as the start-up does: by the user's setting Ejercicios, the

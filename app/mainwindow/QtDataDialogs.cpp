@@ -55,6 +55,13 @@ ProgressWindow& QtDataDialogs::SharedProgressWindow() {
     return shared;
 }
 
+void QtDataDialogs::RetirarEsperas() {
+    // A window of the caller's own stays loaded until its owner goes: only hidden here.
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (auto* espera = qobject_cast<FrmCargando*>(ventana); espera && espera->isVisible()) espera->hide();
+    frmSplash::Descargar();
+}
+
 void QtDataDialogs::AvisarEspera(const QString& texto) {
     // A "please wait" window shown for the work that now waits is drawn again (a message box may
     // have lain over it): nothing else draws it until the wait is over.

@@ -17,6 +17,8 @@ public:
     // there and then: the window is already on the screen, so no event loop has to run (none may,
     // in the middle of a statement). Nothing while neither is loaded.
     void AvisarEspera(const QString& texto) override;
+    // Hides every FrmCargando shown and unloads the splash.
+    void RetirarEsperas() override;
 
 private:
     QString m_antes;  // what the status line said before the notice

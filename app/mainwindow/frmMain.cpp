@@ -34,6 +34,7 @@
 #include "widgets/Ayuda.h"
 #include "widgets/DatePicker.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/Module1Ventanas.h"
 #include "widgets/StatusLine.h"
 
 #include "Clock.h"
@@ -44,13 +45,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
@@ -413,27 +412,17 @@ void frmMain::Form_Load() {
         QrzMenu->FontName(this, QStringLiteral("Tahoma"));
         QrzMenu->FontSize(this, 8.25);
 
-        // Position and size in twips; the window is kept on the visible screen.
+        // Position and size in twips; the whole window, its title bar, borders and status bar
+        // included, is kept on the available area of the screen it opens on.
         const int left = int(std::lround(AjusteNumero("MainLeft", 1000) / kTwipsPerPixel));
         const int top = int(std::lround(AjusteNumero("MainTop", 1000) / kTwipsPerPixel));
         int width = int(std::lround(AjusteNumero("MainWidth", 6500) / kTwipsPerPixel));
         int height = int(std::lround(AjusteNumero("MainHeight", 6500) / kTwipsPerPixel));
         if (width <= 0) width = int(6500 / kTwipsPerPixel);
         if (height <= 0) height = int(6500 / kTwipsPerPixel);
-        QScreen* screen = QGuiApplication::screenAt(QPoint(left + width / 2, top + height / 2));
-        if (!screen) screen = QGuiApplication::primaryScreen();
-        QRect r(left, top, width, height);
         // Qt does not wrap a menu bar into two rows as Windows did: the window is at least as wide
         // as its menu titles need, so that none hides behind an overflow button.
-        r.setWidth(qMax(r.width(), menuBar()->sizeHint().width()));
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            r.setSize(r.size().boundedTo(area.size()));
-            r.moveLeft(qBound(area.left(), r.left(), area.right() + 1 - r.width()));
-            r.moveTop(qBound(area.top(), r.top(), area.bottom() + 1 - r.height()));
-        }
-        move(r.topLeft());
-        resize(r.size());
+        Module1::ColocarEnPantalla(this, QRect(left, top, qMax(width, menuBar()->sizeHint().width()), height));
 
         try {
             PicFondo->setPixmap(LoadPicture(Ajuste("Picture", QString())));
@@ -541,6 +530,7 @@ void frmMain::SetEstadoEnCurso(const QString& text) {
     SetEstado(text);
 }
 QString frmMain::Estado() const { return m_estado->text(); }
+void frmMain::SetResultado(const QString& text) { m_resultado = text; }
 
 void frmMain::HelpObj_MenuHelp(const QString& MenuText, const QString& MenuHelp, bool Enabled) {
     Q_UNUSED(MenuText);
@@ -634,8 +624,8 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"MnuIntroducirApuntes", proc("MnuIntroducirApuntes"), "", "", [this] { IntroducirApuntes(); }},
         {"mnuIntroducirTraspasos", proc("mnuIntroducirTraspasos"), "", "", [] { Module1::Traspasar(); }},
         {"MnuVerApuntes", proc("MnuVerApuntes"), "Ver Apuntes", "", [] { FrmApuntes::VerApuntes(); }},
-        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), "Importando Fichero Bancario...", "Fichero Bancario Importado",
-         VentanaModal<FrmImportar2>()},
+        {"mnuImportarFicheroBancario", proc("mnuImportarFicheroBancario"), FrmImportar2::TextoImportando(), "Fichero Bancario Importado",
+         [this] { ImportarFicheroBancario(); }},
         {"mnuApuntesPeriodicos", proc("mnuApuntesPeriodicos"), "Apuntes Periódicos", "", VentanaNueva<FrmApuPer2>(PruebaCarga::Si)},
         // Presupuestos
         {"MnuIntroducirDatosPresupuestarios", proc("MnuIntroducirDatosPresupuestarios"), "Introduciendo Presupuestos", "Presupuestos",
@@ -733,11 +723,14 @@ void frmMain::Click(const QString& item) {
     // the command wrote itself stays.
     const auto despues = [&] {
         if (!isLoaded()) return;
-        if (!c.despues.isEmpty()) SetEstado(c.despues);
+        if (!m_resultado.isEmpty()) SetEstado(m_resultado);
+        else if (!c.despues.isEmpty()) SetEstado(c.despues);
         else if (!m_enCurso.isEmpty() && Estado() == m_enCurso) SetEstado(kEnEspera);
         m_enCurso.clear();
+        m_resultado.clear();
     };
     m_enCurso.clear();
+    m_resultado.clear();
     auto body = [&] {
         if (!c.antes.isEmpty()) SetEstadoEnCurso(c.antes);
         ComandoTerminado(c.accion, despues);
@@ -787,6 +780,14 @@ void frmMain::mnuImportarDatosVMDB_Click() {
 void frmMain::DatosSustituidos() {
     CerrarOtrasVentanas();
     Module1::FijarEjercicio();
+}
+
+// ---- Bank statement import ----------------------------------------------------------------------
+
+void frmMain::ImportarFicheroBancario() {
+    FrmImportar2 dialogo;
+    dialogo.exec();
+    if (dialogo.Abandonada()) SetResultado(FrmImportar2::TextoAbandonada());
 }
 
 // ---- Loan simulator ------------------------------------------------------------------------------

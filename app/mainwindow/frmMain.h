@@ -54,6 +54,10 @@ public:
     // A text that says a command is at work ("Introducción de Apuntes"): once the command ends
     // without a text of its own after it, a line still showing it goes back to "En Espera".
     void SetEstadoEnCurso(const QString& text);
+    // What the running command came to, when its text after would say otherwise ("Fichero
+    // Bancario Importado" after an import given up at a lock): it takes that text's place once
+    // the command ends.
+    void SetResultado(const QString& text);
 
     // The menu hook of this window; the options dialog applies changed menu options through it.
     std::unique_ptr<cMenuIco> QrzMenu;
@@ -125,6 +129,8 @@ private:
     // The data of the first generation's file replace the database's; the windows and the active
     // fiscal year then follow the new data.
     void mnuImportarDatosVMDB_Click();
+    // A fresh import dialog, modal; the status line says whether it was given up at a lock.
+    void ImportarFicheroBancario();
     void ActualizarComandos();
     void ActualizarReloj();
     int ClientTop() const;
@@ -141,6 +147,7 @@ private:
     ComandosBaseDatos m_comandosDatos{*this};
     // The text that the command running now wrote to say it is at work; empty when none.
     QString m_enCurso;
+    QString m_resultado;
     bool m_cargado = false;
     bool m_descargado = false;
 };

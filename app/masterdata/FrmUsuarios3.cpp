@@ -34,6 +34,12 @@ BrowseForm::Perfil perfilUsuarios() {
 constexpr int kColNombre = 1, kColContrasena = 2;
 const QColor kAzul = VbColor(0xFF0000);
 
+// What a refused save of the settings left undone (the settings' own words then say why).
+QString noCreado(const QString& nombre) { return QStringLiteral("No se ha creado el usuario ") + nombre.toUpper() + QLatin1Char('.'); }
+QString noModificado(const QString& nombre) {
+    return QStringLiteral("No se han guardado los cambios del usuario ") + nombre.toUpper() + QLatin1Char('.');
+}
+
 void nombreRepetido() {
     Prompter::instance().MsgBox(QStringLiteral("El nombre de Usuario ya existe.") + Vb::CrLf +
                                     QStringLiteral("No es posible tener 2 usuarios con el mismo nombre."),
@@ -93,9 +99,15 @@ void FrmUsuarios3::cmdNuevo() {
     ProcGuard guard(proc("cmdNuevo"));
     FrmNuevoUsuario dlg(this);
     dlg.exec();
+    // A user the settings file would not take: the user is told it was not created and why, and
+    // the dialog comes back with what was typed.
+    bool hecho = false;
+    while (dlg.Ok() && !Guardar(noCreado(dlg.txtfields_0->text()),
+                                [&] { hecho = ModUsuarios::Alta(dlg.txtfields_0->text(), dlg.txtfields_1->text()); }))
+        dlg.exec();
     if (!dlg.Ok()) return;
     // An existing user keeps its password: adding one under a name in use is refused.
-    if (!ModUsuarios::Alta(dlg.txtfields_0->text(), dlg.txtfields_1->text())) {
+    if (!hecho) {
         nombreRepetido();
         return;
     }
@@ -113,9 +125,15 @@ void FrmUsuarios3::CmdEditar() {
     FrmNuevoUsuario dlg(this);
     dlg.PrepararEdicion(nombre);
     dlg.exec();
+    bool hecho = false;
+    while (dlg.Ok() && !Guardar(noModificado(nombre), [&] {
+               const std::optional<QString> contrasena =
+                   dlg.CambiaContrasena() ? std::optional<QString>(dlg.txtfields_1->text()) : std::nullopt;
+               hecho = ModUsuarios::Modificar(nombre, dlg.txtfields_0->text(), contrasena);
+           }))
+        dlg.exec();
     if (!dlg.Ok()) return;
-    const std::optional<QString> contrasena = dlg.CambiaContrasena() ? std::optional<QString>(dlg.txtfields_1->text()) : std::nullopt;
-    if (!ModUsuarios::Modificar(nombre, dlg.txtfields_0->text(), contrasena)) {
+    if (!hecho) {
         nombreRepetido();
         return;
     }

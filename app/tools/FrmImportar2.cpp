@@ -5,6 +5,7 @@
 #include "data/program/DialogoArchivo.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/statements/cFicheroBancario.h"
+#include "widgets/StatusLine.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 const QString FrmImportar2::FiltroFicheros = cFicheroBancario::FiltroFicheros();
 
@@ -61,6 +63,21 @@ FrmImportar2::FrmImportar2(QWidget* parent) : QDialog(parent) {
     setFixedSize(size());
 }
 
+int FrmImportar2::exec() {
+    m_otraVez = false;
+    int resultado = QDialog::exec();
+    while (m_otraVez) {
+        m_otraVez = false;
+        CmdAceptar->setFocus();
+        resultado = QDialog::exec();
+    }
+    return resultado;
+}
+
+QString FrmImportar2::TextoImportando() { return QStringLiteral("Importando Fichero Bancario..."); }
+
+QString FrmImportar2::TextoAbandonada() { return QStringLiteral("Importación Cancelada: otro programa usaba la base de datos"); }
+
 void FrmImportar2::CmdExaminar_Click() {
     Guarded("FrmImportar2.CmdExaminar_Click", [&] {
         // Opened where the last statement came from, else in the home folder, never in the program
@@ -78,8 +95,10 @@ void FrmImportar2::CmdExaminar_Click() {
 
 void FrmImportar2::CmdAceptar_Click() {
     Guarded("FrmImportar2.CmdAceptar_Click", [&] {
-        // The dialog goes at once and is not shown again; its modal display returns once the
-        // whole import has run.
+        // The dialog goes at once and is not shown again, unless the import is given up at a
+        // lock; its modal display returns once the whole import has run.
+        // Tried again after a lock: the line says the import is at work again.
+        if (std::exchange(m_abandonada, false)) StatusLine::Show(TextoImportando());
         hide();
         const QString ruta = TxtFichero->text();
         // Only a name where nothing is is not found here: what is there but is no file (a pipe, a
@@ -91,7 +110,15 @@ void FrmImportar2::CmdAceptar_Click() {
         }
         // A typed path counts too: the next statement is looked for beside this one.
         DialogoArchivo::RecordarCarpeta(DialogoArchivo::Clase::Extracto, ruta);
-        Importar::Fichero(ruta);
+        try {
+            Importar::Fichero(ruta);
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::DatabaseLocked) throw;
+            // Given up at another program's lock: the question said why, and what was posted
+            // before it was told. The dialog comes back with its path.
+            m_abandonada = m_otraVez = true;
+            StatusLine::Show(TextoAbandonada());
+        }
     });
 }
 

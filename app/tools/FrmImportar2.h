@@ -1,7 +1,9 @@
 #pragma once
 // FrmImportar2: "Importación de Fichero Bancario", where the user names the statement file to
 // import (typed, or chosen with Examinar). Aceptar hides the dialog and runs the whole import
-// before the dialog's modal display returns; Cancelar closes it. A fresh dialog for each use.
+// before the dialog's modal display returns; Cancelar closes it. An import given up at another
+// program's lock brings the dialog back with the path typed, for the user to try again or to
+// cancel. A fresh dialog for each use.
 
 #include <QDialog>
 
@@ -18,6 +20,16 @@ public:
     static const QString FiltroFicheros;
     static constexpr int FiltroInicial = 2;
 
+    // Shows the dialog modal, again after an import given up at another program's lock.
+    int exec() override;
+
+    // The last import was given up at another program's lock (and the dialog closed after it
+    // without another): the status line says so instead of "Fichero Bancario Importado".
+    bool Abandonada() const { return m_abandonada; }
+    // The status line while the import runs, and once it was given up.
+    static QString TextoImportando();
+    static QString TextoAbandonada();
+
     void CmdExaminar_Click();
     void CmdAceptar_Click();
     void CmdCancelar_Click();
@@ -29,4 +41,8 @@ public:
     QPushButton* CmdCancelar;
 
     int HelpContextID = 10;
+
+private:
+    bool m_abandonada = false;
+    bool m_otraVez = false;
 };

@@ -103,9 +103,12 @@ const QVector<cFicheroBancario::Concepto>& FrmMsgImportar::Conceptos() {
 
 void FrmMsgImportar::LlenarConceptos() {
     {
+        // Read before the list is emptied: a reading given up at another program's lock leaves
+        // the list, and the choice in it, as they were.
+        const QVector<cFicheroBancario::Concepto>& conceptos = Conceptos();
         const QSignalBlocker quieto(cmbConceptos);
         cmbConceptos->clear();
-        for (const auto& c : Conceptos()) cmbConceptos->addItem(c.codigo);
+        for (const auto& c : conceptos) cmbConceptos->addItem(c.codigo);
     }
     if (cmbConceptos->count() > 0) {
         cmbConceptos->setCurrentIndex(0);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -325,15 +326,24 @@ QString FlexGrid::cellText(int row, int col) const {
     }
     if (row >= m_fixedRows && !m_formatters.isEmpty()) {
         const auto f = m_formatters.constFind(col);
-        if (f != m_formatters.constEnd()) {
-            const auto k = m_keys.constFind(col);
-            if (k != m_keys.constEnd()) {
-                const Clave clave = k->Valor(row);
-                if (clave != NoValue) return (*f)(clave);
-            }
-        }
+        if (f != m_formatters.constEnd())
+            if (const std::optional<Clave> clave = valueKey(row, col)) return (*f)(*clave);
     }
     return rawText(row, col);
+}
+
+std::optional<FlexGrid::Clave> FlexGrid::valueKey(int row, int col) const {
+    const auto k = m_keys.constFind(col);
+    if (k == m_keys.constEnd()) return std::nullopt;
+    const Clave clave = k->Valor(row);
+    if (clave == NoValue) return std::nullopt;
+    return clave;
+}
+
+std::optional<FlexGrid::Clave> FlexGrid::ShownKey(int row, int col) const {
+    checkCell(row, col);
+    if (row < m_fixedRows || m_sources.contains(col) || !m_formatters.contains(col)) return std::nullopt;
+    return valueKey(row, col);
 }
 
 const QString& FlexGrid::rawText(int row, int col) const {
@@ -519,6 +529,18 @@ FlexGrid::Clave FlexGrid::SortKey(int row, int col) const {
     checkCell(row, col);
     const auto it = m_keys.constFind(col);
     return it == m_keys.constEnd() ? 0 : it->Valor(row);
+}
+
+int FlexGrid::HeadingWidth(int col) const {
+    checkCell(0, col);
+    const QHeaderView* h = horizontalHeader();
+    const QFontMetrics fm(h->font());
+    int palabra = 0;
+    for (const QString& p : rawText(0, col).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        palabra = std::max(palabra, fm.horizontalAdvance(p));
+    if (palabra == 0) return 0;
+    // The room headerLines leaves a heading inside its column.
+    return (palabra + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2) * TwipsPerPixel;
 }
 
 int FlexGrid::ColWidth(int col) const {

@@ -19,6 +19,7 @@
 #include <QVector>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 class FlexGrid;
@@ -140,6 +141,9 @@ public:
     // without keys) shows the text set for it.
     using CellFormatter = std::function<QString(Clave key)>;
     void SetColFormatter(int col, CellFormatter formatter);
+    // The key a cell is drawn from: that of a data cell of a column shown from its keys, when the
+    // cell has a value; none for any other cell (its text is all it holds).
+    std::optional<Clave> ShownKey(int row, int col) const;
     // A column whose data cells are drawn from values the window keeps apart: the text of such a
     // cell is the source's text for its row's RowData, worked out only when the cell is read or
     // drawn, so a fill of many rows makes no string for them. The column keeps no text of its own
@@ -159,6 +163,9 @@ public:
 
     // ---- Columns ----
     int ColWidth(int col) const;  // twips; 0 means hidden
+    // The least width (twips) that shows a column's heading whole, broken into lines at its blanks
+    // as the header breaks it: its widest word and the header's margins; 0 for an empty heading.
+    int HeadingWidth(int col) const;
     void SetColWidth(int col, int twips);
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
@@ -244,6 +251,7 @@ private:
     int index(int row, int col) const { return row * m_cols + col; }
     bool showsSelection() const;
     QString cellText(int row, int col) const;
+    std::optional<Clave> valueKey(int row, int col) const;  // the cell's key, when it has a value
     QString headerLines(int col, const QString& text) const;
     const QString& rawText(int row, int col) const;
     void setRawText(int row, int col, QString text);

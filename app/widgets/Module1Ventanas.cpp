@@ -1,5 +1,6 @@
 #include "Module1Ventanas.h"
 
+#include "Dialogos.h"
 #include "FlexGrid.h"
 #include "Prompter.h"
 #include "Regional.h"
@@ -139,11 +140,12 @@ int columnaMonedaAlternativa(const FlexGrid* grid) {
 }
 
 // The saved widths, when they fit the grid they are read into as it was laid out: one whole
-// number of twips from 0 to 32767 for each of its columns, and every column the layout shows
-// still in view (the alternative currency's column apart, which follows the option). Any other
-// list (one of another layout, one saved by a window whose opening never ended, one edited by
-// hand) is ignored whole and the grid keeps its own widths: no saved state hides a column for
-// good.
+// number of twips from 0 to 32767 for each of its columns, every column the layout shows still in
+// view (the alternative currency's column apart, which follows the option), and every column
+// shown at least wide enough for its heading (or for the width the layout gives it, when that is
+// narrower). Any other list (one of another layout, one saved by a window whose opening never
+// ended, one edited by hand, one that left a column a sliver a pixel or two wide) is ignored whole
+// and the grid keeps its own widths: no saved state hides a column for good.
 std::optional<QList<int>> anchosQueEncajan(const QString& lista, const FlexGrid* grid) {
     const QStringList partes = lista.split(QLatin1Char(','));
     if (partes.size() != grid->Cols()) return std::nullopt;
@@ -156,6 +158,7 @@ std::optional<QList<int>> anchosQueEncajan(const QString& lista, const FlexGrid*
         // A width under half a pixel is drawn as no column at all.
         const bool oculta = std::lround(v / double(FlexGrid::TwipsPerPixel)) <= 0;
         if (oculta && grid->ColWidth(c) > 0 && c != alternativa) return std::nullopt;
+        if (!oculta && v < std::min(grid->HeadingWidth(c), grid->ColWidth(c))) return std::nullopt;
         anchos << v;
     }
     return anchos;
@@ -244,6 +247,14 @@ QRect EnPantalla(const QWidget* window, QRect r) {
     return r;
 }
 
+void ColocarEnPantalla(QWidget* window, const QRect& rectangulo) {
+    const QRect r = EnPantalla(window, rectangulo);
+    window->move(r.topLeft());
+    window->resize(r.size());
+    // Not framed yet: its frame may still differ from the one counted.
+    if (!window->isVisible() && !window->findChild<QObject*>(Recolocar::Nombre(), Qt::FindDirectChildrenOnly)) new Recolocar(window);
+}
+
 void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     ProcGuard guard("Module1.RecuperarEstado");
     const QString prefijo = prefijoEstado(window);
@@ -252,11 +263,9 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
     const int left = leerTwips(prefijo + QStringLiteral("Left"), window->x() * tw);
     const int height = leerTwips(prefijo + QStringLiteral("Height"), window->height() * tw);
     const int width = leerTwips(prefijo + QStringLiteral("Width"), window->width() * tw);
-    const QRect r = EnPantalla(window, QRect(left / tw, top / tw, width / tw, height / tw));
-    window->move(r.topLeft());
-    window->resize(r.size());
-    // Not framed yet: its frame may still differ from the one counted.
-    if (!window->isVisible() && !window->findChild<QObject*>(Recolocar::Nombre(), Qt::FindDirectChildrenOnly)) new Recolocar(window);
+    ColocarEnPantalla(window, QRect(left / tw, top / tw, width / tw, height / tw));
+    // A second window of the same kind (periodic entries) would stand exactly over the first.
+    Dialogos::Apartar(window);
     if (!grid) return;
     const QString lista = SettingsStore::GetSetting(App::Title, session().SeccionEstado, prefijo + QStringLiteral("GridColWidth"),
                                                     QStringLiteral("SinDefinir"));
@@ -277,8 +286,11 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
 
 void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
     ProcGuard guard("Module1.CargarCombo");
+    // Read before the list is emptied: a reading given up at another program's lock leaves the
+    // list, and the choice in it, as they were.
+    const QStringList valores = ModBD::ValoresColumna(Conexion(), tabla, columna);
     combo->clear();
-    combo->addItems(ModBD::ValoresColumna(Conexion(), tabla, columna));
+    combo->addItems(valores);
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 

@@ -44,12 +44,16 @@ void GuardarEstado(QWidget* window, FlexGrid* grid = nullptr);
 // Puts back what GuardarEstado saved, then shows or hides the alternative-currency column (the
 // first column captioned in that currency) to match the current option. Call it once the grid is
 // laid out: saved widths that do not fit that layout (another number of columns, a width out of
-// range, a column it shows hidden) are ignored whole. The window comes back whole on the
+// range, a column it shows hidden or narrower than its heading) are ignored whole. The window comes back whole on the
 // available area of a screen there is now, however far off it was saved.
 void RecuperarEstado(QWidget* window, FlexGrid* grid = nullptr);
 // The window rectangle (pixels, frame's top left corner and client size) moved and shrunk onto
 // the available area of the screen that holds its centre, or of the main screen when none does.
 QRect EnPantalla(const QWidget* window, QRect rectangulo);
+// Moves and sizes a window to that rectangle brought onto the screen (EnPantalla); a window not
+// shown yet is brought on it once more when the window manager has framed it, should its real
+// frame take it off.
+void ColocarEnPantalla(QWidget* window, const QRect& rectangulo);
 
 // ---- Small shared services -----------------------------------------------------------------
 // Fills a combo box with one column of a table, sorted by it in Spanish order, and selects the

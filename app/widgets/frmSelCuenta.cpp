@@ -50,12 +50,16 @@ frmSelCuenta::frmSelCuenta(QWidget* parent) : QDialog(parent) {
 }
 
 int frmSelCuenta::exec() {
-    Guarded("frmSelCuenta.Form_Load", [&] { Form_Load(); });
+    // A list that could not be read is never shown: the failure (another program's lock given up,
+    // a disk that refuses the read) goes to the operation that asked for an account, which ends
+    // there with nothing written.
+    m_ok = false;
+    Form_Load();
     return QDialog::exec();
 }
 
 void frmSelCuenta::Form_Load() {
-    m_ok = false;
+    ProcGuard guard("frmSelCuenta.Form_Load");
     CmbCuentas->clear();
     const QStringList cuentas = ModCuentas::NombresEnOrdenDeAlta();
     m_sinCuentas = cuentas.isEmpty();

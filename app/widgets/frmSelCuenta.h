@@ -23,7 +23,8 @@ public:
     QComboBox* CmbCuentas;
     QPushButton* CmdAceptar;
 
-    // Reads the accounts again, then shows the dialog modal.
+    // Reads the accounts again, then shows the dialog modal. A reading that fails is not answered
+    // here: the error reaches the caller and the dialog is not shown (Ok stays False).
     int exec() override;
     void CmdAceptar_Click();
 

@@ -243,8 +243,8 @@ TEST_F(FrmPresup2Test, PrintsTheRowsAsTheGridShowsThem) {
 }
 
 // Sums beyond the money type: COMIDA's entries and LUZ's budget to date each add up past it. The
-// cells say so and their columns widen to show it, the colours compare the exact sums, and the
-// print gives both figures whole, apart from each other and from the concept.
+// cells say so and their columns widen to show it, the colours compare the exact sums, the chart
+// draws them, and the print gives both figures whole, apart from each other and from the concept.
 TEST_F(FrmPresup2Test, SumsBeyondTheMoneyTypeSaySoOnScreenAndInPrint) {
     const qint64 maximo = std::numeric_limits<qint64>::max();
     addEntry(QDate(2024, 4, 1), "COMIDA", Currency::fromRaw(-maximo), "CAJA");
@@ -264,6 +264,18 @@ TEST_F(FrmPresup2Test, SumsBeyondTheMoneyTypeSaySoOnScreenAndInPrint) {
     w.EstadoOrden = 2;
     w.DoColumnSort();
     EXPECT_EQ(g->TextMatrix(1, 1), "LUZ");
+
+    // The chart draws the sums the cells tell of, as they show them (to the cent), not their text.
+    modals.then<FrmGrafico2>([](FrmGrafico2* grafico) {
+        QStringList filas;
+        const DatosGrafico& d = grafico->chGrafico->Datos();
+        for (int r = 1; r <= d.RowCount(); ++r) filas << d.RowLabel(r) + ": " + d.Data(r, 1) + "/" + d.Data(r, 2);
+        EXPECT_EQ(filas, QStringList({"LUZ: 0/1844674407371355,16", "COMIDA: 1844674407371405,16/600", "NOMINA: 700/600"}));
+        grafico->CmdCerrar();
+    });
+    w.TBMoveBt_ButtonClick("graficos");
+    EXPECT_EQ(modals.handled, QStringList({"FrmGrafico2"}));
+    EXPECT_EQ(prompter.messageCount(), 0);
 
     ScriptedVisor visor;
     w.TBMoveBt_ButtonClick("Imprimir");

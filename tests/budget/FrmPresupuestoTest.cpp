@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -126,6 +127,30 @@ TEST_F(FrmPresupuestoTest, TheMenuOpensANewWindowEachTime) {
     una[0]->CmdCancelar->click();
     EXPECT_EQ(ventanasPresupuesto(), QList<FrmPresupuesto*>{segunda});
     EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// The window opens over the main window, as a dialog would, and one more opens apart from it,
+// down and to the right by a title bar's height, both captions in view.
+TEST_F(FrmPresupuestoTest, TheWindowOpensOverTheMainWindowAndAnotherStandsApart) {
+    frmMain& principal = frmMain::instance();
+    principal.show();
+    QApplication::processEvents();
+    principal.Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
+    QApplication::processEvents();
+    const QList<FrmPresupuesto*> una = ventanasPresupuesto();
+    ASSERT_EQ(una.size(), 1);
+    const QRect primera = una[0]->frameGeometry();
+    const QPoint desvio = primera.center() - principal.frameGeometry().center();
+    EXPECT_LE(desvio.manhattanLength(), 4) << desvio.x() << "," << desvio.y();
+    principal.Click(QStringLiteral("MnuIntroducirDatosPresupuestarios"));
+    QApplication::processEvents();
+    const QList<FrmPresupuesto*> dos = ventanasPresupuesto();
+    ASSERT_EQ(dos.size(), 2);
+    const FrmPresupuesto* segunda = dos[0] == una[0] ? dos[1] : dos[0];
+    const int barra = una[0]->geometry().top() - primera.top();
+    ASSERT_GT(barra, 0);  // the platform frames it
+    EXPECT_EQ(segunda->frameGeometry().topLeft() - primera.topLeft(), QPoint(barra, barra));
+    EXPECT_EQ(una[0]->frameGeometry(), primera);
 }
 
 // Two windows on the same concept and year: each Aplicar writes the twelve months whole, so the
@@ -509,6 +534,23 @@ TEST_F(FrmPresupuestoTest, MissingMonthShowsZeroAndIsNotCreated) {
     escribir(w, 0, "1200");
     w.CmdAplicar->click();
     EXPECT_EQ(meses("COMIDA"), QStringList(11, "100"));
+}
+
+// Another program stored each month of COMIDA at an eleventh of the money type's limit: the twelve
+// figures pass it. The window opens and its annual box says so, and says so again when a month
+// typed in keeps them past it.
+TEST_F(FrmPresupuestoTest, MonthsStoredPastTheLimitOpenAndTellTheirTotal) {
+    FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("10"));
+    Conexion().Execute("UPDATE PRESUPUESTO SET ImportePRE = ? WHERE ConceptoPRE = 'COMIDA'", {std::numeric_limits<qint64>::max() / 11});
+    const QString mas = QString::fromUtf8("más de 922.337.203.685.477,58 €");
+    FrmPresupuesto& w = abrir();
+    EXPECT_EQ(w.TxtMes[1]->text(), QString::fromUtf8("83.848.836.698.679,78 €"));
+    EXPECT_EQ(w.TxtMes[0]->text(), mas);
+    w.OptMes->click();
+    escribir(w, 3, "999999999999");
+    EXPECT_EQ(w.TxtMes[3]->text(), QString::fromUtf8("999.999.999.999,00 €"));
+    EXPECT_EQ(w.TxtMes[0]->text(), mas);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
 }
 
 TEST_F(FrmPresupuestoTest, CancelDropsPendingAmountsWithoutAsking) {

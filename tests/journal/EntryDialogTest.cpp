@@ -1,5 +1,7 @@
 #include "EntryFixture.h"
 
+#include "BloqueoAjeno.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 const QString kSinConceptos = QString::fromUtf8("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes");
@@ -317,6 +320,37 @@ TEST_F(EntryTest, ConceptsAndAccountsButtonsReloadTheirLists) {
     d.CmdAceptar->click();
     EXPECT_FALSE(d.Ok());
     EXPECT_EQ(db.prompter.messages(), QStringList{"Tiene que elegir un Concepto Contable"});
+    EXPECT_TRUE(db.modals.unexpected.isEmpty());
+}
+
+// Another program takes the database while the concepts or accounts window is open over the
+// dialog, and the user gives up the reading of the list at its question: the list, its choice and
+// what was typed stay as they were, for the user to go on with.
+TEST_F(EntryTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
+    const QString pregunta = DbConnection::TextoBloqueada(db.dbPath());
+    db.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
+    for (const bool conceptos : {true, false}) {
+        SCOPED_TRACE(conceptos ? "concepts" : "accounts");
+        frmNuevoApunte d;
+        d.Form_Load();
+        d.ElegirConcepto("NOMINA");
+        d.txtDescripcion->setText("mi texto");
+        d.ElegirCuenta("TARJETA");
+        const QStringList antes = entradas(d.cmbConceptos) + entradas(d.CmbCuentas);
+        std::optional<BloqueoAjeno> otro;
+        db.modals.then([&](QWidget* w) {
+            otro.emplace(db.dbPath());
+            w->close();
+        });
+        db.prompter.clear();
+        (conceptos ? d.cmdConceptos : d.cmdCuentas)->click();
+        otro.reset();
+        EXPECT_EQ(db.prompter.messages(), QStringList{pregunta});
+        EXPECT_EQ(entradas(d.cmbConceptos) + entradas(d.CmbCuentas), antes);
+        EXPECT_EQ(d.cmbConceptos->currentText(), "NOMINA");
+        EXPECT_EQ(d.txtDescripcion->text(), "mi texto");
+        EXPECT_EQ(d.CmbCuentas->currentText(), "TARJETA");
+    }
     EXPECT_TRUE(db.modals.unexpected.isEmpty());
 }
 

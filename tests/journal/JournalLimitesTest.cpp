@@ -1,10 +1,14 @@
 // The journal's figures at the money type's limits: its boxes and running balance add as its
 // print adds, beyond the limit, and say "más de ..." only of a figure that is itself beyond it;
-// an amount of the type's lowest value is a figure like any other, on screen and in the print.
+// an amount of the type's lowest value is a figure like any other, on screen and in the print; the
+// chart adds beyond the limit too.
 
 #include "JournalFixture.h"
 #include "ModalDriver.h"
 #include "ScriptedVisor.h"
+#include "charts/CtlGrafico.h"
+#include "charts/FrmGrafico2.h"
+#include "charts/frmTipoGrafico.h"
 #include "data/db/DbConnection.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FrmSelTipoInforme.h"
@@ -123,4 +127,43 @@ TEST_F(JournalLimitesTest, AnOpeningBalanceBeyondTheLimitCarriesOn) {
     const ReportModel m = imprimir(w);
     EXPECT_EQ(m.Column("TXT2"), (QStringList{QString::fromUtf8("más de ") + limite, limite}));
     EXPECT_EQ(m.Bands(SectionKind::ReportFooter).at(0)->Text("TotImporteTMP"), limite);
+}
+
+// One account's income and expense each pass the money type: the chart by account and the one by
+// month add the amounts the grid keeps, exactly, and the program goes on; a point past the type
+// says so.
+TEST_F(JournalLimitesTest, TheChartAddsPastTheLimit) {
+    const Currency minimo = Currency::fromRaw(std::numeric_limits<qint64>::min());
+    db.addEntry(QDate(2024, 1, 2), "NOMINA", maximo, "BANCO", "a");
+    db.addEntry(QDate(2024, 1, 3), "NOMINA", maximo, "BANCO", "b");
+    db.addEntry(QDate(2024, 1, 4), "LUZ", minimo, "BANCO", "c");
+    db.addEntry(QDate(2024, 1, 5), "LUZ", minimo, "BANCO", "d");
+    db.addEntry(QDate(2024, 1, 6), "NOMINA", M("10"), "BANCO", "e");
+    ASSERT_TRUE(FrmApuntes::VerApuntes());
+    FrmApuntes& w = FrmApuntes::instance();
+    const struct {
+        int indice;
+        const char* etiqueta;
+    } clases[] = {{3, "BANCO"}, {1, "ene-2024"}};
+    for (const auto& c : clases) {
+        SCOPED_TRACE(c.etiqueta);
+        db.prompter.clear();
+        modals.then<frmTipoGrafico>([&](frmTipoGrafico* d) {
+            d->Tipo[c.indice]->click();
+            d->CmdAceptar->click();
+        });
+        modals.then<FrmGrafico2>([&](FrmGrafico2* g) {
+            const DatosGrafico& d = g->chGrafico->Datos();
+            ASSERT_EQ(d.RowCount(), 1);
+            EXPECT_EQ(d.RowLabel(1), c.etiqueta);
+            EXPECT_EQ(d.Data(1, 1), "1844674407370965,1614");
+            EXPECT_EQ(d.Data(1, 2), "1844674407370955,1616");
+            emit g->chGrafico->PointSelected(2, 1);
+            g->CmdCerrar();
+        });
+        w.TBMoveBt->Button("Graficos")->trigger();
+        EXPECT_EQ(db.prompter.messages(), QStringList({QString::fromUtf8("Importe: más de 922337203685477,5807")}));
+    }
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+    EXPECT_EQ(modals.handled.size(), 4);
 }

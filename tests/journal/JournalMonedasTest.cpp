@@ -146,7 +146,7 @@ TEST_F(JournalMonedasTest, AlternativeFiguresAreTheExactProductRoundedOnceEveryw
         }
 
         DatosGrafico grafico;
-        const ModGraficos::Celdas celdas{g->Rows(), g->Cols(), [g](int f, int col) { return g->TextMatrix(f, col); }};
+        const ModGraficos::Celdas celdas{g->Rows(), g->Cols(), [g](int f, int col) { return g->TextMatrix(f, col); }, {}};
         ASSERT_TRUE(ModGraficos::LlenarGrafico(grafico, celdas, ModGraficos::ColConcepto, ModGraficos::ColImporte, false).isEmpty());
         EXPECT_EQ(grafico.Data(1, alt[0] == '-' ? 2 : 1).toStdString(), c.grafico);
         FrmApuntes::unload();

@@ -14,6 +14,7 @@
 #include "widgets/FrmCargando.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEvent>
@@ -181,6 +182,59 @@ TEST_F(CompactionTest, CancelarAtAnotherProgramsExclusiveLockLeavesTheFileAndThe
     EXPECT_EQ(journal(), before);
     Conexion().Execute("INSERT INTO APUNTES (FechaAPU, ImporteAPU) VALUES ('2024-04-01', 0)");
     EXPECT_EQ(Conexion().LastInsertId(), 3001);
+}
+
+// Another program takes the database the moment the compaction is stored, before the check of
+// the version that follows it, and the user gives up waiting: the "Espere..." window goes, and
+// the last word says the file was compacted (the lock's question said nothing would be saved) and
+// that only the check was left for the next opening. The session goes on on the compacted file.
+TEST_F(CompactionTest, CancelarAfterTheCompactionWasStoredSaysItWasDone) {
+    const QString path = env.path("VMDB2.mdb");
+    makeThinnedDatabase(path);
+    const QByteArray before = journal();
+    const qint64 size = QFileInfo(path).size();
+    DbConnection::SetBusyTimeout(150);
+    SecondConnection other(path);
+    // Called by the engine as each statement of the program's connection ends.
+    struct Tras {
+        SecondConnection* otro;
+        bool tomado = false;
+    } tras{&other};
+    sqlite3_trace_v2(
+        Conexion().Handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void* ctx, void* p, void*) {
+            auto* t = static_cast<Tras*>(ctx);
+            if (!t->tomado && QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))) == "VACUUM") {
+                t->otro->holdExclusiveLock();
+                t->tomado = true;
+            }
+            return 0;
+        },
+        &tras);
+    QString ventanaAlFinal;
+    env.prompter.onMessage = [&](const PromptCall& c) {
+        if (c.prompt.startsWith("Base de Datos")) ventanaAlFinal = FrmCargando::instance().isVisible() ? "visible" : "oculta";
+        if (c.prompt == DbConnection::TextoBloqueada(path)) return int(Vb::Cancel);
+        return int(Vb::Yes);
+    };
+
+    ModBD::CompactarDB();
+
+    sqlite3_trace_v2(Conexion().Handle(), 0, nullptr, nullptr);
+    other.commit();
+    DbConnection::SetBusyTimeout(5000);
+    EXPECT_TRUE(tras.tomado);
+    const QStringList messages = env.prompter.messages();
+    ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
+    EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(path));
+    EXPECT_EQ(messages[2], "Base de Datos Correctamente Compactada\r\n\r\nLa compactación de " + path +
+                               " ya estaba terminada y guardada. Lo que no se ha hecho es la comprobación de su versión que la sigue: "
+                               "se hará la próxima vez que se abra la base de datos.");
+    EXPECT_EQ(ventanaAlFinal, "oculta");
+    EXPECT_FALSE(FrmCargando::instance().isVisible());
+    EXPECT_LT(QFileInfo(path).size(), size / 2);
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(journal(), before);
 }
 
 // The "Espere..." window is drawn while the compaction waits for another program's lock, also

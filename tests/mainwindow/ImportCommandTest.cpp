@@ -3,12 +3,19 @@
 
 #include "MainWindowFixture.h"
 
+#include "../data/statements/StatementFixtures.h"
+#include "BloqueoAjeno.h"
+#include "CraftedArchive.h"
 #include "ModalDriver.h"
+#include "data/db/DbConnection.h"
 #include "tools/FrmImportar2.h"
+#include "tools/FrmMsgImportar.h"
+#include "widgets/frmSelCuenta.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 TEST_F(MainWindowTest, ImportCommandOpensAFreshImportDialog) {
     frmMain& w = frmMain::instance();
@@ -34,4 +41,68 @@ TEST_F(MainWindowTest, ImportCommandOpensAFreshImportDialog) {
     EXPECT_TRUE(texto.isEmpty());
     EXPECT_EQ(modals.pending(), 0);
     EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+// A statement of an account the household does not know, whose import another program's lock
+// keeps waiting where the account chooser reads the accounts, and Cancelar there: no chooser shows,
+// nothing is posted, and the import dialog comes back with the path typed while the status line
+// says the import was given up. Closed then, the line goes on saying so; tried again once the lock
+// is gone, the statement is imported and the line says that.
+TEST_F(MainWindowTest, AnImportGivenUpAtTheLockBringsTheDialogBackWithItsPath) {
+    using namespace fixtures;
+    db->addAccount("CAJA");
+    db->addConcept("NOMINA", "INGRESO");
+    db->session.setEjercicioActivo(2024);
+    const QString ruta = db->path("otra.n43");
+    write(ruta, join({n43Header("9999", "0001", "0000000001", "240101", "240131"), n43Movement("240110", '2', "00000000001000", "PAGA")}));
+    const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+    frmMain& w = frmMain::instance();
+    for (const bool otraVez : {false, true}) {
+        SCOPED_TRACE(otraVez ? "tried again" : "closed");
+        db->prompter.clear();
+        std::optional<BloqueoAjeno> otro;
+        int preguntasCuenta = 0;
+        // The other program takes the database once the statement's account was looked up.
+        db->prompter.onMessage = [&](const PromptCall& c) {
+            if (c.prompt.startsWith("La Cuenta: ") && ++preguntasCuenta == 1) otro.emplace(db->dbPath());
+            if (c.prompt == pregunta) return int(Vb::Cancel);
+            return int(Vb::Yes);
+        };
+        const QByteArray antes = ReadWholeFile(db->dbPath());
+        ModalDriver modals;
+        modals.then<FrmImportar2>([&](FrmImportar2* d) {
+            d->TxtFichero->setText(ruta);
+            d->CmdAceptar->click();
+        });
+        modals.then<FrmImportar2>([&](FrmImportar2* d) {
+            EXPECT_EQ(d->TxtFichero->text(), ruta);
+            EXPECT_EQ(w.Estado(), FrmImportar2::TextoAbandonada());
+            EXPECT_EQ(db->prompter.messages(), (QStringList{db->prompter.messages().value(0), pregunta}));
+            EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
+            if (!otraVez) return d->CmdCancelar->click();
+            otro.reset();
+            d->CmdAceptar->click();
+        });
+        if (otraVez) {
+            modals.then<frmSelCuenta>([&](frmSelCuenta* s) {
+                EXPECT_EQ(w.Estado(), "Importando Fichero Bancario...");
+                s->CmdAceptar->click();
+            });
+            modals.then<FrmMsgImportar>([](FrmMsgImportar* m) { m->CmdAceptar->click(); });
+        }
+        w.Click("mnuImportarFicheroBancario");
+        otro.reset();
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(',').toStdString();
+        const int apuntes = Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'CAJA'").toInt();
+        if (otraVez) {
+            EXPECT_EQ(w.Estado(), "Fichero Bancario Importado");
+            EXPECT_EQ(apuntes, 1);
+            EXPECT_EQ(db->prompter.messages().last(), "Se han Importado 1 Registros en la Base de Datos de Apuntes.");
+        } else {
+            EXPECT_EQ(w.Estado(), FrmImportar2::TextoAbandonada());
+            EXPECT_EQ(apuntes, 0);
+            EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
+        }
+    }
 }

@@ -3,6 +3,9 @@
 
 #include "MainWindowFixture.h"
 
+#include "BloqueoAjeno.h"
+#include "CraftedArchive.h"
+#include "ModalDriver.h"
 #include "data/db/DbConnection.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
@@ -21,13 +24,18 @@ void makeOldFile(const QString& path) {
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+// A household of one account, one concept and one entry of 2024, which an import replaces.
+void casaActual(TestDatabase& db) {
+    db.addAccount(QStringLiteral("CAJA"));
+    db.addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
+    db.addYear(2024);
+    db.addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
-    db->addAccount(QStringLiteral("CAJA"));
-    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
-    db->addYear(2024);
-    db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+    casaActual(*db);
     makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
     setSetting("Ejercicios", QStringLiteral("0"));  // the year is chosen: the chooser offers the newest imported one
     db->session.setEjercicioActivo(2024);
@@ -44,7 +52,7 @@ TEST_F(MainWindowTest, TheMenuImportsTheOldFileAndTheJournalShowsItsEntries) {
     EXPECT_EQ(count(QStringLiteral("APUNTES")), 3);
     EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
     EXPECT_EQ(count(QStringLiteral("APUNTES WHERE ConceptoAPU = 'ACTUAL'")), 0);
-    EXPECT_EQ(count(QStringLiteral("APUPER")), 2);
+    EXPECT_EQ(count(QStringLiteral("APUPER")), 3);
     EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'TRASPASO'")), 1);
     ASSERT_EQ(db->prompter.messageCount(), 3);
     EXPECT_TRUE(db->prompter.messages()[2].startsWith(QStringLiteral("Se han importado los datos")));
@@ -74,10 +82,7 @@ TEST_F(MainWindowTest, WithoutAccountsTheChooserSaysSoAndNothingIsImported) {
 }
 
 TEST_F(MainWindowTest, ACutShortOrForeignOldFileIsRefusedAndTheCurrentDataStay) {
-    db->addAccount(QStringLiteral("CAJA"));
-    db->addConcept(QStringLiteral("ACTUAL"), QStringLiteral("GASTO"));
-    db->addYear(2024);
-    db->addEntry(QDate(2024, 5, 1), QStringLiteral("ACTUAL"), M("-10"), QStringLiteral("CAJA"));
+    casaActual(*db);
     const QString entero = db->path(QStringLiteral("entero.mdb"));
     {
         QProcess p;
@@ -117,4 +122,42 @@ TEST_F(MainWindowTest, ACutShortOrForeignOldFileIsRefusedAndTheCurrentDataStay) 
         EXPECT_EQ(count(QStringLiteral("APUNTES WHERE ConceptoAPU = 'ACTUAL'")), 1);
         EXPECT_EQ(count(QStringLiteral("CONCEPTOS WHERE CodigoCON = 'ACTUAL'")), 1);
     }
+}
+
+// Another program holds the database when the account chooser is to read the accounts: Cancelar at
+// the lock's question gives the import up there, as the question says. The chooser never shows (an
+// empty one would let Aceptar book every old entry to an account no row has), the household's file
+// is as it was, byte for byte, and once the lock is gone the same command imports.
+TEST_F(MainWindowTest, AnImportGivenUpAtTheLockShowsNoChooserAndWritesNothing) {
+    casaActual(*db);
+    makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
+    db->session.setEjercicioActivo(2024);
+    frmMain& w = frmMain::instance();
+    w.show();
+    const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+    db->prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : Vb::Yes); };
+    const QByteArray antes = ReadWholeFile(db->dbPath());
+    {
+        ModalDriver modals;
+        BloqueoAjeno otro(db->dbPath());
+        w.Click(QStringLiteral("mnuImportarDatosVMDB"));
+        EXPECT_TRUE(modals.handled.isEmpty());
+        EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(',').toStdString();
+    }
+    const QStringList mensajes = db->prompter.messages();
+    ASSERT_EQ(mensajes.size(), 3) << mensajes.join('|').toStdString();
+    EXPECT_TRUE(mensajes[0].startsWith(QStringLiteral("Atención: Se dispone a importar")));
+    EXPECT_TRUE(mensajes[1].startsWith(QStringLiteral("En esta nueva versión de Velmora")));
+    EXPECT_EQ(mensajes[2], pregunta);
+    EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
+    EXPECT_TRUE(w.isVisible());
+
+    db->prompter.onMessage = nullptr;
+    db->prompter.clear();
+    answerDialogs();
+    db->prompter.answer(Vb::Yes);
+    w.Click(QStringLiteral("mnuImportarDatosVMDB"));
+    EXPECT_EQ(count(QStringLiteral("APUNTES")), 3);
+    EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
+    EXPECT_EQ(count(QStringLiteral("APUPER WHERE CuentaAPP = 'CAJA'")), 3);
 }

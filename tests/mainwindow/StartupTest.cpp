@@ -1,6 +1,7 @@
 // Start-up driven end to end with scripted answers: the single running copy, the login, the
 // fiscal year, the due periodic entries and the ways start-up ends the program.
 
+#include "BloqueoAjeno.h"
 #include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
 #include "ModalDriver.h"
@@ -286,6 +287,85 @@ TEST(StartupTest, DuePeriodicEntriesAreOfferedOnceTheMainWindowShows) {
     EXPECT_EQ(mainVisible, (QList<bool>{true, true}));
     EXPECT_EQ(Conexion().Scalar("SELECT FechaAPU FROM APUNTES").toString(), QStringLiteral("2024-03-01"));
     EXPECT_EQ(Conexion().Scalar("SELECT FechaAPP FROM APUPER").toString(), QStringLiteral("2024-06-01"));
+}
+
+// Another program takes the database while the due payments are offered. Cancelar at its question
+// gives up the posting of that one payment, as the question says: it stays due, the program goes
+// on to the next question and the main window stays. Reintentar once the lock is gone posts it.
+TEST(StartupTest, APaymentGivenUpAtTheLockStaysDueAndTheProgramGoesOn) {
+    for (const bool reintentar : {false, true}) {
+        SCOPED_TRACE(reintentar ? "Reintentar" : "Cancelar");
+        Startup s;
+        s.makeDatabase([](DbConnection& db) {
+            for (const char* d : {"2024-03-01", "2024-04-01", "2024-05-01"})
+                db.Execute(
+                    "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+                    "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+                    {QDate::fromString(d, Qt::ISODate), QVariant::fromValue(M("-500"))});
+        });
+        const QString pregunta = DbConnection::TextoBloqueada(s.path("VMDB2.mdb"));
+        std::optional<BloqueoAjeno> otro;
+        int pagos = 0;
+        s.prompter.onMessage = [&](const PromptCall& c) {
+            if (c.prompt == pregunta) {
+                // The other program lets go either way: Cancelar has given that payment up.
+                otro.reset();
+                return int(reintentar ? Vb::Retry : Vb::Cancel);
+            }
+            // The second payment is answered Sí once the other program holds the database.
+            if (c.prompt.startsWith("¿Desea importar") && ++pagos == 2) otro.emplace(s.path("VMDB2.mdb"));
+            return int(Vb::Yes);
+        };
+        const std::optional<int> fin = s.runMain();
+        otro.reset();
+        EXPECT_FALSE(fin.has_value()) << "the program ended with " << fin.value_or(0);
+        EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+        const QStringList mensajes = s.prompter.messages();
+        ASSERT_EQ(mensajes.size(), 4) << mensajes.join('|').toStdString();
+        EXPECT_EQ(mensajes[2], pregunta);
+        EXPECT_TRUE(mensajes[3].contains("01/05/2024")) << mensajes[3].toStdString();
+        const auto fechas = [](const char* sql) {
+            QStringList out;
+            for (const auto& fila : Conexion().Query(QString::fromUtf8(sql)).Rows()) out << fila.value(0).toString();
+            return out;
+        };
+        if (reintentar) {
+            EXPECT_EQ(fechas("SELECT FechaAPU FROM APUNTES ORDER BY FechaAPU"), (QStringList{"2024-03-01", "2024-04-01", "2024-05-01"}));
+            EXPECT_TRUE(fechas("SELECT FechaAPP FROM APUPER").isEmpty());
+        } else {
+            EXPECT_EQ(fechas("SELECT FechaAPU FROM APUNTES ORDER BY FechaAPU"), (QStringList{"2024-03-01", "2024-05-01"}));
+            EXPECT_EQ(fechas("SELECT FechaAPP FROM APUPER"), QStringList{"2024-04-01"});
+        }
+    }
+}
+
+// Another program takes the database once the year is chosen, and the user gives up the reading of
+// the due payments at its question: none is offered, all stay due, and the program goes on with
+// its main window.
+TEST(StartupTest, DuePaymentsWhoseReadingIsGivenUpAtTheLockStayDue) {
+    Startup s;
+    s.setUser("DESCONOCIDO", "Ejercicios", "0");
+    s.makeDatabase([](DbConnection& db) {
+        db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (2024)");
+        db.Execute(
+            "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
+            "VALUES ('2024-03-01', 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
+            {QVariant::fromValue(M("-500"))});
+    });
+    const QString pregunta = DbConnection::TextoBloqueada(s.path("VMDB2.mdb"));
+    std::optional<BloqueoAjeno> otro;
+    s.modals.then<FrmEjercicio>([&](FrmEjercicio* chooser) {
+        otro.emplace(s.path("VMDB2.mdb"));
+        chooser->CmdAceptar->click();
+    });
+    s.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : Vb::No); };
+    const std::optional<int> fin = s.runMain();
+    otro.reset();
+    EXPECT_FALSE(fin.has_value()) << "the program ended with " << fin.value_or(0);
+    EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+    EXPECT_EQ(s.prompter.messages(), QStringList{pregunta});
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER").toInt(), 1);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
 }
 
 // A disk that refuses what start-up has to write ends nothing by an uncaught exception. Once the

@@ -2,6 +2,7 @@
 
 #include "CraftedArchive.h"
 #include "OldDatabases.h"
+#include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
@@ -493,4 +494,54 @@ TEST_F(UpgradeTest, AfterNoAnEntryPostedToAnAccountOfAnEarlierBuildStaysInItsBal
         EXPECT_EQ(c.saldo.Texto(Module1::session().FormatoMonedaPrincipal), QString::fromUtf8("-9,99 €"));
     }
     EXPECT_EQ(count("SELECT count(*) FROM APUNTES WHERE CuentaAPU NOT IN (SELECT NombreCUE FROM CUENTAS)"), 0);
+}
+
+// Two accounts that differ only in case ("año" beside "AÑO", as an earlier build could leave them)
+// keep no household out: at the start the user is asked whether the later one may take a name of
+// its own. No leaves the file as it was and the path dialog says how to have it renamed; the same
+// path given there asks again, and Yes renames it, with its entries, and opens the file.
+TEST_F(UpgradeTest, TwoAccountsThatDifferOnlyInCaseAreRenamedWithTheUsersConsentAtTheStart) {
+    OldDatabase::Create(dbPath(), 2);
+    {
+        SecondConnection antigua(dbPath());
+        antigua.exec(QString::fromUtf8(
+            "INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo'), ('AÑO', 'Efectivo');"
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) VALUES "
+            "('2024-05-01', 'LUZ', 'vieja', -10000, 2024, '', 'año'), ('2024-05-02', 'LUZ', 'nueva', -20000, 2024, '', 'AÑO')"));
+    }
+    const QByteArray antes = ReadWholeFile(dbPath());
+    ScriptedDataDialogs dialogs;
+    dialogs.answerPath(dbPath());
+    bool cambiar = false;
+    env.prompter.onMessage = [&](const PromptCall& c) {
+        if (!c.prompt.startsWith(QStringLiteral("La base de datos "))) return int(Vb::No);  // the upgrades
+        if (cambiar) return int(Vb::Yes);
+        cambiar = true;
+        // Nothing written before the answer.
+        EXPECT_EQ(ReadWholeFile(dbPath()), antes);
+        return int(Vb::No);
+    };
+    ModBD::AbrirConexion();
+    ASSERT_TRUE(Conexion().IsOpen());
+    ASSERT_EQ(dialogs.reasons.size(), 1);
+    EXPECT_TRUE(dialogs.reasons[0].endsWith(
+        QStringLiteral("No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar y acepte que Velmora cambie esos "
+                       "nombres; o indique otra base de datos.")))
+        << dialogs.reasons[0].toStdString();
+    const QStringList mensajes = env.prompter.messages();
+    ASSERT_EQ(mensajes.size(), 3);
+    EXPECT_EQ(mensajes[0], mensajes[1]);
+    EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8("«AÑO» pasará a llamarse «AÑO (2)»"))) << mensajes[0].toStdString();
+    EXPECT_EQ(mensajes[2], kQuestion);
+    EXPECT_EQ(version(), 2);
+    const auto filas = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toInt(); };
+    EXPECT_EQ(filas("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'año' COLLATE BINARY AND DescripcionAPU = 'vieja'"), 1);
+    EXPECT_EQ(filas("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'AÑO (2)' COLLATE BINARY AND DescripcionAPU = 'nueva'"), 1);
+    EXPECT_EQ(filas("SELECT count(*) FROM CUENTAS WHERE NombreCUE IN ('año', 'AÑO (2)') COLLATE BINARY"), 2);
+
+    // The next start asks only about the upgrades.
+    env.prompter.clear();
+    ModBD::AbrirConexion();
+    EXPECT_EQ(env.prompter.messages(), QStringList{kQuestion});
+    EXPECT_EQ(dialogs.reasons.size(), 1);
 }

@@ -86,13 +86,33 @@ TEST_F(MainWindowTest, SettingsAreAppliedAndTextThatIsNoNumberReadsAsTheDefault)
     EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
 }
 
+// The whole window comes back on the screen, its title bar, borders and status bar included,
+// however it was saved.
 TEST_F(MainWindowTest, GeometryOffTheScreenIsBroughtBackOntoIt) {
-    setSetting("MainLeft", QStringLiteral("999999"));
-    setSetting("MainTop", QStringLiteral("-50000"));
-    setSetting("MainWidth", QStringLiteral("300000"));
-    frmMain& w = frmMain::instance();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(area.contains(QRect(w.pos(), w.size()))) << w.x() << "," << w.y() << " " << w.width();
+    const struct {
+        const char* nombre;
+        const char *left, *top, *width, *height;
+    } casos[] = {
+        {"off to the right and above", "999999", "-50000", "300000", "6500"},
+        {"against the bottom right corner", "900000", "900000", "9000", "7500"},
+        {"larger than the screen", "0", "0", "300000", "300000"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        setSetting("MainLeft", QString::fromLatin1(c.left));
+        setSetting("MainTop", QString::fromLatin1(c.top));
+        setSetting("MainWidth", QString::fromLatin1(c.width));
+        setSetting("MainHeight", QString::fromLatin1(c.height));
+        frmMain& w = frmMain::instance();
+        EXPECT_TRUE(area.contains(QRect(w.pos(), w.size()))) << w.x() << "," << w.y() << " " << w.width();
+        w.show();
+        QApplication::processEvents();
+        ASSERT_NE(w.frameGeometry(), w.geometry());  // the platform frames it
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().bottom() << " > " << area.bottom();
+        EXPECT_TRUE(area.contains(QRect(w.sbStatusBar->mapToGlobal(QPoint(0, 0)), w.sbStatusBar->size())));
+        frmMain::unload();
+    }
 }
 
 TEST_F(MainWindowTest, UnloadSavesTheRectangleUnlessMinimised) {

@@ -359,6 +359,62 @@ TEST(AccountsWindowTest, AddRenameAndDeleteWithTheirRules) {
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
 }
 
+// An older file whose upgrades were declined keeps the account "año" as an earlier build wrote it:
+// "año" typed beside it is the duplicate it is, and "año" is edited and deleted as any account
+// is, its entries (which that build stored as "AÑO") guarding it.
+TEST(AccountsWindowTest, AnAccountOfAnEarlierBuildIsEditedDeletedAndNotTypedTwice) {
+    MaestrosTest t;
+    ASSERT_NO_FATAL_FAILURE(t.abrirArchivoAntiguo(
+        "INSERT INTO CUENTAS (NombreCUE, TipoCUE, NotasCUE) VALUES ('año', 'Efectivo', 'la vieja'), ('ñandú', 'Efectivo', ''); "
+        "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
+        "VALUES ('2024-05-01', 'LUZ', 'x', -10000, 2024, '', 'AÑO')"));
+    FrmCuentas2& w = FrmCuentas2::instance();
+    w.Mostrar();
+    const QString anio = QString::fromUtf8("año");
+
+    t.modals.then<FrmNuevaCuenta>([&](FrmNuevaCuenta* d) { escribirCuenta(d, anio); });
+    w.TBMoveBt_ButtonClick("Nuevo");
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre de la Cuenta ya existe.\r\nNo es posible tener 2 cuentas con el mismo nombre."});
+    EXPECT_EQ(t.count("SELECT count(*) FROM CUENTAS"), 4);
+
+    t.prompter.clear();
+    w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 2, anio));
+    QString mostrado;
+    t.modals.then<FrmNuevaCuenta>([&](FrmNuevaCuenta* d) {
+        mostrado = d->txtfields_0->text() + "|" + d->txtfields_2->toPlainText();
+        escribirCuenta(d, anio, "Efectivo", "", "la de siempre");
+    });
+    w.TBMoveBt_ButtonClick("Editar");
+    EXPECT_EQ(mostrado, QString::fromUtf8("año|la vieja"));
+    EXPECT_TRUE(t.prompter.messages().isEmpty()) << t.prompter.messages().join("\n").toStdString();
+    EXPECT_EQ(t.count("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'AÑO' COLLATE BINARY AND NotasCUE = 'la de siempre'"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'AÑO' COLLATE BINARY"), 1);
+
+    const struct {
+        const char* cuenta;
+        QStringList mensajes;
+        int quedan;
+    } borrados[] = {
+        {"AÑO",
+         {"La cuenta Seleccionada tiene Apuntes asignados. No se puede borrar \r\n"
+          "la cuenta hasta que borre todos los apuntes relacionados."},
+         4},
+        {"ñandú", {"¿Seguro que quiere BORRAR el Registro Seleccionado?"}, 3},
+    };
+    for (const auto& b : borrados) {
+        SCOPED_TRACE(b.cuenta);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 2, QString::fromUtf8(b.cuenta)));
+        w.TBMoveBt_ButtonClick("Borrar");
+        EXPECT_EQ(t.prompter.messages(), b.mensajes);
+        EXPECT_EQ(t.count("SELECT count(*) FROM CUENTAS"), b.quedan);
+    }
+    EXPECT_EQ(filaDe(w.grdDataGrid, 2, QString::fromUtf8("ñandú")), 0);
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
+}
+
 TEST(AccountsWindowTest, OnlyATakenNameGetsTheDuplicateMessage) {
     MaestrosTest t;
     // Any other refusal of the database is an error of its own, reported as such.

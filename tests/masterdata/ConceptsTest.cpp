@@ -209,6 +209,48 @@ TEST(ConceptsWindowTest, DeletionGuards) {
     EXPECT_EQ(t.count("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'LUZ'"), 12);
 }
 
+// The concept "ñu" of an earlier build, in an older file whose upgrades were declined: "ñu" typed
+// beside it is the duplicate it is; it is edited and deleted as any concept is, and its budget rows
+// go with it.
+TEST(ConceptsWindowTest, AConceptOfAnEarlierBuildIsEditedDeletedAndNotTypedTwice) {
+    MaestrosTest t;
+    ASSERT_NO_FATAL_FAILURE(t.abrirArchivoAntiguo(
+        "INSERT INTO CONCEPTOS (CodigoCON, DescripcionCON, TipoCON, NotasCON) VALUES ('ñu', 'Animal', 'GASTO', ''), "
+        "('ñame', 'Raíz', 'GASTO', ''); "
+        "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('ñame', 0, '2024-01-01', 2024), "
+        "('ÑAME', 0, '2024-02-01', 2024)"));
+    FrmConceptos2& w = FrmConceptos2::compartida();
+    w.Mostrar();
+    const QString nu = QString::fromUtf8("ñu");
+
+    t.modals.then<FrmNuevoConcepto>([&](FrmNuevoConcepto* d) { escribirConcepto(d, nu, "GASTO"); });
+    w.TBMoveBt_ButtonClick("Nuevo");
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre del Concepto Contable ya existe.\r\nNo es posible tener 2 conceptos con el mismo nombre."});
+    EXPECT_EQ(t.count("SELECT count(*) FROM CONCEPTOS"), 5);
+
+    t.prompter.clear();
+    elegir(&w, nu);
+    QString mostrado;
+    t.modals.then<FrmNuevoConcepto>([&](FrmNuevoConcepto* d) {
+        mostrado = d->txtfields_0->text() + "|" + d->txtfields_1->text();
+        escribirConcepto(d, nu, "GASTO", "Antílope");
+    });
+    w.TBMoveBt_ButtonClick("Editar");
+    EXPECT_EQ(mostrado, QString::fromUtf8("ñu|Animal"));
+    EXPECT_TRUE(t.prompter.messages().isEmpty()) << t.prompter.messages().join("\n").toStdString();
+    EXPECT_EQ(t.count("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'ÑU' COLLATE BINARY AND DescripcionCON = 'Antílope'"), 1);
+
+    t.prompter.answer(Vb::Yes);
+    elegir(&w, QString::fromUtf8("ñame"));
+    w.TBMoveBt_ButtonClick("Borrar");
+    EXPECT_EQ(t.prompter.messages(), QStringList{"¿Seguro que quiere BORRAR el Registro Seleccionado?"});
+    EXPECT_EQ(t.count("SELECT count(*) FROM CONCEPTOS"), 4);
+    EXPECT_EQ(t.count("SELECT count(*) FROM PRESUPUESTO"), 0);
+    EXPECT_EQ(filaDe(w.grdDataGrid, 2, QString::fromUtf8("ñame")), 0);
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
+}
+
 TEST(ConceptsWindowTest, ARenameCarriesOverToEntriesPeriodicEntriesAndBudget) {
     MaestrosTest t;
     t.addAccount("CAJA");

@@ -3,8 +3,13 @@
 // dialogs they open. Every shared window is let go at the end, so each test starts afresh.
 
 #include "ModalDriver.h"
+#include "OldDatabases.h"
+#include "SecondConnection.h"
+#include "SettingsStore.h"
 #include "TestDatabase.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "mainwindow/frmMain.h"
 #include "masterdata/FrmConceptos2.h"
@@ -35,6 +40,23 @@ public:
     }
 
     int count(const char* sql, const QVariantList& params = {}) { return Conexion().Scalar(QString::fromUtf8(sql), params).toInt(); }
+
+    // Opens, as the program does at start-up, an older file (version 2) that holds `filas` as an
+    // earlier build wrote them, with No to the upgrades' question.
+    void abrirArchivoAntiguo(const char* filas) {
+        const QString ruta = path(QStringLiteral("antigua.mdb"));
+        OldDatabase::Create(ruta, 2);
+        {
+            SecondConnection antigua(ruta);
+            antigua.exec(QString::fromUtf8(filas));
+        }
+        SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos"), ruta);
+        prompter.answer(Vb::No);
+        ModBD::AbrirConexion();
+        ASSERT_EQ(Conexion().Path(), ruta);
+        ASSERT_EQ(Conexion().Scalar(QStringLiteral("SELECT VersionVER FROM VERSIONES")).toInt(), 2);
+        prompter.clear();
+    }
 
     ModalDriver modals;
 };

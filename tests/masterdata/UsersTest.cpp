@@ -1,6 +1,8 @@
 // The program's users: the user dialog with its confirmation, passwords kept only as salted hashes,
 // and the rules for adding, renaming (which takes the user's settings along) and deleting.
 
+#include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "MasterDataFixture.h"
 #include "SettingsStore.h"
 #include "data/base/AppInfo.h"
@@ -13,10 +15,13 @@
 #include <QCheckBox>
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cerrno>
 
 namespace {
 
@@ -281,6 +286,54 @@ TEST(UsersWindowTest, RenamingKeepsThePasswordAndTakesTheSettingsAlong) {
     EXPECT_TRUE(PasswordHash::Verify(guardado("JUAN"), "tres"));
     EXPECT_FALSE(PasswordHash::Verify(guardado("JUAN"), "uno"));
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
+}
+
+// The settings' disk full while a user is added or edited: the message says the user
+// was not created (or its changes not saved) and why, the settings file is as it was, and the
+// dialog comes back with the name and password typed; once the disk takes it, Aceptar stores them.
+TEST(UsersWindowTest, AUserTheSettingsDiskRefusesComesBackInItsDialog) {
+    const struct {
+        const char* boton;
+        const char* queNo;
+    } casos[] = {
+        {"Nuevo", "No se ha creado el usuario LUIS."},
+        {"Editar", "No se han guardado los cambios del usuario ANA."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.boton);
+        MaestrosTest t;
+        ASSERT_TRUE(ModUsuarios::Alta("ana", "uno"));
+        const QString ini = SettingsStore::fileFor(App::Title);
+        const QByteArray antes = ReadWholeFile(ini);
+        FrmUsuarios3& w = FrmUsuarios3::instance();
+        w.Mostrar();
+        w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 1, "ANA"));
+        DiscoQueFalla disco(QFileInfo(ini).path(), 0, ENOSPC);
+        t.modals.then<FrmNuevoUsuario>([](FrmNuevoUsuario* d) { escribirUsuario(d, "Luis", "Secreto"); });
+        t.modals.then<FrmChkPass>(confirmar("Secreto"));
+        t.modals.then<FrmNuevoUsuario>([&](FrmNuevoUsuario* d) {
+            // Back with what was typed, after the message.
+            const QStringList mensajes = t.prompter.messages();
+            ASSERT_EQ(mensajes.size(), 1);
+            EXPECT_TRUE(mensajes[0].startsWith(QString::fromUtf8(c.queNo) +
+                                               "\r\n\r\nNo se ha podido guardar la configuración en el archivo " +
+                                               QDir::toNativeSeparators(ini) + ": "))
+                << mensajes[0].toStdString();
+            EXPECT_EQ(d->txtfields_0->text(), "Luis");
+            EXPECT_EQ(d->txtfields_1->text(), "Secreto");
+            EXPECT_EQ(ReadWholeFile(ini), antes);
+            disco.Reparar();
+            d->CmdAceptar->click();
+        });
+        t.modals.then<FrmChkPass>(confirmar("Secreto"));
+        w.TBMoveBt_ButtonClick(c.boton);
+        EXPECT_GT(disco.rechazos(), 0);
+        EXPECT_EQ(t.modals.pending(), 0);
+        EXPECT_TRUE(t.modals.unexpected.isEmpty());
+        EXPECT_EQ(t.prompter.messageCount(), 1);
+        EXPECT_TRUE(PasswordHash::Verify(guardado("LUIS"), "Secreto"));
+        EXPECT_EQ(columna(w.grdDataGrid, 1).contains("ANA"), QString(c.boton) == "Nuevo");
+    }
 }
 
 TEST(UsersWindowTest, TheUserLoggedInGoesOnUnderItsNewName) {

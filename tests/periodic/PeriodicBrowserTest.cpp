@@ -1,6 +1,6 @@
 // The periodic entries window: its opening, every year's payments in date and code order with
 // running balance and totals, the filters (the date filter reaching every payment), sort, find,
-// keys, window state, and several windows at once.
+// keys, window state, and several windows at once, each apart from the others.
 
 #include "PeriodicFixture.h"
 
@@ -16,8 +16,10 @@
 #include "data/base/AppInfo.h"
 #include "mainwindow/CommandToolbar.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -328,4 +330,25 @@ TEST_F(PeriodicTest, TheCurrencyColumnsAndFiguresAreTheJournals) {
         EXPECT_EQ(w.lblGastosMonAlt->text().toStdString(), "-166.388.989.307,51 Pts");
         ventanas.clear();
     }
+}
+
+// Each new window of the periodic entries opens where the last one was closed; one opened while
+// another stands there moves down and to the right by a title bar's height, and the next one again,
+// so that every caption shows. Each stays whole on the screen.
+TEST_F(PeriodicTest, AnotherWindowOpensApartFromTheOpenOnes) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QList<QRect> marcos;
+    for (int i = 0; i < 3; ++i) {
+        FrmApuPer2& w = abrir();
+        w.show();
+        QApplication::processEvents();
+        marcos << w.frameGeometry();
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << i;
+    }
+    const int barra = ventanas[0]->geometry().top() - marcos[0].top();
+    ASSERT_GT(barra, 0);  // the platform frames it
+    EXPECT_EQ(marcos[1].topLeft() - marcos[0].topLeft(), QPoint(barra, barra));
+    EXPECT_EQ(marcos[2].topLeft() - marcos[1].topLeft(), QPoint(barra, barra));
+    // The first one stayed where it was.
+    EXPECT_EQ(ventanas[0]->frameGeometry(), marcos[0]);
 }

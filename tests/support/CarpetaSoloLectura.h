@@ -7,14 +7,19 @@
 // refusal happens below SQLite, so what reaches the program is what the engine makes of a real
 // read-only disk, through its own error paths.
 //
+// Built with another system error (EMFILE, a process out of file descriptors; EIO, a failing disk),
+// every opening of a file under the folder fails with it, reading included, as it would then.
+//
 // It works as DiscoQueFalla does, by defining the C library's open functions in the test program,
 // which must export them (the test build does, see tests/CMakeLists.txt).
 
 #include <QString>
 
+#include <cerrno>
+
 class CarpetaSoloLectura {
 public:
-    explicit CarpetaSoloLectura(const QString& carpeta);
+    explicit CarpetaSoloLectura(const QString& carpeta, int error = EROFS);
     ~CarpetaSoloLectura();
     CarpetaSoloLectura(const CarpetaSoloLectura&) = delete;
     CarpetaSoloLectura& operator=(const CarpetaSoloLectura&) = delete;

@@ -30,7 +30,7 @@ extern "C" char* realpath(const char* path, char* resolved) noexcept;
 namespace {
 
 // What is refused: the writes once the budget is spent, or one later step.
-enum class Modo { Escrituras, Sincronizar, Cerrar, Renombrar };
+enum class Modo { Escrituras, Sincronizar, Permisos, Cerrar, Renombrar };
 
 std::atomic<bool> g_activo{false};
 std::atomic<Modo> g_modo{Modo::Escrituras};
@@ -171,6 +171,13 @@ int fdatasync(int fd) {
     return -1;
 }
 
+int fchmod(int fd, mode_t modo) noexcept {
+    static const auto f = FuncionReal<int (*)(int, mode_t)>("fchmod");
+    if (!rechazarPaso(Modo::Permisos, fd)) return f(fd, modo);
+    errno = g_error;
+    return -1;
+}
+
 // As the kernel does it: the descriptor is gone whatever the close says.
 int close(int fd) {
     static const auto f = FuncionReal<int (*)(int)>("close");
@@ -206,7 +213,11 @@ void Activar(const QString& carpeta, Modo modo, long long bytes, int error) {
 DiscoQueFalla::DiscoQueFalla(const QString& carpeta, long long bytes, int error) { Activar(carpeta, Modo::Escrituras, bytes, error); }
 
 DiscoQueFalla::DiscoQueFalla(const QString& carpeta, Paso paso, int error) {
-    Activar(carpeta, paso == Paso::Sincronizar ? Modo::Sincronizar : paso == Paso::Cerrar ? Modo::Cerrar : Modo::Renombrar, 0, error);
+    const Modo modo = paso == Paso::Sincronizar ? Modo::Sincronizar
+                      : paso == Paso::Permisos  ? Modo::Permisos
+                      : paso == Paso::Cerrar    ? Modo::Cerrar
+                                                : Modo::Renombrar;
+    Activar(carpeta, modo, 0, error);
 }
 
 DiscoQueFalla::~DiscoQueFalla() { Reparar(); }

@@ -7,9 +7,10 @@
 // what reaches the program is what a real disk would make of it, through their own error paths.
 //
 // A disk can also accept every write and refuse a later step: the flush to the disk (fsync,
-// fdatasync), the close (a network file system says only there that a write did not reach the
-// disk; the descriptor is closed all the same) or the rename that puts a finished file in its
-// place. Built with one of those steps, the stand-in refuses that step alone under its folder, each
+// fdatasync), the giving of the file's permissions (fchmod: a file system that keeps none, as
+// some network and removable ones, refuses it), the close (a network file system says only there
+// that a write did not reach the disk; the descriptor is closed all the same) or the rename that
+// puts a finished file in its place. Built with one of those steps, the stand-in refuses that step alone under its folder, each
 // time it is asked, and lets every write through.
 //
 // It works by defining those functions in the test program itself, which the dynamic linker then
@@ -23,6 +24,7 @@ public:
     // The step of a write that fails.
     enum class Paso {
         Sincronizar,  // fsync, fdatasync
+        Permisos,     // fchmod
         Cerrar,       // close
         Renombrar,    // rename, from or to a name under the folder
     };

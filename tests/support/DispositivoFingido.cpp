@@ -14,6 +14,7 @@
 namespace {
 
 std::atomic<bool> g_activo{false};
+std::atomic<bool> g_soloAbierto{false};
 std::atomic<dev_t> g_dispositivo{0};
 std::atomic<ino_t> g_nodo{0};
 
@@ -32,7 +33,8 @@ extern "C" {
 
 int stat(const char* ruta, struct stat* st) noexcept {
     static const auto f = FuncionReal<int (*)(const char*, struct stat*)>("stat");
-    return comoDispositivo(f(ruta, st), st);
+    const int resultado = f(ruta, st);
+    return g_soloAbierto.load(std::memory_order_acquire) ? resultado : comoDispositivo(resultado, st);
 }
 
 int fstat(int fd, struct stat* st) noexcept {
@@ -42,8 +44,9 @@ int fstat(int fd, struct stat* st) noexcept {
 
 }  // extern "C"
 
-DispositivoFingido::DispositivoFingido(const QString& archivo) {
+DispositivoFingido::DispositivoFingido(const QString& archivo, Mirada mirada) {
     g_activo.store(false);
+    g_soloAbierto.store(mirada == Mirada::AlAbrirlo);
     struct stat st {};
     if (::stat(QFile::encodeName(archivo).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     g_dispositivo.store(st.st_dev);

@@ -15,7 +15,12 @@
 
 class DispositivoFingido {
 public:
-    explicit DispositivoFingido(const QString& archivo);
+    // Where the device shows: to every look (stat and fstat), or only on a descriptor the file was
+    // opened with (fstat), its name still leading to a regular file: a device put in the file's
+    // place between a look at its name and its open.
+    enum class Mirada { Siempre, AlAbrirlo };
+
+    explicit DispositivoFingido(const QString& archivo, Mirada mirada = Mirada::Siempre);
     ~DispositivoFingido();
     DispositivoFingido(const DispositivoFingido&) = delete;
     DispositivoFingido& operator=(const DispositivoFingido&) = delete;

@@ -4,6 +4,7 @@
 
 #include "data/db/DbConnection.h"
 #include "data/db/Schema.h"
+#include "data/program/ModBD.h"
 
 TestDatabase::TestDatabase(const QDateTime& now) : TestEnvironment(now) {
     Conexion().Close();
@@ -35,6 +36,7 @@ void TestDatabase::restaurar(const QString& archivo) {
     Conexion().Close();
     r.Sustituir();
     Conexion().Open(dbPath());
+    ModBD::ComprobarNombres(Conexion());
 }
 
 void TestDatabase::addYear(int year) { Conexion().Execute(QStringLiteral("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (?)"), {year}); }

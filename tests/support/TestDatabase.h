@@ -24,7 +24,8 @@ public:
     void addYear(int year);
 
     // Restores the backup `archivo` over this database the way the program does: checked, the
-    // connection closed, the file put in place, the connection opened on it again.
+    // connection closed, the file put in place, the connection opened on it again and its names
+    // checked.
     void restaurar(const QString& archivo);
 };
 

@@ -1,11 +1,13 @@
 // The movement dialog of the statement import, driven as a user would: what each movement offers,
 // the transfer row, the account warning, the buttons and the refusal of a bad amount.
 
+#include "BloqueoAjeno.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "masterdata/FrmConceptos2.h"
+#include "masterdata/FrmCuentas2.h"
 #include "tools/FrmMsgImportar.h"
 #include "widgets/DatePicker.h"
 
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 using D = cFicheroBancario::Decision;
@@ -284,6 +287,40 @@ TEST_F(MovementDialogTest, ConceptsWindowRefreshesTheList) {
     });
     dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
     FrmConceptos2::Descargar();
+    EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(",").toStdString();
+}
+
+// Another program takes the database while the concepts or accounts window is open over the
+// dialog, and the user gives up the reading of the list at its question: both lists, the choice
+// and what was typed stay as they were.
+TEST_F(MovementDialogTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
+    const QString pregunta = DbConnection::TextoBloqueada(t.dbPath());
+    t.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
+    for (QToolButton* FrmMsgImportar::*boton : {&FrmMsgImportar::cmdConceptos, &FrmMsgImportar::cmdCuentas}) {
+        std::optional<BloqueoAjeno> otro;
+        modals.then<FrmMsgImportar>([&](FrmMsgImportar* d) {
+            d->cmbConceptos->setCurrentText("LUZ");
+            d->txtDescripcion->setText("mi texto");
+            d->CmbCuentas->setCurrentText("AHORRO");
+            const QStringList antes = items(d->cmbConceptos) + items(d->CmbCuentas);
+            modals.then([&](QWidget* w) {
+                otro.emplace(t.dbPath());
+                w->close();
+            });
+            t.prompter.clear();
+            (d->*boton)->click();
+            otro.reset();
+            EXPECT_EQ(t.prompter.messages(), QStringList{pregunta});
+            EXPECT_EQ(items(d->cmbConceptos) + items(d->CmbCuentas), antes);
+            EXPECT_EQ(d->cmbConceptos->currentText(), "LUZ");
+            EXPECT_EQ(d->txtDescripcion->text(), "mi texto");
+            EXPECT_EQ(d->CmbCuentas->currentText(), "AHORRO");
+            d->CmdNoImportar->click();
+        });
+        dialog.Decidir(movimiento({2024, 3, 2}, "-1", "X"), "GASTO");
+    }
+    FrmConceptos2::Descargar();
+    FrmCuentas2::Descargar();
     EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(",").toStdString();
 }
 

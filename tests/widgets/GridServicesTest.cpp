@@ -238,10 +238,10 @@ TEST(GridServicesTest, WindowStateSavedAndRestored) {
 }
 
 // Saved widths are taken only when they fit the grid as its window laid it out: one width in
-// range for each column, and no column the layout shows hidden. Any other list (the two widths a
-// journal left when its opening was given up at another program's lock, a list of another
-// layout, one edited by hand) leaves the layout as it was, so no saved state hides a column for
-// good.
+// range for each column, no column the layout shows hidden, and none narrower than its heading.
+// Any other list (the two widths a journal left when its opening was given up at another
+// program's lock, a list of another layout, one edited by hand, one that left Fecha and Concepto
+// a pixel wide) leaves the layout as it was, so no saved state hides a column for good.
 TEST(GridServicesTest, SavedWidthsThatDoNotFitTheGridAreIgnoredWhole) {
     TestEnvironment env;
     env.session.setSeccionEstado("PEPE\\Estado").setSimboloMonedaAlternativa("Pts").setUsarMonedaAlternativa(false);
@@ -250,8 +250,20 @@ TEST(GridServicesTest, SavedWidthsThatDoNotFitTheGridAreIgnoredWhole) {
     FlexGrid g(&w);
     g.SetCols(12);
     g.SetRows(2);
+    g.SetTextMatrix(0, 2, "Fecha");
+    g.SetTextMatrix(0, 3, "Concepto");
+    g.SetTextMatrix(0, 4, QString::fromUtf8("Descripción del apunte"));
     g.SetTextMatrix(0, 7, "Importe (Pts)");
     const QList<int> diseno = {120, 0, 1170, 1245, 2385, 1230, 0, 0, 0, 0, 0, 0};
+    // What shows each heading: its widest word, "Descripción" for the one of two lines.
+    const int fecha = g.HeadingWidth(2), concepto = g.HeadingWidth(3);
+    ASSERT_GT(fecha, 2 * 15);
+    ASSERT_LT(concepto, 1245);
+    FlexGrid palabra;
+    palabra.SetTextMatrix(0, 1, QString::fromUtf8("Descripción"));
+    EXPECT_EQ(g.HeadingWidth(4), palabra.HeadingWidth(1));
+    EXPECT_EQ(g.HeadingWidth(0), 0);
+    const QString justos = QString("120,0,%1,%2,2385,1230,0,0,0,0,0,0").arg(fecha).arg(concepto);
     const auto anchos = [&] {
         QList<int> a;
         for (int c = 0; c < g.Cols(); ++c) a << g.ColWidth(c);
@@ -259,7 +271,7 @@ TEST(GridServicesTest, SavedWidthsThatDoNotFitTheGridAreIgnoredWhole) {
     };
     const struct {
         const char* nombre;
-        const char* guardados;
+        QString guardados;
         QList<int> esperados;  // empty: the layout's own
     } casos[] = {
         {"the two widths of a grid never laid out", "960,960", {}},
@@ -271,10 +283,14 @@ TEST(GridServicesTest, SavedWidthsThatDoNotFitTheGridAreIgnoredWhole) {
         {"a negative width", "120,0,1170,-1245,2385,1230,0,0,0,0,0,0", {}},
         {"a width that is no number", "120,0,1170,ancho,2385,1230,0,0,0,0,0,0", {}},
         {"nothing", "", {}},
-        // The user's own widths, down to one pixel; a column the layout hides may come back
-        // shown (a balance saved under the account filter), and the alternative currency's
-        // column follows the option, whatever was saved.
-        {"a fitting list", "135,0,15,1500,32767,1230,1300,1300,0,0,0,0", {135, 0, 15, 1500, 32767, 1230, 1300, 0, 0, 0, 0, 0}},
+        {"Fecha and Concepto a pixel or two wide", "120,0,15,30,2385,1230,0,0,0,0,0,0", {}},
+        {"Concepto a pixel short of its heading", QString("120,0,%1,%2,2385,1230,0,0,0,0,0,0").arg(fecha).arg(concepto - 15), {}},
+        // The user's own widths, down to what shows each heading (a column without one, down to
+        // a pixel); a column the layout hides may come back shown (a balance saved under the
+        // account filter), and the alternative currency's column follows the option, whatever
+        // was saved.
+        {"a fitting list", "15,0,1170,1500,32767,1230,1300,1300,0,0,0,0", {15, 0, 1170, 1500, 32767, 1230, 1300, 0, 0, 0, 0, 0}},
+        {"each column just wide enough for its heading", justos, {120, 0, fecha, concepto, 2385, 1230, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -6,6 +6,7 @@
 #include "clsSendMail.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -58,6 +59,10 @@ Sender Remitente() {
 }
 
 void EnviarMail(const QString& To, const QString& Subject, const QString& Body, const QString& Attachment) {
+    EnviarMailConEspera(To, Subject, Body, Attachment, {});
+}
+
+void EnviarMailConEspera(const QString& To, const QString& Subject, const QString& Body, const QString& Attachment, const Espera& espera) {
     Prompter& prompter = Prompter::instance();
     // Mail settings that cannot be read (a FIFO, a device, a huge file) would send the report by
     // another way than the one the user set: it is not sent, and the user is told why.
@@ -81,7 +86,14 @@ void EnviarMail(const QString& To, const QString& Subject, const QString& Body, 
         QString explanation;
         QObject::connect(&mail, &clsSendMail::SendSuccesful, [&accepted] { accepted = true; });
         QObject::connect(&mail, &clsSendMail::SendFailed, [&explanation](const QString& why) { explanation += why; });
-        mail.Send();
+        {
+            // Up to the end of the dialogue, however it ends; the outcome is told without it.
+            if (espera.mostrar) espera.mostrar();
+            const auto quitar = qScopeGuard([&espera] {
+                if (espera.quitar) espera.quitar();
+            });
+            mail.Send();
+        }
         client().reset();
 
         if (accepted) {

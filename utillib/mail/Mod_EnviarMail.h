@@ -13,12 +13,23 @@
 
 #include <QString>
 
+#include <functional>
+
 class clsSendMail;
 
 namespace Mod_EnviarMail {
 
 // Sends the mail and shows the outcome through the prompter. Attachment: a full path, "" for none.
 void EnviarMail(const QString& To, const QString& Subject, const QString& Body, const QString& Attachment);
+
+// What the caller shows while a mail travels: `mostrar` runs as the dialogue with the server
+// begins, `quitar` once it is over, before the outcome is told.
+struct Espera {
+    std::function<void()> mostrar;
+    std::function<void()> quitar;
+};
+// EnviarMail, with `espera` shown while the mail travels.
+void EnviarMailConEspera(const QString& To, const QString& Subject, const QString& Body, const QString& Attachment, const Espera& espera);
 
 struct Sender {
     QString address;

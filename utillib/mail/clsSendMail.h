@@ -24,6 +24,13 @@
 //
 // Settings live under the application name "CorreoSMTP", section "Settings" of the settings store,
 // and are read and written only while PersistentSettings is on.
+//
+// This unit holds the interface, the properties with their rules and settings, and the state of
+// the dialogue; the rest is one unit per concern: the dialogue with the server (SmtpDialogue), the
+// reading of its replies (SmtpReplyReader), the logins (MailLogin), the encryption (MailTls), the
+// attachments' encoding (AttachmentEncoder), the host checks (NetworkChecks).
+
+#include "SmtpReplyReader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -139,6 +146,19 @@ signals:
     void Progress(qint32 percent);
 
 private:
+    // The client's own units, one per concern, which work on its state: the dialogue with the
+    // server, the logins, the encryption.
+    friend class SmtpDialogue;
+    friend class MailLogin;
+    friend class MailTls;
+
+    // Texts of the error list that more than one unit adds.
+    static inline const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
+    static inline const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
+    static inline const QString kBadPop3Host = QStringLiteral("Invalid or Missing POP3 Host Name");
+    static inline const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
+    static inline const QString kTimeout = QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request");
+
     enum class Pending { None, Greeting, Ehlo, Helo, StartTls, Auth, Other };
 
     QString joined(const QStringList& list) const;
@@ -149,32 +169,6 @@ private:
     bool acceptHost(QString value, const QString& errorText) const;
     void save(const QString& key, const QString& value) const;
     void loadSettings();
-
-    // Dialogue
-    void onReadyRead();
-    // A reply past the bounds of one reply: a failure, whatever its code.
-    void failReply(const QByteArray& start);
-    void handleReply(const QString& text);
-    void handlePop3(const QString& line);
-    void onSocketError();
-    void onBytesWritten(qint64 bytes);
-    void reportFailure();
-    // The goodbye a failure seen inside the read handler left for later, if it is still due.
-    void sayGoodbye();
-    void sendMessage();
-    bool waitFor(const bool& flag, int seconds, bool reportTimeout);
-    bool openConnection();
-    bool connectWithRetries(const QString& host, const QString& address, quint16 port);
-    bool greet();
-    bool startTls();
-    void closeConnection();
-    bool socketOpen() const;
-    void sendLine(const QByteArray& line);
-    void sendRaw(const QByteArray& bytes);
-    bool sendFile(qsizetype index);
-    bool waitForQueue();
-    void computeTotal();
-    QString recipientDomain() const;
 
     QSslSocket* m_socket = nullptr;
 
@@ -212,12 +206,10 @@ private:
 
     QStringList m_errors;
 
-    // Dialogue state
+    // The dialogue's state (SmtpDialogue, MailLogin, MailTls)
     QString m_boundary;
     QString m_connectAddress;  // the exchanger's address from the MX answer, when given
-    QByteArray m_buffer;
-    QStringList m_replyLines;
-    qsizetype m_replyBytes = 0;  // the bytes of m_replyLines
+    SmtpReplyReader m_replies;
     bool m_inReadHandler = false;
     bool m_goodbyePending = false;
     Pending m_pending = Pending::None;

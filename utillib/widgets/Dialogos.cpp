@@ -13,10 +13,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 const char* const kEnPantalla = "_velmora_centrado_en_pantalla";
+// A window, not a dialog, placed as a dialog.
+const char* const kComoDialogo = "_velmora_como_dialogo";
 // Centred on the screen at this showing already: a later Show (brought back while open) leaves it.
 const char* const kEnPantallaHecho = "_velmora_centrado_en_pantalla_hecho";
 // Placed here over its owner (not by the program): placed again at its next showing.
@@ -50,6 +54,9 @@ void instalar() {
 bool enVista(const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); }
 
 bool esDialogo(const QWidget* w) { return w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Sheet); }
+
+// Placed as a dialog: a dialog, or a window marked to open as one.
+bool comoDialogo(const QWidget* w) { return esDialogo(w) || (w->isWindow() && w->property(kComoDialogo).toBool()); }
 
 // The frame the window manager puts round a window of the program: that of one shown already, or
 // none while no window has one (offscreen, or before the first window).
@@ -131,6 +138,41 @@ QWidget* Dialogos::Propietario(const QWidget* excepto) {
 
 void Dialogos::CentrarEnPantalla(QWidget* dialogo) { dialogo->setProperty(kEnPantalla, true); }
 
+void Dialogos::ComoDialogo(QWidget* ventana) { ventana->setProperty(kComoDialogo, true); }
+
+void Dialogos::Apartar(QWidget* ventana) {
+    // The title bar the window manager draws, or one of a common height while no window is framed.
+    const QRect f = ventana->frameGeometry(), g = ventana->geometry();
+    const bool conocido = f != g;
+    const QMargins marco = conocido ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
+                                    : marcoDeVentanas(ventana);
+    const int paso = marco.top() > 0 ? marco.top() : 24;
+    // Where its frame's corner stands, or will: a window placed after it was made, and not framed
+    // yet, stands by its client area's (see colocar); one placed before, by its frame's.
+    const QPoint desdeCliente = !conocido && ventana->testAttribute(Qt::WA_WState_Created) ? QPoint(marco.left(), marco.top()) : QPoint();
+    const QPoint inicial = ventana->pos() - desdeCliente;
+    const QSize entera = g.size().grownBy(marco);
+    const QScreen* pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    const QRect libre = pantalla ? pantalla->availableGeometry() : QRect();
+    const auto ocupada = [&](QPoint esquina) {
+        for (const QWidget* otra : QApplication::topLevelWidgets()) {
+            if (otra == ventana || !enVista(otra) || std::strcmp(otra->metaObject()->className(), ventana->metaObject()->className()) != 0)
+                continue;
+            const QPoint d = otra->frameGeometry().topLeft() - esquina;
+            if (std::abs(d.x()) < paso && std::abs(d.y()) < paso) return true;
+        }
+        return false;
+    };
+    QPoint esquina = inicial;
+    // A few dozen tries: the screen holds no more windows apart.
+    for (int i = 0; i < 64 && ocupada(esquina); ++i) {
+        esquina += QPoint(paso, paso);
+        if (libre.isValid() && (esquina.x() + entera.width() > libre.right() + 1 || esquina.y() + entera.height() > libre.bottom() + 1))
+            esquina = libre.topLeft();
+    }
+    if (esquina != inicial) ventana->move(esquina + desdeCliente);
+}
+
 QPoint Dialogos::Posicion(QSize cliente, QMargins marco, bool marcoConocido, QPoint centro, QRect libre) {
     QRect r(QPoint(0, 0), cliente.grownBy(marco));
     r.moveCenter(centro);
@@ -181,10 +223,11 @@ bool Dialogos::eventFilter(QObject* objeto, QEvent* evento) {
                 w->setProperty(kEnPantallaHecho, true);
             }
             // A dialog is placed before it is drawn.
-            if (!esDialogo(w)) break;
+            if (!comoDialogo(w)) break;
             const bool colocadoAqui = w->property(kColocado).toBool();
             if (w->parentWidget() || (w->testAttribute(Qt::WA_Moved) && !colocadoAqui) || w->property(kEnPantalla).toBool()) break;
             if (const QWidget* propietario = Propietario(w)) centrar(w, propietario);
+            if (!esDialogo(w)) Apartar(w);
             break;
         }
         case QEvent::Hide:
@@ -192,7 +235,7 @@ bool Dialogos::eventFilter(QObject* objeto, QEvent* evento) {
             // screen again.
             if (evento->spontaneous()) break;
             if (w->isWindow() && w->property(kCentroAnterior).isValid()) w->setProperty(kLugarAnterior, w->geometry().topLeft());
-            if (esDialogo(w) && w->property(kColocado).toBool()) {
+            if (comoDialogo(w) && w->property(kColocado).toBool()) {
                 w->setProperty(kColocado, false);
                 w->setAttribute(Qt::WA_Moved, false);
             }

@@ -11,6 +11,9 @@
 //   lock question), it stands exactly where it stood.
 // - A window marked with CentrarEnPantalla opens in the middle of the screen, with the size it
 //   has when it is shown (a fixed dialog widened to its caption first).
+// - A window marked with ComoDialogo (a modeless window that is not a dialog, of which several can
+//   be open) opens as a dialog does, centred over the window that opens it, and apart from
+//   another of its kind that stands there already (Apartar).
 // - A fixed dialog, and a message box, is at least as wide as its whole caption needs beside the
 //   buttons of a title bar, so that a short one does not show its caption cut ("Seleccione e...
 //   de Informe", "V...").
@@ -38,6 +41,13 @@ public:
     // A window that opens centred on the screen whatever window opens it, with the size it has
     // when it is shown (not when this is called).
     static void CentrarEnPantalla(QWidget* dialogo);
+    // A window, not a dialog, that opens where a dialog would.
+    static void ComoDialogo(QWidget* ventana);
+    // Moves a window that stands where another window of its kind (its class) already shows, its
+    // corner within a title bar's height of that one's, down and to the right by that height until
+    // it stands apart, so that both captions can be seen; past the screen's free area it starts
+    // again at its top left corner. A window alone stays where it is.
+    static void Apartar(QWidget* ventana);
     // Where to move a window whose client area is `cliente` and whose frame is `marco` so that the
     // whole frame stands centred on `centro`, inside `libre` (when valid). Before a window's first
     // showing its frame is not known yet and its position is that of its client area; once known,

@@ -1,11 +1,11 @@
 #include "QtPrompter.h"
 
 #include "Dialogos.h"
+#include "SelectorArchivos.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -124,19 +124,19 @@ QString QtPrompter::InputBox(const QString& prompt, const QString& title, const 
 }
 
 QString QtPrompter::GetOpenFileName(const QString& title, const QString& filter, const QString& initial) {
-    return QFileDialog::getOpenFileName(owner(), title, initial, qtFilter(filter));
+    return SelectorArchivos::Abrir(owner(), title, initial, qtFilter(filter));
 }
 
 QString QtPrompter::GetOpenFileNameIndex(const QString& title, const QString& filter, int filterIndex, const QString& initial) {
     const QString filters = qtFilter(filter);
     QString selected = filters.split(QStringLiteral(";;")).value(filterIndex - 1);
-    return QFileDialog::getOpenFileName(owner(), title, initial, filters, &selected);
+    return SelectorArchivos::Abrir(owner(), title, initial, filters, &selected);
 }
 
 QString QtPrompter::GetSaveFileName(const QString& title, const QString& filter, const QString& initial) {
     // Without a place of its own the dialog would open in the current folder, the program's, where
     // the database lives. Whether a file already there may be replaced is the caller's question,
     // asked once it has checked the name.
-    return QFileDialog::getSaveFileName(owner(), title, initial.isEmpty() ? QDir::homePath() : initial, qtFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return SelectorArchivos::Guardar(owner(), title, initial.isEmpty() ? QDir::homePath() : initial, qtFilter(filter),
+                                     QFileDialog::DontConfirmOverwrite);
 }

@@ -508,6 +508,10 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     try {
         comprobacion.Open(m_extraido);
         m_version = VersionDeclarada(comprobacion, archivo);
+        // Its names are upper-cased once it has taken the database's place: two accounts or two
+        // concepts that would become one refuse it before it does.
+        if (const QString repetidos = Schema::NombresRepetidos(comprobacion); !repetidos.isEmpty())
+            throw NoEsCopia(archivo, QStringLiteral("su base de datos ") + repetidos);
         // Its tables as the version it declares, or its upgrades, make them.
         const QStringList ajenos = Schema::ObjetosAjenos(comprobacion, m_version);
         if (!ajenos.isEmpty())
@@ -529,10 +533,6 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
         if (e.number() == ErrNum::InvalidFileFormat) throw;
         // Open's own words would name the hidden extraction folder.
         if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
-        // The opening of a file of an earlier build upper-cases its names: two accounts or two
-        // concepts that would become one refuse it, before it takes the database's place.
-        if (!comprobacion.NombresRepetidosRechazados().isEmpty())
-            throw NoEsCopia(archivo, QStringLiteral("su base de datos ") + comprobacion.NombresRepetidosRechazados());
         throw NoEsCopia(archivo, danada + QStringLiteral(": ") + sinCarpeta(e.description()));
     }
     // The file as it was checked: the one that takes the database's place must be this one, unchanged.

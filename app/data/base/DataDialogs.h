@@ -37,6 +37,10 @@ public:
     // shown before comes back. It is given in the middle of a statement: it must show without
     // running any other work of the program (no event loop). Nothing is shown by default.
     virtual void AvisarEspera(const QString& texto) { static_cast<void>(texto); }
+    // Takes down every "please wait" window still shown, and the start-up's splash: the work they
+    // stood for has ended in an error that is now reported, and the program ends after the
+    // report. Nothing is shown by default.
+    virtual void RetirarEsperas() {}
 
     // The one installed by a test, else the program's default, else one without windows.
     static DataDialogs& instance();

@@ -51,6 +51,26 @@ double DatosGrafico::Valor(int fila, int columna) const {
     return ok ? d : 0.0;
 }
 
+namespace {
+// The exact value of a number's plain text (as TextoNumero writes it); none when it is not one.
+std::optional<SumaInforme> SumaDeTexto(const QString& texto) {
+    const std::optional<Currency::SpanishDigits> d = Currency::splitSpanish(texto);
+    // Far beyond the money type already: more digits would only risk the sum's own width.
+    if (!d || d->fraction.size() > 4 || d->whole.size() > 30) return std::nullopt;
+    __int128 v = 0;
+    for (const QChar c : d->whole) v = v * 10 + (c.unicode() - '0');
+    for (int i = 0; i < 4; ++i) v = v * 10 + (i < d->fraction.size() ? d->fraction.at(i).unicode() - '0' : 0);
+    return SumaInforme::DeDiezMilesimas(d->negative ? -v : v);
+}
+}  // namespace
+
+QString DatosGrafico::TextoValor(int fila, int columna) const {
+    const QString texto = Data(fila, columna);
+    const std::optional<SumaInforme> suma = SumaDeTexto(texto.trimmed());
+    if (!suma || suma->Valor()) return texto;
+    return suma->Prefijo() + TextoNumero(suma->Acotada());
+}
+
 QString TextoNumero(Currency valor) {
     QString t = valor.toInvariantString();
     t.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -27,6 +27,10 @@ public:
     void SetData(int fila, int columna, const QString& texto);
     // A cell's value: its text read as a number ("8,33", "-12" or "1.5"); 0 when it is not one.
     double Valor(int fila, int columna) const;
+    // A cell's value as the chart tells it to the user: its text, or, for a figure beyond the
+    // money type, "más de " or "menos de " and the limit it passed in the same plain form
+    // ("más de 922337203685477,5807").
+    QString TextoValor(int fila, int columna) const;
 
     QString TitleText;
 

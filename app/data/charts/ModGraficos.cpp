@@ -14,8 +14,20 @@ namespace {
 struct Entrada {
     QDate fecha;
     QString texto;
-    Currency importe;
+    SumaInforme importe;
 };
+
+// The amount of a cell: the value the grid keeps for it, else its text read as an amount.
+std::optional<SumaInforme> ImporteDe(const Celdas& grid, int fila, int columna) {
+    if (grid.Importe)
+        if (std::optional<SumaInforme> valor = grid.Importe(fila, columna)) return valor;
+    if (const std::optional<Currency> a = Regional::parseCurrency(grid.TextMatrix(fila, columna).trimmed())) return SumaInforme(*a);
+    return std::nullopt;
+}
+
+QString NoEsUnNumero(int fila, const QString& texto) {
+    return QStringLiteral("El importe de la fila %1 (\"%2\") no es un número; no se puede mostrar el gráfico.").arg(fila).arg(texto);
+}
 
 // The rows of the grid with their label and amount; a message instead when a cell cannot be read.
 QString Copiar(const Celdas& grid, int columnaEtiqueta, int columnaImporte, bool fechas, QVector<Entrada>& salida) {
@@ -33,10 +45,8 @@ QString Copiar(const Celdas& grid, int columnaEtiqueta, int columnaImporte, bool
         } else {
             e.texto = etiqueta;
         }
-        const QString importe = grid.TextMatrix(i, columnaImporte);
-        const std::optional<Currency> a = Regional::parseCurrency(importe.trimmed());
-        if (!a)
-            return QStringLiteral("El importe de la fila %1 (\"%2\") no es un número; no se puede mostrar el gráfico.").arg(i).arg(importe);
+        const std::optional<SumaInforme> a = ImporteDe(grid, i, columnaImporte);
+        if (!a) return NoEsUnNumero(i, grid.TextMatrix(i, columnaImporte));
         e.importe = *a;
         salida.append(e);
     }
@@ -44,14 +54,14 @@ QString Copiar(const Celdas& grid, int columnaEtiqueta, int columnaImporte, bool
 }
 
 // Groups of equal label text become one chart row each, in sorted order; each adds its entries'
-// absolute amounts to "INGRESO" (amount >= 0) or "GASTO".
+// absolute amounts to "INGRESO" (amount >= 0) or "GASTO", however far the sums go.
 void Acumular(DatosGrafico& chart, const QVector<Entrada>& entradas, const std::function<QString(const Entrada&)>& textoDe) {
     chart.SetColumnCount(std::max(chart.ColumnCount(), 2));
     chart.SetColumnLabel(1, QStringLiteral("INGRESO"));
     chart.SetColumnLabel(2, QStringLiteral("GASTO"));
     chart.SetRowCount(0);
     std::optional<QString> anterior;  // the label of the row being summed, if any
-    Currency ingreso, gasto;
+    SumaInforme ingreso, gasto;
     auto escribir = [&] {
         const int k = chart.RowCount();
         chart.SetData(k, 1, TextoNumero(ingreso));
@@ -65,9 +75,9 @@ void Acumular(DatosGrafico& chart, const QVector<Entrada>& entradas, const std::
             chart.SetRowCount(chart.RowCount() + 1);
             chart.SetRowLabel(chart.RowCount(), t);
             anterior = t;
-            ingreso = gasto = Currency();
+            ingreso = gasto = SumaInforme();
         }
-        (e.importe.isNegative() ? gasto : ingreso) += e.importe.abs();
+        (e.importe.Negativa() ? gasto : ingreso) += e.importe.Absoluta();
     }
     if (chart.RowCount() > 0) escribir();
 }
@@ -122,16 +132,13 @@ QString LlenarGraficoPpto(DatosGrafico& chart, const Celdas& grid, int columnaEt
     chart.SetColumnLabel(2, QStringLiteral("Presupuesto"));
     chart.SetRowCount(0);
     for (int i = 1; i < grid.Rows; ++i) {
-        Currency valores[2];
+        SumaInforme valores[2];
         for (int c = 0; c < 2; ++c) {
             const QString texto = grid.TextMatrix(i, 2 + c);
-            const std::optional<Currency> v = Regional::parseCurrency(texto.trimmed());
-            if (!v && !texto.trimmed().isEmpty())
-                return QStringLiteral("El importe de la fila %1 (\"%2\") no es un número; no se puede mostrar el gráfico.")
-                    .arg(i)
-                    .arg(texto);
+            const std::optional<SumaInforme> v = ImporteDe(grid, i, 2 + c);
+            if (!v && !texto.trimmed().isEmpty()) return NoEsUnNumero(i, texto);
             // An empty budget cell (budget rows without amounts) is charted as 0.
-            valores[c] = v.value_or(Currency());
+            valores[c] = v.value_or(SumaInforme());
         }
         chart.SetRowCount(i);
         chart.SetRowLabel(i, grid.TextMatrix(i, columnaEtiqueta));

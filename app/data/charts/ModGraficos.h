@@ -5,9 +5,9 @@
 //
 // A grid chart has one row per group of grid rows (a date, a month, a concept or an account) and
 // two series, "INGRESO" and "GASTO", each the sum of the absolute amounts of the group's income
-// (amount >= 0) and expense rows; the budget chart has one row per deviation row, "Real" against
-// "Presupuesto". The fills answer an empty message when the chart is filled, or the message to show
-// instead of a chart: "No hay datos." for a grid without rows, or which cell could not be read.
+// (amount >= 0) and expense rows, exact also where it passes the money type; the budget chart has
+// one row per deviation row, "Real" against "Presupuesto". The fills answer an empty message when the chart is filled, or the message to
+// show instead of a chart: "No hay datos." for a grid without rows, or which cell could not be read.
 
 #include "Currency.h"
 #include "DatosGrafico.h"
@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace ModGraficos {
 
@@ -26,6 +27,10 @@ struct Celdas {
     int Rows = 0;
     int Cols = 0;
     std::function<QString(int fila, int columna)> TextMatrix;
+    // The exact amount an amount cell shows, where the grid keeps it (its text may only say that
+    // a sum is beyond the money type, "más de ..."); none, or no function, and the cell's text is
+    // read instead.
+    std::function<std::optional<SumaInforme>(int fila, int columna)> Importe;
 };
 
 // Columns of the journal and periodic-entry grids that charts read.

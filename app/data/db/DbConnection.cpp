@@ -42,6 +42,7 @@ int DbConnection::BusyTimeout() { return s_busyTimeout; }
 
 void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    m_codigoDelRechazo = rc;
     if (SqliteResult::EsBloqueo(rc)) throw Bloqueada{};
     if (SqliteResult::EsDanada(rc)) m_danada = true;
     throw SqliteResult::Error(rc, rutaEnUso(), sqlite3_system_errno(m_handle.get()));
@@ -68,6 +69,7 @@ auto DbConnection::conEspera(SqliteStatement* st, F&& body) -> decltype(body()) 
 }
 
 SqliteStatement& DbConnection::prepared(const QString& sql) {
+    m_codigoDelRechazo = 0;
     if (!m_handle) throw VbError(ErrNum::ObjectClosed);
     if (SqliteStatement* hallada = m_statements.Buscar(sql)) return *hallada;
     const QByteArray text = sql.toUtf8();
@@ -239,7 +241,10 @@ QString DbConnection::numeracionAgotada(const SqliteStatement& st) {
 }
 
 int DbConnection::Execute(const QString& sql, const QVariantList& params) {
-    SqliteStatement& st = prepared(sql);
+    SqliteStatement* escrita = &prepared(sql);
+    // A file opened for reading only may have been given the permission to write it since.
+    if (!escrita->ReadOnly() && m_depth == 0 && DbOpening::Reabrir(*this)) escrita = &prepared(sql);
+    SqliteStatement& st = *escrita;
     bind(st, params);
     conEspera(&st, [&] {
         while (step(st) == SQLITE_ROW) {
@@ -443,6 +448,8 @@ QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
     st.Reset();
     return v;
 }
+
+bool DbConnection::SoloLectura() const { return m_handle && sqlite3_db_readonly(m_handle.get(), "main") == 1; }
 
 DbConnection::DbConnection(QString name) : m_name(std::move(name)) {}
 

@@ -11,8 +11,9 @@
 //   3218        another program held the database and the user abandoned the operation
 //   3026        no room left on the database's disk (3027 the file or its folder cannot be
 //               written: a read-only file, or a disk turned read-only while the file was open,
-//               where the engine cannot make its journal; 3043 the disk failed), with the reason
-//               in Spanish (TextoDisco), or no number left for a new row of an autonumbered
+//               where the engine cannot make its journal; 3043 the disk failed, or the journal
+//               could not be made for another reason the system gives, TextoSinDiario), with the
+//               reason in Spanish (TextoDisco), or no number left for a new row of an autonumbered
 //               table (TextoNumeracionAgotada): nothing of the statement was written, and a
 //               transaction it was part of rolls back
 //   3706        the engine cannot start at all
@@ -58,20 +59,15 @@ public:
     // a Velmora database, one with damaged pages (every page is checked unless the file is as
     // this program left it at its last normal close, see CierreLimpio), one of a newer schema
     // version and one that another program holds (after the user's Cancelar) raise &H80004005 with
-    // the reason, leave the connection closed and have written nothing into the file. Whatever
-    // the file's mark says, two accounts or two concepts whose names become one once upper-cased
-    // refuse it, naming both, and a name of an account or a concept that is not upper-cased is
-    // upper-cased with every row that names it; a file of an earlier build has its indexes on
-    // names rebuilt once, in SQLite's own order. A file that needs that and cannot be written is
-    // refused the same way (TextoSoloLectura). A file whose version row asks for upgrades
-    // (Schema::VersionParaActualizar) is not written: its names wait for PonerNombresAlDia, once
-    // the user has agreed to the upgrades.
+    // the reason, leave the connection closed and have written nothing into the file. The names of
+    // its accounts and concepts are left as the file holds them: putting them in their stored form
+    // is an upgrade, which follows the program's opening (ModBD::ComprobarNombres).
     void Open(const QString& path) { DbOpening::Open(*this, path, false); }
-    // Whether the open file's names wait for PonerNombresAlDia.
+    // Whether names of accounts or concepts of the open file are not all in their stored form yet
+    // (an older file whose upgrades wait for the user, ModBD::ComprobarNombres): the books then
+    // compare names in their stored form (NombreGuardado). Every opening clears it.
     bool NombresPendientes() const { return m_nombresPendientes; }
-    // Upper-cases the names the last Open left for the upgrades (and rebuilds the name indexes of
-    // a file of an earlier build), in one transaction; nothing when none wait.
-    void PonerNombresAlDia() { DbOpening::NamesToStoredForm(*this); }
+    void MarcarNombresPendientes(bool pendientes) { m_nombresPendientes = pendientes; }
     // Opens the file only to hold its own exclusive lock, SQLite's (BEGIN EXCLUSIVE), for a
     // caller about to put another file in its place: a transaction of another program ends
     // first, and none starts until Close(). While another program holds a lock the user is told
@@ -86,12 +82,15 @@ public:
     // The engine's handle of the open connection (null when closed), for a test that makes the
     // engine fail under the program's statements.
     sqlite3* Handle() const { return m_handle.get(); }
+    // Whether the engine opened the file for reading only (it could not be written then). Such a
+    // connection tries the file again for reading and writing at each write asked for between
+    // operations (a transaction begun, a statement that writes), and goes on with it once the file
+    // can be written (DbOpening::Reabrir): the user who was told to give the permission and try
+    // again needs no new start.
+    bool SoloLectura() const;
     // The schema version of the file the last Open refused for being of a newer version than
     // this program knows; 0 when the last Open did not refuse it for that.
     qint64 VersionNuevaRechazada() const { return m_versionNueva; }
-    // Why the last Open refused a file of an earlier build whose accounts or concepts would share
-    // a name once upper-cased (Schema::NombresRepetidos); empty when it did not refuse it for that.
-    QString NombresRepetidosRechazados() const { return m_nombresRepetidos; }
     // Whether the last Open was given up at another program's lock (the user's Cancelar).
     bool BloqueoAbandonado() const { return m_bloqueoAbandonado; }
     QString Path() const { return m_path; }
@@ -151,6 +150,10 @@ public:
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
+    // The engine's result code (the extended one) that refused the last statement run, 0 when the
+    // engine did not refuse it (it ran, or the program stopped it): what a caller reads, through
+    // SqliteResult, to tell which rule a refused row broke.
+    int CodigoDelRechazo() const { return m_codigoDelRechazo; }
 
     // Transactions nest: the outermost one is the real one, inner ones are savepoints.
     void BeginTrans();
@@ -189,7 +192,7 @@ public:
     static QString TextoBloqueada(const QString& path) { return EsperaBloqueo::TextoBloqueada(path); }
     // The notice given at once while the program waits for another program's lock.
     static QString TextoEsperando(const QString& path) { return EsperaBloqueo::TextoEsperando(path); }
-    // A file of an earlier build that must be reindexed, yet cannot be written.
+    // A file of an earlier build whose indexes or names must be put up to date, yet cannot be written.
     static QString TextoSoloLectura(const QString& path) { return DbOpening::TextoSoloLectura(path); }
     // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que`
     // names as the user knows it ("la base de datos", "la copia de seguridad").
@@ -228,10 +231,9 @@ private:
 
     QString m_name;
     QString m_path;
-    QString m_opening;  // the file being opened, before m_path is set
+    QString m_opening;                  // the file being opened, before m_path is set
+    QPair<quint64, quint64> m_archivo;  // the opened file's device and number (DbOpening::Reabrir)
     qint64 m_versionNueva = 0;
-    QString m_nombresRepetidos;
-    bool m_aplazarNombres = false;  // the file's version row asks for upgrades: nothing is written before the answer
     bool m_nombresPendientes = false;
     bool m_comprobadoEntero = false;
     bool m_danada = false;
@@ -239,6 +241,7 @@ private:
     bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
+    int m_codigoDelRechazo = 0;
     // What the connection holds of the engine: its handle; the statements kept on it, finalised
     // before it closes; the wait for another program's lock, the engine's busy handler on it.
     SqliteHandle m_handle;

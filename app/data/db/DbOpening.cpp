@@ -1,7 +1,6 @@
 #include "DbOpening.h"
 
 #include "CierreLimpio.h"
-#include "DataRules.h"
 #include "DbConnection.h"
 #include "RegularFile.h"
 #include "Schema.h"
@@ -14,19 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cerrno>
 
 namespace {
 
 QString nativa(const QString& path) { return QDir::toNativeSeparators(path); }
-
-// Every name of an account or a concept, the accounts and concepts first, so that their relations
-// carry a new name to the rows that spell it as they do; the rows that name them follow.
-const char* const kNombres[][2] = {
-    {"CONCEPTOS", "CodigoCON"},       {"CUENTAS", "NombreCUE"}, {"APUNTES", "ConceptoAPU"},     {"APUNTES", "CuentaAPU"},
-    {"APUPER", "ConceptoAPP"},        {"APUPER", "CuentaAPP"},  {"PRESUPUESTO", "ConceptoPRE"}, {"CONCEPTOSLINEAS", "ConceptoCONL"},
-    {"CONCEPTOSLINEAS", "CuentaCONL"}};
 
 }  // namespace
 
@@ -53,6 +44,58 @@ void DbOpening::openHandle(DbConnection& db, const QFileInfo& fi, bool create) {
     SqlFunctions::InstalarSuma(h);
     db.m_handle = std::move(handle);
     db.m_opening = fi.absoluteFilePath();
+    db.m_archivo = identidad(db.m_opening);
+}
+
+// The file a path names, as the system knows it (its device and number): a file put in another's
+// place under the same path is another file.
+QPair<quint64, quint64> DbOpening::identidad(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// How the program's connection works on its file, on every handle it opens for it once the file is
+// known to be one it may use.
+QList<QByteArray> DbOpening::ajustes() {
+    return {
+        QByteArrayLiteral("PRAGMA journal_mode = DELETE"),
+        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast
+        // (work that passes over the file once uses the engine's default one: UnaPasada).
+        QByteArray(DbConnection::kCacheConexion),
+        // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
+        // disk) would reach the program as a signal that ends it, where a read through the engine
+        // is an error the user is told of in Spanish, and the program goes on.
+        QByteArrayLiteral("PRAGMA mmap_size = 0"),
+        // Work tables of the connection (the journal's) stay in memory: they never touch a file.
+        QByteArrayLiteral("PRAGMA temp_store = MEMORY"),
+    };
+}
+
+// The engine opened for reading only a file it could not write at the opening (the user is told,
+// at the first write, to give the permission and try again). Asked for a write, the connection
+// tries the file again for reading and writing, and goes on with that handle when it has it: the
+// same file (not one another program put in its place), between operations (no transaction open,
+// no work table of its own that the old handle would take with it), never damaged.
+bool DbOpening::Reabrir(DbConnection& db) {
+    if (!db.SoloLectura() || db.m_path.isEmpty() || db.m_depth != 0 || !sqlite3_get_autocommit(db.m_handle.get()) || db.m_danada)
+        return false;
+    if (identidad(db.m_path) != db.m_archivo) return false;
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt() > 0) return false;
+    SqliteHandle nuevo;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    if (OpenSqlite(QFile::encodeName(db.m_path).constData(), flags, nuevo) != SQLITE_OK || sqlite3_db_readonly(nuevo.get(), "main") != 0)
+        return false;
+    sqlite3* h = nuevo.get();
+    sqlite3_extended_result_codes(h, 1);
+    db.m_espera.Instalar(h);
+    for (const QByteArray& ajuste : QList<QByteArray>{QByteArrayLiteral("PRAGMA foreign_keys = ON")} + ajustes())
+        if (sqlite3_exec(h, ajuste.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    SqlFunctions::InstalarSuma(h);
+    // The statements first: they belong to the old handle.
+    db.m_statements.Vaciar();
+    db.m_handle = std::move(nuevo);
+    return true;
 }
 
 void DbOpening::Close(DbConnection& db) {
@@ -74,9 +117,7 @@ void DbOpening::Open(DbConnection& db, const QString& path, bool create) {
     db.m_versionNueva = 0;
     db.m_danada = false;
     db.m_bloqueoAbandonado = false;
-    db.m_aplazarNombres = false;
     db.m_nombresPendientes = false;
-    db.m_nombresRepetidos.clear();
     if (create) {
         if (path.trimmed().isEmpty()) throw VbError(ErrNum::ProviderError, QStringLiteral("No se ha indicado ninguna base de datos."));
     } else {
@@ -92,25 +133,15 @@ void DbOpening::Open(DbConnection& db, const QString& path, bool create) {
             checkFile(db);
             CierreLimpio::Olvidar(db.m_opening);
         }
-        db.Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        // A cache that holds a household's whole journal and its indexes keeps bulk postings fast
-        // (work that passes over the file once uses the engine's default one: UnaPasada).
-        db.Execute(QString::fromLatin1(DbConnection::kCacheConexion));
-        // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
-        // disk) would reach the program as a signal that ends it, where a read through the engine
-        // is an error the user is told of in Spanish, and the program goes on.
-        db.Execute(QStringLiteral("PRAGMA mmap_size = 0"));
-        // Work tables of the connection (the journal's) stay in memory: they never touch a file.
-        db.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        for (const QByteArray& ajuste : ajustes()) db.Execute(QString::fromLatin1(ajuste));
         if (create) {
             db.Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(DbConnection::FormatoNombres));
         } else {
             try {
-                rebuildNameIndexes(db);
                 clearStaleJournal(db);
             } catch (const VbError&) {
                 // A file the program cannot write is not used in the state it found it in.
-                if (sqlite3_db_readonly(db.m_handle.get(), "main") == 1) throw VbError(ErrNum::ProviderError, TextoSoloLectura(path));
+                if (db.SoloLectura()) throw VbError(ErrNum::ProviderError, TextoSoloLectura(path));
                 throw;
             }
         }
@@ -211,101 +242,7 @@ void DbOpening::checkFile(DbConnection& db) {
         const Schema::VersionDeclarada declarada = Schema::LeerVersion(db);
         if (declarada.estado == Schema::VersionDeclarada::Otra && !db.m_archivoDeTrabajo)
             throw VbError(ErrNum::ProviderError, TextoVersionIlegible(path, declarada.texto));
-        // The user will be asked about its upgrades: until then nothing is written into it. (A
-        // restore's copy is the program's own work, and is made ready here.)
-        db.m_aplazarNombres = !db.m_archivoDeTrabajo && Schema::VersionParaActualizar(declarada) < Schema::CurrentVersion;
     }
-}
-
-// ---- Names in their stored form -----------------------------------------------------------------
-
-// Names of accounts and concepts are stored upper-cased (DataRules::NombreClave), so that SQLite's
-// NOCASE, which folds ASCII only, finds every row of an account or a concept. A file may hold
-// other names whatever it says of itself: one of an earlier build, which compared names by rules
-// of its own; a backup, or a file another program wrote, that declares itself current. So every
-// opening checks, whatever the file's mark: two accounts or two concepts whose names become one
-// refuse the file, naming both (Schema::NombresRepetidos), and neither row is lost nor the file
-// written; any other name not in its stored form, of an account or a concept or in a row that
-// names one, is upper-cased with every row that names it (namesToStoredForm).
-// Files of earlier builds of the program were indexed, besides, under a case-blind order of their
-// own that other SQLite tools do not share; their indexes on names are made again, once, in
-// SQLite's own (their marks: FormatoIndices and below). A file whose upgrades the user is about to
-// be asked for is not written before the answer: its names are left to PonerNombresAlDia.
-void DbOpening::rebuildNameIndexes(DbConnection& db) {
-    const qint64 formato = db.Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
-    const QString repetidos = Schema::NombresRepetidos(db);
-    db.m_nombresRepetidos = repetidos;
-    if (!repetidos.isEmpty())
-        throw VbError(ErrNum::ProviderError, QStringLiteral("La base de datos ") + nativa(db.m_opening) + QLatin1Char(' ') + repetidos +
-                                                 QStringLiteral(" Cambie el nombre de uno de ellos con la versión de Velmora que lo "
-                                                                "creó, o indique otra base de datos."));
-    bool pendiente = formato < DbConnection::FormatoNombres;
-    for (const auto& [tabla, columna] : kNombres) {
-        if (pendiente) break;
-        pendiente = nombresFueraDeForma(db, QLatin1String(tabla), QLatin1String(columna));
-    }
-    db.m_nombresPendientes = pendiente;
-    if (!pendiente) return;
-    // Left for the answer to the upgrades' question; a file that could not take them then is no
-    // file to go on with now.
-    if (db.m_aplazarNombres && sqlite3_db_readonly(db.m_handle.get(), "main") != 1) return;
-    namesToStoredForm(db);
-}
-
-// Whether a column that names accounts or concepts holds a name not in its stored form. A
-// household's journal names its few accounts and concepts over and over: through an index that
-// begins with the column each name is read once, one seek a name, so that the check costs next to
-// nothing however long the journal; names that differ in the case of plain letters only
-// ("Caja", "CAJA") are one name to SQLite's NOCASE and take one seek, and such a name counts as
-// out of form whenever the one read is. A column without such an index (a small table, or a file
-// of an earlier build) is read in one pass, every spelling once.
-bool DbOpening::nombresFueraDeForma(DbConnection& db, const QString& tabla, const QString& columna) {
-    if (!db.Columns(tabla).contains(columna, Qt::CaseInsensitive)) return false;
-    const auto fuera = [](const QVariant& nombre) {
-        return nombre.typeId() == QMetaType::QString && DataRules::NombreClave(nombre.toString()) != nombre.toString();
-    };
-    const bool indexada =
-        db.Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_xinfo(l.name) AS i "
-                                 "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND i.coll = 'NOCASE' COLLATE NOCASE)"),
-                  {tabla, columna})
-            .toBool();
-    if (!indexada) {
-        const Recordset nombres = db.Query(QStringLiteral("SELECT DISTINCT %2 COLLATE BINARY FROM %1").arg(tabla, columna));
-        return std::any_of(nombres.Rows().cbegin(), nombres.Rows().cend(), [&](const auto& fila) { return fuera(fila.value(0)); });
-    }
-    QVariant nombre = db.Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY %2 LIMIT 1").arg(tabla, columna));
-    while (nombre.isValid() && !nombre.isNull()) {
-        if (fuera(nombre)) return true;
-        nombre = db.Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1").arg(tabla, columna), {nombre});
-    }
-    return false;
-}
-
-void DbOpening::NamesToStoredForm(DbConnection& db) {
-    if (!db.m_nombresPendientes) return;
-    namesToStoredForm(db);
-}
-
-// The indexes of a file of the earliest builds made again in SQLite's order, and every name
-// upper-cased, in one transaction whose relations are checked at its end (a periodic entry and its
-// concept change together), with the mark that says it is done.
-void DbOpening::namesToStoredForm(DbConnection& db) {
-    const qint64 formato = db.Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
-    DbTransaction t(db);
-    db.Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-    if (formato < DbConnection::FormatoIndices) db.Execute(QStringLiteral("REINDEX NOCASE"));
-    {
-        const SqlFunctions::NombreClaveEnSql funcion(db.m_handle.get());
-        for (const auto& [tabla, columna] : kNombres) {
-            if (!db.Columns(QLatin1String(tabla)).contains(QLatin1String(columna), Qt::CaseInsensitive)) continue;
-            db.Execute(QStringLiteral("UPDATE %1 SET %2 = velmora_nombre_clave(%2) WHERE %2 <> velmora_nombre_clave(%2) COLLATE BINARY")
-                           .arg(QLatin1String(tabla), QLatin1String(columna)));
-        }
-    }
-    if (formato < DbConnection::FormatoNombres)
-        db.Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(DbConnection::FormatoNombres));
-    t.Commit();
-    db.m_nombresPendientes = false;
 }
 
 // A process killed while it wrote (a compaction included) may leave a journal that the engine
@@ -351,8 +288,9 @@ QString DbOpening::TextoNoVelmora(const QString& path) {
 QString DbOpening::TextoSoloLectura(const QString& path) {
     return QStringLiteral("La base de datos ") + nativa(path) +
            QStringLiteral(
-               " es de solo lectura, y este programa tiene que poner al día sus índices antes de usarla. Dé permiso de "
-               "escritura al archivo y a su carpeta, o indique otra base de datos.");
+               " es de solo lectura, y este programa tiene que escribir en ella antes de usarla (para poner al día sus índices "
+               "o los nombres de sus cuentas y conceptos). Dé permiso de escritura al archivo y a su carpeta, o indique otra "
+               "base de datos.");
 }
 
 QString DbOpening::TextoVersionNueva(const QString& path, qint64 version) {

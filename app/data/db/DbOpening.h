@@ -1,12 +1,15 @@
 #pragma once
 // The opening and closing of the program's connection, for DbConnection (Open, CreateAndOpen,
-// BloquearArchivo, PonerNombresAlDia, Close): the engine's handle, opened on the file and set up as
-// the program's connection is (extended result codes, the wait for another program's lock, the
-// wide sum(), its pragmas); the checks before anything is written into an existing file (one of
-// ours, sound, of a version this program knows); the names of accounts and concepts put in their
-// stored form; the note of a normal close (CierreLimpio). Also the words of a file refused at its
-// opening.
+// BloquearArchivo, Close): the engine's handle, opened on the file and set up as the program's
+// connection is (extended result codes, the wait for another program's lock, the wide sum(), its
+// pragmas); the checks before anything is written into an existing file (one of ours, sound, of a
+// version this program knows); the note of a normal close (CierreLimpio). Also the words of a file
+// refused at its opening. (The names of accounts and concepts are put in their stored form after
+// the opening, as an upgrade: ModBD::ComprobarNombres.)
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class DbConnection;
@@ -18,7 +21,9 @@ public:
     // Makes the file `path` (readable by its owner only) and opens it; a file there is error 58.
     static void Create(DbConnection& db, const QString& path);
     static bool Lock(DbConnection& db, const QString& path);
-    static void NamesToStoredForm(DbConnection& db);
+    // Opens the file again for reading and writing when the engine opened it for reading only and
+    // it can now be written; true when the connection now has the new handle.
+    static bool Reabrir(DbConnection& db);
     static void Close(DbConnection& db);
 
     static void ComprobarRuta(const QString& path);
@@ -30,9 +35,8 @@ public:
 
 private:
     static void openHandle(DbConnection& db, const QFileInfo& file, bool create);
+    static QPair<quint64, quint64> identidad(const QString& path);
+    static QList<QByteArray> ajustes();
     static void checkFile(DbConnection& db);
-    static void rebuildNameIndexes(DbConnection& db);
-    static bool nombresFueraDeForma(DbConnection& db, const QString& tabla, const QString& columna);
-    static void namesToStoredForm(DbConnection& db);
     static void clearStaleJournal(DbConnection& db);
 };

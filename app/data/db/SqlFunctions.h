@@ -7,9 +7,10 @@
 // exactly in 128 bits and holds a result beyond the 64-bit range at its limit; anything else it
 // adds as the built-in one does, in floating point. Also as a window function.
 //
-// velmora_nombre_clave(texto): a name as the data layer stores it (DataRules::NombreClave), for
-// the one statement that puts every name of a file in that form; on the connection only while a
-// NombreClaveEnSql lives.
+// velmora_nombre_clave(texto): a name as the data layer stores it (DataRules::NombreClave), for the
+// statements that put every name of a file in that form, or that find every spelling of a name in
+// a file whose names are not yet (NombreGuardado); on the connection only while a NombreClaveEnSql
+// lives.
 
 struct sqlite3;
 

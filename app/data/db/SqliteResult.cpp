@@ -1,7 +1,11 @@
 #include "SqliteResult.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 namespace {
@@ -88,6 +92,23 @@ bool EsBloqueo(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQL
 
 bool EsDanada(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
 
+Regla ReglaRota(int rc) {
+    switch (rc) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_ROWID:
+            return Regla::Unica;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return Regla::Relacion;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return Regla::Obligatoria;
+        case SQLITE_CONSTRAINT_CHECK:
+            return Regla::Condicion;
+        default:
+            return Regla::Ninguna;
+    }
+}
+
 qint32 FalloDeDisco(int rc, int errnoDelSistema) {
     switch (rc & 0xff) {
         case SQLITE_FULL:
@@ -96,12 +117,11 @@ qint32 FalloDeDisco(int rc, int errnoDelSistema) {
             return ErrNum::DatabaseReadOnly;
         case SQLITE_CANTOPEN:
             // A file the engine cannot make while it works on an open database, its journal beside
-            // it, is a folder that cannot be written: a disk turned read-only under the program, or
-            // a folder without the right to write. (The engine tries such a file again for reading
-            // only, so the system's last word is then that there is no such file.) Unless the
-            // system said it was out of room.
-            if (FalloDeDiscoDelSistema(errnoDelSistema) == ErrNum::DatabaseFull) return ErrNum::DatabaseFull;
-            return ErrNum::DatabaseReadOnly;
+            // it: what the system said, where it names a disk's refusal (a read-only disk or folder,
+            // no room, a failing disk); a refusal all the same for any other reason (too many files
+            // open), which Error words as the system gives it.
+            if (const qint32 delSistema = FalloDeDiscoDelSistema(errnoDelSistema)) return delSistema;
+            return ErrNum::DatabaseDiskError;
         case SQLITE_IOERR:
             // A read or write the disk refused: what the system said, where it names a disk's
             // refusal (a quota spent is a full disk, though the engine calls it a failed write).
@@ -128,8 +148,31 @@ VbError Error(int rc, const QString& path, int errnoDelSistema) {
                                                      QStringLiteral(" ha sido sustituida o movida por otro programa mientras Velmora la "
                                                                     "tenía abierta: no se ha guardado nada en ella. Salga de Velmora y "
                                                                     "vuelva a entrar para usar el archivo que hay ahora en su lugar."));
+    if ((rc & 0xff) == SQLITE_CANTOPEN) {
+        const int causa = CausaAlCrear(errnoDelSistema, path);
+        if (const qint32 numero = FalloDeDiscoDelSistema(causa)) return VbError(numero, TextoDisco(numero, path));
+        return VbError(ErrNum::DatabaseDiskError, TextoSinDiario(path, causa));
+    }
     if (const qint32 numero = FalloDeDisco(rc, errnoDelSistema)) return VbError(numero, TextoDisco(numero, path));
     return VbError(ErrNum::ProviderError, Descripcion(rc));
+}
+
+int CausaAlCrear(int errnoDelSistema, const QString& path) {
+    if (errnoDelSistema != 0 && errnoDelSistema != ENOENT) return errnoDelSistema;
+    // The engine tried the file again for reading only, and was told that there is no such file:
+    // the reason of the first try is gone. The system is asked again, for a file without a name
+    // in the same folder, which leaves nothing behind.
+    const QByteArray carpeta = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(carpeta.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return errnoDelSistema;
+    }
+    const int causa = errno;
+    // A file system without such files: whether the folder may be written says as much.
+    if (causa == EOPNOTSUPP || causa == EISDIR || causa == EINVAL)
+        return ::faccessat(AT_FDCWD, carpeta.constData(), W_OK, AT_EACCESS) == 0 ? errnoDelSistema : errno;
+    return causa;
 }
 
 QString TextoDisco(qint32 numero, const QString& path, const QString& que) {
@@ -158,6 +201,28 @@ qint32 FalloDeDiscoDelSistema(int codigo) {
         default:
             return 0;
     }
+}
+
+QString TextoSinDiario(const QString& path, int causa) {
+    QString motivo;
+    switch (causa) {
+        case EMFILE:
+        case ENFILE:
+            motivo = QStringLiteral(
+                "el sistema no deja a Velmora abrir más archivos (hay demasiados abiertos). Cierre las ventanas y los programas que "
+                "no use y vuelva a intentarlo.");
+            break;
+        case ENOMEM:
+            motivo = QStringLiteral("no queda memoria libre. Cierre los programas que no use y vuelva a intentarlo.");
+            break;
+        default:
+            motivo = QStringLiteral("el sistema no lo ha permitido") +
+                     (causa > 0 ? QStringLiteral(" (error ") + QString::number(causa) + QStringLiteral(" del sistema)") : QString()) +
+                     QStringLiteral(". Vuelva a intentarlo; si falla de nuevo, compruebe el disco y la carpeta de la base de datos.");
+            break;
+    }
+    return QStringLiteral("No se ha guardado nada en la base de datos ") + nativa(path) +
+           QStringLiteral(": para guardar tiene que crear a su lado el archivo ") + nativa(path) + QStringLiteral("-journal, y ") + motivo;
 }
 
 QString TextoDanada(const QString& path) {

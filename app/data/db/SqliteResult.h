@@ -7,10 +7,12 @@
 //   EsBloqueo      another program holds the lock the statement needs (the caller waits through
 //                  EsperaBloqueo)
 //   EsDanada       the file has a damaged page
+//   ReglaRota      the rule of the tables a refused row broke (a repeated key, a relation to no
+//                  row, an empty value that must be there, a condition of its column)
 //   FalloDeDisco   the disk refused: 3026 no room, 3027 the file or its folder cannot be written
-//                  (a read-only file, or a journal the engine cannot make beside the database, as
-//                  on a disk turned read-only under the program), 3043 the disk failed; 0 for any
-//                  other failure
+//                  (a read-only file or disk), 3043 the disk failed, or a journal the engine
+//                  cannot make beside the database for another reason (too many files open); 0
+//                  for any other failure
 //   Motivo         the Spanish words for any failure, with its code for whoever reads the error
 //                  report ("el archivo no es una base de datos (código 26 de SQLite)")
 //   Descripcion    the same as the description of an error ("Error de la base de datos: ...")
@@ -27,6 +29,9 @@ namespace SqliteResult {
 
 bool EsBloqueo(int rc);
 bool EsDanada(int rc);
+enum class Regla { Ninguna, Unica, Relacion, Obligatoria, Condicion };
+// Ninguna for a refusal that is no broken rule of a row (the disk, a lock, a damaged file...).
+Regla ReglaRota(int rc);
 // `errnoDelSistema`, when given, is the system's code behind the engine's (sqlite3_system_errno):
 // a read or write refused, or a file that could not be made, is the refusal the system names.
 qint32 FalloDeDisco(int rc, int errnoDelSistema = 0);
@@ -34,9 +39,19 @@ QString Motivo(int rc);
 QString Descripcion(int rc);
 // The error for `rc`, a failure of a statement on the database file `path` (with the system's code
 // behind it, as FalloDeDisco takes it): 3026, 3027 or 3043 with TextoDisco for a disk's refusal;
-// &H80004005 with TextoDanada for a damaged page; 3027 with its own words for a file another
-// program replaced or moved under the connection; &H80004005 with Descripcion for anything else.
+// a journal that could not be made, as the system says why (CausaAlCrear): read-only only where
+// the system said so (EROFS, EACCES, EPERM), 3043 with TextoSinDiario where it names no disk's
+// refusal; &H80004005 with TextoDanada for a damaged page; 3027 with its own words for a file
+// another program replaced or moved under the connection; &H80004005 with Descripcion for
+// anything else.
 VbError Error(int rc, const QString& path, int errnoDelSistema = 0);
+// Why a file could not be made beside the database `path`: the system's code, where it names a
+// reason; else (the engine tried the file again for reading only, and was told there is no such
+// file) what the system answers now to a file made in the same folder.
+int CausaAlCrear(int errnoDelSistema, const QString& path);
+// No journal could be made beside the database `path` for the system's reason `causa`, which is
+// no disk's refusal (too many files open, no memory, any other error by its number).
+QString TextoSinDiario(const QString& path, int causa);
 
 // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que` names as
 // the user knows it ("la base de datos", "la copia de seguridad").

@@ -1,5 +1,6 @@
 #include "ModConceptos.h"
 
+#include "NombreGuardado.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBDDatos.h"
@@ -18,9 +19,10 @@ Concepto deFila(const QVector<QVariant>& row) {
     return Concepto{Recordset::toText(row[0]), Recordset::toText(row[1]), Recordset::toText(row[2]), Recordset::toText(row[3])};
 }
 
+// Whether another concept than the one whose row holds `salvo` is coded `codigo`, in any case.
 bool codigoOcupado(DbConnection& db, const QString& codigo, const QString& salvo) {
-    if (salvo.isNull()) return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ?"), {codigo}).toInt() > 0;
-    return db.Scalar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ? AND CodigoCON <> ?"), {codigo, salvo}).toInt() > 0;
+    const std::optional<QString> otro = NombreGuardado::Concepto(db, codigo);
+    return otro && *otro != salvo;
 }
 }  // namespace
 
@@ -43,7 +45,9 @@ QVector<Concepto> ListaPorCodigo() {
 
 std::optional<Concepto> Leer(const QString& codigo) {
     ProcGuard guard("ModConceptos.Leer");
-    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE CodigoCON = ?"), {DataRules::NombreClave(codigo)});
+    const std::optional<QString> fila = NombreGuardado::Concepto(Conexion(), codigo);
+    if (!fila) return std::nullopt;
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE CodigoCON = ?"), {*fila});
     if (rs.RecordCount() == 0) return std::nullopt;
     return deFila(rs.Rows().first());
 }
@@ -67,42 +71,38 @@ bool Modificar(const QString& anterior, const Concepto& concepto) {
     DbConnection& db = Conexion();
     const QString codigo = DataRules::NombreClave(concepto.codigo);
     DbTransaction t(db);
-    const QString clave = DataRules::NombreClave(anterior);
-    if (codigoOcupado(db, codigo, clave)) return false;
+    const QString guardado = NombreGuardado::DeConcepto(db, anterior);
+    if (codigoOcupado(db, codigo, guardado)) return false;
     // The concept row first: the periodic entries' key follows it by itself, and would refuse a
     // code that the concepts table does not hold yet.
     db.Execute(QStringLiteral("UPDATE CONCEPTOS SET CodigoCON = ?, DescripcionCON = ?, TipoCON = ?, NotasCON = ? WHERE CodigoCON = ?"),
-               {codigo, concepto.descripcion, concepto.tipo, concepto.notas, clave});
+               {codigo, concepto.descripcion, concepto.tipo, concepto.notas, guardado});
     // Entries and budget rows have no such key: they are renamed here, so that they keep counting
     // for the concept.
-    db.Execute(QStringLiteral("UPDATE APUNTES SET ConceptoAPU = ? WHERE ConceptoAPU = ?"), {codigo, clave});
-    db.Execute(QStringLiteral("UPDATE APUPER SET ConceptoAPP = ? WHERE ConceptoAPP = ?"), {codigo, clave});
-    db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ? WHERE ConceptoPRE = ?"), {codigo, clave});
+    for (const auto& [tabla, columna] : {std::pair{"APUNTES", "ConceptoAPU"}, {"APUPER", "ConceptoAPP"}, {"PRESUPUESTO", "ConceptoPRE"}})
+        NombreGuardado::Renombrar(db, QLatin1String(tabla), QLatin1String(columna), guardado, codigo);
     t.Commit();
-    AvisoDatos::instance().AvisarConceptoRenombrado(clave, codigo);
+    AvisoDatos::instance().AvisarConceptoRenombrado(guardado, codigo);
     return true;
 }
 
 bool TieneApuntes(const QString& codigo) {
     ProcGuard guard("ModConceptos.TieneApuntes");
-    return Conexion()
-               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE ConceptoAPU = ?)"), {DataRules::NombreClave(codigo)})
-               .toInt() > 0;
+    return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUNTES"), QStringLiteral("ConceptoAPU"), codigo);
 }
 
 bool TieneApuntesPeriodicos(const QString& codigo) {
     ProcGuard guard("ModConceptos.TieneApuntesPeriodicos");
-    return Conexion()
-               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE ConceptoAPP = ?)"), {DataRules::NombreClave(codigo)})
-               .toInt() > 0;
+    return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), codigo);
 }
 
 void Borrar(const QString& codigo) {
     ProcGuard guard("ModConceptos.Borrar");
     DbConnection& db = Conexion();
     DbTransaction t(db);
-    db.Execute(QStringLiteral("DELETE FROM PRESUPUESTO WHERE ConceptoPRE = ?"), {DataRules::NombreClave(codigo)});
-    db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {DataRules::NombreClave(codigo)});
+    NombreGuardado::Borrar(db, QStringLiteral("PRESUPUESTO"), QStringLiteral("ConceptoPRE"), codigo);
+    if (const std::optional<QString> fila = NombreGuardado::Concepto(db, codigo))
+        db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {*fila});
     t.Commit();
     AvisoDatos::instance().AvisarConceptos();
 }

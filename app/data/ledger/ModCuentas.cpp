@@ -1,5 +1,6 @@
 #include "ModCuentas.h"
 
+#include "NombreGuardado.h"
 #include "ccc.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
@@ -32,9 +33,10 @@ const QString kLista = QStringLiteral(
                        SumaInforme::PartesSql(QStringLiteral("ImporteAPU"), QStringLiteral("Alta"), QStringLiteral("Baja")) +
                        QStringLiteral(" FROM APUNTES GROUP BY CuentaAPU) s ON s.CuentaAPU = c.NombreCUE COLLATE NOCASE");
 
+// Whether another account than the one whose row holds `salvo` is called `nombre`, in any case.
 bool nombreOcupado(DbConnection& db, const QString& nombre, const QString& salvo) {
-    if (salvo.isNull()) return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {nombre}).toInt() > 0;
-    return db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ? AND NombreCUE <> ?"), {nombre, salvo}).toInt() > 0;
+    const std::optional<QString> otra = NombreGuardado::Cuenta(db, nombre);
+    return otra && *otra != salvo;
 }
 }  // namespace
 
@@ -69,7 +71,9 @@ QStringList Nombres() {
 
 std::optional<Cuenta> Leer(const QString& nombre) {
     ProcGuard guard("ModCuentas.Leer");
-    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE c.NombreCUE = ?"), {DataRules::NombreClave(nombre)});
+    const std::optional<QString> fila = NombreGuardado::Cuenta(Conexion(), nombre);
+    if (!fila) return std::nullopt;
+    const Recordset rs = Conexion().Query(kLista + QStringLiteral(" WHERE c.NombreCUE = ?"), {*fila});
     if (rs.RecordCount() == 0) return std::nullopt;
     return deFila(rs.Rows().first());
 }
@@ -91,34 +95,32 @@ bool Modificar(const QString& anterior, const Cuenta& cuenta) {
     DbConnection& db = Conexion();
     const QString nombre = DataRules::NombreClave(cuenta.nombre);
     DbTransaction t(db);
-    const QString clave = DataRules::NombreClave(anterior);
-    if (nombreOcupado(db, nombre, clave)) return false;
+    const QString guardado = NombreGuardado::DeCuenta(db, anterior);
+    if (nombreOcupado(db, nombre, guardado)) return false;
     db.Execute(QStringLiteral("UPDATE CUENTAS SET NombreCUE = ?, NumeroCUE = ?, TipoCUE = ?, NotasCUE = ? WHERE NombreCUE = ?"),
-               {nombre, cuenta.numero, cuenta.tipo, cuenta.notas, clave});
+               {nombre, cuenta.numero, cuenta.tipo, cuenta.notas, guardado});
     // The entries follow the account, so that its balance and its history stay with it.
-    db.Execute(QStringLiteral("UPDATE APUNTES SET CuentaAPU = ? WHERE CuentaAPU = ?"), {nombre, clave});
-    db.Execute(QStringLiteral("UPDATE APUPER SET CuentaAPP = ? WHERE CuentaAPP = ?"), {nombre, clave});
+    NombreGuardado::Renombrar(db, QStringLiteral("APUNTES"), QStringLiteral("CuentaAPU"), guardado, nombre);
+    NombreGuardado::Renombrar(db, QStringLiteral("APUPER"), QStringLiteral("CuentaAPP"), guardado, nombre);
     t.Commit();
     return true;
 }
 
 bool TieneApuntes(const QString& nombre) {
     ProcGuard guard("ModCuentas.TieneApuntes");
-    return Conexion()
-               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUNTES WHERE CuentaAPU = ?)"), {DataRules::NombreClave(nombre)})
-               .toInt() > 0;
+    return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUNTES"), QStringLiteral("CuentaAPU"), nombre);
 }
 
 bool TieneApuntesPeriodicos(const QString& nombre) {
     ProcGuard guard("ModCuentas.TieneApuntesPeriodicos");
-    return Conexion()
-               .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM APUPER WHERE CuentaAPP = ?)"), {DataRules::NombreClave(nombre)})
-               .toInt() > 0;
+    return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUPER"), QStringLiteral("CuentaAPP"), nombre);
 }
 
 void Borrar(const QString& nombre) {
     ProcGuard guard("ModCuentas.Borrar");
-    Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS WHERE NombreCUE = ?"), {DataRules::NombreClave(nombre)});
+    DbConnection& db = Conexion();
+    if (const std::optional<QString> fila = NombreGuardado::Cuenta(db, nombre))
+        db.Execute(QStringLiteral("DELETE FROM CUENTAS WHERE NombreCUE = ?"), {*fila});
 }
 
 QStringList Tipos() {

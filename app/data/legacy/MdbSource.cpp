@@ -302,6 +302,15 @@ void MdbSource::Canal::Fallo(const QByteArray& datos, const QString& tabla) {
             d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
                 QStringLiteral(" está marcada como vacía y tiene un valor.");
             break;
+        case P::ColumnasDescuadradas:
+            d = laTabla + QStringLiteral(" está dañada: su definición cuenta ") + QString::number(a) +
+                QStringLiteral(" columnas, y no son las columnas que describe.");
+            break;
+        case P::DecimalImposible:
+            d = laTabla + QStringLiteral(" está dañada: la columna ") + texto + QStringLiteral(" es un número decimal de ") +
+                QString::number(b) + QStringLiteral(" decimales en ") + QString::number(a) +
+                QStringLiteral(" cifras, y un decimal no puede tener más de 28 decimales ni más decimales que cifras.");
+            break;
         default:
             Roto();
     }
@@ -393,11 +402,8 @@ private:
             switch (tipo) {
                 case P::SiNo:
                     return QVariant(largo == 1 && texto[0] == '1');
-                case P::Numerico: {
-                    bool ok = false;
-                    const double v = bytes.toDouble(&ok);
-                    return ok ? QVariant(v) : QVariant(QString::fromUtf8(bytes));
-                }
+                case P::Numerico:
+                    return QVariant::fromValue(decimal(bytes));
                 default:
                     return QVariant(QString::fromUtf8(bytes));
             }
@@ -429,6 +435,20 @@ private:
                 return fecha;
             }
         }
+    }
+
+    // A decimal as the reader writes it: an optional minus, digits, and a point with the
+    // decimals when it has any.
+    LegacyDecimal decimal(const QByteArray& texto) {
+        LegacyDecimal d;
+        d.negative = texto.startsWith('-');
+        const QByteArray sinSigno = texto.mid(d.negative ? 1 : 0);
+        const qsizetype punto = sinSigno.indexOf('.');
+        d.scale = punto < 0 ? 0 : int(sinSigno.size() - punto - 1);
+        d.digits = punto < 0 ? sinSigno : sinSigno.left(punto) + sinSigno.mid(punto + 1);
+        const bool cifras = std::all_of(d.digits.cbegin(), d.digits.cend(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!cifras || punto == 0 || (punto >= 0 && d.scale == 0) || d.digits.size() <= d.scale) m_canal.Roto();
+        return d;
     }
 
     MdbSource::Canal& m_canal;

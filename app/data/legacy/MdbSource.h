@@ -7,7 +7,8 @@
 // the protocol or more of it than the file can hold become a VbError (&H80004005) that says, in
 // Spanish, that the file is damaged and why. The file is only read, never written.
 //
-// Values come as LegacySource promises. Money is the stored whole ten-thousandths; a date is
+// Values come as LegacySource promises. Money is the stored whole ten-thousandths, a decimal the
+// digits the reader decoded from its stored bytes; a date is
 // taken apart here from Jet's serial number (whole days since 1899-12-30 and the time of day as
 // the fraction, counted forward in the day whatever the sign: -1.25 is 1899-12-29 at six), so that
 // every date Jet can hold, from the year 100 to 9999, reads as a date; a serial beyond that

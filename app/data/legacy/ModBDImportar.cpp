@@ -12,7 +12,9 @@
 #include "data/db/DbConnection.h"
 #include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
+#include "data/db/SqliteResult.h"
 #include "data/ledger/ModUsuarios.h"
+#include "data/ledger/NombreGuardado.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"
@@ -22,10 +24,12 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <future>
 #include <limits>
+#include <string_view>
 
 namespace ModBD {
 
@@ -190,10 +194,86 @@ QString Citado(const QString& nombre) {
 
 QString ComoTexto(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toInvariantString();
+    if (v.metaType() == QMetaType::fromType<LegacyDecimal>()) return v.value<LegacyDecimal>().ToString();
     if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
     if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.metaType().id() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
     return v.toString();
+}
+
+// A number's text in the "C" locale ("-1234.5") taken apart: its sign, and its digits before the
+// point and after it.
+struct Cifras {
+    bool negativo = false;
+    std::string_view entera;
+    std::string_view fraccion;
+};
+
+Cifras Separar(std::string_view texto) {
+    Cifras c;
+    c.negativo = !texto.empty() && texto.front() == '-';
+    if (c.negativo) texto.remove_prefix(1);
+    const size_t punto = std::min(texto.find('.'), texto.size());
+    c.entera = texto.substr(0, punto);
+    c.fraccion = texto.substr(std::min(punto + 1, texto.size()));
+    // No zeros before the first figure of the whole part (one stays for a whole part of nothing).
+    while (c.entera.size() > 1 && c.entera.front() == '0') c.entera.remove_prefix(1);
+    return c;
+}
+
+std::string_view Vista(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
+
+// Digits as a Spanish reader writes them: the whole part in groups of three joined by points, the
+// decimals, when there are any, after a comma.
+QString EnEspanol(const Cifras& c) {
+    QString texto = c.negativo ? QStringLiteral("-") : QString();
+    for (size_t i = 0; i < c.entera.size(); ++i) {
+        if (i > 0 && (c.entera.size() - i) % 3 == 0) texto += QLatin1Char('.');
+        texto += QLatin1Char(c.entera[i]);
+    }
+    if (!c.fraccion.empty()) texto += QLatin1Char(',') + QString::fromLatin1(c.fraccion.data(), qsizetype(c.fraccion.size()));
+    return texto;
+}
+
+// A value of the old file in the words of a refusal, as the file holds it and as a Spanish reader
+// writes it: a number with all its figures (a double as the shortest decimal that gives it back,
+// whose power of ten is written apart when it is very large or very small: "1,5 × 10³⁰⁰"), a date
+// day first, a text without the characters that would break the message. Empty for a number that
+// is no number or infinite, which the refusal says in words.
+QString ValorCitado(const QVariant& v) {
+    const int id = v.metaType().id();
+    if (v.metaType() == QMetaType::fromType<Currency>() || v.metaType() == QMetaType::fromType<LegacyDecimal>()) {
+        const QByteArray texto = ComoTexto(v).toLatin1();
+        return EnEspanol(Separar(Vista(texto)));
+    }
+    if (id == QMetaType::LongLong || id == QMetaType::Int) {
+        const QByteArray texto = QByteArray::number(v.toLongLong());
+        return EnEspanol(Separar(Vista(texto)));
+    }
+    if (id == QMetaType::Double) {
+        const double numero = v.toDouble();
+        if (!std::isfinite(numero)) return QString();
+        char texto[64];
+        const double magnitud = std::fabs(numero);
+        if (magnitud == 0 || (magnitud >= 1e-6 && magnitud < 1e21)) {
+            const auto fin = std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::fixed).ptr;
+            return EnEspanol(Separar(std::string_view(texto, size_t(fin - texto))));
+        }
+        // "1.5e+300": the power of ten in raised figures.
+        const auto fin = std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::scientific).ptr;
+        const std::string_view cifras(texto, size_t(fin - texto));
+        const size_t e = cifras.find('e');
+        static const QString kVolados = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+        QString potencia = cifras[e + 1] == '-' ? QStringLiteral("⁻") : QString();
+        std::string_view exponente = cifras.substr(e + 2);
+        while (exponente.size() > 1 && exponente.front() == '0') exponente.remove_prefix(1);
+        for (const char c : exponente) potencia += kVolados[c - '0'];
+        return EnEspanol(Separar(cifras.substr(0, e))) + QStringLiteral(" × 10") + potencia;
+    }
+    if (id == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (id == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (id == QMetaType::Bool) return v.toBool() ? QStringLiteral("Sí") : QStringLiteral("No");
+    return TextoMensaje::Nombre(v.toString());
 }
 
 QString QueSeEsperaba(Clase clase) {
@@ -214,6 +294,22 @@ QString QueSeEsperaba(Clase clase) {
 const QString kFueraDeMoneda =
     QStringLiteral("está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807");
 
+// The digits of an amount as money: its whole part has at most 16 figures (the callers see to it:
+// more would wrap around the sum below), its decimals any number of them, rounded to four with
+// halves away from zero. Nullopt when it lies past the money type.
+std::optional<Currency> ImporteDeCifras(const Cifras& c) {
+    quint64 unidades = 0;
+    for (const char d : c.entera) unidades = unidades * 10 + quint64(d - '0');
+    quint64 diezmilesimas = 0;
+    for (size_t i = 0; i < 4; ++i) diezmilesimas = diezmilesimas * 10 + (i < c.fraccion.size() ? quint64(c.fraccion[i] - '0') : 0);
+    const bool arriba = c.fraccion.size() > 4 && c.fraccion[4] >= '5';
+    constexpr quint64 kMayor = quint64(std::numeric_limits<qint64>::max());
+    if (unidades > kMayor / quint64(Currency::Scale)) return std::nullopt;
+    const quint64 magnitud = unidades * quint64(Currency::Scale) + diezmilesimas + (arriba ? 1 : 0);
+    if (magnitud > kMayor + (c.negativo ? 1 : 0)) return std::nullopt;
+    return Currency::fromRaw(c.negativo ? qint64(quint64(0) - magnitud) : qint64(magnitud));
+}
+
 // A number of the old file as money: taken to the money scale once, from the shortest decimal that
 // gives the number back (the figure the old program showed for it, and the one typed), and rounded
 // there to four decimals with halves away from zero. Nullopt when it lies past the money type.
@@ -221,38 +317,36 @@ const QString kFueraDeMoneda =
 std::optional<Currency> ImporteDeNumero(double numero) {
     // Below half a ten-thousandth it rounds to nothing, and its decimal form is long.
     if (std::fabs(numero) < 0.00005) return Currency();
+    // Far past the money type, and past the 16 whole figures the conversion takes.
     if (std::fabs(numero) >= 1e16) return std::nullopt;
     char texto[64];
     const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::fixed);
     if (error != std::errc()) return std::nullopt;
-    const char* p = texto;
-    const bool negativo = *p == '-';
-    if (negativo) ++p;
-    quint64 unidades = 0;
-    for (; p < fin && *p != '.'; ++p) unidades = unidades * 10 + quint64(*p - '0');
-    if (p < fin) ++p;
-    quint64 diezmilesimas = 0;
-    int decimales = 0;
-    bool arriba = false;
-    for (; p < fin; ++p, ++decimales) {
-        if (decimales < 4) diezmilesimas = diezmilesimas * 10 + quint64(*p - '0');
-        else if (decimales == 4) arriba = *p >= '5';
-    }
-    for (; decimales < 4; ++decimales) diezmilesimas *= 10;
-    constexpr quint64 kMayor = quint64(std::numeric_limits<qint64>::max());
-    if (unidades > kMayor / quint64(Currency::Scale)) return std::nullopt;
-    const quint64 magnitud = unidades * quint64(Currency::Scale) + diezmilesimas + (arriba ? 1 : 0);
-    if (magnitud > kMayor + (negativo ? 1 : 0)) return std::nullopt;
-    return Currency::fromRaw(negativo ? qint64(quint64(0) - magnitud) : qint64(magnitud));
+    return ImporteDeCifras(Separar(std::string_view(texto, size_t(fin - texto))));
+}
+
+// A decimal of the old file as money, from its own digits: exact to four decimals, rounded there
+// as a number is. Nullopt when it lies past the money type.
+std::optional<Currency> ImporteDeDecimal(const LegacyDecimal& decimal) {
+    const QByteArray texto = decimal.ToString().toLatin1();
+    const Cifras c = Separar(Vista(texto));
+    if (c.entera.size() > 16) return std::nullopt;
+    return ImporteDeCifras(c);
 }
 
 // The value as the new column stores it; nullopt when it does not convert, and `motivo` then says
-// why, after the words "el valor «...» de la columna X".
+// why, after the words "el valor «...» de la columna X" (or "el valor de la columna X" for a number
+// that ValorCitado leaves unquoted).
 std::optional<QVariant> Convertir(const QVariant& v, Clase clase, QString& motivo) {
     motivo = QStringLiteral("no es ") + QueSeEsperaba(clase);
     if (!v.isValid() || v.isNull()) return QVariant();
     const int id = v.metaType().id();
     const bool esImporte = v.metaType() == QMetaType::fromType<Currency>();
+    const bool esDecimal = v.metaType() == QMetaType::fromType<LegacyDecimal>();
+    if (id == QMetaType::Double && !std::isfinite(v.toDouble()) && clase != Clase::Texto && clase != Clase::Nombre) {
+        motivo = std::isnan(v.toDouble()) ? QStringLiteral("no es un número") : QStringLiteral("es infinito");
+        return std::nullopt;
+    }
     switch (clase) {
         case Clase::Texto:
             return QVariant(ComoTexto(v));
@@ -260,13 +354,9 @@ std::optional<QVariant> Convertir(const QVariant& v, Clase clase, QString& motiv
             return QVariant(DataRules::NombreClave(ComoTexto(v)));
         case Clase::Importe:
             if (esImporte) return v;
-            if (id == QMetaType::Double) {
-                const double numero = v.toDouble();
-                if (!std::isfinite(numero)) {
-                    motivo = QStringLiteral("no es un número finito");
-                    return std::nullopt;
-                }
-                const std::optional<Currency> importe = ImporteDeNumero(numero);
+            if (id == QMetaType::Double || esDecimal) {
+                const std::optional<Currency> importe =
+                    esDecimal ? ImporteDeDecimal(v.value<LegacyDecimal>()) : ImporteDeNumero(v.toDouble());
                 if (!importe) motivo = kFueraDeMoneda;
                 return importe ? std::optional<QVariant>(QVariant::fromValue(*importe)) : std::nullopt;
             }
@@ -289,13 +379,22 @@ std::optional<QVariant> Convertir(const QVariant& v, Clase clase, QString& motiv
             if (id == QMetaType::LongLong || id == QMetaType::Int) return QVariant(v.toLongLong());
             if (id == QMetaType::Bool) return QVariant(qint64(v.toBool() ? -1 : 0));
             if (id == QMetaType::Double) {
+                // Within the 64-bit range before it is converted: past it the conversion means nothing.
                 const double d = v.toDouble();
-                if (d == double(qint64(d))) return QVariant(qint64(d));
+                if (d >= -0x1p63 && d < 0x1p63 && d == std::trunc(d)) return QVariant(qint64(d));
                 return std::nullopt;
             }
             if (esImporte) {
                 const Currency c = v.value<Currency>();
                 if (c.raw() % Currency::Scale == 0) return QVariant(c.raw() / Currency::Scale);
+                return std::nullopt;
+            }
+            if (esDecimal) {
+                // Whole when its decimals are all zeros.
+                const LegacyDecimal d = v.value<LegacyDecimal>();
+                bool ok = false;
+                const qint64 n = d.Whole().toLongLong(&ok);
+                if (ok && QByteArray(d.Fraction()).replace('0', "").isEmpty()) return QVariant(d.negative ? -n : n);
                 return std::nullopt;
             }
             bool ok = false;
@@ -318,17 +417,23 @@ std::optional<QVariant> Convertir(const QVariant& v, Clase clase, QString& motiv
     return std::nullopt;
 }
 
-// The engine's refusal in words a user can act on.
-QString MotivoRechazo(const VbError& e) {
-    const QString t = e.description();
-    if (t.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive))
-        return QStringLiteral("repite un código que ya tiene otra fila de la misma tabla");
-    if (t.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
-        return QStringLiteral("nombra un concepto o una cuenta que no existe");
-    if (t.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive)) return QStringLiteral("tiene vacío un dato obligatorio");
-    if (t.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
-        return QStringLiteral("tiene un texto más largo de lo que admite esta versión");
-    return t;
+// The rule of the new tables a row of the old file broke, in words a user can act on; empty when
+// the engine's refusal was no rule a row broke.
+QString MotivoRechazo(SqliteResult::Regla regla) {
+    switch (regla) {
+        case SqliteResult::Regla::Unica:
+            return QStringLiteral("repite un código que ya tiene otra fila de la misma tabla");
+        case SqliteResult::Regla::Relacion:
+            return QStringLiteral("nombra un concepto o una cuenta que no existe");
+        case SqliteResult::Regla::Obligatoria:
+            return QStringLiteral("tiene vacío un dato obligatorio");
+        case SqliteResult::Regla::Condicion:
+            // The only conditions of the tables the import fills bound the length of a text.
+            return QStringLiteral("tiene un texto más largo de lo que admite esta versión");
+        case SqliteResult::Regla::Ninguna:
+            break;
+    }
+    return QString();
 }
 
 QString Fila(const Copia& c, int fila) {
@@ -398,16 +503,21 @@ QList<Columna> Columnas(DbConnection& db, LegacySource& origen, const Copia& c, 
     }
     if (c.cuenta) {
         const QString n = QLatin1String(c.cuenta);
-        columnas.append({-1, {}, n, ClaseDe(c, n, tipos.value(n.toUpper())), DataRules::NombreClave(cuenta)});
+        columnas.append({-1, {}, n, ClaseDe(c, n, tipos.value(n.toUpper())), cuenta});
     }
     return columnas;
 }
 
+// A refusal of the row for a rule it broke names the row; any other (the household disk's, a
+// damaged household file, another program's lock) is no fault of the old file and is said as the
+// engine's reading of it says it.
 void Insertar(DbConnection& db, const QString& sql, const QVariantList& valores, const Copia& c, int fila) {
     try {
         db.Execute(sql, valores);
     } catch (const VbError& e) {
-        throw VbError(e.number(), Fila(c, fila) + QStringLiteral(" no se puede importar: ") + MotivoRechazo(e) + QLatin1Char('.'));
+        const QString motivo = MotivoRechazo(SqliteResult::ReglaRota(db.CodigoDelRechazo()));
+        if (motivo.isEmpty()) throw;
+        throw VbError(e.number(), Fila(c, fila) + QStringLiteral(" no se puede importar: ") + motivo + QLatin1Char('.'));
     }
 }
 
@@ -480,10 +590,13 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
             const QVariant viejo = viejos.value(col.origen);
             QString motivo;
             std::optional<QVariant> nuevo = Convertir(viejo, col.clase, motivo);
-            if (!nuevo)
-                throw VbError(ErrNum::TypeMismatch, Fila(c, fila) + QStringLiteral(" no se puede importar: el valor «") + ComoTexto(viejo) +
-                                                        QStringLiteral("» de la columna ") + col.vieja + QLatin1Char(' ') + motivo +
-                                                        QLatin1Char('.'));
+            if (!nuevo) {
+                const QString citado = ValorCitado(viejo);
+                throw VbError(ErrNum::TypeMismatch,
+                              Fila(c, fila) + QStringLiteral(" no se puede importar: el valor ") +
+                                  (citado.isEmpty() ? QString() : QStringLiteral("«") + citado + QStringLiteral("» ")) +
+                                  QStringLiteral("de la columna ") + col.vieja + QLatin1Char(' ') + motivo + QLatin1Char('.'));
+            }
             // What the old program always filled is never made up here; a free text it always
             // filled (a user's name) is no blanks either.
             const bool vacio =
@@ -494,7 +607,7 @@ Filas LeerFilas(LegacySource& origen, const Copia& c, const QList<Columna>& colu
                                                          QStringLiteral(" está vacía."));
             if (c.limitaImportes && col.clase == Clase::Importe && !nuevo->isNull() &&
                 !DataRules::ImporteAdmitido(nuevo->value<Currency>()))
-                throw VbError(ErrNum::Overflow, Fila(c, fila) + QStringLiteral(" no se puede importar: el importe «") + ComoTexto(viejo) +
+                throw VbError(ErrNum::Overflow, Fila(c, fila) + QStringLiteral(" no se puede importar: el importe «") + ValorCitado(viejo) +
                                                     QStringLiteral("» de la columna ") + col.vieja +
                                                     QStringLiteral(" pasa de 999.999.999.999,99."));
             if (esConceptos && col.destino == QLatin1String("CodigoCON")) {
@@ -610,9 +723,20 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
+    // Every imported entry and periodic entry is booked to the account chosen, under the name its
+    // row holds (an older file may hold it in another case): one that names no account would show
+    // in no journal and no balance.
+    const QString guardada = NombreGuardado::DeCuenta(db, cuenta);
+    if (db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {guardada}).toInt() == 0)
+        throw VbError(
+            ErrNum::InvalidCall,
+            cuenta.trimmed().isEmpty()
+                ? QStringLiteral("No se ha elegido ninguna cuenta para los apuntes y apuntes periódicos importados.")
+                : QStringLiteral("La cuenta ") + cuenta +
+                      QStringLiteral(", elegida para los apuntes y apuntes periódicos importados, no existe en la base de datos."));
     // Every old table has what the copy reads, of its type, before anything is written.
     QList<QList<Columna>> planes;
-    for (const Copia& c : Copias()) planes << Columnas(db, origen, c, cuenta);
+    for (const Copia& c : Copias()) planes << Columnas(db, origen, c, guardada);
     QSet<QString> conceptos;
     UsuariosPendientes usuarios;
     DbTransaction t(db);

@@ -17,8 +17,8 @@
 //       its name.
 //   'F' one row, after 'K' when the rows were asked for: for each column one byte, 0 for an
 //       empty value, else 1 and the value: the stored bytes of a fixed-size type (TamanoFijo),
-//       else its text (four bytes of length and UTF-8: yes/no as "1" or "0", other numbers in the
-//       "C" locale).
+//       else its text (four bytes of length and UTF-8: yes/no as "1" or "0", a decimal as its
+//       exact digits in the "C" locale, with as many decimals as its column's scale: "-0.0100").
 //   'Z' the end of a table's rows: how many were sent (four bytes).
 //   'X' the reading stopped: a Fallo (one byte), two numbers (four bytes each) and a text.
 //
@@ -41,17 +41,20 @@ enum Peticion : std::uint8_t { PideColumnas = 'C', PideFilas = 'R' };
 
 // Why the reading stopped ('X'), with what its two numbers and its text hold.
 enum Fallo : std::uint8_t {
-    NoEsAccess = 1,      // the file is no Jet database libmdb can open
-    PaginasSueltas = 2,  // the file does not end on a whole page
-    SinCatalogo = 3,     // the catalogue of tables cannot be read
-    CatalogoDoble = 4,   // two tables of the catalogue share one definition: the text names the second
-    TablaIlegible = 5,   // the table's definition cannot be read
-    FilaIlegible = 6,    // row (first number, from 1) cannot be taken apart
-    FilasDeMas = 7,      // more rows than the declared ones (second number)
-    FilasDeMenos = 8,    // only the first number of the declared ones (second number) were found
-    TamanoMalo = 9,      // row (first number) holds the column (the text) in the wrong size
-    TextoIlegible = 10,  // row (first number) holds in the column (the text) no whole text
-    VaciaConDatos = 11,  // row (first number) marks the column (the text) empty, and holds a value for it
+    NoEsAccess = 1,             // the file is no Jet database libmdb can open
+    PaginasSueltas = 2,         // the file does not end on a whole page
+    SinCatalogo = 3,            // the catalogue of tables cannot be read
+    CatalogoDoble = 4,          // two tables of the catalogue share one definition: the text names the second
+    TablaIlegible = 5,          // the table's definition cannot be read
+    FilaIlegible = 6,           // row (first number, from 1) cannot be taken apart
+    FilasDeMas = 7,             // more rows than the declared ones (second number)
+    FilasDeMenos = 8,           // only the first number of the declared ones (second number) were found
+    TamanoMalo = 9,             // row (first number) holds the column (the text) in the wrong size
+    TextoIlegible = 10,         // row (first number) holds in the column (the text) no whole text
+    VaciaConDatos = 11,         // row (first number) marks the column (the text) empty, and holds a value for it
+    ColumnasDescuadradas = 12,  // the definition counts (first number) columns that are not those it describes
+    DecimalImposible = 13,      // the column (the text) is a decimal of precision (first number) and scale
+                                // (second) that no Jet file holds: a scale past 28 or past the precision
 };
 
 // The libmdb types whose values the program reads. Any other type is refused by the program.

@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "data/base/AppInfo.h"
+#include "data/base/DataDialogs.h"
 #include "data/db/DbConnection.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,9 @@ void ReportAndEnd(const VbError& error) {
         AvisarFalloDeDisco(QString(), error);
         throw OperacionAbandonada{};
     }
+    // What was on the screen for the work that failed does not stay behind the report's messages
+    // and its mail, saying that the work goes on.
+    DataDialogs::instance().RetirarEsperas();
     cErrores& service = ControlErrores();
     if (!error.stack().isEmpty()) service.SetStack(error.stack());
     service.Tratar(error, App::Title, 0, true, cErrores::defaultReportAddress(), App::VersionText());

@@ -14,9 +14,12 @@
 #include "VbError.h"
 #include "data/base/AppInfo.h"
 #include "data/base/DataDialogs.h"
+#include "data/base/TextoMensaje.h"
+#include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
 #include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
+#include "data/db/SqlFunctions.h"
 
 #include <unistd.h>
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -109,7 +113,7 @@ QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDat
 // of reach.
 QString MotivoEnDialogo(const DbConnection& db, const QString& ruta, const VbError& error) {
     const QString nativa = QDir::toNativeSeparators(QFileInfo(ruta).absoluteFilePath());
-    if (db.BloqueoAbandonado())
+    if (db.BloqueoAbandonado() || error.number() == ErrNum::DatabaseLocked)
         return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf + nativa + Vb::CrLf + Vb::CrLf +
                QStringLiteral(
                    "Se ha dejado de esperar a que termine y no se ha abierto. Cuando ese programa la deje libre, escriba aquí su ruta y "
@@ -202,9 +206,10 @@ void AbrirConexion() {
             } else {
                 try {
                     db.Open(ruta);
+                    ComprobarNombres(db);
                 } catch (const VbError& e) {
-                    if (e.number() != ErrNum::ProviderError) throw;
-                    throw VbError(e.number(), MotivoEnDialogo(db, ruta, e));
+                    if (e.number() != ErrNum::ProviderError && e.number() != ErrNum::DatabaseLocked) throw;
+                    throw VbError(ErrNum::ProviderError, MotivoEnDialogo(db, ruta, e));
                 }
             }
             if (!dada.isEmpty() && dada != RutaBaseDeDatos()) {
@@ -451,7 +456,7 @@ bool VersionAlDia() {
         if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
             Vb::Yes)
             return false;
-        db.PonerNombresAlDia();
+        if (db.NombresPendientes()) ActualizarNombres(db);
         if (version < 1) ActualizarDBa1();
         if (version < 2) {
             ActualizarDBa2();
@@ -557,6 +562,196 @@ void ActualizarDBa3() {
                      AnadirColumna(db, tabla, QStringLiteral("SaldoTMP"), QStringLiteral("INTEGER"));
                  }},
                 {QStringLiteral("Insertando Datos de la Versión..."), [](DbConnection& db) { GrabarVersion(db, 3); }}});
+}
+
+// ---- Names in their stored form ------------------------------------------------------------
+
+namespace {
+
+// A column that holds names of accounts (`cuenta`) or of concepts: their own (`maestra`), or those
+// a row names.
+struct ColumnaDeNombres {
+    const char* tabla;
+    const char* columna;
+    bool cuenta;
+    bool maestra = false;
+};
+
+// Every name of an account or a concept, the accounts and concepts first, so that their relations
+// carry a new name to the rows that spell it as they do; the rows that name them follow.
+constexpr ColumnaDeNombres kNombres[] = {
+    {"CUENTAS", "NombreCUE", true, true},  {"CONCEPTOS", "CodigoCON", false, true},    {"APUNTES", "ConceptoAPU", false},
+    {"APUNTES", "CuentaAPU", true},        {"APUPER", "ConceptoAPP", false},           {"APUPER", "CuentaAPP", true},
+    {"PRESUPUESTO", "ConceptoPRE", false}, {"CONCEPTOSLINEAS", "ConceptoCONL", false}, {"CONCEPTOSLINEAS", "CuentaCONL", true}};
+
+// Whether a column that names accounts or concepts holds a name not in its stored form. A
+// household's journal names its few accounts and concepts over and over: through an index that
+// begins with the column each name is read once, one seek a name, so that the check costs next to
+// nothing however long the journal; names that differ in the case of plain letters only
+// ("Caja", "CAJA") are one name to SQLite's NOCASE and take one seek, and such a name counts as
+// out of form whenever the one read is. A column without such an index (a small table, or a file
+// of an earlier build) is read in one pass, every spelling once.
+bool FueraDeForma(DbConnection& db, const QString& tabla, const QString& columna) {
+    if (!TieneColumna(db, tabla, columna)) return false;
+    const auto fuera = [](const QVariant& nombre) {
+        return nombre.typeId() == QMetaType::QString && DataRules::NombreClave(nombre.toString()) != nombre.toString();
+    };
+    const bool indexada =
+        db.Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_xinfo(l.name) AS i "
+                                 "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND i.coll = 'NOCASE' COLLATE NOCASE)"),
+                  {tabla, columna})
+            .toBool();
+    if (!indexada) {
+        const Recordset nombres = db.Query(QStringLiteral("SELECT DISTINCT %2 COLLATE BINARY FROM %1").arg(tabla, columna));
+        return std::any_of(nombres.Rows().cbegin(), nombres.Rows().cend(), [&](const auto& fila) { return fuera(fila.value(0)); });
+    }
+    QVariant nombre = db.Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY %2 LIMIT 1").arg(tabla, columna));
+    while (nombre.isValid() && !nombre.isNull()) {
+        if (fuera(nombre)) return true;
+        nombre = db.Scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1").arg(tabla, columna), {nombre});
+    }
+    return false;
+}
+
+// Whether the file's names are to be put in their stored form: a file of a build before them
+// (its mark), or any name out of form.
+bool HayNombresFueraDeForma(DbConnection& db) {
+    if (db.Scalar(QStringLiteral("PRAGMA user_version")).toLongLong() < DbConnection::FormatoNombres) return true;
+    return std::any_of(std::begin(kNombres), std::end(kNombres),
+                       [&](const ColumnaDeNombres& c) { return FueraDeForma(db, QLatin1String(c.tabla), QLatin1String(c.columna)); });
+}
+
+// An account or a concept given a name of its own, away from another whose name it shares once
+// upper-cased.
+struct NombrePropio {
+    const ColumnaDeNombres* maestra;
+    QString anterior;  // as its row holds it
+    QString nuevo;
+};
+
+// Each account (concept) after the first of those whose names become one, with the name it is
+// offered: its stored form followed by " (2)", " (3)"... the first that no account (concept) has
+// in any case, within the 50 characters a name may hold.
+QList<NombrePropio> NombresPropios(DbConnection& db) {
+    constexpr int kLargo = 50;
+    QList<NombrePropio> out;
+    for (const ColumnaDeNombres& m : kNombres) {
+        if (!m.maestra || !db.TableExists(QLatin1String(m.tabla))) continue;
+        const Recordset rs =
+            db.Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(QLatin1String(m.columna), QLatin1String(m.tabla)));
+        QSet<QString> tomadas;
+        for (const auto& fila : rs.Rows()) tomadas.insert(DataRules::NombreClave(Recordset::toText(fila.value(0))));
+        QSet<QString> vistas;
+        for (const auto& fila : rs.Rows()) {
+            const QString nombre = Recordset::toText(fila.value(0));
+            const QString clave = DataRules::NombreClave(nombre);
+            if (!vistas.contains(clave)) {
+                vistas.insert(clave);
+                continue;
+            }
+            QString nuevo;
+            for (int n = 2; nuevo.isEmpty() || tomadas.contains(DataRules::NombreClave(nuevo)); ++n) {
+                const QString sufijo = QStringLiteral(" (%1)").arg(n);
+                nuevo = clave.left(kLargo - sufijo.size()) + sufijo;
+            }
+            tomadas.insert(DataRules::NombreClave(nuevo));
+            out.append({&m, nombre, nuevo});
+        }
+    }
+    return out;
+}
+
+// Gives each its name, with every row that names it as its row spells it (SQLite's NOCASE keeps
+// the rows of the accounts, or concepts, that share a name apart), in one transaction whose
+// relations are checked at its end.
+void DarNombresPropios(DbConnection& db, const QList<NombrePropio>& nombres) {
+    DbTransaction t(db);
+    db.Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    for (const NombrePropio& n : nombres) {
+        for (const ColumnaDeNombres& c : kNombres) {
+            if (c.cuenta != n.maestra->cuenta) continue;
+            const QString tabla = QLatin1String(c.tabla), columna = QLatin1String(c.columna);
+            if (!TieneColumna(db, tabla, columna)) continue;
+            db.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2").arg(tabla, columna), {n.nuevo, n.anterior});
+        }
+    }
+    t.Commit();
+}
+
+// Whether the file's version row asks for upgrades, which the user is to be asked about.
+bool PideActualizaciones(DbConnection& db) {
+    return db.TableExists(QStringLiteral("VERSIONES")) && Schema::VersionParaActualizar(Schema::LeerVersion(db)) < Schema::CurrentVersion;
+}
+
+}  // namespace
+
+void ComprobarNombres(DbConnection& db) {
+    ProcGuard guard("ModBD.ComprobarNombres");
+    const QString ruta = db.Path();
+    const QString nativa = QDir::toNativeSeparators(ruta);
+    db.MarcarNombresPendientes(false);
+    try {
+        if (const QString repetidos = Schema::NombresRepetidos(db); !repetidos.isEmpty()) {
+            const QString dice = QStringLiteral("La base de datos ") + nativa + QLatin1Char(' ') + repetidos;
+            const QList<NombrePropio> nombres = NombresPropios(db);
+            QStringList cambios;
+            for (const NombrePropio& n : nombres)
+                cambios << QStringLiteral("«") + TextoMensaje::Nombre(n.anterior) + QStringLiteral("» pasará a llamarse «") +
+                               TextoMensaje::Nombre(n.nuevo) + QStringLiteral("»");
+            const QString pregunta =
+                dice + Vb::CrLf + Vb::CrLf + QStringLiteral("Velmora puede darles nombres distintos sin perder nada: ") +
+                TextoMensaje::Lista(cambios, 0, QStringLiteral("; ")) +
+                QStringLiteral(
+                    ", cada uno con los apuntes, apuntes periódicos y presupuestos que lo nombran así. Después podrá cambiar esos "
+                    "nombres en Cuentas Bancarias o en Conceptos Contables.") +
+                Vb::CrLf + Vb::CrLf + QStringLiteral("¿Desea cambiar esos nombres y abrir la base de datos?");
+            if (Prompter::instance().MsgBox(pregunta, Vb::YesNo | Vb::Question) != Vb::Yes)
+                throw VbError(ErrNum::ProviderError,
+                              dice + QStringLiteral(" No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar y acepte "
+                                                    "que Velmora cambie esos nombres; o indique otra base de datos."));
+            DarNombresPropios(db, nombres);
+        }
+        if (!HayNombresFueraDeForma(db)) return;
+        db.MarcarNombresPendientes(true);
+        // The user will be asked about the file's upgrades: until then nothing is written into it.
+        // A file that could not take them then is no file to go on with now.
+        if (PideActualizaciones(db) && !db.SoloLectura()) return;
+        ActualizarNombres(db);
+    } catch (const VbError& e) {
+        // Refused as its opening refuses a file: the connection closed.
+        const bool soloLectura = db.SoloLectura();
+        db.Close();
+        if (e.number() == ErrNum::ProviderError || e.number() == ErrNum::DatabaseLocked) throw;
+        // A file the program cannot write is not used in the state it found it in.
+        if (soloLectura) throw VbError(ErrNum::ProviderError, DbConnection::TextoSoloLectura(ruta));
+        if (EsFalloDeDisco(e)) throw VbError(ErrNum::ProviderError, e.description());
+        throw VbError(ErrNum::ProviderError,
+                      DbConnection::TextoNoVelmora(ruta) + QStringLiteral(" (") + e.description() + QLatin1Char(')'));
+    }
+}
+
+// The indexes of a file of the earliest builds made again in SQLite's order, and every name
+// upper-cased, in one transaction whose relations are checked at its end (a periodic entry and its
+// concept change together), with the mark that says it is done.
+void ActualizarNombres(DbConnection& db) {
+    ProcGuard guard("ModBD.ActualizarNombres");
+    const qint64 formato = db.Scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+    DbTransaction t(db);
+    db.Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    if (formato < DbConnection::FormatoIndices) db.Execute(QStringLiteral("REINDEX NOCASE"));
+    {
+        const SqlFunctions::NombreClaveEnSql funcion(db.Handle());
+        for (const ColumnaDeNombres& c : kNombres) {
+            const QString tabla = QLatin1String(c.tabla), columna = QLatin1String(c.columna);
+            if (!TieneColumna(db, tabla, columna)) continue;
+            db.Execute(QStringLiteral("UPDATE %1 SET %2 = velmora_nombre_clave(%2) WHERE %2 <> velmora_nombre_clave(%2) COLLATE BINARY")
+                           .arg(tabla, columna));
+        }
+    }
+    if (formato < DbConnection::FormatoNombres)
+        db.Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(DbConnection::FormatoNombres));
+    t.Commit();
+    db.MarcarNombresPendientes(false);
 }
 
 VolcadoPendiente::~VolcadoPendiente() { Descartar(); }
@@ -680,10 +875,30 @@ void CompactarDB() {
                                         Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
         return;
     }
-    // As after any opening: the schema version is checked again.
-    TrasAbrir(db);
-    ventana.Hide();
-    Prompter::instance().MsgBox(QStringLiteral("Base de Datos Correctamente Compactada"), Vb::OKOnly);
+    // As after any opening: the schema version is checked again. Another program that takes the
+    // database in between keeps the check waiting, and Cancelar at its question gives up only
+    // the check: the compaction is done and stored, which the user is told, since the question
+    // said nothing would be.
+    const auto dicho = [&](bool comprobada) {
+        ventana.Hide();
+        QString aviso = QStringLiteral("Base de Datos Correctamente Compactada");
+        if (!comprobada)
+            aviso += Vb::CrLf + Vb::CrLf + QStringLiteral("La compactación de ") + QDir::toNativeSeparators(db.Path()) +
+                     QStringLiteral(
+                         " ya estaba terminada y guardada. Lo que no se ha hecho es la comprobación de su versión que la "
+                         "sigue: se hará la próxima vez que se abra la base de datos.");
+        Prompter::instance().MsgBox(aviso, Vb::OKOnly);
+    };
+    try {
+        TrasAbrir(db);
+    } catch (const OperacionAbandonada&) {
+        return dicho(false);
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::DatabaseLocked) return dicho(false);
+        ventana.Hide();
+        throw;
+    }
+    dicho(true);
 }
 
 // ---- Settings re-layout --------------------------------------------------------------------

@@ -45,6 +45,24 @@ void ComprobarVersionBD();
 void ActualizarDBa1();
 void ActualizarDBa2();
 void ActualizarDBa3();
+// The names of accounts and concepts, which every writer stores upper-cased (DataRules::NombreClave)
+// so that SQLite's NOCASE, which folds ASCII only, finds every row of an account or a concept. A
+// file may hold other names whatever it says of itself: one of an earlier build, which compared
+// names by rules of its own; a backup, or a file another program wrote, that declares itself
+// current. So every opening of the program's connection checks, whatever the file's mark:
+//   - two accounts or two concepts whose names become one ("año" and "AÑO"): the user is told and
+//     offered to give the later ones names of their own ("AÑO (2)"), each with the rows that name
+//     it as it is spelled; on No the file is refused (&H80004005, with the words of the path
+//     dialog) and left as it was;
+//   - any other name not in its stored form, of an account or a concept or in a row that names
+//     one, is put in it with every row that names it (ActualizarNombres); a file of the earliest
+//     builds has its name indexes made again, once, in SQLite's own order. A file whose version
+//     row asks for upgrades is not written before the user's answer: its names wait for the Yes
+//     (DbConnection::NombresPendientes). A file that needs it and cannot be written is refused
+//     (DbConnection::TextoSoloLectura).
+// Other failures refuse the file as its opening does; another program's lock given up raises 3218.
+void ComprobarNombres(DbConnection& db);
+void ActualizarNombres(DbConnection& db);
 // Writes the rows that an upgrade is about to delete into the day's dump file in the program
 // folder ("Volcado" + yymmdd + ".log", appended; readable by its owner only) and tells the user
 // where. Columns named in

@@ -119,15 +119,21 @@ void IntroducirApuntesPeriodicos() {
         // The entry goes into the active fiscal year, a year the household keeps, whatever the
         // year of its own date: a payment of a later year offered while an earlier year is active
         // would otherwise lie in a year that may not exist, and that no journal lists. It is
-        // copied and taken out of the periodic table together, or not at all.
-        DbTransaction t(db);
-        db.Execute(QStringLiteral("INSERT INTO APUNTES (ConceptoAPU, FechaAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, "
-                                  "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {due.Value(QStringLiteral("ConceptoAPP")), due.Value(QStringLiteral("FechaAPP")),
-                    due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")), int(session().EjercicioActivo),
-                    due.Value(QStringLiteral("NotasAPP")), due.Value(QStringLiteral("CuentaAPP"))});
-        db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {due.Value(QStringLiteral("CodigoAPP"))});
-        t.Commit();
+        // copied and taken out of the periodic table together, or not at all. One given up at
+        // another program's lock (the question said nothing of it would be saved) stays due, to
+        // be offered again at the next start, and the next one is asked for.
+        try {
+            DbTransaction t(db);
+            db.Execute(QStringLiteral("INSERT INTO APUNTES (ConceptoAPU, FechaAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, "
+                                      "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {due.Value(QStringLiteral("ConceptoAPP")), due.Value(QStringLiteral("FechaAPP")),
+                        due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")),
+                        int(session().EjercicioActivo), due.Value(QStringLiteral("NotasAPP")), due.Value(QStringLiteral("CuentaAPP"))});
+            db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {due.Value(QStringLiteral("CodigoAPP"))});
+            t.Commit();
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::DatabaseLocked) throw;
+        }
     }
 }
 

@@ -37,7 +37,9 @@ void FormatosMonedas();
 
 // ---- Due periodic entries ------------------------------------------------------------------
 // Offers, one by one, every periodic entry dated from 1 January of the active fiscal year up to
-// today; each accepted one moves from APUPER into APUNTES.
+// today; each accepted one moves from APUPER into APUNTES. One whose move is given up at another
+// program's lock stays due, and the next one is offered; a reading of the due entries given up
+// there raises error 3218, with nothing written.
 void IntroducirApuntesPeriodicos();
 
 // ---- Bank-file fields ----------------------------------------------------------------------

@@ -55,9 +55,16 @@ std::optional<Currency> SumaInforme::Valor() const {
     return Currency::fromRaw(qint64(m_suma));
 }
 
+Currency SumaInforme::Acotada() const {
+    if (const auto valor = Valor()) return *valor;
+    return Currency::fromRaw(m_suma > 0 ? kLimite : -kLimite);
+}
+
+QString SumaInforme::Prefijo() const {
+    if (Valor()) return QString();
+    return m_suma > 0 ? QStringLiteral("más de ") : QStringLiteral("menos de ");
+}
+
 QString SumaInforme::Texto(const QString& formato) const {
-    const auto texto = [&](Currency c) { return ReportData::Format(QVariant::fromValue(c), FieldType::Money, formato); };
-    if (const auto valor = Valor()) return texto(*valor);
-    if (m_suma > 0) return QStringLiteral("más de ") + texto(Currency::fromRaw(kLimite));
-    return QStringLiteral("menos de ") + texto(Currency::fromRaw(-kLimite));
+    return Prefijo() + ReportData::Format(QVariant::fromValue(Acotada()), FieldType::Money, formato);
 }

@@ -49,6 +49,11 @@ public:
     SumaInforme Redondeada(int decimales) const;
     // The sum, when the money type holds it.
     std::optional<Currency> Valor() const;
+    // The sum held within the money type: itself, or beyond the type the limit it passed (the same
+    // on both sides, one ten-thousandth short of the lowest value on the negative one).
+    Currency Acotada() const;
+    // "más de " or "menos de " before a sum beyond the money type; empty for one the type holds.
+    QString Prefijo() const;
     // The sum converted into another currency by `factor`, exactly.
     Regional::Converted Convertida(double factor) const { return {m_suma, factor}; }
     // The text the report prints, in a format of the runtime: the sum, or beyond the money type

@@ -19,6 +19,10 @@ namespace {
 int avisar(const QString& texto, int estilo) { return Prompter::instance().MsgBox(texto, estilo); }
 
 QString fechaCorta(const QDate& fecha) { return fecha.isValid() ? Regional::formatDate(fecha) : QString(); }
+
+QString TextoImportados(qint32 importados) {
+    return QStringLiteral("Se han Importado ") + QString::number(importados) + QStringLiteral(" Registros en la Base de Datos de Apuntes.");
+}
 }  // namespace
 
 cFicheroBancario::cFicheroBancario(Elector& elector) : cFicheroBancario(elector, Conexion()) {}
@@ -201,7 +205,15 @@ void cFicheroBancario::Importar(Decisor& decisor, int ejercicioActivo) {
             continue;
         }
         const QString tipoConceptos = mov.Importe() < Currency() ? QStringLiteral("GASTO") : QStringLiteral("INGRESO");
-        Decision d = decisor.Decidir(mov, tipoConceptos);
+        Decision d;
+        try {
+            d = decisor.Decidir(mov, tipoConceptos);
+        } catch (const VbError& e) {
+            // What the movement's dialog reads was given up at another program's lock: the import
+            // ends there, and the entries posted before it stay; the user hears how many.
+            if (e.number() == ErrNum::DatabaseLocked && importados > 0) avisar(TextoImportados(importados), Vb::Information);
+            throw;
+        }
         // An entry the disk refuses is told and offered again as the user left it, to post,
         // skip or stop; what was posted before it stays.
         // A date moved to a year the household does not keep yet brings that year with it, as
@@ -223,6 +235,5 @@ void cFicheroBancario::Importar(Decisor& decisor, int ejercicioActivo) {
         avisar(QStringLiteral("Durante la importación ha habido apuntes que no pertenecían") + Vb::CrLf +
                    QStringLiteral("al ejercicio activo y se han saltado sin importarlos."),
                Vb::Information);
-    avisar(QStringLiteral("Se han Importado ") + QString::number(importados) + QStringLiteral(" Registros en la Base de Datos de Apuntes."),
-           Vb::Information);
+    avisar(TextoImportados(importados), Vb::Information);
 }

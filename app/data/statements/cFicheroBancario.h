@@ -15,6 +15,9 @@
 // the import. Each accepted movement is written on its own through BDreg, so what was posted
 // before a stop or a failure stays; one the disk refuses is offered again (Decisor::OtraVez). A
 // movement whose date the user moved to a year not kept yet adds that year first (Ejercicios).
+// A reading given up at another program's lock (error 3218: the account chooser's list, the
+// movement dialog's) ends the reading or the posting with that error, once the user has heard how
+// many entries were posted before it.
 
 #include "BankStatement.h"
 #include "Movs.h"

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
+#include <limits>
 
 namespace {
 
@@ -31,9 +33,16 @@ struct Apunte {
 };
 
 struct Rejilla {
-    QVector<QStringList> filas;  // row 0 is the header
+    QVector<QStringList> filas;                       // row 0 is the header
+    QMap<std::pair<int, int>, SumaInforme> importes;  // the exact amounts the grid keeps, by row and column
     ModGraficos::Celdas celdas() const {
-        return {int(filas.size()), 12, [this](int f, int c) { return filas[f].value(c); }};
+        ModGraficos::Celdas c{int(filas.size()), int(filas.value(0).size()), [this](int f, int col) { return filas[f].value(col); }, {}};
+        if (!importes.isEmpty())
+            c.Importe = [this](int f, int col) {
+                const auto i = importes.constFind({f, col});
+                return i == importes.constEnd() ? std::nullopt : std::optional(*i);
+            };
+        return c;
     }
 };
 
@@ -137,6 +146,72 @@ TEST(ModGraficosTest, OneRowIsCharted) {
     EXPECT_EQ(filasDe(g), QStringList({"01/01/2024: 0/2,5"}));
 }
 
+// One account's income and expense each pass the money type: the chart adds them exactly, from the
+// amounts the grid keeps where it keeps them, and tells a figure past the type as "más de ...".
+TEST(ModGraficosTest, SumsBeyondTheMoneyTypeAreChartedExactly) {
+    const qint64 maximo = std::numeric_limits<qint64>::max(), minimo = std::numeric_limits<qint64>::min();
+    Rejilla r = rejilla({
+        {"02/01/2024", "NOMINA", "922.337.203.685.477,58 €", "BANCO"},
+        {"03/01/2024", "NOMINA", "922.337.203.685.477,58 €", "BANCO"},
+        {"04/01/2024", "LUZ", "-922.337.203.685.477,58 €", "BANCO"},
+        {"05/01/2024", "LUZ", "-922.337.203.685.477,58 €", "BANCO"},
+        {"06/01/2024", "NOMINA", "10,00 €", "BANCO"},
+    });
+    const qint64 exactos[] = {maximo, maximo, minimo, minimo, 100000};
+    struct Caso {
+        const char* nombre;
+        bool conImportes;
+        int indice;
+        QString esperado;
+    } casos[] = {
+        // Only the texts, each rounded as shown.
+        {"cuentas, textos", false, 3, "BANCO: 1844674407370965,16/1844674407370955,16"},
+        {"meses, textos", false, 1, "ene-2024: 1844674407370965,16/1844674407370955,16"},
+        {"cuentas, importes", true, 3, "BANCO: 1844674407370965,1614/1844674407370955,1616"},
+        {"meses, importes", true, 1, "ene-2024: 1844674407370965,1614/1844674407370955,1616"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        r.importes.clear();
+        if (c.conImportes)
+            for (int i = 0; i < 5; ++i) r.importes.insert({i + 1, ModGraficos::ColImporte}, SumaInforme(Currency::fromRaw(exactos[i])));
+        DatosGrafico g;
+        EXPECT_EQ(ModGraficos::LlenarClase(g, r.celdas(), c.indice), QString());
+        EXPECT_EQ(filasDe(g), QStringList({c.esperado}));
+        EXPECT_EQ(g.TextoValor(1, 1), QString::fromUtf8("más de 922337203685477,5807"));
+        EXPECT_EQ(g.TextoValor(1, 2), QString::fromUtf8("más de 922337203685477,5807"));
+    }
+
+    // A point's value as the chart window tells it: "menos de ..." below the type, the figure
+    // itself within it, its lowest value included.
+    DatosGrafico g;
+    g.SetColumnCount(1);
+    g.SetRowCount(1);
+    const struct {
+        const char* dato;
+        const char* dicho;
+    } puntos[] = {{"-1844674407370955,1616", "menos de -922337203685477,5807"},
+                  {"922337203685477,5807", "922337203685477,5807"},
+                  {"-922337203685477,5808", "-922337203685477,5808"},
+                  {"10,5", "10,5"},
+                  {"", ""}};
+    for (const auto& p : puntos) {
+        g.SetData(1, 1, QString::fromUtf8(p.dato));
+        EXPECT_EQ(g.TextoValor(1, 1), QString::fromUtf8(p.dicho)) << p.dato;
+    }
+
+    // The deviation grid's cells say only "más de ...": the chart reads the sums the grid keeps.
+    Rejilla d;
+    const QString mas = QString::fromUtf8("más de 922.337.203.685.477,58 €");
+    d.filas = {{"", "Concepto", "Real", "Presup."}, {"", "COMIDA", mas, QString::fromUtf8("600,00 €")}};
+    EXPECT_EQ(
+        ModGraficos::LlenarGraficoPpto(g, d.celdas(), 1),
+        QString::fromUtf8("El importe de la fila 1 (\"") + mas + QString::fromUtf8("\") no es un número; no se puede mostrar el gráfico."));
+    d.importes.insert({1, 2}, SumaInforme::DeDiezMilesimas(__int128(maximo) * 2));
+    EXPECT_EQ(ModGraficos::LlenarGraficoPpto(g, d.celdas(), 1), QString());
+    EXPECT_EQ(filasDe(g), QStringList({"COMIDA: 1844674407370955,1614/600"}));
+}
+
 TEST(ModGraficosTest, BudgetChartIsTheDeviationGridRowByRow) {
     Rejilla r;
     r.filas = {{"", "Concepto", "Real", "Presup."},
@@ -144,14 +219,14 @@ TEST(ModGraficosTest, BudgetChartIsTheDeviationGridRowByRow) {
                {"", "COMIDA", "150,00 €", "200,00 €"},
                {"", "AGUA", "0,00 €", ""}};
     DatosGrafico g;
-    EXPECT_EQ(ModGraficos::LlenarGraficoPpto(g, {4, 4, [&](int f, int c) { return r.filas[f].value(c); }}, 1), QString());
+    EXPECT_EQ(ModGraficos::LlenarGraficoPpto(g, {4, 4, [&](int f, int c) { return r.filas[f].value(c); }, {}}, 1), QString());
     EXPECT_EQ(g.ColumnLabel(1), "Real");
     EXPECT_EQ(g.ColumnLabel(2), "Presupuesto");
     EXPECT_EQ(filasDe(g), QStringList({"NOMINA: 2400/2000", "COMIDA: 150/200", "AGUA: 0/0"}));
     // The deviation grid's blank row: nothing to chart.
     Rejilla vacia;
     vacia.filas = {{"", "Concepto", "Real", "Presup."}, {"", "", "", ""}};
-    EXPECT_EQ(ModGraficos::LlenarGraficoPpto(g, {2, 4, [&](int f, int c) { return vacia.filas[f].value(c); }}, 1), "No hay datos.");
+    EXPECT_EQ(ModGraficos::LlenarGraficoPpto(g, {2, 4, [&](int f, int c) { return vacia.filas[f].value(c); }, {}}, 1), "No hay datos.");
 }
 
 TEST(ModGraficosTest, ConceptTotalsOfATypeInADateRange) {

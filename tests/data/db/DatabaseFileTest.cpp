@@ -3,6 +3,7 @@
 // the program finds what the tool wrote; damaged files and files of a newer version are refused
 // before anything is written into them, with the reason the user is shown.
 
+#include "ArchivoSoloLectura.h"
 #include "CraftedArchive.h"
 #include "ScriptedDataDialogs.h"
 #include "SecondConnection.h"
@@ -30,16 +31,12 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -50,10 +47,16 @@ QByteArray fingerprint(const QString& path) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Opens the file as the program opens its database: the file, then its names.
+void abrir(DbConnection& db, const QString& path) {
+    db.Open(path);
+    ModBD::ComprobarNombres(db);
+}
+
 VbError openError(const QString& path) {
     DbConnection db(QStringLiteral("probe"));
     try {
-        db.Open(path);
+        abrir(db, path);
     } catch (const VbError& e) {
         EXPECT_FALSE(db.IsOpen());
         return e;
@@ -168,7 +171,7 @@ TEST(CaseBlindNamesTest, AFileOfAnEarlierBuildIsReindexedOnceWhenFirstOpened) {
     }
     ASSERT_NE(SqliteTool::IntegrityCheck(t.dbPath()), QStringLiteral("ok"));
 
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     EXPECT_EQ(Conexion().Scalar("PRAGMA user_version").toInt(), DbConnection::FormatoNombres);
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'GAMMA'").toInt(), 1);
     Conexion().Close();
@@ -195,7 +198,7 @@ TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBel
     Conexion().Execute("PRAGMA user_version = 0");
     Conexion().Close();
 
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
     EXPECT_EQ(numero("SELECT sum(ImporteAPU) FROM APUNTES WHERE CuentaAPU = 'CUENTA ÑANDÚ'"), -150000) << "the account's balance";
     EXPECT_EQ(numero("SELECT sum(ImporteAPU) FROM APUNTES WHERE ConceptoAPU = 'AÑO ÉPICO'"), -160000) << "the concept's sum";
@@ -209,7 +212,7 @@ TEST(CaseBlindNamesTest, RowsOfAnEarlierBuildThatSpellANameInAnotherCaseStillBel
 
     // Once only: a later opening that finds every name in its stored form writes nothing.
     const QByteArray hecho = ReadWholeFile(t.dbPath());
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     EXPECT_TRUE(Conexion().ComprobadoEntero());
     Conexion().Close();
     EXPECT_EQ(ReadWholeFile(t.dbPath()), hecho);
@@ -232,7 +235,7 @@ TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce
     Conexion().Execute("PRAGMA user_version = 1");  // the earlier build's mark
     Conexion().Close();
 
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
     EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CUENTA ÑANDÚ")).raw(), -150000) << "the account's balance";
     EXPECT_EQ(Module1::SaldoActual(QStringLiteral("CAJA")).raw(), -30000);
@@ -246,7 +249,7 @@ TEST(CaseBlindNamesTest, AFileAnEarlierBuildReindexedWithoutTheNamesGetsThemOnce
 
     // Once only.
     const QByteArray hecho = ReadWholeFile(t.dbPath());
-    Conexion().Open(t.dbPath());
+    abrir(Conexion(), t.dbPath());
     EXPECT_TRUE(Conexion().ComprobadoEntero());
     Conexion().Close();
     EXPECT_EQ(ReadWholeFile(t.dbPath()), hecho);
@@ -356,7 +359,7 @@ TEST(CaseBlindNamesTest, NamesNotStoredUpperCasedAreUpperCasedAtEveryOpeningWhat
             f.close();
             CierreLimpio::Anotar(QFileInfo(path).absoluteFilePath());
         }
-        Conexion().Open(path);
+        abrir(Conexion(), path);
         EXPECT_EQ(Conexion().ComprobadoEntero(), !c.anotadoComoCerrado);
         const auto numero = [](const char* sql) { return Conexion().Scalar(QString::fromUtf8(sql)).toLongLong(); };
         EXPECT_EQ(numero("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'AÑO' COLLATE BINARY"), 1);
@@ -369,25 +372,82 @@ TEST(CaseBlindNamesTest, NamesNotStoredUpperCasedAreUpperCasedAtEveryOpeningWhat
 }
 
 // Two concepts (or accounts) that become one name once upper-cased, in a file of an earlier build
-// or in one whose mark says it is current: the file is refused, both named, and left as it was;
-// no row is lost.
-TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneRefuseTheFileNamingBothWhateverTheMark) {
+// or in one whose mark says it is current: the user is told, both named, and offered to give the
+// later ones names of their own. No refuses the file, saying how to have them given, and leaves it
+// as it was; Yes gives them, each with the rows that spell it as its row does, and the file opens
+// with its names in their stored form, no row lost.
+TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneAreGivenNamesOfTheirOwnOrTheFileIsRefusedWhateverTheMark) {
     for (const int marca : {2, DbConnection::FormatoNombres}) {
         SCOPED_TRACE(marca);
         TestDatabase t;
         Conexion().Execute("INSERT INTO CONCEPTOS (CodigoCON, TipoCON) VALUES ('Año', 'GASTO'), ('AÑO', 'INGRESO')");
         Conexion().Execute("INSERT INTO CUENTAS (NombreCUE) VALUES ('Ñandú'), ('ÑANDÚ'), ('ñandú')");
+        Conexion().Execute(
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+            "('2024-01-02', 'AÑO', 10000, 2024, 'ñandú'), ('2024-01-03', 'Año', -20000, 2024, 'ÑANDÚ'), "
+            "('2024-01-04', 'año', -30000, 2024, 'Ñandú')");
+        Conexion().Execute(
+            "INSERT INTO APUPER (FechaAPP, ConceptoAPP, ImporteAPP, EjercicioAPP, CuentaAPP) VALUES ('2024-09-01', 'AÑO', 1, 2024, "
+            "'ñandú')");
+        Conexion().Execute(
+            "INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES ('año', 5, '2024-01-01', 2024), "
+            "('AÑO', 7, '2024-01-01', 2024)");
         Conexion().Execute(QStringLiteral("PRAGMA user_version = %1").arg(marca));
         Conexion().Close();
+        const QString repetidos =
+            QStringLiteral("La base de datos ") + QDir::toNativeSeparators(t.dbPath()) +
+            QStringLiteral(
+                " tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas («Ñandú», «ÑANDÚ» y «ñandú») y "
+                "conceptos que solo se distinguen por sus mayúsculas y minúsculas («Año» y «AÑO»), que Velmora no puede tener "
+                "por separado: guarda los nombres en mayúsculas.");
         const QByteArray antes = ReadWholeFile(t.dbPath());
+
+        t.prompter.answer(Vb::No);
         const VbError e = openError(t.dbPath());
         EXPECT_EQ(e.number(), ErrNum::ProviderError);
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("La base de datos ") + QDir::toNativeSeparators(t.dbPath()) +
-                                               QStringLiteral(" tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas "
-                                                              "(«Ñandú», «ÑANDÚ» y «ñandú») y conceptos que solo se distinguen por sus "
-                                                              "mayúsculas y minúsculas («Año» y «AÑO»)")))
-            << e.description().toStdString();
+        EXPECT_EQ(e.description(), repetidos + QStringLiteral(" No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar "
+                                                              "y acepte que Velmora cambie esos nombres; o indique otra base de datos."));
+        ASSERT_EQ(t.prompter.calls.size(), 1);
+        EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Question);
+        EXPECT_EQ(
+            t.prompter.calls[0].prompt,
+            repetidos + QStringLiteral(
+                            "\r\n\r\nVelmora puede darles nombres distintos sin perder nada: «ÑANDÚ» pasará a llamarse «ÑANDÚ (2)»; "
+                            "«ñandú» pasará a llamarse «ÑANDÚ (3)»; «AÑO» pasará a llamarse «AÑO (2)», cada uno con los apuntes, apuntes "
+                            "periódicos y presupuestos que lo nombran así. Después podrá cambiar esos nombres en Cuentas "
+                            "Bancarias o en Conceptos Contables.\r\n\r\n¿Desea cambiar esos nombres y abrir la base de datos?"));
         EXPECT_EQ(ReadWholeFile(t.dbPath()), antes);
+
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        abrir(Conexion(), t.dbPath());
+        const auto filas = [](const char* sql) {
+            QStringList out;
+            for (const auto& f : Conexion().Query(QString::fromUtf8(sql)).Rows()) {
+                QStringList valores;
+                for (const QVariant& v : f) valores << Recordset::toText(v);
+                out << valores.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        EXPECT_EQ(filas("SELECT NombreCUE FROM CUENTAS WHERE NombreCUE LIKE '%NDÚ%' ORDER BY rowid"),
+                  QStringList({"ÑANDÚ", "ÑANDÚ (2)", "ÑANDÚ (3)"}));
+        EXPECT_EQ(filas("SELECT CodigoCON, TipoCON FROM CONCEPTOS WHERE CodigoCON LIKE 'A%' ORDER BY rowid"),
+                  QStringList({"AÑO|GASTO", "AÑO (2)|INGRESO"}));
+        EXPECT_EQ(filas("SELECT ConceptoAPU, CuentaAPU FROM APUNTES ORDER BY FechaAPU"),
+                  QStringList({"AÑO (2)|ÑANDÚ (3)", "AÑO|ÑANDÚ (2)", "AÑO|ÑANDÚ"}));
+        EXPECT_EQ(filas("SELECT ConceptoAPP, CuentaAPP FROM APUPER"), QStringList({"AÑO (2)|ÑANDÚ (3)"}));
+        EXPECT_EQ(filas("SELECT ConceptoPRE, ImportePRE FROM PRESUPUESTO ORDER BY ImportePRE"), QStringList({"AÑO|5", "AÑO (2)|7"}));
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM pragma_foreign_key_check").toInt(), 0);
+        Conexion().Close();
+
+        // Once only: the next opening asks nothing and writes nothing.
+        const QByteArray despues = ReadWholeFile(t.dbPath());
+        t.prompter.clear();
+        abrir(Conexion(), t.dbPath());
+        Conexion().Close();
+        EXPECT_TRUE(t.prompter.calls.isEmpty());
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), despues);
     }
 }
 
@@ -561,57 +621,6 @@ TEST(RefusedFileTest, AFileOfANewerVersionIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(SqliteTool::Run(path, "SELECT VersionVER FROM VERSIONES;"), QStringLiteral("4"));
 }
 
-namespace {
-// A folder made read-only by a read-only bind mount over itself, which not even root writes
-// through; undone when the object goes. Making the mount takes the right to mount (root); for
-// another user the folder's permissions do the same.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& folder) : m_folder(QFile::encodeName(QFileInfo(folder).absoluteFilePath())) {
-        if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
-            m_error = errno;
-            return;
-        }
-        m_mounted = true;
-        if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) m_error = errno;
-    }
-    ~ReadOnlyFolder() {
-        if (m_mounted) ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    bool ok() const { return m_mounted && m_error == 0; }
-    QString error() const { return QString::fromLocal8Bit(std::strerror(m_error)); }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    int m_error = 0;
-};
-
-// Where root may not mount (a container), root gives up for a while, in this thread, the rights
-// that let it write past a file's permissions.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride() {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0) return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutPermissionOverride() {
-        if (m_active) ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_active = false;
-};
-}  // namespace
-
 // A file of an earlier build must be reindexed, or have its names upper-cased, before it is used:
 // one that cannot be written is refused with the reason in Spanish, and left as it was.
 TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
@@ -622,17 +631,8 @@ TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
         Conexion().Close();
         const QString path = t.dbPath();
         EXPECT_EQ(SqliteTool::Run(path, marca), QStringLiteral("hecho"));
-        // A read-only mount where one can be made; else the file's permissions, which root is made to
-        // keep as well.
-        std::optional<ReadOnlyFolder> montaje;
-        std::optional<WithoutPermissionOverride> sinPrivilegio;
-        if (::geteuid() == 0) montaje.emplace(QFileInfo(path).absolutePath());
-        if (!montaje || !montaje->ok()) {
-            montaje.reset();
-            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-            sinPrivilegio.emplace();
-        }
-        ASSERT_FALSE(QFile(path).open(QIODevice::ReadWrite)) << "the file can still be written";
+        const ArchivoSoloLectura soloLectura(path);
+        ASSERT_TRUE(soloLectura.ok()) << "the file can still be written";
         const QByteArray before = fingerprint(path);
 
         const VbError e = openError(path);

@@ -1,8 +1,11 @@
 // The database's folder turns read-only while the program has the file open (its disk remounted
 // read-only): the engine can no longer make the journal beside the database, and every write is
 // refused as on a read-only file from the start, in Spanish; the file stays exactly as it was, the
-// connection stays open, and once the disk can be written again the same work is done.
+// connection stays open, and once the disk can be written again the same work is done. A file
+// that was read-only from the start is written as soon as the permission is given, as the words
+// of its refusal promise.
 
+#include "ArchivoSoloLectura.h"
 #include "CarpetaSoloLectura.h"
 #include "CraftedArchive.h"
 #include "TestDatabase.h"
@@ -13,6 +16,8 @@
 #include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -30,19 +35,22 @@ void anotar() {
     tr.Commit();
 }
 
+// The writes tried: posting an entry and emptying the database.
+struct Escritura {
+    const char* nombre;
+    std::function<void()> escritura;
+};
+const Escritura kEscrituras[] = {
+    {"posting", anotar},
+    {"emptying", [] { ModBD::Vaciar(Conexion(), {2025}); }},
+};
+
 }  // namespace
 
 // Posting an entry and emptying the database: each is refused with the words of a read-only file,
 // as a disk's refusal (the program goes on), and writes nothing.
 TEST(DiskReadOnlyTest, AWriteAfterTheFolderTurnedReadOnlyIsRefusedInSpanishAndWritesNothing) {
-    const struct {
-        const char* nombre;
-        std::function<void()> escritura;
-    } casos[] = {
-        {"posting", anotar},
-        {"emptying", [] { ModBD::Vaciar(Conexion(), {2025}); }},
-    };
-    for (const auto& c : casos) {
+    for (const Escritura& c : kEscrituras) {
         SCOPED_TRACE(c.nombre);
         TestDatabase t;
         llenar(t);
@@ -72,6 +80,49 @@ TEST(DiskReadOnlyTest, AWriteAfterTheFolderTurnedReadOnlyIsRefusedInSpanishAndWr
     }
 }
 
+// The journal cannot be made for another reason than a read-only disk: the process is out of file
+// descriptors, or the disk fails. The write is refused with that reason, never as a read-only file,
+// and writes nothing; once the system lets it, the same write is done.
+TEST(DiskReadOnlyTest, AJournalTheSystemWillNotMakeForAnotherReasonIsToldWithThatReason) {
+    const struct {
+        int error;
+        qint32 numero;
+        QString final;  // the words after the database's path
+    } casos[] = {
+        {EMFILE, ErrNum::DatabaseDiskError,
+         QStringLiteral("-journal, y el sistema no deja a Velmora abrir más archivos (hay demasiados abiertos). Cierre las ventanas y los "
+                        "programas que no use y vuelva a intentarlo.")},
+        {EIO, ErrNum::DatabaseDiskError,
+         QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::strerror(c.error));
+        TestDatabase t;
+        llenar(t);
+        const int antes = apuntes();
+        const QByteArray archivo = ReadWholeFile(t.dbPath());
+        {
+            CarpetaSoloLectura disco(t.programFolder(), c.error);
+            try {
+                anotar();
+                ADD_FAILURE() << "written without a journal";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), c.numero);
+                EXPECT_TRUE(e.description().endsWith(t.dbPath() + c.final)) << e.description().toStdString();
+                EXPECT_FALSE(e.description().contains(QStringLiteral("solo lectura"))) << e.description().toStdString();
+                EXPECT_TRUE(EsFalloDeDisco(e));
+            }
+            EXPECT_GT(disco.rechazos(), 0);
+            ASSERT_TRUE(Conexion().IsOpen());
+            EXPECT_EQ(Conexion().TransactionDepth(), 0);
+            EXPECT_EQ(apuntes(), antes);
+        }
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+        anotar();
+        EXPECT_EQ(apuntes(), antes + 1);
+    }
+}
+
 // A compaction in that state goes on with its own message, which gives the same words, and leaves
 // the file as it was.
 TEST(DiskReadOnlyTest, ACompactionAfterTheFolderTurnedReadOnlyIsRefusedInSpanish) {
@@ -91,4 +142,42 @@ TEST(DiskReadOnlyTest, ACompactionAfterTheFolderTurnedReadOnlyIsRefusedInSpanish
                                                              .toStdString());
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+}
+
+// A database that could not be written when it was opened: each write is refused with the words of
+// a read-only file ("Dé permiso ... y vuelva a intentarlo") and writes nothing; once the permission
+// is given, the next try is written, without a new start.
+TEST(DiskReadOnlyTest, ADatabaseOpenedReadOnlyIsWrittenOnceThePermissionIsGiven) {
+    for (const Escritura& c : kEscrituras) {
+        SCOPED_TRACE(c.nombre);
+        TestDatabase t;
+        llenar(t);
+        const int antes = apuntes();
+        Conexion().Close();
+        const QByteArray archivo = ReadWholeFile(t.dbPath());
+        ArchivoSoloLectura soloLectura(t.dbPath());
+        ASSERT_TRUE(soloLectura.ok()) << "the file can still be written";
+        Conexion().Open(t.dbPath());
+        ASSERT_TRUE(Conexion().SoloLectura());
+        for (int intento = 1; intento <= 2; ++intento) {
+            SCOPED_TRACE(intento);
+            try {
+                c.escritura();
+                ADD_FAILURE() << "written into a read-only file";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
+                EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()).toStdString());
+            }
+            EXPECT_EQ(Conexion().TransactionDepth(), 0);
+            EXPECT_EQ(apuntes(), antes);
+        }
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+
+        soloLectura.DarPermiso();
+        c.escritura();
+        EXPECT_FALSE(Conexion().SoloLectura());
+        EXPECT_NE(ReadWholeFile(t.dbPath()), archivo);
+        EXPECT_EQ(Conexion().Scalar("PRAGMA foreign_keys").toInt(), 1) << "the connection is set up as at its opening";
+        Conexion().Close();
+    }
 }

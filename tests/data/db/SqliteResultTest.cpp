@@ -1,8 +1,11 @@
+#include "CarpetaSoloLectura.h"
 #include "TextosDisco.h"
 #include "data/db/SqliteResult.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QDir>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -25,7 +28,7 @@ TEST(SqliteResultTest, TheEnginesCodesAsTheProgramReadsThem) {
         {SQLITE_READONLY_DBMOVED, false, false, 3027},
         {SQLITE_IOERR_WRITE, false, false, 3043},
         {SQLITE_READONLY_DIRECTORY, false, false, 3027},
-        {SQLITE_CANTOPEN, false, false, 3027},
+        {SQLITE_CANTOPEN, false, false, 3043},
         {SQLITE_NOTADB, false, false, 0},
         {SQLITE_CONSTRAINT_UNIQUE, false, false, 0},
         {SQLITE_ERROR, false, false, 0},
@@ -38,22 +41,21 @@ TEST(SqliteResultTest, TheEnginesCodesAsTheProgramReadsThem) {
     }
 }
 
-// A journal the engine cannot make beside the database (a disk turned read-only under the program)
-// is a folder that cannot be written, whatever the system said last (the engine tries the file
-// again for reading only, and is told that there is no such file), unless it said the disk was
-// full; a read or write the disk refused is what the system says it is, where it names a disk's
-// refusal.
+// A journal the engine cannot make beside the database, and a read or write the disk refused, are
+// what the system says they are, where it names a disk's refusal; a journal not made for any other
+// reason (too many files open) is a refusal all the same, with words of its own (see
+// AJournalNotMadeIsToldAsTheSystemSaysWhy).
 TEST(SqliteResultTest, ADiskRefusalIsWhatTheSystemSaysItIs) {
     const struct {
         int rc;
         int sistema;
         qint32 numero;
     } casos[] = {
-        {SQLITE_CANTOPEN, ENOENT, ErrNum::DatabaseReadOnly},
         {SQLITE_CANTOPEN, EROFS, ErrNum::DatabaseReadOnly},
         {SQLITE_CANTOPEN, EACCES, ErrNum::DatabaseReadOnly},
+        {SQLITE_CANTOPEN, EPERM, ErrNum::DatabaseReadOnly},
         {SQLITE_CANTOPEN, ENOSPC, ErrNum::DatabaseFull},
-        {SQLITE_CANTOPEN, EIO, ErrNum::DatabaseReadOnly},
+        {SQLITE_CANTOPEN, EIO, ErrNum::DatabaseDiskError},
         {SQLITE_IOERR_WRITE, EDQUOT, ErrNum::DatabaseFull},
         {SQLITE_IOERR_WRITE, EROFS, ErrNum::DatabaseReadOnly},
         {SQLITE_IOERR_WRITE, EIO, ErrNum::DatabaseDiskError},
@@ -71,6 +73,48 @@ TEST(SqliteResultTest, ADiskRefusalIsWhatTheSystemSaysItIs) {
             EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(c.numero, QStringLiteral("/datos/VMDB2.mdb")).toStdString());
         }
     }
+}
+
+// A journal not made for a reason the system names that is no disk's refusal is told with that
+// reason, never as a read-only file. Where the system's last word is that there is no such file
+// (the engine tried the journal again for reading only), the system is asked again about the folder.
+TEST(SqliteResultTest, AJournalNotMadeIsToldAsTheSystemSaysWhy) {
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString ruta = carpeta.filePath(QStringLiteral("VMDB2.mdb"));
+    const QString antes = QStringLiteral("No se ha guardado nada en la base de datos ") + ruta +
+                          QStringLiteral(": para guardar tiene que crear a su lado el archivo ") + ruta + QStringLiteral("-journal, y ");
+    const QString otraVez =
+        QStringLiteral(". Vuelva a intentarlo; si falla de nuevo, compruebe el disco y la carpeta de la base de datos.");
+    const struct {
+        int sistema;
+        QString motivo;
+    } casos[] = {
+        {EMFILE, QStringLiteral("el sistema no deja a Velmora abrir más archivos (hay demasiados abiertos). Cierre las ventanas y los "
+                                "programas que no use y vuelva a intentarlo.")},
+        {ENFILE, QStringLiteral("el sistema no deja a Velmora abrir más archivos (hay demasiados abiertos). Cierre las ventanas y los "
+                                "programas que no use y vuelva a intentarlo.")},
+        {ENOMEM, QStringLiteral("no queda memoria libre. Cierre los programas que no use y vuelva a intentarlo.")},
+        {ELOOP, QStringLiteral("el sistema no lo ha permitido (error 40 del sistema)") + otraVez},
+        // The folder takes files now: the reason is gone, and none is made up.
+        {ENOENT, QStringLiteral("el sistema no lo ha permitido (error 2 del sistema)") + otraVez},
+        {0, QStringLiteral("el sistema no lo ha permitido") + otraVez},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::strerror(c.sistema));
+        const VbError e = SqliteResult::Error(SQLITE_CANTOPEN, ruta, c.sistema);
+        EXPECT_EQ(e.number(), ErrNum::DatabaseDiskError);
+        EXPECT_EQ(e.description(), antes + c.motivo);
+    }
+    // The folder the journal was to go in cannot be written: read-only, as the system says.
+    {
+        CarpetaSoloLectura disco(carpeta.path());
+        const VbError e = SqliteResult::Error(SQLITE_CANTOPEN, ruta, ENOENT);
+        EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
+        EXPECT_EQ(e.description(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta));
+        EXPECT_GT(disco.rechazos(), 0);
+    }
+    EXPECT_TRUE(QDir(carpeta.path()).isEmpty()) << "the question left nothing behind";
 }
 
 // Every code the engine gives has Spanish words of its own, with its number; none of them is the

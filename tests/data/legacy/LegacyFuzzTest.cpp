@@ -420,10 +420,25 @@ TEST_F(LegacyFuzzAimedTest, EveryNullFlagOfEveryVariableColumnIsRefusedOrReadsEx
     RechazadosOExactos(mutantes);
 }
 
+// Each row's count of its columns: none, one, one fewer or one more than it has, past the table's,
+// and far past it. (A row may hold fewer columns than its table, the last ones added after it was
+// written; but then it holds no value for them.)
+TEST_F(LegacyFuzzAimedTest, EveryRowsCountOfColumnsIsRefusedOrReadsExactly) {
+    QList<Mutante> mutantes;
+    for (const Fila& f : Filas()) {
+        const int tabla = U16(Duena(f.pagina), kColumnasDefinicion);
+        Poner(mutantes, QStringLiteral("%1 row %2's count of columns").arg(TablaDe(f.pagina)).arg(f.numero + 1), f.pagina, f.desde,
+              {0, 1, f.columnas - 1, f.columnas + 1, tabla + 1, 0xff, 0xffff});
+    }
+    RechazadosOExactos(mutantes);
+}
+
 // Each row's list of where its variable values start: the first start and the end of the data,
 // which bound them all, set to a byte either side, two bytes either side (a whole character of a
 // text), each other start, the row's beginning and the list itself; the starts between them set
-// outside those bounds.
+// outside those bounds, and out of order: to a start beyond the next one, or before the one before
+// (with an empty value beside it, whose length then comes out below nothing, the value on its other
+// side would take in its neighbour's bytes).
 TEST_F(LegacyFuzzAimedTest, EveryRowsBoundsOfItsVariableValuesAreRefusedOrReadExactly) {
     QList<Mutante> mutantes;
     for (const Fila& f : Filas()) {
@@ -435,6 +450,9 @@ TEST_F(LegacyFuzzAimedTest, EveryRowsBoundsOfItsVariableValuesAreRefusedOrReadEx
             const int inicio = inicios[k];
             QList<int> valores = {0, 1, inicios.first() - 1, lista + 1, lista + 2, 0x7fff};
             if (k == 0 || k == f.variables) valores += inicios + QList<int>{inicio - 2, inicio - 1, inicio + 1, inicio + 2, lista};
+            else
+                for (const int otro : inicios)
+                    if (otro > inicios[k + 1] || otro < inicios[k - 1]) valores << otro;
             Poner(mutantes, QStringLiteral("%1 row %2's start %3").arg(TablaDe(f.pagina)).arg(f.numero + 1).arg(k), f.pagina, f.Inicio(k),
                   valores);
         }

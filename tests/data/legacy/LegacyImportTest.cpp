@@ -3,10 +3,12 @@
 // refused copy that leaves every table as it was.
 
 #include "CraftedArchive.h"
+#include "DiscoQueFalla.h"
 #include "NotAFile.h"
 #include "OldFiles.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
+#include "TextosDisco.h"
 #include "VbError.h"
 #include "data/base/AppInfo.h"
 #include "data/base/DataDialogs.h"
@@ -22,9 +24,11 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -104,6 +108,18 @@ private:
 };
 
 QVariant money(const char* text) { return QVariant::fromValue(M(text)); }
+
+// A decimal of the old file, from its digits in the "C" locale ("-12.50").
+QVariant decimal(const char* text) {
+    LegacyDecimal d;
+    QByteArray t(text);
+    d.negative = t.startsWith('-');
+    if (d.negative) t.remove(0, 1);
+    const qsizetype punto = t.indexOf('.');
+    d.scale = punto < 0 ? 0 : int(t.size() - punto - 1);
+    d.digits = t.remove(punto < 0 ? t.size() : punto, 1);
+    return QVariant::fromValue(d);
+}
 
 // The first generation's seven tables: 3 entries and 2 periodic entries, as its file holds them
 // (amounts are money, but for the budget's, a double-precision number).
@@ -426,10 +442,14 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
          [](MemorySource& s) { s.tables["APPL"].rows[1][2] = QStringLiteral("BORRADO"); },
          "La fila 2 de la tabla APPL del archivo antiguo no se puede importar: su concepto «BORRADO» no está entre los conceptos del "
          "archivo."},
+        // The amount as the file holds it, every figure of it, as a Spanish reader writes it.
         {"an entry beyond the amount every writer keeps to",
          [](MemorySource& s) { s.tables["APUNTES"].rows[1][4] = money("-1000000000000"); },
-         "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: el importe «-1000000000000» de la columna ImporteAPU "
-         "pasa de 999.999.999.999,99."},
+         "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: el importe «-1.000.000.000.000» de la columna "
+         "ImporteAPU pasa de 999.999.999.999,99."},
+        {"an entry a ten-thousandth beyond it", [](MemorySource& s) { s.tables["APUNTES"].rows[1][4] = money("999999999999.9901"); },
+         "La fila 2 de la tabla APUNTES del archivo antiguo no se puede importar: el importe «999.999.999.999,9901» de la columna "
+         "ImporteAPU pasa de 999.999.999.999,99."},
         {"a date that is no date", [](MemorySource& s) { s.tables["APUNTES"].rows[0][1] = QStringLiteral("ayer"); },
          "La fila 1 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «ayer» de la columna FechaAPU no es una fecha."},
         {"two concepts with one code", [](MemorySource& s) { s.tables["CONCEPTOS"].rows[1][0] = QStringLiteral("NOMINA"); },
@@ -475,32 +495,79 @@ TEST_F(LegacyImportTest, ARefusedRowLeavesEveryTableAsItWasAndSaysWhy) {
          "es de tipo número entero."},
         // A number that is no amount: no number at all, or past what the money type holds.
         {"a budget amount that is no number", [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = std::nan(""); },
-         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «nan» de la columna ImportePRE no es un "
-         "número finito."},
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor de la columna ImportePRE no es un "
+         "número."},
         {"an infinite budget amount",
          [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = -std::numeric_limits<double>::infinity(); },
-         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «-inf» de la columna ImportePRE no es un "
-         "número finito."},
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor de la columna ImportePRE es infinito."},
         {"a budget amount past the money type", [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = 1e300; },
-         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «1e+300» de la columna ImportePRE está "
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «1 × 10³⁰⁰» de la columna ImportePRE está "
          "fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+        // The file holds 922337203685477.625, which a double tells from its neighbours by its
+        // first decimal.
         {"a budget amount one step past the money type", [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = 922337203685477.625; },
-         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «922337203685478» de la columna ImportePRE "
-         "está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «922.337.203.685.477,6» de la columna "
+         "ImportePRE está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+        // 2^64 and 10^14: the whole part wrapped around 64 bits would be 100.000.000.000.000 €.
+        {"a budget amount whose whole part passes 64 bits",
+         [](MemorySource& s) { s.tables["PRESUPUESTO"].rows[0][1] = 18446844073709551616.0; },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «18.446.844.073.709.551.616» de la "
+         "columna ImportePRE está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a "
+         "922.337.203.685.477,5807."},
         {"an entry's amount kept as a double past the money type",
          [](MemorySource& s) {
              s.tables["APUNTES"].types[4] = LegacyType::Double;
              s.tables["APUNTES"].rows[2][4] = -1e19;
          },
-         "La fila 3 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «-1e+19» de la columna ImporteAPU está fuera "
-         "de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+         "La fila 3 de la tabla APUNTES del archivo antiguo no se puede importar: el valor «-10.000.000.000.000.000.000» de la columna "
+         "ImporteAPU está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
         {"a whole budget amount past the money type",
          [](MemorySource& s) {
              s.tables["PRESUPUESTO"].types[1] = LegacyType::Integer;
              s.tables["PRESUPUESTO"].rows[0][1] = qint64(1) << 62;
          },
-         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «4611686018427387904» de la columna "
-         "ImportePRE está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «4.611.686.018.427.387.904» de la "
+         "columna ImportePRE está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a "
+         "922.337.203.685.477,5807."},
+        {"a decimal budget amount that rounds past the money type",
+         [](MemorySource& s) {
+             s.tables["PRESUPUESTO"].types[1] = LegacyType::Decimal;
+             s.tables["PRESUPUESTO"].rows[0][1] = decimal("922337203685477.58075");
+         },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor «922.337.203.685.477,58075» de la "
+         "columna ImportePRE está fuera de los importes que admite el tipo moneda, de -922.337.203.685.477,5808 a "
+         "922.337.203.685.477,5807."},
+        {"a decimal budget amount of 38 figures",
+         [](MemorySource& s) {
+             s.tables["PRESUPUESTO"].types[1] = LegacyType::Decimal;
+             s.tables["PRESUPUESTO"].rows[0][1] = decimal("-1000000000000000000000000000000000.0000");
+         },
+         "La fila 1 de la tabla PRESUPUESTO del archivo antiguo no se puede importar: el valor "
+         "«-1.000.000.000.000.000.000.000.000.000.000.000,0000» de la columna ImportePRE está fuera de los importes que admite el tipo "
+         "moneda, de -922.337.203.685.477,5808 a 922.337.203.685.477,5807."},
+        // What the engine refuses for a rule of the new tables, read from its codes.
+        {"two concept lines with one code",
+         [](MemorySource& s) {
+             s.tables["CONCEPTOSLINEAS"].rows.append({qint64(7), "NOMINA", money("2")});
+         },
+         "La fila 2 de la tabla CONCEPTOSLINEAS del archivo antiguo no se puede importar: repite un código que ya tiene otra fila de la "
+         "misma tabla."},
+        {"a concept line of an account that does not exist",
+         [](MemorySource& s) {
+             s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL", "CuentaCONL"},
+                                            {{qint64(7), "LUZ", money("1.5"), "BANCO"}},
+                                            {LegacyType::Integer, LegacyType::Text, LegacyType::Money, LegacyType::Text}};
+         },
+         "La fila 1 de la tabla CONCEPTOSLINEAS del archivo antiguo no se puede importar: nombra un concepto o una cuenta que no "
+         "existe."},
+        {"a concept line whose description is too long",
+         [](MemorySource& s) {
+             s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL", "DescripcionCONL"},
+                                            {{qint64(7), "LUZ", money("1.5"), QString(101, QLatin1Char('d'))}},
+                                            {LegacyType::Integer, LegacyType::Text, LegacyType::Money, LegacyType::Text}};
+         },
+         "La fila 1 de la tabla CONCEPTOSLINEAS del archivo antiguo no se puede importar: tiene un texto más largo de lo que admite "
+         "esta versión."},
         {"a date kept as a text", [](MemorySource& s) { s.tables["APPL"].types[1] = LegacyType::Text; },
          "La tabla APPL del archivo antiguo tiene la columna FechaAPPL de tipo texto, y en la versión 1.1 de Velmora es de tipo fecha."},
         {"a concept kept as money", [](MemorySource& s) { s.tables["APUNTES"].types[2] = LegacyType::Money; },
@@ -611,12 +678,23 @@ TEST_F(LegacyImportTest, AnAmountKeptAsAnyNumberTypeImportsRoundedOnceHalvesAway
         {LegacyType::Double, -922337203685477.5, std::numeric_limits<qint64>::min() + 808},
         {LegacyType::Single, 0.1, 1000},  // as the reader gives a single 0.1f: its shortest decimal
         {LegacyType::Decimal, 12.34565, 123457},
+        // A decimal from its own digits: exact to four decimals, and rounded there as a number is.
+        {LegacyType::Decimal, decimal("12.34565"), 123457},
+        {LegacyType::Decimal, decimal("-0.00005"), -1},
+        {LegacyType::Decimal, decimal("-0.0000499"), 0},
+        {LegacyType::Decimal, decimal("802630150221.8399"), 8026301502218399},
+        {LegacyType::Decimal, decimal("99999999999999.9999"), 999999999999999999},
+        {LegacyType::Decimal, decimal("922337203685477.5807"), std::numeric_limits<qint64>::max()},
+        {LegacyType::Decimal, decimal("-922337203685477.5808"), std::numeric_limits<qint64>::min()},
+        {LegacyType::Decimal, decimal("-922337203685477.58075"), std::numeric_limits<qint64>::min()},
+        {LegacyType::Decimal, decimal("0000000000000000000000000012.5"), 125000},
+        {LegacyType::Decimal, decimal("7"), 70000},
         {LegacyType::Integer, qint64(-42), -420000},
         {LegacyType::Integer, qint64(922337203685477), 9223372036854770000},
         {LegacyType::Money, QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::min())), std::numeric_limits<qint64>::min()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QString::number(c.value.toDouble(), 'g', 17).toStdString());
+        SCOPED_TRACE(QString::number(c.stored).toStdString());
         MemorySource source = oldData();
         source.tables["USUARIOS"].rows.clear();  // no passwords to hash: the copy is quick
         source.tables["PRESUPUESTO"].types[1] = c.type;
@@ -712,6 +790,45 @@ TEST_F(LegacyImportTest, AQuotedAccountAndAnOldTransferConceptImport) {
     // The import can be repeated: each run replaces the tables again.
     ModBD::CopiarTablas(Conexion(), source, QStringLiteral("CAJA"));
     EXPECT_EQ(column("SELECT CuentaAPU FROM APUNTES"), (QStringList{"CAJA", "CAJA", "CAJA"}));
+}
+
+// Every imported entry and periodic entry is booked to an account the household has, under the
+// name its row holds: an account no row has ("" from a chooser that read nothing, or one gone
+// meanwhile) refuses the copy with nothing written, and an older file's account kept in small
+// letters gets its entries under that name, where its journal and balance find them.
+TEST_F(LegacyImportTest, TheEntriesGoToAnAccountTheHouseholdHasUnderTheNameItsRowHolds) {
+    Conexion().Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo')");
+    const struct {
+        const char* cuenta;
+        const char* guardada;  // "" refused
+        const char* said;
+    } cases[] = {
+        {"", "", "No se ha elegido ninguna cuenta para los apuntes y apuntes periódicos importados."},
+        {"VISA", "", "La cuenta VISA, elegida para los apuntes y apuntes periódicos importados, no existe en la base de datos."},
+        {"año", "año", ""},
+        {"AÑO", "año", ""},
+        {"caja", "CAJA", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cuenta);
+        MemorySource source = oldData();
+        source.tables["USUARIOS"].rows.clear();
+        const QStringList before = snapshot();
+        const QString cuenta = QString::fromUtf8(c.cuenta);
+        if (*c.guardada == '\0') {
+            try {
+                ModBD::CopiarTablas(Conexion(), source, cuenta);
+                ADD_FAILURE() << "copied";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.description(), QString::fromUtf8(c.said));
+            }
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        ModBD::CopiarTablas(Conexion(), source, cuenta);
+        EXPECT_EQ(column("SELECT DISTINCT CuentaAPU FROM APUNTES"), QStringList{QString::fromUtf8(c.guardada)});
+        EXPECT_EQ(column("SELECT DISTINCT CuentaAPP FROM APUPER"), QStringList{QString::fromUtf8(c.guardada)});
+    }
 }
 
 // A column an old table shares by name with the new one, in any case, arrives as the new column
@@ -883,7 +1000,8 @@ TEST_F(LegacyImportTest, TheGeneratedJetFileImportsWhole) {
                          "APUNTES ORDER BY CodigoAPU"),
                   (QStringList{"2005-03-04|NOMINA|Nómina de marzo|12345678|CAJA", "2005-12-31|LUZ|Recibo|-1|CAJA",
                                "1999-01-01|AÑOS| |-1234567890123456|CAJA"}));
-        EXPECT_EQ(column("SELECT count(*) FROM APUPER"), QStringList{"2"});
+        EXPECT_EQ(column("SELECT ifnull(DescripcionAPP, '<null>') || '|' || NotasAPP FROM APUPER ORDER BY CodigoAPP"),
+                  (QStringList{"Luz de enero|" + kNota, "Nómina|" + kNota, "<null>|" + kNota}));
         EXPECT_EQ(column("SELECT ConceptoPRE || '|' || ImportePRE || '|' || FDesdePRE || '|' || EjercicioPRE FROM PRESUPUESTO ORDER BY "
                          "FDesdePRE"),
                   (QStringList{"LUZ|1502500|2005-01-01|2005", "NOMINA|-5000|2005-02-01|2005"}));
@@ -964,6 +1082,9 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         {"cut",
          "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna ConceptoAPU tiene un texto que no se puede leer "
          "entero."},
+        // Its count of columns leaves out one of those it holds: the row is damaged, not the texts
+        // that libmdb would then look for elsewhere.
+        {"fewer", "La fila 1 de la tabla APUNTES del archivo antiguo está dañada y no se puede leer."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -1107,12 +1228,94 @@ TEST_F(LegacyImportTest, TextsWithCharactersBeyondTheFirst65536ArriveWhole) {
     auto rows = source.Rows("APPL");
     QStringList notes;
     while (rows->Next()) notes << rows->Values()[6].toString();
-    EXPECT_EQ(notes, (QStringList{QStringLiteral("Nota larga, ").repeated(150), QStringLiteral("periódico 😀 ").repeated(600)}));
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("Nota larga, ").repeated(150), QStringLiteral("periódico 😀 ").repeated(600),
+                                  QStringLiteral("sin descripción")}));
     QStringList exported;
     for (const QString& line :
          RunProgram("mdb-export", {"-H", "-Q", "-d", "|", t.path("VMDB.mdb"), "APPL"}).split('\n', Qt::SkipEmptyParts))
         exported << line.section(QLatin1Char('|'), 6);
-    EXPECT_EQ(exported, (QStringList{notes[0], QString(notes[1]).replace(QStringLiteral("😀"), QStringLiteral("??"))}));
+    EXPECT_EQ(exported, (QStringList{notes[0], QString(notes[1]).replace(QStringLiteral("😀"), QStringLiteral("??")), notes[2]}));
+}
+
+// Decimal amounts (Jet's numeric type) arrive exactly as the file holds them: the largest of
+// eighteen figures, the money type's own limits, and an amount of sixteen figures that a
+// double-precision number cannot tell from its neighbour (through one, 802630150221,8399 would
+// become 802630150221,8398).
+TEST_F(LegacyImportTest, DecimalAmountsImportExactly) {
+    MakeOldFile(t.path("VMDB.mdb"), {"--amounts", "decimal"});
+    // mdbtools, the oracle for the file, reads the same figures.
+    QStringList exportado;
+    for (const QString& fila : RunProgram("mdb-export", {"-H", t.path("VMDB.mdb"), "APUNTES"}).split('\n', Qt::SkipEmptyParts))
+        exportado << fila.section(QLatin1Char(','), 4, 4);
+    EXPECT_EQ(exportado, (QStringList{"802630150221.8399", "-0.0001", "-999999999999.9900"}));
+    {
+        MdbSource source(t.path("VMDB.mdb"));
+        EXPECT_EQ(source.ColumnTypes("CONCEPTOSLINEAS").value(2), LegacyType::Decimal);
+        auto filas = source.Rows("APUNTES");
+        ASSERT_TRUE(filas->Next());
+        EXPECT_EQ(filas->Values()[4], decimal("802630150221.8399"));
+        ASSERT_TRUE(filas->Next());
+        EXPECT_EQ(filas->Values()[4], decimal("-0.0001"));
+    }
+
+    t.prompter.answer(Vb::Yes);
+    ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& c) {
+        c = QStringLiteral("CAJA");
+        return true;
+    })) << t.prompter.messages().join('|').toStdString();
+    EXPECT_EQ(column("SELECT ImporteAPU FROM APUNTES ORDER BY CodigoAPU"), (QStringList{"8026301502218399", "-1", "-9999999999999900"}));
+    EXPECT_EQ(column("SELECT ImporteCONL FROM CONCEPTOSLINEAS ORDER BY CodigoCONL"),
+              (QStringList{"9223372036854775807", "-9223372036854775808"}));
+    EXPECT_EQ(column("SELECT ImportePRE FROM PRESUPUESTO ORDER BY FDesdePRE"), (QStringList{"999999999999999999", "-5000"}));
+    EXPECT_EQ(column("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP"), (QStringList{"-451000", "20000000", "-100000"}));
+}
+
+// A table's definition that no Jet file holds: its count of columns raised past those it describes
+// (libmdb then reads their entries and names out of step, and names none), a decimal with more
+// decimals than any has, or than its figures. Refused naming the damage, before anything changes.
+TEST_F(LegacyImportTest, ATableDefinitionNoJetFileHoldsIsRefusedNamingItsDamage) {
+    const struct {
+        QStringList options;
+        const char* said;
+    } cases[] = {
+        {{"--damage", "columns"},
+         "La tabla APUNTES del archivo antiguo está dañada: su definición cuenta 8 columnas, y no son las columnas que describe."},
+        {{"--amounts", "decimal", "--damage", "scale"},
+         "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 29 decimales en 18 cifras, y "
+         "un decimal no puede tener más de 28 decimales ni más decimales que cifras."},
+        {{"--amounts", "decimal", "--damage", "scaleprec"},
+         "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 4 decimales en 2 cifras, y "
+         "un decimal no puede tener más de 28 decimales ni más decimales que cifras."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        MakeOldFile(t.path("VMDB.mdb"), c.options);
+        expectRefused(c.said);
+    }
+}
+
+// The household's disk fills up while the old data are copied: the refusal is that disk's, in the
+// words of every such refusal, not a fault of a row of the old file; nothing of the import stays.
+TEST_F(LegacyImportTest, ADiskThatFillsUpDuringTheCopyIsRefusedAsTheDisksAndNothingStays) {
+    putOldFile();
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    const QStringList before = snapshot();
+    const QByteArray bytes = ReadWholeFile(t.dbPath());
+    {
+        DiscoQueFalla disco(QFileInfo(t.dbPath()).absolutePath(), 32 * 1024, ENOSPC);
+        EXPECT_FALSE(importar(source));
+        EXPECT_GT(disco.rechazos(), 0);
+    }
+    ASSERT_EQ(t.prompter.messageCount(), 3);
+    EXPECT_EQ(t.prompter.messages()[2].toStdString(),
+              (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + t.path("VMDB.mdb") +
+               QStringLiteral(".\r\n\r\n") + TextoDiscoEsperado(ErrNum::DatabaseFull, t.dbPath()) +
+               QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
+                  .toStdString());
+    EXPECT_EQ(Conexion().TransactionDepth(), 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
 }
 
 TEST_F(LegacyImportTest, AColumnOfATypeTheReaderDoesNotKnowIsRefusedNamingTableAndColumn) {
@@ -1190,7 +1393,7 @@ TEST(MdbSourceTest, WhatLibmdbPrintsNeverMixesWithTheAnswers) {
         return all;
     };
     const QList<QVariantList> plain = readAll(MakeOldFile(env.path("plain.mdb")));
-    ASSERT_EQ(plain.size(), 15);
+    ASSERT_EQ(plain.size(), 16);
     const QString odd = MakeOldFile(env.path("VMDB.mdb"), {"--props", "odd"});
     ASSERT_TRUE(RunProgram("mdb-tables", {odd}).contains(QStringLiteral("0000x"))) << "the records are dumped";
     try {

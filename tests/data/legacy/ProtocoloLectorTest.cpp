@@ -122,6 +122,20 @@ TEST(ProtocoloLectorTest, ARequestBuiltAsTheHeaderDescribesItIsAnswered) {
     }
     EXPECT_EQ(tipos, (QList<char>{char(P::Columnas), char(P::Fila), char(P::Fila), char(P::FinTabla)}));
     EXPECT_EQ(fin, QByteArray("\x02\x00\x00\x00", 4));
+
+    // A decimal goes as its exact digits, with its column's four decimals: the concept line's
+    // key, its concept and its amount, each present.
+    Lector decimal(MakeOldFile(env.path("decimal.mdb"), {"--amounts", "decimal"}));
+    EXPECT_EQ(decimal.Trama().first, char(P::Hola));
+    decimal.Enviar(Peticion(P::PideFilas, "CONCEPTOSLINEAS"));
+    EXPECT_EQ(decimal.Trama().first, char(P::Columnas));
+    const auto [f, fila] = decimal.Trama();
+    ASSERT_EQ(f, char(P::Fila));
+    EXPECT_EQ(fila, QByteArray("\x01\x01\x00\x00\x00"
+                               "\x01\x03\x00\x00\x00LUZ"
+                               "\x01\x14\x00\x00\x00"
+                               "922337203685477.5807",
+                               5 + 8 + 25));
 }
 
 }  // namespace

@@ -8,11 +8,13 @@ No indexes; memo texts are kept inside the row unless --memos long says otherwis
 text, except the concepts' descriptions, which are stored compressed as Access stores them.
 
     make_vmdb.py OUT [--entries N] [--dates far] [--memos long] [--texts astral] [--names lower]
-                     [--rename OLD=NEW,...] [--props odd] [--budget money] [--damage KIND]
+                     [--rename OLD=NEW,...] [--props odd] [--budget money] [--amounts decimal]
+                     [--damage KIND]
 
 The columns have the types the first generation gave them: amounts are money, but for the
 budget's (PRESUPUESTO.ImportePRE), which is a double-precision number; --budget money keeps it as
-money instead, as a file another tool rewrote may hold it.
+money instead, as a file another tool rewrote may hold it, and --amounts decimal keeps every
+amount column as a decimal (Jet's numeric type), with amounts no double-precision number holds.
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
 APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
@@ -36,6 +38,11 @@ as a damaged file may hold it:
     colnum    its definition gives ConceptoAPU a column number past the table's count of columns
     nullflag  its first row's null mask marks DescripcionAPU empty, whose text the row holds
     cut       its first row's first text (ConceptoAPU) starts two bytes, one character, late
+    fewer     its first row counts one column fewer than it holds
+    columns   its definition counts one column more than it describes
+    scale     (with --amounts decimal) its definition gives ImporteAPU 29 decimals, one past
+              the most a decimal has
+    scaleprec (with --amounts decimal) its definition gives ImporteAPU 4 decimals of 2 figures
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
 """
@@ -45,8 +52,8 @@ import struct
 import sys
 
 PAGE = 4096
-BOOL, BYTE, INT, LONG, MONEY, DOUBLE, DATE, TEXT, OLE, MEMO = 1, 2, 3, 4, 5, 7, 8, 10, 11, 12
-FIXED_SIZE = {BYTE: 1, INT: 2, LONG: 4, MONEY: 8, DOUBLE: 8, DATE: 8}
+BOOL, BYTE, INT, LONG, MONEY, DOUBLE, DATE, TEXT, OLE, MEMO, NUMERIC = 1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 0x10
+FIXED_SIZE = {BYTE: 1, INT: 2, LONG: 4, MONEY: 8, DOUBLE: 8, DATE: 8, NUMERIC: 17}
 
 # The tables of the first generation, in the order the import reads them.
 TABLES = [
@@ -73,7 +80,21 @@ SAMPLE = {
                 (2, D(2005, 12, 31, 23, 59, 59), "LUZ", "Recibo", "-0.0001", 2005, None),
                 (3, D(1999, 1, 1), "AÑOS", " ", "-123456789012.3456", 1999, "x" * 300)],
     "APPL": [(1, D(2006, 1, 15), "LUZ", "Luz de enero", "-45.1000", 2006, None),
-             (2, D(2006, 2, 28), "NOMINA", "Nómina", "2000", 2006, "periódico")],
+             (2, D(2006, 2, 28), "NOMINA", "Nómina", "2000", 2006, "periódico"),
+             (3, D(2006, 3, 31), "AÑOS", None, "-10", 2006, "sin descripción")],   # an empty text between two
+}
+
+
+# --amounts decimal: the amount columns as decimals (Jet's numeric type), (precision, scale) each,
+# holding what a double-precision number cannot: the money type's own limits, the largest amount
+# of eighteen digits, an amount whose sixteen digits no double keeps.
+DECIMAL_AMOUNTS = {"ImporteCONL": (19, 4), "ImportePRE": (18, 4), "ImporteAPU": (18, 4), "ImporteAPPL": (18, 4)}
+DECIMAL_SAMPLE = {
+    "CONCEPTOSLINEAS": [(1, "LUZ", "922337203685477.5807"), (2, "AÑOS", "-922337203685477.5808")],
+    "PRESUPUESTO": [("LUZ", "99999999999999.9999", D(2005, 1, 1), 2005), ("NOMINA", "-0.5", D(2005, 2, 1), 2005)],
+    "APUNTES": [(1, D(2005, 3, 4), "NOMINA", "Nómina de marzo", "802630150221.8399", 2005, "nota vieja"),
+                (2, D(2005, 12, 31, 23, 59, 59), "LUZ", "Recibo", "-0.0001", 2005, None),
+                (3, D(1999, 1, 1), "AÑOS", " ", "-999999999999.99", 1999, "x" * 300)],
 }
 
 
@@ -166,7 +187,18 @@ class LongValues:
         return bytes(page)
 
 
-def encode(kind, value, name="", longs=None):
+def decimal(text, scale):
+    """A decimal as Jet 4 stores it: a sign byte (0x80 negative), then the whole number of
+    10^-scale units in 128 bits, as four 32-bit little-endian words, the most significant first."""
+    whole, _, frac = text.partition(".")
+    negative = whole.startswith("-")
+    units = int(whole.lstrip("-") + (frac + "0" * scale)[:scale])
+    words = [(units >> (32 * k)) & 0xFFFFFFFF for k in (3, 2, 1, 0)]
+    return bytes([0x80 if negative else 0]) + b"".join(struct.pack("<I", w) for w in words)
+
+
+def encode(kind, value, name="", longs=None, scale=0):
+    if kind == NUMERIC: return decimal(value, scale)
     if kind == BYTE: return struct.pack("<B", value)
     if kind == INT: return struct.pack("<h", value)
     if kind == LONG: return struct.pack("<i", value)
@@ -199,13 +231,19 @@ class Table:
         self.fixed_len = offset
         self.declared_sizes = {}
         self.numbers = {}   # a column's number in the definition, where it is not its place
+        self.declared_decimals = {}   # a decimal column's (precision, scale) in the definition, where it is not its own
+        self.counted = None   # the count of columns in the definition, where it is not theirs
+
+    def scale(self, number):
+        cname, kind, size = self.columns[number]
+        return size[1] if kind == NUMERIC else 0
 
     def row(self, values, longs=None):
         present = [v is not None for v in values]
         fixed = bytearray(self.fixed_len)
         for number, kind, offset in self.fixed:
             if values[number] is not None:
-                data = encode(kind, values[number], self.columns[number][0])
+                data = encode(kind, values[number], self.columns[number][0], scale=self.scale(number))
                 fixed[offset:offset + len(data)] = data
         body = bytearray(struct.pack("<H", len(self.columns))) + fixed
         starts = []
@@ -226,7 +264,7 @@ class Table:
         head[0], head[1] = 2, 1
         struct.pack_into("<I", head, 16, num_rows)
         head[40] = 0x53 if self.system else 0x4E
-        struct.pack_into("<HHH", head, 41, len(self.columns), len(self.var), len(self.columns))
+        struct.pack_into("<HHH", head, 41, len(self.columns), len(self.var), self.counted or len(self.columns))
         struct.pack_into("<IIII", head, 47, 0, 0, usage_ptr, free_ptr)
         cols, names, var_index = b"", b"", {n: i for i, (n, _) in enumerate(self.var)}
         fixed_at = {n: off for n, _, off in self.fixed}
@@ -235,8 +273,9 @@ class Table:
             entry[0] = kind
             struct.pack_into("<HHH", entry, 5, self.numbers.get(number, number), var_index.get(number, 0), number)
             if kind in (TEXT, MEMO): struct.pack_into("<H", entry, 11, 0x409)
+            if kind == NUMERIC: entry[11:13] = bytes(self.declared_decimals.get(number, size))
             entry[15] = (0x01 if number in fixed_at else 0) | 0x02
-            declared = self.declared_sizes.get(number, FIXED_SIZE.get(kind, size * 2))
+            declared = self.declared_sizes.get(number, FIXED_SIZE.get(kind, 0 if kind == NUMERIC else size * 2))
             struct.pack_into("<HH", entry, 21, fixed_at.get(number, 0), declared)
             cols += bytes(entry)
             names += struct.pack("<H", len(ucs2(cname))) + ucs2(cname)
@@ -297,6 +336,14 @@ def spoil(kind, table, rows, groups):
         groups[0][1] = bytes(row)
     if kind == "size":
         table.declared_sizes = {4: 4}
+    if kind == "fewer":
+        row = bytearray(groups[0][0])
+        struct.pack_into("<H", row, 0, len(table.columns) - 1)
+        groups[0][0] = bytes(row)
+    if kind == "columns":
+        table.counted = len(table.columns) + 1
+    if kind in ("scale", "scaleprec"):
+        table.declared_decimals = {4: (18, 29) if kind == "scale" else (2, 4)}
     if kind == "colnum":
         table.numbers = {2: len(table.columns)}
     if kind in ("nullflag", "cut"):
@@ -323,11 +370,12 @@ def lay_out(tables_rows, damage, options, longs):
                                     ("LvProp", OLE, 0)], system=True)
     lower = options.get("--names") == "lower"
     renamed = dict(pair.split("=") for pair in options.get("--rename", "").split(",") if pair)
-    def column(name, kind):
+    def column(name, kind, size):
         if options.get("--budget") == "money" and name == "ImportePRE": kind = MONEY
+        if options.get("--amounts") == "decimal" and name in DECIMAL_AMOUNTS: kind, size = NUMERIC, DECIMAL_AMOUNTS[name]
         name = renamed.get(name, name)
-        return name.lower() if lower else name, kind
-    user = [Table(name, [column(c, k) + (n,) for c, k, n in cols]) for name, cols in TABLES]
+        return name.lower() if lower else name, kind, size
+    user = [Table(name, [column(c, k, n) for c, k, n in cols]) for name, cols in TABLES]
     first_tdef = 3
     props = [None] * len(user)
     if options.get("--props") == "odd":
@@ -414,13 +462,16 @@ def main(argv):
         elif option == "--dates" and value == "far":
             rows["APUNTES"] = FAR_DATES
         elif option == "--memos" and value == "long":
-            rows["APPL"] = [tuple(values[:6]) + (note,) for values, note in zip(rows["APPL"], LONG_NOTES)]
+            rows["APPL"] = [tuple(values[:6]) + (note,) for values, note in zip(rows["APPL"], LONG_NOTES)] + rows["APPL"][len(LONG_NOTES):]
         elif option == "--texts" and value == "astral":
             rows["APUNTES"] = [tuple(rows["APUNTES"][0][:3]) + ("Regalo 🎁 de marzo",) + tuple(rows["APUNTES"][0][4:6]) +
                                ("nota 😀",)] + rows["APUNTES"][1:]
         elif (option, value) in (("--names", "lower"), ("--props", "odd"), ("--budget", "money")) or option == "--rename":
             options[option] = value
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "colnum", "nullflag", "cut"):
+        elif (option, value) == ("--amounts", "decimal"):
+            options[option] = value
+            rows.update(DECIMAL_SAMPLE)
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "colnum", "nullflag", "cut", "fewer", "columns", "scale", "scaleprec"):
             damage = value
         else:
             sys.exit(__doc__)

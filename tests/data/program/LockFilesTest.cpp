@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
@@ -256,6 +257,27 @@ TEST(LockFilesTest, ALinkAtTheLockFilesNameIsNeverFollowed) {
             EXPECT_EQ(QFileInfo(t.archivo(clase)).symLinkTarget(), destino);
             ASSERT_TRUE(QFile::remove(t.archivo(clase)));
         }
+    }
+}
+
+// A pipe at the lock file's name is no lock file: the program holds no lock through it (a lock on
+// it would be a lock on what any program may open), keeps nobody out with it, and leaves it as it
+// is, where a lock file of its own would be removed with the lock.
+TEST(LockFilesTest, APipeAtTheLockFilesNameIsLeftAsItIs) {
+    for (Clase clase : {Clase::Copia, Clase::Base}) {
+        SCOPED_TRACE(nombre(clase));
+        Cerrojos t;
+        const QByteArray ruta = QFile::encodeName(t.archivo(clase));
+        ASSERT_EQ(::mkfifo(ruta.constData(), 0600), 0);
+        EXPECT_TRUE(t.tomar(clase));
+        OtraCopia otra(t.argumentos(clase));
+        EXPECT_EQ(otra.dijo.toStdString(), "tomado");
+        otra.dejarIr();
+        t.soltar(clase);
+        struct stat st {};
+        ASSERT_EQ(::lstat(ruta.constData(), &st), 0) << "the pipe was removed";
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        ASSERT_EQ(::unlink(ruta.constData()), 0);
     }
 }
 

@@ -168,3 +168,31 @@ TEST_F(ImportarTest, EntriesPostedBeforeAFailureStay) {
     EXPECT_EQ(rows().size(), 1);
     EXPECT_TRUE(ControlErrores().Stack().isEmpty());
 }
+
+// The movement dialog's reading given up at another program's lock ends the import with that
+// error: what was posted before it stays, and the user hears how many; with nothing posted yet
+// there is nothing to tell (the lock's question said the import was given up).
+TEST_F(ImportarTest, AnImportGivenUpAtTheLockTellsWhatItPostedBefore) {
+    const QString pregunta = QStringLiteral("Otro programa está usando la base de datos");
+    for (const int abandonada : {1, 3}) {
+        SCOPED_TRACE(abandonada);
+        t.prompter.clear();
+        Conexion().Execute("DELETE FROM APUNTES");
+        reader.setMovs({});
+        add(QDate(2024, 1, 10), "-1", "PRIMERO");
+        add(QDate(2024, 1, 11), "-2", "SEGUNDO");
+        add(QDate(2024, 1, 12), "3", "TERCERO");
+        ScriptedDecisor decisor([&](const Mov& m, const QString& dir, int n) {
+            if (n == abandonada) throw VbError(ErrNum::DatabaseLocked, pregunta);
+            return accept(m, dir == "GASTO" ? "LUZ" : "NOMINA", dir);
+        });
+        try {
+            reader.Importar(decisor, 2024);
+            ADD_FAILURE() << "the import went on";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::DatabaseLocked);
+        }
+        EXPECT_EQ(rows().size(), abandonada - 1);
+        EXPECT_EQ(t.prompter.messages(), abandonada == 1 ? QStringList() : QStringList{counted(2)});
+    }
+}

@@ -602,8 +602,10 @@ TEST_F(SendMailTest, AMissingAttachmentIsRefusedAtEverySend) {
 }
 
 // Servers that never end a reply, sending as fast as the loopback takes it: continuation lines
-// without end at the greeting or after EHLO, one line without end that starts like a greeting, and
-// a refusal followed by endless lines while the client says goodbye. A reply is bounded in lines
+// without end at the greeting or after EHLO, one line without end that starts like a greeting, one
+// whole greeting line a byte over 64 KB written at once (unless a read cuts off just its last two
+// bytes, its end arrives before the buffer passes the bound, so the bound on a whole line is what
+// stops it) before lines without end, and a refusal followed by endless lines while the client says goodbye. A reply is bounded in lines
 // and bytes as a line is, and one past the bound is a failed reply, never a positive one; the
 // goodbye after a failure waits outside the socket's read handler, so what arrives meanwhile is
 // read and dropped. The send fails once, at once (the time-outs are 10 s), the server finds its
@@ -627,6 +629,10 @@ TEST_F(SendMailTest, EndlessRepliesAreBoundedInTimeMemoryAndProcessor) {
         {"one line without end that starts as a greeting",
          {FloodPeer::Flood("220" + relleno)},
          "Reply too long (over 64 KB or 1000 lines), not accepted: 220xxx",
+         false},
+        {"one whole line over 64 KB that starts as a greeting",
+         {FloodPeer::Send("220 " + QByteArray(64 * 1024 - 3, 'x') + "\r\n"), FloodPeer::Flood("220-" + relleno + "\r\n")},
+         "Reply too long (over 64 KB or 1000 lines), not accepted: 220 xxx",
          false},
         {"a refusal, then lines without end during the goodbye",
          {FloodPeer::Send("554 5.3.2 Not now\r\n"), FloodPeer::Flood("220-" + relleno + "\r\n")},

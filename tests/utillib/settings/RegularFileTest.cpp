@@ -1,6 +1,7 @@
 // Files read only when they are regular files: whole up to a cap, or only their start; whatever
 // else is there is refused for what it is, without being opened.
 
+#include "DispositivoFingido.h"
 #include "NotAFile.h"
 #include "RegularFile.h"
 
@@ -76,5 +77,22 @@ TEST(RegularFileTest, WhatIsNotARegularFileIsRefusedForWhatItIs) {
             EXPECT_TRUE(r.bytes.isEmpty());
         }
         EXPECT_EQ(RegularFile::notRegularReason(c.ruta), c.motivo);
+    }
+}
+
+// The name led to a regular file when it was looked at, and what the open reached is a device: a
+// device put in the file's place in between. The second look, at what was opened, refuses it
+// before a byte is read.
+TEST(RegularFileTest, ADeviceSwappedInBetweenTheLookAndTheOpenIsRefused) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ajustes.ini");
+    ASSERT_NO_FATAL_FAILURE(escribir(ruta, "[S]\nk=v\n"));
+    const DispositivoFingido dispositivo(ruta, DispositivoFingido::Mirada::AlAbrirlo);
+    ASSERT_TRUE(dispositivo.hecho());
+    EXPECT_EQ(RegularFile::notRegularReason(ruta), QString()) << "the name still leads to a regular file";
+    for (const RegularFile::Contents& r : {RegularFile::read(ruta, 1000), RegularFile::readStart(ruta, 100)}) {
+        EXPECT_EQ(r.status, RegularFile::Status::NotRegular);
+        EXPECT_EQ(r.reason, QStringLiteral("es un dispositivo, no un archivo normal"));
+        EXPECT_TRUE(r.bytes.isEmpty());
     }
 }

@@ -3,6 +3,7 @@
 // older file and nothing beside it. A disk that takes every byte and refuses a later step (the flush
 // to the disk, the close, the rename) leaves the older file too. (What a full or failing disk does
 // to its writes is tested with each of its users: the settings, the PDFs, an archive's entries.)
+// So does a file system that refuses the file its permissions.
 
 #include "DiscoQueFalla.h"
 #include "NotAFile.h"
@@ -108,9 +109,10 @@ TEST(WholeFileTest, AFileGivenUpLeavesTheOlderOneAndNothingBeside) {
     }
 }
 
-// Every byte went down, and then the disk refused the flush (a failing disk), the close (a network
-// file system tells a lost write, or a spent quota, only there) or the rename that puts the file in
-// place: the older file stays as it was, nothing is left beside it, and the reason is the disk's.
+// Every byte went down, and then the disk refused the flush (a failing disk), the file's
+// permissions (a file system that keeps none), the close (a network file system tells a lost
+// write, or a spent quota, only there) or the rename that puts the file in place: the older file
+// stays as it was, nothing is left beside it, and the reason is the disk's.
 TEST(WholeFileTest, AStepRefusedAfterTheWritesLeavesTheOlderFile) {
     QTemporaryDir dir;
     const QString ruta = dir.filePath("datos.txt");
@@ -122,6 +124,7 @@ TEST(WholeFileTest, AStepRefusedAfterTheWritesLeavesTheOlderFile) {
         const char* motivo;
     } casos[] = {
         {"fsync", DiscoQueFalla::Paso::Sincronizar, EIO, "error de lectura o escritura del disco"},
+        {"fchmod", DiscoQueFalla::Paso::Permisos, EPERM, "sin permiso de escritura"},
         {"close", DiscoQueFalla::Paso::Cerrar, EDQUOT, "cuota de disco agotada"},
         {"rename", DiscoQueFalla::Paso::Renombrar, EROFS, "disco de solo lectura"},
     };

@@ -1,0 +1,35 @@
+#pragma once
+// A database file that cannot be written, as a user's file without the permission to write it: a
+// read-only bind mount of its folder, which not even root writes through, where one can be made
+// (root outside a container); else the file's own permissions, which root is made to keep too, by
+// giving up in this thread the rights that let it write past them. Undone when the object goes.
+// DarPermiso() makes the file writable while the object lives, as the user who gives the
+// permission: the mount goes, or the file may be written by its owner.
+
+#include <QByteArray>
+#include <QString>
+
+#include <linux/capability.h>
+
+class ArchivoSoloLectura {
+public:
+    explicit ArchivoSoloLectura(const QString& ruta);
+    ~ArchivoSoloLectura();
+    ArchivoSoloLectura(const ArchivoSoloLectura&) = delete;
+    ArchivoSoloLectura& operator=(const ArchivoSoloLectura&) = delete;
+
+    // Whether the file can no longer be opened for writing.
+    bool ok() const;
+    void DarPermiso();
+
+private:
+    bool montar();
+    void desmontar();
+
+    QString m_ruta;
+    QByteArray m_carpeta;
+    bool m_montada = false;
+    bool m_sinPrivilegio = false;
+    __user_cap_header_struct m_cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_guardadas[2]{};
+};
