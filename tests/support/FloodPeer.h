@@ -2,10 +2,11 @@
 // A hostile server for a test: a small Python script on 127.0.0.1, on a free port, started by the
 // test and stopped by the PID it started. It plays a script on the first connection it accepts:
 // it waits for what the client sends (a line, or the head of an HTTP request), sends fixed bytes,
-// and at last floods: it sends one piece again and again, as fast as the connection takes them,
-// until the client closes the connection, or `bound` bytes or `seconds` have gone; past the bound
-// it waits for the client to close the connection, within the same seconds. What the client sends
-// meanwhile is read and dropped, so a client that says goodbye is not held by a full pipe.
+// and at last floods: it sends one piece again and again, as fast as the connection takes them (or
+// one piece every so many milliseconds: a slow drip; or nothing at all: silence), until the client
+// closes the connection, or `bound` bytes or `seconds` have gone; past the bound it waits for the
+// client to close the connection, within the same seconds. What the client sends meanwhile is read
+// and dropped, so a client that says goodbye is not held by a full pipe.
 //
 // Beside it, ProcessMeter: what the test process itself takes while a call runs (the peak of its
 // resident memory, sampled on a thread of its own so a busy event loop cannot hide a peak) and the
@@ -26,11 +27,15 @@ public:
     struct Step {
         enum Kind { AwaitLine, AwaitHead, Send, Flood } kind;
         QByteArray bytes;  // what Send sends, the piece Flood repeats
+        int everyMs = 0;   // Flood: the milliseconds between two pieces; 0, as fast as it can
     };
     static Step AwaitLine() { return {Step::AwaitLine, {}}; }
     static Step AwaitHead() { return {Step::AwaitHead, {}}; }
     static Step Send(const QByteArray& bytes) { return {Step::Send, bytes}; }
     static Step Flood(const QByteArray& piece) { return {Step::Flood, piece}; }
+    static Step Drip(const QByteArray& piece, int everyMs) { return {Step::Flood, piece, everyMs}; }
+    // Says nothing more, and waits for the client to close the connection.
+    static Step Silence() { return Drip({}, 100); }
 
     explicit FloodPeer(const QList<Step>& script, qint64 bound = 256LL * 1024 * 1024, int seconds = 30);
     ~FloodPeer();
@@ -75,6 +80,8 @@ public:
     qint64 StartedPeakKB() const { return m_startedPeak.load(); }
     // The processes this process started since the start that are still alive.
     QList<qint64> StartedAlive() const;
+    // The living processes whose parent is `pid`.
+    static QList<qint64> ChildrenOf(qint64 pid);
     // The processor time of the whole process (every thread), in milliseconds.
     static qint64 CpuMs();
     // The processor time the process uses while the thread waits `ms` milliseconds, letting its
@@ -83,8 +90,6 @@ public:
 
 private:
     static qint64 ResidentKB();
-    // The processes whose parent is this process.
-    static QList<qint64> Children();
 
     QList<qint64> m_before;  // this process's children at the start
     qint64 m_start = 0;

@@ -16,15 +16,16 @@
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace P = ProtocoloDescarga;
 
 namespace {
 
 // The memory the download's process may write (its data, the stacks of its threads): Qt Core and
-// Network with TLS take a tenth of it; the rest is room for what a hostile server makes Qt hold
-// before the cap can be looked at. Its address space is not bounded: the reservations of Qt's
-// threads take far more of it than the process ever uses.
+// Network with TLS, the system's authorities and a name lookup take under a fifth of it (18 MB
+// here); the rest is room for what a hostile server makes Qt hold before the cap can be looked at. Its address space is not bounded: the
+// reservations of Qt's threads take far more of it than the process ever uses.
 constexpr rlim_t kMemoria = rlim_t(96) << 20;
 
 const QString kAgotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
@@ -61,9 +62,12 @@ QByteArray Inet::OpenURL(const QString& url) {
     // Processor time beyond the deadline's own is never needed: the system stops a process that
     // the program could not.
     const rlim_t segundos = rlim_t(RequestTimeout) / 1000 + 1;
-    descarga.setChildProcessModifier([segundos] {
-        // Gone with the program, whatever it is doing.
+    const pid_t programa = ::getpid();
+    descarga.setChildProcessModifier([segundos, programa] {
+        // Gone with the program, whatever it is doing; a program already gone by now gets no
+        // download at all.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != programa) ::_exit(127);
         const rlimit memoria = {kMemoria, kMemoria};
         const rlimit procesador = {segundos, segundos};
         if (::setrlimit(RLIMIT_DATA, &memoria) != 0 || ::setrlimit(RLIMIT_CPU, &procesador) != 0) ::_exit(127);
@@ -119,6 +123,10 @@ QByteArray Inet::OpenURL(const QString& url) {
                 break;
         }
     }
-    throw VbError(kErrorTransferencia, QStringLiteral("No se ha podido descargar ") + address.toDisplayString() +
-                                           QStringLiteral(": la descarga ha terminado sin respuesta."));
+    // A download stopped by a signal (a crash, or the system's bound on its processor time) is told
+    // apart from one that ended without an answer.
+    throw VbError(kErrorTransferencia,
+                  QStringLiteral("No se ha podido descargar ") + address.toDisplayString() +
+                      (descarga.exitStatus() == QProcess::CrashExit ? QStringLiteral(": la descarga se ha interrumpido antes de terminar.")
+                                                                    : QStringLiteral(": la descarga ha terminado sin respuesta.")));
 }

@@ -6,6 +6,7 @@
 #include "ProfileIni.h"
 #include "ServidorMudo.h"
 #include "TestEnvironment.h"
+#include "TestProcess.h"
 #include "cCheckVer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -27,6 +29,8 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include <signal.h>
 
 // ---- The INI rules, in memory ----------------------------------------------------------------
 
@@ -431,6 +435,72 @@ TEST(CheckVerNoServerTest, ACheckGivenUpInItsWaitEndsAtOnceWithoutAWord) {
     cCheckVer::setTiempoMaximo(0);
 }
 
+// A download that crashes while the server is silent is a failed check, told in Spanish at once,
+// and not one the user gave up.
+TEST(CheckVerNoServerTest, ADownloadThatCrashesIsAFailureToldInSpanish) {
+    TestEnvironment env;
+    ServidorMudo silencioso;
+    ASSERT_TRUE(silencioso.escucha());
+    const QList<QTcpSocket*>& held = silencioso.conexiones;
+    ProcessMeter meter;
+    // A wait the user never gives up, where the download crashes once its request is in.
+    EsperaAbandonada espera([&] {
+        if (!held.isEmpty() && held.first()->bytesAvailable() > 0)
+            for (const qint64 pid : meter.StartedAlive()) ::kill(pid_t(pid), SIGSEGV);
+        return false;
+    });
+    cCheckVer::setDireccionBase(silencioso.base());
+    cCheckVer::setTiempoMaximo(30000);
+    QElapsedTimer clock;
+    clock.start();
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+    EXPECT_LT(clock.elapsed(), 15000) << "the deadline is 30 s";
+    EXPECT_FALSE(check.Cancelada());
+    EXPECT_EQ(env.prompter.messages(),
+              QStringList{QStringLiteral("No se ha podido descargar ") + silencioso.base() +
+                          QStringLiteral("soft/versiones.ini: la descarga se ha interrumpido antes de terminar.")});
+    EXPECT_EQ(held.size(), 1);
+    cCheckVer::setDireccionBase(QString());
+    cCheckVer::setTiempoMaximo(0);
+}
+
+namespace {
+// A program of its own that checks the address it is given, with a minute's deadline.
+const bool comprobarVersion = RegistrarHijo("comprobar-version", [](const QStringList& args) {
+    cCheckVer::setDireccionBase(args.value(0));
+    cCheckVer::setTiempoMaximo(60000);
+    cCheckVer check;
+    return check.CheckVer("Velmora", 2, 1, 13) == qr_error ? 0 : 1;
+});
+}  // namespace
+
+// The program ends while its check waits for a silent server: its download ends with it, and the
+// server finds its connection closed, never held by a process that nobody waits for.
+TEST(CheckVerNoServerTest, TheDownloadDoesNotOutliveTheProgram) {
+    ServidorMudo silencioso;
+    ASSERT_TRUE(silencioso.escucha());
+    const QList<QTcpSocket*>& held = silencioso.conexiones;
+    QProcess programa;
+    programa.setProcessChannelMode(QProcess::ForwardedChannels);
+    programa.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("comprobar-version", {silencioso.base()}));
+    ASSERT_TRUE(programa.waitForStarted(10000)) << programa.errorString().toStdString();
+    ASSERT_TRUE(EventWait::Until([&] { return !held.isEmpty() && held.first()->bytesAvailable() > 0; }, 30000)) << "no request came";
+    const QList<qint64> descargas = ProcessMeter::ChildrenOf(programa.processId());
+    ASSERT_EQ(descargas.size(), 1);
+    ::kill(pid_t(programa.processId()), SIGKILL);
+    ASSERT_TRUE(programa.waitForFinished(10000));
+    EXPECT_TRUE(EventWait::Until([&] { return held.first()->state() != QAbstractSocket::ConnectedState; }, 5000))
+        << "the download outlived the program";
+    // Gone, or a corpse its new parent has yet to collect.
+    EXPECT_TRUE(EventWait::Until(
+        [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(descargas.first()));
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        },
+        5000));
+}
+
 // A server that never stops sending: the transfer is abandoned as soon as the answer passes 64 KB,
 // whether the server announces its length or not. The server stops by itself after a bounded
 // amount, long before the check's deadline would have ended the transfer.
@@ -494,35 +564,64 @@ private:
 };
 }  // namespace
 
-// Servers, and proxies of the environment, that flood the check as fast as the loopback takes it:
-// header lines without end, a chunk's size line without end, small chunks without end, one giant
-// chunk. A line that never ends is given up at the deadline or at the cap on what the check may
-// take, whichever comes first on this machine; a body past 64 KB at the cap. Whatever the road,
-// the check returns within its deadline, the server or proxy finds its connection closed, nothing
-// goes on working after the call, and memory stays bounded: the program's, and that of any
-// process the check started.
-TEST(CheckVerNoServerTest, AFloodOnAnyRoadIsBoundedInTimeMemoryAndProcessor) {
+// Servers, and proxies of the environment, that flood the check as fast as the loopback takes it
+// (header lines without end, a chunk's size line without end, small chunks without end, one giant
+// chunk) or hold it in the headers without flooding it (header lines that come slowly and never
+// end, silence after the request, a length announced beyond 64 KB for a body that never comes).
+// A line that never ends is given up at the deadline or at the cap on what the check may take,
+// whichever comes first on this machine; a body past 64 KB at the cap, an announced one at once.
+// Whatever the road, the check returns within its deadline, the server or proxy finds its
+// connection closed, nothing goes on working after the call, and memory stays bounded however fast
+// the bytes come: the program's, and that of any process the check started.
+TEST(CheckVerNoServerTest, AHostilePeerOnAnyRoadIsBoundedInTimeMemoryAndProcessor) {
     const QString agotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
     const QString demasiado = QStringLiteral("La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.");
     const QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // The room past the deadline for the download to be stopped and the wait to end.
+    constexpr int kMargen = 2000;
     struct Case {
         const char* name;
         QByteArray head;
-        QByteArray piece;  // sent again and again
+        FloodPeer::Step rest;  // what follows the head
         int deadlineMs;
+        int withinMs;          // the check returns sooner than this
         QStringList messages;  // what the user may read: one of them
     } cases[] = {
-        {"header lines without end", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(100, 'a') + "\r\n", 3000, {agotado, demasiado}},
-        {"a chunk's size line without end", chunked + "10;x=", QByteArray(100, 'a'), 3000, {agotado, demasiado}},
-        {"small chunks without end", chunked, "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n", 10000, {demasiado}},
-        {"one giant chunk", chunked + "7fffffff\r\n", QByteArray(64 * 1024, 'x'), 10000, {demasiado}},
+        {"header lines without end",
+         "HTTP/1.1 200 OK\r\n",
+         FloodPeer::Flood("X-Relleno: " + QByteArray(100, 'a') + "\r\n"),
+         3000,
+         3000 + kMargen,
+         {agotado, demasiado}},
+        {"a chunk's size line without end",
+         chunked + "10;x=",
+         FloodPeer::Flood(QByteArray(100, 'a')),
+         3000,
+         3000 + kMargen,
+         {agotado, demasiado}},
+        {"small chunks without end",
+         chunked,
+         FloodPeer::Flood("1000\r\n" + QByteArray(0x1000, 'x') + "\r\n"),
+         10000,
+         10000 + kMargen,
+         {demasiado}},
+        {"one giant chunk", chunked + "7fffffff\r\n", FloodPeer::Flood(QByteArray(64 * 1024, 'x')), 10000, 10000 + kMargen, {demasiado}},
+        {"header lines without end, slow", "HTTP/1.1 200 OK\r\n", FloodPeer::Drip("X-A: b\r\n", 20), 2000, 2000 + kMargen, {agotado}},
+        {"silence after the request", "", FloodPeer::Silence(), 2000, 2000 + kMargen, {agotado}},
+        // Refused on the announcement: well before the deadline.
+        {"a length beyond 64 KB, and no body",
+         "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
+         FloodPeer::Silence(),
+         60000,
+         30000,
+         {demasiado}},
     };
     for (const bool proxy : {false, true}) {
         for (const Case& c : cases) {
             const std::string name = std::string(c.name) + (proxy ? ", from a proxy" : ", from the server");
             SCOPED_TRACE(name);
             TestEnvironment env;
-            FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), FloodPeer::Flood(c.piece)});
+            FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), c.rest});
             ASSERT_TRUE(peer.started()) << peer.log().toStdString();
             std::optional<ProxyDelEntorno> entorno;
             if (proxy) entorno.emplace(peer.port());
@@ -539,7 +638,7 @@ TEST(CheckVerNoServerTest, AFloodOnAnyRoadIsBoundedInTimeMemoryAndProcessor) {
             const qint64 took = clock.elapsed();
             ASSERT_EQ(env.prompter.messageCount(), 1) << env.prompter.messages().join('|').toStdString();
             EXPECT_TRUE(c.messages.contains(env.prompter.messages()[0])) << env.prompter.messages()[0].toStdString();
-            EXPECT_LT(took, 2 * c.deadlineMs);
+            EXPECT_LT(took, c.withinMs);
             ExpectTheFloodLeftNothing(name.c_str(), "the check", took, peer, meter, "something goes on reading");
             EXPECT_LT(meter.StartedPeakKB(), 150 * 1024) << "a process the check started";
             cCheckVer::setDireccionBase(QString());
@@ -794,76 +893,6 @@ TEST(CheckVerRedirectTest, ACompressedAnswerIsNotExpanded) {
         << env.prompter.messages().join('|').toStdString();
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
-}
-
-// Servers that keep the check waiting in the headers without flooding it (the floods are in the
-// test above): header lines that come slowly and never end, given up at the deadline, and a length
-// announced beyond 64 KB for a body that never comes, refused at once. The check returns within its
-// deadline, the connection is closed at once, and what the check took in memory, until it returned
-// and in the second after, stays bounded. Every server stops by itself.
-TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
-    struct Case {
-        const char* name;
-        QByteArray head;    // sent once the request is read
-        QByteArray repeat;  // then sent again and again
-        int deadlineMs;     // the check's deadline
-        const char* message;
-    } cases[] = {
-        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 2000,
-         "Se ha agotado el tiempo de espera de la respuesta del servidor"},
-        {"a length beyond 64 KB, and no body", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", "", 60000,
-         "La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestEnvironment env;
-        QTcpServer server;
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        QElapsedTimer serving;
-        QList<QTcpSocket*> held;
-        QTimer pump;
-        QObject::connect(&server, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                held << s;
-                QObject::connect(s, &QTcpSocket::readyRead, s, [&, s] {
-                    if (!s->readAll().contains("\r\n\r\n") || serving.isValid()) return;
-                    serving.start();
-                    s->write(c.head);
-                    if (c.repeat.isEmpty()) return;
-                    QObject::connect(&pump, &QTimer::timeout, s, [&, s] {
-                        if (serving.elapsed() < 30000 && s->state() == QAbstractSocket::ConnectedState) s->write(c.repeat);
-                    });
-                    pump.start(20);
-                });
-            }
-        });
-        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort()) + QLatin1Char('/'));
-        cCheckVer::setTiempoMaximo(c.deadlineMs);
-        const ProcessMeter meter;
-        QElapsedTimer clock;
-        clock.start();
-        cCheckVer check;
-        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
-        const qint64 took = clock.elapsed();
-        EXPECT_EQ(env.prompter.messages(), QStringList{QString::fromUtf8(c.message)}) << env.prompter.messages().join('|').toStdString();
-        EXPECT_TRUE(serving.isValid());
-        // Well inside twice the deadline, or half of it where the rule stops the wait first.
-        EXPECT_LT(took, c.deadlineMs == 60000 ? 30000 : 2 * c.deadlineMs);
-        // The server finds its connection closed: nothing reads it any more.
-        QElapsedTimer after;
-        after.start();
-        while (after.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(std::none_of(held.begin(), held.end(), [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; }));
-        std::printf("%s: the check ended after %lld ms (deadline %d ms), memory grew by %lld KB, the largest process it started: %lld KB\n",
-                    c.name, static_cast<long long>(took), c.deadlineMs, static_cast<long long>(meter.GrowthKB()),
-                    static_cast<long long>(meter.StartedPeakKB()));
-        EXPECT_LT(meter.GrowthKB(), 16 * 1024);
-        EXPECT_LT(meter.StartedPeakKB(), 150 * 1024);
-        pump.stop();
-        cCheckVer::setDireccionBase(QString());
-        cCheckVer::setTiempoMaximo(0);
-        qDeleteAll(held);
-    }
 }
 
 TEST(CheckVerAddressTest, TheVersionsFileSitsUnderTheUpdateAddress) {
