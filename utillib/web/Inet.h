@@ -16,7 +16,9 @@
 // the server refused or could not be reached, the time ran out, the server answered with an HTTP
 // error status (whose error page is never taken for the file asked for), it redirected where the
 // transfer does not follow, or its answer announced or grew past MaxAnswerSize, or made the
-// transfer hold more than its bound before the cap could be looked at (refused, and not read).
+// transfer hold more than its bound before the cap could be looked at (refused, and not read), or
+// the download's process could not start, or stopped before it answered (a crash, or the bound on
+// its processor time: "la descarga se ha interrumpido antes de terminar").
 
 #include "VbError.h"
 
