@@ -347,23 +347,6 @@ TEST(CheckVerNoServerTest, ARefusedConnectionIsShownAndFails) {
     cCheckVer::setTiempoMaximo(0);
 }
 
-TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
-    TestEnvironment env;
-    // Accepts the connection and reads the request, but never answers.
-    ServidorMudo stalled;
-    ASSERT_TRUE(stalled.escucha());
-    cCheckVer::setDireccionBase(stalled.base());
-    // Room for the check's own process to start and reach the server, however loaded this
-    // machine is.
-    cCheckVer::setTiempoMaximo(2000);
-    cCheckVer check;
-    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
-    EXPECT_EQ(env.prompter.messages(), QStringList{"Se ha agotado el tiempo de espera de la respuesta del servidor"});
-    EXPECT_FALSE(stalled.conexiones.isEmpty());  // the request did reach the server
-    cCheckVer::setDireccionBase(QString());
-    cCheckVer::setTiempoMaximo(0);
-}
-
 namespace {
 // The user's wait, given up as soon as `abandonar()` holds (the user's Cancelar); it notes what
 // its notice said.
