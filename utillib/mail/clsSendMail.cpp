@@ -1,15 +1,12 @@
 #include "clsSendMail.h"
 
 #include "MailComposition.h"
-#include "MailTls.h"
 #include "NetworkChecks.h"
 #include "SettingsStore.h"
-#include "SmtpDialogue.h"
 #include "VbError.h"
 #include "modMXQuery.h"
 
 #include <QFileInfo>
-#include <QSslSocket>
 
 using namespace MailComposition;
 
@@ -19,6 +16,12 @@ const QString kBadBcc = QStringLiteral("Invalid Bcc: Recipient E-mail Address");
 const QString kBadCc = QStringLiteral("Invalid Cc: Recipient E-mail Address");
 const QString kBadTo = QStringLiteral("Missing or Invalid Recipient E-mail Address");
 const QString kBadPort = QStringLiteral("Invalid Remote Port");
+const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
+const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
+const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
+const QString kHtmlNeedsMime = QStringLiteral("Sending HTML requires MIME encoding");
+const QString kNoRecipient = QStringLiteral("No Recipient E-mail Address Specified");
+const QString kTooMany = QStringLiteral("Too many recipients");
 
 bool isTrueText(const QString& text) {
     const QString t = text.trimmed();
@@ -43,18 +46,15 @@ QString cleanItem(QString item) {
 
 }  // namespace
 
-clsSendMail::clsSendMail(QObject* parent) : QObject(parent), m_socket(new QSslSocket(this)) {
-    SmtpDialogue::Attach(*this);
-    MailTls::Attach(*this);
+clsSendMail::clsSendMail(QObject* parent) : QObject(parent), m_dialogue(m_errors) {
+    connect(&m_dialogue, &SmtpDialogue::SendSuccesful, this, &clsSendMail::SendSuccesful);
+    connect(&m_dialogue, &SmtpDialogue::SendFailed, this, &clsSendMail::SendFailed);
+    connect(&m_dialogue, &SmtpDialogue::Status, this, &clsSendMail::Status);
+    connect(&m_dialogue, &SmtpDialogue::Progress, this, &clsSendMail::Progress);
     loadSettings();
 }
 
-clsSendMail::~clsSendMail() {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
-        m_reporting = true;  // no reports from a dying object
-        SmtpDialogue::Close(*this);
-    }
-}
+clsSendMail::~clsSendMail() = default;
 
 // ---------------------------------------------------------------- settings
 
@@ -105,17 +105,12 @@ QStringList clsSendMail::splitList(const QString& value) const {
     return out;
 }
 
-void clsSendMail::addError(const QString& text) {
-    if (!m_errors.contains(text)) m_errors.append(text);
-}
-void clsSendMail::removeError(const QString& text) { m_errors.removeAll(text); }
-
 void clsSendMail::validateList(const QStringList& items, const QString& errorText) {
-    removeError(errorText);
+    m_errors.Remove(errorText);
     for (const QString& item : items) {
         // Control characters, blanks and angle brackets never pass, whatever the validation mode.
         if (!IsSafeAddress(item) || (m_validation == 1 && !MailComposition::IsValidEmailAddress(item))) {
-            addError(errorText);
+            m_errors.Add(errorText);
             return;
         }
     }
@@ -129,14 +124,14 @@ void clsSendMail::setAttachment(const QString& value) {
     m_attachmentNames.clear();
     m_embedded.clear();
     m_attachmentBytes = 0;
-    removeError(kNoFile);
+    m_errors.Remove(kNoFile);
     // Every path keeps its name and flag, missing or not: the three lists stay the same length.
     for (const QString& path : m_attachments) {
         m_attachmentNames.append(path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1));
         m_embedded.append(false);
         const QFileInfo info(path);
         if (info.isFile()) m_attachmentBytes += info.size();
-        else addError(kNoFile);
+        else m_errors.Add(kNoFile);
     }
 }
 
@@ -188,7 +183,7 @@ void clsSendMail::setEncodeType(qint32 value) {
 void clsSendMail::setFrom(const QString& value) {
     m_from = value.trimmed();
     validateList(m_from.isEmpty() ? QStringList{} : QStringList{m_from}, kBadFrom);
-    if (m_from.isEmpty() && m_validation == 1) addError(kBadFrom);
+    if (m_from.isEmpty() && m_validation == 1) m_errors.Add(kBadFrom);
     save(QStringLiteral("From"), value);
 }
 void clsSendMail::setFromDisplayName(const QString& value) {
@@ -260,12 +255,12 @@ bool clsSendMail::acceptHost(QString value, const QString& errorText) const {
 void clsSendMail::setPOP3Host(const QString& value) {
     QString v = value;
     v.remove(QChar(0));
-    if (acceptHost(v, kBadPop3Host)) {
-        removeError(kBadPop3Host);
+    if (acceptHost(v, MailErrors::kBadPop3Host)) {
+        m_errors.Remove(MailErrors::kBadPop3Host);
         m_pop3Host = v;
         save(QStringLiteral("Pop3Host"), v);
     } else {
-        addError(kBadPop3Host);
+        m_errors.Add(MailErrors::kBadPop3Host);
     }
 }
 
@@ -273,11 +268,13 @@ void clsSendMail::setSMTPHost(const QString& value) {
     QString v = value;
     v.remove(QChar(0));
     if (acceptHost(v, kBadSmtpHost)) {
-        removeError(kBadSmtpHost);
+        m_errors.Remove(kBadSmtpHost);
+        // The address the MX answer gave belongs to the exchanger it chose, not to another host.
+        if (v.compare(m_smtpHost, Qt::CaseInsensitive) != 0) m_connectAddress.clear();
         m_smtpHost = v;
         save(QStringLiteral("RemoteHost"), v);
     } else {
-        addError(kBadSmtpHost);
+        m_errors.Add(kBadSmtpHost);
     }
 }
 
@@ -290,9 +287,9 @@ void clsSendMail::setSMTPHostValidation(qint32 value) {
 void clsSendMail::setSMTPPort(qint32 value) {
     if (value >= 1 && value <= 65535) {
         m_smtpPort = value;
-        removeError(kBadPort);
+        m_errors.Remove(kBadPort);
     } else {
-        addError(kBadPort);
+        m_errors.Add(kBadPort);
     }
     save(QStringLiteral("RemotePort"), QString::number(value));
 }
@@ -341,20 +338,131 @@ bool clsSendMail::Ping(QString& host, QString& echoTime, QString& size, bool& da
 
 // ---------------------------------------------------------------- the dialogue
 
+bool clsSendMail::readyToSend() {
+    if (m_from.isEmpty()) m_errors.Add(kBadFrom);
+    // Checked at every send: a failure report empties the error list, and a file may go between
+    // sends.
+    for (const QString& path : m_attachments)
+        if (!QFileInfo(path).isFile()) m_errors.Add(kNoFile);
+    if (m_asHtml && m_encodeType == 1) m_errors.Add(kHtmlNeedsMime);
+    const qsizetype count = m_to.size() + m_cc.size() + m_bcc.size();
+    if (count == 0) m_errors.Add(kNoRecipient);
+    if (count > 100) m_errors.Add(kTooMany);
+    while (m_toNames.size() < m_to.size()) m_toNames.append(QString());
+    m_toNames = m_toNames.mid(0, m_to.size());
+    while (m_ccNames.size() < m_cc.size()) m_ccNames.append(QString());
+    m_ccNames = m_ccNames.mid(0, m_cc.size());
+    return m_errors.IsEmpty();
+}
+
+QString clsSendMail::recipientDomain() const {
+    for (const QStringList* list : {&m_to, &m_cc, &m_bcc})
+        for (const QString& a : *list)
+            if (a.contains(QLatin1Char('@'))) return a.section(QLatin1Char('@'), -1);
+    return QString();
+}
+
+bool clsSendMail::serverChosen() {
+    if (!m_smtpHost.isEmpty()) return true;
+    // Without a smarthost the message goes to the exchanger of the recipient's domain.
+    m_smtpHost = MXQuery(recipientDomain());
+    m_connectAddress = m_smtpHost.isEmpty() ? QString() : modMXQuery::AddressOf(m_smtpHost);
+    if (!m_smtpHost.isEmpty()) return true;
+    m_dialogue.Fail(kBadSmtpHost);
+    return false;
+}
+
+void clsSendMail::computeTotal() {
+    qint64 total = 93 + m_from.size();
+    if (m_useAuth) total += 25 + m_from.size() + (m_username.size() + m_password.size()) * 4 / 3;
+    for (qsizetype i = 0; i < m_to.size(); ++i) total += 2 * m_to[i].size() + 15 + (i > 0 ? 6 : 0);
+    for (const QString& a : m_cc) total += 2 * a.size() + 15;
+    for (const QString& a : m_bcc) total += 2 * a.size() + 15;
+    for (const QString& n : m_toNames) total += n.size() + 11;
+    for (const QString& n : m_ccNames) total += n.size() + 11;
+    total += m_subject.size() + 11 + m_prepared.size() + 6 + 400;  // subject, body and the fixed header lines
+    total += m_attachmentBytes * 4 / 3 + m_attachments.size() * 200;
+    m_total = total;
+}
+
+SmtpDialogue::Settings clsSendMail::settings() const {
+    SmtpDialogue::Settings s;
+    s.host = m_smtpHost;
+    s.address = m_connectAddress;
+    s.port = quint16(m_smtpPort);
+    s.connectRetry = m_connectRetry;
+    s.connectTimeout = m_connectTimeout;
+    s.messageTimeout = m_messageTimeout;
+    s.from = m_from;
+    s.login = m_useAuth;
+    s.pop3Login = m_usePopAuth;
+    s.pop3Host = m_pop3Host;
+    s.pop3Port = m_pop3Port;
+    s.username = m_username;
+    s.password = m_password;
+    return s;
+}
+
+SmtpDialogue::Message clsSendMail::message(bool related) const {
+    SmtpDialogue::Message m;
+    MessageHeader& h = m.header;
+    h.from = m_from;
+    h.fromDisplayName = m_fromDisplayName;
+    h.to = m_to;
+    h.toNames = m_toNames;
+    h.cc = m_cc;
+    h.ccNames = m_ccNames;
+    h.subject = m_subject;
+    h.replyTo = m_replyTo;
+    h.mime = m_encodeType == 0;
+    h.priority = m_priority;
+    h.priorityText = m_priorityText;
+    h.receipt = m_receipt;
+    h.multipart = h.mime && !m_attachments.isEmpty();
+    h.related = related;
+    h.html = m_asHtml;
+    h.contentBase = m_contentBase;
+    h.bodyCharset = m_bodyCharset;
+    h.eightBit = m_eightBit;
+    m.bcc = m_bcc;
+    m.body = m_prepared;
+    for (qsizetype i = 0; i < m_attachments.size(); ++i)
+        m.attachments.append({m_attachments[i], m_attachmentNames[i], m_embedded.value(i)});
+    m.uuencode = m_encodeType == 1;
+    m.total = m_total;
+    return m;
+}
+
 bool clsSendMail::Connect() {
     m_keepOpen = true;
-    m_failureReported = false;
-    const bool open = SmtpDialogue::Open(*this);
-    SmtpDialogue::SayGoodbye(*this);
+    const bool open = m_dialogue.IsOpen() || (serverChosen() && m_dialogue.Open(settings()));
+    m_dialogue.SayGoodbye();
     return open;
 }
 
 void clsSendMail::Disconnect() {
     m_keepOpen = false;
-    SmtpDialogue::Close(*this);
+    m_dialogue.Close();
 }
 
 void clsSendMail::Send() {
-    SmtpDialogue::Send(*this);
-    SmtpDialogue::SayGoodbye(*this);  // after a failure the read handler saw, unless the events said it already
+    try {
+        if (!readyToSend()) {
+            m_dialogue.ReportFailure();
+        } else {
+            // Embedded pictures of an HTML body refer to their parts by content ID.
+            bool related = false;
+            if (m_asHtml && !m_attachments.isEmpty() && m_encodeType == 0) {
+                QString body = m_message;
+                related = EmbedFiles(body, m_attachmentNames, &m_embedded);
+                if (related) setMessage(body);
+            }
+            computeTotal();
+            if (m_dialogue.IsOpen() || serverChosen()) m_dialogue.Send(settings(), message(related), m_keepOpen);
+        }
+    } catch (const std::exception& e) {
+        const auto* vb = dynamic_cast<const VbError*>(&e);
+        m_dialogue.Fail(vb ? vb->description() : QString::fromLocal8Bit(e.what()));
+    }
+    m_dialogue.SayGoodbye();  // after a failure the read handler saw, unless the events said it already
 }

@@ -25,20 +25,21 @@
 // Settings live under the application name "CorreoSMTP", section "Settings" of the settings store,
 // and are read and written only while PersistentSettings is on.
 //
-// This unit holds the interface, the properties with their rules and settings, and the state of
-// the dialogue; the rest is one unit per concern: the dialogue with the server (SmtpDialogue), the
-// reading of its replies (SmtpReplyReader), the logins (MailLogin), the encryption (MailTls), the
-// attachments' encoding (AttachmentEncoder), the host checks (NetworkChecks).
+// This unit holds the interface, the properties with their rules and settings, the checks of a
+// message before it goes and the choice of its server; it owns the error list (MailErrors) and the
+// dialogue with the server (SmtpDialogue), whose signals are its own. The rest is one unit per
+// concern, each with its own state: the dialogue, the reading of its replies (SmtpReplyReader), the
+// logins (MailLogin), the encryption (MailTls), the attachments' encoding (AttachmentEncoder), the
+// host checks (NetworkChecks).
 
-#include "SmtpReplyReader.h"
+#include "MailErrors.h"
+#include "SmtpDialogue.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-class QSslSocket;
 
 class clsSendMail : public QObject {
     Q_OBJECT
@@ -130,7 +131,7 @@ public:
     QString DecodeBase64String(const QString& str2Decode) const;
 
     // The texts waiting in the error list (a failure report empties it).
-    QStringList Errors() const { return m_errors; }
+    QStringList Errors() const { return m_errors.Texts(); }
     // The attachments as they will be sent: file names and whether each is embedded.
     QStringList AttachmentNames() const { return m_attachmentNames; }
     // The estimate of the bytes a send writes (drives Progress).
@@ -146,31 +147,24 @@ signals:
     void Progress(qint32 percent);
 
 private:
-    // The client's own units, one per concern, which work on its state: the dialogue with the
-    // server, the logins, the encryption.
-    friend class SmtpDialogue;
-    friend class MailLogin;
-    friend class MailTls;
-
-    // Texts of the error list that more than one unit adds.
-    static inline const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
-    static inline const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
-    static inline const QString kBadPop3Host = QStringLiteral("Invalid or Missing POP3 Host Name");
-    static inline const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
-    static inline const QString kTimeout = QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request");
-
-    enum class Pending { None, Greeting, Ehlo, Helo, StartTls, Auth, Other };
-
     QString joined(const QStringList& list) const;
     QStringList splitList(const QString& value) const;
-    void addError(const QString& text);
-    void removeError(const QString& text);
     void validateList(const QStringList& items, const QString& errorText);
     bool acceptHost(QString value, const QString& errorText) const;
     void save(const QString& key, const QString& value) const;
     void loadSettings();
-
-    QSslSocket* m_socket = nullptr;
+    // The send's checks of the properties: false, with the reasons in the error list, when the
+    // message cannot go.
+    bool readyToSend();
+    // The server of the next connection: the SMTP host, else the exchanger of the first
+    // recipient's domain, which becomes the SMTP host. False, reported, when there is none.
+    bool serverChosen();
+    QString recipientDomain() const;
+    // The estimate of the bytes a send writes, which drives Progress.
+    void computeTotal();
+    // What the dialogue connects with, and the message it sends, as the properties say now.
+    SmtpDialogue::Settings settings() const;
+    SmtpDialogue::Message message(bool related) const;
 
     // Properties
     bool m_asHtml = false;
@@ -204,36 +198,10 @@ private:
     QString m_username;
     quint16 m_pop3Port = 110;
 
-    QStringList m_errors;
-
-    // The dialogue's state (SmtpDialogue, MailLogin, MailTls)
-    QString m_boundary;
-    QString m_connectAddress;  // the exchanger's address from the MX answer, when given
-    SmtpReplyReader m_replies;
-    bool m_inReadHandler = false;
-    bool m_goodbyePending = false;
-    Pending m_pending = Pending::None;
-    bool m_pop3 = false;
-    bool m_failed = false;
-    bool m_connected = false;
-    bool m_positive = false;
-    bool m_dataReady = false;
-    bool m_authOffered = false;
-    bool m_authAnnounced = false;
-    bool m_startTlsOffered = false;
-    bool m_ehloRefused = false;
-    bool m_loginAccepted = false;
-    bool m_pop3Done = false;
-    bool m_encrypted = false;
-    int m_pop3Step = 0;
-    bool m_keepOpen = false;
-    bool m_chunkSent = false;
-    bool m_sending = false;
-    bool m_connecting = false;
-    bool m_reporting = false;
-    bool m_failureReported = false;
-    QString m_lastSocketError;
-    qint64 m_bytesSent = 0;
+    QString m_connectAddress;  // the exchanger's address from the MX answer, when it chose the host
+    bool m_keepOpen = false;   // Connect was called: the connection stays open after a send
     qint64 m_total = 0;
-    qint32 m_lastPercent = -1;
+
+    MailErrors m_errors;  // before the dialogue, which reports with it
+    SmtpDialogue m_dialogue;
 };

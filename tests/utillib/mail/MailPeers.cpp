@@ -1,6 +1,7 @@
 #include "MailPeers.h"
 
 #include "FakeMailServer.h"
+#include "modMXQuery.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,6 +108,14 @@ DnsmasqPeer::~DnsmasqPeer() {
         if (!m_process.waitForFinished(3000)) m_process.kill();
         m_process.waitForFinished(2000);
     }
+}
+
+void DnsmasqPeer::AnswerTheMailClient() {
+    QFile conf(m_dir.filePath(QStringLiteral("resolv.conf")));
+    if (conf.open(QIODevice::WriteOnly)) conf.write("nameserver 127.0.0.1\n");
+    conf.close();
+    modMXQuery::SetResolverConfiguration(conf.fileName());
+    modMXQuery::SetPort(m_port);
 }
 
 SmtpPeer::SmtpPeer(bool tls, const QString& user, const QString& password) {

@@ -17,11 +17,15 @@ public:
     bool running() const { return m_port != 0; }
     quint16 port() const { return m_port; }
     QString log() const { return m_log; }
+    // Makes the mail client's MX query ask this server: a resolver configuration naming 127.0.0.1,
+    // written in this peer's own folder, and its port. TestEnvironment forgets both at its end.
+    void AnswerTheMailClient();
 
 private:
     QProcess m_process;
     quint16 m_port = 0;
     QString m_log;
+    QTemporaryDir m_dir;
 };
 
 class SmtpPeer {

@@ -160,15 +160,9 @@ TEST_F(EnviarMailTest, TheChosenSenderIsNeverStored) {
 }
 
 TEST_F(EnviarMailTest, NoHostAndNoExchangerIsReported) {
-    QTemporaryDir dir;
-    QFile conf(dir.filePath(QStringLiteral("resolv.conf")));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("nameserver 127.0.0.1\n");
-    conf.close();
-    modMXQuery::SetResolverConfiguration(conf.fileName());
     DnsmasqPeer dns({"mx-host=otro.es,mx.otro.es,10"});
     ASSERT_TRUE(dns.running()) << dns.log().toStdString();
-    modMXQuery::SetPort(dns.port());
+    dns.AnswerTheMailClient();
     mailSetting(QStringLiteral("From"), QStringLiteral("ana@ejemplo.es"));
     Mod_EnviarMail::EnviarMail(QStringLiteral("informes@velmora.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
     ASSERT_EQ(env.prompter.messageCount(), 1);
@@ -206,13 +200,7 @@ TEST_F(EnviarMailTest, AnErrorReportTravelsToTheMaintainers) {
     ASSERT_TRUE(dns.running()) << dns.log().toStdString();
     SmtpPeer smtp(true);
     ASSERT_TRUE(smtp.running()) << smtp.log().toStdString();
-    QTemporaryDir dir;
-    QFile conf(dir.filePath(QStringLiteral("resolv.conf")));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("nameserver 127.0.0.1\n");
-    conf.close();
-    modMXQuery::SetResolverConfiguration(conf.fileName());
-    modMXQuery::SetPort(dns.port());
+    dns.AnswerTheMailClient();
     // The user's mail settings: the port of the exchanger, and the built-in report address taken
     // as it is (it lies under a reserved domain).
     mailSetting(QStringLiteral("PersistentSettings"), QStringLiteral("-1"));

@@ -4,6 +4,7 @@
 
 #include "FakeMailServer.h"
 #include "FloodPeer.h"
+#include "MailPeers.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "clsSendMail.h"
@@ -319,6 +320,39 @@ TEST_F(SendMailTest, AClosedPortIsTriedAgainBeforeTheFailureIsReported) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->messages.size(), 1);
     delete late;
+}
+
+// Without an SMTP host the message goes to the exchanger the MX answer names, at the address the
+// answer gives. A host set afterwards is the one reached: the exchanger's address goes with its
+// choice. Both servers listen on the same port, at 127.0.0.2 and 127.0.0.1.
+TEST_F(SendMailTest, AHostSetAfterTheExchangerWasChosenIsTheOneReached) {
+    FakeMailServer exchanger, other;
+    bool paired = false;  // a port free at both addresses
+    for (int attempt = 0; attempt < 5 && !paired; ++attempt) {
+        exchanger.close();
+        other.close();
+        paired = exchanger.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0) && other.listen(QHostAddress::LocalHost, exchanger.port());
+    }
+    ASSERT_TRUE(paired);
+    DnsmasqPeer dns({"mx-host=velmora.es,mx.velmora.es,10", "host-record=mx.velmora.es,127.0.0.2"});
+    ASSERT_TRUE(dns.running()) << dns.log().toStdString();
+    dns.AnswerTheMailClient();
+
+    clsSendMail mail;
+    aim(mail, exchanger);
+    mail.setSMTPHost(QString());
+    Outcome o;
+    record(mail, o);
+    mail.Send();
+    ASSERT_EQ(o.successes, 1) << o.failures.join(QString()).toStdString();
+    EXPECT_EQ(mail.SMTPHost(), QStringLiteral("mx.velmora.es"));
+    EXPECT_EQ(exchanger.messages.size(), 1);
+
+    mail.setSMTPHost(QStringLiteral("127.0.0.1"));
+    mail.Send();
+    EXPECT_EQ(o.successes, 2) << o.failures.join(QString()).toStdString();
+    EXPECT_EQ(other.messages.size(), 1);
+    EXPECT_EQ(exchanger.messages.size(), 1);
 }
 
 TEST_F(SendMailTest, LoginOnlyOverATrustedEncryptedConnection) {
