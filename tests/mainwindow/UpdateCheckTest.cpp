@@ -2,14 +2,24 @@
 
 #include "HttpPeer.h"
 #include "MainWindowFixture.h"
+#include "ServidorMudo.h"
 #include "SettingsStore.h"
+#include "VentanaEspera.h"
 #include "cCheckVer.h"
+#include "data/program/Module1Actualizacion.h"
 #include "mainwindow/CommandToolbar.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 namespace {
 QAction* item(const char* name) { return frmMain::instance().findChild<QAction*>(QLatin1String(name)); }
@@ -67,4 +77,87 @@ TEST_F(UpdateCheckTest, TheToolbarButtonTellsWhenTheCheckFails) {
     EXPECT_EQ(w.Estado(), QStringLiteral("Comprobado Nuevas versiones"));
     EXPECT_EQ(fecha(), QString());  // nothing recorded
     EXPECT_TRUE(db->launcher.urls.isEmpty());
+}
+
+// A check against a server that never answers is given up in its wait: by its Cancelar, by Escape,
+// or by the window manager's close of the main window, from the menu or from the start-up
+// reminder. Nothing is shown after it and nothing is stored; meanwhile the user's input to the main
+// window is held back (a second click on the command starts no second check). Cancelar and Escape
+// leave the program working; the close is done once the check has given up, and ends the program.
+TEST_F(UpdateCheckTest, TheWaitOfACheckIsGivenUpByCancelarEscapeOrTheMainWindowsClose) {
+    enum Accion { Cancelar, Escape, Cerrar };
+    const struct {
+        const char* name;
+        bool recordatorio;  // started by the start-up reminder, not the menu
+        Accion accion;
+    } rows[] = {
+        {"Cancelar, from the menu", false, Cancelar},
+        {"Escape, from the menu", false, Escape},
+        {"the main window's close, from the menu", false, Cerrar},
+        {"the main window's close, from the reminder", true, Cerrar},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frmMain& w = frmMain::instance();
+        w.show();
+        db->prompter.clear();
+        ServidorMudo silencioso;
+        ASSERT_TRUE(silencioso.escucha());
+        const QList<QTcpSocket*>& held = silencioso.conexiones;
+        cCheckVer::setDireccionBase(silencioso.base());
+        cCheckVer::setTiempoMaximo(10000);
+
+        // Once the wait's window shows, the user clicks the command again, then gives the wait up.
+        QString visto;
+        QTimer usuario;
+        QObject::connect(&usuario, &QTimer::timeout, [&] {
+            QWidget* espera = nullptr;
+            for (QWidget* v : QApplication::topLevelWidgets())
+                if (v->objectName() == QLatin1String(VentanaEspera::Nombre) && v->isVisible()) espera = v;
+            if (!espera || held.isEmpty()) return;
+            usuario.stop();
+            visto = espera->findChild<QLabel*>()->text();
+            QTest::mouseClick(w.TBMain->widgetForAction(w.TBMain->Button(QStringLiteral("actualizar"))), Qt::LeftButton);
+            switch (row.accion) {
+                case Cancelar:
+                    QTest::mouseClick(espera->findChild<QPushButton*>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+                    break;
+                case Escape:
+                    QTest::keyClick(espera, Qt::Key_Escape);
+                    break;
+                case Cerrar: {
+                    QCloseEvent cierre;  // as the window manager sends it
+                    QSpontaneKeyEvent::setSpontaneous(&cierre);
+                    QCoreApplication::sendEvent(w.windowHandle(), &cierre);
+                    break;
+                }
+            }
+        });
+        usuario.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        if (row.recordatorio) {
+            SettingsStore::SaveSetting(QStringLiteral("Velmora"), QStringLiteral("Settings"), QStringLiteral("FechaUltimoUpdate"),
+                                       QStringLiteral("2024-04-01"));
+            db->prompter.answer(Vb::Yes);
+            Module1::RecordatorioDeActualizacion();
+            ASSERT_EQ(db->prompter.messageCount(), 1);  // the reminder's question
+            db->prompter.clear();
+        } else {
+            item("mnuActualizacionOnLine")->trigger();
+        }
+        EXPECT_LT(clock.elapsed(), 8000) << "the deadline is 10 s";
+        EXPECT_EQ(visto, QStringLiteral("Comprobando si hay una nueva versión de Velmora..."));
+        EXPECT_EQ(db->prompter.messages(), QStringList());
+        EXPECT_EQ(held.size(), 1) << "one check only";
+        EXPECT_EQ(fecha(), row.recordatorio ? QStringLiteral("2024-04-01") : QString());
+        // What follows the check: the program goes on, or its main window, the last one, closes (and
+        // the program's event loop ends with it).
+        QTest::qWait(200);
+        EXPECT_EQ(w.isVisible(), row.accion != Cerrar);
+        const QWidgetList ventanas = QApplication::topLevelWidgets();
+        EXPECT_TRUE(std::none_of(ventanas.begin(), ventanas.end(),
+                                 [](QWidget* v) { return v->isVisible() && v->objectName() == QLatin1String(VentanaEspera::Nombre); }));
+        frmMain::unload();
+    }
 }

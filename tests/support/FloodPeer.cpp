@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -16,10 +17,12 @@
 #include <ctime>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
-// The script: its steps as JSON pairs of a kind and base64 bytes, then the bound in bytes and in
+// The script: its steps as JSON triples of a kind, base64 bytes and the milliseconds between two
+// pieces of a flood (0: as fast as it can), then the bound in bytes and in
 // seconds. It prints "PORT n" once it listens and, once the client has closed the connection or the
 // time is up, "END closed|open n" with the bytes the flood sent.
 const char kScript[] = R"PY(
@@ -39,17 +42,22 @@ def await_bytes(end):
         buf += r
     buf = buf[buf.index(end) + len(end):]
 try:
-    for kind, data in steps:
+    for kind, data, every in steps:
         data = base64.b64decode(data)
         if kind == 'line': await_bytes(b'\n')
         elif kind == 'head': await_bytes(b'\r\n\r\n')
         elif kind == 'send': c.sendall(data)
         elif kind == 'flood':
-            data = data * max(1, 65536 // len(data))  # as fast as the loopback takes it, not a call per piece
+            if not every: data = data * max(1, 65536 // len(data))  # as fast as the loopback takes it, not a call per piece
             c.setblocking(False)
-            sent = 0; start = time.monotonic(); how = 'open'
+            sent = 0; start = time.monotonic(); how = 'open'; due = start
             while sent < bound and time.monotonic() - start < seconds:
-                r, w, _ = select.select([c], [c], [], 0.5)
+                if every:
+                    r, _, _ = select.select([c], [], [], max(0.0, due - time.monotonic()))
+                    w = bool(data) and time.monotonic() >= due
+                    if time.monotonic() >= due: due += every / 1000
+                else:
+                    r, w, _ = select.select([c], [c], [], 0.5)
                 try:
                     if r and not c.recv(65536): how = 'closed'; break
                     if w: sent += c.send(data)
@@ -76,7 +84,7 @@ FloodPeer::FloodPeer(const QList<Step>& script, qint64 bound, int seconds) {
     QJsonArray steps;
     for (const Step& s : script) {
         static const char* const kinds[] = {"line", "head", "send", "flood"};
-        steps.append(QJsonArray{QString::fromLatin1(kinds[s.kind]), QString::fromLatin1(s.bytes.toBase64())});
+        steps.append(QJsonArray{QString::fromLatin1(kinds[s.kind]), QString::fromLatin1(s.bytes.toBase64()), s.everyMs});
     }
     m_process.setProgram(QStringLiteral("/usr/bin/python3"));
     m_process.setArguments({QStringLiteral("-c"), QString::fromLatin1(kScript),
@@ -133,20 +141,58 @@ ProcessMeter::ProcessMeter() {
     ::malloc_trim(0);
     m_start = ResidentKB();
     m_peak = m_start;
+    m_before = ChildrenOf(::getpid());
     m_sampler = std::thread([this] {
-        while (!m_stop.load()) {
+        QList<qint64> started;
+        for (int turn = 0; !m_stop.load(); ++turn) {
             const qint64 now = ResidentKB();
             qint64 peak = m_peak.load();
             while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
+            }
+            if (turn % 10 == 0)
+                for (const qint64 pid : ChildrenOf(::getpid()))
+                    if (!m_before.contains(pid) && !started.contains(pid)) started << pid;
+            // A process's own high-water mark: what it took between two looks is not missed.
+            for (const qint64 pid : started) {
+                QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+                if (!status.open(QIODevice::ReadOnly)) continue;
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("VmHWM:"))
+                        m_startedPeak = std::max(m_startedPeak.load(), line.mid(6).trimmed().split(' ').value(0).toLongLong());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
 }
 
-ProcessMeter::~ProcessMeter() {
+ProcessMeter::~ProcessMeter() { Stop(); }
+
+void ProcessMeter::Stop() {
     m_stop = true;
-    m_sampler.join();
+    if (m_sampler.joinable()) m_sampler.join();
+}
+
+QList<qint64> ProcessMeter::ChildrenOf(qint64 parent) {
+    QList<qint64> out;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok) continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses, the last ')' ends it.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.value(1).toLongLong() == parent && after.value(0) != "Z") out << pid;
+    }
+    return out;
+}
+
+QList<qint64> ProcessMeter::StartedAlive() const {
+    QList<qint64> out;
+    for (const qint64 pid : ChildrenOf(::getpid()))
+        if (!m_before.contains(pid)) out << pid;
+    return out;
 }
 
 qint64 ProcessMeter::GrowthKB() const { return std::max<qint64>(0, std::max(m_peak.load(), ResidentKB()) - m_start); }
@@ -173,13 +219,17 @@ qint64 ProcessMeter::CpuMsDuring(int ms) {
     return CpuMs() - before;
 }
 
-void ExpectTheFloodLeftNothing(const char* name, const char* call, qint64 tookMs, FloodPeer& peer, const ProcessMeter& meter,
+void ExpectTheFloodLeftNothing(const char* name, const char* call, qint64 tookMs, FloodPeer& peer, ProcessMeter& meter,
                                const char* lingering) {
+    meter.Stop();
     EXPECT_EQ(peer.End(2000), QStringLiteral("closed")) << peer.log().toStdString();
+    EXPECT_EQ(meter.StartedAlive(), QList<qint64>()) << "a process the call started outlived it";
     const qint64 cpu = ProcessMeter::CpuMsDuring(1000);
-    std::printf("%s: %s ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the second after\n",
-                name, call, static_cast<long long>(tookMs), static_cast<long long>(peer.Sent() / 1024),
-                static_cast<long long>(meter.GrowthKB()), static_cast<long long>(cpu));
+    std::printf(
+        "%s: %s ended after %lld ms, the server sent %lld KB, memory grew by %lld KB, %lld ms of processor in the second after; "
+        "the largest process it started: %lld KB\n",
+        name, call, static_cast<long long>(tookMs), static_cast<long long>(peer.Sent() / 1024), static_cast<long long>(meter.GrowthKB()),
+        static_cast<long long>(cpu), static_cast<long long>(meter.StartedPeakKB()));
     EXPECT_LT(cpu, 500) << lingering;
     EXPECT_LT(meter.GrowthKB(), 32 * 1024);
 }

@@ -11,32 +11,12 @@ namespace EventWait {
 
 namespace {
 
-// Swallows the user's input while installed; what the program itself sends passes.
+// Swallows the user's input while installed, a window's close included; what the program itself
+// sends passes.
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (!event->spontaneous()) return false;
-        switch (event->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
-            case QEvent::ContextMenu:
-            case QEvent::Close:
-            case QEvent::Drop:
-                return true;
-            default:
-                return false;
-        }
+        return event->spontaneous() && (EsEntradaDelUsuario(*event) || event->type() == QEvent::Close);
     }
 };
 
@@ -50,6 +30,29 @@ InputFilter*& filter() {
 }
 
 }  // namespace
+
+bool EsEntradaDelUsuario(const QEvent& evento) {
+    switch (evento.type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
 
 InputBlock::InputBlock() {
     if (depth()++ == 0 && QCoreApplication::instance()) {

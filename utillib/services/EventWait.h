@@ -7,7 +7,13 @@
 
 #include <functional>
 
+class QEvent;
+
 namespace EventWait {
+
+// The user's own input, which a wait holds back: keys and shortcuts, mouse buttons, the wheel,
+// touch and tablet, a context menu, a drop. A window's close is not among them.
+bool EsEntradaDelUsuario(const QEvent& evento);
 
 // Runs events until `done()` is true (checked before every batch) or `milliseconds` have passed
 // (a monotonic clock: midnight and changes of the wall clock do not matter). Returns `done()`.

@@ -1,18 +1,24 @@
 #pragma once
 // The library's HTTP client, in the role of the Internet transfer control of the version check: one
-// GET of one http or https address through Qt Network, the caller waiting until the transfer has
-// ended. While it waits, events other than the user's input are processed (windows repaint).
+// GET of one http or https address, the caller waiting until the transfer has ended. It waits in
+// the program's wait the user may give up (EsperaCancelable): events other than the user's input
+// are processed (windows repaint), and Cancelar, Escape or a window's close there ends the
+// transfer at once with kErrorCancelada.
 //
-// One deadline, RequestTimeout, holds for the whole exchange, redirections included: when it
-// passes, the transfer is abandoned whatever the server is still sending (an answer that never
-// ends, headers that never end). Up to five redirections are followed, never from https to http.
+// The transfer itself runs in a process of its own, "velmora-descarga" beside the program (see
+// ProtocoloDescarga.h), through Qt Network and the proxies of the environment, under bounds the
+// system holds whatever road the bytes take: the memory it may write and the processor time it may
+// use. One deadline, RequestTimeout, holds for the whole exchange, redirections included: when it
+// passes, the process is killed whatever the server is still sending (an answer that never ends,
+// headers that never end). Up to five redirections are followed, never from https to http.
 //
 // A failure raises VbError with kErrorTransferencia and a Spanish description of what went wrong:
 // the server refused or could not be reached, the time ran out, the server answered with an HTTP
 // error status (whose error page is never taken for the file asked for), it redirected where the
-// transfer does not follow, or its answer announced or grew past MaxAnswerSize (refused at the
-// announcement, or abandoned there with its connection cut, so an endless answer can neither fill
-// memory nor keep a thread reading).
+// transfer does not follow, or its answer announced or grew past MaxAnswerSize, or made the
+// transfer hold more than its bound before the cap could be looked at (refused, and not read), or
+// the download's process could not start, or stopped before it answered (a crash, or the bound on
+// its processor time: "la descarga se ha interrumpido antes de terminar").
 
 #include "VbError.h"
 
@@ -23,6 +29,11 @@ class Inet {
 public:
     // The error number of every failed transfer (a number of this library's own).
     static constexpr qint32 kErrorTransferencia = 35750;
+    // The error number of a transfer the user gave up in its wait.
+    static constexpr qint32 kErrorCancelada = 35751;
+
+    // What the wait's notice says while the transfer runs.
+    QString Aviso;
 
     // Milliseconds the whole transfer may take.
     int RequestTimeout = 15000;

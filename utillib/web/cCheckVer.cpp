@@ -65,7 +65,10 @@ qr_ChkVer comparar(qint16 pMajor, qint16 pMinor, qint16 pRevision, qint16 aMajor
     return pRevision > aRevision ? qr_Revision : qr_None;
 }
 
-void mostrarError(const VbError& e) { Prompter::instance().MsgBox(e.description(), Vb::OKOnly, QStringLiteral("Error")); }
+// A check the user gave up is not a failure to tell: it ends without a word.
+void mostrarError(const VbError& e) {
+    if (e.number() != Inet::kErrorCancelada) Prompter::instance().MsgBox(e.description(), Vb::OKOnly, QStringLiteral("Error"));
+}
 }  // namespace
 
 QString cCheckVer::DireccionVersiones() {
@@ -80,6 +83,7 @@ void cCheckVer::setTiempoMaximo(int milliseconds) { tiempoMaximo() = millisecond
 ProfileIni cCheckVer::leerVersiones(const QString& aplicacion) {
     Inet inet;
     inet.RequestTimeout = tiempoMaximo() > 0 ? tiempoMaximo() : kTiempoNormal;
+    inet.Aviso = QStringLiteral("Comprobando si hay una nueva versión de ") + aplicacion + QStringLiteral("...");
     const QByteArray cuerpo = inet.OpenURL(DireccionVersiones());
     if (cuerpo.isEmpty()) throw VbError(kSinConexion, QStringLiteral("No hay conexión a Internet"));
     ProfileIni ini(Ansi::decode(cuerpo));
@@ -96,17 +100,20 @@ ProfileIni cCheckVer::leerVersiones(const QString& aplicacion) {
 }
 
 bool cCheckVer::HayNuevaVer(const QString& Aplicacion, qint16 ActMajor, qint16 ActMinor, qint16 ActRevision) {
+    m_cancelada = false;
     try {
         const ProfileIni ini = leerVersiones(Aplicacion);
         m_downloadPath = soloWeb(ini.GetPrivateProfileString(Aplicacion, QStringLiteral("DownloadPath"), QString()));
         return comparar(m_newMajor, m_newMinor, m_newRevision, ActMajor, ActMinor, ActRevision) != qr_None;
     } catch (const VbError& e) {
+        m_cancelada = e.number() == Inet::kErrorCancelada;
         mostrarError(e);
         return false;
     }
 }
 
 qr_ChkVer cCheckVer::CheckVer(const QString& Aplicacion, qint16 ActMajor, qint16 ActMinor, qint16 ActRevision) {
+    m_cancelada = false;
     try {
         const ProfileIni ini = leerVersiones(Aplicacion);
         m_downloadMinorPath = ini.GetPrivateProfileString(Aplicacion, QStringLiteral("DownloadMinorPath"), QString());
@@ -128,6 +135,7 @@ qr_ChkVer cCheckVer::CheckVer(const QString& Aplicacion, qint16 ActMajor, qint16
         }
         return nivel;
     } catch (const VbError& e) {
+        m_cancelada = e.number() == Inet::kErrorCancelada;
         mostrarError(e);
         return qr_error;
     }

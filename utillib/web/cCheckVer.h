@@ -12,6 +12,10 @@
 // address; anything else counts as no download path, except an address with a user name before
 // its server, which is a failed check naming the server it leads to. An answer longer than 64 KB
 // is a failed check too.
+//
+// While the file is fetched, a notice ("Comprobando si hay una nueva versión de ...") offers
+// Cancelar (see EsperaCancelable): a check the user gives up there, or by closing a window of the
+// program, shows nothing and answers as a failed one; Cancelada() tells it apart.
 
 #include "ProfileIni.h"
 
@@ -34,6 +38,8 @@ public:
     qr_ChkVer CheckVer(const QString& Aplicacion, qint16 ActMajor, qint16 ActMinor, qint16 ActRevision);
 
     QString DownloadPath() const { return m_downloadPath; }
+    // The last check was given up by the user (its answer was "no new version" or qr_error).
+    bool Cancelada() const { return m_cancelada; }
     qint16 NewRevision() const { return m_newRevision; }
     qint16 NewMinor() const { return m_newMinor; }
     qint16 NewMajor() const { return m_newMajor; }
@@ -56,4 +62,5 @@ private:
     QString m_downloadMinorPath;
     QString m_downloadMajorPath;
     QString m_downloadRevisionPath;
+    bool m_cancelada = false;
 };

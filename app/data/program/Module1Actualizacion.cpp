@@ -86,7 +86,9 @@ void ActualizarOnLine() {
         QString pregunta;
         switch (resultado) {
             case qr_error:
-                Prompter::instance().MsgBox(QStringLiteral("No se ha podido comprobar si existen nuevas versiones"), Vb::OKOnly);
+                // A check the user gave up needs no word; a close asked for meanwhile follows.
+                if (!comprobador.Cancelada())
+                    Prompter::instance().MsgBox(QStringLiteral("No se ha podido comprobar si existen nuevas versiones"), Vb::OKOnly);
                 return;  // the date of the last check stays, so the reminder comes again
             case qr_None:
                 Prompter::instance().MsgBox(QStringLiteral("Su versión es la mas actual, en estos momentos"), Vb::OKOnly);

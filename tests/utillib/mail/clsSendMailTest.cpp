@@ -685,7 +685,7 @@ TEST_F(SendMailTest, EndlessRepliesAreBoundedInTimeMemoryAndProcessor) {
         mail.setMessageTimeout(10);
         Outcome o;
         record(mail, o);
-        const ProcessMeter meter;
+        ProcessMeter meter;
         QElapsedTimer clock;
         clock.start();
         mail.Send();

@@ -1,8 +1,12 @@
+#include "EsperaCancelable.h"
+#include "EventWait.h"
 #include "FakeMailServer.h"
 #include "FloodPeer.h"
 #include "HttpPeer.h"
 #include "ProfileIni.h"
+#include "ServidorMudo.h"
 #include "TestEnvironment.h"
+#include "TestProcess.h"
 #include "cCheckVer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -22,6 +27,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include <signal.h>
 
 // ---- The INI rules, in memory ----------------------------------------------------------------
 
@@ -329,13 +338,7 @@ TEST_F(CheckVerTest, TheTextIsReadInTheAnsiCodePage) {
 
 TEST(CheckVerNoServerTest, ARefusedConnectionIsShownAndFails) {
     TestEnvironment env;
-    quint16 port = 0;
-    {
-        QTcpServer probe;  // a port that was free a moment ago and is closed now
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
-    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(port) + QLatin1Char('/'));
+    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(PuertoCerrado()) + QLatin1Char('/'));
     cCheckVer::setTiempoMaximo(2000);
     cCheckVer check;
     EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
@@ -344,23 +347,141 @@ TEST(CheckVerNoServerTest, ARefusedConnectionIsShownAndFails) {
     cCheckVer::setTiempoMaximo(0);
 }
 
-TEST(CheckVerNoServerTest, AStalledServerIsGivenUpAfterTheTimeout) {
+namespace {
+// The user's wait, given up as soon as `abandonar()` holds (the user's Cancelar); it notes what
+// its notice said.
+class EsperaAbandonada : public EsperaCancelable {
+public:
+    explicit EsperaAbandonada(std::function<bool()> abandonar) : m_abandonar(std::move(abandonar)) { setInstance(this); }
+    ~EsperaAbandonada() override { setInstance(nullptr); }
+
+    bool Esperar(const QString& aviso, const std::function<bool()>& terminada) override {
+        avisos << aviso;
+        bool abandonada = false;
+        EventWait::Until(
+            [&] {
+                abandonada = !terminada() && m_abandonar();
+                return abandonada || terminada();
+            },
+            60000);
+        return !abandonada;
+    }
+
+    QStringList avisos;
+
+private:
+    std::function<bool()> m_abandonar;
+};
+}  // namespace
+
+// The user gives the check up in its wait while the server is silent: the check ends at once,
+// without a word of its own or of failure, its download is gone and the server finds its
+// connection closed; the next check of the same object is a check like any other.
+TEST(CheckVerNoServerTest, ACheckGivenUpInItsWaitEndsAtOnceWithoutAWord) {
     TestEnvironment env;
-    // Accepts the connection and reads the request, but never answers.
-    QTcpServer stalled;
-    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
-    QList<QTcpSocket*> held;
-    QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = stalled.nextPendingConnection()) held << s;
-    });
-    cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(stalled.serverPort()) + QLatin1Char('/'));
-    cCheckVer::setTiempoMaximo(300);
-    cCheckVer check;
-    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
-    EXPECT_EQ(env.prompter.messages(), QStringList{"Se ha agotado el tiempo de espera de la respuesta del servidor"});
-    EXPECT_FALSE(held.isEmpty());  // the request did reach the server
+    ServidorMudo silencioso;
+    ASSERT_TRUE(silencioso.escucha());
+    QList<QTcpSocket*>& held = silencioso.conexiones;
+    // Given up once the request has reached the server.
+    bool abandonar = true;
+    EsperaAbandonada espera([&] { return abandonar && !held.isEmpty() && held.first()->bytesAvailable() > 0; });
+    cCheckVer::setTiempoMaximo(30000);
+    for (const bool hay : {false, true}) {
+        SCOPED_TRACE(hay ? "HayNuevaVer" : "CheckVer");
+        qDeleteAll(held);
+        held.clear();
+        abandonar = true;
+        cCheckVer::setDireccionBase(silencioso.base());
+        ProcessMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        cCheckVer check;
+        if (hay) EXPECT_FALSE(check.HayNuevaVer("Velmora", 2, 1, 13));
+        else EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_LT(clock.elapsed(), 15000) << "the deadline is 30 s";
+        EXPECT_TRUE(check.Cancelada());
+        EXPECT_EQ(env.prompter.messages(), QStringList());
+        EXPECT_EQ(meter.StartedAlive(), QList<qint64>()) << "the download outlived the check";
+        ASSERT_EQ(held.size(), 1);
+        EXPECT_TRUE(EventWait::Until([&] { return held.first()->state() != QAbstractSocket::ConnectedState; }, 5000));
+
+        // A server that refuses: a failed check, told, and not one given up.
+        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(PuertoCerrado()) + QLatin1Char('/'));
+        abandonar = false;
+        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+        EXPECT_FALSE(check.Cancelada());
+        EXPECT_EQ(env.prompter.messages(), QStringList{"El servidor ha rechazado la conexión"});
+        env.prompter.clear();
+    }
+    EXPECT_EQ(espera.avisos, QStringList(4, QStringLiteral("Comprobando si hay una nueva versión de Velmora...")));
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
+}
+
+// A download that crashes while the server is silent is a failed check, told in Spanish at once,
+// and not one the user gave up.
+TEST(CheckVerNoServerTest, ADownloadThatCrashesIsAFailureToldInSpanish) {
+    TestEnvironment env;
+    ServidorMudo silencioso;
+    ASSERT_TRUE(silencioso.escucha());
+    const QList<QTcpSocket*>& held = silencioso.conexiones;
+    ProcessMeter meter;
+    // A wait the user never gives up, where the download crashes once its request is in.
+    EsperaAbandonada espera([&] {
+        if (!held.isEmpty() && held.first()->bytesAvailable() > 0)
+            for (const qint64 pid : meter.StartedAlive()) ::kill(pid_t(pid), SIGSEGV);
+        return false;
+    });
+    cCheckVer::setDireccionBase(silencioso.base());
+    cCheckVer::setTiempoMaximo(30000);
+    QElapsedTimer clock;
+    clock.start();
+    cCheckVer check;
+    EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+    EXPECT_LT(clock.elapsed(), 15000) << "the deadline is 30 s";
+    EXPECT_FALSE(check.Cancelada());
+    EXPECT_EQ(env.prompter.messages(),
+              QStringList{QStringLiteral("No se ha podido descargar ") + silencioso.base() +
+                          QStringLiteral("soft/versiones.ini: la descarga se ha interrumpido antes de terminar.")});
+    EXPECT_EQ(held.size(), 1);
+    cCheckVer::setDireccionBase(QString());
+    cCheckVer::setTiempoMaximo(0);
+}
+
+namespace {
+// A program of its own that checks the address it is given, with a minute's deadline.
+const bool comprobarVersion = RegistrarHijo("comprobar-version", [](const QStringList& args) {
+    cCheckVer::setDireccionBase(args.value(0));
+    cCheckVer::setTiempoMaximo(60000);
+    cCheckVer check;
+    return check.CheckVer("Velmora", 2, 1, 13) == qr_error ? 0 : 1;
+});
+}  // namespace
+
+// The program ends while its check waits for a silent server: its download ends with it, and the
+// server finds its connection closed, never held by a process that nobody waits for.
+TEST(CheckVerNoServerTest, TheDownloadDoesNotOutliveTheProgram) {
+    ServidorMudo silencioso;
+    ASSERT_TRUE(silencioso.escucha());
+    const QList<QTcpSocket*>& held = silencioso.conexiones;
+    QProcess programa;
+    programa.setProcessChannelMode(QProcess::ForwardedChannels);
+    programa.start(QCoreApplication::applicationFilePath(), ArgumentosHijo("comprobar-version", {silencioso.base()}));
+    ASSERT_TRUE(programa.waitForStarted(10000)) << programa.errorString().toStdString();
+    ASSERT_TRUE(EventWait::Until([&] { return !held.isEmpty() && held.first()->bytesAvailable() > 0; }, 30000)) << "no request came";
+    const QList<qint64> descargas = ProcessMeter::ChildrenOf(programa.processId());
+    ASSERT_EQ(descargas.size(), 1);
+    ::kill(pid_t(programa.processId()), SIGKILL);
+    ASSERT_TRUE(programa.waitForFinished(10000));
+    EXPECT_TRUE(EventWait::Until([&] { return held.first()->state() != QAbstractSocket::ConnectedState; }, 5000))
+        << "the download outlived the program";
+    // Gone, or a corpse its new parent has yet to collect.
+    EXPECT_TRUE(EventWait::Until(
+        [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(descargas.first()));
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        },
+        5000));
 }
 
 // A server that never stops sending: the transfer is abandoned as soon as the answer passes 64 KB,
@@ -405,40 +526,107 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
     }
 }
 
-// A body past 64 KB that does not end, sent as fast as the loopback takes it: small chunks without
-// end, or one giant chunk. The check gives up at the cap, well within its deadline, and cuts the
-// connection there as it does at the deadline: the server finds it closed, no thread of the process
-// goes on reading (the process is idle after the call), and what the check took in memory stays
-// bounded.
-TEST(CheckVerNoServerTest, AnEndlessBodyIsCutAtTheCap) {
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+namespace {
+// While it lives, the check's requests go through the proxy at `port` of this machine, as a proxy
+// named in the environment takes them.
+class ProxyDelEntorno {
+public:
+    explicit ProxyDelEntorno(quint16 port) {
+        for (const char* nombre : {"http_proxy", "https_proxy", "no_proxy"}) m_antes.append({nombre, qgetenv(nombre)});
+        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(port);
+        qputenv("http_proxy", proxy);
+        qputenv("https_proxy", proxy);
+        qunsetenv("no_proxy");
+    }
+    ~ProxyDelEntorno() {
+        for (const auto& [nombre, valor] : m_antes) valor.isNull() ? qunsetenv(nombre) : qputenv(nombre, valor);
+    }
+
+private:
+    QList<std::pair<const char*, QByteArray>> m_antes;
+};
+}  // namespace
+
+// Servers, and proxies of the environment, that flood the check as fast as the loopback takes it
+// (header lines without end, a chunk's size line without end, small chunks without end, one giant
+// chunk) or hold it in the headers without flooding it (header lines that come slowly and never
+// end, silence after the request, a length announced beyond 64 KB for a body that never comes).
+// A line that never ends is given up at the deadline or at the cap on what the check may take,
+// whichever comes first on this machine; a body past 64 KB at the cap, an announced one at once.
+// Whatever the road, the check returns within its deadline, the server or proxy finds its
+// connection closed, nothing goes on working after the call, and memory stays bounded however fast
+// the bytes come: the program's, and that of any process the check started.
+TEST(CheckVerNoServerTest, AHostilePeerOnAnyRoadIsBoundedInTimeMemoryAndProcessor) {
+    const QString agotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
+    const QString demasiado = QStringLiteral("La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // The room past the deadline for the download to be stopped and the wait to end.
+    constexpr int kMargen = 2000;
     struct Case {
         const char* name;
         QByteArray head;
-        QByteArray piece;  // sent again and again
+        FloodPeer::Step rest;  // what follows the head
+        int deadlineMs;
+        int withinMs;          // the check returns sooner than this
+        QStringList messages;  // what the user may read: one of them
     } cases[] = {
-        {"small chunks without end", head, "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n"},
-        {"one giant chunk", head + "7fffffff\r\n", QByteArray(64 * 1024, 'x')},
+        {"header lines without end",
+         "HTTP/1.1 200 OK\r\n",
+         FloodPeer::Flood("X-Relleno: " + QByteArray(100, 'a') + "\r\n"),
+         3000,
+         3000 + kMargen,
+         {agotado, demasiado}},
+        {"a chunk's size line without end",
+         chunked + "10;x=",
+         FloodPeer::Flood(QByteArray(100, 'a')),
+         3000,
+         3000 + kMargen,
+         {agotado, demasiado}},
+        {"small chunks without end",
+         chunked,
+         FloodPeer::Flood("1000\r\n" + QByteArray(0x1000, 'x') + "\r\n"),
+         10000,
+         10000 + kMargen,
+         {demasiado}},
+        {"one giant chunk", chunked + "7fffffff\r\n", FloodPeer::Flood(QByteArray(64 * 1024, 'x')), 10000, 10000 + kMargen, {demasiado}},
+        {"header lines without end, slow", "HTTP/1.1 200 OK\r\n", FloodPeer::Drip("X-A: b\r\n", 20), 2000, 2000 + kMargen, {agotado}},
+        {"silence after the request", "", FloodPeer::Silence(), 2000, 2000 + kMargen, {agotado}},
+        // Refused on the announcement: well before the deadline.
+        {"a length beyond 64 KB, and no body",
+         "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
+         FloodPeer::Silence(),
+         60000,
+         30000,
+         {demasiado}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestEnvironment env;
-        FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), FloodPeer::Flood(c.piece)});
-        ASSERT_TRUE(peer.started()) << peer.log().toStdString();
-        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(peer.port()) + QLatin1Char('/'));
-        cCheckVer::setTiempoMaximo(10000);
-        const ProcessMeter meter;
-        QElapsedTimer clock;
-        clock.start();
-        cCheckVer check;
-        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
-        const qint64 took = clock.elapsed();
-        EXPECT_EQ(env.prompter.messages(), QStringList{"La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído."})
-            << env.prompter.messages().join('|').toStdString();
-        EXPECT_LT(took, 3000) << "the deadline is 10 s";
-        ExpectTheFloodLeftNothing(c.name, "the check", took, peer, meter, "a thread goes on reading");
-        cCheckVer::setDireccionBase(QString());
-        cCheckVer::setTiempoMaximo(0);
+    for (const bool proxy : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (proxy ? ", from a proxy" : ", from the server");
+            SCOPED_TRACE(name);
+            TestEnvironment env;
+            FloodPeer peer({FloodPeer::AwaitHead(), FloodPeer::Send(c.head), c.rest});
+            ASSERT_TRUE(peer.started()) << peer.log().toStdString();
+            std::optional<ProxyDelEntorno> entorno;
+            if (proxy) entorno.emplace(peer.port());
+            // Through the proxy, a server of a reserved name that no one resolves: only the proxy
+            // can answer for it.
+            cCheckVer::setDireccionBase(proxy ? QStringLiteral("http://actualizaciones.velmora.example/")
+                                              : QStringLiteral("http://127.0.0.1:") + QString::number(peer.port()) + QLatin1Char('/'));
+            cCheckVer::setTiempoMaximo(c.deadlineMs);
+            ProcessMeter meter;
+            QElapsedTimer clock;
+            clock.start();
+            cCheckVer check;
+            EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
+            const qint64 took = clock.elapsed();
+            ASSERT_EQ(env.prompter.messageCount(), 1) << env.prompter.messages().join('|').toStdString();
+            EXPECT_TRUE(c.messages.contains(env.prompter.messages()[0])) << env.prompter.messages()[0].toStdString();
+            EXPECT_LT(took, c.withinMs);
+            ExpectTheFloodLeftNothing(name.c_str(), "the check", took, peer, meter, "something goes on reading");
+            EXPECT_LT(meter.StartedPeakKB(), 150 * 1024) << "a process the check started";
+            cCheckVer::setDireccionBase(QString());
+            cCheckVer::setTiempoMaximo(0);
+        }
     }
 }
 
@@ -688,108 +876,6 @@ TEST(CheckVerRedirectTest, ACompressedAnswerIsNotExpanded) {
         << env.prompter.messages().join('|').toStdString();
     cCheckVer::setDireccionBase(QString());
     cCheckVer::setTiempoMaximo(0);
-}
-
-// Servers that keep the check waiting in the headers: header lines without end, fast or slow, a
-// chunk's size line without end, and a length announced beyond 64 KB for a body that never comes.
-// The announced length is refused at once. A line that never ends is given up by the one deadline
-// of the whole exchange, or by the cap on what the check may take, whichever comes first: which
-// one does depends on how fast this machine reads, and both are sound. Either way the check
-// returns within its deadline, the connection is closed at once, and what the check took in
-// memory, until it returned and in the second after, stays under the case's bound. Every server
-// stops by itself.
-TEST(CheckVerNoServerTest, ServersThatHoldTheHeadersAreGivenUp) {
-    const QString agotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
-    const QString demasiado = QStringLiteral("La respuesta del servidor es demasiado grande: pasa de 64 KB y no se ha leído.");
-    const QByteArray relleno = QByteArray("X-Relleno: ") + QByteArray(100, 'a') + "\r\n";
-    struct Case {
-        const char* name;
-        QByteArray head;       // sent once the request is read
-        QByteArray repeat;     // then sent again and again
-        int everyMs;           // between two sendings
-        int deadlineMs;        // the check's deadline
-        QStringList messages;  // what the user may read: one of them
-        qint64 boundKB;        // what the check may take in memory
-    } cases[] = {
-        {"endless header lines, fast", "HTTP/1.1 200 OK\r\n", relleno, 0, 3000, {agotado, demasiado}, 32 * 1024},
-        {"endless header lines, slow", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", 20, 500, {agotado}, 8 * 1024},
-        {"a chunk's size line without end",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10;x=",
-         QByteArray(100, 'a'),
-         0,
-         3000,
-         {agotado, demasiado},
-         32 * 1024},
-        {"a length beyond 64 KB, and no body",
-         "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
-         "",
-         0,
-         60000,
-         {demasiado},
-         8 * 1024},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestEnvironment env;
-        QTcpServer server;
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        constexpr qint64 kBound = 256LL * 1024 * 1024;  // what the server sends at most
-        QElapsedTimer serving;
-        qint64 sent = 0;
-        QList<QTcpSocket*> held;
-        QTimer pump;
-        QObject::connect(&server, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                held << s;
-                QObject::connect(s, &QTcpSocket::readyRead, s, [&, s] {
-                    if (!s->readAll().contains("\r\n\r\n") || serving.isValid()) return;
-                    serving.start();
-                    s->write(c.head);
-                    if (c.repeat.isEmpty()) return;
-                    QObject::connect(&pump, &QTimer::timeout, s, [&, s] {
-                        if (sent >= kBound || serving.elapsed() > 30000 || s->state() != QAbstractSocket::ConnectedState ||
-                            s->bytesToWrite() > 1024 * 1024)
-                            return;
-                        QByteArray burst;
-                        while (burst.size() < (c.everyMs ? 1 : 64 * 1024)) burst += c.repeat;
-                        sent += s->write(burst);
-                    });
-                    pump.start(c.everyMs);
-                });
-            }
-        });
-        cCheckVer::setDireccionBase(QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort()) + QLatin1Char('/'));
-        cCheckVer::setTiempoMaximo(c.deadlineMs);
-        const ProcessMeter meter;
-        QElapsedTimer clock;
-        clock.start();
-        cCheckVer check;
-        EXPECT_EQ(check.CheckVer("Velmora", 2, 1, 13), qr_error);
-        const qint64 took = clock.elapsed();
-        ASSERT_EQ(env.prompter.messageCount(), 1) << env.prompter.messages().join('|').toStdString();
-        EXPECT_TRUE(c.messages.contains(env.prompter.messages()[0])) << env.prompter.messages()[0].toStdString();
-        EXPECT_TRUE(serving.isValid());
-        // Well inside twice the deadline, or half of it where the rule stops the wait first.
-        EXPECT_LT(took, c.deadlineMs == 60000 ? 30000 : 2 * c.deadlineMs);
-        // The server, still sending, finds its connection closed: nothing reads it any more.
-        QElapsedTimer after;
-        after.start();
-        auto abierta = [&] {
-            return std::any_of(held.begin(), held.end(), [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; });
-        };
-        while (after.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(abierta());
-        std::printf(
-            "%s: the check ended after %lld ms (deadline %d ms) saying \"%s\", the server sent %lld KB, memory grew by %lld KB "
-            "(bound %lld KB)\n",
-            c.name, static_cast<long long>(took), c.deadlineMs, qPrintable(env.prompter.messages()[0]), static_cast<long long>(sent / 1024),
-            static_cast<long long>(meter.GrowthKB()), static_cast<long long>(c.boundKB));
-        EXPECT_LT(meter.GrowthKB(), c.boundKB);
-        pump.stop();
-        cCheckVer::setDireccionBase(QString());
-        cCheckVer::setTiempoMaximo(0);
-        qDeleteAll(held);
-    }
 }
 
 TEST(CheckVerAddressTest, TheVersionsFileSitsUnderTheUpdateAddress) {
