@@ -310,13 +310,13 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
     FilasPresupuesto::Grabar("LUZ", 2024, cadaMes("30"));
     // The program waits only a moment for the lock (the connection is opened again with that wait).
     struct EsperaCorta {
-        const int antes = DbConnection::BusyTimeout();
+        const int antes = EsperaBloqueo::BusyTimeout();
         explicit EsperaCorta(const QString& ruta) {
-            DbConnection::SetBusyTimeout(50);
+            EsperaBloqueo::SetBusyTimeout(50);
             Conexion().Close();
             Conexion().Open(ruta);
         }
-        ~EsperaCorta() { DbConnection::SetBusyTimeout(antes); }
+        ~EsperaCorta() { EsperaBloqueo::SetBusyTimeout(antes); }
     } espera(dbPath());
     FrmPresupuesto& w = abrir();
     escribir(w, 0, "120");
@@ -329,7 +329,7 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
         w.CmbConceptos->setCurrentIndex(1);
         EXPECT_EQ(prompter.messages(),
                   QStringList({QString::fromUtf8("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
-                               DbConnection::TextoBloqueada(dbPath())}));
+                               EsperaBloqueo::TextoBloqueada(dbPath())}));
         EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
         EXPECT_EQ(w.TxtTipoCon->text(), "GASTO");
         EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("120,00 €"));

@@ -327,7 +327,7 @@ TEST_F(EntryTest, ConceptsAndAccountsButtonsReloadTheirLists) {
 // dialog, and the user gives up the reading of the list at its question: the list, its choice and
 // what was typed stay as they were, for the user to go on with.
 TEST_F(EntryTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
-    const QString pregunta = DbConnection::TextoBloqueada(db.dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db.dbPath());
     db.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
     for (const bool conceptos : {true, false}) {
         SCOPED_TRACE(conceptos ? "concepts" : "accounts");

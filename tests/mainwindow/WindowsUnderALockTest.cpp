@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "widgets/FlexGrid.h"
 
 #include <QComboBox>
@@ -83,7 +84,7 @@ protected:
     // question; returns whether the question was asked.
     bool bajoBloqueo(const char* item) {
         db->prompter.clear();
-        const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+        const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath());
         bool preguntada = false;
         db->prompter.onMessage = [&](const PromptCall& c) {
             if (c.prompt != pregunta) return 0;

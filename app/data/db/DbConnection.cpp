@@ -29,16 +29,11 @@ QVariant storedForm(const QVariant& v) {
     }
 }
 
-int s_busyTimeout = 5000;
-
 // Raised inside the connection when the engine could not get the lock it needed within the busy
 // timeout; the public operations turn it into the user's choice (see conEspera).
 struct Bloqueada {};
 
 }  // namespace
-
-void DbConnection::SetBusyTimeout(int milliseconds) { s_busyTimeout = milliseconds; }
-int DbConnection::BusyTimeout() { return s_busyTimeout; }
 
 void DbConnection::checked(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
@@ -209,7 +204,7 @@ QVariant columnValue(const SqliteStatement& st, int i) {
 int DbConnection::step(SqliteStatement& st) {
     // A file found damaged is not written any more: what it still holds stays for a backup's
     // check to refuse and for the user to restore over.
-    if (m_danada && !st.ReadOnly()) throw VbError(ErrNum::DatabaseDiskError, TextoDanada(rutaEnUso()));
+    if (m_danada && !st.ReadOnly()) throw VbError(ErrNum::DatabaseDiskError, SqliteResult::TextoDanada(rutaEnUso()));
     const int rc = st.Step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         if (SqliteResult::EsBloqueo(rc)) throw Bloqueada{};  // the caller resets the statement and waits
@@ -217,7 +212,7 @@ int DbConnection::step(SqliteStatement& st) {
         // The engine says "full" also when a table has given its last number: that is no disk.
         if ((rc & 0xff) == SQLITE_FULL) {
             const QString tabla = numeracionAgotada(st);
-            if (!tabla.isEmpty()) throw VbError(ErrNum::DatabaseFull, TextoNumeracionAgotada(rutaEnUso(), tabla));
+            if (!tabla.isEmpty()) throw VbError(ErrNum::DatabaseFull, SqliteResult::TextoNumeracionAgotada(rutaEnUso(), tabla));
         }
         checked(rc);
     }

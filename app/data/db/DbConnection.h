@@ -13,15 +13,15 @@
 //               written: a read-only file, or a disk turned read-only while the file was open,
 //               where the engine cannot make its journal; 3043 the disk failed, or the journal
 //               could not be made for another reason the system gives, TextoSinDiario), with the
-//               reason in Spanish (TextoDisco), or no number left for a new row of an autonumbered
-//               table (TextoNumeracionAgotada): nothing of the statement was written, and a
-//               transaction it was part of rolls back
+//               reason in Spanish (SqliteResult::TextoDisco), or no number left for a new row of an
+//               autonumbered table (SqliteResult::TextoNumeracionAgotada): nothing of the statement
+//               was written, and a transaction it was part of rolls back
 //   3706        the engine cannot start at all
 //   35773       a date outside the years 1 to 9999
 // Once any statement has found a damaged page (the description then says the file "está dañada y
-// no se usará", TextoDanada), the connection writes nothing more: every statement that would
-// write raises 3043 with that text, and its close leaves no note of a normal close, so the next
-// opening reads the whole file again (see Danada).
+// no se usará", SqliteResult::TextoDanada), the connection writes nothing more: every statement
+// that would write raises 3043 with that text, and its close leaves no note of a normal close, so
+// the next opening reads the whole file again (see Danada).
 // Parameters of type Currency are stored as ten-thousandths, QDate as "yyyy-MM-dd", bool as -1/0,
 // a null QString as "" and an invalid QVariant as NULL.
 //
@@ -30,10 +30,11 @@
 // tool orders and checks its indexes the same way. sum() is replaced on the connection by one
 // that cannot overflow (exact in 128 bits, held at the 64-bit limits, SqlFunctions).
 //
-// When another program holds a lock the engine waits up to BusyTimeout(), and the user is told at
-// once that the program is waiting, and why (DataDialogs::AvisarEspera, withdrawn when the wait
-// ends); then the user is asked, with Reintentar and Cancelar. Reintentar runs the refused statement again; Cancelar raises 3218,
-// which unwinds the operation (its transaction rolls back).
+// When another program holds a lock the engine waits up to EsperaBloqueo::BusyTimeout(), and the
+// user is told at once that the program is waiting, and why (DataDialogs::AvisarEspera, withdrawn
+// when the wait ends); then the user is asked, with Reintentar and Cancelar. Reintentar runs the
+// refused statement again; Cancelar raises 3218, which unwinds the operation (its transaction
+// rolls back).
 
 #include "CompactRows.h"
 #include "DbOpening.h"
@@ -167,40 +168,6 @@ public:
 
     // Creates a new, empty SQLite file (fails when it exists) and opens it.
     void CreateAndOpen(const QString& path) { DbOpening::Create(*this, path); }
-
-    // How long a statement waits for another program's lock before the user is asked; applies
-    // from the next wait on. 5 seconds unless a test sets its own.
-    static void SetBusyTimeout(int milliseconds);
-    static int BusyTimeout();
-
-    // The checks of a path that Open makes before it touches anything: a path given, a file there,
-    // and a regular file (a link to one counts). Error ProviderError with the reason otherwise.
-    static void ComprobarRuta(const QString& path) { DbOpening::ComprobarRuta(path); }
-
-    // Why a file was refused, as the user reads it.
-    static QString TextoFalta(const QString& path) { return DbOpening::TextoFalta(path); }
-    static QString TextoNoVelmora(const QString& path) { return DbOpening::TextoNoVelmora(path); }
-    static QString TextoDanada(const QString& path) { return SqliteResult::TextoDanada(path); }
-    static QString TextoVersionNueva(const QString& path, qint64 version) { return DbOpening::TextoVersionNueva(path, version); }
-    // A table whose numbering has given its last number (the engine calls that "full"): error
-    // 3026, with these words instead of the disk's.
-    static QString TextoNumeracionAgotada(const QString& path, const QString& tabla) {
-        return SqliteResult::TextoNumeracionAgotada(path, tabla);
-    }
-    // A file whose version row holds a text or binary value (`valor`, as TextoMensaje shows it).
-    static QString TextoVersionIlegible(const QString& path, const QString& valor) { return DbOpening::TextoVersionIlegible(path, valor); }
-    static QString TextoBloqueada(const QString& path) { return EsperaBloqueo::TextoBloqueada(path); }
-    // The notice given at once while the program waits for another program's lock.
-    static QString TextoEsperando(const QString& path) { return EsperaBloqueo::TextoEsperando(path); }
-    // A file of an earlier build whose indexes or names must be put up to date, yet cannot be written.
-    static QString TextoSoloLectura(const QString& path) { return DbOpening::TextoSoloLectura(path); }
-    // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que`
-    // names as the user knows it ("la base de datos", "la copia de seguridad").
-    static QString TextoDisco(qint32 numero, const QString& path, const QString& que = QStringLiteral("la base de datos")) {
-        return SqliteResult::TextoDisco(numero, path, que);
-    }
-    // The number of such a refusal for a system error code (errno), 0 for any other error.
-    static qint32 FalloDeDiscoDelSistema(int codigo) { return SqliteResult::FalloDeDiscoDelSistema(codigo); }
 
     // The header's user_version of a file whose name indexes follow SQLite's own NOCASE; of one
     // whose names that refer to accounts and concepts are, besides, stored upper-cased; and of one

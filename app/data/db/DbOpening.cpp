@@ -151,7 +151,7 @@ void DbOpening::Open(DbConnection& db, const QString& path, bool create) {
         if (e.number() == ErrNum::ProviderError || e.number() == ErrNum::ProviderMissing) throw;
         if (e.number() == ErrNum::DatabaseLocked) {
             db.m_bloqueoAbandonado = true;
-            throw VbError(ErrNum::ProviderError, DbConnection::TextoBloqueada(path));
+            throw VbError(ErrNum::ProviderError, EsperaBloqueo::TextoBloqueada(path));
         }
         // A file that cannot be opened for its disk is refused with the disk's reason.
         if (e.number() == ErrNum::DatabaseFull || e.number() == ErrNum::DatabaseReadOnly || e.number() == ErrNum::DatabaseDiskError)

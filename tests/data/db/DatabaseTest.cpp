@@ -4,6 +4,7 @@
 #include "data/db/DbConnection.h"
 #include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
+#include "data/db/SqliteResult.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
@@ -257,7 +258,7 @@ TEST(DatabaseTest, AnExhaustedNumberingIsToldAsSuchNotAsAFullDisk) {
                 EXPECT_EQ(e.number(), ErrNum::DatabaseFull);
                 said = e.description();
             }
-            EXPECT_EQ(said, DbConnection::TextoNumeracionAgotada(t.dbPath(), QStringLiteral("APUNTES")));
+            EXPECT_EQ(said, SqliteResult::TextoNumeracionAgotada(t.dbPath(), QStringLiteral("APUNTES")));
             EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 1);
             EXPECT_EQ(Conexion().TransactionDepth(), 0);
         }
