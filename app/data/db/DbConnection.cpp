@@ -220,10 +220,9 @@ int DbConnection::step(SqliteStatement& st) {
 }
 
 QString DbConnection::numeracionAgotada(const SqliteStatement& st) {
-    const QString sql = QString::fromUtf8(st.Sql());
-    if (!sql.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)) return QString();
+    const QStringList anadidas = st.InsertsInto();
     for (const char* tabla : {"APUNTES", "APUPER", "CONCEPTOSLINEAS"}) {
-        if (!sql.contains(QLatin1String(tabla), Qt::CaseInsensitive)) continue;
+        if (!anadidas.contains(QLatin1String(tabla), Qt::CaseInsensitive)) continue;
         // The next number is one above the sequence and above every number in use.
         const QByteArray consulta = QByteArray("SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = '") + tabla +
                                     "'), 0), ifnull((SELECT max(rowid) FROM " + tabla + "), 0))";

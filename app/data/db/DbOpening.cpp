@@ -209,8 +209,8 @@ void DbOpening::checkFile(DbConnection& db) {
     } catch (const VbError& e) {
         if (e.number() == ErrNum::DatabaseLocked) throw;
         // An empty file or one of another program is not our database; a damaged header says so
-        // itself.
-        if (e.description().startsWith(SqliteResult::TextoDanada(path))) throw;
+        // itself (the connection marked the file damaged when the engine told it so).
+        if (db.Danada()) throw;
         throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));
     }
     if (apuntes.toInt() == 0) throw VbError(ErrNum::ProviderError, TextoNoVelmora(path));

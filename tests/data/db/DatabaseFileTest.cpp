@@ -486,6 +486,34 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(fingerprint(path), before);
 }
 
+// Damage where the file lists its tables comes out of the first question the opening asks: the
+// file is refused as damaged, with the restore suggested, not as a file of another program.
+TEST(RefusedFileTest, AFileWhoseListOfTablesIsDamagedIsRefusedAsDamaged) {
+    TestDatabase t;
+    Conexion().Close();
+    const QString path = t.dbPath();
+    {
+        // The first page's own header, after the file's, is given a kind of page there is none of.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(100));
+        f.write(QByteArray(1, '\0'));
+    }
+    t.expectDamaged(path);
+    const QByteArray before = fingerprint(path);
+    DbConnection db(QStringLiteral("probe"));
+    try {
+        db.Open(path);
+        ADD_FAILURE() << "a damaged file opened";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::ProviderError);
+        EXPECT_EQ(e.description(), SqliteResult::TextoDanada(path));
+    }
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_TRUE(db.Danada());
+    EXPECT_EQ(fingerprint(path), before);
+}
+
 // Every page is read at an opening unless the file is exactly as the program left it when it
 // last closed it normally: a later change by any other program, one too close to the program's
 // own last write to tell by its timestamp, and a run that never closed it (the note is dropped at

@@ -265,6 +265,16 @@ TEST(DatabaseTest, AnExhaustedNumberingIsToldAsSuchNotAsAFullDisk) {
     }
     // The other tables number on.
     EXPECT_NO_THROW(Conexion().Execute("INSERT INTO APUPER (FechaAPP, ImporteAPP) VALUES ('2024-01-01', 1)"));
+    // A table that only reads the exhausted one, on a disk that is full, is told of the disk.
+    Conexion().ExecuteScript(QStringLiteral("CREATE TABLE COPIA (Dato)"));
+    Conexion().Execute(QStringLiteral("PRAGMA max_page_count = ") + Conexion().Scalar(QStringLiteral("PRAGMA page_count")).toString());
+    try {
+        Conexion().Execute("INSERT INTO COPIA SELECT randomblob(100000) FROM APUNTES");
+        ADD_FAILURE() << "stored on a full disk";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::DatabaseFull);
+        EXPECT_EQ(e.description(), SqliteResult::TextoDisco(ErrNum::DatabaseFull, t.dbPath()));
+    }
 }
 
 TEST(DatabaseTest, OpeningRowsSortFirst) {
