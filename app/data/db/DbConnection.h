@@ -2,9 +2,12 @@
 // The program's one connection to its database, an SQLite file, through the engine's own
 // interface. This unit runs the statements: every value reaches SQL as a bound parameter; SQL
 // text is built only from fixed fragments. Beside it in this folder: its opening and closing
-// (DbOpening), the statements it keeps prepared (StatementCache), what it adds to the engine's SQL
-// (SqlFunctions) and the reading of the engine's result codes (SqliteResult). Failures come out as
-// the program's error numbers, read from the engine's codes, with Spanish descriptions:
+// (DbOpening), the statements it keeps prepared (StatementCache), the stored form of the values it
+// binds and reads (ValorGuardado), what it adds to the engine's SQL (SqlFunctions), the reading
+// of the engine's result codes (SqliteResult), its page cache (UnaPasada) and the read of two
+// statements at once, one of them on a connection beside it (QueryCompactJuntas, LecturaJuntas).
+// Failures come out as the program's error numbers, read from the engine's codes, with Spanish
+// descriptions:
 //   &H80004005  the file cannot be opened (missing, not a Velmora database, damaged, of a newer
 //               version, held by another program), with the reason as its description; a
 //               duplicate in a unique key; a refused relation; any other refusal of the engine
@@ -22,8 +25,7 @@
 // no se usará", SqliteResult::TextoDanada), the connection writes nothing more: every statement
 // that would write raises 3043 with that text, and its close leaves no note of a normal close, so
 // the next opening reads the whole file again (see Danada).
-// Parameters of type Currency are stored as ten-thousandths, QDate as "yyyy-MM-dd", bool as -1/0,
-// a null QString as "" and an invalid QVariant as NULL.
+// Values are bound and read in their stored form (ValorGuardado).
 //
 // The file stays a standard SQLite database: no built-in collation is redefined (names are
 // stored upper-cased by the data layer, so SQLite's own NOCASE compares them), and any SQLite
@@ -119,35 +121,14 @@ public:
     // without a copy.
     CompactRows QueryCompact(const QString& sql, const QVariantList& params = {}, qsizetype filas = 0,
                              const CompactRows& antes = CompactRows());
-    // The rows of `sqlAntes` followed by those of `sqlDespues`, as QueryCompact with `antes` gives
-    // them, from one state of the file; but the first read runs at the same time as the second,
-    // on a read-only connection of its own and another thread, while this connection holds the
-    // file's read lock so that no writer can commit between them. Where that cannot be (a file in
-    // memory, a transaction open here, the other connection refused or failing), both are read
-    // here, one after the other. `filasAntes`, when given, takes the number of rows of the first.
-    // `sitioAntes` is the number of rows the first read is expected to give at most: the second's
-    // rows are read after room for them, so that the two join without a copy of the second's.
-    // Both reads pass over the file once, with the engine's default page cache (UnaPasada).
-    CompactRows QueryCompactJuntas(const QString& sqlAntes, const QVariantList& paramsAntes, const QString& sqlDespues,
-                                   const QVariantList& paramsDespues, int* filasAntes = nullptr, int sitioAntes = 0);
-
-    // While it lives, the connection's page cache is the engine's default one (2 MB) instead of
-    // the connection's own 32 MB, which is for the writes of bulk postings. For work that passes
-    // over the file once, a compaction or the read of a year's rows: it needs no page twice, and
-    // in a process that has not yet used that much memory each page of a larger cache is memory
-    // touched for the first time, which costs more than reading the page again from the system's
-    // file cache. Read beside the engine's plain interface, a fresh process's read of a household
-    // or its VACUUM takes several times as long under a cache of 32 MB.
-    class UnaPasada {
-    public:
-        explicit UnaPasada(DbConnection& db);
-        ~UnaPasada();
-        UnaPasada(const UnaPasada&) = delete;
-        UnaPasada& operator=(const UnaPasada&) = delete;
-
-    private:
-        DbConnection& m_db;
-    };
+    // The rows of `sql` after room for `sitio` rows that a CompactRows::Prepend adds later, kept as
+    // read (the room their growth left is not given back): for a long list that a few rows read
+    // beside it join in front of without a copy of either (QueryCompactJuntas).
+    CompactRows QueryCompactTrasSitio(const QString& sql, const QVariantList& params, int sitio);
+    // Runs `sql`, a setting of fixed text, only where it can run at once: it neither waits for
+    // another program's lock nor tells of a wait, and is left undone where it cannot run. For a
+    // setting that changes how fast the work goes, not what it does (UnaPasada).
+    void AjustarSinEspera(const char* sql);
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
@@ -182,8 +163,6 @@ private:
     // The file the connection is on, or the one it is opening.
     const QString& rutaEnUso() const { return m_path.isEmpty() ? m_opening : m_path; }
     SqliteStatement& prepared(const QString& sql);
-    void bind(SqliteStatement& statement, const QVariantList& params);
-    static void checkDate(const class QDate& date);
     int step(SqliteStatement& statement);
     QString numeracionAgotada(const SqliteStatement& statement);
     void checked(int rc);
@@ -191,10 +170,6 @@ private:
     auto conEspera(SqliteStatement* statement, F&& body) -> decltype(body());
     // The rows of a statement into `rows`, after the rows it holds (QueryCompact without squeezing).
     CompactRows leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes, int sitioDelante);
-
-    // The engine's default page cache, and the connection's own (see UnaPasada).
-    static constexpr const char* kCacheUnaPasada = "PRAGMA cache_size = -2000";
-    static constexpr const char* kCacheConexion = "PRAGMA cache_size = -32000";
 
     QString m_name;
     QString m_path;

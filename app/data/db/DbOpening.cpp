@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "SqlFunctions.h"
 #include "SqliteResult.h"
+#include "UnaPasada.h"
 #include "VbError.h"
 
 #include <sqlite3.h>
@@ -62,7 +63,7 @@ QList<QByteArray> DbOpening::ajustes() {
         QByteArrayLiteral("PRAGMA journal_mode = DELETE"),
         // A cache that holds a household's whole journal and its indexes keeps bulk postings fast
         // (work that passes over the file once uses the engine's default one: UnaPasada).
-        QByteArray(DbConnection::kCacheConexion),
+        QByteArray(UnaPasada::kCacheConexion),
         // No part of the file is memory-mapped: a read error on a mapped page (a failing or removed
         // disk) would reach the program as a signal that ends it, where a read through the engine
         // is an error the user is told of in Spanish, and the program goes on.

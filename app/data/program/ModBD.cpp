@@ -22,6 +22,7 @@
 #include "data/db/Schema.h"
 #include "data/db/SqlFunctions.h"
 #include "data/db/SqliteResult.h"
+#include "data/db/UnaPasada.h"
 
 #include <unistd.h>
 #include <QDir>
@@ -864,7 +865,7 @@ void CompactarDB() {
         // database is ever left behind. The connection stays open throughout: a compaction
         // abandoned at another program's lock leaves the session as it was. The copy passes over
         // the file once: the engine's default page cache serves it best.
-        const DbConnection::UnaPasada cache(db);
+        const UnaPasada cache(db);
         db.Execute(QStringLiteral("VACUUM"));
     } catch (const VbError& e) {
         // The database is as it was, and the program goes on. An operation abandoned at another

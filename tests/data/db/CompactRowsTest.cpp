@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "data/db/CompactRows.h"
 #include "data/db/DbConnection.h"
+#include "data/db/LecturaJuntas.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -140,7 +141,7 @@ TEST(CompactRowsTest, TwoReadsAtOnceGiveTheListOfTwoReadsInTurn) {
         SCOPED_TRACE(c.name);
         const CompactRows enTurno = db.QueryCompact(segunda, {c.hasta}, 0, db.QueryCompact(c.primera, {c.hasta}));
         int filasAntes = -1;
-        const CompactRows juntas = db.QueryCompactJuntas(c.primera, {c.hasta}, segunda, {c.hasta}, &filasAntes, c.sitio);
+        const CompactRows juntas = QueryCompactJuntas(db, c.primera, {c.hasta}, segunda, {c.hasta}, &filasAntes, c.sitio);
         ExpectSameRows(juntas, enTurno);
         EXPECT_EQ(filasAntes, c.filasAntes);
     }
@@ -159,8 +160,8 @@ TEST(CompactRowsTest, TwoReadsAtOnceInsideATransactionSeeItsChanges) {
     db.BeginTrans();
     db.Execute("INSERT INTO FILAS (Orden, A) VALUES (0, 'sin guardar')");
     int filasAntes = 0;
-    const CompactRows juntas = db.QueryCompactJuntas("SELECT Orden, A FROM FILAS WHERE Orden < 5 ORDER BY Orden", {},
-                                                     "SELECT Orden, A FROM FILAS WHERE Orden >= 5", {}, &filasAntes);
+    const CompactRows juntas = QueryCompactJuntas(db, "SELECT Orden, A FROM FILAS WHERE Orden < 5 ORDER BY Orden", {},
+                                                  "SELECT Orden, A FROM FILAS WHERE Orden >= 5", {}, &filasAntes);
     db.RollbackTrans();
     ASSERT_EQ(filasAntes, 2);
     EXPECT_EQ(juntas.Text(0, 1), QStringLiteral("sin guardar"));
