@@ -1,5 +1,6 @@
 #include "DbConnection.h"
 
+#include "SqlFunctions.h"
 #include "ValorGuardado.h"
 #include "VbError.h"
 
@@ -18,7 +19,7 @@ void DbConnection::checked(int rc) {
     m_codigoDelRechazo = rc;
     if (SqliteResult::EsBloqueo(rc)) throw Bloqueada{};
     if (SqliteResult::EsDanada(rc)) m_danada = true;
-    throw SqliteResult::Error(rc, rutaEnUso(), sqlite3_system_errno(m_handle.get()));
+    throw SqliteResult::Error(rc, m_ruta, sqlite3_system_errno(m_handle.get()));
 }
 
 // The lock was not free within the busy timeout: the user is told that another program is using
@@ -59,7 +60,7 @@ SqliteStatement& DbConnection::prepared(const QString& sql) {
 int DbConnection::step(SqliteStatement& st) {
     // A file found damaged is not written any more: what it still holds stays for a backup's
     // check to refuse and for the user to restore over.
-    if (m_danada && !st.ReadOnly()) throw VbError(ErrNum::DatabaseDiskError, SqliteResult::TextoDanada(rutaEnUso()));
+    if (m_danada && !st.ReadOnly()) throw VbError(ErrNum::DatabaseDiskError, SqliteResult::TextoDanada(m_ruta));
     const int rc = st.Step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         if (SqliteResult::EsBloqueo(rc)) throw Bloqueada{};  // the caller resets the statement and waits
@@ -67,7 +68,7 @@ int DbConnection::step(SqliteStatement& st) {
         // The engine says "full" also when a table has given its last number: that is no disk.
         if ((rc & 0xff) == SQLITE_FULL) {
             const QString tabla = numeracionAgotada(st);
-            if (!tabla.isEmpty()) throw VbError(ErrNum::DatabaseFull, SqliteResult::TextoNumeracionAgotada(rutaEnUso(), tabla));
+            if (!tabla.isEmpty()) throw VbError(ErrNum::DatabaseFull, SqliteResult::TextoNumeracionAgotada(m_ruta, tabla));
         }
         checked(rc);
     }
@@ -92,9 +93,9 @@ QString DbConnection::numeracionAgotada(const SqliteStatement& st) {
 int DbConnection::Execute(const QString& sql, const QVariantList& params) {
     SqliteStatement* escrita = &prepared(sql);
     // A file opened for reading only may have been given the permission to write it since.
-    if (!escrita->ReadOnly() && m_depth == 0 && DbOpening::Reabrir(*this)) escrita = &prepared(sql);
+    if (!escrita->ReadOnly() && m_depth == 0 && m_apertura.Reabrir()) escrita = &prepared(sql);
     SqliteStatement& st = *escrita;
-    ValorGuardado::Bind(st, params, rutaEnUso());
+    ValorGuardado::Bind(st, params, m_ruta);
     conEspera(&st, [&] {
         while (step(st) == SQLITE_ROW) {
         }
@@ -131,7 +132,7 @@ void DbConnection::ExecuteScript(const QString& sql) {
 
 Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
     SqliteStatement& st = prepared(sql);
-    ValorGuardado::Bind(st, params, rutaEnUso());
+    ValorGuardado::Bind(st, params, m_ruta);
     const int count = st.ColumnCount();
     QStringList fields;
     for (int i = 0; i < count; ++i) fields << QString::fromUtf8(st.ColumnName(i));
@@ -151,7 +152,7 @@ Recordset DbConnection::Query(const QString& sql, const QVariantList& params) {
 CompactRows DbConnection::leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes,
                                        int sitioDelante) {
     SqliteStatement& st = prepared(sql);
-    ValorGuardado::Bind(st, params, rutaEnUso());
+    ValorGuardado::Bind(st, params, m_ruta);
     const int count = st.ColumnCount();
     const bool seguir = antes.ColumnCount() == count && antes.RowCount() > 0;
     CompactRows rows(count);
@@ -186,7 +187,7 @@ CompactRows DbConnection::QueryCompact(const QString& sql, const QVariantList& p
 
 QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
     SqliteStatement& st = prepared(sql);
-    ValorGuardado::Bind(st, params, rutaEnUso());
+    ValorGuardado::Bind(st, params, m_ruta);
     QVariant v = conEspera(&st, [&] {
         QVariant valor;
         if (step(st) == SQLITE_ROW && st.ColumnCount() > 0) valor = ValorGuardado::ColumnValue(st, 0);
@@ -201,6 +202,25 @@ bool DbConnection::SoloLectura() const { return m_handle && sqlite3_db_readonly(
 DbConnection::DbConnection(QString name) : m_name(std::move(name)) {}
 
 DbConnection::~DbConnection() { Close(); }
+
+void DbConnection::Adoptar(SqliteHandle handle, const QString& ruta) {
+    // The statements first: they belong to the handle they were prepared on.
+    m_statements.Vaciar();
+    m_handle = std::move(handle);
+    m_ruta = ruta;
+    sqlite3* h = m_handle.get();
+    sqlite3_extended_result_codes(h, 1);
+    m_espera.Ruta(ruta);
+    m_espera.Instalar(h);
+    SqlFunctions::InstalarSuma(h);
+}
+
+void DbConnection::Soltar() {
+    // The statements first: a statement left alive would keep the file open.
+    m_statements.Vaciar();
+    m_handle.reset();
+    m_depth = 0;
+}
 
 void DbConnection::BeginTrans() {
     if (m_depth == 0) Execute(QStringLiteral("BEGIN IMMEDIATE"));

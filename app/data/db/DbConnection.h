@@ -65,12 +65,12 @@ public:
     // the reason, leave the connection closed and have written nothing into the file. The names of
     // its accounts and concepts are left as the file holds them: putting them in their stored form
     // is an upgrade, which follows the program's opening (ModBD::ComprobarNombres).
-    void Open(const QString& path) { DbOpening::Open(*this, path, false); }
+    void Open(const QString& path) { m_apertura.Open(path, false); }
     // Whether names of accounts or concepts of the open file are not all in their stored form yet
     // (an older file whose upgrades wait for the user, ModBD::ComprobarNombres): the books then
     // compare names in their stored form (NombreGuardado). Every opening clears it.
-    bool NombresPendientes() const { return m_nombresPendientes; }
-    void MarcarNombresPendientes(bool pendientes) { m_nombresPendientes = pendientes; }
+    bool NombresPendientes() const { return m_apertura.NombresPendientes(); }
+    void MarcarNombresPendientes(bool pendientes) { m_apertura.MarcarNombresPendientes(pendientes); }
     // Opens the file only to hold its own exclusive lock, SQLite's (BEGIN EXCLUSIVE), for a
     // caller about to put another file in its place: a transaction of another program ends
     // first, and none starts until Close(). While another program holds a lock the user is told
@@ -79,8 +79,8 @@ public:
     // back), nothing is written, and its close leaves no note. A missing file or a folder raises
     // &H80004005; a file whose first page the engine does not take for a database's can be held
     // by no SQLite program, and is left unlocked (false).
-    bool BloquearArchivo(const QString& path) { return DbOpening::Lock(*this, path); }
-    void Close() { DbOpening::Close(*this); }
+    bool BloquearArchivo(const QString& path) { return m_apertura.Lock(path); }
+    void Close() { m_apertura.Close(); }
     bool IsOpen() const { return m_handle != nullptr; }
     // The engine's handle of the open connection (null when closed), for a test that makes the
     // engine fail under the program's statements.
@@ -93,22 +93,31 @@ public:
     bool SoloLectura() const;
     // The schema version of the file the last Open refused for being of a newer version than
     // this program knows; 0 when the last Open did not refuse it for that.
-    qint64 VersionNuevaRechazada() const { return m_versionNueva; }
+    qint64 VersionNuevaRechazada() const { return m_apertura.VersionNueva(); }
     // Whether the last Open was given up at another program's lock (the user's Cancelar).
-    bool BloqueoAbandonado() const { return m_bloqueoAbandonado; }
-    QString Path() const { return m_path; }
+    bool BloqueoAbandonado() const { return m_apertura.BloqueoAbandonado(); }
+    QString Path() const { return m_apertura.Path(); }
     // Whether the last opening of an existing file read every page of it.
-    bool ComprobadoEntero() const { return m_comprobadoEntero; }
+    bool ComprobadoEntero() const { return m_apertura.ComprobadoEntero(); }
     // Whether a damaged page has been found in the open file, or in the file the last Open refused
     // (by this connection, or by a check that told it through MarcarDanada); cleared by the next
     // opening.
     bool Danada() const { return m_danada; }
-    void MarcarDanada() { m_danada = true; }
+    void MarcarDanada(bool danada = true) { m_danada = danada; }
     // For a connection to a file of the program's own work (a restore's extracted copy), which
     // its caller checks whole itself: its openings read no more than the header and schema (its
     // version row is the caller's to judge), and its closes are never noted, the notes being for
     // the household's database. Set before Open.
-    void ArchivoDeTrabajo() { m_archivoDeTrabajo = true; }
+    void ArchivoDeTrabajo() { m_apertura.ArchivoDeTrabajo(); }
+
+    // For its opening (DbOpening): takes `handle`, a connection of the engine's opened on the file
+    // `ruta`, in place of the one it had, whose statements are finalised first. Statements run on
+    // it from now on, with the engine's extended result codes, the program's sum() and the
+    // connection's wait for another program's lock, which names `ruta`, as do its errors.
+    void Adoptar(SqliteHandle handle, const QString& ruta);
+    // For its closing: finalises the statements and closes the handle; a transaction left open
+    // ends with it, and the connection counts none.
+    void Soltar();
 
     // Runs a statement; returns the rows it changed.
     int Execute(const QString& sql, const QVariantList& params = {});
@@ -148,7 +157,7 @@ public:
     void SetForeignKeys(bool on);
 
     // Creates a new, empty SQLite file (fails when it exists) and opens it.
-    void CreateAndOpen(const QString& path) { DbOpening::Create(*this, path); }
+    void CreateAndOpen(const QString& path) { m_apertura.Create(path); }
 
     // The header's user_version of a file whose name indexes follow SQLite's own NOCASE; of one
     // whose names that refer to accounts and concepts are, besides, stored upper-cased; and of one
@@ -158,10 +167,6 @@ public:
     static constexpr int FormatoNombres = 3;
 
 private:
-    friend class DbOpening;
-
-    // The file the connection is on, or the one it is opening.
-    const QString& rutaEnUso() const { return m_path.isEmpty() ? m_opening : m_path; }
     SqliteStatement& prepared(const QString& sql);
     int step(SqliteStatement& statement);
     QString numeracionAgotada(const SqliteStatement& statement);
@@ -172,15 +177,8 @@ private:
     CompactRows leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes, int sitioDelante);
 
     QString m_name;
-    QString m_path;
-    QString m_opening;                  // the file being opened, before m_path is set
-    QPair<quint64, quint64> m_archivo;  // the opened file's device and number (DbOpening::Reabrir)
-    qint64 m_versionNueva = 0;
-    bool m_nombresPendientes = false;
-    bool m_comprobadoEntero = false;
+    QString m_ruta;  // the file the handle is on (or was, once closed), as errors and waits name it
     bool m_danada = false;
-    bool m_bloqueoAbandonado = false;
-    bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     int m_codigoDelRechazo = 0;
@@ -189,6 +187,8 @@ private:
     SqliteHandle m_handle;
     StatementCache m_statements;
     EsperaBloqueo m_espera;
+    // The opening and closing, with what is known of the file opened.
+    DbOpening m_apertura{*this};
 };
 
 // A transaction that rolls back unless committed: a failed write leaves the database as it was.
