@@ -82,8 +82,9 @@ public:
     bool BloquearArchivo(const QString& path) { return m_apertura.Lock(path); }
     void Close() { m_apertura.Close(); }
     bool IsOpen() const { return m_handle != nullptr; }
-    // The engine's handle of the open connection (null when closed), for a test that makes the
-    // engine fail under the program's statements.
+    // The engine's handle of the open connection (null when closed): for its opening (DbOpening),
+    // the read beside it (QueryCompactJuntas), and a test that makes the engine fail under the
+    // program's statements.
     sqlite3* Handle() const { return m_handle.get(); }
     // Whether the engine opened the file for reading only (it could not be written then). Such a
     // connection tries the file again for reading and writing at each write asked for between
