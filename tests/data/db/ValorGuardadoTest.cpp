@@ -82,8 +82,8 @@ TEST(ValorGuardadoTest, EveryParameterIsStoredInItsStoredFormAndReadBackAsStored
 TEST(ValorGuardadoTest, ADateOutsideTheYears1To9999AndAParameterWithoutAPlaceAreRefused) {
     EnMemoria c;
     SqliteStatement st = c.preparar("SELECT ?1");
-    for (const QVariant& fecha : {QVariant(QDate(10000, 1, 1)), QVariant(QDate(-5, 1, 1)),
-                                  QVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0)))}) {
+    for (const QVariant& fecha :
+         {QVariant(QDate(10000, 1, 1)), QVariant(QDate(-5, 1, 1)), QVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0)))}) {
         SCOPED_TRACE(fecha.toString().toStdString());
         try {
             ValorGuardado::Bind(st, {fecha}, QStringLiteral("/tmp/x.mdb"));
