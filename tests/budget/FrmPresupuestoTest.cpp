@@ -11,6 +11,7 @@
 #include "budget/FrmPresupuesto.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "data/db/DataRules.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/program/ModBD.h"
 
@@ -311,13 +312,13 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
     FilasPresupuesto::Grabar("LUZ", 2024, cadaMes("30"));
     // The program waits only a moment for the lock (the connection is opened again with that wait).
     struct EsperaCorta {
-        const int antes = DbConnection::BusyTimeout();
+        const int antes = EsperaBloqueo::BusyTimeout();
         explicit EsperaCorta(const QString& ruta) {
-            DbConnection::SetBusyTimeout(50);
+            EsperaBloqueo::SetBusyTimeout(50);
             Conexion().Close();
             Conexion().Open(ruta);
         }
-        ~EsperaCorta() { DbConnection::SetBusyTimeout(antes); }
+        ~EsperaCorta() { EsperaBloqueo::SetBusyTimeout(antes); }
     } espera(dbPath());
     FrmPresupuesto& w = abrir();
     escribir(w, 0, "120");
@@ -330,7 +331,7 @@ TEST_F(FrmPresupuestoTest, AnApplyAbandonedAtALockKeepsTheAmountsWithTheirConcep
         w.CmbConceptos->setCurrentIndex(1);
         EXPECT_EQ(prompter.messages(),
                   QStringList({QString::fromUtf8("El presupuesto para este concepto ha cambiado, ¿desea actualizarlo?"),
-                               DbConnection::TextoBloqueada(dbPath())}));
+                               EsperaBloqueo::TextoBloqueada(dbPath())}));
         EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
         EXPECT_EQ(w.TxtTipoCon->text(), "GASTO");
         EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8("120,00 €"));
@@ -374,7 +375,7 @@ TEST_F(FrmPresupuestoTest, AConceptWhoseMonthsAreGivenUpAtALockIsNotChosen) {
         prompter.answer(Vb::Cancel);
         w.CmbConceptos->setCurrentIndex(1);
     }
-    EXPECT_EQ(prompter.messages(), QStringList{DbConnection::TextoBloqueada(dbPath())});
+    EXPECT_EQ(prompter.messages(), QStringList{EsperaBloqueo::TextoBloqueada(dbPath())});
     EXPECT_EQ(w.CmbConceptos->currentText(), "COMIDA");
     EXPECT_EQ(w.TxtDescripcion->text(), "Comida de casa ");
     EXPECT_EQ(cajas(w), comida);

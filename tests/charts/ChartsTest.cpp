@@ -13,6 +13,7 @@
 #include "charts/ModGraficosVentanas.h"
 #include "charts/frmTipoGrafico.h"
 #include "data/budget/FilasPresupuesto.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/program/ErrorPolicy.h"
 #include "widgets/DatePicker.h"
 #include "widgets/KeyToolBar.h"
@@ -383,7 +384,7 @@ TEST_F(ChartsTest, TheBudgetChartGivenUpAtALockIsNeverShown) {
         for (QWidget* w : QApplication::topLevelWidgets()) n += w->inherits("FrmGraficoAPU");
         return n;
     };
-    const QString pregunta = DbConnection::TextoBloqueada(dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(dbPath());
     prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
     {
         BloqueoAjeno otro(dbPath());

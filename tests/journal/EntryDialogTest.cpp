@@ -1,6 +1,7 @@
 #include "EntryFixture.h"
 
 #include "BloqueoAjeno.h"
+#include "data/db/EsperaBloqueo.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -327,7 +328,7 @@ TEST_F(EntryTest, ConceptsAndAccountsButtonsReloadTheirLists) {
 // dialog, and the user gives up the reading of the list at its question: the list, its choice and
 // what was typed stay as they were, for the user to go on with.
 TEST_F(EntryTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
-    const QString pregunta = DbConnection::TextoBloqueada(db.dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db.dbPath());
     db.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
     for (const bool conceptos : {true, false}) {
         SCOPED_TRACE(conceptos ? "concepts" : "accounts");
@@ -360,7 +361,7 @@ TEST_F(EntryTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
 // caller (the next entry's concept, an entry to edit), the failure reaches the caller, which then
 // shows no dialog.
 TEST_F(EntryTest, AConceptWhoseReadingIsGivenUpAtTheLockIsNotChosen) {
-    const QString pregunta = DbConnection::TextoBloqueada(db.dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db.dbPath());
     db.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
     frmNuevoApunte d;
     d.Form_Load();

@@ -315,7 +315,7 @@ TEST_F(JournalCommandsTest, ADeletionCancelledAtAnotherProgramsLockAsksOnce) {
         db.prompter.answer(Vb::No);      // a second question, were it asked
         QTest::keyClick(w.grdDataGrid, Qt::Key_Delete);
     }
-    EXPECT_EQ(db.prompter.messages(), (QStringList{kPreguntaBorrar, DbConnection::TextoBloqueada(db.dbPath())}));
+    EXPECT_EQ(db.prompter.messages(), (QStringList{kPreguntaBorrar, EsperaBloqueo::TextoBloqueada(db.dbPath())}));
     EXPECT_EQ(db.prompter.pendingAnswers(), 1);
     EXPECT_FALSE(apunte(luz).isEmpty());
     EXPECT_TRUE(w.isVisible());
@@ -477,7 +477,7 @@ TEST_F(JournalCommandsTest, AnOpeningGivenUpAtAnotherProgramsLockLeavesNoHalfMad
         BloqueoAjeno otro(db.dbPath());
         db.prompter.answer(Vb::Cancel);
         EXPECT_THROW(FrmApuntes::VerApuntes(), VbError);
-        EXPECT_EQ(db.prompter.messages(), QStringList{DbConnection::TextoBloqueada(db.dbPath())});
+        EXPECT_EQ(db.prompter.messages(), QStringList{EsperaBloqueo::TextoBloqueada(db.dbPath())});
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(FrmApuntes::isLoaded());

@@ -11,6 +11,7 @@
 #include "budget/FrmPresupuesto.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "mainwindow/Module1Main.h"
 #include "masterdata/FrmCuentas2.h"
 
@@ -427,7 +428,7 @@ TEST_F(BackupCommandsTest, BackupAndRestoreCancelledAtAnotherProgramsLockLeaveEv
     const QByteArray archivo = ReadWholeFile(copia("copia.bak"));
     Conexion().Execute(QStringLiteral("DELETE FROM CUENTAS"));
     db->addAccount(QStringLiteral("ACTUAL"));
-    DbConnection::SetBusyTimeout(150);
+    EsperaBloqueo::SetBusyTimeout(150);
     {
         SecondConnection other(db->dbPath());
         other.holdExclusiveLock();
@@ -441,7 +442,7 @@ TEST_F(BackupCommandsTest, BackupAndRestoreCancelledAtAnotherProgramsLockLeaveEv
         w.Click(QStringLiteral("mnuRestaurarCopia"));
         QStringList messages = db->prompter.messages();
         ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
-        EXPECT_EQ(messages[2], DbConnection::TextoBloqueada(db->dbPath()));
+        EXPECT_EQ(messages[2], EsperaBloqueo::TextoBloqueada(db->dbPath()));
         EXPECT_EQ(db->prompter.calls.last().style, Vb::RetryCancel | Vb::Exclamation);
         EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido restaurar la Copia de Seguridad. Su Base de Datos no ha cambiado."));
         EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
@@ -455,12 +456,12 @@ TEST_F(BackupCommandsTest, BackupAndRestoreCancelledAtAnotherProgramsLockLeaveEv
         w.Click(QStringLiteral("mnuHacerCopia"));
         messages = db->prompter.messages();
         ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
-        EXPECT_EQ(messages[2], DbConnection::TextoBloqueada(db->dbPath()));
+        EXPECT_EQ(messages[2], EsperaBloqueo::TextoBloqueada(db->dbPath()));
         EXPECT_EQ(w.Estado(), QStringLiteral("No se ha podido crear la Copia de Seguridad."));
         EXPECT_EQ(ReadWholeFile(copia("copia.bak")), archivo);
         EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
     }
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     EXPECT_EQ(cuentas(), QStringList{"ACTUAL"});
     db->addAccount(QStringLiteral("OTRA"));
     EXPECT_EQ(cuentas(), QStringList({"ACTUAL", "OTRA"}));
@@ -491,7 +492,7 @@ TEST_F(BackupCommandsTest, ARestoreGivenUpAtAnotherProgramsLockLeavesTheWindowsA
         db->prompter.answer(Vb::Yes);
         db->prompter.answer(Vb::Cancel);
         w.Click(QStringLiteral("mnuRestaurarCopia"));
-        EXPECT_EQ(db->prompter.messages().value(2), DbConnection::TextoBloqueada(db->dbPath()));
+        EXPECT_EQ(db->prompter.messages().value(2), EsperaBloqueo::TextoBloqueada(db->dbPath()));
         EXPECT_EQ(db->prompter.pendingAnswers(), 0);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

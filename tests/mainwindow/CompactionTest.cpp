@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
@@ -126,7 +127,7 @@ TEST_F(CompactionTest, ACompactionAbandonedAtALockReopensTheUntouchedOriginal) {
     makeThinnedDatabase(path);
     const QByteArray before = journal();
     const qint64 size = QFileInfo(path).size();
-    DbConnection::SetBusyTimeout(150);
+    EsperaBloqueo::SetBusyTimeout(150);
     SecondConnection other(path);
     other.holdReadLock();
     env.prompter.answer(Vb::Yes);
@@ -134,10 +135,10 @@ TEST_F(CompactionTest, ACompactionAbandonedAtALockReopensTheUntouchedOriginal) {
 
     ModBD::CompactarDB();  // the program goes on
 
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     const QStringList messages = env.prompter.messages();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(path));
+    EXPECT_EQ(messages[1], EsperaBloqueo::TextoBloqueada(path));
     EXPECT_EQ(env.prompter.calls[1].style, Vb::RetryCancel | Vb::Exclamation);
     EXPECT_FALSE(FrmCargando::instance().isVisible());
     ASSERT_TRUE(Conexion().IsOpen());
@@ -156,7 +157,7 @@ TEST_F(CompactionTest, CancelarAtAnotherProgramsExclusiveLockLeavesTheFileAndThe
     const QString path = env.path("VMDB2.mdb");
     makeThinnedDatabase(path);
     const QByteArray before = journal();
-    DbConnection::SetBusyTimeout(150);
+    EsperaBloqueo::SetBusyTimeout(150);
     QByteArray file;
     {
         SecondConnection other(path);
@@ -168,14 +169,14 @@ TEST_F(CompactionTest, CancelarAtAnotherProgramsExclusiveLockLeavesTheFileAndThe
 
         ModBD::CompactarDB();
 
-        EXPECT_EQ(dialogs.avisos, QStringList({DbConnection::TextoEsperando(path), QString()}));
+        EXPECT_EQ(dialogs.avisos, QStringList({EsperaBloqueo::TextoEsperando(path), QString()}));
         EXPECT_TRUE(dialogs.reasons.isEmpty()) << "no path dialog";
         EXPECT_EQ(ReadWholeFile(path), file);
     }
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     const QStringList messages = env.prompter.messages();
     ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
-    EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(path));
+    EXPECT_EQ(messages[1], EsperaBloqueo::TextoBloqueada(path));
     EXPECT_FALSE(FrmCargando::instance().isVisible());
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(Conexion().Path(), path);
@@ -193,7 +194,7 @@ TEST_F(CompactionTest, CancelarAfterTheCompactionWasStoredSaysItWasDone) {
     makeThinnedDatabase(path);
     const QByteArray before = journal();
     const qint64 size = QFileInfo(path).size();
-    DbConnection::SetBusyTimeout(150);
+    EsperaBloqueo::SetBusyTimeout(150);
     SecondConnection other(path);
     // Called by the engine as each statement of the program's connection ends.
     struct Tras {
@@ -214,7 +215,7 @@ TEST_F(CompactionTest, CancelarAfterTheCompactionWasStoredSaysItWasDone) {
     QString ventanaAlFinal;
     env.prompter.onMessage = [&](const PromptCall& c) {
         if (c.prompt.startsWith("Base de Datos")) ventanaAlFinal = FrmCargando::instance().isVisible() ? "visible" : "oculta";
-        if (c.prompt == DbConnection::TextoBloqueada(path)) return int(Vb::Cancel);
+        if (c.prompt == EsperaBloqueo::TextoBloqueada(path)) return int(Vb::Cancel);
         return int(Vb::Yes);
     };
 
@@ -222,11 +223,11 @@ TEST_F(CompactionTest, CancelarAfterTheCompactionWasStoredSaysItWasDone) {
 
     sqlite3_trace_v2(Conexion().Handle(), 0, nullptr, nullptr);
     other.commit();
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     EXPECT_TRUE(tras.tomado);
     const QStringList messages = env.prompter.messages();
     ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
-    EXPECT_EQ(messages[1], DbConnection::TextoBloqueada(path));
+    EXPECT_EQ(messages[1], EsperaBloqueo::TextoBloqueada(path));
     EXPECT_EQ(messages[2], "Base de Datos Correctamente Compactada\r\n\r\nLa compactación de " + path +
                                " ya estaba terminada y guardada. Lo que no se ha hecho es la comprobación de su versión que la sigue: "
                                "se hará la próxima vez que se abra la base de datos.");
@@ -243,7 +244,7 @@ TEST_F(CompactionTest, CancelarAfterTheCompactionWasStoredSaysItWasDone) {
 TEST_F(CompactionTest, TheWaitWindowIsDrawnWhileTheCompactionWaitsForALock) {
     const QString path = env.path("VMDB2.mdb");
     makeThinnedDatabase(path);
-    DbConnection::SetBusyTimeout(150);
+    EsperaBloqueo::SetBusyTimeout(150);
     SecondConnection other(path);
     other.holdExclusiveLock();
     struct Pintadas : QObject {
@@ -258,7 +259,7 @@ TEST_F(CompactionTest, TheWaitWindowIsDrawnWhileTheCompactionWaitsForALock) {
     QList<int> alPreguntar;
     QStringList textos;
     env.prompter.onMessage = [&](const PromptCall& c) {
-        if (c.prompt != DbConnection::TextoBloqueada(path)) return int(Vb::Yes);
+        if (c.prompt != EsperaBloqueo::TextoBloqueada(path)) return int(Vb::Yes);
         alPreguntar << pintadas.n;
         textos << texto->text();
         return int(alPreguntar.size() == 1 ? Vb::Retry : Vb::Cancel);
@@ -267,7 +268,7 @@ TEST_F(CompactionTest, TheWaitWindowIsDrawnWhileTheCompactionWaitsForALock) {
     ModBD::CompactarDB();
 
     texto->removeEventFilter(&pintadas);
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     ASSERT_EQ(alPreguntar.size(), 2);
     EXPECT_EQ(textos, QStringList({"Compactando las Tablas...", "Compactando las Tablas..."}));
     EXPECT_GT(alPreguntar[0], 0);

@@ -7,6 +7,7 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/DbOpening.h"
 #include "data/db/Schema.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
@@ -140,7 +141,7 @@ TEST_F(ConnectionTest, AMissingConfiguredFileAsksForThePathUntilOneOpens) {
     // The dialog came up twice: empty first, then still holding the wrong path.
     EXPECT_EQ(script.shownWith, QStringList({QString(), wrong}));
     // Each time it said why.
-    EXPECT_EQ(script.reasons, QStringList({DbConnection::TextoFalta(env.path("perdida.mdb")), DbConnection::TextoFalta(wrong)}));
+    EXPECT_EQ(script.reasons, QStringList({DbOpening::TextoFalta(env.path("perdida.mdb")), DbOpening::TextoFalta(wrong)}));
     EXPECT_EQ(configuredPath(), good);
     EXPECT_EQ(openAccount(), QStringLiteral("BUENA"));
     EXPECT_FALSE(QFile::exists(env.path("VMDB2.mdb")));
@@ -326,7 +327,7 @@ TEST_F(ConnectionTest, ThePathDialogsRestoreNamesTheFileItReplacesAndKeepsIt) {
     timer.stop();
 
     ASSERT_EQ(reasons.size(), 1);
-    EXPECT_TRUE(reasons[0].startsWith(DbConnection::TextoNoVelmora(documento))) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[0].startsWith(DbOpening::TextoNoVelmora(documento))) << reasons[0].toStdString();
     const QList<PromptCall>& calls = env.prompter.calls;
     ASSERT_EQ(calls.size(), 4);
     EXPECT_EQ(calls[1].title, QStringLiteral("ATENCIÓN"));

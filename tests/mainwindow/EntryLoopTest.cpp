@@ -3,6 +3,7 @@
 #include "BloqueoAjeno.h"
 #include "ModalDriver.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "journal/frmNuevoApunte.h"
 #include "journal/frmTraspasos.h"
 #include "widgets/DatePicker.h"
@@ -157,7 +158,7 @@ TEST_F(EntryLoopTest, CancelarAtAnotherProgramsLockKeepsTheDialogWithWhatWasType
         d->CmdSalir->click();
     });
     modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
-        EXPECT_EQ(db->prompter.messages(), QStringList{DbConnection::TextoBloqueada(db->dbPath())});
+        EXPECT_EQ(db->prompter.messages(), QStringList{EsperaBloqueo::TextoBloqueada(db->dbPath())});
         EXPECT_EQ(d->dtFecha->Value(), QDate(2024, 3, 3));
         EXPECT_EQ(d->cmbConceptos->currentText(), "NOMINA");
         EXPECT_EQ(d->txtDescripcion->text(), "Paga extra");

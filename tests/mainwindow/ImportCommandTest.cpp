@@ -8,6 +8,7 @@
 #include "CraftedArchive.h"
 #include "ModalDriver.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "tools/FrmImportar2.h"
 #include "tools/FrmMsgImportar.h"
 #include "widgets/frmSelCuenta.h"
@@ -55,7 +56,7 @@ TEST_F(MainWindowTest, AnImportGivenUpAtTheLockBringsTheDialogBackWithItsPath) {
     db->session.setEjercicioActivo(2024);
     const QString ruta = db->path("otra.n43");
     write(ruta, join({n43Header("9999", "0001", "0000000001", "240101", "240131"), n43Movement("240110", '2', "00000000001000", "PAGA")}));
-    const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath());
     frmMain& w = frmMain::instance();
     for (const bool otraVez : {false, true}) {
         SCOPED_TRACE(otraVez ? "tried again" : "closed");

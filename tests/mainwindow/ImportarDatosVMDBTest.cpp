@@ -7,6 +7,7 @@
 #include "CraftedArchive.h"
 #include "ModalDriver.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
 
@@ -134,7 +135,7 @@ TEST_F(MainWindowTest, AnImportGivenUpAtTheLockShowsNoChooserAndWritesNothing) {
     db->session.setEjercicioActivo(2024);
     frmMain& w = frmMain::instance();
     w.show();
-    const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath());
     db->prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : Vb::Yes); };
     const QByteArray antes = ReadWholeFile(db->dbPath());
     {

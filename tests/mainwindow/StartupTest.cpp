@@ -12,6 +12,7 @@
 #include "TextosDisco.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
@@ -303,7 +304,7 @@ TEST(StartupTest, APaymentGivenUpAtTheLockStaysDueAndTheProgramGoesOn) {
                     "VALUES (?, 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
                     {QDate::fromString(d, Qt::ISODate), QVariant::fromValue(M("-500"))});
         });
-        const QString pregunta = DbConnection::TextoBloqueada(s.path("VMDB2.mdb"));
+        const QString pregunta = EsperaBloqueo::TextoBloqueada(s.path("VMDB2.mdb"));
         std::optional<BloqueoAjeno> otro;
         int pagos = 0;
         s.prompter.onMessage = [&](const PromptCall& c) {
@@ -352,7 +353,7 @@ TEST(StartupTest, DuePaymentsWhoseReadingIsGivenUpAtTheLockStayDue) {
             "VALUES ('2024-03-01', 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",
             {QVariant::fromValue(M("-500"))});
     });
-    const QString pregunta = DbConnection::TextoBloqueada(s.path("VMDB2.mdb"));
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(s.path("VMDB2.mdb"));
     std::optional<BloqueoAjeno> otro;
     s.modals.then<FrmEjercicio>([&](FrmEjercicio* chooser) {
         otro.emplace(s.path("VMDB2.mdb"));
@@ -578,18 +579,18 @@ TEST(StartupTest, WhileTheDatabaseIsLockedTheSplashSaysThatTheProgramWaits) {
         }
         QStringList textos;
     } vistas;
-    DbConnection::SetBusyTimeout(150);
+    EsperaBloqueo::SetBusyTimeout(150);
     SecondConnection other(path);
     other.holdExclusiveLock();
     s.prompter.onMessage = [&](const PromptCall& c) {
-        if (c.prompt != DbConnection::TextoBloqueada(path)) return 0;
+        if (c.prompt != EsperaBloqueo::TextoBloqueada(path)) return 0;
         other.commit();
         return int(Vb::Retry);
     };
     const std::optional<int> code = s.runMain();
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     EXPECT_FALSE(code.has_value());
-    EXPECT_EQ(vistas.textos, QStringList({DbConnection::TextoEsperando(path), QString()}));
+    EXPECT_EQ(vistas.textos, QStringList({EsperaBloqueo::TextoEsperando(path), QString()}));
     EXPECT_TRUE(frmMain::instance().isVisible());
 }
 

@@ -10,6 +10,7 @@
 #include "VbError.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/DbOpening.h"
 #include "data/db/Schema.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModCuentas.h"
@@ -392,7 +393,7 @@ TEST_F(UpgradeTest, VersionValuesOverCurrentAndOldTables) {
                 said = e.description();
             }
             EXPECT_FALSE(probe.IsOpen());
-            EXPECT_EQ(said, DbConnection::TextoVersionIlegible(dbPath(), QStringLiteral("«tres»")));
+            EXPECT_EQ(said, DbOpening::TextoVersionIlegible(dbPath(), QStringLiteral("«tres»")));
             EXPECT_EQ(ReadWholeFile(dbPath()), before) << "a refused file is not written";
             continue;
         }

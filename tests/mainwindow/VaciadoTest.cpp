@@ -7,6 +7,7 @@
 #include "TextosDisco.h"
 
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/program/ErrorPolicy.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "widgets/Ayuda.h"
@@ -271,7 +272,7 @@ TEST_F(MainWindowTest, EachEmptyingWarningOffersHelpAndStaysOpenForTheAnswer) {
 TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockClaimsNothing) {
     fill(*db);
     Conexion().Close();
-    DbConnection::SetBusyTimeout(100);
+    EsperaBloqueo::SetBusyTimeout(100);
     Conexion().Open(db->dbPath());
     SecondConnection lector(db->dbPath());
     lector.holdReadLock();  // the commit cannot get the file
@@ -281,9 +282,9 @@ TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockClaimsNothing) {
     db->prompter.answerText(QStringLiteral("2024"));
     db->prompter.answer(Vb::Cancel);  // to "Otro programa está usando la base de datos"
     w.Click(QStringLiteral("MnuVaciado"));
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     lector.commit();
-    EXPECT_TRUE(db->prompter.messages().contains(DbConnection::TextoBloqueada(db->dbPath())));
+    EXPECT_TRUE(db->prompter.messages().contains(EsperaBloqueo::TextoBloqueada(db->dbPath())));
     for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
     EXPECT_EQ(Conexion().TransactionDepth(), 0);
     EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));

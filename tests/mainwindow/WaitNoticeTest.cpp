@@ -7,6 +7,7 @@
 #include "SecondConnection.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/ledger/BDreg.h"
 #include "mainwindow/QtDataDialogs.h"
 
@@ -40,9 +41,9 @@ TEST_F(MainWindowTest, APostingBesideAnotherProgramsLockSaysSoInTheStatusLineAtO
     frmMain& w = frmMain::instance();
     w.show();
     const QString antes = w.Estado();
-    const int espera = DbConnection::BusyTimeout();
-    DbConnection::SetBusyTimeout(200);
-    const QString aviso = DbConnection::TextoEsperando(db->dbPath());
+    const int espera = EsperaBloqueo::BusyTimeout();
+    EsperaBloqueo::SetBusyTimeout(200);
+    const QString aviso = EsperaBloqueo::TextoEsperando(db->dbPath());
 
     Watched dialogs;
     bool ran = false;
@@ -64,7 +65,7 @@ TEST_F(MainWindowTest, APostingBesideAnotherProgramsLockSaysSoInTheStatusLineAtO
         db->prompter.onMessage = nullptr;
         EXPECT_EQ(lineaAlPreguntar, antes);  // the question stands alone
     }
-    DbConnection::SetBusyTimeout(espera);
+    EsperaBloqueo::SetBusyTimeout(espera);
     EXPECT_EQ(dialogs.lines, QStringList({aviso, antes}));
     EXPECT_EQ(dialogs.queuedRan, QList<bool>({false, false}));
     EXPECT_EQ(w.Estado(), antes);

@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "periodic/FrmApuPer2.h"
 #include "widgets/FlexGrid.h"
 
@@ -85,7 +86,7 @@ protected:
     // question; returns whether the question was asked.
     bool bajoBloqueo(const char* item) {
         db->prompter.clear();
-        const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+        const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath());
         bool preguntada = false;
         db->prompter.onMessage = [&](const PromptCall& c) {
             if (c.prompt != pregunta) return 0;
@@ -233,7 +234,7 @@ TEST_F(WindowsUnderALockTest, AConceptWhoseReadingIsGivenUpAtTheLockIsNotChosen)
          }},
         {"MnuIntroducirDatosPresupuestarios", "FrmPresupuesto", false, [&] { w.Click("MnuIntroducirDatosPresupuestarios"); }},
     };
-    const QString pregunta = DbConnection::TextoBloqueada(db->dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath());
     // Chooses the other concept under the lock, answering Cancelar at its question.
     const auto elegirBajoBloqueo = [&](QWidget* v) {
         auto* lista = v->findChild<QComboBox*>("cmbConceptos");

@@ -151,7 +151,7 @@ TEST_F(PeriodicTest, ASeriesCancelledAtAnotherProgramsLockKeepsItsDialog) {
         d->CmdAceptar->click();
     });
     db.modals.then<frmNuevoApuPer>([&](frmNuevoApuPer* d) {
-        EXPECT_EQ(db.prompter.messages(), QStringList{DbConnection::TextoBloqueada(db.dbPath())});
+        EXPECT_EQ(db.prompter.messages(), QStringList{EsperaBloqueo::TextoBloqueada(db.dbPath())});
         EXPECT_EQ(d->cmbConceptos->currentText(), "LUZ");
         EXPECT_EQ(d->txtDescripcion->text(), "Luz");
         EXPECT_EQ(d->txtImporte->text(), "10");
@@ -165,7 +165,7 @@ TEST_F(PeriodicTest, ASeriesCancelledAtAnotherProgramsLockKeepsItsDialog) {
     boton(w, "Nuevo");
     otro.reset();
     EXPECT_EQ(pagos(), 3);
-    EXPECT_EQ(db.prompter.messages(), (QStringList{DbConnection::TextoBloqueada(db.dbPath()), kHecho}));
+    EXPECT_EQ(db.prompter.messages(), (QStringList{EsperaBloqueo::TextoBloqueada(db.dbPath()), kHecho}));
 
     db.prompter.clear();
     db.modals.then<frmTraspasosPer>([&](frmTraspasosPer* d) {
@@ -179,7 +179,7 @@ TEST_F(PeriodicTest, ASeriesCancelledAtAnotherProgramsLockKeepsItsDialog) {
         d->CmdAceptar->click();
     });
     db.modals.then<frmTraspasosPer>([&](frmTraspasosPer* d) {
-        EXPECT_EQ(db.prompter.messages(), QStringList{DbConnection::TextoBloqueada(db.dbPath())});
+        EXPECT_EQ(db.prompter.messages(), QStringList{EsperaBloqueo::TextoBloqueada(db.dbPath())});
         EXPECT_EQ(d->txtImporte->text(), "25");
         EXPECT_EQ(d->txtDescripcion->text(), "Ahorro");
         otro.reset();

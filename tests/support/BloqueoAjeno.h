@@ -6,16 +6,17 @@
 
 #include "SecondConnection.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 
 class BloqueoAjeno {
 public:
     explicit BloqueoAjeno(const QString& ruta) : m_otra(ruta) {
-        DbConnection::SetBusyTimeout(100);
+        EsperaBloqueo::SetBusyTimeout(100);
         m_otra.holdExclusiveLock();
     }
     ~BloqueoAjeno() {
         Soltar();
-        DbConnection::SetBusyTimeout(m_espera);
+        EsperaBloqueo::SetBusyTimeout(m_espera);
     }
     BloqueoAjeno(const BloqueoAjeno&) = delete;
     BloqueoAjeno& operator=(const BloqueoAjeno&) = delete;
@@ -27,7 +28,7 @@ public:
     }
 
 private:
-    const int m_espera = DbConnection::BusyTimeout();
+    const int m_espera = EsperaBloqueo::BusyTimeout();
     SecondConnection m_otra;
     bool m_tomado = true;
 };

@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "tools/FrmMsgImportar.h"
@@ -294,7 +295,7 @@ TEST_F(MovementDialogTest, ConceptsWindowRefreshesTheList) {
 // dialog, and the user gives up the reading of the list at its question: both lists, the choice
 // and what was typed stay as they were.
 TEST_F(MovementDialogTest, AListWhoseReloadIsGivenUpAtTheLockStaysAsItWas) {
-    const QString pregunta = DbConnection::TextoBloqueada(t.dbPath());
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(t.dbPath());
     t.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
     for (QToolButton* FrmMsgImportar::*boton : {&FrmMsgImportar::cmdConceptos, &FrmMsgImportar::cmdCuentas}) {
         std::optional<BloqueoAjeno> otro;

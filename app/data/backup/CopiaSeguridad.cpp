@@ -74,7 +74,7 @@ int VersionDeclarada(DbConnection& db, const QString& archivo) {
 // code met while writing the file `ruta` (which `que` names as the user knows it); the system's
 // own words for any other error.
 QString Motivo(int codigo, const QString& ruta, const QString& que) {
-    if (const qint32 numero = DbConnection::FalloDeDiscoDelSistema(codigo)) return DbConnection::TextoDisco(numero, ruta, que);
+    if (const qint32 numero = SqliteResult::FalloDeDiscoDelSistema(codigo)) return SqliteResult::TextoDisco(numero, ruta, que);
     return QString::fromLocal8Bit(std::strerror(codigo));
 }
 
@@ -121,14 +121,14 @@ void Instantanea(DbConnection& db, const QString& destino) {
     const auto fallo = [&](sqlite3* conexion, int rc) {
         if (SqliteResult::EsDanada(rc) || (rc & 0xff) == SQLITE_NOTADB) {
             db.MarcarDanada();
-            return VbError(ErrNum::ProviderError, DbConnection::TextoDanada(origen));
+            return VbError(ErrNum::ProviderError, SqliteResult::TextoDanada(origen));
         }
         QString motivo;
         if (conexion == copia.get() && SqliteResult::FalloDeDisco(rc)) {
             // The snapshot is written in the temporary folder.
             const int codigo = sqlite3_system_errno(copia.get());
-            motivo = (rc & 0xff) == SQLITE_FULL && !DbConnection::FalloDeDiscoDelSistema(codigo)
-                         ? DbConnection::TextoDisco(ErrNum::DatabaseFull, QDir::tempPath(), kLaCarpetaTemporal)
+            motivo = (rc & 0xff) == SQLITE_FULL && !SqliteResult::FalloDeDiscoDelSistema(codigo)
+                         ? SqliteResult::TextoDisco(ErrNum::DatabaseFull, QDir::tempPath(), kLaCarpetaTemporal)
                          : Motivo(codigo, QDir::tempPath(), kLaCarpetaTemporal);
         } else {
             motivo = SqliteResult::Motivo(rc) + QLatin1Char('.');
@@ -369,7 +369,7 @@ void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrad
     if (db.TransactionDepth() > 0) throw VbError(ErrNum::InvalidCall);
     // A file found damaged would make an archive that can never be restored, in place of one
     // that can.
-    if (db.Danada()) throw VbError(ErrNum::ProviderError, DbConnection::TextoDanada(db.Path()));
+    if (db.Danada()) throw VbError(ErrNum::ProviderError, SqliteResult::TextoDanada(db.Path()));
     // Written over the database itself, the archive would take the place of the household's data.
     const QFileInfo destino(archivo);
     if (destino.exists() && destino.canonicalFilePath() == QFileInfo(db.Path()).canonicalFilePath())

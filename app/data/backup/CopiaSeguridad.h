@@ -50,7 +50,7 @@ namespace CopiaSeguridad {
 
 // Writes the backup archive `archivo` of the database open on `db`, its entry named `nombreEntrada`
 // (the database's bare file name). Raises the archive engine's error when the archive cannot be
-// written, and &H80004005 with DbConnection::TextoDanada when the database is damaged; the
+// written, and &H80004005 with SqliteResult::TextoDanada when the database is damaged; the
 // archive is then as it was.
 void Crear(DbConnection& db, const QString& archivo, const QString& nombreEntrada);
 

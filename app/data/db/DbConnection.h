@@ -2,9 +2,12 @@
 // The program's one connection to its database, an SQLite file, through the engine's own
 // interface. This unit runs the statements: every value reaches SQL as a bound parameter; SQL
 // text is built only from fixed fragments. Beside it in this folder: its opening and closing
-// (DbOpening), the statements it keeps prepared (StatementCache), what it adds to the engine's SQL
-// (SqlFunctions) and the reading of the engine's result codes (SqliteResult). Failures come out as
-// the program's error numbers, read from the engine's codes, with Spanish descriptions:
+// (DbOpening), the statements it keeps prepared (StatementCache), the stored form of the values it
+// binds and reads (ValorGuardado), what it adds to the engine's SQL (SqlFunctions), the reading
+// of the engine's result codes (SqliteResult), its page cache (UnaPasada) and the read of two
+// statements at once, one of them on a connection beside it (QueryCompactJuntas, LecturaJuntas).
+// Failures come out as the program's error numbers, read from the engine's codes, with Spanish
+// descriptions:
 //   &H80004005  the file cannot be opened (missing, not a Velmora database, damaged, of a newer
 //               version, held by another program), with the reason as its description; a
 //               duplicate in a unique key; a refused relation; any other refusal of the engine
@@ -13,27 +16,27 @@
 //               written: a read-only file, or a disk turned read-only while the file was open,
 //               where the engine cannot make its journal; 3043 the disk failed, or the journal
 //               could not be made for another reason the system gives, TextoSinDiario), with the
-//               reason in Spanish (TextoDisco), or no number left for a new row of an autonumbered
-//               table (TextoNumeracionAgotada): nothing of the statement was written, and a
-//               transaction it was part of rolls back
+//               reason in Spanish (SqliteResult::TextoDisco), or no number left for a new row of an
+//               autonumbered table (SqliteResult::TextoNumeracionAgotada): nothing of the statement
+//               was written, and a transaction it was part of rolls back
 //   3706        the engine cannot start at all
 //   35773       a date outside the years 1 to 9999
 // Once any statement has found a damaged page (the description then says the file "está dañada y
-// no se usará", TextoDanada), the connection writes nothing more: every statement that would
-// write raises 3043 with that text, and its close leaves no note of a normal close, so the next
-// opening reads the whole file again (see Danada).
-// Parameters of type Currency are stored as ten-thousandths, QDate as "yyyy-MM-dd", bool as -1/0,
-// a null QString as "" and an invalid QVariant as NULL.
+// no se usará", SqliteResult::TextoDanada), the connection writes nothing more: every statement
+// that would write raises 3043 with that text, and its close leaves no note of a normal close, so
+// the next opening reads the whole file again (see Danada).
+// Values are bound and read in their stored form (ValorGuardado).
 //
 // The file stays a standard SQLite database: no built-in collation is redefined (names are
 // stored upper-cased by the data layer, so SQLite's own NOCASE compares them), and any SQLite
 // tool orders and checks its indexes the same way. sum() is replaced on the connection by one
 // that cannot overflow (exact in 128 bits, held at the 64-bit limits, SqlFunctions).
 //
-// When another program holds a lock the engine waits up to BusyTimeout(), and the user is told at
-// once that the program is waiting, and why (DataDialogs::AvisarEspera, withdrawn when the wait
-// ends); then the user is asked, with Reintentar and Cancelar. Reintentar runs the refused statement again; Cancelar raises 3218,
-// which unwinds the operation (its transaction rolls back).
+// When another program holds a lock the engine waits up to EsperaBloqueo::BusyTimeout(), and the
+// user is told at once that the program is waiting, and why (DataDialogs::AvisarEspera, withdrawn
+// when the wait ends); then the user is asked, with Reintentar and Cancelar. Reintentar runs the
+// refused statement again; Cancelar raises 3218, which unwinds the operation (its transaction
+// rolls back).
 
 #include "CompactRows.h"
 #include "DbOpening.h"
@@ -62,12 +65,12 @@ public:
     // the reason, leave the connection closed and have written nothing into the file. The names of
     // its accounts and concepts are left as the file holds them: putting them in their stored form
     // is an upgrade, which follows the program's opening (ModBD::ComprobarNombres).
-    void Open(const QString& path) { DbOpening::Open(*this, path, false); }
+    void Open(const QString& path) { m_apertura.Open(path, false); }
     // Whether names of accounts or concepts of the open file are not all in their stored form yet
     // (an older file whose upgrades wait for the user, ModBD::ComprobarNombres): the books then
     // compare names in their stored form (NombreGuardado). Every opening clears it.
-    bool NombresPendientes() const { return m_nombresPendientes; }
-    void MarcarNombresPendientes(bool pendientes) { m_nombresPendientes = pendientes; }
+    bool NombresPendientes() const { return m_apertura.NombresPendientes(); }
+    void MarcarNombresPendientes(bool pendientes) { m_apertura.MarcarNombresPendientes(pendientes); }
     // Opens the file only to hold its own exclusive lock, SQLite's (BEGIN EXCLUSIVE), for a
     // caller about to put another file in its place: a transaction of another program ends
     // first, and none starts until Close(). While another program holds a lock the user is told
@@ -76,11 +79,12 @@ public:
     // back), nothing is written, and its close leaves no note. A missing file or a folder raises
     // &H80004005; a file whose first page the engine does not take for a database's can be held
     // by no SQLite program, and is left unlocked (false).
-    bool BloquearArchivo(const QString& path) { return DbOpening::Lock(*this, path); }
-    void Close() { DbOpening::Close(*this); }
+    bool BloquearArchivo(const QString& path) { return m_apertura.Lock(path); }
+    void Close() { m_apertura.Close(); }
     bool IsOpen() const { return m_handle != nullptr; }
-    // The engine's handle of the open connection (null when closed), for a test that makes the
-    // engine fail under the program's statements.
+    // The engine's handle of the open connection (null when closed): for its opening (DbOpening),
+    // the read beside it (QueryCompactJuntas), and a test that makes the engine fail under the
+    // program's statements.
     sqlite3* Handle() const { return m_handle.get(); }
     // Whether the engine opened the file for reading only (it could not be written then). Such a
     // connection tries the file again for reading and writing at each write asked for between
@@ -90,22 +94,31 @@ public:
     bool SoloLectura() const;
     // The schema version of the file the last Open refused for being of a newer version than
     // this program knows; 0 when the last Open did not refuse it for that.
-    qint64 VersionNuevaRechazada() const { return m_versionNueva; }
+    qint64 VersionNuevaRechazada() const { return m_apertura.VersionNueva(); }
     // Whether the last Open was given up at another program's lock (the user's Cancelar).
-    bool BloqueoAbandonado() const { return m_bloqueoAbandonado; }
-    QString Path() const { return m_path; }
+    bool BloqueoAbandonado() const { return m_apertura.BloqueoAbandonado(); }
+    QString Path() const { return m_apertura.Path(); }
     // Whether the last opening of an existing file read every page of it.
-    bool ComprobadoEntero() const { return m_comprobadoEntero; }
+    bool ComprobadoEntero() const { return m_apertura.ComprobadoEntero(); }
     // Whether a damaged page has been found in the open file, or in the file the last Open refused
     // (by this connection, or by a check that told it through MarcarDanada); cleared by the next
     // opening.
     bool Danada() const { return m_danada; }
-    void MarcarDanada() { m_danada = true; }
+    void MarcarDanada(bool danada = true) { m_danada = danada; }
     // For a connection to a file of the program's own work (a restore's extracted copy), which
     // its caller checks whole itself: its openings read no more than the header and schema (its
     // version row is the caller's to judge), and its closes are never noted, the notes being for
     // the household's database. Set before Open.
-    void ArchivoDeTrabajo() { m_archivoDeTrabajo = true; }
+    void ArchivoDeTrabajo() { m_apertura.ArchivoDeTrabajo(); }
+
+    // For its opening (DbOpening): takes `handle`, a connection of the engine's opened on the file
+    // `ruta`, in place of the one it had, whose statements are finalised first. Statements run on
+    // it from now on, with the engine's extended result codes, the program's sum() and the
+    // connection's wait for another program's lock, which names `ruta`, as do its errors.
+    void Adoptar(SqliteHandle handle, const QString& ruta);
+    // For its closing: finalises the statements and closes the handle; a transaction left open
+    // ends with it, and the connection counts none.
+    void Soltar();
 
     // Runs a statement; returns the rows it changed.
     int Execute(const QString& sql, const QVariantList& params = {});
@@ -118,35 +131,14 @@ public:
     // without a copy.
     CompactRows QueryCompact(const QString& sql, const QVariantList& params = {}, qsizetype filas = 0,
                              const CompactRows& antes = CompactRows());
-    // The rows of `sqlAntes` followed by those of `sqlDespues`, as QueryCompact with `antes` gives
-    // them, from one state of the file; but the first read runs at the same time as the second,
-    // on a read-only connection of its own and another thread, while this connection holds the
-    // file's read lock so that no writer can commit between them. Where that cannot be (a file in
-    // memory, a transaction open here, the other connection refused or failing), both are read
-    // here, one after the other. `filasAntes`, when given, takes the number of rows of the first.
-    // `sitioAntes` is the number of rows the first read is expected to give at most: the second's
-    // rows are read after room for them, so that the two join without a copy of the second's.
-    // Both reads pass over the file once, with the engine's default page cache (UnaPasada).
-    CompactRows QueryCompactJuntas(const QString& sqlAntes, const QVariantList& paramsAntes, const QString& sqlDespues,
-                                   const QVariantList& paramsDespues, int* filasAntes = nullptr, int sitioAntes = 0);
-
-    // While it lives, the connection's page cache is the engine's default one (2 MB) instead of
-    // the connection's own 32 MB, which is for the writes of bulk postings. For work that passes
-    // over the file once, a compaction or the read of a year's rows: it needs no page twice, and
-    // in a process that has not yet used that much memory each page of a larger cache is memory
-    // touched for the first time, which costs more than reading the page again from the system's
-    // file cache. Read beside the engine's plain interface, a fresh process's read of a household
-    // or its VACUUM takes several times as long under a cache of 32 MB.
-    class UnaPasada {
-    public:
-        explicit UnaPasada(DbConnection& db);
-        ~UnaPasada();
-        UnaPasada(const UnaPasada&) = delete;
-        UnaPasada& operator=(const UnaPasada&) = delete;
-
-    private:
-        DbConnection& m_db;
-    };
+    // The rows of `sql` after room for `sitio` rows that a CompactRows::Prepend adds later, kept as
+    // read (the room their growth left is not given back): for a long list that a few rows read
+    // beside it join in front of without a copy of either (QueryCompactJuntas).
+    CompactRows QueryCompactTrasSitio(const QString& sql, const QVariantList& params, int sitio);
+    // Runs `sql`, a setting of fixed text, only where it can run at once: it neither waits for
+    // another program's lock nor tells of a wait, and is left undone where it cannot run. For a
+    // setting that changes how fast the work goes, not what it does (UnaPasada).
+    void AjustarSinEspera(const char* sql);
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
@@ -166,41 +158,7 @@ public:
     void SetForeignKeys(bool on);
 
     // Creates a new, empty SQLite file (fails when it exists) and opens it.
-    void CreateAndOpen(const QString& path) { DbOpening::Create(*this, path); }
-
-    // How long a statement waits for another program's lock before the user is asked; applies
-    // from the next wait on. 5 seconds unless a test sets its own.
-    static void SetBusyTimeout(int milliseconds);
-    static int BusyTimeout();
-
-    // The checks of a path that Open makes before it touches anything: a path given, a file there,
-    // and a regular file (a link to one counts). Error ProviderError with the reason otherwise.
-    static void ComprobarRuta(const QString& path) { DbOpening::ComprobarRuta(path); }
-
-    // Why a file was refused, as the user reads it.
-    static QString TextoFalta(const QString& path) { return DbOpening::TextoFalta(path); }
-    static QString TextoNoVelmora(const QString& path) { return DbOpening::TextoNoVelmora(path); }
-    static QString TextoDanada(const QString& path) { return SqliteResult::TextoDanada(path); }
-    static QString TextoVersionNueva(const QString& path, qint64 version) { return DbOpening::TextoVersionNueva(path, version); }
-    // A table whose numbering has given its last number (the engine calls that "full"): error
-    // 3026, with these words instead of the disk's.
-    static QString TextoNumeracionAgotada(const QString& path, const QString& tabla) {
-        return SqliteResult::TextoNumeracionAgotada(path, tabla);
-    }
-    // A file whose version row holds a text or binary value (`valor`, as TextoMensaje shows it).
-    static QString TextoVersionIlegible(const QString& path, const QString& valor) { return DbOpening::TextoVersionIlegible(path, valor); }
-    static QString TextoBloqueada(const QString& path) { return EsperaBloqueo::TextoBloqueada(path); }
-    // The notice given at once while the program waits for another program's lock.
-    static QString TextoEsperando(const QString& path) { return EsperaBloqueo::TextoEsperando(path); }
-    // A file of an earlier build whose indexes or names must be put up to date, yet cannot be written.
-    static QString TextoSoloLectura(const QString& path) { return DbOpening::TextoSoloLectura(path); }
-    // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que`
-    // names as the user knows it ("la base de datos", "la copia de seguridad").
-    static QString TextoDisco(qint32 numero, const QString& path, const QString& que = QStringLiteral("la base de datos")) {
-        return SqliteResult::TextoDisco(numero, path, que);
-    }
-    // The number of such a refusal for a system error code (errno), 0 for any other error.
-    static qint32 FalloDeDiscoDelSistema(int codigo) { return SqliteResult::FalloDeDiscoDelSistema(codigo); }
+    void CreateAndOpen(const QString& path) { m_apertura.Create(path); }
 
     // The header's user_version of a file whose name indexes follow SQLite's own NOCASE; of one
     // whose names that refer to accounts and concepts are, besides, stored upper-cased; and of one
@@ -210,13 +168,7 @@ public:
     static constexpr int FormatoNombres = 3;
 
 private:
-    friend class DbOpening;
-
-    // The file the connection is on, or the one it is opening.
-    const QString& rutaEnUso() const { return m_path.isEmpty() ? m_opening : m_path; }
     SqliteStatement& prepared(const QString& sql);
-    void bind(SqliteStatement& statement, const QVariantList& params);
-    static void checkDate(const class QDate& date);
     int step(SqliteStatement& statement);
     QString numeracionAgotada(const SqliteStatement& statement);
     void checked(int rc);
@@ -225,20 +177,9 @@ private:
     // The rows of a statement into `rows`, after the rows it holds (QueryCompact without squeezing).
     CompactRows leerCompacto(const QString& sql, const QVariantList& params, qsizetype filas, const CompactRows& antes, int sitioDelante);
 
-    // The engine's default page cache, and the connection's own (see UnaPasada).
-    static constexpr const char* kCacheUnaPasada = "PRAGMA cache_size = -2000";
-    static constexpr const char* kCacheConexion = "PRAGMA cache_size = -32000";
-
     QString m_name;
-    QString m_path;
-    QString m_opening;                  // the file being opened, before m_path is set
-    QPair<quint64, quint64> m_archivo;  // the opened file's device and number (DbOpening::Reabrir)
-    qint64 m_versionNueva = 0;
-    bool m_nombresPendientes = false;
-    bool m_comprobadoEntero = false;
+    QString m_ruta;  // the file the handle is on (or was, once closed), as errors and waits name it
     bool m_danada = false;
-    bool m_bloqueoAbandonado = false;
-    bool m_archivoDeTrabajo = false;
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     int m_codigoDelRechazo = 0;
@@ -247,6 +188,8 @@ private:
     SqliteHandle m_handle;
     StatementCache m_statements;
     EsperaBloqueo m_espera;
+    // The opening and closing, with what is known of the file opened.
+    DbOpening m_apertura{*this};
 };
 
 // A transaction that rolls back unless committed: a failed write leaves the database as it was.

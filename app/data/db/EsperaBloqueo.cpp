@@ -1,6 +1,5 @@
 #include "EsperaBloqueo.h"
 
-#include "DbConnection.h"
 #include "Prompter.h"
 #include "VbError.h"
 #include "data/base/DataDialogs.h"
@@ -8,6 +7,14 @@
 #include <sqlite3.h>
 #include <QDir>
 #include <algorithm>
+
+namespace {
+int s_busyTimeout = 5000;
+}  // namespace
+
+void EsperaBloqueo::SetBusyTimeout(int milliseconds) { s_busyTimeout = milliseconds; }
+
+int EsperaBloqueo::BusyTimeout() { return s_busyTimeout; }
 
 void EsperaBloqueo::Instalar(sqlite3* conexion) {
     sqlite3_busy_handler(
@@ -22,7 +29,7 @@ int EsperaBloqueo::Paso(int veces) {
             DataDialogs::instance().AvisarEspera(TextoEsperando(m_ruta));
         }
     }
-    const qint64 quedan = DbConnection::BusyTimeout() - m_desde.elapsed();
+    const qint64 quedan = BusyTimeout() - m_desde.elapsed();
     if (quedan <= 0) {
         Retirar();  // gone before the question
         return 0;

@@ -1,10 +1,10 @@
 #pragma once
 // The wait for another program's lock on the database, as every operation of the program waits:
 // the user is told at once that the program is waiting, and why (DataDialogs::AvisarEspera), the
-// engine tries again every few milliseconds until DbConnection::BusyTimeout(), the notice goes,
-// and the user chooses (Preguntar): Reintentar tries again, Cancelar abandons the operation with
-// error 3218. DbConnection waits this way for each statement; a procedure that opens a connection
-// of the engine's own beside it (a backup's snapshot, a restore's lock) installs the same wait.
+// engine tries again every few milliseconds until BusyTimeout(), the notice goes, and the user
+// chooses (Preguntar): Reintentar tries again, Cancelar abandons the operation with error 3218.
+// DbConnection waits this way for each statement; a procedure that opens a connection of the
+// engine's own beside it (a backup's snapshot, a restore's lock) installs the same wait.
 
 #include <QElapsedTimer>
 #include <QString>
@@ -29,6 +29,11 @@ public:
     void Retirar();
     // The lock stayed taken: Reintentar returns, Cancelar raises 3218 with TextoBloqueada.
     void Preguntar() const;
+
+    // How long the engine tries again before the user is asked; applies from the next wait on. 5
+    // seconds unless a test sets its own.
+    static void SetBusyTimeout(int milliseconds);
+    static int BusyTimeout();
 
     // The question, and the error of an operation given up there.
     static QString TextoBloqueada(const QString& ruta);

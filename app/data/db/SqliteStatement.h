@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 
@@ -54,6 +55,10 @@ public:
     sqlite3* Connection() const { return sqlite3_db_handle(m_st); }
     const char* Sql() const { return sqlite3_sql(m_st); }
     bool ReadOnly() const { return sqlite3_stmt_readonly(m_st) != 0; }
+    // The tables the statement may add rows to, its own and those of the triggers it sets off,
+    // with their names as the statement gives them; as the engine reads them from the statement
+    // (prepared again for the question), never from its text.
+    QStringList InsertsInto() const;
 
     int Step() { return sqlite3_step(m_st); }
     void Reset() { sqlite3_reset(m_st); }

@@ -3,6 +3,7 @@
 #include "ReglasComparacion.h"
 #include "data/db/CompactRows.h"
 #include "data/db/DbConnection.h"
+#include "data/db/LecturaJuntas.h"
 
 #include <algorithm>
 #include <numeric>
@@ -141,7 +142,8 @@ Diario Diario::Leer(DbConnection& db, int ejercicio) {
     // Earlier years may add up beyond the money type, which the database's sum holds at its limit:
     // such a balance comes as the text of its two parts (SumaInforme::PartesSql), made exact below.
     const int cuentas = db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS")).toInt();
-    d.m_filas = db.QueryCompactJuntas(
+    d.m_filas = QueryCompactJuntas(
+        db,
         QStringLiteral("SELECT (SELECT ifnull(max(CodigoAPU), 0) FROM APUNTES) + row_number() OVER (ORDER BY CuentaAPU), "
                        "?, 'SALDO', 'Saldo Inicial', "
                        "CASE WHEN typeof(SaldoAPU) = 'integer' AND abs(SaldoAPU) = 9223372036854775807 "

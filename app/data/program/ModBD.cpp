@@ -17,9 +17,12 @@
 #include "data/base/TextoMensaje.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
+#include "data/db/DbOpening.h"
 #include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
 #include "data/db/SqlFunctions.h"
+#include "data/db/SqliteResult.h"
+#include "data/db/UnaPasada.h"
 
 #include <unistd.h>
 #include <QDir>
@@ -197,7 +200,7 @@ void AbrirConexion() {
             const QString ruta = !dada.isEmpty() ? dada : nueva ? porDefecto : RutaBaseDeDatos();
             // The path is checked before its lock file is made beside it: a setting of "/dev/null"
             // would otherwise leave "/dev/.null.lock" behind.
-            if (!nueva) DbConnection::ComprobarRuta(ruta);
+            if (!nueva) DbOpening::ComprobarRuta(ruta);
             // One running copy per database file, whichever user or folder started it.
             if (!SingleInstance::AcquireDatabase(ruta)) throw VbError(ErrNum::ProviderError, SingleInstance::TextoEnUso(ruta));
             if (nueva) {
@@ -723,10 +726,9 @@ void ComprobarNombres(DbConnection& db) {
         db.Close();
         if (e.number() == ErrNum::ProviderError || e.number() == ErrNum::DatabaseLocked) throw;
         // A file the program cannot write is not used in the state it found it in.
-        if (soloLectura) throw VbError(ErrNum::ProviderError, DbConnection::TextoSoloLectura(ruta));
+        if (soloLectura) throw VbError(ErrNum::ProviderError, DbOpening::TextoSoloLectura(ruta));
         if (EsFalloDeDisco(e)) throw VbError(ErrNum::ProviderError, e.description());
-        throw VbError(ErrNum::ProviderError,
-                      DbConnection::TextoNoVelmora(ruta) + QStringLiteral(" (") + e.description() + QLatin1Char(')'));
+        throw VbError(ErrNum::ProviderError, DbOpening::TextoNoVelmora(ruta) + QStringLiteral(" (") + e.description() + QLatin1Char(')'));
     }
 }
 
@@ -836,7 +838,7 @@ void CompactarDB() {
     // A file found damaged is written no more: a compaction would rewrite it whole.
     if (Conexion().IsOpen() && Conexion().Danada()) {
         Prompter::instance().MsgBox(
-            QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + DbConnection::TextoDanada(Conexion().Path()),
+            QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + SqliteResult::TextoDanada(Conexion().Path()),
             Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
         return;
     }
@@ -863,7 +865,7 @@ void CompactarDB() {
         // database is ever left behind. The connection stays open throughout: a compaction
         // abandoned at another program's lock leaves the session as it was. The copy passes over
         // the file once: the engine's default page cache serves it best.
-        const DbConnection::UnaPasada cache(db);
+        const UnaPasada cache(db);
         db.Execute(QStringLiteral("VACUUM"));
     } catch (const VbError& e) {
         // The database is as it was, and the program goes on. An operation abandoned at another

@@ -59,7 +59,7 @@ void ActualizarDBa3();
 //     builds has its name indexes made again, once, in SQLite's own order. A file whose version
 //     row asks for upgrades is not written before the user's answer: its names wait for the Yes
 //     (DbConnection::NombresPendientes). A file that needs it and cannot be written is refused
-//     (DbConnection::TextoSoloLectura).
+//     (DbOpening::TextoSoloLectura).
 // Other failures refuse the file as its opening does; another program's lock given up raises 3218.
 void ComprobarNombres(DbConnection& db);
 void ActualizarNombres(DbConnection& db);

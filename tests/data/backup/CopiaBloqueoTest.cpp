@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -19,8 +20,8 @@ namespace {
 
 class CopiaBloqueoTest : public ::testing::Test {
 protected:
-    CopiaBloqueoTest() { DbConnection::SetBusyTimeout(150); }
-    ~CopiaBloqueoTest() override { DbConnection::SetBusyTimeout(5000); }
+    CopiaBloqueoTest() { EsperaBloqueo::SetBusyTimeout(150); }
+    ~CopiaBloqueoTest() override { EsperaBloqueo::SetBusyTimeout(5000); }
 
     TestDatabase db;
     ScriptedDataDialogs dialogs;
@@ -31,7 +32,7 @@ protected:
     int lockQuestions() const {
         int n = 0;
         for (const PromptCall& c : db.prompter.calls) {
-            if (c.prompt != DbConnection::TextoBloqueada(db.dbPath())) continue;
+            if (c.prompt != EsperaBloqueo::TextoBloqueada(db.dbPath())) continue;
             EXPECT_EQ(c.style, Vb::RetryCancel | Vb::Exclamation);
             ++n;
         }
@@ -39,7 +40,7 @@ protected:
     }
     QStringList expectedNotices(int waits) const {
         QStringList out;
-        for (int i = 0; i < waits; ++i) out << DbConnection::TextoEsperando(db.dbPath()) << QString();
+        for (int i = 0; i < waits; ++i) out << EsperaBloqueo::TextoEsperando(db.dbPath()) << QString();
         return out;
     }
 };
@@ -75,7 +76,7 @@ TEST_F(CopiaBloqueoTest, ARestoreWaitsForAnotherProgramsTransactionAndAsks) {
     dialogs.avisos.clear();
     bool escrito = false;
     db.prompter.onMessage = [&](const PromptCall& c) {
-        if (c.prompt != DbConnection::TextoBloqueada(db.dbPath())) return 0;
+        if (c.prompt != EsperaBloqueo::TextoBloqueada(db.dbPath())) return 0;
         escrito = otro.exec(QStringLiteral("INSERT INTO CUENTAS (NombreCUE) VALUES ('AJENA'); COMMIT"));
         return int(Vb::Retry);
     };
@@ -121,7 +122,7 @@ TEST_F(CopiaBloqueoTest, ARestoreBesideAnUnfinishedWriteWaitsAsEveryOperationAnd
     db.prompter.clear();
     dialogs.avisos.clear();
     db.prompter.onMessage = [&](const PromptCall& c) {
-        if (c.prompt != DbConnection::TextoBloqueada(db.dbPath())) return 0;
+        if (c.prompt != EsperaBloqueo::TextoBloqueada(db.dbPath())) return 0;
         escritor.commit();
         return int(Vb::Retry);
     };
@@ -181,7 +182,7 @@ TEST_F(CopiaBloqueoTest, ABackupWaitsForAnotherProgramsLockAndAsks) {
 
     db.prompter.clear();
     db.prompter.onMessage = [&](const PromptCall& c) {
-        if (c.prompt != DbConnection::TextoBloqueada(db.dbPath())) return 0;
+        if (c.prompt != EsperaBloqueo::TextoBloqueada(db.dbPath())) return 0;
         otro.commit();
         return int(Vb::Retry);
     };

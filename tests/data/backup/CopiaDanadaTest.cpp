@@ -11,6 +11,7 @@
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
+#include "data/db/SqliteResult.h"
 #include "data/ledger/Apuntes.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/Extracto.h"
@@ -91,11 +92,11 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         if (quien == UnaLectura) {
             EXPECT_EQ(NumeroDeError([] { Conexion().Query(QStringLiteral("SELECT sum(length(NotasAPU)) FROM APUNTES")); }, &descripcion),
                       ErrNum::ProviderError);
-            EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
+            EXPECT_TRUE(descripcion.startsWith(SqliteResult::TextoDanada(ruta))) << descripcion.toStdString();
         }
         EXPECT_EQ(NumeroDeError([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
                   ErrNum::ProviderError);
-        EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta)) << "the user is told to restore";
+        EXPECT_EQ(descripcion, SqliteResult::TextoDanada(ruta)) << "the user is told to restore";
         EXPECT_EQ(ReadWholeFile(archivo), buena) << "the good archive survives byte for byte";
         EXPECT_EQ(FilesBelow(copias.path()), QStringList{"copia.bak"});
         EXPECT_TRUE(Conexion().Danada());
@@ -104,7 +105,7 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         EXPECT_EQ(
             NumeroDeError([] { Conexion().Execute(QStringLiteral("INSERT INTO CUENTAS (NombreCUE) VALUES ('NUEVA')")); }, &descripcion),
             ErrNum::DatabaseDiskError);
-        EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta));
+        EXPECT_EQ(descripcion, SqliteResult::TextoDanada(ruta));
         EXPECT_EQ(NumeroDeError([] {
                       DbTransaction tr(Conexion());
                       Conexion().Execute(QStringLiteral("DELETE FROM APUNTES WHERE CodigoAPU = 1"));
@@ -119,7 +120,7 @@ TEST(CopiaDanadaTest, ADatabaseDamagedAfterANormalCloseNeverReplacesAGoodArchive
         EXPECT_FALSE(CierreLimpio::SinCambios(ruta));
         DbConnection siguiente(QStringLiteral("siguiente"));
         EXPECT_EQ(NumeroDeError([&] { siguiente.Open(ruta); }, &descripcion), ErrNum::ProviderError);
-        EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
+        EXPECT_TRUE(descripcion.startsWith(SqliteResult::TextoDanada(ruta))) << descripcion.toStdString();
         EXPECT_TRUE(siguiente.ComprobadoEntero());
         EXPECT_EQ(ReadWholeFile(ruta), base);
     }
@@ -137,25 +138,25 @@ TEST(CopiaDanadaTest, ADamagedPageFoundByAReadAloneStopsEveryWriteAndTheNote) {
 
     QString descripcion;
     EXPECT_EQ(NumeroDeError([] { Extracto::Diario::Leer(Conexion(), 2024); }, &descripcion), ErrNum::ProviderError);
-    EXPECT_TRUE(descripcion.startsWith(DbConnection::TextoDanada(ruta))) << descripcion.toStdString();
+    EXPECT_TRUE(descripcion.startsWith(SqliteResult::TextoDanada(ruta))) << descripcion.toStdString();
     EXPECT_TRUE(Conexion().Danada());
 
     EXPECT_EQ(
         NumeroDeError([] { BDreg().AnadirApunte(QDate(2024, 5, 1), "LUZ", "nuevo", "GASTO", M("10"), QString(), "CAJA"); }, &descripcion),
         ErrNum::DatabaseDiskError);
-    EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta));
+    EXPECT_EQ(descripcion, SqliteResult::TextoDanada(ruta));
     EXPECT_EQ(NumeroDeError(
                   [] {
                       Apuntes::Modificar(Conexion(), 1, {QDate(2024, 1, 1), "LUZ", "cambiado", M("-1"), QString(), QStringLiteral("CAJA")});
                   },
                   &descripcion),
               ErrNum::DatabaseDiskError);
-    EXPECT_EQ(descripcion, DbConnection::TextoDanada(ruta));
+    EXPECT_EQ(descripcion, SqliteResult::TextoDanada(ruta));
     t.prompter.clear();
     t.prompter.answer(Vb::Yes);  // should it ask whether to compact
     EXPECT_EQ(NumeroDeError([] { ModBD::CompactarDB(); }), 0);
     ASSERT_FALSE(t.prompter.messages().isEmpty());
-    EXPECT_TRUE(t.prompter.messages().last().contains(DbConnection::TextoDanada(ruta))) << t.prompter.messages().join("\n").toStdString();
+    EXPECT_TRUE(t.prompter.messages().last().contains(SqliteResult::TextoDanada(ruta))) << t.prompter.messages().join("\n").toStdString();
     EXPECT_TRUE(Conexion().IsOpen() && Conexion().Danada()) << "the connection stays as it was";
     EXPECT_EQ(ReadWholeFile(ruta), base) << "nothing was written into the file";
 

@@ -9,6 +9,7 @@
 #include "VbError.h"
 #include "data/backup/CopiaSeguridad.h"
 #include "data/db/DbConnection.h"
+#include "data/db/SqliteResult.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -185,16 +186,16 @@ TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanis
 TEST(CopiaDiscoTest, TheDiskReasonsNameWhatCouldNotBeWritten) {
     const QString base = QStringLiteral("/datos/VMDB2.mdb"), copia = QStringLiteral("/copias/lunes.bak");
     EXPECT_EQ(
-        DbConnection::TextoDisco(ErrNum::DatabaseFull, base),
+        SqliteResult::TextoDisco(ErrNum::DatabaseFull, base),
         QStringLiteral("No queda espacio libre en el disco de la base de datos /datos/VMDB2.mdb. Libere espacio en ese disco y vuelva a "
                        "intentarlo."));
-    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, base),
+    EXPECT_EQ(SqliteResult::TextoDisco(ErrNum::DatabaseReadOnly, base),
               QStringLiteral("La base de datos /datos/VMDB2.mdb es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y "
                              "vuelva a intentarlo."));
-    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseReadOnly, copia, kCopia),
+    EXPECT_EQ(SqliteResult::TextoDisco(ErrNum::DatabaseReadOnly, copia, kCopia),
               QStringLiteral("La copia de seguridad /copias/lunes.bak es de solo lectura. Dé permiso de escritura al archivo y a su "
                              "carpeta, y vuelva a intentarlo."));
-    EXPECT_EQ(DbConnection::TextoDisco(ErrNum::DatabaseDiskError, copia, kCopia),
+    EXPECT_EQ(SqliteResult::TextoDisco(ErrNum::DatabaseDiskError, copia, kCopia),
               QStringLiteral("El disco de la copia de seguridad /copias/lunes.bak ha dado un error de lectura o escritura. Compruebe el "
                              "disco y vuelva a intentarlo."));
     const struct {
@@ -202,5 +203,5 @@ TEST(CopiaDiscoTest, TheDiskReasonsNameWhatCouldNotBeWritten) {
         qint32 numero;
     } casos[] = {{ENOSPC, ErrNum::DatabaseFull},     {EDQUOT, ErrNum::DatabaseFull},   {EROFS, ErrNum::DatabaseReadOnly},
                  {EACCES, ErrNum::DatabaseReadOnly}, {EIO, ErrNum::DatabaseDiskError}, {ENOENT, 0}};
-    for (const auto& c : casos) EXPECT_EQ(DbConnection::FalloDeDiscoDelSistema(c.codigo), c.numero) << std::strerror(c.codigo);
+    for (const auto& c : casos) EXPECT_EQ(SqliteResult::FalloDeDiscoDelSistema(c.codigo), c.numero) << std::strerror(c.codigo);
 }

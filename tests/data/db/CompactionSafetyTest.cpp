@@ -6,6 +6,7 @@
 #include "SqliteTool.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ const char* const kChildPath = "VELMORA_COMPACTAR_EN";
 TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
     TestDatabase t;
     // A user who finds the database busy waits and retries.
-    DbConnection::SetBusyTimeout(200);
+    EsperaBloqueo::SetBusyTimeout(200);
     Conexion().Close();
     Conexion().Open(t.dbPath());
     fill(2000);
@@ -111,10 +112,10 @@ TEST(CompactionSafetyTest, AnotherProgramWritingMeanwhileLosesNothing) {
     EXPECT_EQ(writer.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
     EXPECT_EQ(overlapped, rounds);  // the writes and the compactions did overlap
-    DbConnection::SetBusyTimeout(5000);
+    EsperaBloqueo::SetBusyTimeout(5000);
     for (const QString& m : t.prompter.messages())
         EXPECT_TRUE(m.startsWith("Va a dar comienzo") || m == "Base de Datos Correctamente Compactada" ||
-                    m == DbConnection::TextoBloqueada(t.dbPath()))
+                    m == EsperaBloqueo::TextoBloqueada(t.dbPath()))
             << m.toStdString();
 
     ASSERT_TRUE(Conexion().IsOpen());

@@ -14,7 +14,9 @@
 #include "data/base/AppInfo.h"
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
+#include "data/db/DbOpening.h"
 #include "data/db/Schema.h"
+#include "data/db/SqliteResult.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/Extracto.h"
 #include "data/ledger/ModConceptos.h"
@@ -484,6 +486,34 @@ TEST(RefusedFileTest, AFileWithDamagedPagesIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(fingerprint(path), before);
 }
 
+// Damage where the file lists its tables comes out of the first question the opening asks: the
+// file is refused as damaged, with the restore suggested, not as a file of another program.
+TEST(RefusedFileTest, AFileWhoseListOfTablesIsDamagedIsRefusedAsDamaged) {
+    TestDatabase t;
+    Conexion().Close();
+    const QString path = t.dbPath();
+    {
+        // The first page's own header, after the file's, is given a kind of page there is none of.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(100));
+        f.write(QByteArray(1, '\0'));
+    }
+    t.expectDamaged(path);
+    const QByteArray before = fingerprint(path);
+    DbConnection db(QStringLiteral("probe"));
+    try {
+        db.Open(path);
+        ADD_FAILURE() << "a damaged file opened";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::ProviderError);
+        EXPECT_EQ(e.description(), SqliteResult::TextoDanada(path));
+    }
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_TRUE(db.Danada());
+    EXPECT_EQ(fingerprint(path), before);
+}
+
 // Every page is read at an opening unless the file is exactly as the program left it when it
 // last closed it normally: a later change by any other program, one too close to the program's
 // own last write to tell by its timestamp, and a run that never closed it (the note is dropped at
@@ -592,7 +622,7 @@ TEST(StartUpCheckTest, AFileDamagedAfterANormalCloseIsRefused) {
     t.expectDamaged(path);
     const QByteArray before = fingerprint(path);
     const VbError e = openError(path);
-    EXPECT_TRUE(e.description().startsWith(DbConnection::TextoDanada(path))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().startsWith(SqliteResult::TextoDanada(path))) << e.description().toStdString();
     EXPECT_EQ(fingerprint(path), before);
 }
 
@@ -609,14 +639,14 @@ TEST(RefusedFileTest, AFileOfANewerVersionIsRefusedAndLeftAsItIs) {
 
     const VbError e = openError(path);
     EXPECT_EQ(e.number(), ErrNum::ProviderError);
-    EXPECT_EQ(e.description(), DbConnection::TextoVersionNueva(path, 4));
+    EXPECT_EQ(e.description(), DbOpening::TextoVersionNueva(path, 4));
     EXPECT_TRUE(e.description().contains("más reciente"));
     EXPECT_EQ(fingerprint(path), before);
 
     ScriptedDataDialogs dialogs;
     SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", path);
     EXPECT_THROW(ModBD::AbrirConexion(), ProgramEnded);
-    EXPECT_EQ(dialogs.reasons, QStringList({DbConnection::TextoVersionNueva(path, 4)}));
+    EXPECT_EQ(dialogs.reasons, QStringList({DbOpening::TextoVersionNueva(path, 4)}));
     EXPECT_EQ(fingerprint(path), before);
     EXPECT_EQ(SqliteTool::Run(path, "SELECT VersionVER FROM VERSIONES;"), QStringLiteral("4"));
 }
@@ -637,7 +667,7 @@ TEST(RefusedFileTest, AnOldFileThatCannotBeWrittenIsRefusedWithItsReason) {
 
         const VbError e = openError(path);
         EXPECT_EQ(e.number(), ErrNum::ProviderError);
-        EXPECT_EQ(e.description(), DbConnection::TextoSoloLectura(path));
+        EXPECT_EQ(e.description(), DbOpening::TextoSoloLectura(path));
         EXPECT_EQ(fingerprint(path), before);
     }
 }
@@ -666,7 +696,7 @@ TEST(RefusedFileTest, ThePathDialogSaysWhyEachFileWasRefused) {
     SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", missing);
     ModBD::AbrirConexion();
     EXPECT_EQ(dialogs.reasons,
-              QStringList({DbConnection::TextoFalta(missing), DbConnection::TextoNoVelmora(foreign), DbConnection::TextoNoVelmora(text),
+              QStringList({DbOpening::TextoFalta(missing), DbOpening::TextoNoVelmora(foreign), DbOpening::TextoNoVelmora(text),
                            QStringLiteral("No se puede usar ") + env.programFolder() +
                                QStringLiteral(" como base de datos: es una carpeta, no un archivo.")}));
     EXPECT_EQ(Conexion().Path(), good);

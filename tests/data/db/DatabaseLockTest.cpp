@@ -10,6 +10,7 @@
 #include "VbError.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/program/ErrorPolicy.h"
@@ -27,13 +28,13 @@ namespace {
 class DatabaseLockTest : public ::testing::Test {
 protected:
     DatabaseLockTest() {
-        DbConnection::SetBusyTimeout(150);
+        EsperaBloqueo::SetBusyTimeout(150);
         Conexion().Close();
         Conexion().Open(t.dbPath());  // opened again with the short wait
         t.addAccount("CAJA");
         t.session.setEjercicioActivo(2024);
     }
-    ~DatabaseLockTest() override { DbConnection::SetBusyTimeout(5000); }
+    ~DatabaseLockTest() override { EsperaBloqueo::SetBusyTimeout(5000); }
 
     int count(const char* sql) { return Conexion().Scalar(QString::fromLatin1(sql)).toInt(); }
     // The lock question, word for word.
@@ -140,7 +141,7 @@ TEST_F(DatabaseLockTest, TheWaitIsToldAtOnceWithItsReasonAndWithdrawnWhenItEnds)
 
     // A reader that lets go only once the notice is given, within a wait far longer than any
     // test: the notice comes while the program waits, and goes with the statement, no question.
-    DbConnection::SetBusyTimeout(60000);
+    EsperaBloqueo::SetBusyTimeout(60000);
     said.clear();
     t.prompter.clear();
     std::atomic<bool> avisado = false;

@@ -4,6 +4,7 @@
 #include "data/db/DbConnection.h"
 #include "data/db/ModBDDatos.h"
 #include "data/db/Schema.h"
+#include "data/db/SqliteResult.h"
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
@@ -257,13 +258,23 @@ TEST(DatabaseTest, AnExhaustedNumberingIsToldAsSuchNotAsAFullDisk) {
                 EXPECT_EQ(e.number(), ErrNum::DatabaseFull);
                 said = e.description();
             }
-            EXPECT_EQ(said, DbConnection::TextoNumeracionAgotada(t.dbPath(), QStringLiteral("APUNTES")));
+            EXPECT_EQ(said, SqliteResult::TextoNumeracionAgotada(t.dbPath(), QStringLiteral("APUNTES")));
             EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 1);
             EXPECT_EQ(Conexion().TransactionDepth(), 0);
         }
     }
     // The other tables number on.
     EXPECT_NO_THROW(Conexion().Execute("INSERT INTO APUPER (FechaAPP, ImporteAPP) VALUES ('2024-01-01', 1)"));
+    // A table that only reads the exhausted one, on a disk that is full, is told of the disk.
+    Conexion().ExecuteScript(QStringLiteral("CREATE TABLE COPIA (Dato)"));
+    Conexion().Execute(QStringLiteral("PRAGMA max_page_count = ") + Conexion().Scalar(QStringLiteral("PRAGMA page_count")).toString());
+    try {
+        Conexion().Execute("INSERT INTO COPIA SELECT randomblob(100000) FROM APUNTES");
+        ADD_FAILURE() << "stored on a full disk";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::DatabaseFull);
+        EXPECT_EQ(e.description(), SqliteResult::TextoDisco(ErrNum::DatabaseFull, t.dbPath()));
+    }
 }
 
 TEST(DatabaseTest, OpeningRowsSortFirst) {

@@ -9,6 +9,7 @@
 #include "VbError.h"
 #include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
+#include "data/db/DbOpening.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"
@@ -108,8 +109,8 @@ TEST(SingleCopyTest, NoLockFileBesideAPathThatIsNoDatabase) {
         {"bucle.mdb", noSePuede("bucle.mdb",
                                 "es un enlace simbólico que el sistema no puede seguir (demasiados enlaces seguidos, o enlaces que "
                                 "vuelven sobre sí mismos)")},
-        {"roto.mdb", DbConnection::TextoFalta(t.path("roto.mdb"))},
-        {"falta.mdb", DbConnection::TextoFalta(t.path("falta.mdb"))},
+        {"roto.mdb", DbOpening::TextoFalta(t.path("roto.mdb"))},
+        {"falta.mdb", DbOpening::TextoFalta(t.path("falta.mdb"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
