@@ -1270,6 +1270,80 @@ TEST_F(LegacyImportTest, DecimalAmountsImportExactly) {
     EXPECT_EQ(column("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP"), (QStringList{"-451000", "20000000", "-100000"}));
 }
 
+// The generator's amounts at `escala` decimals (make_vmdb.py --scale): `cifras` with the point
+// that many figures from the right, as the reader writes a decimal ("0.0001" is "00001" and 4).
+LegacyDecimal escalado(const QByteArray& cifras, int escala, bool negativo = false) {
+    return LegacyDecimal{negativo, cifras.rightJustified(escala + 1, '0'), escala};
+}
+
+// Decimals of every scale a Jet decimal has, 0 to 28, read from files the reader reads: every
+// amount of every table exactly as the file holds it. A table's rows are all read before any is
+// looked at, so that a value read with one row must still be itself after the next.
+TEST(MdbSourceTest, DecimalsOfEveryScaleReadExactlyFromTheFile) {
+    TestEnvironment env;
+    for (int escala = 0; escala <= 28; ++escala) {
+        SCOPED_TRACE(escala);
+        const QString ruta =
+            MakeOldFile(env.path(QStringLiteral("escala%1.mdb").arg(escala)), {"--amounts", "decimal", "--scale", QString::number(escala)});
+        const LegacyDecimal mayor = escalado(QByteArray("1234567890123456789012345678").left(std::min(28, 12 + escala)), escala);
+        const LegacyDecimal unidad = escalado("1", escala), cero = escalado("0", escala);
+        const LegacyDecimal cinco = escalado("5" + QByteArray(escala, '0'), escala);
+        const auto menos = [](LegacyDecimal d) {
+            d.negative = true;
+            return d;
+        };
+        const struct {
+            const char* tabla;
+            int columna;
+            QList<LegacyDecimal> importes;
+        } tablas[] = {
+            {"CONCEPTOSLINEAS", 2, {mayor, menos(unidad)}},
+            {"PRESUPUESTO", 1, {cero, menos(cinco)}},
+            {"APUNTES", 4, {mayor, menos(unidad), cero}},
+            {"APPL", 4, {menos(mayor), unidad, cinco}},
+        };
+        MdbSource source(ruta);
+        for (const auto& t : tablas) {
+            SCOPED_TRACE(t.tabla);
+            EXPECT_EQ(source.ColumnTypes(t.tabla).value(t.columna), LegacyType::Decimal);
+            QList<QVariantList> filas;
+            for (auto cursor = source.Rows(t.tabla); cursor->Next();) filas << cursor->Values();
+            QStringList leidos, esperados;
+            for (const QVariantList& fila : filas) leidos << fila.value(t.columna).value<LegacyDecimal>().ToString();
+            for (const LegacyDecimal& d : t.importes) esperados << d.ToString();
+            EXPECT_EQ(leidos, esperados);
+            for (qsizetype i = 0; i < filas.size() && i < t.importes.size(); ++i)
+                EXPECT_TRUE(filas[i].value(t.columna).value<LegacyDecimal>() == t.importes[i]) << i;
+        }
+    }
+}
+
+// The import takes a decimal of any scale to the money type's four decimals, rounded with halves
+// away from zero: the entries' and periodic entries' amounts of a file at each scale.
+TEST_F(LegacyImportTest, DecimalAmountsOfAnyScaleImportRoundedToFourDecimals) {
+    const struct {
+        int escala;
+        QStringList apuntes, periodicos;
+    } casos[] = {
+        {0, {"1234567890120000", "-10000", "0"}, {"-1234567890120000", "10000", "50000"}},
+        {4, {"1234567890123456", "-1", "0"}, {"-1234567890123456", "1", "50000"}},
+        {5, {"1234567890123457", "0", "0"}, {"-1234567890123457", "0", "50000"}},
+        {28, {"1235", "0", "0"}, {"-1235", "0", "50000"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escala);
+        MakeOldFile(t.path("VMDB.mdb"), {"--amounts", "decimal", "--scale", QString::number(c.escala)});
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        ASSERT_TRUE(ModBD::ImportarDatosVMDB([](QString& cuenta) {
+            cuenta = QStringLiteral("CAJA");
+            return true;
+        })) << t.prompter.messages().join('|').toStdString();
+        EXPECT_EQ(column("SELECT ImporteAPU FROM APUNTES ORDER BY CodigoAPU"), c.apuntes);
+        EXPECT_EQ(column("SELECT ImporteAPP FROM APUPER ORDER BY CodigoAPP"), c.periodicos);
+    }
+}
+
 // A table's definition that no Jet file holds: its count of columns raised past those it describes
 // (libmdb then reads their entries and names out of step, and names none), a decimal with more
 // decimals than any has, or than its figures. Refused naming the damage, before anything changes.
