@@ -43,7 +43,7 @@ const Fallo MailErrors::kSocketNotOpen{QStringLiteral("Socket not Open"),
                                        QStringLiteral("La conexión con el servidor de correo se ha cerrado antes de terminar el envío.")};
 
 QList<Fallo> MailErrors::DePalabrasFijas() {
-    return {kBadPop3Host, kBadSmtpHost,  kBadBcc,      kBadCc,       kBadTo,        kBadPort,      kBadFrom,      kNoFile,
+    return {kBadPop3Host,   kBadSmtpHost, kBadBcc,  kBadCc,   kBadTo,       kBadPort,     kBadFrom,      kNoFile,
             kHtmlNeedsMime, kNoRecipient, kTooMany, kTimeout, kPop3Timeout, kLoginFailed, kNotEncrypted, kSocketNotOpen};
 }
 
@@ -56,8 +56,9 @@ QString frase(const QString& palabras) {
 }  // namespace
 
 Fallo MailErrors::Respuesta(const QString& respuesta, bool pop3) {
-    return {respuesta, (pop3 ? QStringLiteral("El servidor POP3 ha respondido: ") : QStringLiteral("El servidor de correo ha respondido: ")) +
-                           respuesta.trimmed()};
+    return {respuesta,
+            (pop3 ? QStringLiteral("El servidor POP3 ha respondido: ") : QStringLiteral("El servidor de correo ha respondido: ")) +
+                respuesta.trimmed()};
 }
 
 Fallo MailErrors::RespuestaDemasiadoLarga(const QString& texto) {
