@@ -5,6 +5,7 @@
 #include "FallosDeRed.h"
 #include "FloodPeer.h"
 #include "PalabrasInglesas.h"
+#include "ProxyDelEntorno.h"
 #include "ServidorMudo.h"
 #include "TestEnvironment.h"
 #include "cCheckVer.h"
@@ -51,27 +52,6 @@ TEST(FallosDeRedTest, EveryErrorOfQtNetworkHasSpanishWords) {
     dichas.removeDuplicates();
     EXPECT_EQ(dichas.size(), todas) << "two errors told alike";
 }
-
-namespace {
-// While it lives, the check's requests go through the proxy at `port` of this machine, as a proxy
-// named in the environment takes them.
-class ProxyDelEntorno {
-public:
-    explicit ProxyDelEntorno(quint16 port) {
-        for (const char* nombre : {"http_proxy", "https_proxy", "no_proxy"}) m_antes.append({nombre, qgetenv(nombre)});
-        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(port);
-        qputenv("http_proxy", proxy);
-        qputenv("https_proxy", proxy);
-        qunsetenv("no_proxy");
-    }
-    ~ProxyDelEntorno() {
-        for (const auto& [nombre, valor] : m_antes) valor.isNull() ? qunsetenv(nombre) : qputenv(nombre, valor);
-    }
-
-private:
-    QList<std::pair<const char*, QByteArray>> m_antes;
-};
-}  // namespace
 
 // A proxy of the environment that refuses the connection, asks for a login, will not open the
 // tunnel of an https address, answers what is not HTTP or closes the tunnel it opened: the check
