@@ -5,6 +5,7 @@
 #include "ErrorPolicy.h"
 #include "Launcher.h"
 #include "Module1.h"
+#include "NombreUsuario.h"
 #include "OrdenEspanol.h"
 #include "PasswordHash.h"
 #include "Prompter.h"
@@ -936,15 +937,18 @@ void MigrarUsuarios(const QString& rutaBD) {
     const Recordset rs = db.Query(QStringLiteral("SELECT * FROM USUARIOS"));
     for (const auto& fila : rs.Rows()) {
         const QString nombre = Recordset::toText(fila.value(0));
+        // A name no user can have (blanks alone, a shared section's) would write into another's
+        // sections.
+        if (!NombreUsuario::Admisible(nombre)) continue;
         const QVariant clave = fila.value(1);
         if (clave.isValid() && !clave.isNull()) {
             // Rows brought by the import of the first generation hold the hash already.
             const QString texto = Recordset::toText(clave);
             const QString hash = PasswordHash::IsHash(texto) ? texto : PasswordHash::Hash(texto);
-            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), nombre.toUpper(), hash); });
+            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), NombreUsuario::Forma(nombre), hash); });
         }
         SaltarError5(
-            [&] { SettingsStore::SaveSetting(App::Title, nombre + QStringLiteral("\\Settings"), QStringLiteral("BaseDeDatos"), rutaBD); });
+            [&] { SettingsStore::SaveSetting(App::Title, NombreUsuario::SeccionAjustes(nombre), QStringLiteral("BaseDeDatos"), rutaBD); });
     }
     if (rs.RecordCount() > 0 && rs.FieldCount() > 1) {
         DbTransaction t(db);
