@@ -45,9 +45,10 @@ QString noModificado(const QString& nombre) {
 }
 QString noBorrado(const QString& nombre) { return QStringLiteral("No se ha borrado el usuario ") + nombre + QLatin1Char('.'); }
 
-void nombreRepetido() {
-    Prompter::instance().MsgBox(QStringLiteral("El nombre de Usuario ya existe.") + Vb::CrLf +
-                                    QStringLiteral("No es posible tener 2 usuarios con el mismo nombre."),
+// The name as the list keys it: a name typed with blanks or in lower case is told as the user it is.
+void nombreRepetido(const QString& nombre) {
+    Prompter::instance().MsgBox(QStringLiteral("El nombre de Usuario ") + NombreUsuario::Forma(nombre) + QStringLiteral(" ya existe.") +
+                                    Vb::CrLf + QStringLiteral("No es posible tener 2 usuarios con el mismo nombre."),
                                 Vb::OKOnly | Vb::Exclamation);
 }
 }  // namespace
@@ -113,7 +114,7 @@ void FrmUsuarios3::cmdNuevo() {
     if (!dlg.Ok()) return;
     // An existing user keeps its password: adding one under a name in use is refused.
     if (!hecho) {
-        nombreRepetido();
+        nombreRepetido(dlg.txtfields_0->text());
         return;
     }
     LlenarGrid();
@@ -139,7 +140,7 @@ void FrmUsuarios3::CmdEditar() {
         dlg.exec();
     if (!dlg.Ok()) return;
     if (!hecho) {
-        nombreRepetido();
+        nombreRepetido(dlg.txtfields_0->text());
         return;
     }
     LlenarGrid();

@@ -75,7 +75,8 @@ TEST(UsersWindowTest, UsersAreStoredWithASaltedHashAndShownMasked) {
     t.modals.then<FrmNuevoUsuario>([](FrmNuevoUsuario* d) { escribirUsuario(d, "Pepe", "otra"); });
     t.modals.then<FrmChkPass>(confirmar("otra"));
     w.TBMoveBt_ButtonClick("Nuevo");
-    EXPECT_EQ(t.prompter.messages(), QStringList{"El nombre de Usuario ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre de Usuario PEPE ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
     EXPECT_EQ(guardado("PEPE"), hash);
     EXPECT_EQ(ModUsuarios::Nombres(), QStringList{"PEPE"});
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
@@ -273,7 +274,8 @@ TEST(UsersWindowTest, RenamingKeepsThePasswordAndTakesTheSettingsAlong) {
     t.modals.then<FrmNuevoUsuario>([](FrmNuevoUsuario* d) { escribirUsuario(d, "Ana", ""); });
     w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 1, "JUAN"));
     w.TBMoveBt_ButtonClick("Editar");
-    EXPECT_EQ(t.prompter.messages(), QStringList{"El nombre de Usuario ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre de Usuario ANA ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
     EXPECT_EQ(guardado("ANA"), hashAna);
     EXPECT_EQ(guardado("JUAN"), hashPepe);
     EXPECT_EQ(ajuste("JUAN\\Settings", "BaseDeDatos"), QStringLiteral("/datos/casa.mdb"));
@@ -436,7 +438,10 @@ bool entra(const QString& nombre, const QString& contrasena) {
     return login.Ok;
 }
 
-const QString kRepetido = "El nombre de Usuario ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre.";
+QString repetido(const char* nombre) {
+    return QStringLiteral("El nombre de Usuario ") + nombre +
+           QStringLiteral(" ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre.");
+}
 
 }  // namespace
 
@@ -470,11 +475,11 @@ TEST(UsersWindowTest, NamesThatLookAlikeAreOneUserWhereverANameComesIn) {
         QStringList mensajes;
         QStringList usuarios;
     } pasos[] = {
-        {"nuevo ' ana'", [&] { nuevo(" ana"); }, true, {kRepetido}, {"ANA", "PEPE"}},
-        {"nuevo 'Ana  '", [&] { nuevo("Ana  "); }, true, {kRepetido}, {"ANA", "PEPE"}},
+        {"nuevo ' ana'", [&] { nuevo(" ana"); }, true, {repetido("ANA")}, {"ANA", "PEPE"}},
+        {"nuevo 'Ana  '", [&] { nuevo("Ana  "); }, true, {repetido("ANA")}, {"ANA", "PEPE"}},
         {"nuevo ' bob '", [&] { nuevo(" bob "); }, false, {}, {"ANA", "PEPE", "BOB"}},
-        {"nuevo 'BOB' junto a ' bob '", [&] { nuevo("BOB"); }, true, {kRepetido}, {"ANA", "PEPE", "BOB"}},
-        {"editar PEPE a ' Ana'", [&] { editar("PEPE", " Ana"); }, true, {kRepetido}, {"ANA", "PEPE", "BOB"}},
+        {"nuevo 'BOB' junto a ' bob '", [&] { nuevo("BOB"); }, true, {repetido("BOB")}, {"ANA", "PEPE", "BOB"}},
+        {"editar PEPE a ' Ana'", [&] { editar("PEPE", " Ana"); }, true, {repetido("ANA")}, {"ANA", "PEPE", "BOB"}},
         {"editar PEPE a ' pepe '", [&] { editar("PEPE", " pepe "); }, false, {}, {"ANA", "PEPE", "BOB"}},
         {"editar BOB a ' carl '", [&] { editar("BOB", " carl "); }, false, {}, {"ANA", "PEPE", "CARL"}},
         {"importar ' ana'",
@@ -560,7 +565,7 @@ TEST(UsersWindowTest, AUserAnEarlierBuildStoredWithBlanksIsReachedAndNeverTakesA
     };
     // Onto ANA it would make one user of two: refused.
     EXPECT_EQ(editar(antigua, "ana"), "ANA");
-    EXPECT_EQ(t.prompter.messages(), QStringList{kRepetido});
+    EXPECT_EQ(t.prompter.messages(), QStringList{repetido("ANA")});
     // Renamed, it leaves ANA's sections to ANA and starts without any.
     t.prompter.clear();
     editar(antigua, "bob");
