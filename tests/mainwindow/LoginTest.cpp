@@ -99,7 +99,8 @@ TEST(LoginTest, TheDialogAsItOpens) {
 
 // A name is compared in its one form, as the users window stores it: the blanks around it and its
 // case make no other user. A user an earlier build stored with blanks (" LUIS ") is found by its
-// name; one it stored as blanks alone names no user, and nobody gets in through it.
+// name, as is one whose name the users window now refuses ("SETTINGS"); one it stored as blanks
+// alone names no user, and nobody gets in through it.
 TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
     struct Case {
         const char* name;
@@ -109,7 +110,7 @@ TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
         {"Ana", "Girasol", true},  {"ana", "GIRASOL", true},   {"ANA", "girasol", true},   {"PÉREZ", "", true},
         {"pérez", "", true},       {" Ana", "Girasol", true},  {"ana  ", "girasol", true}, {"luis", "Clave", true},
         {" Luis ", "clave", true}, {"Ana", "Girasol ", false}, {"Ana", "Tulipán", false},  {"Luis", "Girasol", false},
-        {"", "", false},           {"  ", "", false},
+        {"", "", false},           {"  ", "", false},          {"settings", "s", true},
     };
     const PasswordHash::TestCost barato;
     for (const Case& c : cases) {
@@ -118,6 +119,7 @@ TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
         addUser("Pérez", "");
         addStoredKey(" LUIS ", "clave");
         addStoredKey(" ", "");
+        addStoredKey("SETTINGS", "s");
         frmLogin login;
         login.show();
         login.txtUserName->setText(QString::fromUtf8(c.name));

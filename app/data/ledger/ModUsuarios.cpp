@@ -83,8 +83,10 @@ bool Existe(const QString& nombre) {
 
 bool Acceso(const QString& nombre, const QString& contrasena) {
     ProcGuard guard("ModUsuarios.Acceso");
+    // Blanks alone name no user: their sections would be the shared ones. A name an earlier build
+    // let through that the dialog now refuses ("Settings") still logs in, to sections of its own.
     const QString buscado = NombreUsuario::Forma(nombre);
-    if (!NombreUsuario::Admisible(buscado)) return false;
+    if (buscado.isEmpty()) return false;
     for (const auto& [clave, hash] : SettingsStore::GetAllSettings(App::Title, Seccion))
         if (NombreUsuario::Forma(clave) == buscado && PasswordHash::Verify(hash, contrasena)) return true;
     return false;

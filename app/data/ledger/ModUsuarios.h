@@ -37,7 +37,7 @@ std::optional<Usuario> DelMostrado(const QString& mostrado);
 // Some user has the name `nombre` in its one form.
 bool Existe(const QString& nombre);
 // The login: `contrasena` is the password of the user named `nombre` (in any of the forms that
-// are one name); an empty name or one no user can have names nobody.
+// are one name); a name of blanks alone names nobody.
 bool Acceso(const QString& nombre, const QString& contrasena);
 // Logins are switched on (setting "Usuarios" of "Settings" is 1).
 bool AccesoActivo();
