@@ -15,6 +15,7 @@
 #include "data/db/SqliteResult.h"
 #include "data/db/SqliteStatement.h"
 #include "data/program/ArchivosProtegidos.h"
+#include "data/program/ModBD.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -508,10 +509,6 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     try {
         comprobacion.Open(m_extraido);
         m_version = VersionDeclarada(comprobacion, archivo);
-        // Its names are upper-cased once it has taken the database's place: two accounts or two
-        // concepts that would become one refuse it before it does.
-        if (const QString repetidos = Schema::NombresRepetidos(comprobacion); !repetidos.isEmpty())
-            throw NoEsCopia(archivo, QStringLiteral("su base de datos ") + repetidos);
         // Its tables as the version it declares, or its upgrades, make them.
         const QStringList ajenos = Schema::ObjetosAjenos(comprobacion, m_version);
         if (!ajenos.isEmpty())
@@ -534,6 +531,19 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
         // Open's own words would name the hidden extraction folder.
         if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
         throw NoEsCopia(archivo, danada + QStringLiteral(": ") + sinCarpeta(e.description()));
+    }
+    // Its names are upper-cased once it has taken the database's place. Two accounts or two
+    // concepts that would become one (an earlier build could write them) are offered names of
+    // their own, as the opening of such a database offers them, in the copy extracted: No ends the
+    // restore with nothing replaced.
+    try {
+        const ModBD::OfertaNombres oferta = ModBD::OfrecerNombresPropios(comprobacion, QStringLiteral("La copia de seguridad ") + archivo,
+                                                                         QStringLiteral("restaurar la copia de seguridad"));
+        if (oferta.rechazada)
+            throw VbError(ErrNum::UserInterrupt, oferta.dice + QStringLiteral(" No se ha restaurado; su Base de Datos no ha cambiado."));
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::UserInterrupt) throw;
+        throw VbError(e.number(), sinCarpeta(e.description()));
     }
     // The file as it was checked: the one that takes the database's place must be this one, unchanged.
     comprobacion.Close();

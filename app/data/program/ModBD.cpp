@@ -5,6 +5,7 @@
 #include "ErrorPolicy.h"
 #include "Launcher.h"
 #include "Module1.h"
+#include "NombreUsuario.h"
 #include "OrdenEspanol.h"
 #include "PasswordHash.h"
 #include "Prompter.h"
@@ -107,9 +108,11 @@ void AvisarAccesoDatos() {
     Launcher::instance().openUrl(PaginaAccesoDatos);
 }
 
-// Asks the user for the database path, saying why the last one was refused; the path given, or
-// "" when there is none.
-QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDatabasePath(motivo); }
+// Asks the user for the database path, saying why the last one was refused and offering it again
+// when it is there; the path given, or "" when there is none.
+QString PedirRuta(const QString& motivo, const QString& rechazado) {
+    return DataDialogs::instance().AskDatabasePath(motivo, QFileInfo::exists(rechazado) ? rechazado : QString());
+}
 
 // Why the opening refused the file, in the path dialog's own terms: the dialog asks nothing about
 // a lock (the wait is over) and has its own restore button, where the main window's menus are out
@@ -192,12 +195,14 @@ void AbrirConexion() {
     // at the next start.
     QString dada;
     for (;;) {
+        QString intentada;  // the file this attempt opens
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
             const bool nueva = dada.isEmpty() && !TieneAjuste(Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos")) &&
                                !QFileInfo::exists(porDefecto);
             const QString ruta = !dada.isEmpty() ? dada : nueva ? porDefecto : RutaBaseDeDatos();
+            intentada = ruta;
             // The path is checked before its lock file is made beside it: a setting of "/dev/null"
             // would otherwise leave "/dev/.null.lock" behind.
             if (!nueva) DbOpening::ComprobarRuta(ruta);
@@ -232,7 +237,7 @@ void AbrirConexion() {
                 // whether the user then names another or the program ends here.
                 db.Close();
                 SingleInstance::ReleaseDatabase();
-                const QString ruta = PedirRuta(e.description());
+                const QString ruta = PedirRuta(e.description(), intentada);
                 if (ruta.isEmpty()) {
                     Prompter::instance().MsgBox(QStringLiteral("No se ha introducido una base de datos apropiada.") + Vb::CrLf +
                                                     QStringLiteral("Esto es un error fatal y se sale del programa."),
@@ -688,32 +693,40 @@ bool PideActualizaciones(DbConnection& db) {
 
 }  // namespace
 
+OfertaNombres OfrecerNombresPropios(DbConnection& db, const QString& quien, const QString& accion) {
+    ProcGuard guard("ModBD.OfrecerNombresPropios");
+    const QString repetidos = Schema::NombresRepetidos(db);
+    if (repetidos.isEmpty()) return {};
+    const QString dice = quien + QLatin1Char(' ') + repetidos;
+    const QList<NombrePropio> nombres = NombresPropios(db);
+    QStringList cambios;
+    for (const NombrePropio& n : nombres)
+        cambios << QStringLiteral("«") + TextoMensaje::Nombre(n.anterior) + QStringLiteral("» pasará a llamarse «") +
+                       TextoMensaje::Nombre(n.nuevo) + QStringLiteral("»");
+    const QString pregunta = dice + Vb::CrLf + Vb::CrLf + QStringLiteral("Velmora puede darles nombres distintos sin perder nada: ") +
+                             TextoMensaje::Lista(cambios, 0, QStringLiteral("; ")) +
+                             QStringLiteral(
+                                 ", cada uno con los apuntes, apuntes periódicos y presupuestos que lo nombran así. Después podrá "
+                                 "cambiar esos nombres en Cuentas Bancarias o en Conceptos Contables.") +
+                             Vb::CrLf + Vb::CrLf + QStringLiteral("¿Desea cambiar esos nombres y ") + accion + QLatin1Char('?');
+    if (Prompter::instance().MsgBox(pregunta, Vb::YesNo | Vb::Question) != Vb::Yes) return {true, dice};
+    DarNombresPropios(db, nombres);
+    return {};
+}
+
 void ComprobarNombres(DbConnection& db) {
     ProcGuard guard("ModBD.ComprobarNombres");
     const QString ruta = db.Path();
     const QString nativa = QDir::toNativeSeparators(ruta);
     db.MarcarNombresPendientes(false);
     try {
-        if (const QString repetidos = Schema::NombresRepetidos(db); !repetidos.isEmpty()) {
-            const QString dice = QStringLiteral("La base de datos ") + nativa + QLatin1Char(' ') + repetidos;
-            const QList<NombrePropio> nombres = NombresPropios(db);
-            QStringList cambios;
-            for (const NombrePropio& n : nombres)
-                cambios << QStringLiteral("«") + TextoMensaje::Nombre(n.anterior) + QStringLiteral("» pasará a llamarse «") +
-                               TextoMensaje::Nombre(n.nuevo) + QStringLiteral("»");
-            const QString pregunta =
-                dice + Vb::CrLf + Vb::CrLf + QStringLiteral("Velmora puede darles nombres distintos sin perder nada: ") +
-                TextoMensaje::Lista(cambios, 0, QStringLiteral("; ")) +
-                QStringLiteral(
-                    ", cada uno con los apuntes, apuntes periódicos y presupuestos que lo nombran así. Después podrá cambiar esos "
-                    "nombres en Cuentas Bancarias o en Conceptos Contables.") +
-                Vb::CrLf + Vb::CrLf + QStringLiteral("¿Desea cambiar esos nombres y abrir la base de datos?");
-            if (Prompter::instance().MsgBox(pregunta, Vb::YesNo | Vb::Question) != Vb::Yes)
-                throw VbError(ErrNum::ProviderError,
-                              dice + QStringLiteral(" No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar y acepte "
-                                                    "que Velmora cambie esos nombres; o indique otra base de datos."));
-            DarNombresPropios(db, nombres);
-        }
+        const OfertaNombres oferta =
+            OfrecerNombresPropios(db, QStringLiteral("La base de datos ") + nativa, QStringLiteral("abrir la base de datos"));
+        // The path dialog that follows holds the file's path: Aceptar asks again.
+        if (oferta.rechazada)
+            throw VbError(ErrNum::ProviderError,
+                          oferta.dice + QStringLiteral(" No se ha abierto. Para abrirla, pulse Aceptar y acepte que Velmora cambie esos "
+                                                       "nombres; o indique otra base de datos."));
         if (!HayNombresFueraDeForma(db)) return;
         db.MarcarNombresPendientes(true);
         // The user will be asked about the file's upgrades: until then nothing is written into it.
@@ -936,15 +949,18 @@ void MigrarUsuarios(const QString& rutaBD) {
     const Recordset rs = db.Query(QStringLiteral("SELECT * FROM USUARIOS"));
     for (const auto& fila : rs.Rows()) {
         const QString nombre = Recordset::toText(fila.value(0));
+        // A name no user can have (blanks alone, a shared section's) would write into another's
+        // sections.
+        if (!NombreUsuario::Admisible(nombre)) continue;
         const QVariant clave = fila.value(1);
         if (clave.isValid() && !clave.isNull()) {
             // Rows brought by the import of the first generation hold the hash already.
             const QString texto = Recordset::toText(clave);
             const QString hash = PasswordHash::IsHash(texto) ? texto : PasswordHash::Hash(texto);
-            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), nombre.toUpper(), hash); });
+            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), NombreUsuario::Forma(nombre), hash); });
         }
         SaltarError5(
-            [&] { SettingsStore::SaveSetting(App::Title, nombre + QStringLiteral("\\Settings"), QStringLiteral("BaseDeDatos"), rutaBD); });
+            [&] { SettingsStore::SaveSetting(App::Title, NombreUsuario::SeccionAjustes(nombre), QStringLiteral("BaseDeDatos"), rutaBD); });
     }
     if (rs.RecordCount() > 0 && rs.FieldCount() > 1) {
         DbTransaction t(db);

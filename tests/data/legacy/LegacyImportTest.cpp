@@ -175,7 +175,7 @@ class RecordingDialogs : public DataDialogs {
 public:
     RecordingDialogs() { DataDialogs::setInstance(this); }
     ~RecordingDialogs() override { DataDialogs::setInstance(nullptr); }
-    QString AskDatabasePath(const QString&) override { return {}; }
+    QString AskDatabasePath(const QString&, const QString&) override { return {}; }
     std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<RecordingProgress>(steps, text, &texts); }
     ProgressWindow& SharedProgressWindow() override { return m_shared; }
     QList<int> steps;
