@@ -1,10 +1,13 @@
 #include "LibzipArchive.h"
 
+#include "MotivoDelSistema.h"
+
 #include <zip.h>
 
 #include <cerrno>
 
-// The system's reasons a user can act on; any other is given by its number.
+// Whether the archive or its folder is there, or may be read, is said for reading and writing
+// alike; every other reason in the words of every writer of the program.
 QString LibzipSystemText(int sistema) {
     switch (sistema) {
         case ENOENT:
@@ -12,18 +15,8 @@ QString LibzipSystemText(int sistema) {
         case EACCES:
         case EPERM:
             return QStringLiteral("no hay permiso");
-        case ENOSPC:
-            return QStringLiteral("no queda espacio libre en el disco");
-        case EROFS:
-            return QStringLiteral("el disco es de solo lectura");
-        case EIO:
-            return QStringLiteral("error de lectura o escritura del disco");
-        case EISDIR:
-            return QStringLiteral("es una carpeta");
-        case ENOMEM:
-            return QStringLiteral("no hay memoria suficiente");
         default:
-            return QStringLiteral("error del sistema ") + QString::number(sistema);
+            return MotivoDelSistema::Breve(sistema);
     }
 }
 
