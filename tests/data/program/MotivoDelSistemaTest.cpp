@@ -34,10 +34,8 @@ namespace {
 class Disco {
 public:
     Disco(const QString& carpeta, int error) {
-        if (error == EROFS || error == EACCES)
-            m_carpeta = std::make_unique<CarpetaSoloLectura>(carpeta, error);
-        else
-            m_disco = std::make_unique<DiscoQueFalla>(carpeta, 0, error);
+        if (error == EROFS || error == EACCES) m_carpeta = std::make_unique<CarpetaSoloLectura>(carpeta, error);
+        else m_disco = std::make_unique<DiscoQueFalla>(carpeta, 0, error);
     }
     long long rechazos() const { return m_carpeta ? m_carpeta->rechazos() : m_disco->rechazos(); }
 
@@ -102,9 +100,7 @@ const Escritor kEscritores[] = {
          const QString archivo = c.otra + QStringLiteral("/copia.bak");
          CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
          Conexion().Close();
-         return c.Rechazada(c.t.programFolder(), [&] {
-             return errorDe([&] { CopiaSeguridad::Restauracion r(archivo, c.t.dbPath()); });
-         });
+         return c.Rechazada(c.t.programFolder(), [&] { return errorDe([&] { CopiaSeguridad::Restauracion r(archivo, c.t.dbPath()); }); });
      }},
     {"settings", false,
      [](const Caso& c) {
@@ -128,8 +124,9 @@ const Escritor kEscritores[] = {
      [](const Caso& c) {
          return c.Rechazada(c.otra, [&] {
              QString motivo;
-             return RegularFile::append(c.otra + QStringLiteral("/ErrLog_20240615.txt"), "linea\r\n", motivo) ? QStringLiteral("(sin error)")
-                                                                                                              : motivo;
+             return RegularFile::append(c.otra + QStringLiteral("/ErrLog_20240615.txt"), "linea\r\n", motivo)
+                        ? QStringLiteral("(sin error)")
+                        : motivo;
          });
      }},
     {"an upgrade's log of removed rows", false,
@@ -169,7 +166,8 @@ const Motivo kMotivos[] = {
      }},
     {"no permission", EACCES,
      [](const QString& t) { return contiene(t, "permiso") && !contiene(t, "disco de solo lectura") && !contiene(t, "El disco de"); }},
-    {"a full disk", ENOSPC, [](const QString& t) { return contiene(t, "disco lleno") || contiene(t, "No queda espacio libre en el disco"); }},
+    {"a full disk", ENOSPC,
+     [](const QString& t) { return contiene(t, "disco lleno") || contiene(t, "No queda espacio libre en el disco"); }},
     {"a failing disk", EIO, [](const QString& t) { return contiene(t, "error de lectura o escritura"); }},
 };
 
