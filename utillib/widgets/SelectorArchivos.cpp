@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -76,17 +77,28 @@ QString Elegir(QFileDialog& dialogo, QString* filtroElegido) {
     dialogo.setIconProvider(&tipos);
     auto* columnas = new ColumnasEnEspanol(&dialogo);
     dialogo.setProxyModel(columnas);
-    // Wide enough for the Spanish kinds ("base de datos JET") and whole dates beside the names:
-    // Qt sizes those columns for its English ones. A column is only ever widened, never narrowed
-    // below what the user made it.
+    // Wide enough for the Spanish sizes, kinds ("base de datos de Velmora (SQLite)") and whole
+    // dates beside the names: Qt sizes those columns for its English ones. They are fitted again
+    // whenever what the view shows changes (another folder, another filter, a kind read late), once
+    // the change is done. A column is only ever widened, never narrowed below what the user made it.
     dialogo.resize(std::max(dialogo.width(), 800), dialogo.height());
-    if (auto* vista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView")))
+    if (auto* vista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        auto* ajuste = new QTimer(vista);
+        ajuste->setSingleShot(true);
+        ajuste->setInterval(0);
+        QObject::connect(ajuste, &QTimer::timeout, vista, [vista] {
+            for (const int columna : {1, 2, 3})
+                vista->setColumnWidth(columna, std::max({vista->columnWidth(columna), vista->header()->sectionSizeHint(columna),
+                                                         static_cast<const QAbstractItemView*>(vista)->sizeHintForColumn(columna)}));
+        });
+        const auto ajustar = [ajuste] { ajuste->start(); };
         if (const auto* archivos = qobject_cast<const QFileSystemModel*>(columnas->sourceModel()))
-            QObject::connect(archivos, &QFileSystemModel::directoryLoaded, vista, [vista] {
-                for (const int columna : {2, 3})
-                    vista->setColumnWidth(columna, std::max({vista->columnWidth(columna), vista->header()->sectionSizeHint(columna),
-                                                             static_cast<const QAbstractItemView*>(vista)->sizeHintForColumn(columna)}));
-            });
+            QObject::connect(archivos, &QFileSystemModel::directoryLoaded, ajuste, ajustar);
+        QObject::connect(columnas, &QAbstractItemModel::rowsInserted, ajuste, ajustar);
+        QObject::connect(columnas, &QAbstractItemModel::layoutChanged, ajuste, ajustar);
+        QObject::connect(columnas, &QAbstractItemModel::modelReset, ajuste, ajustar);
+        QObject::connect(columnas, &QAbstractItemModel::dataChanged, ajuste, ajustar);
+    }
     if (filtroElegido && !filtroElegido->isEmpty()) dialogo.selectNameFilter(*filtroElegido);
     QString elegido;
     if (dialogo.exec() == QDialog::Accepted) {

@@ -119,3 +119,27 @@ TEST(QtPrompterArchivos, KindsSizesAndDatesAreInSpanishAndTheChoiceIsReturned) {
     EXPECT_EQ(vistas, QStringList({esperadas.join('\n'), esperadas.join('\n')}));
     EXPECT_TRUE(modals.unexpected.isEmpty());
 }
+
+// The files another filter shows, once the dialog has read its folder, have their sizes and kinds
+// shown whole as well: the columns fit what the view shows whenever it changes.
+TEST(QtPrompterArchivos, TheColumnsFitWhatAnotherFilterShows) {
+    Carpeta c;
+    QtPrompter prompter;
+    ModalDriver modals;
+    modals.then<QFileDialog>([&](QFileDialog* d) {
+        d->setViewMode(QFileDialog::Detail);
+        EXPECT_EQ(columnas(d, 1).size(), 1) << "only the folder under the backups' filter";
+        d->selectNameFilter(d->nameFilters().value(1));
+        EXPECT_EQ(columnas(d, 4).size(), 4);
+        const auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QFontMetrics fm(vista->font());
+        const auto caben = [&] {
+            return vista->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("128,00 KiB")) &&
+                   vista->columnWidth(2) >= fm.horizontalAdvance(QString::fromUtf8("base de datos de Velmora (SQLite)"));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(caben, 5000)) << vista->columnWidth(1) << " " << vista->columnWidth(2);
+        d->reject();
+    });
+    EXPECT_EQ(prompter.GetOpenFileName("Abrir", "Copias (*.bak)|*.bak|Todos los archivos (*.*)|*.*", c.dir.path()), QString());
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
