@@ -123,17 +123,23 @@ QString LibzipMessage(int code, int sistema) {
             texto = QStringLiteral("la operación se ha cancelado");
             break;
         default:
-            texto = QStringLiteral("error ") + QString::number(code) + QStringLiteral(" de la biblioteca zip");
+            // Its number tells the user nothing.
+            texto = QStringLiteral("fallo desconocido de la biblioteca de archivos comprimidos");
             break;
     }
     return sistema != 0 ? texto + QStringLiteral(": ") + LibzipSystemText(sistema) : texto;
 }
 
-QString LibzipMessage(zip* archive) {
-    zip_error_t* error = zip_get_error(archive);
+namespace {
+QString Mensaje(zip_error_t* error) {
     const int sistema = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
     return LibzipMessage(zip_error_code_zip(error), sistema);
 }
+}  // namespace
+
+QString LibzipMessage(zip* archive) { return Mensaje(zip_get_error(archive)); }
+
+QString LibzipMessage(zip_file* entry) { return Mensaje(zip_file_get_error(entry)); }
 
 LibzipArchive::~LibzipArchive() {
     if (archive) zip_discard(archive);

@@ -1389,9 +1389,10 @@ TEST(MdbSourceTest, AReaderThatCrashesHangsFloodsOrTalksNonsenseIsStoppedAndTheF
         MdbSource source(file, sinLector);
         ADD_FAILURE() << "read without a reader";
     } catch (const VbError& e) {
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("No se puede leer el archivo ") + file +
-                                               QStringLiteral(": no se puede iniciar su lector ") + env.path("no-existe")))
-            << e.description().toStdString();
+        // Why, in Spanish: the system's words are English.
+        EXPECT_EQ(e.description(), QStringLiteral("No se puede leer el archivo ") + file +
+                                       QStringLiteral(": no se puede iniciar su lector ") + env.path("no-existe") +
+                                       QStringLiteral(" (no se encuentra)."));
     }
 }
 
