@@ -175,10 +175,11 @@ VbError Error(int rc, const QString& path, int errnoDelSistema) {
         // The engine keeps no reason of its own: a journal its folder would not take (noted as the
         // engine tried to make it), or a file it opened for reading only, which the system is
         // asked about now (a read-only disk is no permission the user could give).
-        const int causa = RechazoAlCrear(Diario(path));
-        if (rc == SQLITE_READONLY_DIRECTORY) return VbError(ErrNum::DatabaseReadOnly, TextoSinDiario(path, causa ? causa : EACCES));
-        return VbError(ErrNum::DatabaseReadOnly,
-                       TextoDisco(ErrNum::DatabaseReadOnly, path, kLaBase, causa ? causa : MotivoDelSistema::AlEscribir(path)));
+        if (rc == SQLITE_READONLY_DIRECTORY) {
+            const int causa = RechazoAlCrear(Diario(path));
+            return VbError(ErrNum::DatabaseReadOnly, TextoSinDiario(path, causa ? causa : EACCES));
+        }
+        return VbError(ErrNum::DatabaseReadOnly, TextoDisco(ErrNum::DatabaseReadOnly, path, kLaBase, MotivoDelSistema::AlEscribir(path)));
     }
     // A folder where the journal goes: the engine found it as it read what it took for a journal.
     if ((rc & 0xff) == SQLITE_IOERR && errnoDelSistema == EISDIR && QFileInfo(QFile::decodeName(Diario(path))).isDir())
