@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cerrno>
 
 ArchivoSoloLectura::ArchivoSoloLectura(const QString& ruta) : m_ruta(ruta), m_carpeta(QFile::encodeName(QFileInfo(ruta).absolutePath())) {
     if (::geteuid() == 0 && montar()) return;
@@ -39,6 +40,8 @@ bool ArchivoSoloLectura::ok() const {
     QFile f(m_ruta);
     return f.exists() && !f.open(QIODevice::ReadWrite);
 }
+
+int ArchivoSoloLectura::sistema() const { return m_montada ? EROFS : EACCES; }
 
 void ArchivoSoloLectura::DarPermiso() {
     desmontar();

@@ -20,6 +20,9 @@ public:
 
     // Whether the file can no longer be opened for writing.
     bool ok() const;
+    // What the system answers a write of the file: EROFS through the read-only mount, EACCES
+    // through the file's permissions (the words the user reads differ).
+    int sistema() const;
     void DarPermiso();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "LibzipArchive.h"
+#include "MotivoDelSistema.h"
 #include "VbError.h"
 #include "ZipEntries.h"
 #include "cUnzip.h"
@@ -72,11 +73,11 @@ int VersionDeclarada(DbConnection& db, const QString& archivo) {
 }
 
 // The disk's reason, in Spanish and as the database's own disk errors give it, for a system error
-// code met while writing the file `ruta` (which `que` names as the user knows it); the system's
-// own words for any other error.
+// code met while writing the file `ruta` (which `que` names as the user knows it); the program's
+// few words for any other error (the system's own are English).
 QString Motivo(int codigo, const QString& ruta, const QString& que) {
-    if (const qint32 numero = SqliteResult::FalloDeDiscoDelSistema(codigo)) return SqliteResult::TextoDisco(numero, ruta, que);
-    return QString::fromLocal8Bit(std::strerror(codigo));
+    if (const qint32 numero = SqliteResult::FalloDeDiscoDelSistema(codigo)) return SqliteResult::TextoDisco(numero, ruta, que, codigo);
+    return MotivoDelSistema::Breve(codigo) + QLatin1Char('.');
 }
 
 QString ErrorDelSistema(const QString& ruta, const QString& que) { return Motivo(errno, ruta, que); }

@@ -5,11 +5,13 @@
 #include "ErrorPolicy.h"
 #include "Launcher.h"
 #include "Module1.h"
+#include "MotivoDelSistema.h"
 #include "NombreUsuario.h"
 #include "OrdenEspanol.h"
 #include "PasswordHash.h"
 #include "Prompter.h"
 #include "Regional.h"
+#include "RegularFile.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "VbError.h"
@@ -25,6 +27,7 @@
 #include "data/db/SqliteResult.h"
 #include "data/db/UnaPasada.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -769,6 +772,11 @@ void ActualizarNombres(DbConnection& db) {
     db.MarcarNombresPendientes(false);
 }
 
+namespace {
+// The most of an earlier log of the same day that a dump copies: far more than any upgrade removes.
+constexpr qint64 kVolcadoMaximo = qint64(256) << 20;
+}  // namespace
+
 VolcadoPendiente::~VolcadoPendiente() { Descartar(); }
 
 void VolcadoPendiente::Descartar() {
@@ -781,18 +789,19 @@ void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columna
     Registros.MoveFirst();
     m_ruta = Module1::session().RutaAplicacion + QStringLiteral("Volcado") + Clock::instance().today().toString(QStringLiteral("yyMMdd")) +
              QStringLiteral(".log");
-    auto fallo = [this](qint32 numero, const QString& ruta, const QFileDevice& f) {
-        return VbError(numero, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + f.errorString());
+    // The system's reason in the words of every writer of the program (Qt's own are English).
+    auto fallo = [](qint32 numero, const QString& ruta, const QString& motivo) {
+        return VbError(numero,
+                       QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + motivo + QLatin1Char('.'));
     };
     // A second dump on the same day goes after the first, so that neither list is lost: the
     // earlier lines are copied into the new file.
     QByteArray contenido;
     {
-        QFile anterior(m_ruta);
-        if (anterior.exists()) {
-            if (!anterior.open(QIODevice::ReadOnly)) throw fallo(ErrNum::PathFileAccess, m_ruta, anterior);
-            contenido = anterior.readAll();
-        }
+        RegularFile::Contents anterior = RegularFile::read(m_ruta, kVolcadoMaximo);
+        if (anterior.status != RegularFile::Status::Ok && anterior.status != RegularFile::Status::Missing)
+            throw fallo(ErrNum::PathFileAccess, m_ruta, anterior.reason);
+        contenido = std::move(anterior.bytes);
     }
     QList<bool> esFecha, esImporte;
     for (int i = 0; i < Registros.FieldCount(); ++i) {
@@ -809,21 +818,28 @@ void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columna
     // each time (what a killed dump left under the temporary name goes first), so the earlier
     // lines copied above get the same protection.
     const QString temporal = m_ruta + QStringLiteral(".nuevo");
+    const QByteArray nombre = QFile::encodeName(temporal);
     QFile::remove(temporal);
-    QFile archivo(temporal);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
+    const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw fallo(ErrNum::PathFileAccess, m_ruta, MotivoDelSistema::Breve(errno));
     m_temporal = temporal;
-    if (archivo.write(contenido) != contenido.size() || !archivo.flush() || ::fsync(archivo.handle()) != 0)
-        throw fallo(ErrNum::DiskFull, m_ruta, archivo);
-    archivo.close();
+    int error = 0;
+    for (qsizetype hecho = 0; !error && hecho < contenido.size();) {
+        const ssize_t n = ::write(fd, contenido.constData() + hecho, size_t(contenido.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else hecho += qsizetype(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) throw fallo(ErrNum::DiskFull, m_ruta, MotivoDelSistema::Breve(error));
 }
 
 void VolcadoPendiente::Confirmar() {
     if (m_temporal.isEmpty()) return;
     if (::rename(QFile::encodeName(m_temporal).constData(), QFile::encodeName(m_ruta).constData()) != 0)
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir el archivo ") + m_ruta + QStringLiteral(": ") +
-                                                  QString::fromLocal8Bit(std::strerror(errno)));
+                                                  MotivoDelSistema::Breve(errno) + QLatin1Char('.'));
     m_temporal.clear();
     Prompter::instance().MsgBox(
         QStringList{QStringLiteral("Existían registros en la tabla que se estaba modificando que no cumplen con las nuevas relaciones."),
@@ -884,9 +900,9 @@ void CompactarDB() {
         // The database is as it was, and the program goes on. An operation abandoned at another
         // program's lock has been told already.
         ventana.Hide();
+        // The error's number tells the user nothing: the words say what happened and what to do.
         if (e.number() != ErrNum::DatabaseLocked)
-            Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + QString::number(e.number()) +
-                                            QLatin1Char(' ') + e.description(),
+            Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + e.description(),
                                         Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
         return;
     }

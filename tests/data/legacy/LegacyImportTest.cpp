@@ -2,6 +2,7 @@
 // copy of the seven tables (from memory and from a real Jet file written by make_vmdb.py) and a
 // refused copy that leaves every table as it was.
 
+#include "CarpetaSoloLectura.h"
 #include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
 #include "NotAFile.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -1368,28 +1370,42 @@ TEST_F(LegacyImportTest, ATableDefinitionNoJetFileHoldsIsRefusedNamingItsDamage)
     }
 }
 
-// The household's disk fills up while the old data are copied: the refusal is that disk's, in the
-// words of every such refusal, not a fault of a row of the old file; nothing of the import stays.
-TEST_F(LegacyImportTest, ADiskThatFillsUpDuringTheCopyIsRefusedAsTheDisksAndNothingStays) {
+// The household's disk fills up while the old data are copied, or it has turned read-only: the
+// refusal is that disk's, in the words of every such refusal (a read-only disk is no permission the
+// user could give), not a fault of a row of the old file; nothing of the import stays.
+TEST_F(LegacyImportTest, ADiskThatRefusesTheCopyIsToldAsTheDisksAndNothingStays) {
+    const struct {
+        const char* nombre;
+        int error;
+        qint32 numero;
+    } casos[] = {{"full", ENOSPC, ErrNum::DatabaseFull}, {"read-only", EROFS, ErrNum::DatabaseReadOnly}};
     putOldFile();
-    t.prompter.answer(Vb::Yes);
-    MemorySource source = oldData();
-    const QStringList before = snapshot();
-    const QByteArray bytes = ReadWholeFile(t.dbPath());
-    {
-        DiscoQueFalla disco(QFileInfo(t.dbPath()).absolutePath(), 32 * 1024, ENOSPC);
-        EXPECT_FALSE(importar(source));
-        EXPECT_GT(disco.rechazos(), 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        MemorySource source = oldData();
+        const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
+        {
+            const QString carpeta = QFileInfo(t.dbPath()).absolutePath();
+            std::unique_ptr<DiscoQueFalla> lleno;
+            std::unique_ptr<CarpetaSoloLectura> soloLectura;
+            if (c.error == ENOSPC) lleno = std::make_unique<DiscoQueFalla>(carpeta, 32 * 1024, ENOSPC);
+            else soloLectura = std::make_unique<CarpetaSoloLectura>(carpeta, c.error);
+            EXPECT_FALSE(importar(source));
+            EXPECT_GT(lleno ? lleno->rechazos() : soloLectura->rechazos(), 0);
+        }
+        ASSERT_EQ(t.prompter.messageCount(), 3);
+        EXPECT_EQ(t.prompter.messages()[2].toStdString(),
+                  (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + t.path("VMDB.mdb") +
+                   QStringLiteral(".\r\n\r\n") + TextoDiscoEsperado(c.numero, t.dbPath(), QStringLiteral("la base de datos"), c.error) +
+                   QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
+                      .toStdString());
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
     }
-    ASSERT_EQ(t.prompter.messageCount(), 3);
-    EXPECT_EQ(t.prompter.messages()[2].toStdString(),
-              (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + t.path("VMDB.mdb") +
-               QStringLiteral(".\r\n\r\n") + TextoDiscoEsperado(ErrNum::DatabaseFull, t.dbPath()) +
-               QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
-                  .toStdString());
-    EXPECT_EQ(Conexion().TransactionDepth(), 0);
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
 }
 
 TEST_F(LegacyImportTest, AColumnOfATypeTheReaderDoesNotKnowIsRefusedNamingTableAndColumn) {
@@ -1447,9 +1463,10 @@ TEST(MdbSourceTest, AReaderThatCrashesHangsFloodsOrTalksNonsenseIsStoppedAndTheF
         MdbSource source(file, sinLector);
         ADD_FAILURE() << "read without a reader";
     } catch (const VbError& e) {
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("No se puede leer el archivo ") + file +
-                                               QStringLiteral(": no se puede iniciar su lector ") + env.path("no-existe")))
-            << e.description().toStdString();
+        // Why, in Spanish: the system's words are English.
+        EXPECT_EQ(e.description(), QStringLiteral("No se puede leer el archivo ") + file +
+                                       QStringLiteral(": no se puede iniciar su lector ") + env.path("no-existe") +
+                                       QStringLiteral(" (no se encuentra)."));
     }
 }
 
