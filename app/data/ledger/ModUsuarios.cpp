@@ -76,15 +76,25 @@ bool Alta(const QString& nombre, const QString& contrasena) {
 // A change that touches several places of the settings is one save: a disk that refuses it leaves
 // the file, and so every user, as it was.
 bool Incorporar(const QString& nombre, const QString& hash, const QString& baseDeDatos) {
+    return !Incorporar({{nombre, hash}}, baseDeDatos).isEmpty();
+}
+
+QStringList Incorporar(const QList<std::pair<QString, QString>>& usuarios, const QString& baseDeDatos) {
     ProcGuard guard("ModUsuarios.Incorporar");
-    if (Existe(nombre)) return false;
-    const QString n = nombre.toUpper();
     SettingsStore::Edit cambio(App::Title);
-    cambio.SaveSetting(Seccion, n, hash);
-    if (cambio.GetSetting(ajustes(n), QStringLiteral("BaseDeDatos")).isEmpty())
-        cambio.SaveSetting(ajustes(n), QStringLiteral("BaseDeDatos"), baseDeDatos);
-    cambio.Save();
-    return true;
+    QStringList hay, anadidos;
+    for (const auto& par : cambio.GetAllSettings(Seccion)) hay << par.first.toUpper();
+    for (const auto& [nombre, hash] : usuarios) {
+        const QString n = nombre.toUpper();
+        if (hay.contains(n)) continue;
+        hay << n;
+        anadidos << n;
+        cambio.SaveSetting(Seccion, n, hash);
+        if (cambio.GetSetting(ajustes(n), QStringLiteral("BaseDeDatos")).isEmpty())
+            cambio.SaveSetting(ajustes(n), QStringLiteral("BaseDeDatos"), baseDeDatos);
+    }
+    if (!anadidos.isEmpty()) cambio.Save();
+    return anadidos;
 }
 
 bool Modificar(const QString& anterior, const QString& nombre, const std::optional<QString>& contrasena) {

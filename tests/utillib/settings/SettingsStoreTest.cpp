@@ -391,6 +391,17 @@ TEST(SettingsStoreTest, AFileMadeReadOnlyIsRefusedByEverySaveAndKeepsItsMode) {
         ArchivoSoloLectura soloLectura(file, ArchivoSoloLectura::Como::SusPermisos);
         ASSERT_TRUE(soloLectura.ok()) << "the file can still be written";
         ASSERT_EQ(modo(file), 0444u);
+        // What must not be done unless its settings follow can ask first.
+        try {
+            SettingsStore::CheckSave("Velmora");
+            ADD_FAILURE() << "a save found possible";
+        } catch (const VbError& e) {
+            EXPECT_TRUE(SettingsStore::IsSaveFailure(e));
+            EXPECT_EQ(e.description().toStdString(),
+                      ("No se puede guardar la configuración en el archivo " + file +
+                       ": el archivo es de solo lectura; dé permiso de escritura al archivo y vuelva a intentarlo.")
+                          .toStdString());
+        }
         try {
             c.guardar();
             ADD_FAILURE() << "a read-only settings file was replaced";
@@ -408,6 +419,8 @@ TEST(SettingsStoreTest, AFileMadeReadOnlyIsRefusedByEverySaveAndKeepsItsMode) {
         EXPECT_EQ(QDir(env.settingsFolder()).entryList(QDir::Files | QDir::Hidden), files) << "something left beside it";
 
         soloLectura.DarPermiso();
+        EXPECT_NO_THROW(SettingsStore::CheckSave("Velmora"));
+        EXPECT_EQ(QDir(env.settingsFolder()).entryList(QDir::Files | QDir::Hidden), files) << "something left beside it";
         EXPECT_NO_THROW(c.guardar());
         EXPECT_FALSE(ReadWholeFile(file) == bytes);
     }
