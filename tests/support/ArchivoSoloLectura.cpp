@@ -8,8 +8,9 @@
 #include <unistd.h>
 #include <cerrno>
 
-ArchivoSoloLectura::ArchivoSoloLectura(const QString& ruta) : m_ruta(ruta), m_carpeta(QFile::encodeName(QFileInfo(ruta).absolutePath())) {
-    if (::geteuid() == 0 && montar()) return;
+ArchivoSoloLectura::ArchivoSoloLectura(const QString& ruta, Como como)
+    : m_ruta(ruta), m_carpeta(QFile::encodeName(QFileInfo(ruta).absolutePath())) {
+    if (como == Como::ComoSePueda && ::geteuid() == 0 && montar()) return;
     QFile::setPermissions(m_ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     if (::syscall(SYS_capget, &m_cabecera, m_guardadas) != 0) return;
     __user_cap_data_struct menos[2] = {m_guardadas[0], m_guardadas[1]};

@@ -5,6 +5,9 @@
 // giving up in this thread the rights that let it write past them. Undone when the object goes.
 // DarPermiso() makes the file writable while the object lives, as the user who gives the
 // permission: the mount goes, or the file may be written by its owner.
+//
+// Built with Como::SusPermisos, only the file's own permissions stand in the way (0444, as a user
+// makes a file read-only with chmod), and its folder can still be written.
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +16,8 @@
 
 class ArchivoSoloLectura {
 public:
-    explicit ArchivoSoloLectura(const QString& ruta);
+    enum class Como { ComoSePueda, SusPermisos };
+    explicit ArchivoSoloLectura(const QString& ruta, Como como = Como::ComoSePueda);
     ~ArchivoSoloLectura();
     ArchivoSoloLectura(const ArchivoSoloLectura&) = delete;
     ArchivoSoloLectura& operator=(const ArchivoSoloLectura&) = delete;

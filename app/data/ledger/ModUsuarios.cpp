@@ -109,15 +109,27 @@ bool Alta(const QString& nombre, const QString& contrasena) {
 // A change that touches several places of the settings is one save: a disk that refuses it leaves
 // the file, and so every user, as it was.
 bool Incorporar(const QString& nombre, const QString& hash, const QString& baseDeDatos) {
+    return !Incorporar({{nombre, hash}}, baseDeDatos).isEmpty();
+}
+
+QStringList Incorporar(const QList<std::pair<QString, QString>>& usuarios, const QString& baseDeDatos) {
     ProcGuard guard("ModUsuarios.Incorporar");
-    if (Existe(nombre)) return false;
     SettingsStore::Edit cambio(App::Title);
-    cambio.SaveSetting(Seccion, NombreUsuario::Forma(nombre), hash);
-    const QString ajustes = NombreUsuario::SeccionAjustes(nombre);
-    if (cambio.GetSetting(ajustes, QStringLiteral("BaseDeDatos")).isEmpty())
-        cambio.SaveSetting(ajustes, QStringLiteral("BaseDeDatos"), baseDeDatos);
-    cambio.Save();
-    return true;
+    QStringList hay, anadidos;
+    for (const auto& par : cambio.GetAllSettings(Seccion)) hay << NombreUsuario::Forma(par.first);
+    for (const auto& [nombre, hash] : usuarios) {
+        // A name no user can have would name shared sections: the old file's row is passed over.
+        const QString n = NombreUsuario::Forma(nombre);
+        if (!NombreUsuario::Admisible(n) || hay.contains(n)) continue;
+        hay << n;
+        anadidos << n;
+        cambio.SaveSetting(Seccion, n, hash);
+        const QString ajustes = NombreUsuario::SeccionAjustes(n);
+        if (cambio.GetSetting(ajustes, QStringLiteral("BaseDeDatos")).isEmpty())
+            cambio.SaveSetting(ajustes, QStringLiteral("BaseDeDatos"), baseDeDatos);
+    }
+    if (!anadidos.isEmpty()) cambio.Save();
+    return anadidos;
 }
 
 bool Modificar(const QString& clave, const QString& nombre, const std::optional<QString>& contrasena) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace ModUsuarios {
 
@@ -50,6 +51,10 @@ bool Alta(const QString& nombre, const QString& contrasena);
 // Adds a user brought from another store with its password's hash as stored there, and
 // `baseDeDatos` as its database unless it has one. False, with nothing written, when the name exists.
 bool Incorporar(const QString& nombre, const QString& hash, const QString& baseDeDatos);
+// The same for several users (name, hash), in one save: all of them or, when the disk refuses the
+// save, none. A name that exists already, comes twice or no user can have is passed over. The
+// names added.
+QStringList Incorporar(const QList<std::pair<QString, QString>>& usuarios, const QString& baseDeDatos);
 // Renames the user of the key `clave` and, when `contrasena` is given, gives it that password
 // (otherwise it keeps its own). A new name takes the user's settings sections with it. False, with
 // nothing written, when the new name belongs to another user.

@@ -2,6 +2,7 @@
 // copy of the seven tables (from memory and from a real Jet file written by make_vmdb.py) and a
 // refused copy that leaves every table as it was.
 
+#include "ArchivoSoloLectura.h"
 #include "CarpetaSoloLectura.h"
 #include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
@@ -405,6 +406,144 @@ TEST_F(LegacyImportTest, TheImportedUsersJoinTheUsersListWithTheirOldPasswords) 
     EXPECT_TRUE(PasswordHash::Verify(hash("LUIS"), QString())) << "no password in the old file, none now";
     EXPECT_EQ(SettingsStore::GetSetting(App::Title, QStringLiteral("ANA\\Settings"), QStringLiteral("BaseDeDatos")),
               ModBD::RutaBaseDeDatos());
+}
+
+// The program's settings cannot be written (their folder turned read-only, or the file was made
+// so): an old file with users is refused whole before anything is replaced, naming the settings
+// file and why, with the household's file byte for byte as it was; an old file without users
+// needs nothing of the settings and is imported. With the permission back, the users come in.
+TEST_F(LegacyImportTest, SettingsThatCannotTakeTheOldUsersRefuseTheImportBeforeAnythingIsReplaced) {
+    const QString ajustes = SettingsStore::fileFor(App::Title);
+    SettingsStore::SaveSetting(App::Title, QStringLiteral("Settings"), QStringLiteral("RegVer"), QStringLiteral("1"));
+    putOldFile();
+    const struct {
+        const char* como;
+        bool conUsuarios;
+    } casos[] = {{"an old file with users", true}, {"an old file without users", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        MemorySource source = oldData();
+        if (!c.conUsuarios) source.tables["USUARIOS"].rows.clear();
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
+        const QByteArray configuracion = ReadWholeFile(ajustes);
+        {
+            ArchivoSoloLectura soloLectura(ajustes);
+            ASSERT_TRUE(soloLectura.ok()) << "the settings can still be written";
+            EXPECT_EQ(importar(source), !c.conUsuarios);
+        }
+        EXPECT_TRUE(ReadWholeFile(ajustes) == configuracion) << "the settings file changed";
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        if (c.conUsuarios) {
+            ASSERT_EQ(t.prompter.messageCount(), 3) << t.prompter.messages().join('|').toStdString();
+            const QString dicho = t.prompter.messages()[2];
+            const QString esperado = QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") +
+                                     t.path("VMDB.mdb") +
+                                     QStringLiteral(
+                                         ".\r\n\r\nLos usuarios de ese archivo (ANA, LUIS, EVA) se añaden a los usuarios del "
+                                         "programa, que se guardan en su configuración. No se puede guardar la configuración "
+                                         "en el archivo ") +
+                                     ajustes + QStringLiteral(": ");
+            EXPECT_TRUE(dicho.startsWith(esperado)) << dicho.toStdString();
+            EXPECT_TRUE(dicho.endsWith(QStringLiteral(".\r\n\r\nSus datos actuales no han cambiado."))) << dicho.toStdString();
+            EXPECT_EQ(t.prompter.calls[2].style, Vb::OKOnly | Vb::Critical);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
+            EXPECT_TRUE(ModUsuarios::Nombres().isEmpty());
+        } else {
+            EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, kHecho}));
+            EXPECT_EQ(column("SELECT count(*) FROM APUNTES"), QStringList{"3"});
+        }
+    }
+    // The settings can be written again: the same import brings the old users in.
+    t.prompter.clear();
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    ASSERT_TRUE(importar(source));
+    EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, kHecho}));
+    EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "LUIS", "EVA"}));
+}
+
+// The settings were found writable, and the disk refused them once the household was replaced:
+// the user is told exactly that (the data imported, the users not, and why), and may add the users
+// alone, at once with Reintentar or later from the same menu, without importing the data again.
+TEST_F(LegacyImportTest, UsersTheSettingsRefuseAfterTheImportCanBeAddedAloneWithoutImportingAgain) {
+    SettingsStore::SaveSetting(App::Title, QStringLiteral("Settings"), QStringLiteral("RegVer"), QStringLiteral("1"));
+    const QString ajustes = SettingsStore::fileFor(App::Title);
+    const QString noAnadidos =
+        QStringLiteral(
+            "Se han importado los datos de la versión 1.1 de Velmora, pero no se han podido añadir sus usuarios (ANA, LUIS, "
+            "EVA) a los usuarios del programa.\r\n\r\nNo se ha podido guardar la configuración en el archivo ") +
+        ajustes +
+        QStringLiteral(
+            ": disco de solo lectura.\r\n\r\nPulse Reintentar para añadirlos ahora, sin volver a importar los datos, cuando "
+            "se pueda guardar la configuración. Si pulsa Cancelar, podrá añadirlos más tarde desde Importar Datos de Velmora "
+            "1.1, también sin volver a importar los datos.");
+    putOldFile();
+    for (const bool reintentar : {true, false}) {
+        SCOPED_TRACE(reintentar ? "Reintentar once the disk takes writes again" : "Cancelar, and the menu later");
+        // As before any import: no old users in the household, none among the program's.
+        Conexion().Execute(QStringLiteral("DELETE FROM USUARIOS"));
+        for (const QString& usuario : ModUsuarios::Nombres()) ModUsuarios::Borrar(usuario);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        MemorySource source = oldData();
+        int preguntas = 0;
+        {
+            auto disco = std::make_unique<DiscoQueFalla>(t.settingsFolder(), 0, EROFS);
+            t.prompter.onMessage = [&](const PromptCall& c) {
+                if (c.style != (Vb::RetryCancel | Vb::Exclamation)) return 0;
+                // The first time the disk still refuses them.
+                if (++preguntas == 2 && reintentar) disco->Reparar();
+                return int(preguntas == 1 || (preguntas == 2 && reintentar) ? Vb::Retry : Vb::Cancel);
+            };
+            ASSERT_TRUE(importar(source));
+            EXPECT_GT(disco->rechazos(), 0);
+        }
+        t.prompter.onMessage = nullptr;
+        EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, noAnadidos, noAnadidos, kHecho}));
+        EXPECT_EQ(t.prompter.calls[2].style, Vb::RetryCancel | Vb::Exclamation);
+        EXPECT_EQ(column("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'CAJA'"), QStringList{"3"});
+        if (reintentar) {
+            EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "LUIS", "EVA"}));
+            continue;
+        }
+        EXPECT_TRUE(ModUsuarios::Nombres().isEmpty());
+
+        // Later, from the same menu: the users alone, and nothing of the household changes.
+        const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
+        const int elecciones = choices;
+        t.prompter.clear();
+        for (const int respuesta : {Vb::Yes, Vb::OK, Vb::Yes, Vb::OK}) t.prompter.answer(respuesta);
+        EXPECT_FALSE(importar(source));
+        const QString oferta = QStringLiteral(
+            "La base de datos guarda usuarios de la versión 1.1 de Velmora que no están entre los usuarios del programa: ANA, LUIS, "
+            "EVA.\r\n\r\n¿Desea añadirlos ahora, sin volver a importar los datos? Pulse No para seguir con la importación.");
+        EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, oferta,
+                                                      QStringLiteral("Se han añadido a los usuarios del programa: ANA, LUIS, EVA.")}));
+        EXPECT_EQ(t.prompter.calls[2].style, Vb::YesNoCancel | Vb::Question);
+        EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "LUIS", "EVA"}));
+        const auto hash = [](const char* user) { return SettingsStore::GetSetting(App::Title, ModUsuarios::Seccion, QLatin1String(user)); };
+        EXPECT_TRUE(PasswordHash::Verify(hash("ANA"), QStringLiteral("secreto")));
+        EXPECT_EQ(SettingsStore::GetSetting(App::Title, QStringLiteral("ANA\\Settings"), QStringLiteral("BaseDeDatos")),
+                  ModBD::RutaBaseDeDatos());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
+        EXPECT_EQ(choices, elecciones) << "no account is asked for";
+
+        // No to the offer goes on to the import, which brings them in as ever.
+        ModUsuarios::Borrar(QStringLiteral("LUIS"));
+        t.prompter.clear();
+        for (const int respuesta : {Vb::Yes, Vb::OK, Vb::No}) t.prompter.answer(respuesta);
+        ASSERT_TRUE(importar(source));
+        EXPECT_EQ(t.prompter.messageCount(), 4);
+        EXPECT_EQ(t.prompter.messages().value(3), kHecho);
+        EXPECT_EQ(choices, elecciones + 1);
+        EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "EVA", "LUIS"}));
+    }
 }
 
 TEST_F(LegacyImportTest, NoAccountChosenCopiesNothing) {
