@@ -738,6 +738,19 @@ TEST_F(LegacyImportTest, TheEntriesGoToAnAccountTheHouseholdHasUnderTheNameItsRo
     }
 }
 
+// The old file's own names are its history. An entry keeps the concept the first generation left
+// it with when the concept was renamed, as the old file holds it: refusing it would leave a real
+// file that cannot be imported at all. The journal shows it under that name, and a concept created
+// with the name counts it again. A periodic entry must name a concept imported, and the account
+// the import books everything to is checked in the copy's own transaction.
+TEST_F(LegacyImportTest, AnEntryKeepsTheConceptTheOldProgramLeftItWith) {
+    MemorySource source = oldData();
+    source.tables["APUNTES"].rows[2][2] = QStringLiteral("RENOMBRADO");
+    ModBD::CopiarTablas(Conexion(), source, "CAJA");
+    EXPECT_EQ(column("SELECT ConceptoAPU FROM APUNTES ORDER BY CodigoAPU"), (QStringList{"NOMINA", "LUZ", "RENOMBRADO"}));
+    EXPECT_EQ(column("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'RENOMBRADO'"), QStringList{"0"});
+}
+
 // A column an old table shares by name with the new one, in any case, arrives as the new column
 // stores its values: a description and notes as texts, an account's name upper-cased.
 TEST_F(LegacyImportTest, ColumnsCopiedByNameAreStoredAsTheNewTableStoresThem) {
