@@ -12,6 +12,7 @@
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/Ejercicios.h"
+#include "data/periodic/Module1Periodicos.h"
 #include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"

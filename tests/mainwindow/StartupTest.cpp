@@ -305,6 +305,7 @@ TEST(StartupTest, EjerciciosMissingOrUnreadableUsesTheCurrentYear) {
 TEST(StartupTest, DuePeriodicEntriesAreOfferedOnceTheMainWindowShows) {
     Startup s;
     s.makeDatabase([](DbConnection& db) {
+        db.Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('CAJA', 'Efectivo')");
         for (const char* d : {"2024-03-01", "2024-06-01"})
             db.Execute(
                 "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
@@ -332,6 +333,7 @@ TEST(StartupTest, APaymentGivenUpAtTheLockStaysDueAndTheProgramGoesOn) {
         SCOPED_TRACE(reintentar ? "Reintentar" : "Cancelar");
         Startup s;
         s.makeDatabase([](DbConnection& db) {
+            db.Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('CAJA', 'Efectivo')");
             for (const char* d : {"2024-03-01", "2024-04-01", "2024-05-01"})
                 db.Execute(
                     "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
@@ -423,6 +425,7 @@ TEST(StartupTest, ADiskThatRefusesWhatStartUpWritesIsToldAndEndsNothingByAcciden
         Startup s;
         s.makeDatabase([&](DbConnection& db) {
             if (c.anioAnotado) db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (2024)");
+            db.Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('CAJA', 'Efectivo')");
             db.Execute(
                 "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
                 "VALUES ('2024-03-01', 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",

@@ -799,23 +799,29 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
+    DbTransaction t(db);
     // Every imported entry and periodic entry is booked to the account chosen, under the name its
-    // row holds (an older file may hold it in another case): one that names no account would show
-    // in no journal and no balance.
-    const QString guardada = NombreGuardado::DeCuenta(db, cuenta);
-    if (db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {guardada}).toInt() == 0)
+    // row holds (an older file may hold it in another case), checked in the transaction that
+    // writes them: one that names no account (deleted meanwhile) would show in no journal and no
+    // balance. The old file's own names are its history: an entry keeps the concept the old
+    // program left it with, and a periodic entry must name one of the concepts imported.
+    QString guardada;
+    try {
+        guardada = NombreGuardado::DeCuenta(db, cuenta);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::RelatedRecordRequired) throw;
         throw VbError(
             ErrNum::InvalidCall,
             cuenta.trimmed().isEmpty()
                 ? QStringLiteral("No se ha elegido ninguna cuenta para los apuntes y apuntes periódicos importados.")
                 : QStringLiteral("La cuenta ") + cuenta +
                       QStringLiteral(", elegida para los apuntes y apuntes periódicos importados, no existe en la base de datos."));
+    }
     // Every old table has what the copy reads, of its type, before anything is written.
     QList<QList<Columna>> planes;
     for (const Copia& c : Copias()) planes << Columnas(db, origen, c, guardada);
     QSet<QString> conceptos;
     UsuariosPendientes usuarios;
-    DbTransaction t(db);
     int k = 1;
     for (qsizetype i = 0; i < Copias().size(); ++i) {
         const Copia& c = Copias()[i];

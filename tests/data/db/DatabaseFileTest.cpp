@@ -706,6 +706,8 @@ TEST(RefusedFileTest, ThePathDialogSaysWhyEachFileWasRefused) {
 // Dates are stored as "yyyy-MM-dd": a year outside 1 to 9999 would neither sort nor read back.
 TEST(RefusedValueTest, DatesOutsideTheYears1To9999AreRefused) {
     TestDatabase t;
+    t.addConcept("LUZ", "GASTO");
+    t.addAccount("CAJA");
     for (const QDate& d : {QDate(10000, 1, 1), QDate(-5, 6, 1), QDate(-1, 12, 31)}) {
         SCOPED_TRACE(d.year());
         try {

@@ -6,6 +6,7 @@
 #include "CarpetaSoloLectura.h"
 #include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
+#include "MemorySource.h"
 #include "NotAFile.h"
 #include "OldFiles.h"
 #include "SettingsStore.h"
@@ -56,100 +57,6 @@ const QString kHecho = QStringLiteral(
     "Se han importado los datos de la versión anterior de Velmora. \r\nSe recomienda SALIR y VOLVER A ENTRAR en el programa\r\npara "
     "inicializar las variables y evitar posibles errores.");
 const char* const kTablas[] = {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APUPER", "CUENTAS"};
-
-// ---- An old database in memory ----
-
-// A column's type is the one `types` names, or else that of the first row's value.
-struct MemoryTable {
-    QStringList columns;
-    QList<QVariantList> rows;
-    QList<LegacyType> types = {};
-};
-
-QList<LegacyType> typesOfFirstRow(const MemoryTable& m) {
-    QList<LegacyType> types;
-    for (qsizetype i = 0; i < m.columns.size(); ++i) {
-        const QVariant v = m.rows.isEmpty() ? QVariant() : m.rows.first().value(i);
-        const int id = v.typeId();
-        types << (v.metaType() == QMetaType::fromType<Currency>()        ? LegacyType::Money
-                  : id == QMetaType::QDate || id == QMetaType::QDateTime ? LegacyType::Date
-                  : id == QMetaType::LongLong                            ? LegacyType::Integer
-                  : id == QMetaType::Double                              ? LegacyType::Double
-                  : id == QMetaType::Bool                                ? LegacyType::YesNo
-                                                                         : LegacyType::Text);
-    }
-    return types;
-}
-
-class MemoryCursor : public LegacyCursor {
-public:
-    explicit MemoryCursor(const MemoryTable& t) : m_table(t) {}
-    bool Next() override { return ++m_row < m_table.rows.size(); }
-    const QVariantList& Values() const override { return m_table.rows[m_row]; }
-
-private:
-    const MemoryTable& m_table;
-    qsizetype m_row = -1;
-};
-
-class MemorySource : public LegacySource {
-public:
-    QMap<QString, MemoryTable> tables;
-    bool HasTable(const QString& t) override { return tables.contains(t); }
-    QStringList Columns(const QString& t) override { return table(t).columns; }
-    QList<LegacyType> ColumnTypes(const QString& t) override {
-        const MemoryTable& m = table(t);
-        return m.types.isEmpty() ? typesOfFirstRow(m) : m.types;
-    }
-    std::unique_ptr<LegacyCursor> Rows(const QString& t) override { return std::make_unique<MemoryCursor>(table(t)); }
-
-private:
-    const MemoryTable& table(const QString& t) {
-        if (!tables.contains(t)) throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + t);
-        return tables[t];
-    }
-};
-
-QVariant money(const char* text) { return QVariant::fromValue(M(text)); }
-
-// A decimal of the old file, from its digits in the "C" locale ("-12.50").
-QVariant decimal(const char* text) {
-    LegacyDecimal d;
-    QByteArray t(text);
-    d.negative = t.startsWith('-');
-    if (d.negative) t.remove(0, 1);
-    const qsizetype punto = t.indexOf('.');
-    d.scale = punto < 0 ? 0 : int(t.size() - punto - 1);
-    d.digits = t.remove(punto < 0 ? t.size() : punto, 1);
-    return QVariant::fromValue(d);
-}
-
-// The first generation's seven tables: 3 entries and 2 periodic entries, as its file holds them
-// (amounts are money, but for the budget's, a double-precision number).
-MemorySource oldData() {
-    MemorySource s;
-    s.tables["CONCEPTOS"] = {{"CodigoCON", "DescripcionCON", "TipoCON", "NotasCON"},
-                             {{"NOMINA", "Nómina", "INGRESO", "nota vieja"}, {"LUZ", "Recibo de la luz", "GASTO", QVariant()}}};
-    s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL"}, {{qint64(7), "LUZ", money("1.5")}}};
-    s.tables["EJERCICIOS"] = {{"EjercicioEJE"}, {{qint64(2004)}, {qint64(2005)}}};
-    s.tables["PRESUPUESTO"] = {{"ConceptoPRE", "ImportePRE", "FDesdePRE", "EjercicioPRE"},
-                               {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
-    s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}, {"luis", QVariant()}, {"eva", "otra"}}};
-    const QStringList apu = {"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"};
-    s.tables["APUNTES"] = {
-        apu,
-        {{qint64(1), QDate(2005, 3, 4), "NOMINA", "Marzo", money("1234.5678"), qint64(2005), "vieja"},
-         {qint64(2), QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59)), "LUZ", "Luz", money("-0.0001"), qint64(2005), QVariant()},
-         {qint64(3), QDate(2004, 1, 1), "LUZ", "Luz", money("-45.1"), qint64(2004), QVariant()}}};
-    QStringList appl = apu;
-    for (QString& c : appl) c.replace(QStringLiteral("APU"), QStringLiteral("APPL"));
-    s.tables["APPL"] = {appl,
-                        {{qint64(1), QDate(2006, 1, 15), "LUZ", "Luz enero", money("-45.1"), qint64(2006), QVariant()},
-                         {qint64(2), QDate(2006, 2, 28), "NOMINA", "Nómina", money("2000"), qint64(2006), "x"}}};
-    // The types the old file declares, whatever a test then puts in the rows.
-    for (MemoryTable& t : s.tables) t.types = typesOfFirstRow(t);
-    return s;
-}
 
 // The progress window as the import drives it.
 class RecordingProgress : public ProgressWindow {
@@ -970,6 +877,19 @@ TEST_F(LegacyImportTest, TheEntriesGoToAnAccountTheHouseholdHasUnderTheNameItsRo
         EXPECT_EQ(column("SELECT DISTINCT CuentaAPU FROM APUNTES"), QStringList{QString::fromUtf8(c.guardada)});
         EXPECT_EQ(column("SELECT DISTINCT CuentaAPP FROM APUPER"), QStringList{QString::fromUtf8(c.guardada)});
     }
+}
+
+// The old file's own names are its history. An entry keeps the concept the first generation left
+// it with when the concept was renamed, as the old file holds it: refusing it would leave a real
+// file that cannot be imported at all. The journal shows it under that name, and a concept created
+// with the name counts it again. A periodic entry must name a concept imported, and the account
+// the import books everything to is checked in the copy's own transaction.
+TEST_F(LegacyImportTest, AnEntryKeepsTheConceptTheOldProgramLeftItWith) {
+    MemorySource source = oldData();
+    source.tables["APUNTES"].rows[2][2] = QStringLiteral("RENOMBRADO");
+    ModBD::CopiarTablas(Conexion(), source, "CAJA");
+    EXPECT_EQ(column("SELECT ConceptoAPU FROM APUNTES ORDER BY CodigoAPU"), (QStringList{"NOMINA", "LUZ", "RENOMBRADO"}));
+    EXPECT_EQ(column("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'RENOMBRADO'"), QStringList{"0"});
 }
 
 // A column an old table shares by name with the new one, in any case, arrives as the new column
