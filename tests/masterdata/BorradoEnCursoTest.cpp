@@ -90,9 +90,10 @@ TEST(BorradoEnCursoTest, AnEntryPostedWhileTheUserConfirmsKeepsTheAccountOrConce
         QFile f(t.dbPath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), escrito);
-        EXPECT_EQ(t.count(c.cuenta ? "SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?" : "SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ?",
-                          {nombre}),
-                  1);
+        EXPECT_EQ(
+            t.count(c.cuenta ? "SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?" : "SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = ?",
+                    {nombre}),
+            1);
         EXPECT_EQ(t.count(qPrintable(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.tabla)))), 2);
         EXPECT_GT(filaDe(w->grdDataGrid, 2, nombre), 0);
     }
