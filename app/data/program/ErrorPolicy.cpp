@@ -1,5 +1,6 @@
 #include "ErrorPolicy.h"
 
+#include "AvisoDatos.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -59,6 +60,7 @@ void AvisarFalloDeDisco(const QString& queNo, const VbError& error) {
 bool EsNombreDesaparecido(const VbError& error) { return error.number() == ErrNum::RelatedRecordRequired; }
 
 void AvisarNombreDesaparecido(const QString& queNo, const VbError& error) {
+    AvisoDatos::instance().AvisarNombreDesaparecido();
     Prompter::instance().MsgBox(queNo.isEmpty() ? error.description() : queNo + Vb::CrLf + error.description(),
                                 Vb::OKOnly | Vb::Exclamation);
 }
