@@ -246,7 +246,30 @@ void AbrirConexion() {
             ReportAndEnd(e);
         }
     }
-    if (db.IsOpen()) TrasAbrir(db);
+    if (!db.IsOpen()) return;
+    try {
+        TrasAbrir(db);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::DatabaseLocked) throw;
+        // The file is open and unchanged: the program goes on with it, and its version is checked
+        // at its next opening.
+        Prompter::instance().MsgBox(TextoVersionSinComprobar(db.Path()), Vb::OKOnly | Vb::Exclamation);
+    }
+}
+
+QString TextoActualizacionAbandonada(const QString& ruta, qint64 desde, qint64 hecha) {
+    const QString estado = hecha > desde ? QStringLiteral("Ha quedado en la versión %1 (lo actualizado hasta ahí está guardado)")
+                                         : QStringLiteral("Sigue en la versión %1, como estaba");
+    return QStringLiteral("La actualización de la base de datos ") + QDir::toNativeSeparators(ruta) +
+           QStringLiteral(" no se ha terminado: otro programa la estaba usando y se ha dejado de esperar. ") + estado.arg(hecha) +
+           QStringLiteral(", y Velmora sigue trabajando con ella así; lo que falta se volverá a intentar la próxima vez que se abra.");
+}
+
+QString TextoVersionSinComprobar(const QString& ruta) {
+    return QStringLiteral("No se ha comprobado la versión de la base de datos ") + QDir::toNativeSeparators(ruta) +
+           QStringLiteral(
+               ": otro programa la estaba usando y se ha dejado de esperar. Velmora sigue trabajando con ella tal como está; la "
+               "comprobación se hará la próxima vez que se abra.");
 }
 
 // ---- Schema version and upgrades -----------------------------------------------------------
@@ -405,6 +428,9 @@ void Actualizar(const char* procedimiento, int version, const QList<Paso>& pasos
         t.Commit();
     } catch (const VbError& e) {
         if (alDeshacer) alDeshacer();
+        // Given up at another program's lock: the file keeps its version, and the version check
+        // tells the user and goes on (VersionAlDia).
+        if (e.number() == ErrNum::DatabaseLocked) throw;
         ReportAndEnd(e);
     }
     ventana->Hide();
@@ -439,34 +465,53 @@ QString TextoDeValor(const QVariant& valor, bool esFecha, bool esImporte) {
 
 bool VersionAlDia() {
     ProcGuard guard("ModBD.ComprobarVersionBD");
+    DbConnection& db = Conexion();
+    // The version the file had, and the one its upgrades have brought it to so far: each upgrade
+    // is stored whole when it returns.
+    qint64 desde = 0, hecha = 0;
     try {
-        DbConnection& db = Conexion();
         Schema::VersionDeclarada declarada = Schema::LeerVersion(db);
-        if (declarada.estado == Schema::VersionDeclarada::SinTabla) {
-            // A file of before the version table gets the first upgrade without a question.
-            ActualizarDBa1();
-            declarada = Schema::LeerVersion(db);
-        }
-        // An empty value says the file is current; a table without a row says nothing of it and
-        // is taken for the oldest version, so the upgrades are offered instead of failing at
-        // every start (each upgrade leaves alone the tables that have its shape already). A
-        // number compares as a number: below 1 is the oldest version, a fraction above it is no
-        // version an upgrade writes, and counts as current.
-        const qint64 version = Schema::VersionParaActualizar(declarada);
-        if (version >= Schema::CurrentVersion) return true;
-        // Nothing has been written into such a file yet, its names included (DbConnection::Open
-        // leaves them to this answer): No leaves it as it was.
-        if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
-            Vb::Yes)
+        try {
+            if (declarada.estado == Schema::VersionDeclarada::SinTabla) {
+                // A file of before the version table gets the first upgrade without a question.
+                ActualizarDBa1();
+                declarada = Schema::LeerVersion(db);
+            }
+            // An empty value says the file is current; a table without a row says nothing of it
+            // and is taken for the oldest version, so the upgrades are offered instead of failing
+            // at every start (each upgrade leaves alone the tables that have its shape already). A
+            // number compares as a number: below 1 is the oldest version, a fraction above it is
+            // no version an upgrade writes, and counts as current.
+            const qint64 version = Schema::VersionParaActualizar(declarada);
+            if (version >= Schema::CurrentVersion) return true;
+            desde = hecha = version;
+            // Nothing has been written into such a file yet, its names included
+            // (DbConnection::Open leaves them to this answer): No leaves it as it was.
+            if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
+                Vb::Yes)
+                return false;
+            if (db.NombresPendientes()) ActualizarNombres(db);
+            if (version < 1) {
+                ActualizarDBa1();
+                hecha = 1;
+            }
+            if (version < 2) {
+                ActualizarDBa2();
+                hecha = 2;
+                RehacerRegistro();
+            }
+            ActualizarDBa3();
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::DatabaseLocked) throw;
+            // Given up at another program's lock: the upgrade under way was rolled back, those
+            // before it are stored, and the program goes on with the file as after No.
+            Prompter::instance().MsgBox(TextoActualizacionAbandonada(db.Path(), desde, hecha), Vb::OKOnly | Vb::Exclamation);
             return false;
-        if (db.NombresPendientes()) ActualizarNombres(db);
-        if (version < 1) ActualizarDBa1();
-        if (version < 2) {
-            ActualizarDBa2();
-            RehacerRegistro();
         }
-        ActualizarDBa3();
     } catch (const VbError& e) {
+        // The version could not be read for another program's lock: the caller tells what was
+        // left undone (AbrirConexion, CompactarDB).
+        if (e.number() == ErrNum::DatabaseLocked) throw;
         if (FaltaAccesoDatos(e.number())) AvisarAccesoDatos();
         ReportAndEnd(e);
     }
