@@ -21,6 +21,7 @@
 #include "data/program/PasswordHash.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -709,10 +710,15 @@ void IncorporarUsuarios() {
     }
 }
 
-// A refused import: which file, why, and that the household's data are as they were.
+// A refused import: which file, why, and that the household's data are as they were. The words of
+// a lock given up asked for Reintentar, which this box does not offer: it says what happened.
 void Rechazada(const QString& ruta, const VbError& e) {
+    const QString motivo = e.number() == ErrNum::DatabaseLocked ? QStringLiteral("Otro programa estaba usando la base de datos ") +
+                                                                      QDir::toNativeSeparators(Conexion().Path()) +
+                                                                      QStringLiteral(" y se ha dejado de esperar a que termine.")
+                                                                : e.description();
     Prompter::instance().MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + ruta +
-                                    QLatin1Char('.') + Vb::CrLf + Vb::CrLf + e.description() + Vb::CrLf + Vb::CrLf +
+                                    QLatin1Char('.') + Vb::CrLf + Vb::CrLf + motivo + Vb::CrLf + Vb::CrLf +
                                     QStringLiteral("Sus datos actuales no han cambiado."),
                                 Vb::OKOnly | Vb::Critical);
 }
