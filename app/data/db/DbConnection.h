@@ -142,6 +142,12 @@ public:
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
+    // The start of an operation the user asked for (the outermost event handler, ErrorPolicy's
+    // GuardedBody): from here on the question at another program's lock says whether something of
+    // it is stored already, which its Cancelar keeps (EsperaBloqueo::TextoBloqueada).
+    void EmpezarAccion() { m_guardadasAntes = m_guardadas; }
+    bool GuardadoEnLaAccion() const { return m_guardadas > m_guardadasAntes; }
+
     // The engine's result code (the extended one) that refused the last statement run, 0 when the
     // engine did not refuse it (it ran, or the program stopped it): what a caller reads, through
     // SqliteResult, to tell which rule a refused row broke.
@@ -183,6 +189,12 @@ private:
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     int m_codigoDelRechazo = 0;
+    // Transactions that wrote and committed on the handle (the engine's commit hook marks the
+    // statement that commits; it counts once that statement has run), and their number when the
+    // user's operation began.
+    bool m_confirmada = false;
+    int m_guardadas = 0;
+    int m_guardadasAntes = 0;
     // What the connection holds of the engine: its handle; the statements kept on it, finalised
     // before it closes; the wait for another program's lock, the engine's busy handler on it.
     SqliteHandle m_handle;

@@ -694,20 +694,27 @@ std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta, ProgressWindow& vent
 // move of the old settings layout reads: the imported users join the list the users window and
 // the login read, with the hash of their old password (an old user without one gets the hash of
 // an empty password, as the old program let it in) and this database as theirs. A user of the
-// same name that exists already keeps its own password.
-void IncorporarUsuarios() {
-    DbConnection& db = Conexion();
+// same name that exists already keeps its own password. They are read with the copy, in its
+// transaction: once it has committed the import is done, and nothing of it waits for another
+// program's lock.
+QList<UsuarioImportado> UsuariosDeLaCopia(DbConnection& db) {
+    QList<UsuarioImportado> usuarios;
     const QStringList columnas = db.Columns(QStringLiteral("USUARIOS"));
     if (!columnas.contains(QStringLiteral("NombreUSU"), Qt::CaseInsensitive) ||
         !columnas.contains(QStringLiteral("PassUSU"), Qt::CaseInsensitive))
-        return;
+        return usuarios;
     const Recordset filas = db.Query(QStringLiteral("SELECT NombreUSU, PassUSU FROM USUARIOS WHERE trim(ifnull(NombreUSU, '')) <> ''"));
     for (const auto& fila : filas.Rows()) {
         const QString nombre = fila.value(0).toString().trimmed();
         const QString clave = fila.value(1).isNull() ? QString() : fila.value(1).toString();
         if (!ModUsuarios::NombreAdmisible(nombre)) continue;
-        ModUsuarios::Incorporar(nombre, PasswordHash::IsHash(clave) ? clave : PasswordHash::Hash(clave), RutaBaseDeDatos());
+        usuarios.append({nombre, PasswordHash::IsHash(clave) ? clave : PasswordHash::Hash(clave)});
     }
+    return usuarios;
+}
+
+void IncorporarUsuarios(const QList<UsuarioImportado>& usuarios) {
+    for (const UsuarioImportado& u : usuarios) ModUsuarios::Incorporar(u.nombre, u.hash, RutaBaseDeDatos());
 }
 
 // A refused import: which file, why, and that the household's data are as they were. The words of
@@ -725,7 +732,8 @@ void Rechazada(const QString& ruta, const VbError& e) {
 
 }  // namespace
 
-void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso) {
+void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso,
+                  QList<UsuarioImportado>* usuariosImportados) {
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
@@ -761,10 +769,11 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
     // With the copy, so that a refused default row cannot leave the import half done; a
     // TRASPASO brought by the old file is kept as it is.
     CrearDatosPorDefecto(db);
+    if (usuariosImportados) *usuariosImportados = UsuariosDeLaCopia(db);
     t.Commit();
 }
 
-bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
+bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir, QList<UsuarioImportado>* usuarios) {
     ProcGuard guard("ModBD.ImportarTablas");
     Prompter& prompter = Prompter::instance();
     prompter.MsgBox(QStringLiteral("En esta nueva versión de Velmora, todos los apuntes y apuntes periódicos, tienen asignada una cuenta. "
@@ -782,10 +791,13 @@ bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const Abrir
     try {
         std::unique_ptr<LegacySource> origen = abrir ? abrir(ruta) : AbrirMdb(ruta, *ventana);
         origen->AlEsperar([&] { ventana->Refresh(); });
-        CopiarTablas(Conexion(), *origen, cuenta, [&](int k) {
-            ventana->SetStep(k, 15);
-            ventana->Refresh();
-        });
+        CopiarTablas(
+            Conexion(), *origen, cuenta,
+            [&](int k) {
+                ventana->SetStep(k, 15);
+                ventana->Refresh();
+            },
+            usuarios);
     } catch (const VbError& e) {
         // Refused: nothing of the import stays, and the program goes on with its data.
         ventana->Hide();
@@ -849,8 +861,11 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
                                        "continuar?"),
                         Vb::YesNo | Vb::Exclamation) != Vb::Yes)
         return false;
-    if (!ImportarTablas(ruta, elegir, [&](const QString&) { return std::move(origen); })) return false;
-    IncorporarUsuarios();
+    QList<UsuarioImportado> usuarios;
+    if (!ImportarTablas(
+            ruta, elegir, [&](const QString&) { return std::move(origen); }, &usuarios))
+        return false;
+    IncorporarUsuarios(usuarios);
     prompter.MsgBox(QStringLiteral("Se han importado los datos de la versión anterior de Velmora. ") + Vb::CrLf +
                         QStringLiteral("Se recomienda SALIR y VOLVER A ENTRAR en el programa") + Vb::CrLf +
                         QStringLiteral("para inicializar las variables y evitar posibles errores."),
