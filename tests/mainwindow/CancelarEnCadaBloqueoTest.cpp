@@ -310,7 +310,7 @@ QString Integridad(const QString& ruta) {
 class RutaDeNuevo : public ScriptedDataDialogs {
 public:
     explicit RutaDeNuevo(QString ruta) : m_ruta(std::move(ruta)) {}
-    QString AskDatabasePath(const QString& motivo) override {
+    QString AskDatabasePath(const QString& motivo, const QString&) override {
         reasons << motivo;
         return reasons.size() <= 3 ? m_ruta : QString();
     }
@@ -370,15 +370,22 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     bloqueo.Grabar(n == 0);
     const QString pregunta = EsperaBloqueo::TextoBloqueada(ruta);
     const QString preguntaTrasGuardar = EsperaBloqueo::TextoBloqueada(ruta, true);
+    // The writes counted when the user last answered Sí: what follows that answer is what the user
+    // has just agreed to, and may be an operation of its own.
+    int escriturasAlSi = 0;
     env.prompter.onMessage = [&](const PromptCall& p) {
         if (p.prompt == pregunta || p.prompt == preguntaTrasGuardar) {
-            // The question says whether something of the operation is stored already.
-            if ((p.prompt == preguntaTrasGuardar) != (bloqueo.Escrituras() > 0))
-                c.falsos << QStringLiteral("(%1 stored before the question) ").arg(bloqueo.Escrituras()) + p.prompt;
+            // The question never says that nothing was stored once something of what the user
+            // last agreed to was, nor that something was when nothing of the operation was.
+            if (p.prompt == pregunta && bloqueo.Escrituras() > escriturasAlSi)
+                c.falsos << QStringLiteral("(%1 stored before the question) ").arg(bloqueo.Escrituras() - escriturasAlSi) + p.prompt;
+            if (p.prompt == preguntaTrasGuardar && bloqueo.Escrituras() == 0) c.falsos << QStringLiteral("(nothing stored) ") + p.prompt;
             bloqueo.Soltar();
             return int(Vb::Cancel);
         }
-        return int((p.style & 7) == Vb::YesNo ? Vb::Yes : 0);
+        if ((p.style & 7) != Vb::YesNo) return 0;
+        escriturasAlSi = bloqueo.Escrituras();
+        return int(Vb::Yes);
     };
     if (op.ajustes) op.ajustes(env);
     std::optional<Dicho> despues;

@@ -142,11 +142,19 @@ public:
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
-    // The start of an operation the user asked for (the outermost event handler, ErrorPolicy's
-    // GuardedBody): from here on the question at another program's lock says whether something of
-    // it is stored already, which its Cancelar keeps (EsperaBloqueo::TextoBloqueada).
-    void EmpezarAccion() { m_guardadasAntes = m_guardadas; }
-    bool GuardadoEnLaAccion() const { return m_guardadas > m_guardadasAntes; }
+    // The start and the end of an operation the user asked for (the outermost event handler,
+    // ErrorPolicy's GuardedBody; the start-up): while it runs, the question at another program's
+    // lock says whether something of it is stored already, which its Cancelar keeps
+    // (EsperaBloqueo::TextoBloqueada). Outside one, a statement stands alone, and nothing of it is.
+    void EmpezarAccion() {
+        m_enAccion = true;
+        OtraAccion();
+    }
+    // Another operation of the user's begins inside the one under way (each due payment the user
+    // takes at start-up): what the earlier ones stored is not of it.
+    void OtraAccion() { m_guardadasAntes = m_guardadas; }
+    void TerminarAccion() { m_enAccion = false; }
+    bool GuardadoEnLaAccion() const { return m_enAccion && m_guardadas > m_guardadasAntes; }
 
     // The engine's result code (the extended one) that refused the last statement run, 0 when the
     // engine did not refuse it (it ran, or the program stopped it): what a caller reads, through
@@ -160,6 +168,12 @@ public:
     int TransactionDepth() const { return m_depth; }
 
     bool TableExists(const QString& table);
+    // Drops those of `tablas` that are work tables of the connection's temporary storage, never a
+    // table of the file; missing ones, or a closed connection, are passed over. A window drops its
+    // own as it goes: while one is left, a file opened read-only is never opened again for
+    // writing (DbOpening::Reabrir), whatever permission the user gives. It raises nothing (a window
+    // calls it as it is destroyed): a table it could not drop is left, and nothing is lost with it.
+    void SoltarTemporales(const QStringList& tablas) noexcept;
     QStringList Columns(const QString& table);  // names as declared
     void SetForeignKeys(bool on);
 
@@ -193,6 +207,7 @@ private:
     // statement that commits; it counts once that statement has run), and their number when the
     // user's operation began.
     bool m_confirmada = false;
+    bool m_enAccion = false;
     int m_guardadas = 0;
     int m_guardadasAntes = 0;
     // What the connection holds of the engine: its handle; the statements kept on it, finalised

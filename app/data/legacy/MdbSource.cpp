@@ -1,6 +1,7 @@
 #include "MdbSource.h"
 
 #include "Currency.h"
+#include "MotivoDelSistema.h"
 #include "ProtocoloLector.h"
 #include "VbError.h"
 #include "data/program/ArchivosProtegidos.h"
@@ -72,8 +73,12 @@ MdbSource::Lector arrancarProceso(const QString& programa, const QString& ruta) 
     if (par[1] >= 0) close(par[1]);
     if (error != 0) {
         close(par[0]);
+        // The system's own words are English.
+        const QString porQue = error == ENOENT || error == ENOTDIR ? QStringLiteral("no se encuentra")
+                               : error == EACCES || error == EPERM ? QStringLiteral("no tiene permiso de ejecución")
+                                                                   : MotivoDelSistema::Breve(error);
         throw fileError(QStringLiteral("No se puede leer el archivo ") + ruta + QStringLiteral(": no se puede iniciar su lector ") +
-                        programa + QStringLiteral(" (") + QString::fromLocal8Bit(strerror(error)) + QStringLiteral(")."));
+                        programa + QStringLiteral(" (") + porQue + QStringLiteral(")."));
     }
     return {par[0], pid, {}};
 }
@@ -397,11 +402,11 @@ private:
         const int tamano = P::TamanoFijo(tipo);
         if (tamano == 0) {
             const quint32 largo = c.U32();
-            const char* texto = c.Tomar(largo);
-            const QByteArray bytes = QByteArray::fromRawData(texto, largo);
+            // A view of the frame, which goes with the row: every value made of it owns its bytes.
+            const QByteArrayView bytes(c.Tomar(largo), largo);
             switch (tipo) {
                 case P::SiNo:
-                    return QVariant(largo == 1 && texto[0] == '1');
+                    return QVariant(bytes == "1");
                 case P::Numerico:
                     return QVariant::fromValue(decimal(bytes));
                 default:
@@ -439,13 +444,13 @@ private:
 
     // A decimal as the reader writes it: an optional minus, digits, and a point with the
     // decimals when it has any.
-    LegacyDecimal decimal(const QByteArray& texto) {
+    LegacyDecimal decimal(QByteArrayView texto) {
         LegacyDecimal d;
         d.negative = texto.startsWith('-');
-        const QByteArray sinSigno = texto.mid(d.negative ? 1 : 0);
+        const QByteArrayView sinSigno = texto.sliced(d.negative ? 1 : 0);
         const qsizetype punto = sinSigno.indexOf('.');
         d.scale = punto < 0 ? 0 : int(sinSigno.size() - punto - 1);
-        d.digits = punto < 0 ? sinSigno : sinSigno.left(punto) + sinSigno.mid(punto + 1);
+        d.digits = punto < 0 ? sinSigno.toByteArray() : sinSigno.first(punto).toByteArray().append(sinSigno.sliced(punto + 1));
         const bool cifras = std::all_of(d.digits.cbegin(), d.digits.cend(), [](char c) { return c >= '0' && c <= '9'; });
         if (!cifras || punto == 0 || (punto >= 0 && d.scale == 0) || d.digits.size() <= d.scale) m_canal.Roto();
         return d;

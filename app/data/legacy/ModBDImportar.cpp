@@ -5,7 +5,9 @@
 #include "MdbSource.h"
 #include "Prompter.h"
 #include "RegularFile.h"
+#include "SettingsStore.h"
 #include "VbError.h"
+#include "data/base/AppInfo.h"
 #include "data/base/DataDialogs.h"
 #include "data/base/TextoMensaje.h"
 #include "data/db/DataRules.h"
@@ -694,27 +696,95 @@ std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta, ProgressWindow& vent
 // move of the old settings layout reads: the imported users join the list the users window and
 // the login read, with the hash of their old password (an old user without one gets the hash of
 // an empty password, as the old program let it in) and this database as theirs. A user of the
-// same name that exists already keeps its own password. They are read with the copy, in its
-// transaction: once it has committed the import is done, and nothing of it waits for another
-// program's lock.
-QList<UsuarioImportado> UsuariosDeLaCopia(DbConnection& db) {
-    QList<UsuarioImportado> usuarios;
+// same name that exists already keeps its own password. These are the users of the table that are
+// not users of the program yet, with their passwords as the table keeps them.
+QList<UsuarioImportado> UsuariosPorIncorporar(DbConnection& db) {
     const QStringList columnas = db.Columns(QStringLiteral("USUARIOS"));
     if (!columnas.contains(QStringLiteral("NombreUSU"), Qt::CaseInsensitive) ||
         !columnas.contains(QStringLiteral("PassUSU"), Qt::CaseInsensitive))
-        return usuarios;
+        return {};
     const Recordset filas = db.Query(QStringLiteral("SELECT NombreUSU, PassUSU FROM USUARIOS WHERE trim(ifnull(NombreUSU, '')) <> ''"));
+    QList<UsuarioImportado> usuarios;
+    if (filas.Rows().isEmpty()) return usuarios;
+    const QStringList hay = ModUsuarios::Nombres();
     for (const auto& fila : filas.Rows()) {
         const QString nombre = fila.value(0).toString().trimmed();
         const QString clave = fila.value(1).isNull() ? QString() : fila.value(1).toString();
-        if (!ModUsuarios::NombreAdmisible(nombre)) continue;
-        usuarios.append({nombre, PasswordHash::IsHash(clave) ? clave : PasswordHash::Hash(clave)});
+        if (!ModUsuarios::NombreAdmisible(nombre) || hay.contains(nombre, Qt::CaseInsensitive)) continue;
+        usuarios.append({nombre, clave});
     }
     return usuarios;
 }
 
-void IncorporarUsuarios(const QList<UsuarioImportado>& usuarios) {
-    for (const UsuarioImportado& u : usuarios) ModUsuarios::Incorporar(u.nombre, u.hash, RutaBaseDeDatos());
+QString Nombres(const QList<UsuarioImportado>& usuarios) {
+    QStringList nombres;
+    for (const UsuarioImportado& usuario : usuarios) nombres << usuario.nombre.toUpper();
+    nombres.removeDuplicates();
+    return nombres.join(QStringLiteral(", "));
+}
+
+// The users `usuarios` join the program's users, all in one save of the settings. When the
+// settings refuse them (a disk turned read-only since the import checked it could take them), the
+// user is told what was done and what was not (`hecho`), and may try again at once, or later from
+// the same menu, without importing the data again. True when none is left out. The list is read
+// before, so that nothing here waits for another program's lock on the database.
+bool IncorporarUsuarios(const QList<UsuarioImportado>& usuarios, const QString& hecho) {
+    if (usuarios.isEmpty()) return true;
+    QList<std::pair<QString, QString>> conHash;
+    for (const UsuarioImportado& u : usuarios)
+        conHash.append({u.nombre, PasswordHash::IsHash(u.clave) ? u.clave : PasswordHash::Hash(u.clave)});
+    for (;;) {
+        try {
+            ModUsuarios::Incorporar(conHash, RutaBaseDeDatos());
+            return true;
+        } catch (const VbError& e) {
+            if (!SettingsStore::IsSaveFailure(e)) throw;
+            if (Prompter::instance().MsgBox(
+                    hecho + QStringLiteral(" (") + Nombres(usuarios) + QStringLiteral(") a los usuarios del programa.") + Vb::CrLf +
+                        Vb::CrLf + e.description() + Vb::CrLf + Vb::CrLf +
+                        QStringLiteral("Pulse Reintentar para añadirlos ahora, sin volver a importar los datos, cuando se pueda guardar la "
+                                       "configuración. Si pulsa Cancelar, podrá añadirlos más tarde desde Importar Datos de Velmora "
+                                       "1.1, también sin volver a importar los datos."),
+                    Vb::RetryCancel | Vb::Exclamation) != Vb::Retry)
+                return false;
+        }
+    }
+}
+
+// Offers the users of the household that are not users of the program (an earlier import could not
+// add them) to be added alone. True when the import goes no further: they were offered and the
+// user added them or gave the import up.
+bool UsuariosAparte() {
+    const QList<UsuarioImportado> pendientes = UsuariosPorIncorporar(Conexion());
+    if (pendientes.isEmpty()) return false;
+    Prompter& prompter = Prompter::instance();
+    const int respuesta = prompter.MsgBox(
+        QStringLiteral("La base de datos guarda usuarios de la versión 1.1 de Velmora que no están entre los usuarios del programa: ") +
+            Nombres(pendientes) + QLatin1Char('.') + Vb::CrLf + Vb::CrLf +
+            QStringLiteral("¿Desea añadirlos ahora, sin volver a importar los datos? Pulse No para seguir con la importación."),
+        Vb::YesNoCancel | Vb::Question);
+    if (respuesta == Vb::No) return false;
+    if (respuesta == Vb::Yes &&
+        IncorporarUsuarios(pendientes, QStringLiteral("No se han podido añadir los usuarios de la versión 1.1 de Velmora")))
+        prompter.MsgBox(QStringLiteral("Se han añadido a los usuarios del programa: ") + Nombres(pendientes) + QLatin1Char('.'),
+                        Vb::OKOnly | Vb::Information);
+    return true;
+}
+
+// The old users join the program's users, which the settings keep: settings that cannot take them
+// refuse the import before anything of the household is replaced, rather than leave the household
+// replaced and its users out. The users to join.
+QList<UsuarioImportado> ComprobarConfiguracion(DbConnection& db) {
+    QList<UsuarioImportado> usuarios = UsuariosPorIncorporar(db);
+    if (usuarios.isEmpty()) return usuarios;
+    try {
+        SettingsStore::CheckSave(App::Title);
+    } catch (const VbError& e) {
+        throw VbError(e.number(), QStringLiteral("Los usuarios de ese archivo (") + Nombres(usuarios) +
+                                      QStringLiteral(") se añaden a los usuarios del programa, que se guardan en su configuración. ") +
+                                      e.description());
+    }
+    return usuarios;
 }
 
 // A refused import: which file, why, and that the household's data are as they were. The words of
@@ -733,27 +803,33 @@ void Rechazada(const QString& ruta, const VbError& e) {
 }  // namespace
 
 void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso,
-                  QList<UsuarioImportado>* usuariosImportados) {
+                  QList<UsuarioImportado>* usuariosPorIncorporar) {
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
+    DbTransaction t(db);
     // Every imported entry and periodic entry is booked to the account chosen, under the name its
-    // row holds (an older file may hold it in another case): one that names no account would show
-    // in no journal and no balance.
-    const QString guardada = NombreGuardado::DeCuenta(db, cuenta);
-    if (db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {guardada}).toInt() == 0)
+    // row holds (an older file may hold it in another case), checked in the transaction that
+    // writes them: one that names no account (deleted meanwhile) would show in no journal and no
+    // balance. The old file's own names are its history: an entry keeps the concept the old
+    // program left it with, and a periodic entry must name one of the concepts imported.
+    QString guardada;
+    try {
+        guardada = NombreGuardado::DeCuenta(db, cuenta);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::RelatedRecordRequired) throw;
         throw VbError(
             ErrNum::InvalidCall,
             cuenta.trimmed().isEmpty()
                 ? QStringLiteral("No se ha elegido ninguna cuenta para los apuntes y apuntes periódicos importados.")
                 : QStringLiteral("La cuenta ") + cuenta +
                       QStringLiteral(", elegida para los apuntes y apuntes periódicos importados, no existe en la base de datos."));
+    }
     // Every old table has what the copy reads, of its type, before anything is written.
     QList<QList<Columna>> planes;
     for (const Copia& c : Copias()) planes << Columnas(db, origen, c, guardada);
     QSet<QString> conceptos;
     UsuariosPendientes usuarios;
-    DbTransaction t(db);
     int k = 1;
     for (qsizetype i = 0; i < Copias().size(); ++i) {
         const Copia& c = Copias()[i];
@@ -765,12 +841,13 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
         EscribirFilas(db, c, planes[i], std::move(filas), usuarios);
     }
     usuarios.Escribir(db);
+    const QList<UsuarioImportado> incorporar = ComprobarConfiguracion(db);
     avisar(15);
     // With the copy, so that a refused default row cannot leave the import half done; a
     // TRASPASO brought by the old file is kept as it is.
     CrearDatosPorDefecto(db);
-    if (usuariosImportados) *usuariosImportados = UsuariosDeLaCopia(db);
     t.Commit();
+    if (usuariosPorIncorporar) *usuariosPorIncorporar = incorporar;
 }
 
 bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir, QList<UsuarioImportado>* usuarios) {
@@ -861,11 +938,16 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
                                        "continuar?"),
                         Vb::YesNo | Vb::Exclamation) != Vb::Yes)
         return false;
+    // Users an earlier import brought into the household and could not add to the program's users
+    // (its settings could not be saved then) are offered alone before the account is chosen, where
+    // the household is first read: adding them needs no new import, which would replace it again.
+    const ElegirCuenta elegirTrasUsuarios = [&](QString& cuenta) { return !UsuariosAparte() && elegir && elegir(cuenta); };
     QList<UsuarioImportado> usuarios;
     if (!ImportarTablas(
-            ruta, elegir, [&](const QString&) { return std::move(origen); }, &usuarios))
+            ruta, elegirTrasUsuarios, [&](const QString&) { return std::move(origen); }, &usuarios))
         return false;
-    IncorporarUsuarios(usuarios);
+    IncorporarUsuarios(usuarios, QStringLiteral("Se han importado los datos de la versión 1.1 de Velmora, pero no se han podido añadir sus "
+                                                "usuarios"));
     prompter.MsgBox(QStringLiteral("Se han importado los datos de la versión anterior de Velmora. ") + Vb::CrLf +
                         QStringLiteral("Se recomienda SALIR y VOLVER A ENTRAR en el programa") + Vb::CrLf +
                         QStringLiteral("para inicializar las variables y evitar posibles errores."),

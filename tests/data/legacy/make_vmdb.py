@@ -9,12 +9,15 @@ text, except the concepts' descriptions, which are stored compressed as Access s
 
     make_vmdb.py OUT [--entries N] [--dates far] [--memos long] [--texts astral] [--names lower]
                      [--rename OLD=NEW,...] [--props odd] [--budget money] [--amounts decimal]
-                     [--damage KIND]
+                     [--scale S] [--damage KIND]
 
 The columns have the types the first generation gave them: amounts are money, but for the
 budget's (PRESUPUESTO.ImportePRE), which is a double-precision number; --budget money keeps it as
 money instead, as a file another tool rewrote may hold it, and --amounts decimal keeps every
 amount column as a decimal (Jet's numeric type), with amounts no double-precision number holds.
+--scale S (with --amounts decimal) makes every amount column a decimal of 28 figures, S of them
+decimals (0 to 28), holding amounts of as many figures as both that and an entry's amount allow,
+the smallest amount of the scale, zero, and a whole amount (see scaled_sample).
 
 Without --entries the file holds a few rows of every column type the import reads; with it,
 APUNTES holds N generated entries instead (for the benchmark). --dates far dates APUNTES's rows
@@ -96,6 +99,32 @@ DECIMAL_SAMPLE = {
                 (2, D(2005, 12, 31, 23, 59, 59), "LUZ", "Recibo", "-0.0001", 2005, None),
                 (3, D(1999, 1, 1), "AÑOS", " ", "-999999999999.99", 1999, "x" * 300)],
 }
+
+
+def scaled(figures, scale, negative=False):
+    """`figures` with the point `scale` figures from the right: scaled("5", 2) is "0.05"."""
+    figures = figures.rjust(scale + 1, "0")
+    whole, fraction = figures[:len(figures) - scale], figures[len(figures) - scale:]
+    return ("-" if negative else "") + whole + ("." + fraction if scale else "")
+
+
+def scaled_sample(scale):
+    """--scale S: the amounts of the sample at S decimals. The most figures: 12 whole ones (as many
+    as an entry's amount holds) and the decimals, 28 in all at most; one unit of the last decimal;
+    zero; five."""
+    most = "1234567890123456789012345678"[:min(28, 12 + scale)]
+    big, unit, zero, five = scaled(most, scale), scaled("1", scale), scaled("0", scale), scaled("5" + "0" * scale, scale)
+    minus = lambda text: "-" + text
+    return {
+        "CONCEPTOSLINEAS": [(1, "LUZ", big), (2, "AÑOS", minus(unit))],
+        "PRESUPUESTO": [("LUZ", zero, D(2005, 1, 1), 2005), ("NOMINA", minus(five), D(2005, 2, 1), 2005)],
+        "APUNTES": [(1, D(2005, 3, 4), "NOMINA", "Nómina de marzo", big, 2005, "nota vieja"),
+                    (2, D(2005, 12, 31, 23, 59, 59), "LUZ", "Recibo", minus(unit), 2005, None),
+                    (3, D(1999, 1, 1), "AÑOS", " ", zero, 1999, "x" * 300)],
+        "APPL": [(1, D(2006, 1, 15), "LUZ", "Luz de enero", minus(big), 2006, None),
+                 (2, D(2006, 2, 28), "NOMINA", "Nómina", unit, 2006, "periódico"),
+                 (3, D(2006, 3, 31), "AÑOS", None, five, 2006, "sin descripción")],
+    }
 
 
 # Text columns stored with Unicode compression.
@@ -372,7 +401,8 @@ def lay_out(tables_rows, damage, options, longs):
     renamed = dict(pair.split("=") for pair in options.get("--rename", "").split(",") if pair)
     def column(name, kind, size):
         if options.get("--budget") == "money" and name == "ImportePRE": kind = MONEY
-        if options.get("--amounts") == "decimal" and name in DECIMAL_AMOUNTS: kind, size = NUMERIC, DECIMAL_AMOUNTS[name]
+        if options.get("--amounts") == "decimal" and name in DECIMAL_AMOUNTS:
+            kind, size = NUMERIC, (28, int(options["--scale"])) if "--scale" in options else DECIMAL_AMOUNTS[name]
         name = renamed.get(name, name)
         return name.lower() if lower else name, kind, size
     user = [Table(name, [column(c, k, n) for c, k, n in cols]) for name, cols in TABLES]
@@ -471,10 +501,16 @@ def main(argv):
         elif (option, value) == ("--amounts", "decimal"):
             options[option] = value
             rows.update(DECIMAL_SAMPLE)
+        elif option == "--scale" and value.isdigit() and int(value) <= 28:
+            options[option] = value
         elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "colnum", "nullflag", "cut", "fewer", "columns", "scale", "scaleprec"):
             damage = value
         else:
             sys.exit(__doc__)
+    if "--scale" in options:
+        if options.get("--amounts") != "decimal":
+            sys.exit(__doc__)
+        rows.update(scaled_sample(int(options["--scale"])))
     with open(argv[1], "wb") as out:
         out.write(build(rows, damage, options))
 
