@@ -790,7 +790,7 @@ void frmMain::DatosSustituidos() {
 void frmMain::ImportarFicheroBancario() {
     FrmImportar2 dialogo;
     dialogo.exec();
-    if (dialogo.Abandonada()) SetResultado(FrmImportar2::TextoAbandonada());
+    if (!dialogo.Resultado().isEmpty()) SetResultado(dialogo.Resultado());
 }
 
 // ---- Loan simulator ------------------------------------------------------------------------------
