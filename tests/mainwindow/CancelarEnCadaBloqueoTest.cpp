@@ -165,6 +165,9 @@ bool ElegirFila(BrowseForm* w, int col, const QString& texto) {
     return false;
 }
 
+// An item of a list, as the user chooses it (the window hears of it as of the user's choice).
+void Elegir(QComboBox* lista, const char* texto) { lista->setCurrentIndex(lista->findText(QLatin1String(texto))); }
+
 // A toolbar button of a browse window, as the user presses it.
 void Boton(BrowseForm* w, const char* clave) {
     if (w) w->TBMoveBt->Button(QLatin1String(clave))->trigger();
@@ -370,21 +373,21 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     bloqueo.Grabar(n == 0);
     const QString pregunta = EsperaBloqueo::TextoBloqueada(ruta);
     const QString preguntaTrasGuardar = EsperaBloqueo::TextoBloqueada(ruta, true);
-    // The writes counted when the user last answered Sí: what follows that answer is what the user
-    // has just agreed to, and may be an operation of its own.
-    int escriturasAlSi = 0;
+    // The file when the user last answered Sí: what follows that answer is what the user has just
+    // agreed to, and may be an operation of its own.
+    QByteArray alSi = archivo;
     env.prompter.onMessage = [&](const PromptCall& p) {
         if (p.prompt == pregunta || p.prompt == preguntaTrasGuardar) {
             // The question never says that nothing was stored once something of what the user
             // last agreed to was, nor that something was when nothing of the operation was.
-            if (p.prompt == pregunta && bloqueo.Escrituras() > escriturasAlSi)
-                c.falsos << QStringLiteral("(%1 stored before the question) ").arg(bloqueo.Escrituras() - escriturasAlSi) + p.prompt;
-            if (p.prompt == preguntaTrasGuardar && bloqueo.Escrituras() == 0) c.falsos << QStringLiteral("(nothing stored) ") + p.prompt;
+            const QByteArray ahora = bloqueo.Ahora();
+            if (p.prompt == pregunta && ahora != alSi) c.falsos << QStringLiteral("(stored before the question) ") + p.prompt;
+            if (p.prompt == preguntaTrasGuardar && ahora == archivo) c.falsos << QStringLiteral("(nothing stored) ") + p.prompt;
             bloqueo.Soltar();
             return int(Vb::Cancel);
         }
         if ((p.style & 7) != Vb::YesNo) return 0;
-        escriturasAlSi = bloqueo.Escrituras();
+        alSi = bloqueo.Ahora();
         return int(Vb::Yes);
     };
     if (op.ajustes) op.ajustes(env);
@@ -827,8 +830,8 @@ std::vector<Operacion> Operaciones() {
         Operacion op = Comando("introducir un apunte", "MnuIntroducirApuntes",
                                [] { return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE DescripcionAPU = 'nuevo'")) == 1; });
         op.ventanas = {{QStringLiteral("frmNuevoApunte"), Responder<frmNuevoApunte>([](frmNuevoApunte* d) {
-                            d->ElegirConcepto(QStringLiteral("LUZ"));
-                            d->ElegirCuenta(QStringLiteral("CAJA"));
+                            Elegir(d->cmbConceptos, "LUZ");
+                            Elegir(d->CmbCuentas, "CAJA");
                             d->txtDescripcion->setText(QStringLiteral("nuevo"));
                             d->txtImporte->setText(QStringLiteral("12,5"));
                             d->CmdSalir->click();
@@ -912,8 +915,8 @@ std::vector<Operacion> Operaciones() {
                                [] { return Contar(QStringLiteral("SELECT count(*) FROM APUPER WHERE DescripcionAPP LIKE 'gas%'")) == 3; });
         op.luego = [=] { Boton(periodicos(), "Nuevo"); };
         op.ventanas = {{QStringLiteral("frmNuevoApuPer"), Responder<frmNuevoApuPer>([](frmNuevoApuPer* d) {
-                            d->ElegirConcepto(QStringLiteral("LUZ"));
-                            d->ElegirCuenta(QStringLiteral("CAJA"));
+                            Elegir(d->cmbConceptos, "LUZ");
+                            Elegir(d->CmbCuentas, "CAJA");
                             d->txtDescripcion->setText(QStringLiteral("gas"));
                             d->txtImporte->setText(QStringLiteral("30"));
                             d->TxtPagos->setText(QStringLiteral("3"));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -23,9 +25,9 @@ struct Estado {
     std::atomic<bool> tomado{false};
     std::atomic<bool> llegado{false};
     std::atomic<bool> grabar{false};
-    std::atomic<int> escrituras{0};  // transactions that wrote the file, ended since Armar
-    QMutex mutex;                    // guards estados
-    QList<QByteArray> estados;       // the file after each transaction that wrote it, in order
+    QMutex mutex;                   // guards estados and abiertos
+    QList<QByteArray> estados;      // the file after each transaction that wrote it, in order
+    QList<sqlite3_file*> abiertos;  // the watched file as each connection opened it
 };
 
 Estado& estado() {
@@ -52,19 +54,32 @@ QString Resuelta(const QString& ruta) {
     return (carpeta.isEmpty() ? fi.absolutePath() : carpeta) + QLatin1Char('/') + fi.fileName();
 }
 
-// The file as the committed transaction left it, read through the connection's own descriptor: a
-// descriptor of its own, once closed, would drop the locks the process holds on the file.
-void Anotar(sqlite3_file* f) {
+// The file's bytes, read through a connection's own descriptor: a descriptor of its own, once
+// closed, would drop the locks the process holds on the file.
+std::optional<QByteArray> Leer(sqlite3_file* f) {
     sqlite3_file* r = R(f);
     sqlite3_int64 tamano = 0;
-    if (r->pMethods->xFileSize(r, &tamano) != SQLITE_OK) return;
+    if (r->pMethods->xFileSize(r, &tamano) != SQLITE_OK) return std::nullopt;
     QByteArray bytes(qsizetype(tamano), '\0');
-    if (tamano > 0 && r->pMethods->xRead(r, bytes.data(), int(tamano), 0) != SQLITE_OK) return;
-    QMutexLocker l(&estado().mutex);
-    estado().estados << bytes;
+    if (tamano > 0 && r->pMethods->xRead(r, bytes.data(), int(tamano), 0) != SQLITE_OK) return std::nullopt;
+    return bytes;
 }
 
-int xClose(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
+// The file as the committed transaction left it.
+void Anotar(sqlite3_file* f) {
+    const std::optional<QByteArray> bytes = Leer(f);
+    if (!bytes) return;
+    QMutexLocker l(&estado().mutex);
+    estado().estados << *bytes;
+}
+
+int xClose(sqlite3_file* f) {
+    if (A(f)->vigilado) {
+        QMutexLocker l(&estado().mutex);
+        estado().abiertos.removeOne(f);
+    }
+    return R(f)->pMethods->xClose(R(f));
+}
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 d) { return R(f)->pMethods->xRead(R(f), p, n, d); }
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 d) {
     A(f)->escrito = true;
@@ -96,7 +111,6 @@ int xUnlock(sqlite3_file* f, int nivel) {
     Archivo* a = A(f);
     // A transaction that wrote has ended (committed, its journal gone, or rolled back).
     if (a->vigilado && a->nivel == SQLITE_LOCK_EXCLUSIVE && nivel < SQLITE_LOCK_EXCLUSIVE && a->escrito) {
-        if (estado().contando) ++estado().escrituras;
         if (estado().grabar) Anotar(f);
         a->escrito = false;
     }
@@ -156,6 +170,10 @@ int xOpen(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int
     if (a->real()->pMethods) {
         a->base.pMethods = &e.metodos;
         a->vigilado = (flags & SQLITE_OPEN_MAIN_DB) && nombre && Resuelta(QString::fromUtf8(nombre)) == e.ruta;
+        if (a->vigilado) {
+            QMutexLocker l(&e.mutex);
+            e.abiertos << f;
+        }
     }
     return rc;
 }
@@ -217,7 +235,6 @@ void BloqueoEnLaToma::Armar(int n) {
     e.tomado = false;
     e.llegado = false;
     e.tomas = 0;
-    e.escrituras = 0;
     e.objetivo = n;
     e.contando = true;
 }
@@ -228,7 +245,16 @@ void BloqueoEnLaToma::Desarmar() {
 }
 
 int BloqueoEnLaToma::Tomas() const { return estado().tomas; }
-int BloqueoEnLaToma::Escrituras() const { return estado().escrituras; }
+QByteArray BloqueoEnLaToma::Ahora() const {
+    {
+        QMutexLocker l(&estado().mutex);
+        if (!estado().abiertos.isEmpty())
+            if (const std::optional<QByteArray> bytes = Leer(estado().abiertos.constLast())) return *bytes;
+    }
+    // No connection holds it open: no lock of the process is on it to drop.
+    QFile f(estado().ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 bool BloqueoEnLaToma::Llegado() const { return estado().llegado; }
 void BloqueoEnLaToma::Soltar() { estado().tomado = false; }
 

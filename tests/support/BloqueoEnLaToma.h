@@ -33,9 +33,8 @@ public:
     void Desarmar();
     // The takings counted since Armar.
     int Tomas() const;
-    // The transactions that wrote the file and have ended (committed, or rolled back after writing
-    // it) since Armar.
-    int Escrituras() const;
+    // The file's bytes now, read without dropping a lock the process holds on it.
+    QByteArray Ahora() const;
     // Whether the nth taking has come.
     bool Llegado() const;
     // The other program lets go: the takings go through again.

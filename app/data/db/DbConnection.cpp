@@ -225,15 +225,16 @@ void DbConnection::Adoptar(SqliteHandle handle, const QString& ruta) {
     m_espera.Instalar(h);
     SqlFunctions::InstalarSuma(h);
     // Called as a transaction that wrote is about to commit; a commit the lock then refuses is
-    // not counted (see conEspera).
+    // not counted (see conEspera), nor one that wrote only a window's temporary tables, which
+    // store nothing of the household's.
     sqlite3_commit_hook(
         h,
         [](void* conexion) {
-            static_cast<DbConnection*>(conexion)->m_confirmada = true;
+            auto* c = static_cast<DbConnection*>(conexion);
+            if (sqlite3_txn_state(c->Handle(), "main") == SQLITE_TXN_WRITE) c->m_confirmada = true;
             return 0;
         },
         this);
-    m_guardadas = m_guardadasAntes = 0;
 }
 
 void DbConnection::Soltar() {

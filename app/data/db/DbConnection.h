@@ -153,6 +153,9 @@ public:
     // Another operation of the user's begins inside the one under way (each due payment the user
     // takes at start-up): what the earlier ones stored is not of it.
     void OtraAccion() { m_guardadasAntes = m_guardadas; }
+    // Something of the operation under way was stored by other means than a transaction that
+    // commits (a compaction, a file put in place of the database).
+    void AnotarGuardado() { ++m_guardadas; }
     void TerminarAccion() { m_enAccion = false; }
     bool GuardadoEnLaAccion() const { return m_enAccion && m_guardadas > m_guardadasAntes; }
 

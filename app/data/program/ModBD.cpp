@@ -945,6 +945,7 @@ void CompactarDB() {
         // the file once: the engine's default page cache serves it best.
         const UnaPasada cache(db);
         db.Execute(QStringLiteral("VACUUM"));
+        db.AnotarGuardado();
     } catch (const VbError& e) {
         // The database is as it was, and the program goes on. An operation abandoned at another
         // program's lock has been told already.
@@ -957,8 +958,8 @@ void CompactarDB() {
     }
     // As after any opening: the schema version is checked again. Another program that takes the
     // database in between keeps the check waiting, and Cancelar at its question gives up only
-    // the check: the compaction is done and stored, which the user is told, since the question
-    // said nothing would be.
+    // the check: the compaction is done and stored, which the question and the user's last word
+    // say.
     const auto dicho = [&](bool comprobada) {
         ventana.Hide();
         QString aviso = QStringLiteral("Base de Datos Correctamente Compactada");
