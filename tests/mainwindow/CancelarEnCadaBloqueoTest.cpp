@@ -165,8 +165,13 @@ bool ElegirFila(BrowseForm* w, int col, const QString& texto) {
     return false;
 }
 
-// An item of a list, as the user chooses it (the window hears of it as of the user's choice).
-void Elegir(QComboBox* lista, const char* texto) { lista->setCurrentIndex(lista->findText(QLatin1String(texto))); }
+// An item of a list, as the user chooses it (the window hears of it as of the user's choice). A
+// list that went back to its earlier item (what the choice reads was given up at the lock) is
+// chosen again, as the user who sees it does.
+void Elegir(QComboBox* lista, const char* texto) {
+    for (int vez = 0; vez < 2 && lista->currentText() != QLatin1String(texto); ++vez)
+        lista->setCurrentIndex(lista->findText(QLatin1String(texto)));
+}
 
 // A toolbar button of a browse window, as the user presses it.
 void Boton(BrowseForm* w, const char* clave) {
@@ -214,6 +219,8 @@ struct Operacion {
     std::function<bool()> despuesCierto;
     // The household's file, in the program folder, when it is not "VMDB2.mdb" (the one opened first).
     const char* vigilado = "VMDB2.mdb";
+    // There is no household's file before the operation (the first start makes it).
+    bool sinArchivo = false;
 };
 
 // One run of an operation, and what it left.
@@ -226,6 +233,7 @@ struct Corrida {
     QStringList mensajes;       // the message boxes and the path dialog's reasons, in order
     QStringList falsos;         // texts that said something was done that was not
     QStringList callados;       // what was done and stored, and never said
+    int rutas = 0;              // the times the path dialog asked for the file
     QByteArray huella;          // the file at the end (its digest)
     QList<QByteArray> estados;  // the file after each transaction (the whole run only; digests)
     QStringList huerfanas;      // rows that name an account or concept no row has
@@ -364,7 +372,7 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     else env.session.startAsAnonymousUser();
     const QString ruta = env.path(QString::fromLatin1(op.vigilado));
     c.ruta = ruta;
-    Escribir(ruta, archivo);
+    if (!op.sinArchivo) Escribir(ruta, archivo);
     if (!op.arranque && ruta != env.path(QStringLiteral("VMDB2.mdb"))) Escribir(env.path(QStringLiteral("VMDB2.mdb")), archivo);
     RutaDeNuevo dialogos(ruta);
     ScriptedVisor visor;
@@ -419,6 +427,7 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     bloqueo.Desarmar();
     for (const PromptCall& p : env.prompter.calls) c.mensajes << p.prompt;
     c.mensajes << dialogos.reasons;
+    c.rutas = int(dialogos.reasons.size());
     const QString estado = frmMain::isLoaded() ? frmMain::instance().Estado() : QString();
     c.hecha = !op.hecha || op.hecha();
     QList<Dicho> dichos = op.dichos;
@@ -434,6 +443,9 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     }
     for (const QString& m : c.mensajes)
         if (m != pregunta && m != preguntaTrasGuardar && m.contains(QStringLiteral("pulse Reintentar"))) c.falsos << m;
+    // The path dialog offers no Reintentar either.
+    for (const QString& m : dialogos.reasons)
+        if (m.contains(QStringLiteral("pulse Reintentar"))) c.falsos << QStringLiteral("(in the path dialog) ") + m;
     if (frmMain::isLoaded()) {
         frmMain::instance().CerrarOtrasVentanas();
         frmMain::unload();
@@ -445,8 +457,12 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     QDir::setCurrent(cwd);
     for (const QByteArray& bytes : bloqueo.Estados()) c.estados << Huella(bytes, op.porContenido);
     c.huella = Huella(ReadWholeFile(ruta), op.porContenido);
-    c.huerfanas = Huerfanas(ruta);
-    c.integridad = Integridad(ruta);
+    if (QFileInfo::exists(ruta)) {
+        c.huerfanas = Huerfanas(ruta);
+        c.integridad = Integridad(ruta);
+    } else {
+        c.integridad = QStringLiteral("ok");  // no file, as before a first start
+    }
     env.prompter.onMessage = nullptr;
     g_visor = nullptr;
     c.ms = reloj.elapsed();
@@ -502,7 +518,12 @@ TEST_P(CancelarEnCadaBloqueoTest, CancelarAtEachLockLeavesTheProgramRunningTheFi
         if (!c.llegado) break;
         SCOPED_TRACE(QStringLiteral("%1, lock at taking %2 of %3").arg(QLatin1String(op.nombre)).arg(n).arg(entera.tomas).toStdString());
         const std::string dichos = c.mensajes.join(QStringLiteral("\n---\n")).toStdString();
-        if (c.fin && op.arranque) {
+        if (getenv("SWEEP_DEBUG")) std::printf("n=%d fin=%d\n%s\n", n, c.fin.value_or(-1), dichos.c_str());
+        // The path dialog asked for the file again, and got it once the other program had let go,
+        // as its words asked: start-up goes on with it.
+        if (c.rutas > 0) {
+            EXPECT_FALSE(c.fin.has_value()) << "the path given again, as asked, did not open\n" << dichos;
+        } else if (c.fin && op.arranque) {
             qsizetype pregunta = c.mensajes.indexOf(EsperaBloqueo::TextoBloqueada(c.ruta));
             if (pregunta < 0) pregunta = c.mensajes.indexOf(EsperaBloqueo::TextoBloqueada(c.ruta, true));
             EXPECT_TRUE(pregunta >= 0 && std::any_of(c.mensajes.cbegin() + pregunta + 1, c.mensajes.cend(),
@@ -671,6 +692,19 @@ std::vector<Operacion> Operaciones() {
                                       "NotasAPU, CuentaAPU) VALUES ('2024-05-01', 'luz', 'x', -10000, 2024, '', 'ahorro')"));
             },
             1);
+        ops.push_back(op);
+    }
+
+    {
+        // The first start: the household's file is made where it is looked for, then the current
+        // year stored in it.
+        Operacion op = Arranque(
+            "primer arranque", [](const QString&) {}, 3);
+        op.sinArchivo = true;
+        op.hecha = [] {
+            return frmMain::isLoaded() && frmMain::instance().isVisible() &&
+                   Contar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024")) == 1;
+        };
         ops.push_back(op);
     }
 
@@ -878,6 +912,64 @@ std::vector<Operacion> Operaciones() {
         ops.push_back(op);
     }
     {
+        // The journal's own entry dialog, its one Aceptar; the journal is read again after it.
+        Operacion op = Comando("apunte nuevo desde el diario", "MnuVerApuntes", [] {
+            return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE DescripcionAPU = 'desde el diario'")) == 1;
+        });
+        op.luego = [=] { Boton(diario(), "Nuevo"); };
+        op.ventanas = {{QStringLiteral("frmNuevoApunte"), Responder<frmNuevoApunte>([](frmNuevoApunte* d) {
+                            Elegir(d->cmbConceptos, "LUZ");
+                            Elegir(d->CmbCuentas, "BANCO");
+                            d->txtDescripcion->setText(QStringLiteral("desde el diario"));
+                            d->txtImporte->setText(QStringLiteral("3"));
+                            d->CmdSalir->click();
+                        })}};
+        ops.push_back(op);
+    }
+    {
+        // "Aceptar y Otro": the entry is stored and a fresh dialog waits for the next, which the
+        // user closes. A dialog that comes back with what was typed is accepted again.
+        Operacion op = Comando("apunte y otro", "MnuIntroducirApuntes",
+                               [] { return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE DescripcionAPU = 'y otro'")) == 1; });
+        op.ventanas = {{QStringLiteral("frmNuevoApunte"), [](QWidget* w, int vez) {
+                            auto* d = qobject_cast<frmNuevoApunte*>(w);
+                            if (d && vez == 0) {
+                                Elegir(d->cmbConceptos, "NOMINA");
+                                Elegir(d->CmbCuentas, "BANCO");
+                                d->txtDescripcion->setText(QStringLiteral("y otro"));
+                                d->txtImporte->setText(QStringLiteral("40"));
+                            }
+                            if (d && vez < 3 && !d->txtImporte->text().isEmpty()) return d->CmdAceptar->click();
+                            static_cast<QDialog*>(w)->reject();
+                        }}};
+        ops.push_back(op);
+    }
+    {
+        Operacion op = Comando("traspaso desde el diario", "MnuVerApuntes", [] {
+            return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE DescripcionAPU = 'al banco'")) == 2;
+        });
+        op.luego = [=] { Boton(diario(), "Traspasar"); };
+        op.ventanas = {{QStringLiteral("frmTraspasos"), Responder<frmTraspasos>([](frmTraspasos* d) {
+                            d->txtImporte->setText(QStringLiteral("5"));
+                            d->txtDescripcion->setText(QStringLiteral("al banco"));
+                            d->cmbCuentaOrigen->setCurrentText(QStringLiteral("CAJA"));
+                            d->cmbCuentaDestino->setCurrentText(QStringLiteral("BANCO"));
+                            d->CmdAceptar->click();
+                        })}};
+        ops.push_back(op);
+    }
+    {
+        // The journal read again for one account.
+        Operacion op = Comando(
+            "diario de una cuenta", "MnuVerApuntes", [=] { return diario() && diario()->grdDataGrid->Rows() == 2; }, 0);
+        op.luego = [=] {
+            if (!diario()) return;
+            Elegir(diario()->CmbCuentas, "BANCO");
+            diario()->tbFltCuentas->Button(QStringLiteral("AplicarFiltro"))->trigger();
+        };
+        ops.push_back(op);
+    }
+    {
         // A statement of an account the household does not know: it is booked to the one chosen.
         Operacion op = Comando("importar un fichero bancario", "mnuImportarFicheroBancario",
                                [] { return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'BANCO'")) == 2; });
@@ -980,6 +1072,26 @@ std::vector<Operacion> Operaciones() {
             w->TxtMes[0]->setText(QStringLiteral("-1200"));
             w->OptAno->setFocus(Qt::TabFocusReason);
             w->CmdAceptar->click();
+        };
+        ops.push_back(op);
+    }
+    {
+        // Aplicar writes the months and leaves the window open.
+        Operacion op = Comando("presupuesto aplicado", "MnuIntroducirDatosPresupuestarios", [] {
+            return Contar(QStringLiteral("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'OCIO' AND ImportePRE = -100000")) == 12;
+        });
+        op.despuesCierto = [] { return true; };
+        op.luego = [] {
+            FrmPresupuesto* w = Abierta<FrmPresupuesto>();
+            if (!w) return;
+            Elegir(w->CmbConceptos, "OCIO");
+            if (w->CmbConceptos->currentText() != QLatin1String("OCIO")) return;
+            QApplication::setActiveWindow(w);
+            w->OptAno->click();
+            w->TxtMes[0]->setFocus(Qt::TabFocusReason);
+            w->TxtMes[0]->setText(QStringLiteral("-120"));
+            w->OptAno->setFocus(Qt::TabFocusReason);
+            w->CmdAplicar->click();
         };
         ops.push_back(op);
     }

@@ -202,7 +202,11 @@ void AbrirConexion() {
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
-            const bool nueva = dada.isEmpty() && !TieneAjuste(Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos")) &&
+            // The default file given back in the path dialog, after its making was given up at
+            // another program's lock, is made then.
+            const bool porDefectoDada = !dada.isEmpty() && QFileInfo(dada).absoluteFilePath() == QFileInfo(porDefecto).absoluteFilePath();
+            const bool nueva = (dada.isEmpty() || porDefectoDada) &&
+                               !TieneAjuste(Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos")) &&
                                !QFileInfo::exists(porDefecto);
             const QString ruta = !dada.isEmpty() ? dada : nueva ? porDefecto : RutaBaseDeDatos();
             intentada = ruta;
@@ -212,8 +216,14 @@ void AbrirConexion() {
             // One running copy per database file, whichever user or folder started it.
             if (!SingleInstance::AcquireDatabase(ruta)) throw VbError(ErrNum::ProviderError, SingleInstance::TextoEnUso(ruta));
             if (nueva) {
-                // First start: the default database is made where it is looked for.
-                Schema::CreateDatabase(db, porDefecto);
+                // First start: the default database is made where it is looked for. Given up at
+                // another program's lock, nothing of it stays, and the path dialog offers it again.
+                try {
+                    Schema::CreateDatabase(db, porDefecto);
+                } catch (const VbError& e) {
+                    if (e.number() != ErrNum::DatabaseLocked && !db.BloqueoAbandonado()) throw;
+                    throw VbError(ErrNum::ProviderError, TextoCreacionAbandonada(porDefecto));
+                }
             } else {
                 try {
                     db.Open(ruta);
@@ -271,6 +281,14 @@ QString TextoActualizacionAbandonada(const QString& ruta, qint64 desde, qint64 h
     return QStringLiteral("La actualización de la base de datos ") + QDir::toNativeSeparators(ruta) +
            QStringLiteral(" no se ha terminado: otro programa la estaba usando y se ha dejado de esperar. ") + estado.arg(hecha) +
            QStringLiteral(", y Velmora sigue trabajando con ella así; lo que falta se volverá a intentar la próxima vez que se abra.");
+}
+
+QString TextoCreacionAbandonada(const QString& ruta) {
+    return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf +
+           QDir::toNativeSeparators(QFileInfo(ruta).absoluteFilePath()) + Vb::CrLf + Vb::CrLf +
+           QStringLiteral(
+               "Se ha dejado de esperar a que termine y no se ha creado. Cuando ese programa la deje libre, pulse Aceptar con esa "
+               "ruta para crearla, o indique otra base de datos.");
 }
 
 QString TextoVersionSinComprobar(const QString& ruta) {

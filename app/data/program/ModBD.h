@@ -33,6 +33,9 @@ QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString
 // when it cannot be opened, then checks the schema version (given up at another program's lock,
 // the user is told, TextoVersionSinComprobar, and the file stays open as it is).
 void AbrirConexion();
+// The path dialog's reason when the making of the default database at the first start was given up
+// at another program's lock: nothing of it was made, and the same path given back makes it.
+QString TextoCreacionAbandonada(const QString& ruta);
 // The user's database file: the setting "BaseDeDatos", by default "VMDB2.mdb" in the program folder.
 QString RutaBaseDeDatos();
 // Where the user is sent when the database engine (SQLite) cannot start (its Debian package's page).
