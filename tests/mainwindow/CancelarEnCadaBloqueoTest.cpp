@@ -3,11 +3,13 @@
 // another program holding that lock at that moment and the user answering Cancelar at the
 // question (BloqueoEnLaToma). The other program lets go once the user has answered. After each run:
 // the program still runs (start-up may end where it cannot go on, once it has said why and named
-// the file); the file is byte for byte as it was, or as the whole run left it, or, for an
-// operation made of steps each stored whole (start-up and the upgrades), as one of those steps
-// left it; the engine finds the file sound; no row names an account or a concept that no row has,
-// unless one did before; and nothing on screen or in the status line says that something was done
-// that was not, nor asks for a Reintentar it does not offer.
+// the file, but not once its path dialog got the file back); the file is byte for byte as it was,
+// or as the whole run left it, or, for an operation made of steps each stored whole (start-up and
+// the upgrades), as one of those steps left it; the engine finds the file sound; no row names an
+// account or a concept that no row has, unless one did before; the question says that nothing was
+// stored only when nothing was, and that something was only when it was; and nothing in a message,
+// the path dialog or the status line says that something was done that was not, nor asks for a
+// Reintentar it does not offer.
 
 #include "../data/statements/StatementFixtures.h"
 #include "BloqueoEnLaToma.h"
