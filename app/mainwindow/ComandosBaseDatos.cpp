@@ -164,6 +164,9 @@ bool ComandosBaseDatos::RestaurarSinConexion(const QString& archivo) {
         restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
         restauracion->ConservarSustituido();
         restauracion->Sustituir();
+        // The copy is in place: the opening that follows, given up at another program's lock,
+        // does not undo it, and the lock's question says so.
+        Conexion().AnotarGuardado();
     } catch (const VbError& e) {
         // Abandoned at another program's lock, the user has been told already; declined names of
         // their own for its accounts or concepts, the user has answered.

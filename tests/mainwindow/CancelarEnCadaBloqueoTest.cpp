@@ -37,6 +37,7 @@
 #include "journal/FrmApuntes.h"
 #include "journal/frmNuevoApunte.h"
 #include "journal/frmTraspasos.h"
+#include "mainwindow/ComandosBaseDatos.h"
 #include "mainwindow/FrmEjercicio.h"
 #include "mainwindow/Module1Main.h"
 #include "mainwindow/frmMain.h"
@@ -223,6 +224,8 @@ struct Operacion {
     const char* vigilado = "VMDB2.mdb";
     // There is no household's file before the operation (the first start makes it).
     bool sinArchivo = false;
+    // What the user does in the path dialog before giving the household's file back.
+    std::function<void()> enLaRuta;
 };
 
 // One run of an operation, and what it left.
@@ -235,7 +238,7 @@ struct Corrida {
     QStringList mensajes;       // the message boxes and the path dialog's reasons, in order
     QStringList falsos;         // texts that said something was done that was not
     QStringList callados;       // what was done and stored, and never said
-    int rutas = 0;              // the times the path dialog asked for the file
+    QString ultimo;             // the last message box
     QByteArray huella;          // the file at the end (its digest)
     QList<QByteArray> estados;  // the file after each transaction (the whole run only; digests)
     QStringList huerfanas;      // rows that name an account or concept no row has
@@ -320,16 +323,20 @@ QString Integridad(const QString& ruta) {
 
 // A path dialog always answered with the household's file: the user, told why it did not open,
 // gives it again once the other program has let go.
+// An operation may have the user do something else there first (`antes`, a restore).
 class RutaDeNuevo : public ScriptedDataDialogs {
 public:
-    explicit RutaDeNuevo(QString ruta) : m_ruta(std::move(ruta)) {}
+    RutaDeNuevo(QString ruta, std::function<void()> antes) : m_ruta(std::move(ruta)), m_antes(std::move(antes)) {}
     QString AskDatabasePath(const QString& motivo, const QString&) override {
         reasons << motivo;
-        return reasons.size() <= 3 ? m_ruta : QString();
+        if (reasons.size() > 3) return QString();
+        if (m_antes) m_antes();
+        return m_ruta;
     }
 
 private:
     QString m_ruta;
+    std::function<void()> m_antes;
 };
 
 // Empties a folder of the test's world, for the next run to start afresh.
@@ -376,7 +383,7 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     c.ruta = ruta;
     if (!op.sinArchivo) Escribir(ruta, archivo);
     if (!op.arranque && ruta != env.path(QStringLiteral("VMDB2.mdb"))) Escribir(env.path(QStringLiteral("VMDB2.mdb")), archivo);
-    RutaDeNuevo dialogos(ruta);
+    RutaDeNuevo dialogos(ruta, op.enLaRuta);
     ScriptedVisor visor;
     g_visor = &visor;
     BloqueoEnLaToma bloqueo(ruta);
@@ -429,7 +436,7 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
     bloqueo.Desarmar();
     for (const PromptCall& p : env.prompter.calls) c.mensajes << p.prompt;
     c.mensajes << dialogos.reasons;
-    c.rutas = int(dialogos.reasons.size());
+    if (!env.prompter.calls.isEmpty()) c.ultimo = env.prompter.calls.constLast().prompt;
     const QString estado = frmMain::isLoaded() ? frmMain::instance().Estado() : QString();
     c.hecha = !op.hecha || op.hecha();
     QList<Dicho> dichos = op.dichos;
@@ -521,16 +528,14 @@ TEST_P(CancelarEnCadaBloqueoTest, CancelarAtEachLockLeavesTheProgramRunningTheFi
         SCOPED_TRACE(QStringLiteral("%1, lock at taking %2 of %3").arg(QLatin1String(op.nombre)).arg(n).arg(entera.tomas).toStdString());
         const std::string dichos = c.mensajes.join(QStringLiteral("\n---\n")).toStdString();
         if (getenv("SWEEP_DEBUG")) std::printf("n=%d fin=%d\n%s\n", n, c.fin.value_or(-1), dichos.c_str());
-        // The path dialog asked for the file again, and got it once the other program had let go,
-        // as its words asked: start-up goes on with it.
-        if (c.rutas > 0) {
-            EXPECT_FALSE(c.fin.has_value()) << "the path given again, as asked, did not open\n" << dichos;
-        } else if (c.fin && op.arranque) {
-            qsizetype pregunta = c.mensajes.indexOf(EsperaBloqueo::TextoBloqueada(c.ruta));
-            if (pregunta < 0) pregunta = c.mensajes.indexOf(EsperaBloqueo::TextoBloqueada(c.ruta, true));
-            EXPECT_TRUE(pregunta >= 0 && std::any_of(c.mensajes.cbegin() + pregunta + 1, c.mensajes.cend(),
-                                                     [&](const QString& m) { return m.contains(c.ruta); }))
-                << "start-up ended without a word\n"
+        // Start-up that cannot go on says why, naming the file, in its last word (a path dialog
+        // that got the file back, as its words asked, is no reason to end).
+        if (c.fin && op.arranque) {
+            const bool preguntado = c.mensajes.contains(EsperaBloqueo::TextoBloqueada(c.ruta)) ||
+                                    c.mensajes.contains(EsperaBloqueo::TextoBloqueada(c.ruta, true));
+            EXPECT_TRUE(preguntado && c.ultimo.contains(c.ruta) && c.ultimo != EsperaBloqueo::TextoBloqueada(c.ruta) &&
+                        c.ultimo != EsperaBloqueo::TextoBloqueada(c.ruta, true))
+                << "start-up ended without saying why\n"
                 << dichos;
         } else {
             EXPECT_FALSE(c.fin.has_value()) << "the program ended with " << c.fin.value_or(0) << "\n" << dichos;
@@ -588,6 +593,23 @@ int Contar(const QString& sql) { return Conexion().Scalar(sql).toInt(); }
 
 void SinRecordatorio(TestEnvironment&) {
     SettingsStore::SaveSetting(App::Title, QStringLiteral("DESCONOCIDO\\Settings"), QStringLiteral("Recordatorio"), QStringLiteral("1"));
+}
+
+// A backup, "copia.bak" in `carpeta`, of a household that has the account RESTAURADA.
+void CopiaRestaurable(const QString& carpeta) {
+    const QString otra = carpeta + QStringLiteral("/otra.mdb");
+    Casa(otra);
+    {
+        SecondConnection db(otra);
+        db.exec(QStringLiteral("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('RESTAURADA', 'Efectivo')"));
+    }
+    DbConnection db(QStringLiteral("copia"));
+    db.Open(otra);
+    CopiaSeguridad::Crear(db, carpeta + QStringLiteral("/copia.bak"), QStringLiteral("VMDB2.mdb"));
+}
+
+bool Restaurada() {
+    return Conexion().IsOpen() && Contar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'RESTAURADA'")) == 1;
 }
 
 // ---- The operations ------------------------------------------------------------------------------
@@ -707,6 +729,35 @@ std::vector<Operacion> Operaciones() {
             return frmMain::isLoaded() && frmMain::instance().isVisible() &&
                    Contar(QStringLiteral("SELECT count(*) FROM EJERCICIOS WHERE EjercicioEJE = 2024")) == 1;
         };
+        ops.push_back(op);
+    }
+
+    {
+        // A household's file that is no database: the path dialog's restore puts a backup in its
+        // place (the file is kept beside it), which start-up then opens.
+        Operacion op = Arranque(
+            "arranque restaurando una copia desde la ventana de la ruta",
+            [](const QString& ruta) {
+                QFile f(ruta);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(8192, 'x'));
+            },
+            0, {{QStringLiteral("Copia de seguridad Restaurada"), [] { return QFileInfo(ModBD::RutaBaseDeDatos()).size() != 8192; }}});
+        op.aparte = CopiaRestaurable;
+        op.ajustes = [](TestEnvironment& env) {
+            SinRecordatorio(env);
+            for (int i = 0; i < 3; ++i) env.prompter.answerText(g_aparte + QStringLiteral("/copia.bak"));
+        };
+        // As the dialog's button does it: while the file is no database of Velmora's.
+        op.enLaRuta = [] {
+            if (QFileInfo(ModBD::RutaBaseDeDatos()).size() != 8192) return;
+            Guarded("frmRuta.cmdRestaurarCopia_Click", [] {
+                QString ultima;
+                const QString archivo = ComandosBaseDatos::ElegirCopiaARestaurar(ultima, ComandosBaseDatos::ArchivoQueSustituye());
+                if (!archivo.isEmpty()) ComandosBaseDatos::RestaurarSinConexion(archivo);
+            });
+        };
+        op.hecha = [] { return frmMain::isLoaded() && frmMain::instance().isVisible() && Restaurada(); };
         ops.push_back(op);
     }
 
@@ -1172,23 +1223,10 @@ std::vector<Operacion> Operaciones() {
         ops.push_back(op);
     }
     {
-        const auto restaurada = [] {
-            return Conexion().IsOpen() && Contar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'RESTAURADA'")) == 1;
-        };
-        Operacion op = Comando("restaurar una copia de seguridad", "mnuRestaurarCopia", restaurada, 0);
-        op.aparte = [](const QString& carpeta) {
-            const QString otra = carpeta + QStringLiteral("/otra.mdb");
-            Casa(otra);
-            {
-                SecondConnection db(otra);
-                db.exec(QStringLiteral("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('RESTAURADA', 'Efectivo')"));
-            }
-            DbConnection db(QStringLiteral("copia"));
-            db.Open(otra);
-            CopiaSeguridad::Crear(db, carpeta + QStringLiteral("/copia.bak"), QStringLiteral("VMDB2.mdb"));
-        };
+        Operacion op = Comando("restaurar una copia de seguridad", "mnuRestaurarCopia", Restaurada, 0);
+        op.aparte = CopiaRestaurable;
         op.ajustes = [](TestEnvironment& env) { env.prompter.answerText(g_aparte + QStringLiteral("/copia.bak")); };
-        op.dichos = {{QStringLiteral("Copia de seguridad Restaurada"), restaurada}};
+        op.dichos = {{QStringLiteral("Copia de seguridad Restaurada"), Restaurada}};
         ops.push_back(op);
     }
     return ops;
