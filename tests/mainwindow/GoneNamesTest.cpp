@@ -139,9 +139,14 @@ protected:
 
 TEST_F(GoneNamesTest, ANameGoneWhileItsListsReadingWasGivenUpIsNeverStored) {
     const QList<Dialogo> dialogos = todos();
-    const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath());
+    // The deletion is stored as part of the command under way (the one that showed the concepts or
+    // accounts window), which the lock's question says stays stored.
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath(), true);
     for (int i = 0; i < dialogos.size(); ++i) {
         const Dialogo& c = dialogos[i];
+        // The statement's dialog is shown here by no command: the key that reaches for its list is
+        // an operation of its own, in which nothing was stored.
+        const QString otraVez = i < 7 ? pregunta : EsperaBloqueo::TextoBloqueada(db->dbPath());
         for (const bool teclado : {false, true}) {
             SCOPED_TRACE(std::string(c.que) + (teclado ? ", the list reached for" : ", accepted"));
             const QString nombre = QLatin1String(c.nombre);
@@ -151,7 +156,7 @@ TEST_F(GoneNamesTest, ANameGoneWhileItsListsReadingWasGivenUpIsNeverStored) {
             if (!esConcepto && !ModCuentas::Leer(nombre)) db->addAccount("CAJA");
             db->prompter.clear();
             std::optional<BloqueoAjeno> otro;
-            db->prompter.onMessage = [&](const PromptCall& p) { return int(p.prompt == pregunta ? Vb::Cancel : 0); };
+            db->prompter.onMessage = [&](const PromptCall& p) { return int(p.prompt == pregunta || p.prompt == otraVez ? Vb::Cancel : 0); };
             QByteArray antes;
             modals.then([&](QWidget* d) {
                 auto* lista = d->findChild<QComboBox*>(QLatin1String(c.lista));
@@ -175,7 +180,7 @@ TEST_F(GoneNamesTest, ANameGoneWhileItsListsReadingWasGivenUpIsNeverStored) {
                     // Reached for while the other program still holds the file, and given up
                     // again: the list neither moves nor opens.
                     QTest::keyClick(lista, Qt::Key_Down);
-                    EXPECT_EQ(db->prompter.messages(), (QStringList{pregunta, pregunta}));
+                    EXPECT_EQ(db->prompter.messages(), (QStringList{pregunta, otraVez}));
                     EXPECT_EQ(lista->currentText(), nombre);
                     otro.reset();
                     // Once the file is free it is read first: the name has gone from it.

@@ -22,6 +22,18 @@ std::function<void(int)>& endHandler() {
 
 void SetEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
 
+namespace {
+int s_accionesAbiertas = 0;  // event handlers running, one inside the other
+}  // namespace
+
+AccionDelUsuario::AccionDelUsuario() {
+    if (s_accionesAbiertas++ == 0) Conexion().EmpezarAccion();
+}
+
+AccionDelUsuario::~AccionDelUsuario() {
+    if (--s_accionesAbiertas == 0) Conexion().TerminarAccion();
+}
+
 void EndProgram(int code) {
     if (endHandler()) endHandler()(code);
     // A normal end closes the database, so that the next start-up finds it as it was left.
@@ -69,7 +81,7 @@ void ReportAndEnd(const VbError& error) {
     if (error.number() == ErrNum::DatabaseLocked) throw OperacionAbandonada{};
     if (EsFalloDeDisco(error)) {
         AvisarFalloDeDisco(QString(), error);
-        throw OperacionAbandonada{};
+        throw OperacionAbandonada{error.number()};
     }
     if (EsNombreDesaparecido(error)) {
         AvisarNombreDesaparecido(QString(), error);
