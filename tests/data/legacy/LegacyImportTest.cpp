@@ -1287,7 +1287,7 @@ TEST(MdbSourceTest, DecimalsOfEveryScaleReadExactlyFromTheFile) {
             MakeOldFile(env.path(QStringLiteral("escala%1.mdb").arg(escala)), {"--amounts", "decimal", "--scale", QString::number(escala)});
         const LegacyDecimal mayor = escalado(QByteArray("1234567890123456789012345678").left(std::min(28, 12 + escala)), escala);
         const LegacyDecimal unidad = escalado("1", escala), cero = escalado("0", escala);
-        const LegacyDecimal cinco = escalado("5" + QByteArray(escala, '0'), escala);
+        const LegacyDecimal cinco = escalado(("5" + QByteArray(escala, '0')).left(28), escala);
         const auto menos = [](LegacyDecimal d) {
             d.negative = true;
             return d;
@@ -1328,7 +1328,7 @@ TEST_F(LegacyImportTest, DecimalAmountsOfAnyScaleImportRoundedToFourDecimals) {
         {0, {"1234567890120000", "-10000", "0"}, {"-1234567890120000", "10000", "50000"}},
         {4, {"1234567890123456", "-1", "0"}, {"-1234567890123456", "1", "50000"}},
         {5, {"1234567890123457", "0", "0"}, {"-1234567890123457", "0", "50000"}},
-        {28, {"1235", "0", "0"}, {"-1235", "0", "50000"}},
+        {28, {"1235", "0", "0"}, {"-1235", "0", "5000"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.escala);
@@ -1346,7 +1346,8 @@ TEST_F(LegacyImportTest, DecimalAmountsOfAnyScaleImportRoundedToFourDecimals) {
 
 // A table's definition that no Jet file holds: its count of columns raised past those it describes
 // (libmdb then reads their entries and names out of step, and names none), a decimal with more
-// decimals than any has, or than its figures. Refused naming the damage, before anything changes.
+// figures or decimals than any has, or more decimals than figures; or a decimal of more figures
+// than its column's definition admits. Refused naming the damage, before anything changes.
 TEST_F(LegacyImportTest, ATableDefinitionNoJetFileHoldsIsRefusedNamingItsDamage) {
     const struct {
         QStringList options;
@@ -1356,10 +1357,16 @@ TEST_F(LegacyImportTest, ATableDefinitionNoJetFileHoldsIsRefusedNamingItsDamage)
          "La tabla APUNTES del archivo antiguo está dañada: su definición cuenta 8 columnas, y no son las columnas que describe."},
         {{"--amounts", "decimal", "--damage", "scale"},
          "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 29 decimales en 18 cifras, y "
-         "un decimal no puede tener más de 28 decimales ni más decimales que cifras."},
+         "un decimal no puede tener más de 28 cifras ni más decimales que cifras."},
         {{"--amounts", "decimal", "--damage", "scaleprec"},
          "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 4 decimales en 2 cifras, y "
-         "un decimal no puede tener más de 28 decimales ni más decimales que cifras."},
+         "un decimal no puede tener más de 28 cifras ni más decimales que cifras."},
+        {{"--amounts", "decimal", "--damage", "precision"},
+         "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 4 decimales en 29 cifras, y "
+         "un decimal no puede tener más de 28 cifras ni más decimales que cifras."},
+        {{"--amounts", "decimal", "--damage", "figures"},
+         "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU tiene un número decimal de más de las 15 "
+         "cifras que admite su definición."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
