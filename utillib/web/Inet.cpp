@@ -22,12 +22,6 @@ namespace P = ProtocoloDescarga;
 
 namespace {
 
-// The memory the download's process may write (its data, the stacks of its threads): Qt Core and
-// Network with TLS, the system's authorities and a name lookup take under a fifth of it (18 MB
-// here); the rest is room for what a hostile server makes Qt hold before the cap can be looked at. Its address space is not bounded: the
-// reservations of Qt's threads take far more of it than the process ever uses.
-constexpr rlim_t kMemoria = rlim_t(96) << 20;
-
 const QString kAgotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
 
 bool esWeb(const QUrl& u) {
@@ -68,9 +62,14 @@ QByteArray Inet::OpenURL(const QString& url) {
         // download at all.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != programa) ::_exit(127);
-        const rlimit memoria = {kMemoria, kMemoria};
         const rlimit procesador = {segundos, segundos};
-        if (::setrlimit(RLIMIT_DATA, &memoria) != 0 || ::setrlimit(RLIMIT_CPU, &procesador) != 0) ::_exit(127);
+        if (::setrlimit(RLIMIT_CPU, &procesador) != 0) ::_exit(127);
+#ifndef VELMORA_SANITIZED
+        // In the sanitized test build the download sets this bound itself, on top of what the
+        // sanitizer reserves as it starts (velmora-descarga's main).
+        const rlimit memoria = {P::Memoria, P::Memoria};
+        if (::setrlimit(RLIMIT_DATA, &memoria) != 0) ::_exit(127);
+#endif
     });
     const qint64 maximo = 1 + std::max<qint64>(MaxAnswerSize, P::MaxDescripcion);
     QByteArray salida;
