@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -564,11 +565,29 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
     return w.Enviar();
 }
 
-// Whether the process has at some time held half of `memoria` (0: no bound, never).
-bool MemoriaAgotada(std::size_t memoria) {
+// The most resident memory the reader has held, in bytes. Not getrusage's peak: a process started
+// by posix_spawn (or fork) and exec starts with its parent's, so a program that had used much
+// memory would find every file's catalogue too large. The system keeps the reader's own (VmHWM),
+// read without allocating: memory may be short by now.
+std::size_t PicoResidente() {
+    char estado[8192];
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    ssize_t n = 0;
+    if (fd >= 0) {
+        do n = read(fd, estado, sizeof estado - 1);
+        while (n < 0 && errno == EINTR);
+        close(fd);
+    }
+    estado[n > 0 ? n : 0] = '\0';
+    const char* pico = std::strstr(estado, "\nVmHWM:");
+    if (pico) return std::size_t(std::strtoull(pico + 7, nullptr, 10)) * 1024;
+    // Without it, the peak the system gives, which is at least the reader's.
     rusage uso = {};
-    return memoria > 0 && getrusage(RUSAGE_SELF, &uso) == 0 && std::size_t(uso.ru_maxrss) * 1024 > memoria / 2;
+    return getrusage(RUSAGE_SELF, &uso) == 0 ? std::size_t(uso.ru_maxrss) * 1024 : 0;
 }
+
+// Whether the process has at some time held half of `memoria` (0: no bound, never).
+bool MemoriaAgotada(std::size_t memoria) { return memoria > 0 && PicoResidente() > memoria / 2; }
 
 MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
     for (guint i = 0; i < mdb->num_catalog; ++i) {

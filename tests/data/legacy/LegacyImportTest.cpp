@@ -940,6 +940,21 @@ TEST(MdbSourceTest, EveryDayOfAYearReadsAsMdbtoolsPrintsItWhateverTheLocalTimeZo
     EXPECT_EQ(read, expected);
 }
 
+// A process the program starts begins with the program's peak of memory as the system counts it: the
+// reader's bound on what a file makes it hold is on its own memory, so a program that holds much
+// reads a sound file as any other.
+TEST(MdbSourceTest, AProgramThatHoldsMuchMemoryStillReadsTheFile) {
+    TestEnvironment env;
+    const QString file = MakeOldFile(env.path("VMDB.mdb"));
+    // More than half the reader's bound (256 MB and the file's size), held while it reads.
+    const std::vector<char> mucha(std::size_t(160) << 20, 1);
+    MdbSource source(file);
+    QStringList conceptos;
+    for (auto filas = source.Rows("APUNTES"); filas->Next();) conceptos << filas->Values()[2].toString();
+    EXPECT_EQ(conceptos, (QStringList{"NOMINA", "LUZ", "AÑOS"}));
+    EXPECT_EQ(mucha.back(), 1);
+}
+
 TEST(MdbSourceTest, AFileThatIsNoJetDatabaseIsRefusedWithAReason) {
     TestEnvironment env;
     QFile f(env.path("VMDB.mdb"));
