@@ -17,7 +17,9 @@
 //   program's would not.
 
 extern "C" const char* __asan_default_options() {
-    return "log_path=" VELMORA_SANITIZER_LOG ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:allocator_may_return_null=1:quarantine_size_mb=16";
+    return "log_path=" VELMORA_SANITIZER_LOG
+           ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"
+           ":allocator_may_return_null=1:quarantine_size_mb=16";
 }
 
 extern "C" const char* __ubsan_default_options() { return "log_path=" VELMORA_SANITIZER_LOG ":print_stacktrace=1"; }
