@@ -70,6 +70,9 @@ FrmPresup2::FrmPresup2() : BrowseForm(perfilPresupuestos()) {
     Evento("Form_Load", [&] { Form_Load(); });
 }
 
+// Its work tables go with it, however it is closed: none is left for the next write to stumble on.
+FrmPresup2::~FrmPresup2() { DesviacionPresupuesto::SoltarTemporales(); }
+
 void FrmPresup2::Abrir() {
     QPointer<FrmPresup2> w = new FrmPresup2();
     // An opening given up at another program's lock (the user has been told) shows no window.

@@ -13,6 +13,7 @@ class FrmPresup2 : public BrowseForm {
     Q_OBJECT
 public:
     FrmPresup2();
+    ~FrmPresup2() override;
 
     // Main menu "Ver Desviación del Presupuesto...": a fresh window, modal; returns once it is closed.
     static void Abrir();

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 namespace {
 const char* const kMeses[] = {"Enero:", "Febrero:", "Marzo:",      "Abril:",   "Mayo:",      "Junio:",
@@ -86,13 +87,20 @@ FrmPresupuesto::FrmPresupuesto()
     modos->addWidget(OptAno);
     modos->addWidget(OptMes);
 
-    // Every box shows the widest amount the program admits whole, sign and symbol included.
-    const int anchoImporte = std::max(110, fontMetrics().horizontalAdvance(Regional::formatCurrency(-DataRules::ImporteMaximo)) + 16);
+    // Every box shows whole whatever the program writes in it, sign and symbol included: a month
+    // any amount of the money type (another program may have stored one past the limit the program
+    // admits), the annual box the sum of twelve of them, which says so when it passes the type
+    // ("menos de -922.337.203.685.477,58 €"). A figure cut at its left would read as another.
+    const auto ancho = [this](const QString& texto) { return std::max(110, fontMetrics().horizontalAdvance(texto) + 16); };
+    const int anchoMes = ancho(Regional::formatCurrency(Currency::fromRaw(std::numeric_limits<qint64>::min())));
+    const int anchoAnual =
+        ancho(SumaInforme::DeDiezMilesimas(__int128(std::numeric_limits<qint64>::min()) * 12).Texto(QStringLiteral("Currency")));
     for (int i = 0; i <= 12; ++i) {
-        TxtMes[i] = new QLineEdit(QStringLiteral("0,00"));
+        TxtMes[i] = new QLineEdit;
+        Poner(i, QStringLiteral("0,00"));
         TxtMes[i]->setObjectName(QStringLiteral("TxtMes_%1").arg(i));
         TxtMes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        TxtMes[i]->setMinimumWidth(anchoImporte);
+        TxtMes[i]->setMinimumWidth(i == 0 ? anchoAnual : anchoMes);
         TxtMes[i]->setToolTip(i == 0 ? QStringLiteral("Introduzca el Total Anual Presupuestado, que se repartirá mensualmente")
                                      : QStringLiteral("Introduzca la cantidad presupuestada para este mes"));
         TxtMes[i]->installEventFilter(this);
@@ -326,7 +334,19 @@ void FrmPresupuesto::CmbConceptos_Click() {
 }
 
 void FrmPresupuesto::PonerCero() {
-    for (QLineEdit* caja : TxtMes) caja->setText(Regional::formatCurrency(Currency()));
+    for (int i = 0; i <= 12; ++i) Poner(i, Regional::formatCurrency(Currency()));
+}
+
+void FrmPresupuesto::Poner(int i, const QString& texto) {
+    m_escrito[i] = texto;
+    TxtMes[i]->setText(texto);
+}
+
+bool FrmPresupuesto::Propio(int i) const {
+    const QString texto = TxtMes[i]->text();
+    if (texto != m_escrito[i]) return false;
+    const std::optional<Currency> valor = DataRules::LeerImporte(texto.trimmed());
+    return !valor || !DataRules::ImporteAdmitido(*valor);
 }
 
 void FrmPresupuesto::RellenarDatos(const FilasPresupuesto::Meses& meses) {
@@ -338,9 +358,9 @@ void FrmPresupuesto::RellenarDatos(const FilasPresupuesto::Meses& meses) {
     }
     for (int m = 1; m <= 12; ++m) {
         const auto& importe = meses.importe[size_t(m - 1)];
-        TxtMes[m]->setText(importe ? Regional::formatCurrency(*importe) : QStringLiteral("0"));
+        Poner(m, importe ? Regional::formatCurrency(*importe) : QStringLiteral("0"));
     }
-    TxtMes[0]->setText(totalDe(TxtMes));
+    Poner(0, totalDe(TxtMes));
 }
 
 void FrmPresupuesto::OptAno_Click() {
@@ -380,7 +400,7 @@ bool FrmPresupuesto::TxtMes_Validate(int index) {
         Rechazar(caja, aviso);
         return false;
     }
-    caja->setText(Regional::formatCurrency(*DataRules::LeerImporte(caja->text().trimmed())));
+    Poner(index, Regional::formatCurrency(*DataRules::LeerImporte(caja->text().trimmed())));
     return true;
 }
 
@@ -389,9 +409,9 @@ void FrmPresupuesto::TxtMes_LostFocus(int index) {
     CmdAplicar->setEnabled(true);
     if (index == 0) {
         const QString parte = Regional::formatCurrency(FilasPresupuesto::ParteMensual(leer(TxtMes[0])));
-        for (int m = 1; m <= 12; ++m) TxtMes[m]->setText(parte);
+        for (int m = 1; m <= 12; ++m) Poner(m, parte);
     } else {
-        TxtMes[0]->setText(totalDe(TxtMes));
+        Poner(0, totalDe(TxtMes));
     }
 }
 
@@ -433,8 +453,13 @@ bool FrmPresupuesto::eventFilter(QObject* watched, QEvent* event) {
 bool FrmPresupuesto::Asentar() {
     if (m_caja < 0) return true;
     const int i = m_caja;
-    if (!TxtMes_Validate(i)) return false;
-    TxtMes_LostFocus(i);
+    // The text the program wrote there, which the user could not have typed (a month another
+    // program stored past the limit, a total past the money type), is not the user's: left as it
+    // is, there is nothing to take in.
+    if (!Propio(i)) {
+        if (!TxtMes_Validate(i)) return false;
+        TxtMes_LostFocus(i);
+    }
     // A box that keeps the focus is checked again when it loses it.
     if (!TxtMes[i]->hasFocus()) m_caja = -1;
     return true;
@@ -474,9 +499,13 @@ bool FrmPresupuesto::CajasValidas() {
         QString aviso = AvisoCaja(TxtMes[i]);
         if (aviso.isEmpty()) continue;
         QLineEdit* caja = TxtMes[i];
-        if (i == 0 && porMeses) {
-            if (aviso == DataRules::TextoImporteMaximo()) aviso = QStringLiteral("El total anual no puede pasar de 999.999.999.999,99.");
-            caja = TxtMes[std::clamp(m_ultimoMes, 1, 12)];
+        // The annual box's own text, a total past the money type, is no number the user typed: it
+        // is the total that passes the limit.
+        const bool propio = i == 0 && Propio(0);
+        if (i == 0 && (porMeses || propio)) {
+            if (propio || aviso == DataRules::TextoImporteMaximo())
+                aviso = QStringLiteral("El total anual no puede pasar de 999.999.999.999,99.");
+            if (porMeses) caja = TxtMes[std::clamp(m_ultimoMes, 1, 12)];
         }
         // A box left for Cancelar was never checked: it says why nothing is written.
         Rechazar(caja, aviso);
@@ -494,9 +523,10 @@ bool FrmPresupuesto::Aplicado() {
 }
 
 void FrmPresupuesto::CmdAceptar_Click() {
-    if (!Asentar() || !CajasValidas()) return;
-    // Amounts the disk refused, or whose concept has gone, keep the window open.
-    if (CmdAplicar->isEnabled() && !Aplicado()) return;
+    // With nothing pending once the box the user was in is taken in, the boxes hold what the
+    // program wrote there, and nothing is to be checked. Amounts the disk refused, or whose
+    // concept has gone, keep the window open.
+    if (!Asentar() || (CmdAplicar->isEnabled() && !Aplicado())) return;
     close();
 }
 

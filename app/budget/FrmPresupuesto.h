@@ -88,6 +88,12 @@ private:
     // refused them (the user has been told).
     bool Aplicar(const QString& codigo);
     void PonerCero();
+    // Writes the program's text into box `i`, noting it as the box's own.
+    void Poner(int i, const QString& texto);
+    // Whether box `i` holds its own text, which is no amount the user may enter (a month stored past
+    // the limit by another program, a total past the money type): not the user's input, so leaving
+    // it unchanged takes nothing in.
+    bool Propio(int i) const;
     bool CajasValidas();
     // Checks and takes in the box the user was in, when its leaving was not checked yet (it
     // still has the focus, or the focus went to another window): false, with the user told and
@@ -98,8 +104,9 @@ private:
     bool m_nuevo = false;
     int m_anterior = -1;  // the concept whose amounts the boxes hold
     bool m_devolviendo = false;
-    int m_caja = -1;      // the box the user is in or left unchecked; -1 when none
-    int m_ultimoMes = 1;  // the month box the user typed in last
+    int m_caja = -1;        // the box the user is in or left unchecked; -1 when none
+    int m_ultimoMes = 1;    // the month box the user typed in last
+    QString m_escrito[13];  // what the program last wrote into each box
     QStringList m_descripciones;
     QStringList m_tipos;
 };

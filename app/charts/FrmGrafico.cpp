@@ -62,6 +62,9 @@ FrmGrafico::FrmGrafico(FrmSelect* seleccion, QWidget* owner) : QDialog(owner), m
     connect(CmdCerrar, &QPushButton::clicked, this, [this] { Guarded("FrmGrafico.CmdCerrar_Click", [&] { CmdCerrar_Click(); }); });
 }
 
+// Its work tables go with it, however it is closed: none is left for the next write to stumble on.
+FrmGrafico::~FrmGrafico() { ModGraficos::SoltarTablaTMP(); }
+
 void FrmGrafico::GraficoPorConcepto(const QString& tipo, QWidget* owner) {
     ProcGuard guard("FrmGrafico.GraficoPorConcepto");
     FrmSelect seleccion(owner);

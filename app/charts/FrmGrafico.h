@@ -19,6 +19,7 @@ class FrmGrafico : public QDialog {
 public:
     // `seleccion`: the dialog whose selected codes are charted; it must outlive this window.
     FrmGrafico(FrmSelect* seleccion, QWidget* owner = nullptr);
+    ~FrmGrafico() override;
 
     // Main menu "Gráfico de Gastos/Ingresos por Concepto": the selection, then the chart, both modal
     // over the main window. Closing the selection without "Continuar..." shows no chart.

@@ -36,6 +36,9 @@ FrmGraficoAPU::FrmGraficoAPU(QWidget* owner) : QDialog(owner) {
     Form_Load();
 }
 
+// Its work tables go with it, however it is closed: none is left for the next write to stumble on.
+FrmGraficoAPU::~FrmGraficoAPU() { DesviacionPresupuesto::SoltarTemporales(); }
+
 void FrmGraficoAPU::Form_Load() {
     ProcGuard guard("FrmGraficoAPU.Form_Load");
     {

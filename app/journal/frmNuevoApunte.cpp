@@ -10,11 +10,13 @@
 #include "data/ledger/BDreg.h"
 #include "data/ledger/ModConceptos.h"
 #include "data/ledger/ModCuentas.h"
+#include "data/ledger/NombreGuardado.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "masterdata/FrmConceptos2.h"
 #include "masterdata/FrmCuentas2.h"
 #include "widgets/DatePicker.h"
+#include "widgets/ListaAlDia.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
@@ -276,6 +278,10 @@ bool frmNuevoApunte::Validar() {
         Aviso(DataRules::TextoImporteMaximo());
         return false;
     }
+    // A list whose reading was given up at another program's lock is read again: a name deleted
+    // meanwhile is never accepted.
+    if (!ListaAlDia::Confirmar(cmbConceptos, &NombreGuardado::TextoConceptoDesaparecido)) return false;
+    if (!ListaAlDia::Confirmar(CmbCuentas, &NombreGuardado::TextoCuentaDesaparecida)) return false;
     // The lists are empty only when every concept or account was deleted from the dialog's own
     // buttons; an entry always names both.
     if (cmbConceptos->currentIndex() < 0 || cmbConceptos->currentText().isEmpty()) {

@@ -7,10 +7,12 @@
 #include "Prompter.h"
 #include "VbError.h"
 #include "data/ledger/ModCuentas.h"
+#include "data/ledger/NombreGuardado.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "masterdata/FrmCuentas2.h"
 #include "widgets/DatePicker.h"
+#include "widgets/ListaAlDia.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
@@ -185,6 +187,14 @@ bool frmTraspasos::Validar() {
         txtDescripcion->setFocus();
         return false;
     }
+    // A list whose reading was given up at another program's lock is read again: an account
+    // deleted meanwhile is never accepted.
+    if (!ListaAlDia::Confirmar(cmbCuentaOrigen, &NombreGuardado::TextoCuentaDesaparecida)) return false;
+    if (!ListaAlDia::Confirmar(cmbCuentaDestino, &NombreGuardado::TextoCuentaDesaparecida)) return false;
+    if (cmbCuentaOrigen->currentIndex() < 0 || cmbCuentaDestino->currentIndex() < 0) {
+        aviso(QStringLiteral("Tiene que elegir una Cuenta"));
+        return false;
+    }
     if (cmbCuentaOrigen->currentText() == cmbCuentaDestino->currentText()) {
         aviso(QStringLiteral("Las cuentas de origen y destino tienen que ser diferentes."));
         return false;
@@ -230,8 +240,7 @@ void frmTraspasos::cmdCuenta_Click(int) {
     Guarded(proc("cmdCuenta_Click").constData(), [&] {
         FrmCuentas2::MostrarDesdeDialogo();
         // Accounts may have been added, changed or deleted: both lists start again, alphabetical.
-        Module1::CargarCombo(cmbCuentaOrigen, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
-        Module1::CargarCombo(cmbCuentaDestino, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
+        Module1::CargarCombos({cmbCuentaOrigen, cmbCuentaDestino}, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
         ControlesDialogo::Crecer(this);
     });
 }

@@ -163,8 +163,9 @@ bool ComandosBaseDatos::RestaurarSinConexion(const QString& archivo) {
         restauracion->ConservarSustituido();
         restauracion->Sustituir();
     } catch (const VbError& e) {
-        // Abandoned at another program's lock, the user has been told already.
-        if (e.number() == ErrNum::DatabaseLocked) return false;
+        // Abandoned at another program's lock, the user has been told already; declined names of
+        // their own for its accounts or concepts, the user has answered.
+        if (e.number() == ErrNum::DatabaseLocked || e.number() == ErrNum::UserInterrupt) return false;
         const bool sustituida = restauracion && restauracion->Sustituida();
         AvisarFallo(sustituida ? QStringLiteral("La Copia de Seguridad no se ha restaurado bien.") : kRestauracionFallida, e);
         return sustituida;
@@ -183,7 +184,10 @@ void ComandosBaseDatos::mnuRestaurarCopia_Click() {
     try {
         restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
     } catch (const VbError& e) {
-        InformarFallo(m_ventana, kRestauracionFallida, e);
+        // Names of their own for the backup's accounts or concepts declined: the user has answered.
+        if (e.number() == ErrNum::UserInterrupt)
+            m_ventana.SetEstado(QStringLiteral("No se ha restaurado la Copia de Seguridad. Su Base de Datos no ha cambiado."));
+        else InformarFallo(m_ventana, kRestauracionFallida, e);
         return;
     }
     // The database's own lock is taken while the program's connection and every window are still

@@ -12,11 +12,13 @@
 #include "data/db/CierreLimpio.h"
 #include "data/db/DbConnection.h"
 #include "data/ledger/Ejercicios.h"
+#include "data/periodic/Module1Periodicos.h"
 #include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "data/program/Module1Actualizacion.h"
+#include "data/program/NombreUsuario.h"
 #include "data/program/SettingText.h"
 #include "data/program/SingleInstance.h"
 #include "frmLogin.h"
@@ -106,12 +108,10 @@ bool Main() {
             frmSplash::Apartar(&login);
             login.exec();
             if (!login.Ok) terminar(0);
-            session().UsuarioActual = login.txtUserName->text();
+            NombreUsuario::EnLaSesion(login.txtUserName->text());
         } else {
-            session().UsuarioActual = QStringLiteral("DESCONOCIDO");
+            NombreUsuario::EnLaSesion(QStringLiteral("DESCONOCIDO"));
         }
-        session().SeccionUsuario = session().UsuarioActual.toUpper() + QStringLiteral("\\Settings");
-        session().SeccionEstado = session().UsuarioActual.toUpper() + QStringLiteral("\\Estado");
 
         // What a backup or a restore killed last time left behind goes before anything else.
         CopiaSeguridad::LimpiarRestos(ModBD::RutaBaseDeDatos());

@@ -39,7 +39,9 @@ const bool installed = [] {
 
 }  // namespace
 
-QString QtDataDialogs::AskDatabasePath(const QString& motivo) { return frmRuta::instance().Pedir(motivo); }
+QString QtDataDialogs::AskDatabasePath(const QString& motivo, const QString& rechazado) {
+    return frmRuta::instance().Pedir(motivo, rechazado);
+}
 
 std::unique_ptr<ProgressWindow> QtDataDialogs::NewProgressWindow() {
     auto window = std::make_unique<FrmCargando>();

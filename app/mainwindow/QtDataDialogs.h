@@ -7,9 +7,9 @@
 
 class QtDataDialogs : public DataDialogs {
 public:
-    // Shows frmRuta with the reason: the path given, or the configured one once a backup has been
-    // restored into it there.
-    QString AskDatabasePath(const QString& motivo) override;
+    // Shows frmRuta with the reason and the file refused: the path given, or the configured one
+    // once a backup has been restored into it there.
+    QString AskDatabasePath(const QString& motivo, const QString& rechazado) override;
     std::unique_ptr<ProgressWindow> NewProgressWindow() override;
     // FrmCargando's shared instance.
     ProgressWindow& SharedProgressWindow() override;

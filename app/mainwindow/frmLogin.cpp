@@ -2,8 +2,7 @@
 
 #include "CajaContrasena.h"
 #include "Prompter.h"
-#include "SettingsStore.h"
-#include "data/base/AppInfo.h"
+#include "data/ledger/ModUsuarios.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/PasswordHash.h"
 
@@ -81,20 +80,17 @@ void frmLogin::Form_Load() {
 
 void frmLogin::cmdOK_Click() {
     Guarded("frmLogin.cmdOK_Click", [&] {
-        const QString name = txtUserName->text().toUpper();
         // No stored password is longer: say so rather than let the user try again and again.
         if (PasswordHash::DemasiadoLarga(txtPassword->text())) {
             Prompter::instance().MsgBox(PasswordHash::AvisoDemasiadoLarga(), Vb::OKOnly, QStringLiteral("Inicio de sesión"));
             return;
         }
-        // With no user stored the answer is the same refusal, so the user learns that nobody gets in.
-        for (const auto& [user, stored] : SettingsStore::GetAllSettings(App::Title, QStringLiteral("Usuarios"))) {
-            if (user.toUpper() != name) continue;
-            if (PasswordHash::Verify(stored, txtPassword->text())) {
-                Ok = true;
-                hide();
-                return;
-            }
+        // The name is compared in its one form, as the users window stores it. With no user
+        // stored the answer is the same refusal, so the user learns that nobody gets in.
+        if (ModUsuarios::Acceso(txtUserName->text(), txtPassword->text())) {
+            Ok = true;
+            hide();
+            return;
         }
         Prompter::instance().MsgBox(QStringLiteral("El Acceso no es válido. Vuelva a intentarlo"), Vb::OKOnly,
                                     QStringLiteral("Inicio de sesión"));

@@ -1,7 +1,8 @@
 #pragma once
 // frmLogin: the optional login at start-up. It checks the typed name and password against the
-// program's users (settings section "Usuarios": upper-cased name → salted hash of the password)
-// without touching the database, which is not open yet. Names and passwords compare without
+// program's users (settings section "Usuarios": the name in its one form → salted hash of the
+// password) without touching the database, which is not open yet. Names compare in their one form
+// (the blanks around them dropped, without regard to case: ModUsuarios::Acceso), passwords without
 // regard to case.
 
 #include <QDialog>

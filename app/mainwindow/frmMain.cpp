@@ -649,7 +649,9 @@ QList<ComandoMenu> frmMain::ComandosIniciales() {
         {"mnuCalculadora", proc("mnuCalculadora"), "", "", [] { Module1::ActivarCalculadora(); }},
         // Web
         {"mnuActualizacionOnLine", proc("mnuActualizacionOnLine"), "Comprobando si hay nuevas versiones", "Comprobado Nuevas versiones",
-         [] { Module1::ActualizarOnLine(); }},
+         [this] {
+             if (!Module1::ActualizarOnLine() && isLoaded()) SetResultado(QStringLiteral("Comprobación de nuevas versiones cancelada"));
+         }},
         {"mnuWebForos", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("foros.html"))); }},
         {"mnuWebFaq", "", "", "", [] { AbrirPaginaWeb(PaginaWeb(QStringLiteral("preguntas.html"))); }},
         // Ayuda

@@ -98,8 +98,11 @@ void frmRuta::ajustarTamano() {
     setFixedSize(ancho, qMax(px(1695), layout()->totalHeightForWidth(ancho)));
 }
 
-QString frmRuta::Pedir(const QString& motivo) {
+QString frmRuta::Pedir(const QString& motivo, const QString& rechazado) {
     MostrarMotivo(motivo);
+    // A file refused for what it holds may be taken on a second try (its names renamed, the other
+    // copy of the program closed): Aceptar offers it again as it is.
+    if (!rechazado.isEmpty()) txtBaseDeDatos->setText(rechazado);
     m_restaurada = false;
     exec();
     return m_restaurada ? ModBD::RutaBaseDeDatos() : txtBaseDeDatos->text();

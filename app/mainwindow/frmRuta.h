@@ -28,9 +28,10 @@ public:
     QPushButton* CmdAceptar = nullptr;
 
     // Shows the dialog modal, saying why the last file could not be opened (`motivo`, "" for no
-    // reason), until "Aceptar" or a restore ends it: the path in the box, or the configured
-    // database's path once a backup has been restored into it.
-    QString Pedir(const QString& motivo);
+    // reason), with the file refused for what it holds in the box (`rechazado`; "" leaves the
+    // box as it was), until "Aceptar" or a restore ends it: the path in the box, or the
+    // configured database's path once a backup has been restored into it.
+    QString Pedir(const QString& motivo, const QString& rechazado = QString());
     // Says above the path why the last file could not be opened ("" hides the line).
     void MostrarMotivo(const QString& motivo);
 

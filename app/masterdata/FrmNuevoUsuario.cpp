@@ -2,9 +2,9 @@
 
 #include "CajaContrasena.h"
 #include "Prompter.h"
-#include "data/ledger/ModUsuarios.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
+#include "data/program/NombreUsuario.h"
 #include "data/program/PasswordHash.h"
 #include "widgets/FrmChkPass.h"
 #include "widgets/Module1Ventanas.h"
@@ -92,16 +92,10 @@ void FrmNuevoUsuario::CmdAceptar_Click() {
 
 void FrmNuevoUsuario::aceptar() {
     Prompter& p = Prompter::instance();
-    // A name of blanks alone would be a user nobody can tell apart.
-    if (txtfields_0->text().trimmed().isEmpty()) {
-        p.MsgBox(QStringLiteral("El nombre de Usuario no puede estar vacío."), Vb::OKOnly, Validacion);
-        Module1::SeleccionaTodo(txtfields_0);
-        return;
-    }
-    // The user's own settings are kept under its name: a name that falls on a shared section or
-    // nests inside another would mix them up, and deleting the user would delete them; a name the
-    // settings file reads back as a comment would be lost.
-    if (const QString motivo = ModUsuarios::MotivoNoAdmisible(txtfields_0->text()); !motivo.isEmpty()) {
+    // The user's own settings are kept under its name: a name of blanks alone, one that falls on
+    // a shared section or nests inside another would mix them up, and deleting the user would
+    // delete them; a name the settings file reads back as a comment would be lost.
+    if (const QString motivo = NombreUsuario::MotivoNoAdmisible(txtfields_0->text()); !motivo.isEmpty()) {
         p.MsgBox(motivo, Vb::OKOnly, Validacion);
         Module1::SeleccionaTodo(txtfields_0);
         return;

@@ -4,11 +4,13 @@
 #include "Prompter.h"
 #include "data/ledger/ModUsuarios.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/NombreUsuario.h"
 #include "data/reports/InformesMaestros.h"
 #include "widgets/StatusLine.h"
 #include "widgets/VisorInformes.h"
 
 #include <QLineEdit>
+#include <optional>
 
 namespace {
 FrmUsuarios3*& laVentana() {
@@ -35,14 +37,18 @@ constexpr int kColNombre = 1, kColContrasena = 2;
 const QColor kAzul = VbColor(0xFF0000);
 
 // What a refused save of the settings left undone (the settings' own words then say why).
-QString noCreado(const QString& nombre) { return QStringLiteral("No se ha creado el usuario ") + nombre.toUpper() + QLatin1Char('.'); }
-QString noModificado(const QString& nombre) {
-    return QStringLiteral("No se han guardado los cambios del usuario ") + nombre.toUpper() + QLatin1Char('.');
+QString noCreado(const QString& nombre) {
+    return QStringLiteral("No se ha creado el usuario ") + NombreUsuario::Forma(nombre) + QLatin1Char('.');
 }
+QString noModificado(const QString& nombre) {
+    return QStringLiteral("No se han guardado los cambios del usuario ") + nombre + QLatin1Char('.');
+}
+QString noBorrado(const QString& nombre) { return QStringLiteral("No se ha borrado el usuario ") + nombre + QLatin1Char('.'); }
 
-void nombreRepetido() {
-    Prompter::instance().MsgBox(QStringLiteral("El nombre de Usuario ya existe.") + Vb::CrLf +
-                                    QStringLiteral("No es posible tener 2 usuarios con el mismo nombre."),
+// The name as the list keys it: a name typed with blanks or in lower case is told as the user it is.
+void nombreRepetido(const QString& nombre) {
+    Prompter::instance().MsgBox(QStringLiteral("El nombre de Usuario ") + NombreUsuario::Forma(nombre) + QStringLiteral(" ya existe.") +
+                                    Vb::CrLf + QStringLiteral("No es posible tener 2 usuarios con el mismo nombre."),
                                 Vb::OKOnly | Vb::Exclamation);
 }
 }  // namespace
@@ -108,7 +114,7 @@ void FrmUsuarios3::cmdNuevo() {
     if (!dlg.Ok()) return;
     // An existing user keeps its password: adding one under a name in use is refused.
     if (!hecho) {
-        nombreRepetido();
+        nombreRepetido(dlg.txtfields_0->text());
         return;
     }
     LlenarGrid();
@@ -117,24 +123,24 @@ void FrmUsuarios3::cmdNuevo() {
 void FrmUsuarios3::CmdEditar() {
     ProcGuard guard(proc("CmdEditar"));
     if (Vacio) return;
-    const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
-    if (!ModUsuarios::Existe(nombre)) {
+    const std::optional<ModUsuarios::Usuario> usuario = ModUsuarios::DelMostrado(grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre));
+    if (!usuario) {
         RegistroDesaparecido();
         return;
     }
     FrmNuevoUsuario dlg(this);
-    dlg.PrepararEdicion(nombre);
+    dlg.PrepararEdicion(usuario->nombre);
     dlg.exec();
     bool hecho = false;
-    while (dlg.Ok() && !Guardar(noModificado(nombre), [&] {
+    while (dlg.Ok() && !Guardar(noModificado(usuario->Mostrado()), [&] {
                const std::optional<QString> contrasena =
                    dlg.CambiaContrasena() ? std::optional<QString>(dlg.txtfields_1->text()) : std::nullopt;
-               hecho = ModUsuarios::Modificar(nombre, dlg.txtfields_0->text(), contrasena);
+               hecho = ModUsuarios::Modificar(usuario->clave, dlg.txtfields_0->text(), contrasena);
            }))
         dlg.exec();
     if (!dlg.Ok()) return;
     if (!hecho) {
-        nombreRepetido();
+        nombreRepetido(dlg.txtfields_0->text());
         return;
     }
     LlenarGrid();
@@ -144,17 +150,21 @@ void FrmUsuarios3::cmdBorrar() {
     ProcGuard guard(proc("cmdBorrar"));
     if (Vacio) return;
     Prompter& p = Prompter::instance();
-    const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
+    const std::optional<ModUsuarios::Usuario> usuario = ModUsuarios::DelMostrado(grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre));
+    if (!usuario) {
+        RegistroDesaparecido();
+        return;
+    }
     // With logins on, the last user is the only way into the program.
-    if (!ModUsuarios::PuedeBorrarse(nombre)) {
-        p.MsgBox(QStringLiteral("No se puede borrar el último usuario mientras esté activada la restricción de Acceso Mediante "
-                                "Usuarios.") +
-                     Vb::CrLf + QStringLiteral("Desactívela antes en Archivo, Opciones."),
+    if (!ModUsuarios::PuedeBorrarse(usuario->clave)) {
+        p.MsgBox(QStringLiteral("No se puede borrar el usuario ") + usuario->Mostrado() +
+                     QStringLiteral(": es el último, y está activada la restricción de Acceso Mediante Usuarios.") + Vb::CrLf +
+                     QStringLiteral("Desactívela antes en Archivo, Opciones."),
                  Vb::OKOnly | Vb::Exclamation);
         return;
     }
     if (!ConfirmarBorrado()) return;
-    ModUsuarios::Borrar(nombre);
+    if (!Guardar(noBorrado(usuario->Mostrado()), [&] { ModUsuarios::Borrar(usuario->clave); })) return;
     LlenarGrid();
 }
 

@@ -112,6 +112,13 @@ bool FrmApuPer2::GrabarSerie(const std::function<QVector<AP::Pago>()>& filas) {
     } catch (const VbError& e) {
         // Cancelar at another program's lock: its question has told the user; nothing is stored.
         if (e.number() == ErrNum::DatabaseLocked) return false;
+        // An account or a concept deleted meanwhile: the user is told which, and chooses another.
+        if (EsNombreDesaparecido(e)) {
+            AvisarNombreDesaparecido(QStringLiteral("No se ha podido grabar la serie de apuntes periódicos; no se ha grabado ninguno de "
+                                                    "sus pagos."),
+                                     e);
+            return false;
+        }
         if (e.number() != ErrNum::ProviderError && e.number() != ErrNum::Overflow && !EsFalloDeDisco(e)) throw;
         // The series is written whole or not at all: nothing of it is stored.
         Prompter::instance().MsgBox(QStringLiteral("No se ha podido grabar la serie de apuntes periódicos; no se ha grabado "

@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 #include "Regional.h"
+#include "data/ledger/NombreGuardado.h"
 #include "data/program/ErrorPolicy.h"
 #include "data/program/Module1.h"
 #include "masterdata/FrmConceptos2.h"
@@ -9,6 +10,7 @@
 #include "widgets/ControlesDialogo.h"
 #include "widgets/DatePicker.h"
 #include "widgets/FilasApunte.h"
+#include "widgets/ListaAlDia.h"
 #include "widgets/Module1Ventanas.h"
 
 #include <QComboBox>
@@ -87,6 +89,15 @@ FrmMsgImportar::FrmMsgImportar(QWidget* parent) : QDialog(parent) {
     connect(cmdCuentas, &QToolButton::clicked, this, [this] { cmdCuentas_Click(); });
     connect(cmdCalculadora, &QToolButton::clicked, this, [this] { cmdCalculadora_Click(); });
 
+    // The concept list is read afresh (both directions' concepts again) through its reading, which
+    // a reading given up at another program's lock leaves out of date (ListaAlDia).
+    ListaAlDia::Vigilar(cmbConceptos, [this] {
+        m_conceptos.clear();
+        QStringList codigos;
+        for (const auto& c : Conceptos()) codigos << c.codigo;
+        return codigos;
+    });
+
     // Sized for the taller layout, with the account row shown.
     MostrarCuenta(true);
     adjustSize();
@@ -119,6 +130,8 @@ void FrmMsgImportar::LlenarConceptos() {
 
 void FrmMsgImportar::Preparar() {
     ProcGuard guard("FrmMsgImportar.Preparar");
+    // Concepts whose reading was given up are read again before they are offered.
+    if (!ListaAlDia::AlDia(cmbConceptos)) ListaAlDia::Leer(cmbConceptos);
     LlenarConceptos();
     TxtTipoCon->setText(m_tipoConceptos);
     if (!m_cargado) {
@@ -203,15 +216,17 @@ void FrmMsgImportar::cmdConceptos_Click() {
     Guarded("FrmMsgImportar.cmdConceptos_Click", [&] {
         FrmConceptos2::MostrarDesdeDialogo();
         // Concepts may have been added, changed or deleted: read them again. A reading that fails
-        // keeps those read before, which the list still shows: a concept chosen afterwards shows
-        // its own description and type, never those of the one chosen before.
-        const auto leidos = std::exchange(m_conceptos, {});
+        // keeps those read before, which the list still shows (out of date: the user's next reach
+        // for it reads it again): a concept chosen afterwards shows its own description and type,
+        // never those of the one chosen before.
+        const auto leidos = m_conceptos;
         try {
-            LlenarConceptos();
+            ListaAlDia::Leer(cmbConceptos);
         } catch (...) {
             m_conceptos = leidos;
             throw;
         }
+        LlenarConceptos();
     });
 }
 
@@ -251,6 +266,9 @@ bool FrmMsgImportar::Validar() {
             return false;
         }
     }
+    // A list whose reading was given up at another program's lock is read again: a concept
+    // deleted meanwhile is never posted.
+    if (!ListaAlDia::Confirmar(cmbConceptos, &NombreGuardado::TextoConceptoDesaparecido)) return false;
     if (cmbConceptos->currentIndex() < 0 || cmbConceptos->currentText().isEmpty()) {
         Prompter::instance().MsgBox(QStringLiteral("Tiene que elegir un Concepto Contable"), Vb::OKOnly);
         cmbConceptos->setFocus();

@@ -32,6 +32,9 @@ cFicheroBancario::Decision DialogoMovimientos::OtraVez() {
 
 void Fichero(const QString& ruta) {
     ProcGuard guard("Importar.Fichero");
+    // Every entry goes to an account: without one nothing can be imported, and the import ends
+    // with that said, before the file is read.
+    if (!frmSelCuenta::HayCuentas()) return;
     EleccionCuenta elector;
     DialogoMovimientos dialogo;
     cFicheroBancario fichero(elector);

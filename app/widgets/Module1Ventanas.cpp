@@ -1,5 +1,7 @@
 #include "Module1Ventanas.h"
 
+#include "ListaAlDia.h"
+
 #include "Dialogos.h"
 #include "FlexGrid.h"
 #include "Prompter.h"
@@ -287,14 +289,21 @@ void RecuperarEstado(QWidget* window, FlexGrid* grid) {
 
 // ---- Small shared services -----------------------------------------------------------------
 
-void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) {
+void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna) { CargarCombos({combo}, tabla, columna); }
+
+void CargarCombos(const QList<QComboBox*>& combos, const QString& tabla, const QString& columna) {
     ProcGuard guard("Module1.CargarCombo");
-    // Read before the list is emptied: a reading given up at another program's lock leaves the
-    // list, and the choice in it, as they were.
-    const QStringList valores = ModBD::ValoresColumna(Conexion(), tabla, columna);
-    combo->clear();
-    combo->addItems(valores);
-    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    // Read before the lists are emptied: a reading given up at another program's lock leaves the
+    // lists, and the choice in each, as they were, and the lists out of date (ListaAlDia): each is
+    // read again before it offers a name that may have gone.
+    for (QComboBox* combo : combos)
+        ListaAlDia::Vigilar(combo, [tabla, columna] { return ModBD::ValoresColumna(Conexion(), tabla, columna); });
+    const QStringList valores = ListaAlDia::Leer(combos);
+    for (QComboBox* combo : combos) {
+        combo->clear();
+        combo->addItems(valores);
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    }
 }
 
 void SeleccionaTodo(QLineEdit* box) {

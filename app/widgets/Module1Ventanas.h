@@ -4,6 +4,7 @@
 
 #include "data/program/Module1.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -57,8 +58,13 @@ void ColocarEnPantalla(QWidget* window, const QRect& rectangulo);
 
 // ---- Small shared services -----------------------------------------------------------------
 // Fills a combo box with one column of a table, sorted by it in Spanish order, and selects the
-// first entry (none when the table is empty). Table and column must exist in the database.
+// first entry (none when the table is empty). Table and column must exist in the database. A
+// reading given up at another program's lock leaves the list as it was, out of date: it is read
+// again before it opens or changes (ListaAlDia).
 void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna);
+// The same for lists that offer the same names, read once: all are filled, or all left as they
+// were and out of date.
+void CargarCombos(const QList<QComboBox*>& combos, const QString& tabla, const QString& columna);
 // Focus on the box with its whole text selected.
 void SeleccionaTodo(QLineEdit* box);
 }  // namespace Module1

@@ -11,6 +11,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace {
+void AvisarSinCuentas() {
+    Prompter::instance().MsgBox(QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."),
+                                Vb::OKOnly | Vb::Critical);
+}
+}  // namespace
+
 frmSelCuenta& frmSelCuenta::instance() {
     static frmSelCuenta* dialogo = new frmSelCuenta();
     return *dialogo;
@@ -55,7 +62,14 @@ int frmSelCuenta::exec() {
     // there with nothing written.
     m_ok = false;
     Form_Load();
+    if (m_sinCuentas) return QDialog::Rejected;
     return QDialog::exec();
+}
+
+bool frmSelCuenta::HayCuentas() {
+    if (!ModCuentas::NombresEnOrdenDeAlta().isEmpty()) return true;
+    AvisarSinCuentas();
+    return false;
 }
 
 void frmSelCuenta::Form_Load() {
@@ -63,11 +77,7 @@ void frmSelCuenta::Form_Load() {
     CmbCuentas->clear();
     const QStringList cuentas = ModCuentas::NombresEnOrdenDeAlta();
     m_sinCuentas = cuentas.isEmpty();
-    if (m_sinCuentas) {
-        Prompter::instance().MsgBox(QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."),
-                                    Vb::OKOnly | Vb::Critical);
-        return;
-    }
+    if (m_sinCuentas) return AvisarSinCuentas();
     CmbCuentas->addItems(cuentas);
     CmbCuentas->setCurrentIndex(0);
 }

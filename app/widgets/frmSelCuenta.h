@@ -19,12 +19,17 @@ public:
     // were none, or the dialog was closed with its close box.
     bool Ok() const { return m_ok; }
 
+    // Whether the household has an account to choose; when it has none, the user is told so (the
+    // chooser's own message), and whatever needed an account ends there.
+    static bool HayCuentas();
+
     QLabel* Label1;
     QComboBox* CmbCuentas;
     QPushButton* CmdAceptar;
 
-    // Reads the accounts again, then shows the dialog modal. A reading that fails is not answered
-    // here: the error reaches the caller and the dialog is not shown (Ok stays False).
+    // Reads the accounts again, then shows the dialog modal. With no account the user is told so and
+    // the dialog is not shown: an empty list offers nothing to choose (Ok stays False). A reading
+    // that fails is not answered here: the error reaches the caller and the dialog is not shown.
     int exec() override;
     void CmdAceptar_Click();
 

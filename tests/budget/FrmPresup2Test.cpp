@@ -1,11 +1,15 @@
 // The budget deviation window: its rows and colours, the type filter, the keys, find, the chart of
 // its rows and closing with its state kept.
 
+#include "ArchivoSoloLectura.h"
 #include "BudgetFixture.h"
 #include "Captura.h"
 #include "ScriptedVisor.h"
 #include "budget/FrmPresup2.h"
 #include "charts/CtlGrafico.h"
+#include "charts/FrmGrafico.h"
+#include "charts/FrmGraficoAPU.h"
+#include "charts/FrmSelect.h"
 #include "data/budget/FilasPresupuesto.h"
 #include "data/db/DbConnection.h"
 #include "data/reports/TextMetrics.h"
@@ -18,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <limits>
 
@@ -299,4 +304,63 @@ TEST_F(FrmPresup2Test, SumsBeyondTheMoneyTypeSaySoOnScreenAndInPrint) {
                     EXPECT_TRUE(a.second <= c.first || c.second <= a.first)
                         << b->Texts[i].Control.toStdString() << " / " << b->Texts[j].Control.toStdString();
                 }
+}
+
+// The database could not be written when it was opened, and the user looked at the figures before
+// giving the permission: whichever window worked them out, however it was closed, the next write
+// goes through once the permission is given (work tables left in the connection kept every try
+// refused until a new start).
+TEST_F(FrmPresup2Test, AFileOpenedReadOnlyIsWrittenOnceThePermissionIsGivenWhateverWindowWasOpened) {
+    const struct {
+        const char* ventana;
+        std::function<void()> abrirYCerrar;
+    } casos[] = {
+        {"the budget deviation, closed with Escape",
+         [] {
+             QPointer<FrmPresup2> w = new FrmPresup2;
+             w->show();
+             QTest::keyClick(w->grdDataGrid, Qt::Key_Escape);
+             delete w;
+         }},
+        {"the budget against actual chart, closed by the window manager",
+         [] {
+             FrmGraficoAPU w;
+             w.show();
+             w.close();
+         }},
+        {"the totals by concept chart, closed by the window manager",
+         [] {
+             FrmSelect seleccion;
+             seleccion.TipoCON = "GASTO";
+             seleccion.Cargar();
+             seleccion.cmdSelTodos->click();
+             FrmGrafico w(&seleccion);
+             w.SetTipoDeGrafico("GASTO");
+             w.show();
+             w.close();
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        const int antes = count("SELECT count(*) FROM APUNTES");
+        Conexion().Close();
+        {
+            ArchivoSoloLectura soloLectura(dbPath());
+            ASSERT_TRUE(soloLectura.ok()) << "the file can still be written";
+            Conexion().Open(dbPath());
+            ASSERT_TRUE(Conexion().SoloLectura());
+            c.abrirYCerrar();
+            EXPECT_EQ(prompter.messageCount(), 0) << prompter.messages().join('|').toStdString();
+            try {
+                addEntry(QDate(2024, 4, 1), "OCIO", M("-1"), "CAJA");
+                ADD_FAILURE() << "written into a read-only file";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly) << e.description().toStdString();
+            }
+            soloLectura.DarPermiso();
+            EXPECT_NO_THROW(addEntry(QDate(2024, 4, 1), "OCIO", M("-1"), "CAJA"));
+            EXPECT_FALSE(Conexion().SoloLectura());
+        }
+        EXPECT_EQ(count("SELECT count(*) FROM APUNTES"), antes + 1);
+    }
 }

@@ -20,8 +20,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <functional>
 #include <limits>
@@ -601,6 +604,95 @@ TEST_F(FrmPresupuestoTest, MonthsStoredPastTheLimitOpenAndTellTheirTotal) {
     EXPECT_EQ(w.TxtMes[3]->text(), QString::fromUtf8("999.999.999.999,00 €"));
     EXPECT_EQ(w.TxtMes[0]->text(), mas);
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+}
+
+// Months another program stored at either end of the money type: every box shows its figure
+// whole, sign, first digits and words included (cut at its left, "menos de -922.337.203.685.477,58 €"
+// read "22.337.203.685.477,58 €", another figure).
+TEST_F(FrmPresupuestoTest, FiguresPastTheLimitShowWholeInTheirBoxes) {
+    // The width a box gives its text, as the box lays it out: its frame, its margins.
+    const auto espacio = [](QLineEdit* caja) {
+        QStyleOptionFrame opcion;
+        opcion.initFrom(caja);
+        opcion.rect = caja->rect();
+        opcion.lineWidth = caja->hasFrame() ? caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, caja) : 0;
+        const QRect dentro = caja->style()->subElementRect(QStyle::SE_LineEditContents, &opcion, caja);
+        return dentro.width() - caja->textMargins().left() - caja->textMargins().right() - 2 * 2;  // and 2 pixels each side
+    };
+    const struct {
+        const char* como;
+        qint64 mes;
+        const char* total;
+        const char* cadaMes;
+    } casos[] = {
+        {"the lowest amount", std::numeric_limits<qint64>::min(), "menos de -922.337.203.685.477,58 €", "-922.337.203.685.477,58 €"},
+        {"the highest amount", std::numeric_limits<qint64>::max(), "más de 922.337.203.685.477,58 €", "922.337.203.685.477,58 €"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        Conexion().Execute("DELETE FROM PRESUPUESTO");
+        FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("10"));
+        Conexion().Execute("UPDATE PRESUPUESTO SET ImportePRE = ? WHERE ConceptoPRE = 'COMIDA'", {c.mes});
+        FrmPresupuesto& w = abrir();
+        QApplication::processEvents();
+        EXPECT_EQ(w.TxtMes[0]->text(), QString::fromUtf8(c.total));
+        for (int m = 1; m <= 12; ++m) EXPECT_EQ(w.TxtMes[m]->text(), QString::fromUtf8(c.cadaMes)) << m;
+        for (QLineEdit* caja : w.TxtMes)
+            EXPECT_LE(caja->fontMetrics().horizontalAdvance(caja->text()), espacio(caja))
+                << caja->objectName().toStdString() << ": " << caja->text().toStdString();
+        GuardarCaptura(&w, c.mes < 0 ? "presupuesto-menos-de.png" : "presupuesto-mas-de.png");
+        cerrarVentanasPresupuesto();
+    }
+}
+
+// Boxes that hold their own text, which the user could not have typed: the annual box a total past
+// the money type, a month an amount another program stored past the limit. No input of the user's:
+// Tab goes through them without a word and changes nothing, and Aceptar closes with nothing
+// written; applying the months with such a total says what is wrong: the total passes the limit.
+TEST_F(FrmPresupuestoTest, ABoxsOwnFigurePastTheLimitIsNoInputOfTheUser) {
+    FilasPresupuesto::Grabar("COMIDA", 2024, cadaMes("10"));
+    Conexion().Execute("UPDATE PRESUPUESTO SET ImportePRE = ? WHERE ConceptoPRE = 'COMIDA'", {std::numeric_limits<qint64>::max() / 11});
+    const QStringList guardados = meses("COMIDA");
+    const struct {
+        const char* como;
+        int caja;
+        Qt::KeyboardModifiers teclas;
+    } casos[] = {
+        {"Tab through the annual total", 0, Qt::NoModifier},
+        {"Shift+Tab through the annual total", 0, Qt::ShiftModifier},
+        {"Tab through May", 5, Qt::NoModifier},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        prompter.clear();
+        FrmPresupuesto& w = abrir();
+        if (c.caja > 0) w.OptMes->click();
+        const QStringList antes = cajas(w);
+        QLineEdit* caja = w.TxtMes[c.caja];
+        caja->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(caja, c.teclas ? Qt::Key_Backtab : Qt::Key_Tab, c.teclas);
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+        EXPECT_NE(QApplication::focusWidget(), caja);
+        EXPECT_EQ(cajas(w), antes);
+        EXPECT_FALSE(w.CmdAplicar->isEnabled());
+        QPointer<FrmPresupuesto> ventana(&w);
+        w.CmdAceptar->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ventana.isNull()) << "Aceptar did not close the window";
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    }
+    EXPECT_EQ(meses("COMIDA"), guardados);
+
+    // A month typed, then back to the annual spread and Aplicar: the total is what passes.
+    FrmPresupuesto& w = abrir();
+    w.OptMes->click();
+    escribir(w, 3, "100");
+    w.OptAno->click();
+    w.CmdAplicar->click();
+    EXPECT_EQ(prompter.messages(), QStringList{"El total anual no puede pasar de 999.999.999.999,99."});
+    EXPECT_EQ(QApplication::focusWidget(), w.TxtMes[0]);
+    EXPECT_EQ(meses("COMIDA"), guardados);
 }
 
 TEST_F(FrmPresupuestoTest, CancelDropsPendingAmountsWithoutAsking) {

@@ -86,8 +86,9 @@ TEST_F(EntryTest, AnEntryRefusedByAFolderTurnedReadOnlyStaysInItsDialog) {
         d->CmdSalir->click();
     });
     db.modals.then<frmNuevoApunte>([&](frmNuevoApunte* d) {
-        EXPECT_EQ(db.prompter.messages(), QStringList{QStringLiteral("No se ha podido guardar el apunte.\r\n\r\n") +
-                                                      TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta)});
+        EXPECT_EQ(db.prompter.messages(),
+                  QStringList{QStringLiteral("No se ha podido guardar el apunte.\r\n\r\n") +
+                              TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta, QStringLiteral("la base de datos"), EROFS)});
         ComprobarTecleado(d);
         EXPECT_EQ(ReadWholeFile(ruta), archivo);
         disco.Reparar();  // the disk can be written again

@@ -263,6 +263,63 @@ TEST_F(BackupCommandsTest, RestoreAnsweredNoAtEitherQuestionChangesNothing) {
     }
 }
 
+// A backup whose accounts differ only in case (an earlier build could write them) is restored from
+// the menu with the offer the start makes for such a database, after the two warnings: No leaves the
+// household byte for byte as it was and says so on the status line; Yes restores it, the later
+// account under a name of its own with its entries.
+TEST_F(BackupCommandsTest, ABackupWithTwoAccountsThatDifferOnlyInCaseIsRestoredWithNamesOfTheirOwn) {
+    db->addAccount(QStringLiteral("ACTUAL"));
+    const QString base = copia("antigua.mdb");
+    Conexion().Close();
+    ASSERT_TRUE(QFile::copy(db->dbPath(), base));
+    Conexion().Open(db->dbPath());
+    {
+        SecondConnection antigua(base);
+        antigua.exec(QString::fromUtf8(
+            "DELETE FROM CUENTAS; INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo'), ('AÑO', 'Efectivo');"
+            "INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, CuentaAPU) VALUES "
+            "('2024-05-01', 'TRASPASO', 'vieja', -10000, 2024, 'año'), ('2024-05-02', 'TRASPASO', 'nueva', -20000, 2024, 'AÑO')"));
+    }
+    WriteCraftedArchive(copia("antigua.bak"), {{QStringLiteral("VMDB2.mdb"), ReadWholeFile(base)}});
+    frmMain& w = frmMain::instance();
+    const QByteArray antes = ReadWholeFile(db->dbPath());
+    const QString oferta = QStringLiteral("La copia de seguridad ") + copia("antigua.bak") +
+                           QStringLiteral(" tiene cuentas que solo se distinguen por sus mayúsculas y minúsculas («año» y «AÑO»)");
+
+    db->prompter.clear();
+    db->prompter.answerText(copia("antigua.bak"));
+    for (const int respuesta : {Vb::Yes, Vb::Yes, Vb::No}) db->prompter.answer(respuesta);
+    w.Click(QStringLiteral("mnuRestaurarCopia"));
+    QStringList mensajes = db->prompter.messages();
+    ASSERT_EQ(mensajes.size(), 3);
+    EXPECT_TRUE(mensajes[2].startsWith(oferta)) << mensajes[2].toStdString();
+    EXPECT_TRUE(mensajes[2].contains(QStringLiteral("«AÑO» pasará a llamarse «AÑO (2)»"))) << mensajes[2].toStdString();
+    EXPECT_TRUE(mensajes[2].endsWith(QStringLiteral("¿Desea cambiar esos nombres y restaurar la copia de seguridad?")));
+    EXPECT_EQ(db->prompter.calls.last().style, Vb::YesNo | Vb::Question);
+    EXPECT_EQ(w.Estado(), QStringLiteral("No se ha restaurado la Copia de Seguridad. Su Base de Datos no ha cambiado."));
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(cuentas(), QStringList{"ACTUAL"});
+    EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
+    EXPECT_EQ(FilesBelow(db->programFolder()).filter(QStringLiteral("VMDB2")), QStringList{"VMDB2.mdb"});
+
+    db->prompter.clear();
+    db->prompter.answerText(copia("antigua.bak"));
+    for (const int respuesta : {Vb::Yes, Vb::Yes, Vb::Yes}) db->prompter.answer(respuesta);
+    w.Click(QStringLiteral("mnuRestaurarCopia"));
+    mensajes = db->prompter.messages();
+    ASSERT_EQ(mensajes.size(), 4);
+    EXPECT_TRUE(mensajes[2].startsWith(oferta)) << mensajes[2].toStdString();
+    EXPECT_EQ(mensajes[3], QStringLiteral("Copia de seguridad Restaurada correctamente.\r\n(") + copia("antigua.bak") + ")");
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(cuentas(), QStringList({"AÑO", "AÑO (2)"}));
+    const auto apunte = [](const char* descripcion) {
+        return Conexion().Scalar(QStringLiteral("SELECT CuentaAPU FROM APUNTES WHERE DescripcionAPU = ?"),
+                                 {QString::fromUtf8(descripcion)});
+    };
+    EXPECT_EQ(apunte("vieja").toString(), QStringLiteral("AÑO"));
+    EXPECT_EQ(apunte("nueva").toString(), QStringLiteral("AÑO (2)"));
+}
+
 TEST_F(BackupCommandsTest, ARefusedArchiveIsReportedAndTheDatabaseStaysOpenAndUnchanged) {
     db->addAccount(QStringLiteral("ACTUAL"));
     frmMain& w = frmMain::instance();

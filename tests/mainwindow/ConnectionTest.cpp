@@ -30,9 +30,11 @@
 namespace {
 
 const QString kCerrar = QStringLiteral("<cerrar>");
+const QString kTalCual = QStringLiteral("<tal cual>");
 
 // Answers each showing of the path dialog in turn: types the given path and presses "Aceptar",
-// or asks the window to close for kCerrar (and answers the same display again next). Records the
+// presses "Aceptar" on the box as it came for kTalCual, or asks the window to close for kCerrar
+// (and answers the same display again next). Records the
 // text the dialog held when it came up; "Aceptar" on an empty box once the answers run out.
 class PathDialogScript {
 public:
@@ -49,7 +51,7 @@ public:
                 d->close();
                 closedAndStayed << d->isVisible();
             } else {
-                d->txtBaseDeDatos->setText(answer);
+                if (answer != kTalCual) d->txtBaseDeDatos->setText(answer);
                 d->CmdAceptar->click();
             }
         });
@@ -147,6 +149,42 @@ TEST_F(ConnectionTest, AMissingConfiguredFileAsksForThePathUntilOneOpens) {
     EXPECT_FALSE(QFile::exists(env.path("VMDB2.mdb")));
     EXPECT_FALSE(QFile::exists(wrong));
     EXPECT_TRUE(env.prompter.calls.isEmpty());
+}
+
+// A file refused for what it holds comes back in the path box: after No to names of their own for
+// two accounts that differ only in case, "Aceptar" alone asks again, and Yes opens it. Nothing is
+// written into it before the Yes, nor into the settings.
+TEST_F(ConnectionTest, AFileRefusedForWhatItHoldsIsOfferedAgainInThePathBox) {
+    const QString casa = env.path("casa.mdb");
+    {
+        DbConnection db(QStringLiteral("maker"));
+        Schema::CreateDatabase(db, casa);
+        db.Execute(QString::fromUtf8("INSERT INTO CUENTAS (NombreCUE) VALUES ('año'), ('AÑO')"));
+    }
+    SettingsStore::SaveSetting(App::Title, Module1::session().SeccionUsuario, "BaseDeDatos", casa);
+    const QByteArray antes = ReadWholeFile(casa);
+    QByteArray alPreguntar;
+    int preguntas = 0;
+    env.prompter.onMessage = [&](const PromptCall&) {
+        if (++preguntas > 1) return int(Vb::Yes);
+        alPreguntar = ReadWholeFile(casa);
+        return int(Vb::No);
+    };
+    PathDialogScript script({kTalCual});
+    ModBD::AbrirConexion();
+    EXPECT_EQ(script.shownWith, QStringList{casa});
+    ASSERT_EQ(script.reasons.size(), 1);
+    EXPECT_TRUE(
+        script.reasons[0].endsWith(QStringLiteral("No se ha abierto. Para abrirla, pulse Aceptar y acepte que Velmora cambie "
+                                                  "esos nombres; o indique otra base de datos.")))
+        << script.reasons[0].toStdString();
+    EXPECT_EQ(preguntas, 2);
+    EXPECT_EQ(alPreguntar, antes);
+    ASSERT_TRUE(Conexion().IsOpen());
+    EXPECT_EQ(Conexion().Path(), casa);
+    EXPECT_EQ(Conexion().Scalar("SELECT group_concat(NombreCUE, '|') FROM (SELECT NombreCUE FROM CUENTAS ORDER BY rowid)").toString(),
+              QStringLiteral("AÑO|AÑO (2)"));
+    EXPECT_EQ(configuredPath(), casa);
 }
 
 TEST_F(ConnectionTest, NoPathEndsTheProgramWithTheFatalMessage) {

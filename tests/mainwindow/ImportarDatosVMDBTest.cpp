@@ -3,11 +3,15 @@
 
 #include "MainWindowFixture.h"
 
+#include "ArchivoSoloLectura.h"
 #include "BloqueoAjeno.h"
 #include "CraftedArchive.h"
 #include "ModalDriver.h"
+#include "SettingsStore.h"
+#include "data/base/AppInfo.h"
 #include "data/db/DbConnection.h"
 #include "data/db/EsperaBloqueo.h"
+#include "data/ledger/ModUsuarios.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
 
@@ -161,4 +165,43 @@ TEST_F(MainWindowTest, AnImportGivenUpAtTheLockShowsNoChooserAndWritesNothing) {
     EXPECT_EQ(count(QStringLiteral("APUNTES")), 3);
     EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
     EXPECT_EQ(count(QStringLiteral("APUPER WHERE CuentaAPP = 'CAJA'")), 3);
+}
+
+// The settings folder has turned read-only: the menu's import of an old file with a user refuses
+// whole, in one message that names the settings file, before anything of the household is
+// replaced (the household replaced and its user left out looked like a refused import). With
+// the folder writable again, the same command imports the data and the user.
+TEST_F(MainWindowTest, AnImportWhoseUsersTheSettingsCannotTakeReplacesNothing) {
+    casaActual(*db);
+    makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
+    db->session.setEjercicioActivo(2024);
+    setSetting("Ejercicios", QStringLiteral("0"));
+    frmMain& w = frmMain::instance();
+    const QString ajustes = SettingsStore::fileFor(App::Title);
+    const QByteArray antes = ReadWholeFile(db->dbPath());
+    const QByteArray configuracion = ReadWholeFile(ajustes);
+    {
+        ArchivoSoloLectura soloLectura(ajustes);
+        ASSERT_TRUE(soloLectura.ok()) << "the settings can still be written";
+        answerDialogs();
+        db->prompter.answer(Vb::Yes);
+        w.Click(QStringLiteral("mnuImportarDatosVMDB"));
+    }
+    const QStringList mensajes = db->prompter.messages();
+    ASSERT_EQ(mensajes.size(), 3) << mensajes.join('|').toStdString();
+    EXPECT_TRUE(mensajes[2].startsWith(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora")));
+    EXPECT_TRUE(mensajes[2].contains(QStringLiteral("Los usuarios de ese archivo (ANA)"))) << mensajes[2].toStdString();
+    EXPECT_TRUE(mensajes[2].contains(QStringLiteral("No se puede guardar la configuración en el archivo ") + ajustes))
+        << mensajes[2].toStdString();
+    EXPECT_TRUE(mensajes[2].endsWith(QStringLiteral("Sus datos actuales no han cambiado.")));
+    EXPECT_TRUE(ReadWholeFile(db->dbPath()) == antes) << "the household file is not byte for byte as it was";
+    EXPECT_TRUE(ReadWholeFile(ajustes) == configuracion);
+    EXPECT_EQ(count(QStringLiteral("APUNTES WHERE ConceptoAPU = 'ACTUAL'")), 1);
+
+    db->prompter.clear();
+    answerDialogs();
+    db->prompter.answer(Vb::Yes);
+    w.Click(QStringLiteral("mnuImportarDatosVMDB"));
+    EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
+    EXPECT_EQ(ModUsuarios::Nombres(), QStringList{QStringLiteral("ANA")});
 }

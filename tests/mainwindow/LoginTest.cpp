@@ -23,6 +23,10 @@ namespace {
 void addUser(const QString& name, const QString& password) {
     SettingsStore::SaveSetting("Velmora", "Usuarios", name.toUpper(), PasswordHash::Hash(password));
 }
+// A user as an earlier build stored it: its key with the blanks typed around it.
+void addStoredKey(const QString& key, const QString& password) {
+    SettingsStore::SaveSetting("Velmora", "Usuarios", key, PasswordHash::Hash(password));
+}
 const QString kRefused = QStringLiteral("El Acceso no es válido. Vuelva a intentarlo");
 }  // namespace
 
@@ -93,20 +97,29 @@ TEST(LoginTest, TheDialogAsItOpens) {
     EXPECT_FALSE(login.Ok);
 }
 
+// A name is compared in its one form, as the users window stores it: the blanks around it and its
+// case make no other user. A user an earlier build stored with blanks (" LUIS ") is found by its
+// name, as is one whose name the users window now refuses ("SETTINGS"); one it stored as blanks
+// alone names no user, and nobody gets in through it.
 TEST(LoginTest, NamesAndPasswordsAreCheckedAgainstTheUserList) {
     struct Case {
         const char* name;
         const char* password;
         bool accepted;
     } cases[] = {
-        {"Ana", "Girasol", true},   {"ana", "GIRASOL", true},   {"ANA", "girasol", true},  {"PÉREZ", "", true},        {"pérez", "", true},
-        {"Ana", "Girasol ", false}, {" Ana", "Girasol", false}, {"Ana", "Tulipán", false}, {"Luis", "Girasol", false}, {"", "", false},
+        {"Ana", "Girasol", true},  {"ana", "GIRASOL", true},   {"ANA", "girasol", true},   {"PÉREZ", "", true},
+        {"pérez", "", true},       {" Ana", "Girasol", true},  {"ana  ", "girasol", true}, {"luis", "Clave", true},
+        {" Luis ", "clave", true}, {"Ana", "Girasol ", false}, {"Ana", "Tulipán", false},  {"Luis", "Girasol", false},
+        {"", "", false},           {"  ", "", false},          {"settings", "s", true},
     };
     const PasswordHash::TestCost barato;
     for (const Case& c : cases) {
         TestEnvironment env;
         addUser("Ana", "Girasol");
         addUser("Pérez", "");
+        addStoredKey(" LUIS ", "clave");
+        addStoredKey(" ", "");
+        addStoredKey("SETTINGS", "s");
         frmLogin login;
         login.show();
         login.txtUserName->setText(QString::fromUtf8(c.name));

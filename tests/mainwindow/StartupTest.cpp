@@ -191,6 +191,40 @@ TEST(StartupTest, TheLoginNamesTheUserAndHisSettingsSections) {
     EXPECT_TRUE(Conexion().IsOpen());
 }
 
+// A name typed with blanks around it is the user of that name: its sections and its database,
+// never those of a name the settings store would read alike. So is a user an earlier build stored
+// with blanks around its name.
+TEST(StartupTest, ANameTypedWithBlanksLogsInAsTheUserOfThatName) {
+    const struct {
+        const char* tecleado;
+        const char* guardado;
+    } casos[] = {{" ana ", "ANA"}, {"Ana", " ANA"}, {" ana", " ANA"}, {"  ANA", " ANA "}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        Startup s;
+        s.setShared("RegVer", "1");
+        s.setShared("Usuarios", "1");
+        SettingsStore::SaveSetting(kApp, "Usuarios", QString::fromUtf8(c.guardado), PasswordHash::Hash("secreto"));
+        QDir().mkpath(s.path("ana"));
+        {
+            DbConnection db(QStringLiteral("preparar"));
+            Schema::CreateDatabase(db, s.path("ana/suya.mdb"));
+        }
+        s.setUser("ANA", "BaseDeDatos", s.path("ana/suya.mdb"));
+        s.modals.then<frmLogin>([&](frmLogin* login) {
+            login->txtUserName->setText(QString::fromUtf8(c.tecleado));
+            login->txtPassword->setText("secreto");
+            login->cmdOK->click();
+        });
+        ASSERT_FALSE(s.runMain());
+        EXPECT_EQ(Module1::session().UsuarioActual, QString::fromUtf8(c.tecleado).trimmed());
+        EXPECT_EQ(Module1::session().SeccionUsuario, QStringLiteral("ANA\\Settings"));
+        EXPECT_EQ(Module1::session().SeccionEstado, QStringLiteral("ANA\\Estado"));
+        EXPECT_EQ(Conexion().Path(), s.path("ana/suya.mdb"));
+        EXPECT_TRUE(s.prompter.calls.isEmpty());
+    }
+}
+
 TEST(StartupTest, ACancelledLoginEndsWithoutOpeningTheDatabase) {
     Startup s;
     s.setShared("RegVer", "1");  // settings already in the per-user layout: no migration
@@ -271,6 +305,7 @@ TEST(StartupTest, EjerciciosMissingOrUnreadableUsesTheCurrentYear) {
 TEST(StartupTest, DuePeriodicEntriesAreOfferedOnceTheMainWindowShows) {
     Startup s;
     s.makeDatabase([](DbConnection& db) {
+        db.Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('CAJA', 'Efectivo')");
         for (const char* d : {"2024-03-01", "2024-06-01"})
             db.Execute(
                 "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
@@ -298,6 +333,7 @@ TEST(StartupTest, APaymentGivenUpAtTheLockStaysDueAndTheProgramGoesOn) {
         SCOPED_TRACE(reintentar ? "Reintentar" : "Cancelar");
         Startup s;
         s.makeDatabase([](DbConnection& db) {
+            db.Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('CAJA', 'Efectivo')");
             for (const char* d : {"2024-03-01", "2024-04-01", "2024-05-01"})
                 db.Execute(
                     "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
@@ -389,6 +425,7 @@ TEST(StartupTest, ADiskThatRefusesWhatStartUpWritesIsToldAndEndsNothingByAcciden
         Startup s;
         s.makeDatabase([&](DbConnection& db) {
             if (c.anioAnotado) db.Execute("INSERT INTO EJERCICIOS (EjercicioEJE) VALUES (2024)");
+            db.Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('CAJA', 'Efectivo')");
             db.Execute(
                 "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, NotasAPP, CuentaAPP) "
                 "VALUES ('2024-03-01', 'TRASPASO', 'Alquiler', ?, '', 'CAJA')",

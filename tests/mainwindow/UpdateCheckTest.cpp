@@ -68,6 +68,40 @@ TEST_F(UpdateCheckTest, TheMenuItemFindsANewerRevisionAndOffersItsDownload) {
     EXPECT_EQ(fecha(), QStringLiteral("2024-06-15"));
 }
 
+// A newer version published without a web address to download it from (none, or a path that is
+// not one) is told as such, and nothing is offered to open: the check itself is done.
+TEST_F(UpdateCheckTest, ANewerVersionWithoutAWebAddressIsToldWithoutAnOffer) {
+    frmMain& w = frmMain::instance();
+    w.show();
+    const struct {
+        const char* name;
+        QByteArray ini;
+        const char* version;
+    } rows[] = {
+        {"a newer major, no address", "[Velmora]\r\nMajor=3\r\n", "3"},
+        {"a newer minor, a local path", "[Velmora]\r\nMajor=2\r\nMinor=2\r\nDownloadMinorPath=C:\\velmora\\setup.exe\r\n", "2.2"},
+        {"a newer revision, another scheme",
+         "[Velmora]\r\nMajor=2\r\nMinor=1\r\nRevision=14\r\nDownloadRevisionPath=ftp://descargas.velmora.example/setup.exe\r\n", "2.1.14"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        db->prompter.clear();
+        SettingsStore::SaveSetting(QStringLiteral("Velmora"), QStringLiteral("Settings"), QStringLiteral("FechaUltimoUpdate"),
+                                   QStringLiteral("2024-04-01"));
+        publicar(row.ini);
+        db->prompter.answer(Vb::Yes);  // were a question asked
+        item("mnuActualizacionOnLine")->trigger();
+        ASSERT_EQ(db->prompter.calls.size(), 1);
+        EXPECT_EQ(db->prompter.calls[0].prompt, QStringLiteral("Esta disponible la versión ") + QLatin1String(row.version) +
+                                                    QStringLiteral(" del Programa Velmora.\r\n\r\nEl servidor de actualizaciones no ha "
+                                                                   "publicado una dirección web desde la que descargarla."));
+        EXPECT_EQ(db->prompter.calls[0].style, Vb::OKOnly);
+        EXPECT_TRUE(db->launcher.urls.isEmpty());
+        EXPECT_EQ(w.Estado(), QStringLiteral("Comprobado Nuevas versiones"));
+        EXPECT_EQ(fecha(), QStringLiteral("2024-06-15"));
+    }
+}
+
 TEST_F(UpdateCheckTest, TheToolbarButtonTellsWhenTheCheckFails) {
     frmMain& w = frmMain::instance();
     // No versions file: the server answers 404.
@@ -151,6 +185,10 @@ TEST_F(UpdateCheckTest, TheWaitOfACheckIsGivenUpByCancelarEscapeOrTheMainWindows
         EXPECT_EQ(db->prompter.messages(), QStringList());
         EXPECT_EQ(held.size(), 1) << "one check only";
         EXPECT_EQ(fecha(), row.recordatorio ? QStringLiteral("2024-04-01") : QString());
+        // The status line says what came of the command: it was given up, not done.
+        if (!row.recordatorio && row.accion != Cerrar) {
+            EXPECT_EQ(w.Estado(), QStringLiteral("Comprobación de nuevas versiones cancelada"));
+        }
         // What follows the check: the program goes on, or its main window, the last one, closes (and
         // the program's event loop ends with it).
         QTest::qWait(200);

@@ -499,8 +499,8 @@ TEST_F(UpgradeTest, AfterNoAnEntryPostedToAnAccountOfAnEarlierBuildStaysInItsBal
 
 // Two accounts that differ only in case ("año" beside "AÑO", as an earlier build could leave them)
 // keep no household out: at the start the user is asked whether the later one may take a name of
-// its own. No leaves the file as it was and the path dialog says how to have it renamed; the same
-// path given there asks again, and Yes renames it, with its entries, and opens the file.
+// its own. No leaves the file as it was and the path dialog, which holds its path, says how to
+// have it renamed; the same path given there asks again, and Yes renames it, with its entries, and opens the file.
 TEST_F(UpgradeTest, TwoAccountsThatDifferOnlyInCaseAreRenamedWithTheUsersConsentAtTheStart) {
     OldDatabase::Create(dbPath(), 2);
     {
@@ -526,9 +526,10 @@ TEST_F(UpgradeTest, TwoAccountsThatDifferOnlyInCaseAreRenamedWithTheUsersConsent
     ASSERT_TRUE(Conexion().IsOpen());
     ASSERT_EQ(dialogs.reasons.size(), 1);
     EXPECT_TRUE(dialogs.reasons[0].endsWith(
-        QStringLiteral("No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar y acepte que Velmora cambie esos "
-                       "nombres; o indique otra base de datos.")))
+        QStringLiteral("No se ha abierto. Para abrirla, pulse Aceptar y acepte que Velmora cambie esos nombres; o indique otra "
+                       "base de datos.")))
         << dialogs.reasons[0].toStdString();
+    EXPECT_EQ(dialogs.refused, QStringList{dbPath()});  // offered again in the path box
     const QStringList mensajes = env.prompter.messages();
     ASSERT_EQ(mensajes.size(), 3);
     EXPECT_EQ(mensajes[0], mensajes[1]);

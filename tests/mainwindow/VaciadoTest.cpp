@@ -293,9 +293,9 @@ TEST_F(MainWindowTest, AnEmptyingGivenUpAtALockClaimsNothing) {
 namespace {
 
 // Runs the emptying (`vaciar`, with the disk refusing it), answered to the end, and checks what it
-// leaves: the disk's reason told, nothing deleted, the file as it was, the program going on, and a
-// status line that does not claim the database was emptied.
-void VaciadoRechazado(TestDatabase& db, qint32 numero, const std::function<void()>& vaciar) {
+// leaves: the disk's reason told (`sistema`, as the system gave it), nothing deleted, the file as
+// it was, the program going on, and a status line that does not claim the database was emptied.
+void VaciadoRechazado(TestDatabase& db, qint32 numero, int sistema, const std::function<void()>& vaciar) {
     fill(db);
     const QByteArray archivo = ReadWholeFile(db.dbPath());
     for (int i = 0; i < 3; ++i) db.prompter.answer(Vb::Yes);
@@ -303,7 +303,9 @@ void VaciadoRechazado(TestDatabase& db, qint32 numero, const std::function<void(
     vaciar();
     ASSERT_FALSE(db.prompter.messages().isEmpty());
     EXPECT_EQ(db.prompter.messages().last().toStdString(),
-              (QStringLiteral("No se ha podido completar la operación.\r\n\r\n") + TextoDiscoEsperado(numero, db.dbPath())).toStdString());
+              (QStringLiteral("No se ha podido completar la operación.\r\n\r\n") +
+               TextoDiscoEsperado(numero, db.dbPath(), QStringLiteral("la base de datos"), sistema))
+                  .toStdString());
     EXPECT_FALSE(db.prompter.messages().contains(QStringLiteral("Los Datos de la Base de Datos han sido Borrados.")));
     EXPECT_EQ(ReadWholeFile(db.dbPath()), archivo);
     for (const char* table : kEmptied) EXPECT_EQ(count(table), 1) << table;
@@ -319,7 +321,7 @@ void VaciadoRechazado(TestDatabase& db, qint32 numero, const std::function<void(
 TEST_F(MainWindowTest, AnEmptyingAFolderTurnedReadOnlyRefusesIsToldAndClaimsNothing) {
     frmMain& w = frmMain::instance();
     answerDialogs();
-    VaciadoRechazado(*db, ErrNum::DatabaseReadOnly, [&] {
+    VaciadoRechazado(*db, ErrNum::DatabaseReadOnly, EROFS, [&] {
         CarpetaSoloLectura disco(db->programFolder());
         w.Click(QStringLiteral("MnuVaciado"));
         EXPECT_GT(disco.rechazos(), 0);
@@ -329,7 +331,7 @@ TEST_F(MainWindowTest, AnEmptyingAFolderTurnedReadOnlyRefusesIsToldAndClaimsNoth
 TEST_F(MainWindowTest, AnEmptyingAFullDiskRefusesIsToldAndClaimsNothing) {
     frmMain& w = frmMain::instance();
     answerDialogs();
-    VaciadoRechazado(*db, ErrNum::DatabaseFull, [&] {
+    VaciadoRechazado(*db, ErrNum::DatabaseFull, ENOSPC, [&] {
         DiscoQueFalla disco(db->programFolder(), 0, ENOSPC);
         w.Click(QStringLiteral("MnuVaciado"));
         EXPECT_GT(disco.rechazos(), 0);

@@ -75,7 +75,8 @@ TEST(UsersWindowTest, UsersAreStoredWithASaltedHashAndShownMasked) {
     t.modals.then<FrmNuevoUsuario>([](FrmNuevoUsuario* d) { escribirUsuario(d, "Pepe", "otra"); });
     t.modals.then<FrmChkPass>(confirmar("otra"));
     w.TBMoveBt_ButtonClick("Nuevo");
-    EXPECT_EQ(t.prompter.messages(), QStringList{"El nombre de Usuario ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre de Usuario PEPE ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
     EXPECT_EQ(guardado("PEPE"), hash);
     EXPECT_EQ(ModUsuarios::Nombres(), QStringList{"PEPE"});
     EXPECT_TRUE(t.modals.unexpected.isEmpty());
@@ -139,7 +140,7 @@ TEST(UserDialogTest, NamesThatCannotBeUsers) {
 TEST(UserDialogTest, EveryAcceptedNameSurvivesTheNextSaveOfTheSettings) {
     MaestrosTest t;
     const QString hash = PasswordHash::Hash(QString());
-    for (const char* nombre : {"ana", "[ana]", "a=b", "  ana", "ana;", "a#", "ñandú", "x]"}) {
+    for (const char* nombre : {"ana", "[ana]", "a=b", "  luis ", "ana;", "a#", "ñandú", "x]"}) {
         SCOPED_TRACE(nombre);
         const QString n = QString::fromUtf8(nombre);
         ASSERT_TRUE(ModUsuarios::NombreAdmisible(n));
@@ -273,7 +274,8 @@ TEST(UsersWindowTest, RenamingKeepsThePasswordAndTakesTheSettingsAlong) {
     t.modals.then<FrmNuevoUsuario>([](FrmNuevoUsuario* d) { escribirUsuario(d, "Ana", ""); });
     w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 1, "JUAN"));
     w.TBMoveBt_ButtonClick("Editar");
-    EXPECT_EQ(t.prompter.messages(), QStringList{"El nombre de Usuario ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
+    EXPECT_EQ(t.prompter.messages(),
+              QStringList{"El nombre de Usuario ANA ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre."});
     EXPECT_EQ(guardado("ANA"), hashAna);
     EXPECT_EQ(guardado("JUAN"), hashPepe);
     EXPECT_EQ(ajuste("JUAN\\Settings", "BaseDeDatos"), QStringLiteral("/datos/casa.mdb"));
@@ -361,7 +363,7 @@ TEST(UsersWindowTest, DeletingTakesTheSectionsAndNeverTheLastUserWhileLoginsAreO
     w.Mostrar();
     const QString pregunta = "¿Seguro que quiere BORRAR el Registro Seleccionado?";
     const QString ultimo =
-        "No se puede borrar el último usuario mientras esté activada la restricción de Acceso Mediante Usuarios.\r\n"
+        "No se puede borrar el usuario ANA: es el último, y está activada la restricción de Acceso Mediante Usuarios.\r\n"
         "Desactívela antes en Archivo, Opciones.";
     struct Paso {
         const char* usuario;
@@ -406,4 +408,183 @@ TEST(UsersWindowTest, TheMenuShowsTheOneWindowAndSaysSo) {
     FrmUsuarios3::instance().CmdCerrar();
     EXPECT_FALSE(FrmUsuarios3::isLoaded());
     EXPECT_FALSE(SettingsStore::GetSetting(App::Title, Module1::session().SeccionEstado, "UsuariosdeVelmoraGridColWidth").isEmpty());
+}
+
+namespace {
+
+// What a user's settings are: its key's password and both of its sections.
+QStringList ajustesDe(const QString& clave, const QString& nombre) {
+    QStringList out{guardado(clave)};
+    for (const QString& seccion : {nombre + "\\Settings", nombre + "\\Estado"})
+        for (const auto& [k, v] : SettingsStore::GetAllSettings(App::Title, seccion)) out << seccion + "|" + k + "=" + v;
+    return out;
+}
+
+void darSecciones(const QString& nombre, const QString& base) {
+    SettingsStore::SaveSetting(App::Title, nombre + "\\Settings", "BaseDeDatos", base);
+    SettingsStore::SaveSetting(App::Title, nombre + "\\Estado", "UsuariosdeVelmoraTop", "10");
+}
+
+// A key as an earlier build stored it, blanks and all.
+void claveAntigua(const QString& clave, const QString& contrasena) {
+    SettingsStore::SaveSetting(App::Title, "Usuarios", clave, PasswordHash::Hash(contrasena));
+}
+
+bool entra(const QString& nombre, const QString& contrasena) {
+    frmLogin login;
+    login.txtUserName->setText(nombre);
+    login.txtPassword->setText(contrasena);
+    login.cmdOK->click();
+    return login.Ok;
+}
+
+QString repetido(const char* nombre) {
+    return QStringLiteral("El nombre de Usuario ") + nombre +
+           QStringLiteral(" ya existe.\r\nNo es posible tener 2 usuarios con el mismo nombre.");
+}
+
+}  // namespace
+
+// " ana", "ana " and "ANA" are one user wherever a name comes in: the dialog's new user and its
+// edit, the import's users, the login. A name like ANA's is refused and leaves the settings file
+// as it was; a new name is stored without its blanks, with its sections under that name; ANA's
+// password and sections are never touched.
+TEST(UsersWindowTest, NamesThatLookAlikeAreOneUserWhereverANameComesIn) {
+    MaestrosTest t;
+    ASSERT_TRUE(ModUsuarios::Alta("ana", "a"));
+    darSecciones("ANA", "/datos/ana.mdb");
+    ASSERT_TRUE(ModUsuarios::Alta("pepe", "p"));
+    const QStringList deAna = ajustesDe("ANA", "ANA");
+    const QString ini = SettingsStore::fileFor(App::Title);
+    FrmUsuarios3& w = FrmUsuarios3::instance();
+    w.Mostrar();
+    const auto nuevo = [&](const char* nombre) {
+        t.modals.then<FrmNuevoUsuario>([=](FrmNuevoUsuario* d) { escribirUsuario(d, QString::fromUtf8(nombre), "n"); });
+        t.modals.then<FrmChkPass>(confirmar("n"));
+        w.TBMoveBt_ButtonClick("Nuevo");
+    };
+    const auto editar = [&](const char* usuario, const char* nombre) {
+        w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 1, QString::fromUtf8(usuario)));
+        t.modals.then<FrmNuevoUsuario>([=](FrmNuevoUsuario* d) { escribirUsuario(d, QString::fromUtf8(nombre), ""); });
+        w.TBMoveBt_ButtonClick("Editar");
+    };
+    const struct Paso {
+        const char* que;
+        std::function<void()> hacer;
+        bool rechazado;  // the settings file stays byte for byte as it was
+        QStringList mensajes;
+        QStringList usuarios;
+    } pasos[] = {
+        {"nuevo ' ana'", [&] { nuevo(" ana"); }, true, {repetido("ANA")}, {"ANA", "PEPE"}},
+        {"nuevo 'Ana  '", [&] { nuevo("Ana  "); }, true, {repetido("ANA")}, {"ANA", "PEPE"}},
+        {"nuevo ' bob '", [&] { nuevo(" bob "); }, false, {}, {"ANA", "PEPE", "BOB"}},
+        {"nuevo 'BOB' junto a ' bob '", [&] { nuevo("BOB"); }, true, {repetido("BOB")}, {"ANA", "PEPE", "BOB"}},
+        {"editar PEPE a ' Ana'", [&] { editar("PEPE", " Ana"); }, true, {repetido("ANA")}, {"ANA", "PEPE", "BOB"}},
+        {"editar PEPE a ' pepe '", [&] { editar("PEPE", " pepe "); }, false, {}, {"ANA", "PEPE", "BOB"}},
+        {"editar BOB a ' carl '", [&] { editar("BOB", " carl "); }, false, {}, {"ANA", "PEPE", "CARL"}},
+        {"importar ' ana'",
+         [] { EXPECT_FALSE(ModUsuarios::Incorporar(" ana", PasswordHash::Hash("i"), "/datos/otra.mdb")); },
+         true,
+         {},
+         {"ANA", "PEPE", "CARL"}},
+        {"importar ' luis '",
+         [&] {
+             EXPECT_TRUE(ModUsuarios::Incorporar(" luis ", PasswordHash::Hash("l"), "/datos/luis.mdb"));
+             EXPECT_EQ(ajuste("LUIS\\Settings", "BaseDeDatos"), "/datos/luis.mdb");
+             w.LlenarGrid();
+         },
+         false,
+         {},
+         {"ANA", "PEPE", "CARL", "LUIS"}},
+        {"entrar como ' ANA '",
+         [] {
+             EXPECT_TRUE(entra(" ANA ", "a"));
+             EXPECT_FALSE(entra(" ana", "n"));
+         },
+         true,
+         {"El Acceso no es válido. Vuelva a intentarlo"},
+         {"ANA", "PEPE", "CARL", "LUIS"}},
+        {"borrar CARL",
+         [&] {
+             t.prompter.answer(Vb::Yes);
+             w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 1, "CARL"));
+             w.TBMoveBt_ButtonClick("Borrar");
+         },
+         false,
+         {"¿Seguro que quiere BORRAR el Registro Seleccionado?"},
+         {"ANA", "PEPE", "LUIS"}},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.que);
+        t.prompter.clear();
+        const QByteArray antes = ReadWholeFile(ini);
+        p.hacer();
+        EXPECT_EQ(t.prompter.messages(), p.mensajes);
+        EXPECT_EQ(ModUsuarios::Nombres(), p.usuarios);
+        EXPECT_EQ(columna(w.grdDataGrid, 1), p.usuarios);
+        EXPECT_EQ(SettingsStore::GetAllSettings(App::Title, "Usuarios").size(), p.usuarios.size());
+        for (const QString& u : p.usuarios) EXPECT_FALSE(guardado(u).isEmpty()) << u.toStdString();  // stored as shown
+        EXPECT_EQ(ajustesDe("ANA", "ANA"), deAna);
+        if (p.rechazado) {
+            EXPECT_EQ(ReadWholeFile(ini), antes);
+        }
+        EXPECT_TRUE(t.modals.unexpected.isEmpty());
+        EXPECT_EQ(t.modals.pending(), 0);
+    }
+}
+
+// Users an earlier build stored with blanks around their names (" ANA" beside "ANA", both read
+// under ANA's sections by the settings store) are listed apart, each shown with its key, and
+// reached by the login. Deleting or renaming the one leaves the sections to the other; a user so
+// stored alone takes its name's form when edited, and keeps its sections.
+TEST(UsersWindowTest, AUserAnEarlierBuildStoredWithBlanksIsReachedAndNeverTakesAnothersSettings) {
+    MaestrosTest t;
+    ASSERT_TRUE(ModUsuarios::Alta("ana", "a"));
+    claveAntigua(" ANA", "b");
+    darSecciones("ANA", "/datos/ana.mdb");
+    claveAntigua(" LUIS ", "l");
+    darSecciones("LUIS", "/datos/luis.mdb");
+    const QStringList deAna = ajustesDe("ANA", "ANA"), deLuis = ajustesDe(" LUIS ", "LUIS");
+    const QString antigua = QString::fromUtf8("ANA (guardado como « ANA»)");
+    FrmUsuarios3& w = FrmUsuarios3::instance();
+    w.Mostrar();
+    EXPECT_EQ(columna(w.grdDataGrid, 1), QStringList({"ANA", antigua, QString::fromUtf8("LUIS (guardado como « LUIS »)")}));
+    EXPECT_TRUE(entra("ana", "b"));
+    EXPECT_TRUE(entra("ana", "a"));
+    EXPECT_TRUE(entra("Luis", "l"));
+
+    const auto editar = [&](const QString& fila, const char* nombre) {
+        w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 1, fila));
+        QString mostrado;
+        t.modals.then<FrmNuevoUsuario>([&](FrmNuevoUsuario* d) {
+            mostrado = d->txtfields_0->text();
+            escribirUsuario(d, QString::fromUtf8(nombre), "");
+        });
+        w.TBMoveBt_ButtonClick("Editar");
+        return mostrado;
+    };
+    // Onto ANA it would make one user of two: refused.
+    EXPECT_EQ(editar(antigua, "ana"), "ANA");
+    EXPECT_EQ(t.prompter.messages(), QStringList{repetido("ANA")});
+    // Renamed, it leaves ANA's sections to ANA and starts without any.
+    t.prompter.clear();
+    editar(antigua, "bob");
+    EXPECT_EQ(ModUsuarios::Nombres(), QStringList({"ANA", QString::fromUtf8("LUIS (guardado como « LUIS »)"), "BOB"}));
+    EXPECT_TRUE(PasswordHash::Verify(guardado("BOB"), "b"));
+    EXPECT_EQ(ajustesDe("ANA", "ANA"), deAna);
+    EXPECT_FALSE(SettingsStore::SectionExists(App::Title, "BOB"));
+    // Deleted, the same: its key goes, ANA's sections stay.
+    claveAntigua(" ANA", "b");
+    w.LlenarGrid();
+    t.prompter.answer(Vb::Yes);
+    w.grdDataGrid->SetRow(filaDe(w.grdDataGrid, 1, antigua));
+    w.TBMoveBt_ButtonClick("Borrar");
+    EXPECT_EQ(ModUsuarios::Nombres(), QStringList({"ANA", QString::fromUtf8("LUIS (guardado como « LUIS »)"), "BOB"}));
+    EXPECT_EQ(ajustesDe("ANA", "ANA"), deAna);
+    // Alone under its name, it is given the name's form and keeps its password and sections.
+    EXPECT_EQ(editar(QString::fromUtf8("LUIS (guardado como « LUIS »)"), "luis"), "LUIS");
+    EXPECT_EQ(ModUsuarios::Nombres(), QStringList({"ANA", "BOB", "LUIS"}));
+    EXPECT_EQ(ajustesDe("LUIS", "LUIS"), deLuis);
+    EXPECT_TRUE(entra(" luis", "l"));
+    EXPECT_TRUE(t.modals.unexpected.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "PeriodicFixture.h"
 #include "TextosDisco.h"
 
+#include "data/periodic/Module1Periodicos.h"
 #include "data/program/Module1.h"
 
 #include <QApplication>

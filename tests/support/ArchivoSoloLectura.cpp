@@ -6,9 +6,11 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cerrno>
 
-ArchivoSoloLectura::ArchivoSoloLectura(const QString& ruta) : m_ruta(ruta), m_carpeta(QFile::encodeName(QFileInfo(ruta).absolutePath())) {
-    if (::geteuid() == 0 && montar()) return;
+ArchivoSoloLectura::ArchivoSoloLectura(const QString& ruta, Como como)
+    : m_ruta(ruta), m_carpeta(QFile::encodeName(QFileInfo(ruta).absolutePath())) {
+    if (como == Como::ComoSePueda && ::geteuid() == 0 && montar()) return;
     QFile::setPermissions(m_ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     if (::syscall(SYS_capget, &m_cabecera, m_guardadas) != 0) return;
     __user_cap_data_struct menos[2] = {m_guardadas[0], m_guardadas[1]};
@@ -39,6 +41,8 @@ bool ArchivoSoloLectura::ok() const {
     QFile f(m_ruta);
     return f.exists() && !f.open(QIODevice::ReadWrite);
 }
+
+int ArchivoSoloLectura::sistema() const { return m_montada ? EROFS : EACCES; }
 
 void ArchivoSoloLectura::DarPermiso() {
     desmontar();

@@ -5,6 +5,9 @@
 // giving up in this thread the rights that let it write past them. Undone when the object goes.
 // DarPermiso() makes the file writable while the object lives, as the user who gives the
 // permission: the mount goes, or the file may be written by its owner.
+//
+// Built with Como::SusPermisos, only the file's own permissions stand in the way (0444, as a user
+// makes a file read-only with chmod), and its folder can still be written.
 
 #include <QByteArray>
 #include <QString>
@@ -13,13 +16,17 @@
 
 class ArchivoSoloLectura {
 public:
-    explicit ArchivoSoloLectura(const QString& ruta);
+    enum class Como { ComoSePueda, SusPermisos };
+    explicit ArchivoSoloLectura(const QString& ruta, Como como = Como::ComoSePueda);
     ~ArchivoSoloLectura();
     ArchivoSoloLectura(const ArchivoSoloLectura&) = delete;
     ArchivoSoloLectura& operator=(const ArchivoSoloLectura&) = delete;
 
     // Whether the file can no longer be opened for writing.
     bool ok() const;
+    // What the system answers a write of the file: EROFS through the read-only mount, EACCES
+    // through the file's permissions (the words the user reads differ).
+    int sistema() const;
     void DarPermiso();
 
 private:

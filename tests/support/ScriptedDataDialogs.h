@@ -1,6 +1,6 @@
 #pragma once
 // The data layer's dialogs for a test: each request for a database path records the reason it
-// was given and answers with the next scripted path ("" when none is left); progress goes nowhere;
+// was given and the file it offered again, and answers with the next scripted path ("" when none is left); progress goes nowhere;
 // the notices of a wait are recorded ("" for each withdrawal).
 // Installed while it lives.
 
@@ -20,11 +20,13 @@ public:
 
     void answerPath(const QString& path) { m_paths.enqueue(path); }
     QStringList reasons;                          // why each path was asked for, in order
+    QStringList refused;                          // the file offered again each time, in order
     QStringList avisos;                           // each notice of a wait, "" where it was withdrawn, in order
     std::function<void(const QString&)> onAviso;  // called after each is recorded
 
-    QString AskDatabasePath(const QString& motivo) override {
+    QString AskDatabasePath(const QString& motivo, const QString& rechazado) override {
         reasons << motivo;
+        refused << rechazado;
         return m_paths.isEmpty() ? QString() : m_paths.dequeue();
     }
     std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<Silent>(); }

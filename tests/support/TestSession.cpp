@@ -2,6 +2,7 @@
 
 #include "data/db/DbConnection.h"
 #include "data/program/Module1.h"
+#include "data/program/NombreUsuario.h"
 
 namespace {
 Module1::Session& valor() { return Module1::session(); }
@@ -43,9 +44,8 @@ TestSession& TestSession::notStarted() {
 }
 
 TestSession& TestSession::user(const QString& nombre) {
-    setUsuarioActual(nombre);
-    setSeccionUsuario(nombre.toUpper() + QStringLiteral("\\Settings"));
-    return setSeccionEstado(nombre.toUpper() + QStringLiteral("\\Estado"));
+    NombreUsuario::EnLaSesion(nombre);
+    return *this;
 }
 
 TestSession& TestSession::euros() {

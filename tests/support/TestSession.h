@@ -24,7 +24,8 @@ public:
     void startAsAnonymousUser();
     // As a program is before its start-up ran: nothing named, year 0, factor 1.
     TestSession& notStarted();
-    // A user who logged in: the name as typed, the user's sections named after it in upper case.
+    // A user who logged in, as the start-up names it: the name as typed, without the blanks around
+    // it, and the user's sections named from its one form.
     TestSession& user(const QString& nombre);
     // The main currency as the start-up reads it here (format "Currency", symbol "€"), and the
     // main data format showing it.

@@ -187,6 +187,28 @@ TEST_F(ImportDialogTest, UnknownAccountIsChosenInTheAccountChooser) {
     EXPECT_TRUE(modals.unexpected.isEmpty());
 }
 
+// A household without accounts: whatever the statement names, the import says that no account
+// exists and ends there: no empty account chooser, no count of nothing imported.
+TEST_F(ImportDialogTest, WithoutAccountsTheImportSaysSoAndEndsThere) {
+    Conexion().Execute("DELETE FROM CUENTAS");
+    write(t.path("otra.n43"),
+          join({n43Header("9999", "0001", "0000000001", "240101", "240131"), n43Movement("240110", '1', "00000000001000", "CAJERO")}));
+    write(t.path("caja.ftx"), "Fecha;Fecha;Valor;Concepto;Importe\r\n0;10/01/2024;x;CAJERO;-10,00\r\n");
+    for (const char* nombre : {"otra.n43", "caja.ftx"}) {
+        SCOPED_TRACE(nombre);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);  // were the user asked whether to choose an account
+        FrmImportar2 d;
+        d.TxtFichero->setText(t.path(nombre));
+        modals.then<FrmImportar2>([](FrmImportar2* w) { w->CmdAceptar->click(); });
+        d.exec();
+        EXPECT_EQ(t.prompter.messages(), QStringList{"No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."});
+        EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(' ').toStdString();
+        EXPECT_EQ(modals.pending(), 0);
+    }
+    EXPECT_EQ(Conexion().Scalar("SELECT COUNT(*) FROM APUNTES").toInt(), 0);
+}
+
 TEST_F(ImportDialogTest, FortyMovementsThroughTheDialogsIntoTheJournal) {
     // Forty movements of January 2024: charges and credits in turn, each with the bank's text.
     QList<QByteArray> lines{n43Header("2100", "0418", "0200051332", "240101", "240131")};

@@ -1,5 +1,5 @@
 // The account chooser: its list is read afresh at every showing, so an account created after its
-// first use is offered too.
+// first use is offered too; with no account at all it says so and is not shown.
 
 #include "ModalDriver.h"
 #include "TestDatabase.h"
@@ -22,12 +22,12 @@ TEST(AccountChoiceTest, ListsTheAccountsOfTheMomentAndGivesTheChosenOne) {
     ModalDriver modals;
     frmSelCuenta& d = frmSelCuenta::instance();
 
-    // No account: the message, and Aceptar chooses nothing.
-    modals.then<frmSelCuenta>([](frmSelCuenta* s) { s->CmdAceptar->click(); });
-    d.exec();
+    // No account: the message, and no empty list after it; nothing is chosen.
+    EXPECT_EQ(d.exec(), QDialog::Rejected);
     EXPECT_EQ(t.prompter.messages(), QStringList{"No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."});
     EXPECT_EQ(t.prompter.calls[0].style, Vb::OKOnly | Vb::Critical);
     EXPECT_FALSE(d.Ok());
+    EXPECT_EQ(modals.unexpected, QStringList()) << "the empty chooser was shown";
 
     // Accounts created since are offered, in the order they are kept; the first is selected.
     t.addAccount("CAJA");

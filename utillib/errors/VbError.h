@@ -29,7 +29,8 @@ constexpr qint32 InvalidPropertyValue = 380;
 constexpr qint32 ComponentMissing = 430;
 constexpr qint32 KeyInUse = 457;
 constexpr qint32 NoCurrentRecord = 3021;
-constexpr qint32 DatabaseLocked = 3218;  // another program holds the database: the operation was abandoned
+constexpr qint32 RelatedRecordRequired = 3201;  // a row would name another (an account, a concept) that no longer exists
+constexpr qint32 DatabaseLocked = 3218;         // another program holds the database: the operation was abandoned
 // The disk refused a write of the database: no room left, the file is read-only, the disk failed.
 constexpr qint32 DatabaseFull = 3026;
 constexpr qint32 DatabaseReadOnly = 3027;

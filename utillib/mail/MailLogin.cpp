@@ -7,13 +7,6 @@
 
 using namespace MailComposition;
 
-namespace {
-const QString kPop3Timeout = QStringLiteral("Timeout occurred: The POP3 Host did not respond to the request");
-const QString kLoginFailed = QStringLiteral("Host Login Failed!");
-const QString kNotEncrypted =
-    QStringLiteral("Login not attempted: the connection to the host is not encrypted, and the password is never sent in clear");
-}  // namespace
-
 MailLogin::MailLogin(SmtpDialogue& dialogue, MailTls& tls) : m_dialogue(dialogue), m_tls(tls) {}
 
 bool MailLogin::Pop3(const QString& host, quint16 port, const QString& username, const QString& password, int seconds) {
@@ -36,7 +29,7 @@ bool MailLogin::Pop3(const QString& host, quint16 port, const QString& username,
     m_pop3Step = 0;
     if (m_dialogue.Failed()) return false;
     if (!m_pop3Done) {
-        m_dialogue.Fail(kPop3Timeout);
+        m_dialogue.Fail(MailErrors::kPop3Timeout);
         return false;
     }
     m_dialogue.Tell(QStringLiteral("POP3 Authentication Successful..."));
@@ -50,10 +43,10 @@ void MailLogin::sendUser() {
 
 void MailLogin::Pop3Line(const QString& line) {
     if (!line.startsWith(QStringLiteral("+OK"), Qt::CaseInsensitive)) {
-        if (m_pop3Step == 1 && !m_tls.Encrypted()) m_dialogue.AddError(kNotEncrypted);
+        if (m_pop3Step == 1 && !m_tls.Encrypted()) m_dialogue.AddError(MailErrors::kNotEncrypted);
         m_pop3Done = false;
         m_pop3Step = 0;
-        m_dialogue.Fail(line);
+        m_dialogue.Fail(MailErrors::Respuesta(line, true));
         return;
     }
     switch (m_pop3Step) {
@@ -96,7 +89,7 @@ bool MailLogin::Smtp(bool offered, const QString& username, const QString& passw
         return true;
     }
     if (!m_tls.Encrypted()) {
-        m_dialogue.Fail(kNotEncrypted);
+        m_dialogue.Fail(MailErrors::kNotEncrypted);
         return false;
     }
     m_username = username;
@@ -108,9 +101,9 @@ bool MailLogin::Smtp(bool offered, const QString& username, const QString& passw
     m_dialogue.WaitFor(m_accepted, qMax(5, seconds), false);
     m_dialogue.Await(SmtpDialogue::Pending::Other);
     if (!m_accepted) {
-        m_dialogue.Tell(kLoginFailed);
+        m_dialogue.Tell(MailErrors::kLoginFailed.texto);
         if (!m_dialogue.Failed()) {
-            m_dialogue.AddError(kLoginFailed);
+            m_dialogue.AddError(MailErrors::kLoginFailed);
             m_dialogue.Fail(MailErrors::kTimeout);
         }
         return false;

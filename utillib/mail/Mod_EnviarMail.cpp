@@ -83,9 +83,10 @@ void EnviarMailConEspera(const QString& To, const QString& Subject, const QStrin
         mail.setMessage(Body);
 
         bool accepted = false;
+        // Why it failed, in the words a user reads: never the client's English.
         QString explanation;
         QObject::connect(&mail, &clsSendMail::SendSuccesful, [&accepted] { accepted = true; });
-        QObject::connect(&mail, &clsSendMail::SendFailed, [&explanation](const QString& why) { explanation += why; });
+        QObject::connect(&mail, &clsSendMail::SendFailed, [&explanation](const QString&, const QString& why) { explanation += why; });
         {
             // Up to the end of the dialogue, however it ends; the outcome is told without it.
             if (espera.mostrar) espera.mostrar();

@@ -2,7 +2,7 @@
 // Sends one mail in a single call, for the error service: a fresh mail client gets the user's
 // sender, the recipient (also as its display name), subject, body and an optional attachment,
 // sends, and the user is told the outcome: "Mensaje Enviado" only once the server has accepted the
-// message, otherwise why it was not sent.
+// message, otherwise why it was not sent, in Spanish (the mail client's own texts are English).
 //
 // The sender is the mail client's own setting "From" (and "FromDisplayName"), else the address of
 // the EMAIL environment variable ("Nombre <dirección>" or a bare address), else the maker's

@@ -17,9 +17,6 @@ namespace {
 
 const QByteArray kCrLf("\r\n");
 
-const QString kSocketNotOpen = QStringLiteral("Socket not Open");
-const QString kNoConnection = QStringLiteral("Could not connect to the host");
-
 // What the socket takes from the system before the replies in it are read. Without a bound it
 // takes all that waits, and a server sending at loopback speed had 13 MB waiting at a time.
 constexpr qint64 kSocketBuffer = 256 * 1024;
@@ -71,7 +68,7 @@ void SmtpDialogue::onReadyRead() {
 
 void SmtpDialogue::failReply(const QString& text) {
     if (m_reporting) return;  // a goodbye that goes wrong changes nothing
-    Fail(text);
+    Fail(MailErrors::RespuestaDemasiadoLarga(text));
 }
 
 void SmtpDialogue::handleReply(const QString& text) {
@@ -101,7 +98,7 @@ void SmtpDialogue::handleReply(const QString& text) {
         m_ehloRefused = true;  // an old server: greeted again with HELO
     } else {
         if (m_reporting) return;  // a goodbye that goes wrong changes nothing
-        Fail(text);
+        Fail(MailErrors::Respuesta(text));
     }
 }
 
@@ -109,11 +106,14 @@ void SmtpDialogue::onSocketError() {
     const QString description = m_socket->errorString();
     if (m_connecting) {
         m_lastSocketError = description;  // the attempt loop decides
+        m_lastSocketErrorCode = m_socket->error();
         return;
     }
     if (m_failed || m_reporting) return;  // already reported
     if (m_socket->error() == QAbstractSocket::RemoteHostClosedError && m_pending == Pending::None) return;
-    Fail(description);
+    const QString servidor = m_pop3 ? m_settings.pop3Host + QLatin1Char(':') + QString::number(m_settings.pop3Port)
+                                    : m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
+    Fail(MailErrors::DeLaConexion(description, m_socket->error(), servidor));
 }
 
 void SmtpDialogue::onBytesWritten(qint64 bytes) {
@@ -136,9 +136,9 @@ void SmtpDialogue::onBytesWritten(qint64 bytes) {
 
 void SmtpDialogue::Tell(const QString& status) { emit Status(status); }
 
-void SmtpDialogue::AddError(const QString& text) { m_errors.Add(text); }
+void SmtpDialogue::AddError(const MailErrors::Fallo& fallo) { m_errors.Add(fallo); }
 
-void SmtpDialogue::Fail(const QString& reason) {
+void SmtpDialogue::Fail(const MailErrors::Fallo& reason) {
     m_failed = true;
     m_errors.Add(reason);
     ReportFailure();
@@ -149,9 +149,9 @@ void SmtpDialogue::ReportFailure() {
     m_reporting = true;
     m_sending = false;
     m_failed = true;
-    const QString explanation = m_errors.Take();
+    const MailErrors::Explicacion explanation = m_errors.Take();
     m_failureReported = true;
-    emit SendFailed(explanation);
+    emit SendFailed(explanation.texto, explanation.palabras);
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         if (m_inReadHandler) {
             // Not here: while the read handler runs, the socket reads on into its buffer without
@@ -209,6 +209,7 @@ void SmtpDialogue::ForgetReplies() { m_replies.Clear(); }
 
 bool SmtpDialogue::connectWithRetries(const QString& host, const QString& address, quint16 port) {
     m_lastSocketError.clear();
+    m_lastSocketErrorCode = QAbstractSocket::UnknownSocketError;
     m_connecting = true;
     for (int attempt = 0; attempt < m_settings.connectRetry; ++attempt) {
         if (IsOpen()) {
@@ -227,8 +228,7 @@ bool SmtpDialogue::connectWithRetries(const QString& host, const QString& addres
     m_connecting = false;
     if (m_connected) return true;
     m_socket->abort();
-    m_errors.Add(kNoConnection + QStringLiteral(" ") + host + QStringLiteral(":") + QString::number(port) +
-                 (m_lastSocketError.isEmpty() ? QString() : QStringLiteral(": ") + m_lastSocketError));
+    m_errors.Add(MailErrors::SinConexion(host + QStringLiteral(":") + QString::number(port), m_lastSocketError, m_lastSocketErrorCode));
     return false;
 }
 
@@ -330,7 +330,7 @@ void SmtpDialogue::Close() {
 bool SmtpDialogue::sendFile(const Attachment& attachment, const QString& boundary, bool uuencode, bool embedded) {
     AttachmentEncoder file(attachment.path, attachment.name, uuencode, boundary, embedded);
     if (!file.Open()) {
-        Fail(file.Error());
+        Fail(MailErrors::DelAdjunto(file.Error(), attachment.path, false));
         return false;
     }
     SendRaw(file.Head());
@@ -339,7 +339,7 @@ bool SmtpDialogue::sendFile(const Attachment& attachment, const QString& boundar
     while (file.Next(piece)) {
         if (m_failed) return false;  // reported already
         if (!IsOpen()) {
-            Fail(kSocketNotOpen);
+            Fail(MailErrors::kSocketNotOpen);
             return false;
         }
         if (file.Uuencoded()) {
@@ -353,7 +353,7 @@ bool SmtpDialogue::sendFile(const Attachment& attachment, const QString& boundar
     }
     SendRaw(file.Tail());
     if (!file.Error().isEmpty()) {
-        Fail(file.Error());
+        Fail(MailErrors::DelAdjunto(file.Error(), attachment.path, true));
         return false;
     }
     return true;

@@ -7,7 +7,8 @@
 //
 // What it promises:
 // - A send ends in exactly one of SendSuccesful or SendFailed, whose explanation is the error list
-//   (MailErrors), every text followed by CR LF; the report empties the list.
+//   (MailErrors), every text followed by CR LF, given with its Spanish words; the report empties
+//   the list.
 // - A failure seen inside the socket's read handler is reported at once, but its goodbye waits
 //   until the handler has returned (at the next turn of the events, or at the end of the call that
 //   is waiting, SayGoodbye): while the handler runs the socket reads on without telling anyone, and
@@ -21,6 +22,7 @@
 // dialogue through the interface below.
 
 #include "MailComposition.h"
+#include "MailErrors.h"
 #include "MailLogin.h"
 #include "MailTls.h"
 #include "SmtpReplyReader.h"
@@ -31,7 +33,6 @@
 #include <QString>
 #include <QStringList>
 
-class MailErrors;
 class QSslSocket;
 
 class SmtpDialogue : public QObject {
@@ -94,11 +95,11 @@ public:
     // Reports the failure the error list explains (SendFailed) and closes the connection.
     void ReportFailure();
     // Adds `reason` to the error list and reports the failure.
-    void Fail(const QString& reason);
+    void Fail(const MailErrors::Fallo& reason);
 
     // ---- For its parts, the encryption and the logins
     void Tell(const QString& status);
-    void AddError(const QString& text);
+    void AddError(const MailErrors::Fallo& fallo);
     // True once a failure has been reported in the current stage.
     bool Failed() const { return m_failed; }
     void Await(Pending pending) { m_pending = pending; }
@@ -121,7 +122,8 @@ public:
 
 signals:
     void SendSuccesful();
-    void SendFailed(const QString& explanation);
+    // `explanation` in the client's words, `palabras` in the user's (Spanish).
+    void SendFailed(const QString& explanation, const QString& palabras);
     void Status(const QString& status);
     void Progress(qint32 percent);
 
@@ -167,6 +169,7 @@ private:
     bool m_connected = false;
     bool m_connecting = false;
     QString m_lastSocketError;
+    QAbstractSocket::SocketError m_lastSocketErrorCode = QAbstractSocket::UnknownSocketError;
     bool m_failed = false;
     bool m_reporting = false;
     bool m_failureReported = false;

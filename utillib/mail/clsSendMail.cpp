@@ -12,17 +12,6 @@ using namespace MailComposition;
 
 namespace {
 
-const QString kBadBcc = QStringLiteral("Invalid Bcc: Recipient E-mail Address");
-const QString kBadCc = QStringLiteral("Invalid Cc: Recipient E-mail Address");
-const QString kBadTo = QStringLiteral("Missing or Invalid Recipient E-mail Address");
-const QString kBadPort = QStringLiteral("Invalid Remote Port");
-const QString kBadFrom = QStringLiteral("Missing or Invalid Sender E-mail Address");
-const QString kBadSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
-const QString kNoFile = QStringLiteral("The file you tried to attach does not exist");
-const QString kHtmlNeedsMime = QStringLiteral("Sending HTML requires MIME encoding");
-const QString kNoRecipient = QStringLiteral("No Recipient E-mail Address Specified");
-const QString kTooMany = QStringLiteral("Too many recipients");
-
 bool isTrueText(const QString& text) {
     const QString t = text.trimmed();
     if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
@@ -105,7 +94,7 @@ QStringList clsSendMail::splitList(const QString& value) const {
     return out;
 }
 
-void clsSendMail::validateList(const QStringList& items, const QString& errorText) {
+void clsSendMail::validateList(const QStringList& items, const MailErrors::Fallo& errorText) {
     m_errors.Remove(errorText);
     for (const QString& item : items) {
         // Control characters, blanks and angle brackets never pass, whatever the validation mode.
@@ -124,29 +113,29 @@ void clsSendMail::setAttachment(const QString& value) {
     m_attachmentNames.clear();
     m_embedded.clear();
     m_attachmentBytes = 0;
-    m_errors.Remove(kNoFile);
+    m_errors.Remove(MailErrors::kNoFile);
     // Every path keeps its name and flag, missing or not: the three lists stay the same length.
     for (const QString& path : m_attachments) {
         m_attachmentNames.append(path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1));
         m_embedded.append(false);
         const QFileInfo info(path);
         if (info.isFile()) m_attachmentBytes += info.size();
-        else m_errors.Add(kNoFile);
+        else m_errors.Add(MailErrors::kNoFile);
     }
 }
 
 void clsSendMail::setBccRecipient(const QString& value) {
     m_bcc = splitList(value);
-    validateList(m_bcc, kBadBcc);
+    validateList(m_bcc, MailErrors::kBadBcc);
 }
 void clsSendMail::setCcDisplayName(const QString& value) { m_ccNames = splitList(value); }
 void clsSendMail::setCcRecipient(const QString& value) {
     m_cc = splitList(value);
-    validateList(m_cc, kBadCc);
+    validateList(m_cc, MailErrors::kBadCc);
 }
 void clsSendMail::setRecipient(const QString& value) {
     m_to = splitList(value);
-    validateList(m_to, kBadTo);
+    validateList(m_to, MailErrors::kBadTo);
 }
 void clsSendMail::setRecipientDisplayName(const QString& value) { m_toNames = splitList(value); }
 
@@ -182,8 +171,8 @@ void clsSendMail::setEncodeType(qint32 value) {
 
 void clsSendMail::setFrom(const QString& value) {
     m_from = value.trimmed();
-    validateList(m_from.isEmpty() ? QStringList{} : QStringList{m_from}, kBadFrom);
-    if (m_from.isEmpty() && m_validation == 1) m_errors.Add(kBadFrom);
+    validateList(m_from.isEmpty() ? QStringList{} : QStringList{m_from}, MailErrors::kBadFrom);
+    if (m_from.isEmpty() && m_validation == 1) m_errors.Add(MailErrors::kBadFrom);
     save(QStringLiteral("From"), value);
 }
 void clsSendMail::setFromDisplayName(const QString& value) {
@@ -232,7 +221,7 @@ void clsSendMail::setReplyToAddress(const QString& value) {
     m_replyTo = v;
 }
 
-bool clsSendMail::acceptHost(QString value, const QString& errorText) const {
+bool clsSendMail::acceptHost(QString value, const MailErrors::Fallo& errorText) const {
     Q_UNUSED(errorText);
     value.remove(QChar(0));
     if (value.isEmpty()) return true;
@@ -267,14 +256,14 @@ void clsSendMail::setPOP3Host(const QString& value) {
 void clsSendMail::setSMTPHost(const QString& value) {
     QString v = value;
     v.remove(QChar(0));
-    if (acceptHost(v, kBadSmtpHost)) {
-        m_errors.Remove(kBadSmtpHost);
+    if (acceptHost(v, MailErrors::kBadSmtpHost)) {
+        m_errors.Remove(MailErrors::kBadSmtpHost);
         // The address the MX answer gave belongs to the exchanger it chose, not to another host.
         if (v.compare(m_smtpHost, Qt::CaseInsensitive) != 0) m_connectAddress.clear();
         m_smtpHost = v;
         save(QStringLiteral("RemoteHost"), v);
     } else {
-        m_errors.Add(kBadSmtpHost);
+        m_errors.Add(MailErrors::kBadSmtpHost);
     }
 }
 
@@ -287,9 +276,9 @@ void clsSendMail::setSMTPHostValidation(qint32 value) {
 void clsSendMail::setSMTPPort(qint32 value) {
     if (value >= 1 && value <= 65535) {
         m_smtpPort = value;
-        m_errors.Remove(kBadPort);
+        m_errors.Remove(MailErrors::kBadPort);
     } else {
-        m_errors.Add(kBadPort);
+        m_errors.Add(MailErrors::kBadPort);
     }
     save(QStringLiteral("RemotePort"), QString::number(value));
 }
@@ -339,15 +328,15 @@ bool clsSendMail::Ping(QString& host, QString& echoTime, QString& size, bool& da
 // ---------------------------------------------------------------- the dialogue
 
 bool clsSendMail::readyToSend() {
-    if (m_from.isEmpty()) m_errors.Add(kBadFrom);
+    if (m_from.isEmpty()) m_errors.Add(MailErrors::kBadFrom);
     // Checked at every send: a failure report empties the error list, and a file may go between
     // sends.
     for (const QString& path : m_attachments)
-        if (!QFileInfo(path).isFile()) m_errors.Add(kNoFile);
-    if (m_asHtml && m_encodeType == 1) m_errors.Add(kHtmlNeedsMime);
+        if (!QFileInfo(path).isFile()) m_errors.Add(MailErrors::kNoFile);
+    if (m_asHtml && m_encodeType == 1) m_errors.Add(MailErrors::kHtmlNeedsMime);
     const qsizetype count = m_to.size() + m_cc.size() + m_bcc.size();
-    if (count == 0) m_errors.Add(kNoRecipient);
-    if (count > 100) m_errors.Add(kTooMany);
+    if (count == 0) m_errors.Add(MailErrors::kNoRecipient);
+    if (count > 100) m_errors.Add(MailErrors::kTooMany);
     while (m_toNames.size() < m_to.size()) m_toNames.append(QString());
     m_toNames = m_toNames.mid(0, m_to.size());
     while (m_ccNames.size() < m_cc.size()) m_ccNames.append(QString());
@@ -368,7 +357,7 @@ bool clsSendMail::serverChosen() {
     m_smtpHost = MXQuery(recipientDomain());
     m_connectAddress = m_smtpHost.isEmpty() ? QString() : modMXQuery::AddressOf(m_smtpHost);
     if (!m_smtpHost.isEmpty()) return true;
-    m_dialogue.Fail(kBadSmtpHost);
+    m_dialogue.Fail(MailErrors::kBadSmtpHost);
     return false;
 }
 
@@ -461,8 +450,7 @@ void clsSendMail::Send() {
             if (m_dialogue.IsOpen() || serverChosen()) m_dialogue.Send(settings(), message(related), m_keepOpen);
         }
     } catch (const std::exception& e) {
-        const auto* vb = dynamic_cast<const VbError*>(&e);
-        m_dialogue.Fail(vb ? vb->description() : QString::fromLocal8Bit(e.what()));
+        m_dialogue.Fail(MailErrors::Inesperado(e));
     }
     m_dialogue.SayGoodbye();  // after a failure the read handler saw, unless the events said it already
 }

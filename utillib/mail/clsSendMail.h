@@ -7,7 +7,8 @@
 // What it promises:
 // - Send never throws; its outcome is exactly one of SendSuccesful (the server accepted the
 //   message after the final ".") or SendFailed with the explanation (the error list, each text
-//   followed by CR LF). Status and Progress tell the stages in between.
+//   followed by CR LF) and the same in the Spanish words a user reads (MailErrors). Status and
+//   Progress tell the stages in between.
 // - Replies are read as whole lines; a multi-line reply ("250-...") counts once, at its last line.
 //   A line holds at most 64 KB and a reply at most 1000 lines and 64 KB: past that the reply is a
 //   failure, whatever its code, so an endless reply cannot fill memory.
@@ -142,15 +143,16 @@ public:
 
 signals:
     void SendSuccesful();
-    void SendFailed(const QString& explanation);
+    // `explanation` in the client's words, `palabras` in the user's (Spanish).
+    void SendFailed(const QString& explanation, const QString& palabras);
     void Status(const QString& status);
     void Progress(qint32 percent);
 
 private:
     QString joined(const QStringList& list) const;
     QStringList splitList(const QString& value) const;
-    void validateList(const QStringList& items, const QString& errorText);
-    bool acceptHost(QString value, const QString& errorText) const;
+    void validateList(const QStringList& items, const MailErrors::Fallo& errorText);
+    bool acceptHost(QString value, const MailErrors::Fallo& errorText) const;
     void save(const QString& key, const QString& value) const;
     void loadSettings();
     // The send's checks of the properties: false, with the reasons in the error list, when the

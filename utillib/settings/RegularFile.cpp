@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "MotivoDelSistema.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -30,7 +32,8 @@ QString readReason(int error) {
         case ELOOP:
             return QStringLiteral("es un enlace que no lleva a ningún archivo");
         default:
-            return QStringLiteral("no se ha podido leer (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
+            // The system's words are English, its numbers mean nothing to the user.
+            return QStringLiteral("no se ha podido leer (") + MotivoDelSistema::Breve(error) + QLatin1Char(')');
     }
 }
 
@@ -210,34 +213,6 @@ bool append(const QString& path, const QByteArray& bytes, QString& reason) {
     return true;
 }
 
-QString writeReason(int error) {
-    switch (error) {
-        case ENOSPC:
-            return QStringLiteral("disco lleno");
-        case EDQUOT:
-            return QStringLiteral("cuota de disco agotada");
-        case EROFS:
-            return QStringLiteral("disco de solo lectura");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("sin permiso de escritura");
-        case EIO:
-            return QStringLiteral("error de lectura o escritura del disco");
-        case ENOENT:
-        case ENOTDIR:
-            return QStringLiteral("la carpeta no existe");
-        case EISDIR:
-            return QStringLiteral("es una carpeta");
-        case ENXIO:
-        case ENODEV:
-            return QStringLiteral("no es un archivo normal");
-        case EFBIG:
-            return QStringLiteral("archivo demasiado grande para el disco");
-        case ELOOP:
-            return QStringLiteral("un enlace que no lleva a ningún archivo");
-        default:
-            return QStringLiteral("error %1 del sistema").arg(error);
-    }
-}
+QString writeReason(int error) { return MotivoDelSistema::Breve(error); }
 
 }  // namespace RegularFile

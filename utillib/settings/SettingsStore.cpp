@@ -75,6 +75,16 @@ QString refusalText(const QString& path, const QString& reason) {
            reason + QLatin1Char('.');
 }
 
+// A save refused (`comienzo`: whether it was tried or found impossible beforehand), naming the file
+// and the reason. A refused save leaves the file as it was: whatever was there before is there still.
+VbError saveError(const QString& comienzo, const QString& path, const QString& reason) {
+    return VbError(ErrNum::PathFileAccess, comienzo + QStringLiteral(" guardar la configuración en el archivo ") +
+                                               QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + QLatin1Char('.'))
+        .setSource(QFileInfo::exists(path) ? kSaveSource : kSaveSourceNoFile);
+}
+
+VbError saveRefusal(const QString& path, const QString& reason) { return saveError(QStringLiteral("No se puede"), path, reason); }
+
 class IniFile {
 public:
     // A file that is not a regular one, or is larger than a settings file can be, is refused
@@ -113,9 +123,8 @@ public:
     // It is written whole or not at all: a disk that refuses any part of it leaves the older file
     // as it was, and the error names the file and the reason.
     void save() {
-        const QString carpeta = QFileInfo(m_path).absolutePath();
-        if (!QDir().mkpath(carpeta))
-            throw SettingsStore::SaveFailure(m_path, QStringLiteral("no se puede crear la carpeta ") + QDir::toNativeSeparators(carpeta));
+        WholeFile f(m_path);
+        abrir(f, true);
         QByteArray out;
         for (const Section& s : sections) {
             if (s.values.isEmpty() && hasChildren(s.name)) continue;
@@ -123,10 +132,13 @@ public:
             for (const auto& kv : s.values) out += escape(kv.first, true).toUtf8() + '=' + escape(kv.second, false).toUtf8() + '\n';
             out += '\n';
         }
+        if (f.write(out) != out.size() || !f.commit()) throw SettingsStore::SaveFailure(m_path, f.reason());
+    }
+
+    // Whether a save could be made now: the temporary file it would write is made, and goes.
+    void check() {
         WholeFile f(m_path);
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
-            throw SettingsStore::SaveFailure(m_path, f.reason());
+        abrir(f, false);
     }
 
     bool hasChildren(const QString& name) const { return m_parents.contains(fold(normalise(name))); }
@@ -134,6 +146,18 @@ public:
 private:
     // Names compare without regard to case.
     static QString fold(const QString& name) { return name.toCaseFolded(); }
+
+    // Opens the file's new content beside it, in a folder made when missing; `guardando` says
+    // whether the save is being made or only checked, for the words of a refusal.
+    void abrir(WholeFile& f, bool guardando) {
+        const auto rechazo = [&](const QString& motivo) {
+            return guardando ? SettingsStore::SaveFailure(m_path, motivo) : saveRefusal(m_path, motivo);
+        };
+        const QString carpeta = QFileInfo(m_path).absolutePath();
+        if (!QDir().mkpath(carpeta)) throw rechazo(QStringLiteral("no se puede crear la carpeta ") + QDir::toNativeSeparators(carpeta));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!f.open(QIODevice::WriteOnly)) throw rechazo(f.reason());
+    }
 
     // Indexes section i by its name, and each of its parents by the case it is first written in.
     void note(qsizetype i) {
@@ -183,11 +207,10 @@ qsizetype keyIndex(const Section& s, const QString& key) {
 }  // namespace
 
 VbError SettingsStore::SaveFailure(const QString& path, const QString& reason) {
-    // A refused save leaves the file as it was: whatever was there before is there still.
-    return VbError(ErrNum::PathFileAccess, QStringLiteral("No se ha podido guardar la configuración en el archivo ") +
-                                               QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + QLatin1Char('.'))
-        .setSource(QFileInfo::exists(path) ? kSaveSource : kSaveSourceNoFile);
+    return saveError(QStringLiteral("No se ha podido"), path, reason);
 }
+
+void SettingsStore::CheckSave(const QString& app) { IniFile(fileFor(app)).check(); }
 
 bool SettingsStore::IsSaveFailure(const VbError& error) { return error.source() == kSaveSource || error.source() == kSaveSourceNoFile; }
 

@@ -63,6 +63,12 @@ public:
     // this error: 75, naming the file and the reason, with the older file left as it was. The
     // program tells it and goes on (IsSaveFailure recognises it).
     static VbError SaveFailure(const QString& path, const QString& reason);
+    // Raises the error a save of `app`'s settings would meet now, saying the save cannot be made
+    // ("No se puede guardar ..."), and writes nothing: for work that must not be done unless its
+    // settings can follow it. Only what can be told before writing is checked (the file can be
+    // read, its folder made and written, the file itself written): a disk that fills up is known
+    // only when the save is made.
+    static void CheckSave(const QString& app);
     static bool IsSaveFailure(const VbError& error);
     // Whether a refused save's file was there before it, and so still holds the settings saved
     // last; false when there was none yet (a first start).

@@ -48,7 +48,11 @@ void WholeFile::setPermissions(QFileDevice::Permissions permissions) {
     m_mode = Modo(permissions);
 }
 
-QString WholeFile::reason() const { return m_error ? RegularFile::writeReason(m_error) : QString(); }
+QString WholeFile::reason() const {
+    if (!m_error) return QString();
+    return m_soloLectura ? QStringLiteral("el archivo es de solo lectura; dé permiso de escritura al archivo y vuelva a intentarlo")
+                         : RegularFile::writeReason(m_error);
+}
 
 bool WholeFile::fail(int error) {
     if (!m_error) m_error = error ? error : EIO;
@@ -59,11 +63,23 @@ bool WholeFile::fail(int error) {
 bool WholeFile::open(OpenMode mode) {
     if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly)) return fail(EINVAL);
     m_error = 0;
+    m_soloLectura = false;
     m_buffer.clear();
     m_final = QFile::encodeName(Destino(m_path));
     // Only a regular file is replaced: never a folder, a pipe or a device of that name.
     struct stat actual {};
-    if (::stat(m_final.constData(), &actual) == 0 && !S_ISREG(actual.st_mode)) return fail(S_ISDIR(actual.st_mode) ? EISDIR : ENXIO);
+    const bool existe = ::stat(m_final.constData(), &actual) == 0;
+    if (existe && !S_ISREG(actual.st_mode)) return fail(S_ISDIR(actual.st_mode) ? EISDIR : ENXIO);
+    // A file that may not be written (its owner made it read-only) is refused as a write into it
+    // would be: renamed over, it would be replaced all the same, and come back writable.
+    if (existe) {
+        const int prueba = ::open(m_final.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (prueba < 0) {
+            m_soloLectura = errno == EACCES || errno == EPERM;
+            return fail(errno);
+        }
+        ::close(prueba);
+    }
     QByteArray plantilla = m_final + ".XXXXXX";
     // Made readable by its owner only, whatever it will be: settings hold password hashes.
     const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);

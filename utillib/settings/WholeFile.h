@@ -9,6 +9,9 @@
 // Qt's QSaveFile (6.4) will not do: its commit() renames the temporary file over the target even
 // when the last flush of its buffer failed for lack of space, and ignores what fsync says.
 //
+// A file that may not be written (its owner made it read-only) is not replaced: the write is
+// refused, as writing into the file would be, and the file keeps its content and its mode.
+//
 // A target that is a symbolic link keeps its link: the file the link leads to is replaced. A new
 // file gets the permissions the caller sets, else those of the file it replaces, else the usual
 // ones (0666 less the umask). The device is sequential and write-only.
@@ -29,7 +32,8 @@ public:
     void setPermissions(QFileDevice::Permissions permissions);
 
     // Makes the temporary file beside the target (WriteOnly is the only mode). False with the
-    // reason when it cannot be made (no folder, no right to write there, a read-only disk).
+    // reason when it cannot be made (no folder, no right to write there, a read-only disk) or when
+    // the target may not be written.
     bool open(OpenMode mode) override;
     bool isSequential() const override { return true; }
     // Puts the file in its target's place once it is whole. False, with the reason, when any step
@@ -63,5 +67,6 @@ private:
     int m_fd = -1;
     int m_error = 0;
     bool m_permissionsSet = false;
+    bool m_soloLectura = false;  // the file replaced may not be written
     unsigned m_mode = 0;
 };

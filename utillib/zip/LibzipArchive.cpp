@@ -1,10 +1,13 @@
 #include "LibzipArchive.h"
 
+#include "MotivoDelSistema.h"
+
 #include <zip.h>
 
 #include <cerrno>
 
-// The system's reasons a user can act on; any other is given by its number.
+// Whether the archive or its folder is there, or may be read, is said for reading and writing
+// alike; every other reason in the words of every writer of the program.
 QString LibzipSystemText(int sistema) {
     switch (sistema) {
         case ENOENT:
@@ -12,18 +15,8 @@ QString LibzipSystemText(int sistema) {
         case EACCES:
         case EPERM:
             return QStringLiteral("no hay permiso");
-        case ENOSPC:
-            return QStringLiteral("no queda espacio libre en el disco");
-        case EROFS:
-            return QStringLiteral("el disco es de solo lectura");
-        case EIO:
-            return QStringLiteral("error de lectura o escritura del disco");
-        case EISDIR:
-            return QStringLiteral("es una carpeta");
-        case ENOMEM:
-            return QStringLiteral("no hay memoria suficiente");
         default:
-            return QStringLiteral("error del sistema ") + QString::number(sistema);
+            return MotivoDelSistema::Breve(sistema);
     }
 }
 
@@ -130,17 +123,23 @@ QString LibzipMessage(int code, int sistema) {
             texto = QStringLiteral("la operación se ha cancelado");
             break;
         default:
-            texto = QStringLiteral("error ") + QString::number(code) + QStringLiteral(" de la biblioteca zip");
+            // Its number tells the user nothing.
+            texto = QStringLiteral("fallo desconocido de la biblioteca de archivos comprimidos");
             break;
     }
     return sistema != 0 ? texto + QStringLiteral(": ") + LibzipSystemText(sistema) : texto;
 }
 
-QString LibzipMessage(zip* archive) {
-    zip_error_t* error = zip_get_error(archive);
+namespace {
+QString Mensaje(zip_error_t* error) {
     const int sistema = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
     return LibzipMessage(zip_error_code_zip(error), sistema);
 }
+}  // namespace
+
+QString LibzipMessage(zip* archive) { return Mensaje(zip_get_error(archive)); }
+
+QString LibzipMessage(zip_file* entry) { return Mensaje(zip_file_get_error(entry)); }
 
 LibzipArchive::~LibzipArchive() {
     if (archive) zip_discard(archive);

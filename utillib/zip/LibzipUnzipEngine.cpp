@@ -119,7 +119,7 @@ qint32 LibzipUnzipEngine::Wiz_SingleEntryUnzip(qint32 ifnc, const QStringList& i
         }
         const UnzipSteps::Reader read = [&entry](char* buffer, quint64 size, QString& why) {
             const zip_int64_t n = zip_fread(entry.file, buffer, zip_uint64_t(size));
-            if (n < 0) why = QString::fromUtf8(zip_file_strerror(entry.file));
+            if (n < 0) why = LibzipMessage(entry.file);
             return qint64(n);
         };
         if (const UnzipSteps::Problem failed = UnzipSteps::WriteEntry(e, read, target, relative, writing, o.ndflag != 0)) {

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "LibzipArchive.h"
+#include "MotivoDelSistema.h"
 #include "VbError.h"
 #include "ZipEntries.h"
 #include "cUnzip.h"
@@ -15,6 +16,7 @@
 #include "data/db/SqliteResult.h"
 #include "data/db/SqliteStatement.h"
 #include "data/program/ArchivosProtegidos.h"
+#include "data/program/ModBD.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,11 +73,11 @@ int VersionDeclarada(DbConnection& db, const QString& archivo) {
 }
 
 // The disk's reason, in Spanish and as the database's own disk errors give it, for a system error
-// code met while writing the file `ruta` (which `que` names as the user knows it); the system's
-// own words for any other error.
+// code met while writing the file `ruta` (which `que` names as the user knows it); the program's
+// few words for any other error (the system's own are English).
 QString Motivo(int codigo, const QString& ruta, const QString& que) {
-    if (const qint32 numero = SqliteResult::FalloDeDiscoDelSistema(codigo)) return SqliteResult::TextoDisco(numero, ruta, que);
-    return QString::fromLocal8Bit(std::strerror(codigo));
+    if (const qint32 numero = SqliteResult::FalloDeDiscoDelSistema(codigo)) return SqliteResult::TextoDisco(numero, ruta, que, codigo);
+    return MotivoDelSistema::Breve(codigo) + QLatin1Char('.');
 }
 
 QString ErrorDelSistema(const QString& ruta, const QString& que) { return Motivo(errno, ruta, que); }
@@ -508,10 +510,6 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
     try {
         comprobacion.Open(m_extraido);
         m_version = VersionDeclarada(comprobacion, archivo);
-        // Its names are upper-cased once it has taken the database's place: two accounts or two
-        // concepts that would become one refuse it before it does.
-        if (const QString repetidos = Schema::NombresRepetidos(comprobacion); !repetidos.isEmpty())
-            throw NoEsCopia(archivo, QStringLiteral("su base de datos ") + repetidos);
         // Its tables as the version it declares, or its upgrades, make them.
         const QStringList ajenos = Schema::ObjetosAjenos(comprobacion, m_version);
         if (!ajenos.isEmpty())
@@ -534,6 +532,19 @@ Restauracion::Restauracion(const QString& archivo, const QString& baseDeDatos)
         // Open's own words would name the hidden extraction folder.
         if (comprobacion.VersionNuevaRechazada() > 0) throw NoEsCopia(archivo, versionNueva(comprobacion.VersionNuevaRechazada()));
         throw NoEsCopia(archivo, danada + QStringLiteral(": ") + sinCarpeta(e.description()));
+    }
+    // Its names are upper-cased once it has taken the database's place. Two accounts or two
+    // concepts that would become one (an earlier build could write them) are offered names of
+    // their own, as the opening of such a database offers them, in the copy extracted: No ends the
+    // restore with nothing replaced.
+    try {
+        const ModBD::OfertaNombres oferta = ModBD::OfrecerNombresPropios(comprobacion, QStringLiteral("La copia de seguridad ") + archivo,
+                                                                         QStringLiteral("restaurar la copia de seguridad"));
+        if (oferta.rechazada)
+            throw VbError(ErrNum::UserInterrupt, oferta.dice + QStringLiteral(" No se ha restaurado; su Base de Datos no ha cambiado."));
+    } catch (const VbError& e) {
+        if (e.number() == ErrNum::UserInterrupt) throw;
+        throw VbError(e.number(), sinCarpeta(e.description()));
     }
     // The file as it was checked: the one that takes the database's place must be this one, unchanged.
     comprobacion.Close();

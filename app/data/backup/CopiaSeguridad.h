@@ -18,7 +18,8 @@
 // the database, and checked: an SQLite file, a Velmora database, `PRAGMA integrity_check` "ok", a
 // version row that holds a schema version this program knows or can upgrade, its tables as that
 // version or its upgrades define them (Schema::ObjetosAjenos), and no value the program could
-// never have written (ContenidoBD). Only then does one rename put it in the database's place,
+// never have written (ContenidoBD); accounts or concepts whose names become one once upper-cased
+// are given names of their own in it, when the user agrees. Only then does one rename put it in the database's place,
 // readable by its owner only, so at every moment the database's name holds either the old file or
 // the new one, whole. Every refusal raises a VbError with a Spanish description, which names at
 // most ten things and none with its control characters (TextoMensaje), and leaves nothing behind.
@@ -72,9 +73,12 @@ class Restauracion {
 public:
     // Checks `archivo` and extracts its database next to `baseDeDatos`, then checks the extracted
     // file. A `baseDeDatos` that is a symbolic link stands for the file it leads to: that file is
-    // replaced, and the work copy extracted beside it; the link stays. Raises 53 when the archive
-    // is missing, 321 when it is damaged or not a backup of this program, 75 when nothing can be
-    // written beside the database.
+    // replaced, and the work copy extracted beside it; the link stays. Two accounts or two
+    // concepts of the backup whose names become one are offered names of their own, as at the
+    // opening of a database (ModBD::OfrecerNombresPropios), and given them in the work copy.
+    // Raises 53 when the archive is missing, 321 when it is damaged or not a backup of this
+    // program, 75 when nothing can be written beside the database, 18 when the user declined
+    // those names.
     Restauracion(const QString& archivo, const QString& baseDeDatos);
     // Removes the extracted file unless it took the database's place.
     ~Restauracion();

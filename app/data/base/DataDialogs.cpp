@@ -21,7 +21,7 @@ public:
 
 class NoDialogs : public DataDialogs {
 public:
-    QString AskDatabasePath(const QString&) override { return QString(); }
+    QString AskDatabasePath(const QString&, const QString&) override { return QString(); }
     std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<NoProgress>(); }
     ProgressWindow& SharedProgressWindow() override {
         static NoProgress shared;

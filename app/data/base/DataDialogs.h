@@ -27,8 +27,10 @@ public:
     virtual ~DataDialogs() = default;
 
     // The path the user gives for the database file when the configured one cannot be opened
-    // (`motivo` says why, as the user reads it); "" when none is given.
-    virtual QString AskDatabasePath(const QString& motivo) = 0;
+    // (`motivo` says why, as the user reads it); "" when none is given. `rechazado` is the file
+    // that was refused for what it holds, offered again (a file renamed on a second try, one
+    // another copy of the program had open); "" for a file that is not there.
+    virtual QString AskDatabasePath(const QString& motivo, const QString& rechazado) = 0;
     // A progress window of the caller's own, gone with the pointer.
     virtual std::unique_ptr<ProgressWindow> NewProgressWindow() = 0;
     // The one shared progress window, kept to the end.

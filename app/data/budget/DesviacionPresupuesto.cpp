@@ -79,6 +79,8 @@ void BorrarTemporales() {
     }
 }
 
+void SoltarTemporales() { Conexion().SoltarTemporales({QStringLiteral("TempAPU"), QStringLiteral("TempPRE")}); }
+
 Mostrada Mostrar(const Fila& fila) {
     Mostrada m;
     m.concepto = fila.concepto;

@@ -3,7 +3,7 @@
 // year add up to against what was budgeted for it. Worked out in the database through the scratch
 // tables TempAPU (signed sum of the entries per concept) and TempPRE (sum of the budget rows per
 // concept), rebuilt on every computation in the connection's temporary storage (never in the file)
-// and kept until BorrarTemporales or the connection's close; the budget-versus-actual chart
+// and kept until BorrarTemporales, SoltarTemporales or the connection's close; the budget-versus-actual chart
 // rebuilds the same tables with the whole year's budget.
 
 #include "Currency.h"
@@ -38,6 +38,9 @@ QVector<Fila> AnoCompleto(int ejercicio);
 
 // Drops both scratch tables; a missing one is no error.
 void BorrarTemporales();
+// Drops them from the connection's temporary storage alone, writing nothing into the file: what a
+// window that worked them out does as it goes, however it is closed.
+void SoltarTemporales();
 
 // A row as the deviation grid shows it: the actual and the budget as absolute amounts in the main
 // currency format (an empty actual shows as zero, an empty budget as an empty cell; a sum beyond

@@ -3,6 +3,7 @@
 #include "Regional.h"
 #include "data/db/DataRules.h"
 #include "data/db/DbConnection.h"
+#include "data/ledger/NombreGuardado.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <QDate>
@@ -49,24 +50,31 @@ Grabado Grabar(const QString& concepto, int ejercicio, const std::array<Currency
         if (!DataRules::ImporteAdmitido(ImporteGuardado(importe))) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
     DbConnection& db = Conexion();
     DbTransaction t(db);
-    // Checked in the same transaction as the write: no other window can delete it in between.
-    if (!db.Scalar(QStringLiteral("SELECT 1 FROM CONCEPTOS WHERE CodigoCON = ? AND NOT TipoCON = ? COLLATE NOCASE LIMIT 1"),
-                   {concepto, kEspecial})
-             .isValid())
+    // Checked in the same transaction as the write, as every write checks the names it stores: no
+    // other window can delete it in between. The rows name it as its own row does.
+    QString codigo;
+    try {
+        codigo = NombreGuardado::DeConcepto(db, concepto);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::RelatedRecordRequired) throw;
+        return Grabado::SinConcepto;
+    }
+    if (db.Scalar(QStringLiteral("SELECT 1 FROM CONCEPTOS WHERE CodigoCON = ? AND TipoCON = ? COLLATE NOCASE"), {codigo, kEspecial})
+            .isValid())
         return Grabado::SinConcepto;
     const bool nuevo =
-        !db.Scalar(QStringLiteral("SELECT 1 FROM PRESUPUESTO WHERE EjercicioPRE = ? AND ConceptoPRE = ? LIMIT 1"), {ejercicio, concepto})
+        !db.Scalar(QStringLiteral("SELECT 1 FROM PRESUPUESTO WHERE EjercicioPRE = ? AND ConceptoPRE = ? LIMIT 1"), {ejercicio, codigo})
              .isValid();
     for (int m = 1; m <= 12; ++m) {
         const QVariant importe = QVariant::fromValue(ImporteGuardado(importes[size_t(m - 1)]));
         const QDate fecha(ejercicio, m, 1);
         if (nuevo)
             db.Execute(QStringLiteral("INSERT INTO PRESUPUESTO (ConceptoPRE, ImportePRE, FDesdePRE, EjercicioPRE) VALUES (?, ?, ?, ?)"),
-                       {concepto, importe, fecha, ejercicio});
+                       {codigo, importe, fecha, ejercicio});
         else
             db.Execute(QStringLiteral("UPDATE PRESUPUESTO SET ConceptoPRE = ?, ImportePRE = ?, FDesdePRE = ?, EjercicioPRE = ? "
                                       "WHERE EjercicioPRE = ? AND ConceptoPRE = ? AND FDesdePRE = ?"),
-                       {concepto, importe, fecha, ejercicio, ejercicio, concepto, fecha});
+                       {codigo, importe, fecha, ejercicio, ejercicio, codigo, fecha});
     }
     t.Commit();
     return nuevo ? Grabado::Anadidas : Grabado::Reescritas;

@@ -181,6 +181,8 @@ QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, co
     return totales;
 }
 
+void SoltarTablaTMP() { Conexion().SoltarTemporales({QStringLiteral("TablaTMP")}); }
+
 void BorrarTablaTMP() {
     ProcGuard guard("ModGraficos.BorrarTablaTMP");
     DbConnection& db = Conexion();

@@ -70,6 +70,9 @@ QVector<TotalConcepto> TotalesPorConcepto(const QString& tipo, int ejercicio, co
                                           const QStringList& seleccion);
 // Drops TablaTMP, and once the copy an earlier build left in the file; a missing table is no error.
 void BorrarTablaTMP();
+// Drops it from the connection's temporary storage alone, writing nothing into the file: what the
+// window that worked it out does as it goes, however it is closed.
+void SoltarTablaTMP();
 // The codes the concept selection lists: the concepts of `tipo`, in the order the database keeps them.
 QStringList CodigosDeTipo(const QString& tipo);
 

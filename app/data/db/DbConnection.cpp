@@ -257,6 +257,21 @@ bool DbConnection::TableExists(const QString& table) {
     return Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {table}).toInt() > 0;
 }
 
+void DbConnection::SoltarTemporales(const QStringList& tablas) noexcept {
+    if (!m_handle) return;
+    for (const QString& tabla : tablas) {
+        try {
+            if (Scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {tabla})
+                    .toInt() > 0)
+                Execute(QStringLiteral("DROP TABLE temp.\"") + QString(tabla).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                        QLatin1Char('"'));
+        } catch (...) {
+            // A file found damaged takes no statement that writes, not even into the temporary
+            // storage; it is never opened again for writing either.
+        }
+    }
+}
+
 QStringList DbConnection::Columns(const QString& table) {
     const Recordset rs = Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     QStringList out;

@@ -154,6 +154,12 @@ public:
     int TransactionDepth() const { return m_depth; }
 
     bool TableExists(const QString& table);
+    // Drops those of `tablas` that are work tables of the connection's temporary storage, never a
+    // table of the file; missing ones, or a closed connection, are passed over. A window drops its
+    // own as it goes: while one is left, a file opened read-only is never opened again for
+    // writing (DbOpening::Reabrir), whatever permission the user gives. It raises nothing (a window
+    // calls it as it is destroyed): a table it could not drop is left, and nothing is lost with it.
+    void SoltarTemporales(const QStringList& tablas) noexcept;
     QStringList Columns(const QString& table);  // names as declared
     void SetForeignKeys(bool on);
 

@@ -3,6 +3,7 @@
 #include "CierreLimpio.h"
 #include "DbConnection.h"
 #include "EsperaBloqueo.h"
+#include "MotivoDelSistema.h"
 #include "RegularFile.h"
 #include "Schema.h"
 #include "SqliteResult.h"
@@ -275,11 +276,15 @@ QString DbOpening::TextoNoVelmora(const QString& path) {
 }
 
 QString DbOpening::TextoSoloLectura(const QString& path) {
-    return QStringLiteral("La base de datos ") + nativa(path) +
-           QStringLiteral(
-               " es de solo lectura, y este programa tiene que escribir en ella antes de usarla (para poner al día sus índices "
-               "o los nombres de sus cuentas y conceptos). Dé permiso de escritura al archivo y a su carpeta, o indique otra "
-               "base de datos.");
+    const QString antes = QStringLiteral(
+        ", y este programa tiene que escribir en ella antes de usarla (para poner al día sus índices o los nombres de sus "
+        "cuentas y conceptos). ");
+    // A read-only disk takes no permission: the system says which it is.
+    if (MotivoDelSistema::DeEscritura(MotivoDelSistema::AlEscribir(path)) == MotivoDelSistema::Clase::DiscoSoloLectura)
+        return QStringLiteral("La base de datos ") + nativa(path) + QStringLiteral(" está en un disco de solo lectura") + antes +
+               QStringLiteral("Vuelva a montar ese disco con permiso de escritura, o indique otra base de datos.");
+    return QStringLiteral("La base de datos ") + nativa(path) + QStringLiteral(" es de solo lectura") + antes +
+           QStringLiteral("Dé permiso de escritura al archivo y a su carpeta, o indique otra base de datos.");
 }
 
 QString DbOpening::TextoVersionNueva(const QString& path, qint64 version) {

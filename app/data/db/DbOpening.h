@@ -56,7 +56,8 @@ public:
     static QString TextoVersionNueva(const QString& path, qint64 version);
     // A file whose version row holds a text or binary value (`valor`, as TextoMensaje shows it).
     static QString TextoVersionIlegible(const QString& path, const QString& valor);
-    // A file of an earlier build whose indexes or names must be put up to date, yet cannot be written.
+    // A file of an earlier build whose indexes or names must be put up to date, yet cannot be written
+    // (on a read-only disk, or without the permission, as the system answers now).
     static QString TextoSoloLectura(const QString& path);
 
 private:

@@ -1,5 +1,8 @@
 #include "SqliteResult.h"
 
+#include "MotivoDelSistema.h"
+#include "SqliteStatement.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,6 +14,16 @@
 namespace {
 
 QString nativa(const QString& path) { return QDir::toNativeSeparators(path); }
+
+const QString kLaBase = QStringLiteral("la base de datos");
+
+// The name of the journal the engine makes beside the database `path`, as the engine names it: the
+// database's full path with its links followed, and "-journal".
+QByteArray Diario(const QString& path) {
+    const QFileInfo archivo(path);
+    const QString canonica = archivo.canonicalFilePath();
+    return QFile::encodeName(canonica.isEmpty() ? archivo.absoluteFilePath() : canonica) + "-journal";
+}
 
 // What went wrong, as the end of the sentence "Error de la base de datos: ...". The extended codes
 // of a broken rule say which rule; every other code is read by its primary code.
@@ -149,15 +162,35 @@ VbError Error(int rc, const QString& path, int errnoDelSistema) {
                                                                     "tenía abierta: no se ha guardado nada en ella. Salga de Velmora y "
                                                                     "vuelva a entrar para usar el archivo que hay ahora en su lugar."));
     if ((rc & 0xff) == SQLITE_CANTOPEN) {
+        // The database itself could be written (else the engine would have opened it for reading
+        // only): a permission refused is that of the journal's name or folder, and is told so; a
+        // full, read-only or failing disk is the whole database's.
         const int causa = CausaAlCrear(errnoDelSistema, path);
-        if (const qint32 numero = FalloDeDiscoDelSistema(causa)) return VbError(numero, TextoDisco(numero, path));
+        const MotivoDelSistema::Clase clase = MotivoDelSistema::DeEscritura(causa);
+        if (clase == MotivoDelSistema::Clase::SinPermiso) return VbError(ErrNum::DatabaseReadOnly, TextoSinDiario(path, causa));
+        if (const qint32 numero = MotivoDelSistema::Numero(clase)) return VbError(numero, TextoDisco(numero, path, kLaBase, causa));
         return VbError(ErrNum::DatabaseDiskError, TextoSinDiario(path, causa));
     }
-    if (const qint32 numero = FalloDeDisco(rc, errnoDelSistema)) return VbError(numero, TextoDisco(numero, path));
+    if ((rc & 0xff) == SQLITE_READONLY) {
+        // The engine keeps no reason of its own: a journal its folder would not take (noted as the
+        // engine tried to make it), or a file it opened for reading only, which the system is
+        // asked about now (a read-only disk is no permission the user could give).
+        if (rc == SQLITE_READONLY_DIRECTORY) {
+            const int causa = RechazoAlCrear(Diario(path));
+            return VbError(ErrNum::DatabaseReadOnly, TextoSinDiario(path, causa ? causa : EACCES));
+        }
+        return VbError(ErrNum::DatabaseReadOnly, TextoDisco(ErrNum::DatabaseReadOnly, path, kLaBase, MotivoDelSistema::AlEscribir(path)));
+    }
+    // A folder where the journal goes: the engine found it as it read what it took for a journal.
+    if ((rc & 0xff) == SQLITE_IOERR && errnoDelSistema == EISDIR && QFileInfo(QFile::decodeName(Diario(path))).isDir())
+        return VbError(ErrNum::DatabaseDiskError, TextoSinDiario(path, EISDIR));
+    if (const qint32 numero = FalloDeDisco(rc, errnoDelSistema)) return VbError(numero, TextoDisco(numero, path, kLaBase, errnoDelSistema));
     return VbError(ErrNum::ProviderError, Descripcion(rc));
 }
 
 int CausaAlCrear(int errnoDelSistema, const QString& path) {
+    // What the system said when the engine tried to make the journal, where it was noted.
+    if (const int alCrear = RechazoAlCrear(Diario(path))) return alCrear;
     if (errnoDelSistema != 0 && errnoDelSistema != ENOENT) return errnoDelSistema;
     // The engine tried the file again for reading only, and was told that there is no such file:
     // the reason of the first try is gone. The system is asked again, for a file without a name
@@ -175,35 +208,18 @@ int CausaAlCrear(int errnoDelSistema, const QString& path) {
     return causa;
 }
 
-QString TextoDisco(qint32 numero, const QString& path, const QString& que) {
-    const QString nombrado = que + QLatin1Char(' ') + nativa(path);
-    if (numero == ErrNum::DatabaseFull)
-        return QStringLiteral("No queda espacio libre en el disco de ") + nombrado +
-               QStringLiteral(". Libere espacio en ese disco y vuelva a intentarlo.");
-    if (numero == ErrNum::DatabaseReadOnly)
-        return nombrado.left(1).toUpper() + nombrado.mid(1) +
-               QStringLiteral(" es de solo lectura. Dé permiso de escritura al archivo y a su carpeta, y vuelva a intentarlo.");
-    return QStringLiteral("El disco de ") + nombrado +
-           QStringLiteral(" ha dado un error de lectura o escritura. Compruebe el disco y vuelva a intentarlo.");
+QString TextoDisco(qint32 numero, const QString& path, const QString& que, int errnoDelSistema) {
+    // The system's reason, where it gives one of the number's kind (a read-only disk or a
+    // permission, both 3027); else what the number stands for.
+    MotivoDelSistema::Clase clase = MotivoDelSistema::DeEscritura(errnoDelSistema);
+    if (MotivoDelSistema::Numero(clase) != numero) clase = MotivoDelSistema::DelNumero(numero);
+    return MotivoDelSistema::Frase(clase, que + QLatin1Char(' ') + nativa(path));
 }
 
-qint32 FalloDeDiscoDelSistema(int codigo) {
-    switch (codigo) {
-        case ENOSPC:
-        case EDQUOT:
-            return ErrNum::DatabaseFull;
-        case EROFS:
-        case EACCES:
-        case EPERM:
-            return ErrNum::DatabaseReadOnly;
-        case EIO:
-            return ErrNum::DatabaseDiskError;
-        default:
-            return 0;
-    }
-}
+qint32 FalloDeDiscoDelSistema(int codigo) { return MotivoDelSistema::Numero(MotivoDelSistema::DeEscritura(codigo)); }
 
 QString TextoSinDiario(const QString& path, int causa) {
+    const QString otraVez = QStringLiteral(" Vuelva a intentarlo; si falla de nuevo, compruebe el disco y la carpeta de la base de datos.");
     QString motivo;
     switch (causa) {
         case EMFILE:
@@ -215,10 +231,31 @@ QString TextoSinDiario(const QString& path, int causa) {
         case ENOMEM:
             motivo = QStringLiteral("no queda memoria libre. Cierre los programas que no use y vuelva a intentarlo.");
             break;
+        case EACCES:
+        case EPERM:
+            motivo = QStringLiteral(
+                "el sistema no le da permiso para crearlo. Dé permiso de escritura en la carpeta de la base de datos, y vuelva a "
+                "intentarlo.");
+            break;
+        case EISDIR:
+            motivo = QStringLiteral(
+                "en su lugar hay una carpeta con ese nombre. Quite esa carpeta o cámbiele el nombre (no es parte de la base de "
+                "datos), y vuelva a intentarlo.");
+            break;
+        case ELOOP:
+            // The engine never follows a link to write its journal.
+            motivo = QStringLiteral(
+                "en su lugar hay un enlace simbólico con ese nombre, que la base de datos no sigue. Quite ese enlace (no es parte "
+                "de la base de datos), y vuelva a intentarlo.");
+            break;
+        case ENAMETOOLONG:
+            motivo = QStringLiteral(
+                "ese nombre es más largo de lo que admite el sistema. Dé a la base de datos un nombre más corto, y vuelva a "
+                "intentarlo.");
+            break;
         default:
-            motivo = QStringLiteral("el sistema no lo ha permitido") +
-                     (causa > 0 ? QStringLiteral(" (error ") + QString::number(causa) + QStringLiteral(" del sistema)") : QString()) +
-                     QStringLiteral(". Vuelva a intentarlo; si falla de nuevo, compruebe el disco y la carpeta de la base de datos.");
+            // No reason the user can act on: none is made up, and no system number is shown.
+            motivo = QStringLiteral("el sistema no lo ha permitido.") + otraVez;
             break;
     }
     return QStringLiteral("No se ha guardado nada en la base de datos ") + nativa(path) +

@@ -10,7 +10,7 @@
 //   ReglaRota      the rule of the tables a refused row broke (a repeated key, a relation to no
 //                  row, an empty value that must be there, a condition of its column)
 //   FalloDeDisco   the disk refused: 3026 no room, 3027 the file or its folder cannot be written
-//                  (a read-only file or disk), 3043 the disk failed, or a journal the engine
+//                  (a read-only disk, or no permission), 3043 the disk failed, or a journal the engine
 //                  cannot make beside the database for another reason (too many files open); 0
 //                  for any other failure
 //   Motivo         the Spanish words for any failure, with its code for whoever reads the error
@@ -38,24 +38,31 @@ qint32 FalloDeDisco(int rc, int errnoDelSistema = 0);
 QString Motivo(int rc);
 QString Descripcion(int rc);
 // The error for `rc`, a failure of a statement on the database file `path` (with the system's code
-// behind it, as FalloDeDisco takes it): 3026, 3027 or 3043 with TextoDisco for a disk's refusal;
-// a journal that could not be made, as the system says why (CausaAlCrear): read-only only where
-// the system said so (EROFS, EACCES, EPERM), 3043 with TextoSinDiario where it names no disk's
-// refusal; &H80004005 with TextoDanada for a damaged page; 3027 with its own words for a file
-// another program replaced or moved under the connection; &H80004005 with Descripcion for
+// behind it, as FalloDeDisco takes it): 3026, 3027 or 3043 with TextoDisco for a disk's refusal,
+// in the words of the system's reason (a read-only disk is not told as a permission); a file the
+// engine opened for reading only, as the system answers a write of it now; a journal that could
+// not be made, as the system said why when the engine tried (CausaAlCrear): a full, read-only or
+// failing disk as such, a permission refused (3027) or any other reason (3043) with
+// TextoSinDiario; &H80004005 with TextoDanada for a damaged page; 3027 with its own words for a
+// file another program replaced or moved under the connection; &H80004005 with Descripcion for
 // anything else.
 VbError Error(int rc, const QString& path, int errnoDelSistema = 0);
-// Why a file could not be made beside the database `path`: the system's code, where it names a
+// Why a file could not be made beside the database `path`: what the system said when the engine
+// tried to make the journal (RechazoAlCrear); else the system's code given, where it names a
 // reason; else (the engine tried the file again for reading only, and was told there is no such
 // file) what the system answers now to a file made in the same folder.
 int CausaAlCrear(int errnoDelSistema, const QString& path);
 // No journal could be made beside the database `path` for the system's reason `causa`, which is
-// no disk's refusal (too many files open, no memory, any other error by its number).
+// no full, read-only or failing disk: a permission for that name, too many files open, no memory,
+// a folder or a link where the journal goes; a reason the user cannot act on is told without the
+// system's number.
 QString TextoSinDiario(const QString& path, int causa);
 
 // Why the disk refused a write (error 3026, 3027 or 3043) of the file `path`, which `que` names as
-// the user knows it ("la base de datos", "la copia de seguridad").
-QString TextoDisco(qint32 numero, const QString& path, const QString& que = QStringLiteral("la base de datos"));
+// the user knows it ("la base de datos", "la copia de seguridad"), in the words of the system's
+// reason `errnoDelSistema` where it gives one of that number (EROFS: the disk is read-only; EACCES:
+// a permission), else of what the number stands for (MotivoDelSistema).
+QString TextoDisco(qint32 numero, const QString& path, const QString& que = QStringLiteral("la base de datos"), int errnoDelSistema = 0);
 // The number of such a refusal for a system error code (errno), 0 for any other error.
 qint32 FalloDeDiscoDelSistema(int codigo);
 // A file with a damaged page.

@@ -100,3 +100,10 @@ using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
 // which holds the connection even when the opening fails (and stays empty when the engine could not
 // even start). Returns the engine's result code.
 int OpenSqlite(const char* path, int flags, SqliteHandle& handle);
+
+// What the system answered the last time the engine, on this thread, tried to make the file
+// `path` (UTF-8: the journal beside a database): its errno, 0 when the file was made then or was
+// never tried. The engine keeps no such answer: when it cannot make its journal it tries the name
+// again for reading only, and what it reports is the answer to that try ("no such file"), not the
+// reason the file could not be made.
+int RechazoAlCrear(const QByteArray& path);

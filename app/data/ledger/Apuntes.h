@@ -24,8 +24,10 @@ struct Apunte {
 };
 
 std::optional<Apunte> Leer(DbConnection& db, qint64 codigo);
-// Rewrites the entry as given (names as keys, an empty description as one blank, notes cut to the
-// stored length). False, with nothing written, when no entry has that code.
+// Rewrites the entry as given (names as their rows hold them, an empty description as one blank,
+// notes cut to the stored length). False, with nothing written, when no entry has that code. A
+// concept or account newly chosen that no row has raises error 3201 and writes nothing; the
+// entry's own names, given unchanged, stay even where no row has them (NombreGuardado).
 bool Modificar(DbConnection& db, qint64 codigo, const Apunte& apunte);
 // False when no entry has that code.
 bool Borrar(DbConnection& db, qint64 codigo);

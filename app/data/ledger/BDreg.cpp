@@ -33,7 +33,8 @@ bool BDreg::EsGasto(int estilo) {
 void BDreg::AnadirTraspaso(const QDate& FechaOrigen, const QDate& FechaDestino, const QString& Descripcion, Currency Importe,
                            const QString& Notas, const QString& CuentaOrigen, const QString& CuentaDestino) {
     const QString traspaso = QStringLiteral("TRASPASO");
-    // A failure on the second leg leaves no half transfer behind.
+    // A failure on the second leg leaves no half transfer behind; so does a file that has lost the
+    // system concept that marks transfers (refused as any name no row has).
     DbTransaction t(m_db);
     AnadirApunte(FechaOrigen, traspaso, Descripcion, traspaso, -Importe, Notas, CuentaOrigen);
     AnadirApunte(FechaDestino, traspaso, Descripcion, traspaso, Importe, Notas, CuentaDestino);
@@ -45,12 +46,24 @@ void BDreg::AnadirApunte(const QDate& Fecha, const QString& Concepto, const QStr
     ProcGuard guard("BDreg.AñadirApunte");
     if (!Fecha.isValid()) throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha del apunte no es válida."));
     if (!DataRules::ImporteAdmitido(Importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
-    const Currency importe = ImporteConSigno(TipoConcepto, Importe);
+    // The sign is asked before the transaction: no question waits on a held lock.
+    Anotar(Fecha, Concepto, Descripcion, ImporteConSigno(TipoConcepto, Importe), Notas, Cuenta);
+}
+
+void BDreg::Anotar(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, Currency importe, const QString& Notas,
+                   const QString& Cuenta) {
+    if (!Fecha.isValid()) throw VbError(ErrNum::TypeMismatch, QStringLiteral("La fecha del apunte no es válida."));
+    if (!DataRules::ImporteAdmitido(importe)) throw VbError(ErrNum::Overflow, DataRules::TextoImporteMaximo());
     // Concept and account are stored as their own rows hold them, so that the entry is found
-    // under them (an older file may keep a name not yet upper-cased).
+    // under them (an older file may keep a name not yet upper-cased); one deleted meanwhile is
+    // refused, checked in the transaction that writes the entry.
+    DbTransaction t(m_db);
+    const QString concepto = NombreGuardado::DeConcepto(m_db, Concepto);
+    const QString cuenta = NombreGuardado::DeCuenta(m_db, Cuenta);
     m_db.Execute(
         QStringLiteral("INSERT INTO APUNTES (FechaAPU, ConceptoAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, NotasAPU, CuentaAPU) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {Fecha, NombreGuardado::DeConcepto(m_db, Concepto), Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion,
-         QVariant::fromValue(importe), Fecha.year(), DataRules::CortarNotas(Notas), NombreGuardado::DeCuenta(m_db, Cuenta)});
+        {Fecha, concepto, Descripcion.isEmpty() ? QStringLiteral(" ") : Descripcion, QVariant::fromValue(importe), Fecha.year(),
+         DataRules::CortarNotas(Notas), cuenta});
+    t.Commit();
 }

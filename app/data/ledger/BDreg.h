@@ -17,8 +17,16 @@ public:
 
     // Adds one entry to APUNTES. `TipoConcepto` is "GASTO", "INGRESO", "ESPECIAL" (asks) or
     // "TRASPASO" (sign kept); any other type raises error 5 and stores nothing.
+    // Concept and account are stored as their rows hold them; one that no row has (deleted
+    // meanwhile) is refused with error 3201 and nothing is stored (NombreGuardado), checked in the
+    // entry's own transaction. The question of a special type is asked before it begins.
     void AnadirApunte(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, const QString& TipoConcepto,
                       Currency Importe, const QString& Notas, const QString& Cuenta);
+    // The same for an amount already signed (ImporteConSigno, asked before the caller's own
+    // transaction), which the entry's transaction then joins: what the caller writes with the
+    // entry is stored with it or not at all.
+    void Anotar(const QDate& Fecha, const QString& Concepto, const QString& Descripcion, Currency ImporteFirmado, const QString& Notas,
+                const QString& Cuenta);
 
     // Adds the two legs of a transfer (concept "TRASPASO"): minus `Importe` on `CuentaOrigen` at
     // `FechaOrigen`, plus `Importe` on `CuentaDestino` at `FechaDestino`; both or neither.

@@ -33,7 +33,8 @@ std::optional<Concepto> Leer(const QString& codigo);
 // code is taken.
 bool Alta(const Concepto& concepto, int ejercicio);
 // Rewrites the concept coded `anterior`; a new code goes with it into the entries, periodic entries
-// and budget rows. False, with nothing written, when the new code belongs to another concept.
+// and budget rows. False, with nothing written, when the new code belongs to another concept;
+// error 3201, with nothing written, when the concept has gone meanwhile.
 bool Modificar(const QString& anterior, const Concepto& concepto);
 bool TieneApuntes(const QString& codigo);
 bool TieneApuntesPeriodicos(const QString& codigo);

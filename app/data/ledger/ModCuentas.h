@@ -35,7 +35,9 @@ std::optional<Cuenta> Leer(const QString& nombre);
 // Adds the account (name upper-cased). False, with nothing written, when the name is taken.
 bool Alta(const Cuenta& cuenta);
 // Rewrites the account called `anterior`; a new name goes with it into the entries and periodic
-// entries that name it. False, with nothing written, when the new name belongs to another account.
+// entries that name it. False, with nothing written, when the new name belongs to another account;
+// error 3201, with nothing written, when the account has gone meanwhile (its new name would go
+// into entries under no account's row).
 bool Modificar(const QString& anterior, const Cuenta& cuenta);
 // Whether any entry (of any fiscal year) or any periodic entry names the account.
 bool TieneApuntes(const QString& nombre);

@@ -8,11 +8,31 @@
 #include "data/program/Module1.h"
 #include "data/program/PasswordHash.h"
 
+#include <algorithm>
+
 namespace ModUsuarios {
 
 namespace {
-QString ajustes(const QString& usuario) { return usuario + QStringLiteral("\\Settings"); }
-QString estado(const QString& usuario) { return usuario + QStringLiteral("\\Estado"); }
+using Pares = QList<QPair<QString, QString>>;
+
+// Keys are found as the settings store finds them: without regard to case.
+bool mismaClave(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Another key of the list than `clave` has the name `nombre`: the sections named from it are
+// that user's too.
+bool otraClaveDe(const Pares& lista, const QString& clave, const QString& nombre) {
+    for (const auto& par : lista)
+        if (!mismaClave(par.first, clave) && NombreUsuario::Forma(par.first) == nombre) return true;
+    return false;
+}
+
+// The sections of the user of `clave` are its own to move or delete: no other key shares them,
+// and its name can name sections (a key an earlier build let through, such as "SETTINGS", would
+// name a shared one).
+bool seccionesPropias(const Pares& lista, const QString& clave) {
+    const QString nombre = NombreUsuario::Forma(clave);
+    return NombreUsuario::Admisible(nombre) && !otraClaveDe(lista, clave, nombre);
+}
 
 // Copies every value of one section into another; the copied values win over those there.
 void copiarSeccion(SettingsStore::Edit& cambio, const QString& de, const QString& a) {
@@ -30,17 +50,45 @@ void sinFaltantes(F&& paso) {
 }
 }  // namespace
 
-QStringList Nombres() {
-    ProcGuard guard("ModUsuarios.Nombres");
-    QStringList out;
-    for (const auto& par : SettingsStore::GetAllSettings(App::Title, Seccion)) out << par.first;
+QString Usuario::Mostrado() const {
+    if (clave == nombre) return nombre;
+    return nombre + QStringLiteral(" (guardado como «") + clave + QStringLiteral("»)");
+}
+
+QList<Usuario> Lista() {
+    ProcGuard guard("ModUsuarios.Lista");
+    QList<Usuario> out;
+    for (const auto& par : SettingsStore::GetAllSettings(App::Title, Seccion)) out.append({par.first, NombreUsuario::Forma(par.first)});
     return out;
 }
 
+QStringList Nombres() {
+    QStringList out;
+    for (const Usuario& u : Lista()) out << u.Mostrado();
+    return out;
+}
+
+std::optional<Usuario> DelMostrado(const QString& mostrado) {
+    for (const Usuario& u : Lista())
+        if (u.Mostrado() == mostrado) return u;
+    return std::nullopt;
+}
+
 bool Existe(const QString& nombre) {
-    const QString buscado = nombre.toUpper();
-    for (const QString& n : Nombres())
-        if (n.toUpper() == buscado) return true;
+    const QString buscado = NombreUsuario::Forma(nombre);
+    for (const Usuario& u : Lista())
+        if (u.nombre == buscado) return true;
+    return false;
+}
+
+bool Acceso(const QString& nombre, const QString& contrasena) {
+    ProcGuard guard("ModUsuarios.Acceso");
+    // Blanks alone name no user: their sections would be the shared ones. A name an earlier build
+    // let through that the dialog now refuses ("Settings") still logs in, to sections of its own.
+    const QString buscado = NombreUsuario::Forma(nombre);
+    if (buscado.isEmpty()) return false;
+    for (const auto& [clave, hash] : SettingsStore::GetAllSettings(App::Title, Seccion))
+        if (NombreUsuario::Forma(clave) == buscado && PasswordHash::Verify(hash, contrasena)) return true;
     return false;
 }
 
@@ -51,89 +99,86 @@ bool AccesoActivo() {
     return Regional::parseNumber(valor.trimmed()).value_or(0) == 1;
 }
 
-bool NombreAdmisible(const QString& nombre) { return MotivoNoAdmisible(nombre).isEmpty(); }
-
-QString MotivoNoAdmisible(const QString& nombre) {
-    const QString n = nombre.trimmed();
-    if (nombre.contains(QLatin1Char('\\')) || n.compare(QLatin1String("Settings"), Qt::CaseInsensitive) == 0 ||
-        n.compare(Seccion, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("El nombre de Usuario no puede contener \"\\\" ni llamarse \"Settings\" o \"Usuarios\".");
-    // The name is a key of the settings file: a line that starts so is a comment there.
-    if (n.startsWith(QLatin1Char(';')) || n.startsWith(QLatin1Char('#')))
-        return QStringLiteral(
-            "El nombre de Usuario no puede empezar por \";\" ni por \"#\": el archivo de configuración lo tomaría por "
-            "un comentario y el usuario se perdería.");
-    return QString();
-}
-
 bool Alta(const QString& nombre, const QString& contrasena) {
     ProcGuard guard("ModUsuarios.Alta");
     if (Existe(nombre)) return false;
-    SettingsStore::SaveSetting(App::Title, Seccion, nombre.toUpper(), PasswordHash::Hash(contrasena));
+    SettingsStore::SaveSetting(App::Title, Seccion, NombreUsuario::Forma(nombre), PasswordHash::Hash(contrasena));
     return true;
 }
 
 // A change that touches several places of the settings is one save: a disk that refuses it leaves
 // the file, and so every user, as it was.
 bool Incorporar(const QString& nombre, const QString& hash, const QString& baseDeDatos) {
-    ProcGuard guard("ModUsuarios.Incorporar");
-    if (Existe(nombre)) return false;
-    const QString n = nombre.toUpper();
-    SettingsStore::Edit cambio(App::Title);
-    cambio.SaveSetting(Seccion, n, hash);
-    if (cambio.GetSetting(ajustes(n), QStringLiteral("BaseDeDatos")).isEmpty())
-        cambio.SaveSetting(ajustes(n), QStringLiteral("BaseDeDatos"), baseDeDatos);
-    cambio.Save();
-    return true;
+    return !Incorporar({{nombre, hash}}, baseDeDatos).isEmpty();
 }
 
-bool Modificar(const QString& anterior, const QString& nombre, const std::optional<QString>& contrasena) {
-    ProcGuard guard("ModUsuarios.Modificar");
-    const QString viejo = anterior.toUpper(), nuevo = nombre.toUpper();
-    const bool renombra = viejo != nuevo;
-    if (renombra && Existe(nuevo)) return false;
+QStringList Incorporar(const QList<std::pair<QString, QString>>& usuarios, const QString& baseDeDatos) {
+    ProcGuard guard("ModUsuarios.Incorporar");
     SettingsStore::Edit cambio(App::Title);
-    const QString hash = contrasena ? PasswordHash::Hash(*contrasena) : cambio.GetSetting(Seccion, viejo);
+    QStringList hay, anadidos;
+    for (const auto& par : cambio.GetAllSettings(Seccion)) hay << NombreUsuario::Forma(par.first);
+    for (const auto& [nombre, hash] : usuarios) {
+        // A name no user can have would name shared sections: the old file's row is passed over.
+        const QString n = NombreUsuario::Forma(nombre);
+        if (!NombreUsuario::Admisible(n) || hay.contains(n)) continue;
+        hay << n;
+        anadidos << n;
+        cambio.SaveSetting(Seccion, n, hash);
+        const QString ajustes = NombreUsuario::SeccionAjustes(n);
+        if (cambio.GetSetting(ajustes, QStringLiteral("BaseDeDatos")).isEmpty())
+            cambio.SaveSetting(ajustes, QStringLiteral("BaseDeDatos"), baseDeDatos);
+    }
+    if (!anadidos.isEmpty()) cambio.Save();
+    return anadidos;
+}
+
+bool Modificar(const QString& clave, const QString& nombre, const std::optional<QString>& contrasena) {
+    ProcGuard guard("ModUsuarios.Modificar");
+    const QString viejo = NombreUsuario::Forma(clave), nuevo = NombreUsuario::Forma(nombre);
+    SettingsStore::Edit cambio(App::Title);
+    const Pares lista = cambio.GetAllSettings(Seccion);
+    if (otraClaveDe(lista, clave, nuevo)) return false;
+    const QString hash = contrasena ? PasswordHash::Hash(*contrasena) : cambio.GetSetting(Seccion, clave);
+    // A key stored otherwise (another name, or the same one as an earlier build stored it) goes,
+    // and the user takes its place at the end of the list.
+    const bool otraClave = std::none_of(lista.cbegin(), lista.cend(), [&](const auto& par) { return par.first == nuevo; });
+    if (otraClave) sinFaltantes([&] { cambio.DeleteSetting(Seccion, clave); });
     cambio.SaveSetting(Seccion, nuevo, hash);
-    if (renombra) {
-        sinFaltantes([&] { cambio.DeleteSetting(Seccion, viejo); });
-        copiarSeccion(cambio, ajustes(viejo), ajustes(nuevo));
-        copiarSeccion(cambio, estado(viejo), estado(nuevo));
+    const bool mueve = viejo != nuevo && seccionesPropias(lista, clave);
+    if (mueve) {
+        copiarSeccion(cambio, NombreUsuario::SeccionAjustes(viejo), NombreUsuario::SeccionAjustes(nuevo));
+        copiarSeccion(cambio, NombreUsuario::SeccionEstado(viejo), NombreUsuario::SeccionEstado(nuevo));
         sinFaltantes([&] { cambio.DeleteSection(viejo); });
     }
     cambio.Save();
     // A user renamed while logged in goes on with its sections under the new name.
-    if (renombra && Module1::session().UsuarioActual.toUpper() == viejo) {
-        Module1::session().UsuarioActual = nombre;
-        Module1::session().SeccionUsuario = ajustes(nuevo);
-        Module1::session().SeccionEstado = estado(nuevo);
-    }
+    if (mueve && NombreUsuario::Forma(Module1::session().UsuarioActual) == viejo) NombreUsuario::EnLaSesion(nombre);
     return true;
 }
 
-bool PuedeBorrarse(const QString& nombre) {
+bool PuedeBorrarse(const QString& clave) {
     ProcGuard guard("ModUsuarios.PuedeBorrarse");
     if (!AccesoActivo()) return true;
-    const QString n = nombre.toUpper();
-    for (const QString& otro : Nombres())
-        if (otro.toUpper() != n) return true;
+    for (const Usuario& otro : Lista())
+        if (!mismaClave(otro.clave, clave)) return true;
     return false;
 }
 
-void Borrar(const QString& nombre) {
+void Borrar(const QString& clave) {
     ProcGuard guard("ModUsuarios.Borrar");
-    const QString n = nombre.toUpper();
     SettingsStore::Edit cambio(App::Title);
+    const Pares lista = cambio.GetAllSettings(Seccion);
     bool borrado = false;
     sinFaltantes([&] {
-        cambio.DeleteSetting(Seccion, n);
+        cambio.DeleteSetting(Seccion, clave);
         borrado = true;
     });
     // The user's sections, whatever is nested under its name.
-    sinFaltantes([&] {
-        cambio.DeleteSection(n);
-        borrado = true;
-    });
+    if (seccionesPropias(lista, clave))
+        sinFaltantes([&] {
+            cambio.DeleteSection(NombreUsuario::Forma(clave));
+            borrado = true;
+        });
     if (borrado) cambio.Save();
 }
 

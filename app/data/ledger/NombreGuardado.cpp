@@ -4,6 +4,8 @@
 #include "data/db/DbConnection.h"
 #include "data/db/SqlFunctions.h"
 
+#include "VbError.h"
+
 namespace NombreGuardado {
 
 namespace {
@@ -43,9 +45,34 @@ std::optional<QString> Concepto(DbConnection& db, const QString& codigo) {
     return guardado(db, QStringLiteral("CONCEPTOS"), QStringLiteral("CodigoCON"), codigo);
 }
 
-QString DeCuenta(DbConnection& db, const QString& nombre) { return Cuenta(db, nombre).value_or(DataRules::NombreClave(nombre)); }
+namespace {
+QString exigido(DbConnection& db, std::optional<QString> (*buscar)(DbConnection&, const QString&), const QString& nombre,
+                const QString& anterior, QString (*texto)(const QString&)) {
+    if (db.TransactionDepth() == 0)
+        throw VbError(ErrNum::InvalidCall, QStringLiteral("El nombre que se guarda se comprueba dentro de la transacción que lo guarda."));
+    if (std::optional<QString> fila = buscar(db, nombre)) return *fila;
+    if (!anterior.isNull() && DataRules::NombreClave(nombre) == DataRules::NombreClave(anterior)) return anterior;
+    throw VbError(ErrNum::RelatedRecordRequired, texto(nombre));
+}
+}  // namespace
 
-QString DeConcepto(DbConnection& db, const QString& codigo) { return Concepto(db, codigo).value_or(DataRules::NombreClave(codigo)); }
+QString DeCuenta(DbConnection& db, const QString& nombre, const QString& anterior) {
+    return exigido(db, &Cuenta, nombre, anterior, &TextoCuentaDesaparecida);
+}
+
+QString DeConcepto(DbConnection& db, const QString& codigo, const QString& anterior) {
+    return exigido(db, &Concepto, codigo, anterior, &TextoConceptoDesaparecido);
+}
+
+QString TextoCuentaDesaparecida(const QString& nombre) {
+    if (nombre.trimmed().isEmpty()) return QStringLiteral("No se ha elegido ninguna cuenta.");
+    return QStringLiteral("La cuenta ") + nombre + QStringLiteral(" ya no existe: se ha borrado desde otra ventana.");
+}
+
+QString TextoConceptoDesaparecido(const QString& codigo) {
+    if (codigo.trimmed().isEmpty()) return QStringLiteral("No se ha elegido ningún concepto contable.");
+    return QStringLiteral("El concepto ") + codigo + QStringLiteral(" ya no existe: se ha borrado desde otra ventana.");
+}
 
 bool Nombrado(DbConnection& db, const QString& tabla, const QString& columna, const QString& nombre) {
     return conCondicion(db, columna, [&](const QString& condicion) {

@@ -20,10 +20,21 @@ std::optional<QString> Cuenta(DbConnection& db, const QString& nombre);
 // The same for a concept's code.
 std::optional<QString> Concepto(DbConnection& db, const QString& codigo);
 
-// The name an entry or a periodic entry stores: the account's (the concept's) as its row holds it;
-// a name no account has (one deleted meanwhile) in its stored form.
-QString DeCuenta(DbConnection& db, const QString& nombre);
-QString DeConcepto(DbConnection& db, const QString& codigo);
+// The name a write stores (an entry, a transfer, a periodic entry, a budget row, a rename that
+// goes into them): the account's (the concept's) as its row holds it. A name no row has (deleted
+// meanwhile from another window, or by another program) is refused with error 3201 and words
+// that name it and say why (TextoCuentaDesaparecida): stored, it would count in no balance,
+// total, budget or chart. Asked only inside the write's own transaction, so that no other
+// program can delete the row between the check and the write; outside one it is the program's
+// fault (error 5). For a rewrite, `anterior` is the name the row held: kept as it was when it is
+// given unchanged, even where no row has it (an entry of an old import whose concept the old
+// program left behind keeps it; only a name newly chosen must have its row).
+QString DeCuenta(DbConnection& db, const QString& nombre, const QString& anterior = QString());
+QString DeConcepto(DbConnection& db, const QString& codigo, const QString& anterior = QString());
+
+// The words of a write refused for a name that has gone.
+QString TextoCuentaDesaparecida(const QString& nombre);
+QString TextoConceptoDesaparecido(const QString& codigo);
 
 // The rows of `tabla` that name an account or a concept in `columna` (a table and column of the
 // program's own, never outside input) as `nombre`, given in any case: whether there is one; each

@@ -1,6 +1,7 @@
 #include "MdbSource.h"
 
 #include "Currency.h"
+#include "MotivoDelSistema.h"
 #include "ProtocoloLector.h"
 #include "VbError.h"
 #include "data/program/ArchivosProtegidos.h"
@@ -72,8 +73,12 @@ MdbSource::Lector arrancarProceso(const QString& programa, const QString& ruta) 
     if (par[1] >= 0) close(par[1]);
     if (error != 0) {
         close(par[0]);
+        // The system's own words are English.
+        const QString porQue = error == ENOENT || error == ENOTDIR ? QStringLiteral("no se encuentra")
+                               : error == EACCES || error == EPERM ? QStringLiteral("no tiene permiso de ejecución")
+                                                                   : MotivoDelSistema::Breve(error);
         throw fileError(QStringLiteral("No se puede leer el archivo ") + ruta + QStringLiteral(": no se puede iniciar su lector ") +
-                        programa + QStringLiteral(" (") + QString::fromLocal8Bit(strerror(error)) + QStringLiteral(")."));
+                        programa + QStringLiteral(" (") + porQue + QStringLiteral(")."));
     }
     return {par[0], pid, {}};
 }

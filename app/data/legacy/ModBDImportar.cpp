@@ -5,7 +5,9 @@
 #include "MdbSource.h"
 #include "Prompter.h"
 #include "RegularFile.h"
+#include "SettingsStore.h"
 #include "VbError.h"
+#include "data/base/AppInfo.h"
 #include "data/base/DataDialogs.h"
 #include "data/base/TextoMensaje.h"
 #include "data/db/DataRules.h"
@@ -693,19 +695,93 @@ std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta, ProgressWindow& vent
 // move of the old settings layout reads: the imported users join the list the users window and
 // the login read, with the hash of their old password (an old user without one gets the hash of
 // an empty password, as the old program let it in) and this database as theirs. A user of the
-// same name that exists already keeps its own password.
-void IncorporarUsuarios() {
-    DbConnection& db = Conexion();
+// same name that exists already keeps its own password. These are the users of the table that are
+// not users of the program yet: (name, password as the table keeps it, its hash or, in a file the
+// import did not write, the old password itself).
+QList<std::pair<QString, QString>> UsuariosPorIncorporar(DbConnection& db) {
     const QStringList columnas = db.Columns(QStringLiteral("USUARIOS"));
     if (!columnas.contains(QStringLiteral("NombreUSU"), Qt::CaseInsensitive) ||
         !columnas.contains(QStringLiteral("PassUSU"), Qt::CaseInsensitive))
-        return;
+        return {};
     const Recordset filas = db.Query(QStringLiteral("SELECT NombreUSU, PassUSU FROM USUARIOS WHERE trim(ifnull(NombreUSU, '')) <> ''"));
+    QList<std::pair<QString, QString>> usuarios;
+    if (filas.Rows().isEmpty()) return usuarios;
+    const QStringList hay = ModUsuarios::Nombres();
     for (const auto& fila : filas.Rows()) {
         const QString nombre = fila.value(0).toString().trimmed();
         const QString clave = fila.value(1).isNull() ? QString() : fila.value(1).toString();
-        if (!ModUsuarios::NombreAdmisible(nombre)) continue;
-        ModUsuarios::Incorporar(nombre, PasswordHash::IsHash(clave) ? clave : PasswordHash::Hash(clave), RutaBaseDeDatos());
+        if (!ModUsuarios::NombreAdmisible(nombre) || hay.contains(nombre, Qt::CaseInsensitive)) continue;
+        usuarios.append({nombre, clave});
+    }
+    return usuarios;
+}
+
+QString Nombres(const QList<std::pair<QString, QString>>& usuarios) {
+    QStringList nombres;
+    for (const auto& usuario : usuarios) nombres << usuario.first.toUpper();
+    nombres.removeDuplicates();
+    return nombres.join(QStringLiteral(", "));
+}
+
+// The users the household's table holds join the program's users, all in one save of the settings.
+// When the settings refuse them (a disk turned read-only since the import checked it could take
+// them), the user is told what was done and what was not (`hecho`), and may try again at once, or
+// later from the same menu, without importing the data again. True when none is left out.
+bool IncorporarUsuarios(const QString& hecho) {
+    for (;;) {
+        const QList<std::pair<QString, QString>> usuarios = UsuariosPorIncorporar(Conexion());
+        if (usuarios.isEmpty()) return true;
+        QList<std::pair<QString, QString>> conHash;
+        for (const auto& [nombre, clave] : usuarios)
+            conHash.append({nombre, PasswordHash::IsHash(clave) ? clave : PasswordHash::Hash(clave)});
+        try {
+            ModUsuarios::Incorporar(conHash, RutaBaseDeDatos());
+            return true;
+        } catch (const VbError& e) {
+            if (!SettingsStore::IsSaveFailure(e)) throw;
+            if (Prompter::instance().MsgBox(
+                    hecho + QStringLiteral(" (") + Nombres(usuarios) + QStringLiteral(") a los usuarios del programa.") + Vb::CrLf +
+                        Vb::CrLf + e.description() + Vb::CrLf + Vb::CrLf +
+                        QStringLiteral("Pulse Reintentar para añadirlos ahora, sin volver a importar los datos, cuando se pueda guardar la "
+                                       "configuración. Si pulsa Cancelar, podrá añadirlos más tarde desde Importar Datos de Velmora "
+                                       "1.1, también sin volver a importar los datos."),
+                    Vb::RetryCancel | Vb::Exclamation) != Vb::Retry)
+                return false;
+        }
+    }
+}
+
+// Offers the users of the household that are not users of the program (an earlier import could not
+// add them) to be added alone. True when the import goes no further: they were offered and the
+// user added them or gave the import up.
+bool UsuariosAparte() {
+    const QList<std::pair<QString, QString>> pendientes = UsuariosPorIncorporar(Conexion());
+    if (pendientes.isEmpty()) return false;
+    Prompter& prompter = Prompter::instance();
+    const int respuesta = prompter.MsgBox(
+        QStringLiteral("La base de datos guarda usuarios de la versión 1.1 de Velmora que no están entre los usuarios del programa: ") +
+            Nombres(pendientes) + QLatin1Char('.') + Vb::CrLf + Vb::CrLf +
+            QStringLiteral("¿Desea añadirlos ahora, sin volver a importar los datos? Pulse No para seguir con la importación."),
+        Vb::YesNoCancel | Vb::Question);
+    if (respuesta == Vb::No) return false;
+    if (respuesta == Vb::Yes && IncorporarUsuarios(QStringLiteral("No se han podido añadir los usuarios de la versión 1.1 de Velmora")))
+        prompter.MsgBox(QStringLiteral("Se han añadido a los usuarios del programa: ") + Nombres(pendientes) + QLatin1Char('.'),
+                        Vb::OKOnly | Vb::Information);
+    return true;
+}
+
+// The old users join the program's users, which the settings keep: settings that cannot take them
+// refuse the import before anything of the household is replaced, rather than leave the household
+// replaced and its users out.
+void ComprobarConfiguracion(DbConnection& db) {
+    const QList<std::pair<QString, QString>> usuarios = UsuariosPorIncorporar(db);
+    if (usuarios.isEmpty()) return;
+    try {
+        SettingsStore::CheckSave(App::Title);
+    } catch (const VbError& e) {
+        throw VbError(e.number(), QStringLiteral("Los usuarios de ese archivo (") + Nombres(usuarios) +
+                                      QStringLiteral(") se añaden a los usuarios del programa, que se guardan en su configuración. ") +
+                                      e.description());
     }
 }
 
@@ -723,23 +799,29 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
+    DbTransaction t(db);
     // Every imported entry and periodic entry is booked to the account chosen, under the name its
-    // row holds (an older file may hold it in another case): one that names no account would show
-    // in no journal and no balance.
-    const QString guardada = NombreGuardado::DeCuenta(db, cuenta);
-    if (db.Scalar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = ?"), {guardada}).toInt() == 0)
+    // row holds (an older file may hold it in another case), checked in the transaction that
+    // writes them: one that names no account (deleted meanwhile) would show in no journal and no
+    // balance. The old file's own names are its history: an entry keeps the concept the old
+    // program left it with, and a periodic entry must name one of the concepts imported.
+    QString guardada;
+    try {
+        guardada = NombreGuardado::DeCuenta(db, cuenta);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::RelatedRecordRequired) throw;
         throw VbError(
             ErrNum::InvalidCall,
             cuenta.trimmed().isEmpty()
                 ? QStringLiteral("No se ha elegido ninguna cuenta para los apuntes y apuntes periódicos importados.")
                 : QStringLiteral("La cuenta ") + cuenta +
                       QStringLiteral(", elegida para los apuntes y apuntes periódicos importados, no existe en la base de datos."));
+    }
     // Every old table has what the copy reads, of its type, before anything is written.
     QList<QList<Columna>> planes;
     for (const Copia& c : Copias()) planes << Columnas(db, origen, c, guardada);
     QSet<QString> conceptos;
     UsuariosPendientes usuarios;
-    DbTransaction t(db);
     int k = 1;
     for (qsizetype i = 0; i < Copias().size(); ++i) {
         const Copia& c = Copias()[i];
@@ -751,6 +833,7 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
         EscribirFilas(db, c, planes[i], std::move(filas), usuarios);
     }
     usuarios.Escribir(db);
+    ComprobarConfiguracion(db);
     avisar(15);
     // With the copy, so that a refused default row cannot leave the import half done; a
     // TRASPASO brought by the old file is kept as it is.
@@ -843,8 +926,14 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
                                        "continuar?"),
                         Vb::YesNo | Vb::Exclamation) != Vb::Yes)
         return false;
-    if (!ImportarTablas(ruta, elegir, [&](const QString&) { return std::move(origen); })) return false;
-    IncorporarUsuarios();
+    // Users an earlier import brought into the household and could not add to the program's users
+    // (its settings could not be saved then) are offered alone before the account is chosen, where
+    // the household is first read: adding them needs no new import, which would replace it again.
+    const ElegirCuenta elegirTrasUsuarios = [&](QString& cuenta) { return !UsuariosAparte() && elegir && elegir(cuenta); };
+    if (!ImportarTablas(ruta, elegirTrasUsuarios, [&](const QString&) { return std::move(origen); })) return false;
+    IncorporarUsuarios(
+        QStringLiteral("Se han importado los datos de la versión 1.1 de Velmora, pero no se han podido añadir sus "
+                       "usuarios"));
     prompter.MsgBox(QStringLiteral("Se han importado los datos de la versión anterior de Velmora. ") + Vb::CrLf +
                         QStringLiteral("Se recomienda SALIR y VOLVER A ENTRAR en el programa") + Vb::CrLf +
                         QStringLiteral("para inicializar las variables y evitar posibles errores."),

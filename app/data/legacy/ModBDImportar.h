@@ -22,15 +22,19 @@ using ElegirCuenta = std::function<bool(QString& cuenta)>;
 using AbrirOrigen = std::function<std::unique_ptr<LegacySource>(const QString& ruta)>;
 
 // Looks for "VMDB.mdb" in the program folder, else lets the user point at it, asks for
-// confirmation and imports it. True when the data were replaced.
+// confirmation and imports it. True when the data were replaced. The old users join the
+// program's users, kept in its settings: settings that cannot take them refuse the import before
+// anything is replaced; settings refused after it (a disk turned read-only meanwhile) are said to
+// be so, and the users are offered again at once, and at the next call, without a new import.
 bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir = {});
 // The import of the file at `ruta`: the account's explanation and choice, the progress window
 // and the copy. True when copied; false when no account was chosen or the copy was refused.
 bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir = {});
 // The copy itself, in one transaction with the default data: every imported entry and periodic
 // entry is booked to `cuenta`. `paso` is told k before each of the 14 steps (a delete or a copy
-// of one table) and 15 at the end. Raises a VbError with a Spanish description when refused;
-// nothing has changed then.
+// of one table) and 15 at the end. The old users must be able to join the program's users (its
+// settings can be saved). Raises a VbError with a Spanish description when refused; nothing has
+// changed then.
 void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso = {});
 // The note every imported concept, entry and periodic entry gets.
 inline const QString NotaImportacion = QStringLiteral("Importado de la Versión 1.1 de Velmora");

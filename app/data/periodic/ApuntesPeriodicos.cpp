@@ -84,11 +84,14 @@ void Grabar(DbConnection& db, const QVector<Pago>& pagos) {
     const QString sql = QStringLiteral(
         "INSERT INTO APUPER (FechaAPP, ConceptoAPP, DescripcionAPP, ImporteAPP, EjercicioAPP, "
         "NotasAPP, CuentaAPP) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    // Names as the account's and the concept's rows hold them, each looked up once.
+    // Names as the account's and the concept's rows hold them, each looked up once, in the
+    // transaction that writes them: one deleted meanwhile refuses the whole series, as does a file
+    // that has lost the system concept of transfer rows.
     QHash<QString, QString> conceptos, cuentas;
-    const auto nombre = [&](QHash<QString, QString>& vistos, const QString& n, QString (*guardado)(DbConnection&, const QString&)) {
+    const auto nombre = [&](QHash<QString, QString>& vistos, const QString& n,
+                            QString (*guardado)(DbConnection&, const QString&, const QString&)) {
         auto it = vistos.constFind(n);
-        if (it == vistos.constEnd()) it = vistos.insert(n, guardado(db, n));
+        if (it == vistos.constEnd()) it = vistos.insert(n, guardado(db, n, QString()));
         return *it;
     };
     for (const Pago& p : pagos)
@@ -142,12 +145,21 @@ std::optional<Pago> Leer(DbConnection& db, qint64 codigo) {
 
 bool Actualizar(DbConnection& db, const Pago& p) {
     comprobarImporte(p.importe);
+    // The names are checked against the rows in the transaction that writes them; the payment's
+    // own account, given unchanged, stays as it is. Its concept must have its row whatever it was:
+    // the periodic table's key requires it.
+    DbTransaction t(db);
+    const Recordset antes = db.Query(QStringLiteral("SELECT CuentaAPP FROM APUPER WHERE CodigoAPP = ?"), {p.codigo});
+    if (antes.Eof()) return false;
+    const QString concepto = NombreGuardado::DeConcepto(db, p.concepto);
+    const QString cuenta = NombreGuardado::DeCuenta(db, p.cuenta, antes.Text(QStringLiteral("CuentaAPP")));
     // The payment keeps the fiscal year it was written with, wherever its date moves.
-    return db.Execute(QStringLiteral("UPDATE APUPER SET FechaAPP = ?, ConceptoAPP = ?, DescripcionAPP = ?, ImporteAPP = ?, "
-                                     "NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
-                      {p.fecha, NombreGuardado::DeConcepto(db, p.concepto), p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion,
-                       QVariant::fromValue(p.importe), DataRules::CortarNotas(p.notas), NombreGuardado::DeCuenta(db, p.cuenta), p.codigo}) >
-           0;
+    db.Execute(QStringLiteral("UPDATE APUPER SET FechaAPP = ?, ConceptoAPP = ?, DescripcionAPP = ?, ImporteAPP = ?, "
+                              "NotasAPP = ?, CuentaAPP = ? WHERE CodigoAPP = ?"),
+               {p.fecha, concepto, p.descripcion.isEmpty() ? QStringLiteral(" ") : p.descripcion, QVariant::fromValue(p.importe),
+                DataRules::CortarNotas(p.notas), cuenta, p.codigo});
+    t.Commit();
+    return true;
 }
 
 bool Borrar(DbConnection& db, qint64 codigo) { return db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {codigo}) > 0; }

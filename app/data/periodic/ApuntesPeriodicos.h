@@ -87,7 +87,9 @@ QVector<Pago> PagosDeTraspaso(const SerieTraspaso& serie);
 void FirmarEspecial(QVector<Pago>& pagos, const QString& tipo, const std::function<bool()>& esGasto);
 
 // Writes the rows in one transaction: all of them or, on a failure, none (the error is raised).
-// An amount above DataRules::ImporteMaximo, either sign, raises error 6 before anything is written.
+// An amount above DataRules::ImporteMaximo, either sign, raises error 6 before anything is written;
+// a concept or account no row has (the transfer concept included) raises error 3201 with words
+// that name it (NombreGuardado).
 void Grabar(DbConnection& db, const QVector<Pago>& pagos);
 
 // ---- The browser --------------------------------------------------------------------------
@@ -113,7 +115,8 @@ std::optional<Pago> Leer(DbConnection& db, qint64 codigo);
 // Writes date, concept, description (" " for none), amount, notes (cut to 255) and account of
 // the payment `pago.codigo`; its fiscal year stays as it was, whatever the new date (`pago.ejercicio`
 // is not written). False when it is gone. An amount above the maximum raises error 6 and changes
-// nothing.
+// nothing, as does a concept no row has, or an account newly chosen that no row has (error 3201;
+// the payment's own account, unchanged, stays).
 bool Actualizar(DbConnection& db, const Pago& pago);
 // Deletes that payment only; false when it was gone already.
 bool Borrar(DbConnection& db, qint64 codigo);

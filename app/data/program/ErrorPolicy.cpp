@@ -56,10 +56,21 @@ void AvisarFalloDeDisco(const QString& queNo, const VbError& error) {
     Prompter::instance().MsgBox(titular + Vb::CrLf + Vb::CrLf + error.description(), Vb::OKOnly | Vb::Critical);
 }
 
+bool EsNombreDesaparecido(const VbError& error) { return error.number() == ErrNum::RelatedRecordRequired; }
+
+void AvisarNombreDesaparecido(const QString& queNo, const VbError& error) {
+    Prompter::instance().MsgBox(queNo.isEmpty() ? error.description() : queNo + Vb::CrLf + error.description(),
+                                Vb::OKOnly | Vb::Exclamation);
+}
+
 void ReportAndEnd(const VbError& error) {
     if (error.number() == ErrNum::DatabaseLocked) throw OperacionAbandonada{};
     if (EsFalloDeDisco(error)) {
         AvisarFalloDeDisco(QString(), error);
+        throw OperacionAbandonada{};
+    }
+    if (EsNombreDesaparecido(error)) {
+        AvisarNombreDesaparecido(QString(), error);
         throw OperacionAbandonada{};
     }
     // What was on the screen for the work that failed does not stay behind the report's messages

@@ -34,10 +34,18 @@ void AvisarFalloDeDisco(const QString& queNo, const VbError& error);
 // start) no settings saved at all.
 QString TextoAjustesNoGuardados(const VbError& error);
 
+// A write refused because a name it would store, an account's or a concept's, has no row any more
+// (deleted meanwhile from another window, or by another program): error 3201, whose words name the
+// name and the reason (NombreGuardado). Nothing of the write was stored.
+bool EsNombreDesaparecido(const VbError& error);
+// Tells the user: `queNo`, when there is one, then the error's words.
+void AvisarNombreDesaparecido(const QString& queNo, const VbError& error);
+
 // Runs a write the user asked for in a window. True when it was stored; false when the disk
-// refused it, after telling the user `queNo` and why, or when the user gave it up with Cancelar
-// at another program's lock (the lock's question told why): the window keeps what was typed, for
-// the user to try again or to cancel. Any other error passes on.
+// refused it, or a name it would store has gone, after telling the user `queNo` and why, or when
+// the user gave it up with Cancelar at another program's lock (the lock's question told why): the
+// window keeps what was typed, for the user to try again, choose another name or cancel. Any
+// other error passes on.
 template <typename F>
 bool Guardar(const QString& queNo, F&& escritura) {
     try {
@@ -47,6 +55,10 @@ bool Guardar(const QString& queNo, F&& escritura) {
         return false;
     } catch (const VbError& e) {
         if (e.number() == ErrNum::DatabaseLocked) return false;
+        if (EsNombreDesaparecido(e)) {
+            AvisarNombreDesaparecido(queNo, e);
+            return false;
+        }
         if (!EsFalloDeDisco(e)) throw;
         AvisarFalloDeDisco(queNo, e);
         return false;
@@ -62,14 +74,16 @@ void SetEndProgramHandler(std::function<void(int)> handler);
 // Reports an unexpected error through the error service, with the program's title, entry point 0,
 // the log, the report address and the program's version, then ends the program. An operation
 // abandoned at a lock (3218) is no fault of the program: it raises OperacionAbandonada instead,
-// as does a write the disk refused, once the user has been told (see EsFalloDeDisco).
+// as does a write the disk refused, or one that would store a name that has gone, once the user
+// has been told (see EsFalloDeDisco, EsNombreDesaparecido).
 [[noreturn]] void ReportAndEnd(const VbError& error);
 // The same for a failure that is not one of the program's errors.
 [[noreturn]] void ReportAndEnd(const std::exception& error);
 
 // Runs an event handler's body: an operation abandoned at another program's lock has been told
-// already, a write the disk refused is told now, and the program goes on; any other error is
-// reported and ends the program instead of reaching the event loop.
+// already, a write the disk refused or one that would store a name that has gone is told now,
+// and the program goes on; any other error is reported and ends the program instead of reaching
+// the event loop.
 template <typename F>
 void GuardedBody(F&& body) {
     try {
@@ -78,6 +92,7 @@ void GuardedBody(F&& body) {
     } catch (const VbError& e) {
         if (e.number() == ErrNum::DatabaseLocked) return;
         if (EsFalloDeDisco(e)) return AvisarFalloDeDisco(QString(), e);
+        if (EsNombreDesaparecido(e)) return AvisarNombreDesaparecido(QString(), e);
         ReportAndEnd(e);
     } catch (const std::exception& e) {
         ReportAndEnd(e);

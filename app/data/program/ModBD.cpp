@@ -5,10 +5,13 @@
 #include "ErrorPolicy.h"
 #include "Launcher.h"
 #include "Module1.h"
+#include "MotivoDelSistema.h"
+#include "NombreUsuario.h"
 #include "OrdenEspanol.h"
 #include "PasswordHash.h"
 #include "Prompter.h"
 #include "Regional.h"
+#include "RegularFile.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "VbError.h"
@@ -24,6 +27,7 @@
 #include "data/db/SqliteResult.h"
 #include "data/db/UnaPasada.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -107,9 +111,11 @@ void AvisarAccesoDatos() {
     Launcher::instance().openUrl(PaginaAccesoDatos);
 }
 
-// Asks the user for the database path, saying why the last one was refused; the path given, or
-// "" when there is none.
-QString PedirRuta(const QString& motivo) { return DataDialogs::instance().AskDatabasePath(motivo); }
+// Asks the user for the database path, saying why the last one was refused and offering it again
+// when it is there; the path given, or "" when there is none.
+QString PedirRuta(const QString& motivo, const QString& rechazado) {
+    return DataDialogs::instance().AskDatabasePath(motivo, QFileInfo::exists(rechazado) ? rechazado : QString());
+}
 
 // Why the opening refused the file, in the path dialog's own terms: the dialog asks nothing about
 // a lock (the wait is over) and has its own restore button, where the main window's menus are out
@@ -192,12 +198,14 @@ void AbrirConexion() {
     // at the next start.
     QString dada;
     for (;;) {
+        QString intentada;  // the file this attempt opens
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
             const bool nueva = dada.isEmpty() && !TieneAjuste(Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos")) &&
                                !QFileInfo::exists(porDefecto);
             const QString ruta = !dada.isEmpty() ? dada : nueva ? porDefecto : RutaBaseDeDatos();
+            intentada = ruta;
             // The path is checked before its lock file is made beside it: a setting of "/dev/null"
             // would otherwise leave "/dev/.null.lock" behind.
             if (!nueva) DbOpening::ComprobarRuta(ruta);
@@ -232,7 +240,7 @@ void AbrirConexion() {
                 // whether the user then names another or the program ends here.
                 db.Close();
                 SingleInstance::ReleaseDatabase();
-                const QString ruta = PedirRuta(e.description());
+                const QString ruta = PedirRuta(e.description(), intentada);
                 if (ruta.isEmpty()) {
                     Prompter::instance().MsgBox(QStringLiteral("No se ha introducido una base de datos apropiada.") + Vb::CrLf +
                                                     QStringLiteral("Esto es un error fatal y se sale del programa."),
@@ -688,32 +696,40 @@ bool PideActualizaciones(DbConnection& db) {
 
 }  // namespace
 
+OfertaNombres OfrecerNombresPropios(DbConnection& db, const QString& quien, const QString& accion) {
+    ProcGuard guard("ModBD.OfrecerNombresPropios");
+    const QString repetidos = Schema::NombresRepetidos(db);
+    if (repetidos.isEmpty()) return {};
+    const QString dice = quien + QLatin1Char(' ') + repetidos;
+    const QList<NombrePropio> nombres = NombresPropios(db);
+    QStringList cambios;
+    for (const NombrePropio& n : nombres)
+        cambios << QStringLiteral("«") + TextoMensaje::Nombre(n.anterior) + QStringLiteral("» pasará a llamarse «") +
+                       TextoMensaje::Nombre(n.nuevo) + QStringLiteral("»");
+    const QString pregunta = dice + Vb::CrLf + Vb::CrLf + QStringLiteral("Velmora puede darles nombres distintos sin perder nada: ") +
+                             TextoMensaje::Lista(cambios, 0, QStringLiteral("; ")) +
+                             QStringLiteral(
+                                 ", cada uno con los apuntes, apuntes periódicos y presupuestos que lo nombran así. Después podrá "
+                                 "cambiar esos nombres en Cuentas Bancarias o en Conceptos Contables.") +
+                             Vb::CrLf + Vb::CrLf + QStringLiteral("¿Desea cambiar esos nombres y ") + accion + QLatin1Char('?');
+    if (Prompter::instance().MsgBox(pregunta, Vb::YesNo | Vb::Question) != Vb::Yes) return {true, dice};
+    DarNombresPropios(db, nombres);
+    return {};
+}
+
 void ComprobarNombres(DbConnection& db) {
     ProcGuard guard("ModBD.ComprobarNombres");
     const QString ruta = db.Path();
     const QString nativa = QDir::toNativeSeparators(ruta);
     db.MarcarNombresPendientes(false);
     try {
-        if (const QString repetidos = Schema::NombresRepetidos(db); !repetidos.isEmpty()) {
-            const QString dice = QStringLiteral("La base de datos ") + nativa + QLatin1Char(' ') + repetidos;
-            const QList<NombrePropio> nombres = NombresPropios(db);
-            QStringList cambios;
-            for (const NombrePropio& n : nombres)
-                cambios << QStringLiteral("«") + TextoMensaje::Nombre(n.anterior) + QStringLiteral("» pasará a llamarse «") +
-                               TextoMensaje::Nombre(n.nuevo) + QStringLiteral("»");
-            const QString pregunta =
-                dice + Vb::CrLf + Vb::CrLf + QStringLiteral("Velmora puede darles nombres distintos sin perder nada: ") +
-                TextoMensaje::Lista(cambios, 0, QStringLiteral("; ")) +
-                QStringLiteral(
-                    ", cada uno con los apuntes, apuntes periódicos y presupuestos que lo nombran así. Después podrá cambiar esos "
-                    "nombres en Cuentas Bancarias o en Conceptos Contables.") +
-                Vb::CrLf + Vb::CrLf + QStringLiteral("¿Desea cambiar esos nombres y abrir la base de datos?");
-            if (Prompter::instance().MsgBox(pregunta, Vb::YesNo | Vb::Question) != Vb::Yes)
-                throw VbError(ErrNum::ProviderError,
-                              dice + QStringLiteral(" No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar y acepte "
-                                                    "que Velmora cambie esos nombres; o indique otra base de datos."));
-            DarNombresPropios(db, nombres);
-        }
+        const OfertaNombres oferta =
+            OfrecerNombresPropios(db, QStringLiteral("La base de datos ") + nativa, QStringLiteral("abrir la base de datos"));
+        // The path dialog that follows holds the file's path: Aceptar asks again.
+        if (oferta.rechazada)
+            throw VbError(ErrNum::ProviderError,
+                          oferta.dice + QStringLiteral(" No se ha abierto. Para abrirla, pulse Aceptar y acepte que Velmora cambie esos "
+                                                       "nombres; o indique otra base de datos."));
         if (!HayNombresFueraDeForma(db)) return;
         db.MarcarNombresPendientes(true);
         // The user will be asked about the file's upgrades: until then nothing is written into it.
@@ -756,6 +772,11 @@ void ActualizarNombres(DbConnection& db) {
     db.MarcarNombresPendientes(false);
 }
 
+namespace {
+// The most of an earlier log of the same day that a dump copies: far more than any upgrade removes.
+constexpr qint64 kVolcadoMaximo = qint64(256) << 20;
+}  // namespace
+
 VolcadoPendiente::~VolcadoPendiente() { Descartar(); }
 
 void VolcadoPendiente::Descartar() {
@@ -768,18 +789,19 @@ void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columna
     Registros.MoveFirst();
     m_ruta = Module1::session().RutaAplicacion + QStringLiteral("Volcado") + Clock::instance().today().toString(QStringLiteral("yyMMdd")) +
              QStringLiteral(".log");
-    auto fallo = [this](qint32 numero, const QString& ruta, const QFileDevice& f) {
-        return VbError(numero, QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + f.errorString());
+    // The system's reason in the words of every writer of the program (Qt's own are English).
+    auto fallo = [](qint32 numero, const QString& ruta, const QString& motivo) {
+        return VbError(numero,
+                       QStringLiteral("No se puede escribir el archivo ") + ruta + QStringLiteral(": ") + motivo + QLatin1Char('.'));
     };
     // A second dump on the same day goes after the first, so that neither list is lost: the
     // earlier lines are copied into the new file.
     QByteArray contenido;
     {
-        QFile anterior(m_ruta);
-        if (anterior.exists()) {
-            if (!anterior.open(QIODevice::ReadOnly)) throw fallo(ErrNum::PathFileAccess, m_ruta, anterior);
-            contenido = anterior.readAll();
-        }
+        RegularFile::Contents anterior = RegularFile::read(m_ruta, kVolcadoMaximo);
+        if (anterior.status != RegularFile::Status::Ok && anterior.status != RegularFile::Status::Missing)
+            throw fallo(ErrNum::PathFileAccess, m_ruta, anterior.reason);
+        contenido = std::move(anterior.bytes);
     }
     QList<bool> esFecha, esImporte;
     for (int i = 0; i < Registros.FieldCount(); ++i) {
@@ -796,21 +818,28 @@ void VolcadoPendiente::Preparar(Recordset& Registros, const QStringList& columna
     // each time (what a killed dump left under the temporary name goes first), so the earlier
     // lines copied above get the same protection.
     const QString temporal = m_ruta + QStringLiteral(".nuevo");
+    const QByteArray nombre = QFile::encodeName(temporal);
     QFile::remove(temporal);
-    QFile archivo(temporal);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw fallo(ErrNum::PathFileAccess, m_ruta, archivo);
+    const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw fallo(ErrNum::PathFileAccess, m_ruta, MotivoDelSistema::Breve(errno));
     m_temporal = temporal;
-    if (archivo.write(contenido) != contenido.size() || !archivo.flush() || ::fsync(archivo.handle()) != 0)
-        throw fallo(ErrNum::DiskFull, m_ruta, archivo);
-    archivo.close();
+    int error = 0;
+    for (qsizetype hecho = 0; !error && hecho < contenido.size();) {
+        const ssize_t n = ::write(fd, contenido.constData() + hecho, size_t(contenido.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else hecho += qsizetype(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) throw fallo(ErrNum::DiskFull, m_ruta, MotivoDelSistema::Breve(error));
 }
 
 void VolcadoPendiente::Confirmar() {
     if (m_temporal.isEmpty()) return;
     if (::rename(QFile::encodeName(m_temporal).constData(), QFile::encodeName(m_ruta).constData()) != 0)
         throw VbError(ErrNum::PathFileAccess, QStringLiteral("No se puede escribir el archivo ") + m_ruta + QStringLiteral(": ") +
-                                                  QString::fromLocal8Bit(std::strerror(errno)));
+                                                  MotivoDelSistema::Breve(errno) + QLatin1Char('.'));
     m_temporal.clear();
     Prompter::instance().MsgBox(
         QStringList{QStringLiteral("Existían registros en la tabla que se estaba modificando que no cumplen con las nuevas relaciones."),
@@ -871,9 +900,9 @@ void CompactarDB() {
         // The database is as it was, and the program goes on. An operation abandoned at another
         // program's lock has been told already.
         ventana.Hide();
+        // The error's number tells the user nothing: the words say what happened and what to do.
         if (e.number() != ErrNum::DatabaseLocked)
-            Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + QString::number(e.number()) +
-                                            QLatin1Char(' ') + e.description(),
+            Prompter::instance().MsgBox(QStringLiteral("Error al compactar la base de datos:") + Vb::CrLf + e.description(),
                                         Vb::OKOnly | Vb::Exclamation, QStringLiteral("Error al compactar la base de datos"));
         return;
     }
@@ -936,15 +965,18 @@ void MigrarUsuarios(const QString& rutaBD) {
     const Recordset rs = db.Query(QStringLiteral("SELECT * FROM USUARIOS"));
     for (const auto& fila : rs.Rows()) {
         const QString nombre = Recordset::toText(fila.value(0));
+        // A name no user can have (blanks alone, a shared section's) would write into another's
+        // sections.
+        if (!NombreUsuario::Admisible(nombre)) continue;
         const QVariant clave = fila.value(1);
         if (clave.isValid() && !clave.isNull()) {
             // Rows brought by the import of the first generation hold the hash already.
             const QString texto = Recordset::toText(clave);
             const QString hash = PasswordHash::IsHash(texto) ? texto : PasswordHash::Hash(texto);
-            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), nombre.toUpper(), hash); });
+            SaltarError5([&] { SettingsStore::SaveSetting(App::Title, QStringLiteral("Usuarios"), NombreUsuario::Forma(nombre), hash); });
         }
         SaltarError5(
-            [&] { SettingsStore::SaveSetting(App::Title, nombre + QStringLiteral("\\Settings"), QStringLiteral("BaseDeDatos"), rutaBD); });
+            [&] { SettingsStore::SaveSetting(App::Title, NombreUsuario::SeccionAjustes(nombre), QStringLiteral("BaseDeDatos"), rutaBD); });
     }
     if (rs.RecordCount() > 0 && rs.FieldCount() > 1) {
         DbTransaction t(db);

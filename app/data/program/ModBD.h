@@ -62,6 +62,15 @@ void ActualizarDBa3();
 //     (DbOpening::TextoSoloLectura).
 // Other failures refuse the file as its opening does; another program's lock given up raises 3218.
 void ComprobarNombres(DbConnection& db);
+// Two accounts (or two concepts) of the file open on `db` whose names become one: the user is
+// told what `quien` ("La base de datos /datos/casa.vmdb") holds and asked whether Velmora may give
+// the later ones names of their own, which the question lists, and then `accion` ("abrir la base
+// de datos"); Yes gives them. On No nothing is written, and `dice` tells what the file holds.
+struct OfertaNombres {
+    bool rechazada = false;
+    QString dice;
+};
+OfertaNombres OfrecerNombresPropios(DbConnection& db, const QString& quien, const QString& accion);
 void ActualizarNombres(DbConnection& db);
 // Writes the rows that an upgrade is about to delete into the day's dump file in the program
 // folder ("Volcado" + yymmdd + ".log", appended; readable by its owner only) and tells the user

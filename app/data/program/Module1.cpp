@@ -96,47 +96,6 @@ void FormatosMonedas() {
     FormatoDatosAlternativo().SetFormat(session().FormatoMonedaAlternativa);
 }
 
-// ---- Due periodic entries ------------------------------------------------------------------
-
-void IntroducirApuntesPeriodicos() {
-    ProcGuard guard("Module1.IntroducirApuntesPeriodicos");
-    DbConnection& db = Conexion();
-    const QDate today = Clock::instance().today();
-    const QDate firstDay(session().EjercicioActivo, 1, 1);
-    Recordset due =
-        db.Query(QStringLiteral("SELECT * FROM APUPER WHERE FechaAPP >= ? AND FechaAPP <= ? ORDER BY CodigoAPP"), {firstDay, today});
-    for (; !due.Eof(); due.MoveNext()) {
-        const QDate date = due.Date(QStringLiteral("FechaAPP"));
-        // The amount as a plain number: decimal comma, no grouping, no symbol.
-        const QString amount = due.Money(QStringLiteral("ImporteAPP")).toInvariantString().replace(QLatin1Char('.'), QLatin1Char(','));
-        const QString tab(QLatin1Char('\t'));
-        const QString question = QStringLiteral("¿Desea importar a la Base de datos el siguiente apunte?:") + Vb::CrLf + Vb::CrLf +
-                                 Vb::CrLf + Regional::formatDate(date) + tab + due.Text(QStringLiteral("ConceptoAPP")) + tab +
-                                 due.Text(QStringLiteral("DescripcionAPP")) + tab + amount + Vb::CrLf + Vb::CrLf;
-        if (Prompter::instance().MsgBox(question, Vb::YesNo | Vb::DefaultButton1, QStringLiteral("Importación de Apuntes Periódicos")) !=
-            Vb::Yes)
-            continue;
-        // The entry goes into the active fiscal year, a year the household keeps, whatever the
-        // year of its own date: a payment of a later year offered while an earlier year is active
-        // would otherwise lie in a year that may not exist, and that no journal lists. It is
-        // copied and taken out of the periodic table together, or not at all. One given up at
-        // another program's lock (the question said nothing of it would be saved) stays due, to
-        // be offered again at the next start, and the next one is asked for.
-        try {
-            DbTransaction t(db);
-            db.Execute(QStringLiteral("INSERT INTO APUNTES (ConceptoAPU, FechaAPU, DescripcionAPU, ImporteAPU, EjercicioAPU, "
-                                      "NotasAPU, CuentaAPU) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {due.Value(QStringLiteral("ConceptoAPP")), due.Value(QStringLiteral("FechaAPP")),
-                        due.Value(QStringLiteral("DescripcionAPP")), due.Value(QStringLiteral("ImporteAPP")),
-                        int(session().EjercicioActivo), due.Value(QStringLiteral("NotasAPP")), due.Value(QStringLiteral("CuentaAPP"))});
-            db.Execute(QStringLiteral("DELETE FROM APUPER WHERE CodigoAPP = ?"), {due.Value(QStringLiteral("CodigoAPP"))});
-            t.Commit();
-        } catch (const VbError& e) {
-            if (e.number() != ErrNum::DatabaseLocked) throw;
-        }
-    }
-}
-
 // ---- Bank-file fields ----------------------------------------------------------------------
 
 QDate CambiarFecha(const QString& TextoFecha) {

@@ -3,7 +3,8 @@
 // and the shared procedures that need no window. The procedures of the module that work on
 // windows live above this library: the grid and window-state services in widgets/Module1Ventanas.h,
 // transfers in journal/Module1Traspasos.h, start-up and the main window's background in
-// mainwindow/Module1Main.h. All of them keep their names in namespace Module1.
+// mainwindow/Module1Main.h; the posting of the due periodic entries, which works on the books, in
+// data/periodic/Module1Periodicos.h. All of them keep their names in namespace Module1.
 
 #include "Currency.h"
 #include "DataFormat.h"
@@ -34,13 +35,6 @@ QString CargarFormatoMoneda(qint16 decimales, QString simbolo, bool despues);
 // Loads the currency globals from the user's settings and gives the two shared data formats
 // their format texts (every column bound to them repaints).
 void FormatosMonedas();
-
-// ---- Due periodic entries ------------------------------------------------------------------
-// Offers, one by one, every periodic entry dated from 1 January of the active fiscal year up to
-// today; each accepted one moves from APUPER into APUNTES. One whose move is given up at another
-// program's lock stays due, and the next one is offered; a reading of the due entries given up
-// there raises error 3218, with nothing written.
-void IntroducirApuntesPeriodicos();
 
 // ---- Bank-file fields ----------------------------------------------------------------------
 // A date written yymmdd (two-digit years: 00-29 are 2000-2029, 30-99 are 1930-1999). Only the

@@ -54,6 +54,12 @@ QString preguntaDescarga(const QString& version, const QString& ruta, bool conRe
     return texto;
 }
 
+// A newer version whose download address is not published, or is not a web address.
+QString sinDireccion(const QString& version) {
+    return QStringLiteral("Esta disponible la versión ") + version + QStringLiteral(" del Programa Velmora.") + Vb::CrLf + Vb::CrLf +
+           QStringLiteral("El servidor de actualizaciones no ha publicado una dirección web desde la que descargarla.");
+}
+
 }  // namespace
 
 void RecordatorioDeActualizacion() {
@@ -75,7 +81,7 @@ void RecordatorioDeActualizacion() {
     }
 }
 
-void ActualizarOnLine() {
+bool ActualizarOnLine() {
     ProcGuard guard("Module1.ActualizarOnLine");
     try {
         cCheckVer comprobador;
@@ -83,35 +89,38 @@ void ActualizarOnLine() {
         const QString mayor = QString::number(comprobador.NewMajor());
         const QString menor = QString::number(comprobador.NewMinor());
         const QString revision = QString::number(comprobador.NewRevision());
-        QString pregunta;
+        QString version, pregunta;
         switch (resultado) {
             case qr_error:
                 // A check the user gave up needs no word; a close asked for meanwhile follows.
-                if (!comprobador.Cancelada())
-                    Prompter::instance().MsgBox(QStringLiteral("No se ha podido comprobar si existen nuevas versiones"), Vb::OKOnly);
-                return;  // the date of the last check stays, so the reminder comes again
+                if (comprobador.Cancelada()) return false;
+                Prompter::instance().MsgBox(QStringLiteral("No se ha podido comprobar si existen nuevas versiones"), Vb::OKOnly);
+                return true;  // the date of the last check stays, so the reminder comes again
             case qr_None:
                 Prompter::instance().MsgBox(QStringLiteral("Su versión es la mas actual, en estos momentos"), Vb::OKOnly);
                 break;
             case qr_Revision:
-                pregunta =
-                    preguntaDescarga(mayor + QLatin1Char('.') + menor + QLatin1Char('.') + revision, comprobador.DownloadPath(), false);
+                version = mayor + QLatin1Char('.') + menor + QLatin1Char('.') + revision;
+                pregunta = preguntaDescarga(version, comprobador.DownloadPath(), false);
                 break;
             case qr_Minor:
-                pregunta = preguntaDescarga(mayor + QLatin1Char('.') + menor, comprobador.DownloadPath(), true);
+                version = mayor + QLatin1Char('.') + menor;
+                pregunta = preguntaDescarga(version, comprobador.DownloadPath(), true);
                 break;
             case qr_Major:
-                pregunta = preguntaDescarga(mayor, comprobador.DownloadPath(), true);
+                version = mayor;
+                pregunta = preguntaDescarga(version, comprobador.DownloadPath(), true);
                 break;
         }
         // The checker keeps only a web address as the download path; it is opened in the browser,
-        // never run.
-        if (!pregunta.isEmpty() && Prompter::instance().MsgBox(pregunta, Vb::YesNo) == Vb::Yes && !comprobador.DownloadPath().isEmpty())
-            AbrirEnWEB(comprobador.DownloadPath());
+        // never run. Without one there is nothing to offer: the user hears of the version alone.
+        if (!pregunta.isEmpty() && comprobador.DownloadPath().isEmpty()) Prompter::instance().MsgBox(sinDireccion(version), Vb::OKOnly);
+        else if (!pregunta.isEmpty() && Prompter::instance().MsgBox(pregunta, Vb::YesNo) == Vb::Yes) AbrirEnWEB(comprobador.DownloadPath());
         guardarHoy();
     } catch (const VbError& e) {
         ReportAndEnd(e);
     }
+    return true;
 }
 
 bool AbrirEnWEB(const QString& direccion) {

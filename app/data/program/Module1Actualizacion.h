@@ -14,10 +14,12 @@ namespace Module1 {
 void RecordatorioDeActualizacion();
 
 // Asks the update server whether a newer version than this one is published, tells the user, and
-// for a newer one offers to open its download address in the browser. Stores today as the date of
+// for a newer one offers to open its download address in the browser (a version published without
+// a web address to download it from is told, and nothing is offered). Stores today as the date of
 // the last check unless the check failed. A check the user gave up in its wait (Cancelar, Escape,
-// or a window of the program closed meanwhile) ends at once, with nothing more shown or stored.
-void ActualizarOnLine();
+// or a window of the program closed meanwhile) ends at once, with nothing more shown or stored, and
+// answers false; any other check answers true.
+bool ActualizarOnLine();
 
 // Opens a web address in the desktop's browser (http or https only); false when no browser could
 // be started for it (or the address is not one).

@@ -214,18 +214,21 @@ void cFicheroBancario::Importar(Decisor& decisor, int ejercicioActivo) {
             if (e.number() == ErrNum::DatabaseLocked && importados > 0) avisar(TextoImportados(importados), Vb::Information);
             throw;
         }
-        // An entry the disk refuses is told and offered again as the user left it, to post,
-        // skip or stop; what was posted before it stays.
-        // A date moved to a year the household does not keep yet brings that year with it, as
-        // a year created in the year chooser, before the entry is written: an entry never lies
-        // in a year no journal opens. (The year is not in the entry's transaction: the posting
-        // may ask for the sign of a special concept, and no question waits on a held lock.)
+        // An entry the disk refuses, or one whose concept or account has gone meanwhile, is told
+        // and offered again as the user left it, to post, skip or stop; what was posted before it
+        // stays. A date moved to a year the household does not keep yet brings that year with it,
+        // as a year created in the year chooser, in the entry's transaction: an entry never lies
+        // in a year no journal opens, and a refused one leaves no year behind. The sign of a
+        // special concept is asked before the transaction: no question waits on a held lock.
         while (d.accion == Decision::Aceptar && !Guardar(QStringLiteral("No se ha podido guardar el apunte."), [&] {
+                   const Currency importe = BDreg::ImporteConSigno(d.tipo, d.importe);
+                   DbTransaction t(m_db);
                    Ejercicios::CrearSiFalta(m_db, d.fecha.year());
-                   registro.AnadirApunte(d.fecha, d.concepto, d.descripcion, d.tipo, d.importe,
-                                         d.notas + Vb::CrLf + QStringLiteral("(Apunte Importado de Fichero Bancario)-") +
-                                             Regional::formatDate(Clock::instance().today()),
-                                         mov.CuentaDestino());
+                   registro.Anotar(d.fecha, d.concepto, d.descripcion, importe,
+                                   d.notas + Vb::CrLf + QStringLiteral("(Apunte Importado de Fichero Bancario)-") +
+                                       Regional::formatDate(Clock::instance().today()),
+                                   mov.CuentaDestino());
+                   t.Commit();
                }))
             d = decisor.OtraVez();
         if (d.accion == Decision::Detener) break;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -242,9 +243,10 @@ TEST_F(ContenidoCopiaTest, AGenuineBackupOfAnotherFileNameIsRestoredUnderTheConf
 // A backup whose accounts and concepts kept the case they were typed in: one of an earlier build,
 // or one that says it is current (its mark that of this build) because another program wrote it.
 // Restored, its names are upper-cased with the rows that name them, and the entries join their
-// concept and account, those posted afterwards too. Two concepts that would become one are
-// refused, both named, and the household stays as it was.
-TEST_F(ContenidoCopiaTest, ABackupWithNamesTheProgramNeverWritesGetsThemWhateverItsMarkAndTwoThatBecomeOneAreRefused) {
+// concept and account, those posted afterwards too. Two concepts that would become one are offered
+// names of their own, as at the opening of such a database: No leaves the household as it was,
+// Yes restores the backup with them.
+TEST_F(ContenidoCopiaTest, ABackupWithNamesTheProgramNeverWritesGetsThemWhateverItsMarkAndTwoThatBecomeOneAreOfferedNewNames) {
     for (const int marca : {0, DbConnection::FormatoNombres}) {
         SCOPED_TRACE(marca);
         const QString conNombres =
@@ -259,13 +261,40 @@ TEST_F(ContenidoCopiaTest, ABackupWithNamesTheProgramNeverWritesGetsThemWhatever
                 "PRAGMA user_version = %1")
                 .arg(marca);
         const QByteArray baseAntes = ReadWholeFile(db.dbPath());
-        const QString said =
-            rechazo(copiaCon(conNombres + QStringLiteral("; INSERT INTO CONCEPTOS (CodigoCON) VALUES ('AÑO')"), QStringLiteral("dos")));
-        EXPECT_TRUE(
-            said.contains(QStringLiteral("su base de datos tiene conceptos que solo se distinguen por sus mayúsculas y "
-                                         "minúsculas («Año» y «AÑO»), que Velmora no puede tener por separado")))
-            << said.toStdString();
+        const QString dos =
+            copiaCon(conNombres + QStringLiteral("; INSERT INTO CONCEPTOS (CodigoCON) VALUES ('AÑO')"), QStringLiteral("dos"));
+        const QString carpeta = QFileInfo(db.dbPath()).path();
+        const QStringList archivos = FilesBelow(carpeta);
+        db.prompter.answer(Vb::No);
+        try {
+            CopiaSeguridad::Restauracion r(dos, db.dbPath());
+            ADD_FAILURE() << "restored after No";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::UserInterrupt) << e.description().toStdString();
+        }
+        const QStringList preguntas = db.prompter.messages();
+        ASSERT_EQ(preguntas.size(), 1);
+        EXPECT_TRUE(preguntas[0].startsWith(
+            QStringLiteral("La copia de seguridad ") + dos +
+            QStringLiteral(" tiene conceptos que solo se distinguen por sus mayúsculas y minúsculas («Año» y «AÑO»), que Velmora no "
+                           "puede tener por separado")))
+            << preguntas[0].toStdString();
+        EXPECT_TRUE(preguntas[0].contains(QStringLiteral("«AÑO» pasará a llamarse «AÑO (2)»")));
+        EXPECT_TRUE(preguntas[0].endsWith(QStringLiteral("¿Desea cambiar esos nombres y restaurar la copia de seguridad?")));
+        EXPECT_EQ(db.prompter.calls[0].style, Vb::YesNo | Vb::Question);
         EXPECT_EQ(ReadWholeFile(db.dbPath()), baseAntes);
+        EXPECT_EQ(FilesBelow(carpeta), archivos);  // the work copy went with the answer
+
+        db.prompter.clear();
+        db.prompter.answer(Vb::Yes);
+        restaurar(dos);
+        EXPECT_EQ(db.prompter.messageCount(), 1);
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON IN ('AÑO', 'AÑO (2)') COLLATE BINARY").toInt(), 2);
+        EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES WHERE ConceptoAPU = 'AÑO' COLLATE BINARY").toInt(), 1);
+        Conexion().Close();
+        WriteWholeFile(db.dbPath(), baseAntes);
+        Conexion().Open(db.dbPath());
+        db.prompter.clear();
 
         restaurar(copiaCon(conNombres));
         EXPECT_EQ(Conexion()

@@ -50,6 +50,9 @@ public:
     }
     CarpetaSoloLectura(const CarpetaSoloLectura&) = delete;
     CarpetaSoloLectura& operator=(const CarpetaSoloLectura&) = delete;
+    // What the system answers a write there: the mount is a read-only disk, the permissions a
+    // permission (the user reads different words for each).
+    int sistema() const { return m_montado ? EROFS : EACCES; }
 
 private:
     QByteArray m_carpeta;
@@ -160,12 +163,14 @@ TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanis
     CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb"));
     const QByteArray antigua = ReadWholeFile(archivo);
     QString descripcion;
+    int sistema = 0;
     {
         CarpetaSoloLectura soloLectura(carpeta.path());
+        sistema = soloLectura.sistema();
         EXPECT_EQ(errorDe([&] { CopiaSeguridad::Crear(Conexion(), archivo, QStringLiteral("VMDB2.mdb")); }, &descripcion),
                   ErrNum::PathFileAccess);
     }
-    EXPECT_TRUE(descripcion.contains(TextoDiscoEsperado(ErrNum::DatabaseReadOnly, archivo, kCopia))) << descripcion.toStdString();
+    EXPECT_TRUE(descripcion.contains(TextoDiscoEsperado(ErrNum::DatabaseReadOnly, archivo, kCopia, sistema))) << descripcion.toStdString();
     sinIngles(descripcion);
     EXPECT_EQ(ReadWholeFile(archivo), antigua);
 
@@ -174,9 +179,12 @@ TEST(CopiaDiscoTest, ABackupOrARestoreInAFolderThatCannotBeWrittenSaysSoInSpanis
     const QByteArray base = ReadWholeFile(db.dbPath());
     {
         CarpetaSoloLectura soloLectura(db.programFolder());
+        sistema = soloLectura.sistema();
         EXPECT_EQ(errorDe([&] { CopiaSeguridad::Restauracion r(archivo, db.dbPath()); }, &descripcion), ErrNum::PathFileAccess);
     }
-    EXPECT_TRUE(descripcion.contains(TextoDiscoEsperado(ErrNum::DatabaseReadOnly, db.dbPath()))) << descripcion.toStdString();
+    EXPECT_TRUE(
+        descripcion.contains(TextoDiscoEsperado(ErrNum::DatabaseReadOnly, db.dbPath(), QStringLiteral("la base de datos"), sistema)))
+        << descripcion.toStdString();
     sinIngles(descripcion);
     EXPECT_EQ(ReadWholeFile(db.dbPath()), base);
     EXPECT_EQ(FilesBelow(db.programFolder()).filter(QStringLiteral("velmora")), QStringList());
@@ -195,6 +203,12 @@ TEST(CopiaDiscoTest, TheDiskReasonsNameWhatCouldNotBeWritten) {
     EXPECT_EQ(SqliteResult::TextoDisco(ErrNum::DatabaseReadOnly, copia, kCopia),
               QStringLiteral("La copia de seguridad /copias/lunes.bak es de solo lectura. Dé permiso de escritura al archivo y a su "
                              "carpeta, y vuelva a intentarlo."));
+    // A read-only disk takes no permission: the words say which it is.
+    EXPECT_EQ(SqliteResult::TextoDisco(ErrNum::DatabaseReadOnly, copia, kCopia, EROFS),
+              QStringLiteral("El disco de la copia de seguridad /copias/lunes.bak es de solo lectura: no admite ningún cambio. Vuelva a "
+                             "montarlo con permiso de escritura, o use otro disco, y vuelva a intentarlo."));
+    EXPECT_EQ(SqliteResult::TextoDisco(ErrNum::DatabaseReadOnly, copia, kCopia, EACCES),
+              SqliteResult::TextoDisco(ErrNum::DatabaseReadOnly, copia, kCopia));
     EXPECT_EQ(SqliteResult::TextoDisco(ErrNum::DatabaseDiskError, copia, kCopia),
               QStringLiteral("El disco de la copia de seguridad /copias/lunes.bak ha dado un error de lectura o escritura. Compruebe el "
                              "disco y vuelva a intentarlo."));

@@ -407,8 +407,8 @@ TEST(CaseBlindNamesTest, TwoNamesThatBecomeOneAreGivenNamesOfTheirOwnOrTheFileIs
         t.prompter.answer(Vb::No);
         const VbError e = openError(t.dbPath());
         EXPECT_EQ(e.number(), ErrNum::ProviderError);
-        EXPECT_EQ(e.description(), repetidos + QStringLiteral(" No se ha abierto. Para abrirla, escriba de nuevo su ruta, pulse Aceptar "
-                                                              "y acepte que Velmora cambie esos nombres; o indique otra base de datos."));
+        EXPECT_EQ(e.description(), repetidos + QStringLiteral(" No se ha abierto. Para abrirla, pulse Aceptar y acepte que Velmora "
+                                                              "cambie esos nombres; o indique otra base de datos."));
         ASSERT_EQ(t.prompter.calls.size(), 1);
         EXPECT_EQ(t.prompter.calls[0].style, Vb::YesNo | Vb::Question);
         EXPECT_EQ(
@@ -706,6 +706,8 @@ TEST(RefusedFileTest, ThePathDialogSaysWhyEachFileWasRefused) {
 // Dates are stored as "yyyy-MM-dd": a year outside 1 to 9999 would neither sort nor read back.
 TEST(RefusedValueTest, DatesOutsideTheYears1To9999AreRefused) {
     TestDatabase t;
+    t.addConcept("LUZ", "GASTO");
+    t.addAccount("CAJA");
     for (const QDate& d : {QDate(10000, 1, 1), QDate(-5, 6, 1), QDate(-1, 12, 31)}) {
         SCOPED_TRACE(d.year());
         try {

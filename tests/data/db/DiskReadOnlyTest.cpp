@@ -1,6 +1,6 @@
 // The database's folder turns read-only while the program has the file open (its disk remounted
 // read-only): the engine can no longer make the journal beside the database, and every write is
-// refused as on a read-only file from the start, in Spanish; the file stays exactly as it was, the
+// refused in Spanish as a write on a read-only disk (not a permission to give); the file stays exactly as it was, the
 // connection stays open, and once the disk can be written again the same work is done. A file
 // that was read-only from the start is written as soon as the permission is given, as the words
 // of its refusal promise.
@@ -16,8 +16,11 @@
 #include "data/program/ModBD.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -63,7 +66,10 @@ TEST(DiskReadOnlyTest, AWriteAfterTheFolderTurnedReadOnlyIsRefusedInSpanishAndWr
                 ADD_FAILURE() << "written on a read-only disk";
             } catch (const VbError& e) {
                 EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
-                EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()).toStdString());
+                // The disk is read-only: no permission the user could give would help.
+                EXPECT_EQ(
+                    e.description().toStdString(),
+                    TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath(), QStringLiteral("la base de datos"), EROFS).toStdString());
                 EXPECT_TRUE(EsFalloDeDisco(e));
             }
             EXPECT_GT(disco.rechazos(), 0);
@@ -123,6 +129,68 @@ TEST(DiskReadOnlyTest, AJournalTheSystemWillNotMakeForAnotherReasonIsToldWithTha
     }
 }
 
+// Only the journal cannot be made beside the database, whose folder takes every other file: a rule
+// of the system refuses that one name, or a folder or a link stands where the journal goes. The
+// engine tries the name again for reading only and keeps only that answer ("no such file"); the
+// user is told the true cause, never a system number, and nothing is written. Once the cause is
+// gone, the same write is done.
+TEST(DiskReadOnlyTest, AJournalOnlyItsNameRefusesIsToldWithItsTrueCause) {
+    const QString permiso = QStringLiteral(
+        "-journal, y el sistema no le da permiso para crearlo. Dé permiso de escritura en la carpeta de la base de datos, y vuelva a "
+        "intentarlo.");
+    const struct {
+        const char* nombre;
+        int error;  // of a rule for the journal's name; 0 for what stands in its place
+        std::function<void(const QString&)> poner, quitar;
+        qint32 numero;
+        QString final;  // the words after the journal's path
+    } casos[] = {
+        {"a rule refuses it (EPERM)", EPERM, {}, {}, ErrNum::DatabaseReadOnly, permiso},
+        {"a rule refuses it (EACCES)", EACCES, {}, {}, ErrNum::DatabaseReadOnly, permiso},
+        {"a folder of its name", 0, [](const QString& d) { QDir().mkdir(d); }, [](const QString& d) { QDir().rmdir(d); },
+         ErrNum::DatabaseDiskError,
+         QStringLiteral("-journal, y en su lugar hay una carpeta con ese nombre. Quite esa carpeta o cámbiele el nombre (no es parte de "
+                        "la base de datos), y vuelva a intentarlo.")},
+        {"a link of its name", 0, [](const QString& d) { QFile::link(QStringLiteral("/no/existe"), d); },
+         [](const QString& d) { QFile::remove(d); }, ErrNum::DatabaseDiskError,
+         QStringLiteral("-journal, y en su lugar hay un enlace simbólico con ese nombre, que la base de datos no sigue. Quite ese enlace "
+                        "(no es parte de la base de datos), y vuelva a intentarlo.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TestDatabase t;
+        llenar(t);
+        const int antes = apuntes();
+        const QByteArray archivo = ReadWholeFile(t.dbPath());
+        const QString diario = t.dbPath() + QStringLiteral("-journal");
+        {
+            std::unique_ptr<CarpetaSoloLectura> regla;
+            if (c.error) regla = std::make_unique<CarpetaSoloLectura>(CarpetaSoloLectura::SoloElArchivo{diario}, c.error);
+            if (c.poner) c.poner(diario);
+            try {
+                anotar();
+                ADD_FAILURE() << "written without a journal";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), c.numero);
+                const QString esperada = QStringLiteral("No se ha guardado nada en la base de datos ") + t.dbPath() +
+                                         QStringLiteral(": para guardar tiene que crear a su lado el archivo ") + t.dbPath() + c.final;
+                EXPECT_EQ(e.description().toStdString(), esperada.toStdString());
+                EXPECT_FALSE(e.description().contains(QStringLiteral("del sistema"))) << e.description().toStdString();
+                EXPECT_TRUE(EsFalloDeDisco(e));
+            }
+            if (regla) {
+                EXPECT_GT(regla->rechazos(), 0);
+            }
+            if (c.quitar) c.quitar(diario);
+        }
+        ASSERT_TRUE(Conexion().IsOpen());
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
+        anotar();
+        EXPECT_EQ(apuntes(), antes + 1);
+    }
+}
+
 // A compaction in that state goes on with its own message, which gives the same words, and leaves
 // the file as it was.
 TEST(DiskReadOnlyTest, ACompactionAfterTheFolderTurnedReadOnlyIsRefusedInSpanish) {
@@ -137,9 +205,10 @@ TEST(DiskReadOnlyTest, ACompactionAfterTheFolderTurnedReadOnlyIsRefusedInSpanish
         EXPECT_GT(disco.rechazos(), 0);
     }
     ASSERT_EQ(t.prompter.messageCount(), 2);
-    EXPECT_EQ(t.prompter.messages().at(1).toStdString(), (QString::fromUtf8("Error al compactar la base de datos:\r\n3027 ") +
-                                                          TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()))
-                                                             .toStdString());
+    EXPECT_EQ(t.prompter.messages().at(1).toStdString(),
+              (QString::fromUtf8("Error al compactar la base de datos:\r\n") +
+               TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath(), QStringLiteral("la base de datos"), EROFS))
+                  .toStdString());
     ASSERT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(ReadWholeFile(t.dbPath()), archivo);
 }
@@ -166,7 +235,9 @@ TEST(DiskReadOnlyTest, ADatabaseOpenedReadOnlyIsWrittenOnceThePermissionIsGiven)
                 ADD_FAILURE() << "written into a read-only file";
             } catch (const VbError& e) {
                 EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
-                EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath()).toStdString());
+                EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, t.dbPath(),
+                                                                            QStringLiteral("la base de datos"), soloLectura.sistema())
+                                                             .toStdString());
             }
             EXPECT_EQ(Conexion().TransactionDepth(), 0);
             EXPECT_EQ(apuntes(), antes);

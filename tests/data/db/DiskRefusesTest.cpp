@@ -100,8 +100,9 @@ TEST(DiskRefusesTest, ACompactionTheDiskRefusesIsToldInSpanishAndLeavesTheDataba
             EXPECT_GT(disco.rechazos(), 0);
         }
         ASSERT_EQ(t.prompter.messageCount(), 2);
-        EXPECT_EQ(t.prompter.messages().at(1), QString::fromUtf8("Error al compactar la base de datos:\r\n") + QString::number(c.numero) +
-                                                   " " + TextoDiscoEsperado(c.numero, t.dbPath()));
+        // No error number: the user reads what happened and what to do.
+        EXPECT_EQ(t.prompter.messages().at(1),
+                  QString::fromUtf8("Error al compactar la base de datos:\r\n") + TextoDiscoEsperado(c.numero, t.dbPath()));
         ASSERT_TRUE(Conexion().IsOpen());
         EXPECT_EQ(huella(), antes);
         EXPECT_EQ(Conexion().Scalar("PRAGMA integrity_check").toString(), "ok");

@@ -42,50 +42,59 @@ TEST(SqliteResultTest, TheEnginesCodesAsTheProgramReadsThem) {
 }
 
 // A journal the engine cannot make beside the database, and a read or write the disk refused, are
-// what the system says they are, where it names a disk's refusal; a journal not made for any other
-// reason (too many files open) is a refusal all the same, with words of its own (see
-// AJournalNotMadeIsToldAsTheSystemSaysWhy).
+// what the system says they are, where it names a disk's refusal: a read-only disk is told as one,
+// never as a permission the user could give; a permission refused for the journal names the
+// journal. A journal not made for any other reason (too many files open) is a refusal all the
+// same, with words of its own (see AJournalNotMadeIsToldAsTheSystemSaysWhy).
 TEST(SqliteResultTest, ADiskRefusalIsWhatTheSystemSaysItIs) {
+    const QString ruta = QStringLiteral("/datos/VMDB2.mdb");
+    const QString base = QStringLiteral("la base de datos");
+    const QString sinPermiso = QStringLiteral(
+        "No se ha guardado nada en la base de datos /datos/VMDB2.mdb: para guardar tiene que crear a su lado el archivo "
+        "/datos/VMDB2.mdb-journal, y el sistema no le da permiso para crearlo. Dé permiso de escritura en la carpeta de la base de "
+        "datos, y vuelva a intentarlo.");
     const struct {
         int rc;
         int sistema;
         qint32 numero;
+        QString descripcion;
     } casos[] = {
-        {SQLITE_CANTOPEN, EROFS, ErrNum::DatabaseReadOnly},
-        {SQLITE_CANTOPEN, EACCES, ErrNum::DatabaseReadOnly},
-        {SQLITE_CANTOPEN, EPERM, ErrNum::DatabaseReadOnly},
-        {SQLITE_CANTOPEN, ENOSPC, ErrNum::DatabaseFull},
-        {SQLITE_CANTOPEN, EIO, ErrNum::DatabaseDiskError},
-        {SQLITE_IOERR_WRITE, EDQUOT, ErrNum::DatabaseFull},
-        {SQLITE_IOERR_WRITE, EROFS, ErrNum::DatabaseReadOnly},
-        {SQLITE_IOERR_WRITE, EIO, ErrNum::DatabaseDiskError},
-        {SQLITE_IOERR_DELETE, ENOENT, ErrNum::DatabaseDiskError},
-        {SQLITE_IOERR_FSYNC, 0, ErrNum::DatabaseDiskError},
-        {SQLITE_FULL, 0, ErrNum::DatabaseFull},
-        {SQLITE_ERROR, EROFS, 0},
+        {SQLITE_CANTOPEN, EROFS, ErrNum::DatabaseReadOnly, TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta, base, EROFS)},
+        {SQLITE_CANTOPEN, EACCES, ErrNum::DatabaseReadOnly, sinPermiso},
+        {SQLITE_CANTOPEN, EPERM, ErrNum::DatabaseReadOnly, sinPermiso},
+        {SQLITE_CANTOPEN, ENOSPC, ErrNum::DatabaseFull, TextoDiscoEsperado(ErrNum::DatabaseFull, ruta)},
+        {SQLITE_CANTOPEN, EIO, ErrNum::DatabaseDiskError, TextoDiscoEsperado(ErrNum::DatabaseDiskError, ruta)},
+        {SQLITE_IOERR_WRITE, EDQUOT, ErrNum::DatabaseFull, TextoDiscoEsperado(ErrNum::DatabaseFull, ruta)},
+        {SQLITE_IOERR_WRITE, EROFS, ErrNum::DatabaseReadOnly, TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta, base, EROFS)},
+        {SQLITE_IOERR_WRITE, EIO, ErrNum::DatabaseDiskError, TextoDiscoEsperado(ErrNum::DatabaseDiskError, ruta)},
+        {SQLITE_IOERR_DELETE, ENOENT, ErrNum::DatabaseDiskError, TextoDiscoEsperado(ErrNum::DatabaseDiskError, ruta)},
+        {SQLITE_IOERR_FSYNC, 0, ErrNum::DatabaseDiskError, TextoDiscoEsperado(ErrNum::DatabaseDiskError, ruta)},
+        {SQLITE_FULL, 0, ErrNum::DatabaseFull, TextoDiscoEsperado(ErrNum::DatabaseFull, ruta)},
+        {SQLITE_ERROR, EROFS, 0, QString()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(sqlite3_errstr(c.rc)) + ", " + std::strerror(c.sistema));
         EXPECT_EQ(SqliteResult::FalloDeDisco(c.rc, c.sistema), c.numero);
         if (c.numero) {
-            const VbError e = SqliteResult::Error(c.rc, QStringLiteral("/datos/VMDB2.mdb"), c.sistema);
+            const VbError e = SqliteResult::Error(c.rc, ruta, c.sistema);
             EXPECT_EQ(e.number(), c.numero);
-            EXPECT_EQ(e.description().toStdString(), TextoDiscoEsperado(c.numero, QStringLiteral("/datos/VMDB2.mdb")).toStdString());
+            EXPECT_EQ(e.description().toStdString(), c.descripcion.toStdString());
         }
     }
 }
 
 // A journal not made for a reason the system names that is no disk's refusal is told with that
-// reason, never as a read-only file. Where the system's last word is that there is no such file
-// (the engine tried the journal again for reading only), the system is asked again about the folder.
+// reason, never as a read-only file, and never by the system's number: a folder or a link where
+// the journal goes is said to be there. Where the system's last word is that there is no such file
+// (the engine tried the journal again for reading only), the system is asked again about the
+// folder; when the folder takes files, no reason is made up.
 TEST(SqliteResultTest, AJournalNotMadeIsToldAsTheSystemSaysWhy) {
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     const QString ruta = carpeta.filePath(QStringLiteral("VMDB2.mdb"));
     const QString antes = QStringLiteral("No se ha guardado nada en la base de datos ") + ruta +
                           QStringLiteral(": para guardar tiene que crear a su lado el archivo ") + ruta + QStringLiteral("-journal, y ");
-    const QString otraVez =
-        QStringLiteral(". Vuelva a intentarlo; si falla de nuevo, compruebe el disco y la carpeta de la base de datos.");
+    const QString otraVez = QStringLiteral(" Vuelva a intentarlo; si falla de nuevo, compruebe el disco y la carpeta de la base de datos.");
     const struct {
         int sistema;
         QString motivo;
@@ -95,10 +104,16 @@ TEST(SqliteResultTest, AJournalNotMadeIsToldAsTheSystemSaysWhy) {
         {ENFILE, QStringLiteral("el sistema no deja a Velmora abrir más archivos (hay demasiados abiertos). Cierre las ventanas y los "
                                 "programas que no use y vuelva a intentarlo.")},
         {ENOMEM, QStringLiteral("no queda memoria libre. Cierre los programas que no use y vuelva a intentarlo.")},
-        {ELOOP, QStringLiteral("el sistema no lo ha permitido (error 40 del sistema)") + otraVez},
+        {ELOOP, QStringLiteral("en su lugar hay un enlace simbólico con ese nombre, que la base de datos no sigue. Quite ese enlace (no "
+                               "es parte de la base de datos), y vuelva a intentarlo.")},
+        {EISDIR, QStringLiteral("en su lugar hay una carpeta con ese nombre. Quite esa carpeta o cámbiele el nombre (no es parte de la "
+                                "base de datos), y vuelva a intentarlo.")},
+        {ENAMETOOLONG, QStringLiteral("ese nombre es más largo de lo que admite el sistema. Dé a la base de datos un nombre más corto, y "
+                                      "vuelva a intentarlo.")},
+        {EXDEV, QStringLiteral("el sistema no lo ha permitido.") + otraVez},
         // The folder takes files now: the reason is gone, and none is made up.
-        {ENOENT, QStringLiteral("el sistema no lo ha permitido (error 2 del sistema)") + otraVez},
-        {0, QStringLiteral("el sistema no lo ha permitido") + otraVez},
+        {ENOENT, QStringLiteral("el sistema no lo ha permitido.") + otraVez},
+        {0, QStringLiteral("el sistema no lo ha permitido.") + otraVez},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::strerror(c.sistema));
@@ -106,12 +121,13 @@ TEST(SqliteResultTest, AJournalNotMadeIsToldAsTheSystemSaysWhy) {
         EXPECT_EQ(e.number(), ErrNum::DatabaseDiskError);
         EXPECT_EQ(e.description(), antes + c.motivo);
     }
-    // The folder the journal was to go in cannot be written: read-only, as the system says.
+    // The folder the journal was to go in is on a disk turned read-only: the disk is, as the
+    // system says.
     {
         CarpetaSoloLectura disco(carpeta.path());
         const VbError e = SqliteResult::Error(SQLITE_CANTOPEN, ruta, ENOENT);
         EXPECT_EQ(e.number(), ErrNum::DatabaseReadOnly);
-        EXPECT_EQ(e.description(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta));
+        EXPECT_EQ(e.description(), TextoDiscoEsperado(ErrNum::DatabaseReadOnly, ruta, QStringLiteral("la base de datos"), EROFS));
         EXPECT_GT(disco.rechazos(), 0);
     }
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty()) << "the question left nothing behind";

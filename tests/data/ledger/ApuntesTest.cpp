@@ -36,6 +36,8 @@ TEST(ApuntesTest, AnEntryIsReadAsStored) {
 // notes cut to their stored length; the other entries stay as they were.
 TEST(ApuntesTest, ARewriteKeepsTheWritersRulesAndTouchesOneEntry) {
     TestDatabase t;
+    t.addConcept("AGUA", "GASTO");
+    t.addAccount(QString::fromUtf8("CAÑA"));
     const qint64 codigo = t.addEntry(QDate(2024, 3, 5), "LUZ", M("-41.25"), "CAJA", "Recibo", "marzo");
     const qint64 otro = t.addEntry(QDate(2024, 3, 6), "LUZ", M("-1"), "CAJA");
     const QString antes = fila(otro);

@@ -8,10 +8,20 @@
 
 namespace {
 Recordset lastEntry() { return Conexion().Query("SELECT * FROM APUNTES ORDER BY CodigoAPU DESC LIMIT 1"); }
+
+// A household with the names the postings below store: the concepts C and E, the account A.
+class Hogar : public TestDatabase {
+public:
+    explicit Hogar(const QDateTime& now = QDateTime(QDate(2024, 6, 15), QTime(10, 30, 0))) : TestDatabase(now) {
+        addConcept("C", "GASTO");
+        addConcept("E", "ESPECIAL");
+        addAccount("A");
+    }
+};
 }  // namespace
 
 TEST(PostingTest, SignFollowsTheConceptType) {
-    TestDatabase t;
+    Hogar t;
     struct Case {
         const char* type;
         const char* amount;
@@ -34,7 +44,7 @@ TEST(PostingTest, SignFollowsTheConceptType) {
 }
 
 TEST(PostingTest, SpecialTypeAsksOnEveryCall) {
-    TestDatabase t;
+    Hogar t;
     t.prompter.answer(Vb::Yes);
     t.prompter.answer(Vb::Yes);
     BDreg reg;
@@ -49,16 +59,21 @@ TEST(PostingTest, SpecialTypeAsksOnEveryCall) {
 }
 
 TEST(PostingTest, StoredFields) {
-    TestDatabase t(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
+    Hogar t(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
     BDreg reg;
-    reg.AnadirApunte(QDate(2023, 12, 31), "NO EXISTE", "", "GASTO", M("3"), QString(300, 'n'), "NINGUNA");
+    // A concept or an account that no row holds is refused, and nothing is stored (the writes
+    // that store names are walked in StoredNamesTest).
+    EXPECT_THROW(reg.AnadirApunte(QDate(2023, 12, 31), "NO EXISTE", "", "GASTO", M("3"), QString(300, 'n'), "A"), VbError);
+    EXPECT_THROW(reg.AnadirApunte(QDate(2023, 12, 31), "C", "", "GASTO", M("3"), QString(300, 'n'), "NINGUNA"), VbError);
+    EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
+    reg.AnadirApunte(QDate(2023, 12, 31), "c", "", "GASTO", M("3"), QString(300, 'n'), "a");
     Recordset rs = lastEntry();
     EXPECT_EQ(rs.Text("DescripcionAPU"), QStringLiteral(" "));
     EXPECT_EQ(rs.Text("NotasAPU").size(), 255);
     EXPECT_EQ(rs.Int("EjercicioAPU"), 2023);  // the entry's own year
     EXPECT_EQ(rs.Date("FechaAPU"), QDate(2023, 12, 31));
-    EXPECT_EQ(rs.Text("ConceptoAPU"), QStringLiteral("NO EXISTE"));
-    EXPECT_EQ(rs.Text("CuentaAPU"), QStringLiteral("NINGUNA"));
+    EXPECT_EQ(rs.Text("ConceptoAPU"), QStringLiteral("C"));  // as the rows hold them
+    EXPECT_EQ(rs.Text("CuentaAPU"), QStringLiteral("A"));
 
     reg.AnadirApunte(QDate(2024, 3, 1), "C", "   ", "INGRESO", M("3"), QString(255, 'm'), "A");
     rs = lastEntry();
@@ -68,7 +83,7 @@ TEST(PostingTest, StoredFields) {
 }
 
 TEST(PostingTest, UnknownTypeStoresNothing) {
-    TestDatabase t;
+    Hogar t;
     BDreg reg;
     for (const char* type : {"", "GASTOS", "OTRO"}) {
         try {
@@ -86,7 +101,7 @@ TEST(PostingTest, UnknownTypeStoresNothing) {
 // or an accented letter at the limit stays whole or goes whole, and what is stored reads back
 // exactly.
 TEST(PostingTest, NotesAreCutWithoutSplittingACharacter) {
-    TestDatabase t;
+    Hogar t;
     const QString emoji = QString::fromUtf8("😀");                // two UTF-16 units, one character
     const QString accent = QStringLiteral("e") + QChar(0x0301);  // é written as two characters
     struct Case {
@@ -114,7 +129,7 @@ TEST(PostingTest, NotesAreCutWithoutSplittingACharacter) {
 
 // The largest amount a user may type, 999.999.999.999,99: beyond it nothing is stored.
 TEST(PostingTest, AmountsBeyondTheMaximumAreRefused) {
-    TestDatabase t;
+    Hogar t;
     BDreg reg;
     reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "GASTO", M("999999999999.99"), "", "A");
     reg.AnadirApunte(QDate(2024, 2, 1), "C", "d", "INGRESO", M("-999999999999.99"), "", "A");
@@ -135,7 +150,7 @@ TEST(PostingTest, AmountsBeyondTheMaximumAreRefused) {
 // "cañería"), which SQLite's NOCASE does not take for their upper-cased forms. Every posting
 // stores the names exactly as the account's and the concept's rows hold them, whatever the case
 // the name was given in, so that the entry stays in the account's journal and balance; a name no
-// row holds is stored upper-cased, as before.
+// row holds is refused.
 TEST(PostingTest, APostingStoresTheNamesAsTheirRowsHoldThem) {
     TestDatabase t;
     Conexion().Execute("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo'), ('Caja', 'Efectivo')");
@@ -152,8 +167,14 @@ TEST(PostingTest, APostingStoresTheNamesAsTheirRowsHoldThem) {
     }
     reg.AnadirApunte(QDate(2024, 2, 1), QString::fromUtf8("cañería"), "d", "GASTO", M("1"), "", "CAJA");
     EXPECT_EQ(ultima(), QString::fromUtf8("cañería|Caja"));
-    reg.AnadirApunte(QDate(2024, 2, 1), "luz", "d", "GASTO", M("1"), "", QString::fromUtf8("ñandú"));
-    EXPECT_EQ(ultima(), QString::fromUtf8("LUZ|ÑANDÚ"));
+    try {
+        reg.AnadirApunte(QDate(2024, 2, 1), "luz", "d", "GASTO", M("1"), "", QString::fromUtf8("ñandú"));
+        ADD_FAILURE() << "stored under names no row holds";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), ErrNum::RelatedRecordRequired);
+        EXPECT_EQ(e.description(), QStringLiteral("El concepto luz ya no existe: se ha borrado desde otra ventana."));
+    }
+    EXPECT_EQ(ultima(), QString::fromUtf8("cañería|Caja"));
 
     // Both legs of a transfer, and an entry edited.
     reg.AnadirTraspaso(QDate(2024, 3, 1), QDate(2024, 3, 1), "t", M("5"), "", QString::fromUtf8("AÑO"), "caja");

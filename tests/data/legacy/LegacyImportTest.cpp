@@ -2,8 +2,11 @@
 // copy of the seven tables (from memory and from a real Jet file written by make_vmdb.py) and a
 // refused copy that leaves every table as it was.
 
+#include "ArchivoSoloLectura.h"
+#include "CarpetaSoloLectura.h"
 #include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
+#include "MemorySource.h"
 #include "NotAFile.h"
 #include "OldFiles.h"
 #include "SettingsStore.h"
@@ -32,6 +35,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -53,100 +57,6 @@ const QString kHecho = QStringLiteral(
     "Se han importado los datos de la versión anterior de Velmora. \r\nSe recomienda SALIR y VOLVER A ENTRAR en el programa\r\npara "
     "inicializar las variables y evitar posibles errores.");
 const char* const kTablas[] = {"CONCEPTOS", "CONCEPTOSLINEAS", "EJERCICIOS", "PRESUPUESTO", "USUARIOS", "APUNTES", "APUPER", "CUENTAS"};
-
-// ---- An old database in memory ----
-
-// A column's type is the one `types` names, or else that of the first row's value.
-struct MemoryTable {
-    QStringList columns;
-    QList<QVariantList> rows;
-    QList<LegacyType> types = {};
-};
-
-QList<LegacyType> typesOfFirstRow(const MemoryTable& m) {
-    QList<LegacyType> types;
-    for (qsizetype i = 0; i < m.columns.size(); ++i) {
-        const QVariant v = m.rows.isEmpty() ? QVariant() : m.rows.first().value(i);
-        const int id = v.typeId();
-        types << (v.metaType() == QMetaType::fromType<Currency>()        ? LegacyType::Money
-                  : id == QMetaType::QDate || id == QMetaType::QDateTime ? LegacyType::Date
-                  : id == QMetaType::LongLong                            ? LegacyType::Integer
-                  : id == QMetaType::Double                              ? LegacyType::Double
-                  : id == QMetaType::Bool                                ? LegacyType::YesNo
-                                                                         : LegacyType::Text);
-    }
-    return types;
-}
-
-class MemoryCursor : public LegacyCursor {
-public:
-    explicit MemoryCursor(const MemoryTable& t) : m_table(t) {}
-    bool Next() override { return ++m_row < m_table.rows.size(); }
-    const QVariantList& Values() const override { return m_table.rows[m_row]; }
-
-private:
-    const MemoryTable& m_table;
-    qsizetype m_row = -1;
-};
-
-class MemorySource : public LegacySource {
-public:
-    QMap<QString, MemoryTable> tables;
-    bool HasTable(const QString& t) override { return tables.contains(t); }
-    QStringList Columns(const QString& t) override { return table(t).columns; }
-    QList<LegacyType> ColumnTypes(const QString& t) override {
-        const MemoryTable& m = table(t);
-        return m.types.isEmpty() ? typesOfFirstRow(m) : m.types;
-    }
-    std::unique_ptr<LegacyCursor> Rows(const QString& t) override { return std::make_unique<MemoryCursor>(table(t)); }
-
-private:
-    const MemoryTable& table(const QString& t) {
-        if (!tables.contains(t)) throw VbError(ErrNum::TableNotFound, QStringLiteral("No existe la tabla ") + t);
-        return tables[t];
-    }
-};
-
-QVariant money(const char* text) { return QVariant::fromValue(M(text)); }
-
-// A decimal of the old file, from its digits in the "C" locale ("-12.50").
-QVariant decimal(const char* text) {
-    LegacyDecimal d;
-    QByteArray t(text);
-    d.negative = t.startsWith('-');
-    if (d.negative) t.remove(0, 1);
-    const qsizetype punto = t.indexOf('.');
-    d.scale = punto < 0 ? 0 : int(t.size() - punto - 1);
-    d.digits = t.remove(punto < 0 ? t.size() : punto, 1);
-    return QVariant::fromValue(d);
-}
-
-// The first generation's seven tables: 3 entries and 2 periodic entries, as its file holds them
-// (amounts are money, but for the budget's, a double-precision number).
-MemorySource oldData() {
-    MemorySource s;
-    s.tables["CONCEPTOS"] = {{"CodigoCON", "DescripcionCON", "TipoCON", "NotasCON"},
-                             {{"NOMINA", "Nómina", "INGRESO", "nota vieja"}, {"LUZ", "Recibo de la luz", "GASTO", QVariant()}}};
-    s.tables["CONCEPTOSLINEAS"] = {{"CodigoCONL", "ConceptoCONL", "ImporteCONL"}, {{qint64(7), "LUZ", money("1.5")}}};
-    s.tables["EJERCICIOS"] = {{"EjercicioEJE"}, {{qint64(2004)}, {qint64(2005)}}};
-    s.tables["PRESUPUESTO"] = {{"ConceptoPRE", "ImportePRE", "FDesdePRE", "EjercicioPRE"},
-                               {{"LUZ", 150.25, QDate(2005, 1, 1), qint64(2005)}}};
-    s.tables["USUARIOS"] = {{"NombreUSU", "PassUSU"}, {{"ana", "secreto"}, {"luis", QVariant()}, {"eva", "otra"}}};
-    const QStringList apu = {"CodigoAPU", "FechaAPU", "ConceptoAPU", "DescripcionAPU", "ImporteAPU", "EjercicioAPU", "NotasAPU"};
-    s.tables["APUNTES"] = {
-        apu,
-        {{qint64(1), QDate(2005, 3, 4), "NOMINA", "Marzo", money("1234.5678"), qint64(2005), "vieja"},
-         {qint64(2), QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59)), "LUZ", "Luz", money("-0.0001"), qint64(2005), QVariant()},
-         {qint64(3), QDate(2004, 1, 1), "LUZ", "Luz", money("-45.1"), qint64(2004), QVariant()}}};
-    QStringList appl = apu;
-    for (QString& c : appl) c.replace(QStringLiteral("APU"), QStringLiteral("APPL"));
-    s.tables["APPL"] = {appl,
-                        {{qint64(1), QDate(2006, 1, 15), "LUZ", "Luz enero", money("-45.1"), qint64(2006), QVariant()},
-                         {qint64(2), QDate(2006, 2, 28), "NOMINA", "Nómina", money("2000"), qint64(2006), "x"}}};
-    // The types the old file declares, whatever a test then puts in the rows.
-    for (MemoryTable& t : s.tables) t.types = typesOfFirstRow(t);
-    return s;
-}
 
 // The progress window as the import drives it.
 class RecordingProgress : public ProgressWindow {
@@ -175,7 +85,7 @@ class RecordingDialogs : public DataDialogs {
 public:
     RecordingDialogs() { DataDialogs::setInstance(this); }
     ~RecordingDialogs() override { DataDialogs::setInstance(nullptr); }
-    QString AskDatabasePath(const QString&) override { return {}; }
+    QString AskDatabasePath(const QString&, const QString&) override { return {}; }
     std::unique_ptr<ProgressWindow> NewProgressWindow() override { return std::make_unique<RecordingProgress>(steps, text, &texts); }
     ProgressWindow& SharedProgressWindow() override { return m_shared; }
     QList<int> steps;
@@ -403,6 +313,144 @@ TEST_F(LegacyImportTest, TheImportedUsersJoinTheUsersListWithTheirOldPasswords) 
     EXPECT_TRUE(PasswordHash::Verify(hash("LUIS"), QString())) << "no password in the old file, none now";
     EXPECT_EQ(SettingsStore::GetSetting(App::Title, QStringLiteral("ANA\\Settings"), QStringLiteral("BaseDeDatos")),
               ModBD::RutaBaseDeDatos());
+}
+
+// The program's settings cannot be written (their folder turned read-only, or the file was made
+// so): an old file with users is refused whole before anything is replaced, naming the settings
+// file and why, with the household's file byte for byte as it was; an old file without users
+// needs nothing of the settings and is imported. With the permission back, the users come in.
+TEST_F(LegacyImportTest, SettingsThatCannotTakeTheOldUsersRefuseTheImportBeforeAnythingIsReplaced) {
+    const QString ajustes = SettingsStore::fileFor(App::Title);
+    SettingsStore::SaveSetting(App::Title, QStringLiteral("Settings"), QStringLiteral("RegVer"), QStringLiteral("1"));
+    putOldFile();
+    const struct {
+        const char* como;
+        bool conUsuarios;
+    } casos[] = {{"an old file with users", true}, {"an old file without users", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        MemorySource source = oldData();
+        if (!c.conUsuarios) source.tables["USUARIOS"].rows.clear();
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
+        const QByteArray configuracion = ReadWholeFile(ajustes);
+        {
+            ArchivoSoloLectura soloLectura(ajustes);
+            ASSERT_TRUE(soloLectura.ok()) << "the settings can still be written";
+            EXPECT_EQ(importar(source), !c.conUsuarios);
+        }
+        EXPECT_TRUE(ReadWholeFile(ajustes) == configuracion) << "the settings file changed";
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        if (c.conUsuarios) {
+            ASSERT_EQ(t.prompter.messageCount(), 3) << t.prompter.messages().join('|').toStdString();
+            const QString dicho = t.prompter.messages()[2];
+            const QString esperado = QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") +
+                                     t.path("VMDB.mdb") +
+                                     QStringLiteral(
+                                         ".\r\n\r\nLos usuarios de ese archivo (ANA, LUIS, EVA) se añaden a los usuarios del "
+                                         "programa, que se guardan en su configuración. No se puede guardar la configuración "
+                                         "en el archivo ") +
+                                     ajustes + QStringLiteral(": ");
+            EXPECT_TRUE(dicho.startsWith(esperado)) << dicho.toStdString();
+            EXPECT_TRUE(dicho.endsWith(QStringLiteral(".\r\n\r\nSus datos actuales no han cambiado."))) << dicho.toStdString();
+            EXPECT_EQ(t.prompter.calls[2].style, Vb::OKOnly | Vb::Critical);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
+            EXPECT_TRUE(ModUsuarios::Nombres().isEmpty());
+        } else {
+            EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, kHecho}));
+            EXPECT_EQ(column("SELECT count(*) FROM APUNTES"), QStringList{"3"});
+        }
+    }
+    // The settings can be written again: the same import brings the old users in.
+    t.prompter.clear();
+    t.prompter.answer(Vb::Yes);
+    MemorySource source = oldData();
+    ASSERT_TRUE(importar(source));
+    EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, kHecho}));
+    EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "LUIS", "EVA"}));
+}
+
+// The settings were found writable, and the disk refused them once the household was replaced:
+// the user is told exactly that (the data imported, the users not, and why), and may add the users
+// alone, at once with Reintentar or later from the same menu, without importing the data again.
+TEST_F(LegacyImportTest, UsersTheSettingsRefuseAfterTheImportCanBeAddedAloneWithoutImportingAgain) {
+    SettingsStore::SaveSetting(App::Title, QStringLiteral("Settings"), QStringLiteral("RegVer"), QStringLiteral("1"));
+    const QString ajustes = SettingsStore::fileFor(App::Title);
+    const QString noAnadidos =
+        QStringLiteral(
+            "Se han importado los datos de la versión 1.1 de Velmora, pero no se han podido añadir sus usuarios (ANA, LUIS, "
+            "EVA) a los usuarios del programa.\r\n\r\nNo se ha podido guardar la configuración en el archivo ") +
+        ajustes +
+        QStringLiteral(
+            ": disco de solo lectura.\r\n\r\nPulse Reintentar para añadirlos ahora, sin volver a importar los datos, cuando "
+            "se pueda guardar la configuración. Si pulsa Cancelar, podrá añadirlos más tarde desde Importar Datos de Velmora "
+            "1.1, también sin volver a importar los datos.");
+    putOldFile();
+    for (const bool reintentar : {true, false}) {
+        SCOPED_TRACE(reintentar ? "Reintentar once the disk takes writes again" : "Cancelar, and the menu later");
+        // As before any import: no old users in the household, none among the program's.
+        Conexion().Execute(QStringLiteral("DELETE FROM USUARIOS"));
+        for (const QString& usuario : ModUsuarios::Nombres()) ModUsuarios::Borrar(usuario);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        MemorySource source = oldData();
+        int preguntas = 0;
+        {
+            auto disco = std::make_unique<DiscoQueFalla>(t.settingsFolder(), 0, EROFS);
+            t.prompter.onMessage = [&](const PromptCall& c) {
+                if (c.style != (Vb::RetryCancel | Vb::Exclamation)) return 0;
+                // The first time the disk still refuses them.
+                if (++preguntas == 2 && reintentar) disco->Reparar();
+                return int(preguntas == 1 || (preguntas == 2 && reintentar) ? Vb::Retry : Vb::Cancel);
+            };
+            ASSERT_TRUE(importar(source));
+            EXPECT_GT(disco->rechazos(), 0);
+        }
+        t.prompter.onMessage = nullptr;
+        EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, noAnadidos, noAnadidos, kHecho}));
+        EXPECT_EQ(t.prompter.calls[2].style, Vb::RetryCancel | Vb::Exclamation);
+        EXPECT_EQ(column("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'CAJA'"), QStringList{"3"});
+        if (reintentar) {
+            EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "LUIS", "EVA"}));
+            continue;
+        }
+        EXPECT_TRUE(ModUsuarios::Nombres().isEmpty());
+
+        // Later, from the same menu: the users alone, and nothing of the household changes.
+        const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
+        const int elecciones = choices;
+        t.prompter.clear();
+        for (const int respuesta : {Vb::Yes, Vb::OK, Vb::Yes, Vb::OK}) t.prompter.answer(respuesta);
+        EXPECT_FALSE(importar(source));
+        const QString oferta = QStringLiteral(
+            "La base de datos guarda usuarios de la versión 1.1 de Velmora que no están entre los usuarios del programa: ANA, LUIS, "
+            "EVA.\r\n\r\n¿Desea añadirlos ahora, sin volver a importar los datos? Pulse No para seguir con la importación.");
+        EXPECT_EQ(t.prompter.messages(), (QStringList{kPregunta, kCuentas, oferta,
+                                                      QStringLiteral("Se han añadido a los usuarios del programa: ANA, LUIS, EVA.")}));
+        EXPECT_EQ(t.prompter.calls[2].style, Vb::YesNoCancel | Vb::Question);
+        EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "LUIS", "EVA"}));
+        const auto hash = [](const char* user) { return SettingsStore::GetSetting(App::Title, ModUsuarios::Seccion, QLatin1String(user)); };
+        EXPECT_TRUE(PasswordHash::Verify(hash("ANA"), QStringLiteral("secreto")));
+        EXPECT_EQ(SettingsStore::GetSetting(App::Title, QStringLiteral("ANA\\Settings"), QStringLiteral("BaseDeDatos")),
+                  ModBD::RutaBaseDeDatos());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
+        EXPECT_EQ(choices, elecciones) << "no account is asked for";
+
+        // No to the offer goes on to the import, which brings them in as ever.
+        ModUsuarios::Borrar(QStringLiteral("LUIS"));
+        t.prompter.clear();
+        for (const int respuesta : {Vb::Yes, Vb::OK, Vb::No}) t.prompter.answer(respuesta);
+        ASSERT_TRUE(importar(source));
+        EXPECT_EQ(t.prompter.messageCount(), 4);
+        EXPECT_EQ(t.prompter.messages().value(3), kHecho);
+        EXPECT_EQ(choices, elecciones + 1);
+        EXPECT_EQ(ModUsuarios::Nombres(), (QStringList{"ANA", "EVA", "LUIS"}));
+    }
 }
 
 TEST_F(LegacyImportTest, NoAccountChosenCopiesNothing) {
@@ -829,6 +877,19 @@ TEST_F(LegacyImportTest, TheEntriesGoToAnAccountTheHouseholdHasUnderTheNameItsRo
         EXPECT_EQ(column("SELECT DISTINCT CuentaAPU FROM APUNTES"), QStringList{QString::fromUtf8(c.guardada)});
         EXPECT_EQ(column("SELECT DISTINCT CuentaAPP FROM APUPER"), QStringList{QString::fromUtf8(c.guardada)});
     }
+}
+
+// The old file's own names are its history. An entry keeps the concept the first generation left
+// it with when the concept was renamed, as the old file holds it: refusing it would leave a real
+// file that cannot be imported at all. The journal shows it under that name, and a concept created
+// with the name counts it again. A periodic entry must name a concept imported, and the account
+// the import books everything to is checked in the copy's own transaction.
+TEST_F(LegacyImportTest, AnEntryKeepsTheConceptTheOldProgramLeftItWith) {
+    MemorySource source = oldData();
+    source.tables["APUNTES"].rows[2][2] = QStringLiteral("RENOMBRADO");
+    ModBD::CopiarTablas(Conexion(), source, "CAJA");
+    EXPECT_EQ(column("SELECT ConceptoAPU FROM APUNTES ORDER BY CodigoAPU"), (QStringList{"NOMINA", "LUZ", "RENOMBRADO"}));
+    EXPECT_EQ(column("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'RENOMBRADO'"), QStringList{"0"});
 }
 
 // A column an old table shares by name with the new one, in any case, arrives as the new column
@@ -1390,28 +1451,42 @@ TEST_F(LegacyImportTest, ATableDefinitionNoJetFileHoldsIsRefusedNamingItsDamage)
     }
 }
 
-// The household's disk fills up while the old data are copied: the refusal is that disk's, in the
-// words of every such refusal, not a fault of a row of the old file; nothing of the import stays.
-TEST_F(LegacyImportTest, ADiskThatFillsUpDuringTheCopyIsRefusedAsTheDisksAndNothingStays) {
+// The household's disk fills up while the old data are copied, or it has turned read-only: the
+// refusal is that disk's, in the words of every such refusal (a read-only disk is no permission the
+// user could give), not a fault of a row of the old file; nothing of the import stays.
+TEST_F(LegacyImportTest, ADiskThatRefusesTheCopyIsToldAsTheDisksAndNothingStays) {
+    const struct {
+        const char* nombre;
+        int error;
+        qint32 numero;
+    } casos[] = {{"full", ENOSPC, ErrNum::DatabaseFull}, {"read-only", EROFS, ErrNum::DatabaseReadOnly}};
     putOldFile();
-    t.prompter.answer(Vb::Yes);
-    MemorySource source = oldData();
-    const QStringList before = snapshot();
-    const QByteArray bytes = ReadWholeFile(t.dbPath());
-    {
-        DiscoQueFalla disco(QFileInfo(t.dbPath()).absolutePath(), 32 * 1024, ENOSPC);
-        EXPECT_FALSE(importar(source));
-        EXPECT_GT(disco.rechazos(), 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        t.prompter.clear();
+        t.prompter.answer(Vb::Yes);
+        MemorySource source = oldData();
+        const QStringList before = snapshot();
+        const QByteArray bytes = ReadWholeFile(t.dbPath());
+        {
+            const QString carpeta = QFileInfo(t.dbPath()).absolutePath();
+            std::unique_ptr<DiscoQueFalla> lleno;
+            std::unique_ptr<CarpetaSoloLectura> soloLectura;
+            if (c.error == ENOSPC) lleno = std::make_unique<DiscoQueFalla>(carpeta, 32 * 1024, ENOSPC);
+            else soloLectura = std::make_unique<CarpetaSoloLectura>(carpeta, c.error);
+            EXPECT_FALSE(importar(source));
+            EXPECT_GT(lleno ? lleno->rechazos() : soloLectura->rechazos(), 0);
+        }
+        ASSERT_EQ(t.prompter.messageCount(), 3);
+        EXPECT_EQ(t.prompter.messages()[2].toStdString(),
+                  (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + t.path("VMDB.mdb") +
+                   QStringLiteral(".\r\n\r\n") + TextoDiscoEsperado(c.numero, t.dbPath(), QStringLiteral("la base de datos"), c.error) +
+                   QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
+                      .toStdString());
+        EXPECT_EQ(Conexion().TransactionDepth(), 0);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
     }
-    ASSERT_EQ(t.prompter.messageCount(), 3);
-    EXPECT_EQ(t.prompter.messages()[2].toStdString(),
-              (QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + t.path("VMDB.mdb") +
-               QStringLiteral(".\r\n\r\n") + TextoDiscoEsperado(ErrNum::DatabaseFull, t.dbPath()) +
-               QStringLiteral("\r\n\r\nSus datos actuales no han cambiado."))
-                  .toStdString());
-    EXPECT_EQ(Conexion().TransactionDepth(), 0);
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(ReadWholeFile(t.dbPath()) == bytes) << "the household file is not byte for byte as it was";
 }
 
 TEST_F(LegacyImportTest, AColumnOfATypeTheReaderDoesNotKnowIsRefusedNamingTableAndColumn) {
@@ -1469,9 +1544,10 @@ TEST(MdbSourceTest, AReaderThatCrashesHangsFloodsOrTalksNonsenseIsStoppedAndTheF
         MdbSource source(file, sinLector);
         ADD_FAILURE() << "read without a reader";
     } catch (const VbError& e) {
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("No se puede leer el archivo ") + file +
-                                               QStringLiteral(": no se puede iniciar su lector ") + env.path("no-existe")))
-            << e.description().toStdString();
+        // Why, in Spanish: the system's words are English.
+        EXPECT_EQ(e.description(), QStringLiteral("No se puede leer el archivo ") + file +
+                                       QStringLiteral(": no se puede iniciar su lector ") + env.path("no-existe") +
+                                       QStringLiteral(" (no se encuentra)."));
     }
 }
 

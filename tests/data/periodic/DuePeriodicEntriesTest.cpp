@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "VbError.h"
 #include "data/db/DbConnection.h"
+#include "data/periodic/Module1Periodicos.h"
 #include "data/program/Module1.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,11 @@ namespace {
 
 class DueTest : public TestDatabase {
 public:
-    using TestDatabase::TestDatabase;
+    // The accounts the payments name.
+    DueTest() {
+        addAccount("BANCO");
+        addAccount("CAJA");
+    }
 
     qint64 addPeriodic(const QDate& date, const QString& description = QStringLiteral("Alquiler"), Currency amount = M("-500"),
                        const QString& notes = QStringLiteral("piso"), const QString& conceptCode = QStringLiteral("TRASPASO"),

@@ -404,7 +404,9 @@ TEST_F(SeriesTest, ATransferSeriesWithoutItsConceptLeavesNoRow) {
         Grabar(Conexion(), PagosDeTraspaso(s));
         ADD_FAILURE() << "a transfer without its concept was stored";
     } catch (const VbError& e) {
-        EXPECT_EQ(e.number(), ErrNum::ProviderError);
+        // Refused before the database's key would, with words that name the concept.
+        EXPECT_EQ(e.number(), ErrNum::RelatedRecordRequired);
+        EXPECT_EQ(e.description(), QStringLiteral("El concepto TRASPASO ya no existe: se ha borrado desde otra ventana."));
     }
     EXPECT_EQ(filas(), 0);
 }

@@ -205,6 +205,7 @@ TEST_F(ActualizacionTest, TheOnlineCheckTellsWhatIsPublished) {
     }
 }
 
+// Nor offered: the version is told as one published without a web address.
 TEST_F(ActualizacionTest, ADownloadPathThatIsNoWebAddressIsNeverOpened) {
     for (const QString& ruta :
          {QStringLiteral("file:///usr/bin/xterm"), QStringLiteral("/usr/bin/xterm"), QStringLiteral("javascript:alert(1)")}) {
@@ -214,7 +215,10 @@ TEST_F(ActualizacionTest, ADownloadPathThatIsNoWebAddressIsNeverOpened) {
         env.prompter.answer(Vb::Yes);
         Module1::ActualizarOnLine();
         ASSERT_EQ(env.prompter.messageCount(), 1);
-        EXPECT_EQ(env.prompter.messages()[0], pregunta("3", QString(), true));
+        EXPECT_EQ(env.prompter.messages()[0], QStringLiteral("Esta disponible la versión 3 del Programa Velmora.") + kCrLf + kCrLf +
+                                                  QStringLiteral("El servidor de actualizaciones no ha publicado una dirección web desde "
+                                                                 "la que descargarla."));
+        EXPECT_EQ(env.prompter.calls[0].style, Vb::OKOnly);
         EXPECT_TRUE(env.launcher.urls.isEmpty());
     }
 }

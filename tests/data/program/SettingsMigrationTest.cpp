@@ -100,6 +100,31 @@ TEST_F(SettingsMigrationTest, WithLoginsEveryOldUserGetsAHashedPasswordAndTheDat
     EXPECT_TRUE(env.prompter.calls.isEmpty());
 }
 
+// An old user is brought under its name's one form, as the users window stores it: " luis " is
+// LUIS, with LUIS's sections. A name no user can have (blanks alone, a shared section's) is left
+// out, and writes into no section of another.
+TEST_F(SettingsMigrationTest, OldUsersAreBroughtUnderTheirNamesOneForm) {
+    const QString path = env.path("casa.mdb");
+    {
+        DbConnection db(QStringLiteral("maker"));
+        Schema::CreateDatabase(db, path);
+        db.Execute(
+            "INSERT INTO USUARIOS (NombreUSU, PassUSU) VALUES (' luis ', 'clave'), ('Settings', 'x'), ('   ', 'y'), "
+            "('usuarios', 'z')");
+    }
+    put("Settings", "Usuarios", "1");
+    put("Settings", "BaseDeDatos", path);
+    ModBD::ActualizarRegistroA1();
+    const auto users = SettingsStore::GetAllSettings(App::Title, "Usuarios");
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_EQ(users[0].first, QStringLiteral("LUIS"));
+    EXPECT_TRUE(PasswordHash::Verify(users[0].second, "clave"));
+    EXPECT_EQ(get("LUIS\\Settings", "BaseDeDatos"), path);
+    EXPECT_EQ(SettingsStore::ChildSections(App::Title, "Settings"), QStringList());
+    EXPECT_EQ(SettingsStore::ChildSections(App::Title, "Usuarios"), QStringList());
+    EXPECT_EQ(SettingsStore::ChildSections(App::Title), (QStringList{"Settings", "Usuarios", "LUIS"}));
+}
+
 TEST_F(SettingsMigrationTest, WithLoginsAndNoUsersTableThereAreNoUsersToMove) {
     const QString path = env.path("VMDB2.mdb");
     {

@@ -14,6 +14,10 @@ void FakeMailServer::reply(const QByteArray& bytes) {
     if (m_socket) m_socket->write(bytes);
 }
 
+void FakeMailServer::hangUp() {
+    if (m_socket) m_socket->abort();
+}
+
 void FakeMailServer::incomingConnection(qintptr descriptor) {
     ++connections;
     if (m_socket) m_socket->deleteLater();

@@ -31,6 +31,7 @@ public:
     // Own answers; the line comes without its CR LF.
     std::function<bool(FakeMailServer& server, const QByteArray& line)> onLine;
     void reply(const QByteArray& bytes);  // to the current connection
+    void hangUp();                        // closes the current connection at once
 
     QList<QByteArray> commands;  // every line outside the data phase, in order
     QList<QByteArray> messages;  // the data of each message, with its line ends, dot-stuffing undone

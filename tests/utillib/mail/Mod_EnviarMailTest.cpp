@@ -3,9 +3,12 @@
 // answer.
 
 #include "FakeMailServer.h"
+#include "MailErrors.h"
 #include "MailPeers.h"
 #include "Mod_EnviarMail.h"
 #include "NotAFile.h"
+#include "PalabrasInglesas.h"
+#include "ServidorMudo.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "cErrores.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -98,7 +102,7 @@ TEST_F(EnviarMailTest, TheUserIsToldWhatReallyHappened) {
         {"refused by the server", "550 5.1.1 No such user\r\n", "informes@velmora.es", "No se ha podido enviar el mensaje.",
          "550 5.1.1 No such user"},
         {"an invalid recipient", "250 OK\r\n", "informes@velmora", "No se ha podido enviar el mensaje.",
-         "Missing or Invalid Recipient E-mail Address"},
+         "Falta la dirección de correo del destinatario, o no es válida."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -159,6 +163,146 @@ TEST_F(EnviarMailTest, TheChosenSenderIsNeverStored) {
     EXPECT_EQ(Mod_EnviarMail::Remitente().address, QStringLiteral("ana@ejemplo.es"));
 }
 
+// Every failure the mail client can report has Spanish words for the user beside its own text:
+// those of fixed words, a server's reply, every failure of a connection, an attachment that cannot
+// be read, anything unexpected.
+TEST(MailErrorsTest, EveryFailureOfTheMailClientHasSpanishWords) {
+    QList<MailErrors::Fallo> fallos = MailErrors::DePalabrasFijas();
+    fallos << MailErrors::Respuesta(QStringLiteral("550 5.1.1")) << MailErrors::Respuesta(QStringLiteral("-ERR"), true)
+           << MailErrors::RespuestaDemasiadoLarga(QStringLiteral("Reply too long (over 64 KB or 1000 lines), not accepted: 250-x"))
+           << MailErrors::SinConexion(QStringLiteral("smtp.velmora.example:25"))
+           << MailErrors::DelAdjunto(QStringLiteral("No such file or directory"), QStringLiteral("/tmp/informe.txt"), false)
+           << MailErrors::DelAdjunto(QStringLiteral("Input/output error"), QStringLiteral("/tmp/informe.txt"), true)
+           << MailErrors::Inesperado(std::bad_alloc()) << MailErrors::Inesperado(std::runtime_error("unexpected failure"))
+           << MailErrors::Inesperado(VbError(ErrNum::TypeMismatch));
+    const QMetaEnum conexion = QMetaEnum::fromType<QAbstractSocket::SocketError>();
+    for (int i = 0; i < conexion.keyCount(); ++i) {
+        const auto error = QAbstractSocket::SocketError(conexion.value(i));
+        fallos << MailErrors::DeLaConexion(QString::fromLatin1(conexion.key(i)), error, QStringLiteral("smtp.velmora.example:25"))
+               << MailErrors::SinConexion(QStringLiteral("smtp.velmora.example:25"), QString::fromLatin1(conexion.key(i)), error);
+    }
+    for (const MailErrors::Fallo& f : fallos) {
+        SCOPED_TRACE(f.texto.toStdString());
+        EXPECT_FALSE(f.texto.isEmpty());
+        EXPECT_EQ(PalabrasInglesas(f.palabras), QStringList()) << f.palabras.toStdString();
+    }
+}
+
+// Every failure a send can meet, from the mail client's checks to real servers on this machine
+// that never greet, refuse the connection, refuse the recipient, hang up, reply without end, or are
+// asked for a login over a connection that is not encrypted: the user reads why in Spanish, never
+// in the client's English ("Timeout occurred: The SMTP Host did not respond to the request").
+// What a server said is shown as its own words.
+TEST_F(EnviarMailTest, EveryFailureASendMeetsReachesTheUserInSpanish) {
+    const QString noRespondio = QStringLiteral("El servidor de correo (SMTP) no ha respondido a tiempo.");
+    const struct Row {
+        const char* name;
+        std::function<void(FakeMailServer&)> servidor;  // how the server behaves
+        bool escucha;                                   // false: nobody listens at the server's port
+        QStringList ajustes;                            // mail settings, key=value
+        QString destinatario, adjunto;
+        QString dice;          // after "No se ha podido enviar el mensaje." and an empty line; {p} is the port
+        QString servidorDice;  // the server's own words in it
+    } rows[] = {
+        {"a server that never greets", [](FakeMailServer& s) { s.greeting.clear(); }, true, {}, "informes@velmora.es", "", noRespondio, ""},
+        {"nobody listens",
+         {},
+         false,
+         {},
+         "informes@velmora.es",
+         "",
+         "No se ha podido conectar con el servidor de correo 127.0.0.1:{p}: el servidor 127.0.0.1:{p} ha rechazado la conexión.\r\n" +
+             noRespondio,
+         ""},
+        {"the recipient refused",
+         [](FakeMailServer& s) { s.rcptReply = "550 5.1.1 <informes@velmora.es>\r\n"; },
+         true,
+         {},
+         "informes@velmora.es",
+         "",
+         "El servidor de correo ha respondido: 550 5.1.1 <informes@velmora.es>",
+         "550 5.1.1 <informes@velmora.es>"},
+        {"the server hangs up",
+         [](FakeMailServer& s) {
+             s.onLine = [](FakeMailServer& server, const QByteArray& line) {
+                 if (!line.startsWith("MAIL")) return false;
+                 server.hangUp();
+                 return true;
+             };
+         },
+         true,
+         {},
+         "informes@velmora.es",
+         "",
+         "El servidor 127.0.0.1:{p} ha cerrado la conexión.",
+         ""},
+        {"a reply without end",
+         [](FakeMailServer& s) {
+             s.onLine = [](FakeMailServer& server, const QByteArray& line) {
+                 if (!line.startsWith("MAIL")) return false;
+                 server.reply("250 " + QByteArray(70 * 1024, 'x') + "\r\n");
+                 return true;
+             };
+         },
+         true,
+         {},
+         "informes@velmora.es",
+         "",
+         "La respuesta del servidor de correo es demasiado larga (más de 64 KB o de 1000 líneas) y no se ha aceptado.",
+         ""},
+        {"a login over a connection that is not encrypted",
+         [](FakeMailServer& s) { s.extensions = {"AUTH LOGIN"}; },
+         true,
+         {"UseAuthentication=-1", "Username=ana"},
+         "informes@velmora.es",
+         "",
+         "No se ha iniciado la sesión en el servidor de correo: la conexión no está cifrada, y la contraseña nunca se envía sin cifrar.",
+         ""},
+        {"a POP3 login without its server",
+         {},
+         true,
+         {"UsePopAuthentication=-1"},
+         "informes@velmora.es",
+         "",
+         "Falta el nombre del servidor POP3, o no es válido.",
+         ""},
+        {"an invalid recipient",
+         {},
+         true,
+         {},
+         "informes@velmora",
+         "",
+         "Falta la dirección de correo del destinatario, o no es válida.",
+         ""},
+        {"an attachment that is gone",
+         {},
+         true,
+         {},
+         "informes@velmora.es",
+         "/no-existe/informe.txt",
+         "No existe el archivo que se quería adjuntar.",
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeMailServer server;
+        if (row.servidor) row.servidor(server);
+        const quint16 puerto = row.escucha ? server.port() : PuertoCerrado();
+        smarthost(puerto);
+        for (const char* k : {"UseAuthentication", "Username", "UsePopAuthentication"}) mailSetting(QString::fromLatin1(k), QString());
+        for (const QString& ajuste : row.ajustes) mailSetting(ajuste.section(QLatin1Char('='), 0, 0), ajuste.section(QLatin1Char('='), 1));
+        mailSetting(QStringLiteral("From"), QStringLiteral("ana@ejemplo.es"));
+        env.prompter.clear();
+        Mod_EnviarMail::EnviarMail(row.destinatario, QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), row.adjunto);
+        ASSERT_EQ(env.prompter.messageCount(), 1);
+        const QString dicho = env.prompter.calls[0].prompt;
+        EXPECT_EQ(dicho, QStringLiteral("No se ha podido enviar el mensaje.\r\n\r\n") +
+                             QString(row.dice).replace(QStringLiteral("{p}"), QString::number(puerto)));
+        EXPECT_EQ(PalabrasInglesas(QString(dicho).remove(row.servidorDice)), QStringList()) << dicho.toStdString();
+        EXPECT_TRUE(server.messages.isEmpty());
+    }
+}
+
 TEST_F(EnviarMailTest, NoHostAndNoExchangerIsReported) {
     DnsmasqPeer dns({"mx-host=otro.es,mx.otro.es,10"});
     ASSERT_TRUE(dns.running()) << dns.log().toStdString();
@@ -166,7 +310,8 @@ TEST_F(EnviarMailTest, NoHostAndNoExchangerIsReported) {
     mailSetting(QStringLiteral("From"), QStringLiteral("ana@ejemplo.es"));
     Mod_EnviarMail::EnviarMail(QStringLiteral("informes@velmora.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QString());
     ASSERT_EQ(env.prompter.messageCount(), 1);
-    EXPECT_TRUE(env.prompter.calls[0].prompt.contains(QStringLiteral("Invalid or Missing SMTP Host Name")))
+    EXPECT_TRUE(env.prompter.calls[0].prompt.contains(
+        QStringLiteral("No se ha encontrado el servidor de correo (SMTP) al que enviar el mensaje, o su nombre no es válido.")))
         << env.prompter.calls[0].prompt.toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "ArchivoSoloLectura.h"
 #include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
 #include "DispositivoFingido.h"
@@ -11,7 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -349,4 +353,75 @@ TEST(SettingsStoreTest, AnEditStoresItsChangesInOneSaveOrNone) {
     EXPECT_EQ(SettingsStore::GetSetting("Velmora", "JUAN\\Settings", "BaseDeDatos"), "/datos/pepe.vmdb");
     EXPECT_FALSE(SettingsStore::SectionExists("Velmora", "PEPE"));
     EXPECT_EQ(SettingsStore::GetAllSettings("Velmora", "Usuarios").size(), 1);
+}
+
+// The user made the settings file read-only (chmod 0444), its folder still writable: every way the
+// program saves its settings is refused, naming the file and why, as a read-only database is, and
+// the file keeps its content and its mode (it was replaced, and came back writable). Once the user
+// gives the permission back, the same save goes through.
+TEST(SettingsStoreTest, AFileMadeReadOnlyIsRefusedByEverySaveAndKeepsItsMode) {
+    const struct {
+        const char* como;
+        std::function<void()> guardar;
+    } casos[] = {
+        {"a value saved", [] { SettingsStore::SaveSetting("Velmora", "DESCONOCIDO\\Estado", "FrmApuntes.Left", "120"); }},
+        {"a value deleted", [] { SettingsStore::DeleteSetting("Velmora", "Settings", "RegVer"); }},
+        {"a section deleted", [] { SettingsStore::DeleteSection("Velmora", "ANA"); }},
+        {"several changes saved together",
+         [] {
+             SettingsStore::Edit cambio("Velmora");
+             cambio.SaveSetting("Usuarios", "LUIS", "h2");
+             cambio.DeleteSection("ANA");
+             cambio.Save();
+         }},
+    };
+    const auto modo = [](const QString& ruta) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        TestEnvironment env;
+        SettingsStore::SaveSetting("Velmora", "Settings", "RegVer", "1");
+        SettingsStore::SaveSetting("Velmora", "Usuarios", "ANA", "h1");
+        SettingsStore::SaveSetting("Velmora", "ANA\\Settings", "BaseDeDatos", "/datos/ana.mdb");
+        const QString file = SettingsStore::fileFor("Velmora");
+        const QByteArray bytes = ReadWholeFile(file);
+        const QStringList files = QDir(env.settingsFolder()).entryList(QDir::Files | QDir::Hidden);
+        ArchivoSoloLectura soloLectura(file, ArchivoSoloLectura::Como::SusPermisos);
+        ASSERT_TRUE(soloLectura.ok()) << "the file can still be written";
+        ASSERT_EQ(modo(file), 0444u);
+        // What must not be done unless its settings follow can ask first.
+        try {
+            SettingsStore::CheckSave("Velmora");
+            ADD_FAILURE() << "a save found possible";
+        } catch (const VbError& e) {
+            EXPECT_TRUE(SettingsStore::IsSaveFailure(e));
+            EXPECT_EQ(e.description().toStdString(),
+                      ("No se puede guardar la configuración en el archivo " + file +
+                       ": el archivo es de solo lectura; dé permiso de escritura al archivo y vuelva a intentarlo.")
+                          .toStdString());
+        }
+        try {
+            c.guardar();
+            ADD_FAILURE() << "a read-only settings file was replaced";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+            EXPECT_TRUE(SettingsStore::IsSaveFailure(e));
+            EXPECT_TRUE(SettingsStore::KeptEarlierFile(e));
+            EXPECT_EQ(e.description().toStdString(),
+                      ("No se ha podido guardar la configuración en el archivo " + file +
+                       ": el archivo es de solo lectura; dé permiso de escritura al archivo y vuelva a intentarlo.")
+                          .toStdString());
+        }
+        EXPECT_TRUE(ReadWholeFile(file) == bytes) << "the settings file changed";
+        EXPECT_EQ(modo(file), 0444u);
+        EXPECT_EQ(QDir(env.settingsFolder()).entryList(QDir::Files | QDir::Hidden), files) << "something left beside it";
+
+        soloLectura.DarPermiso();
+        EXPECT_NO_THROW(SettingsStore::CheckSave("Velmora"));
+        EXPECT_EQ(QDir(env.settingsFolder()).entryList(QDir::Files | QDir::Hidden), files) << "something left beside it";
+        EXPECT_NO_THROW(c.guardar());
+        EXPECT_FALSE(ReadWholeFile(file) == bytes);
+    }
 }

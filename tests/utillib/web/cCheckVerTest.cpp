@@ -4,6 +4,7 @@
 #include "FloodPeer.h"
 #include "HttpPeer.h"
 #include "ProfileIni.h"
+#include "ProxyDelEntorno.h"
 #include "ServidorMudo.h"
 #include "TestEnvironment.h"
 #include "TestProcess.h"
@@ -525,27 +526,6 @@ TEST(CheckVerNoServerTest, AnEndlessAnswerIsAbandonedAt64KB) {
         qDeleteAll(held);
     }
 }
-
-namespace {
-// While it lives, the check's requests go through the proxy at `port` of this machine, as a proxy
-// named in the environment takes them.
-class ProxyDelEntorno {
-public:
-    explicit ProxyDelEntorno(quint16 port) {
-        for (const char* nombre : {"http_proxy", "https_proxy", "no_proxy"}) m_antes.append({nombre, qgetenv(nombre)});
-        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(port);
-        qputenv("http_proxy", proxy);
-        qputenv("https_proxy", proxy);
-        qunsetenv("no_proxy");
-    }
-    ~ProxyDelEntorno() {
-        for (const auto& [nombre, valor] : m_antes) valor.isNull() ? qunsetenv(nombre) : qputenv(nombre, valor);
-    }
-
-private:
-    QList<std::pair<const char*, QByteArray>> m_antes;
-};
-}  // namespace
 
 // Servers, and proxies of the environment, that flood the check as fast as the loopback takes it
 // (header lines without end, a chunk's size line without end, small chunks without end, one giant

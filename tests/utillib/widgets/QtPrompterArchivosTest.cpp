@@ -1,7 +1,8 @@
-// The file dialogs the program opens name each file's kind and write its date in Spanish, whatever
-// language the machine is set to: a folder is a "Carpeta", the household file a "base de datos
-// JET", a date "15/12/2026 22:09", each shown whole. The choice made in them is what the caller
-// gets.
+// The file dialogs the program opens name each file's kind and write its size and date in Spanish,
+// whatever language the machine is set to: a folder is a "Carpeta", the household file (SQLite's,
+// though its name ends in ".mdb") a "base de datos de Velmora (SQLite)" while a first-generation
+// file keeps the system's name for Jet's, a size "2,45 KiB", a date "15/12/2026 22:09", each shown
+// whole. The choice made in them is what the caller gets.
 
 #include "ModalDriver.h"
 #include "QtPrompter.h"
@@ -21,26 +22,37 @@
 
 namespace {
 
-// A folder with a subfolder and two files, all dated 15 December 2026 at 22:09.
+// A folder with a subfolder and three files, all dated 15 December 2026 at 22:09: the household
+// file (an SQLite database, by its first bytes), a file of the program's first generation (a Jet
+// database) and a text.
 struct Carpeta {
     QTemporaryDir dir;
     const QDateTime fecha{QDate(2026, 12, 15), QTime(22, 9, 30)};
     Carpeta() {
         EXPECT_TRUE(QDir(dir.path()).mkdir("copias"));
-        for (const char* nombre : {"VMDB2.mdb", "notas.txt"}) {
-            QFile f(dir.filePath(nombre));
+        const struct {
+            const char* nombre;
+            QByteArray inicio;
+            int bytes;
+        } archivos[] = {
+            {"VMDB2.mdb", QByteArray("SQLite format 3\0", 16), 2509},
+            {"VMDB.mdb", QByteArray("\0\x01\0\0Standard Jet DB\0", 20), 512},
+            {"notas.txt", "notas", 128 * 1024},
+        };
+        for (const auto& a : archivos) {
+            QFile f(dir.filePath(a.nombre));
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("x");
+            f.write(a.inicio + QByteArray(a.bytes - a.inicio.size(), 'x'));
         }
-        for (const char* nombre : {"copias", "VMDB2.mdb", "notas.txt"}) {
+        for (const char* nombre : {"copias", "VMDB2.mdb", "VMDB.mdb", "notas.txt"}) {
             const timespec t[2] = {{fecha.toSecsSinceEpoch(), 0}, {fecha.toSecsSinceEpoch(), 0}};
             EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(nombre)).constData(), t, 0), 0) << nombre;
         }
     }
 };
 
-// The kind and date columns of each entry of the folder the dialog shows, "name: kind | date",
-// once the dialog has read them all.
+// The kind, size and date columns of each entry of the folder the dialog shows, "name: kind | size |
+// date", once the dialog has read them all.
 QStringList columnas(QFileDialog* d, int esperadas) {
     auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!vista) return {"sin vista de detalle"};
@@ -54,7 +66,8 @@ QStringList columnas(QFileDialog* d, int esperadas) {
                 const QModelIndex i = m->index(r, 0, raiz);
                 const QString tipo = i.siblingAtColumn(2).data().toString();
                 if (tipo.isEmpty()) return false;  // not read yet
-                filas << i.data().toString() + ": " + tipo + " | " + i.siblingAtColumn(3).data().toString();
+                filas << i.data().toString() + ": " + tipo + " | " + i.siblingAtColumn(1).data().toString() + " | " +
+                             i.siblingAtColumn(3).data().toString();
             }
             return filas.size() == esperadas;
         },
@@ -74,12 +87,13 @@ void elegir(QFileDialog* d, const QString& nombre) {
 
 }  // namespace
 
-TEST(QtPrompterArchivos, KindsAndDatesAreInSpanishAndTheChoiceIsReturned) {
+TEST(QtPrompterArchivos, KindsSizesAndDatesAreInSpanishAndTheChoiceIsReturned) {
     Carpeta c;
     const QStringList esperadas = {
-        QString::fromUtf8("VMDB2.mdb: base de datos JET | 15/12/2026 22:09"),
-        QString::fromUtf8("copias: Carpeta | 15/12/2026 22:09"),
-        QString::fromUtf8("notas.txt: documento de texto sencillo | 15/12/2026 22:09"),
+        QString::fromUtf8("VMDB.mdb: base de datos JET | 512 bytes | 15/12/2026 22:09"),
+        QString::fromUtf8("VMDB2.mdb: base de datos de Velmora (SQLite) | 2,45 KiB | 15/12/2026 22:09"),
+        QString::fromUtf8("copias: Carpeta |  | 15/12/2026 22:09"),
+        QString::fromUtf8("notas.txt: documento de texto sencillo | 128,00 KiB | 15/12/2026 22:09"),
     };
     QtPrompter prompter;
     ModalDriver modals;
@@ -87,21 +101,45 @@ TEST(QtPrompterArchivos, KindsAndDatesAreInSpanishAndTheChoiceIsReturned) {
     // Open, with every file shown; then a save, whose name is typed.
     modals.then<QFileDialog>([&](QFileDialog* d) {
         d->setViewMode(QFileDialog::Detail);
-        vistas << columnas(d, 3).join('\n');
+        vistas << columnas(d, 4).join('\n');
         // Both columns show their Spanish texts whole.
         const auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
         const QFontMetrics fm(vista->font());
-        EXPECT_GE(vista->columnWidth(2), fm.horizontalAdvance(QString::fromUtf8("documento de texto sencillo")));
+        EXPECT_GE(vista->columnWidth(2), fm.horizontalAdvance(QString::fromUtf8("base de datos de Velmora (SQLite)")));
         EXPECT_GE(vista->columnWidth(3), fm.horizontalAdvance(QString::fromUtf8("15/12/2026 22:09")));
         elegir(d, c.dir.filePath("VMDB2.mdb"));
     });
     modals.then<QFileDialog>([&](QFileDialog* d) {
         d->setViewMode(QFileDialog::Detail);
-        vistas << columnas(d, 3).join('\n');
+        vistas << columnas(d, 4).join('\n');
         elegir(d, c.dir.filePath("nueva.bak"));
     });
     EXPECT_EQ(prompter.GetOpenFileName("Abrir", "Todos los archivos (*.*)|*.*", c.dir.path()), c.dir.filePath("VMDB2.mdb"));
     EXPECT_EQ(prompter.GetSaveFileName("Guardar", "Todos los archivos (*.*)|*.*", c.dir.path() + "/"), c.dir.filePath("nueva.bak"));
     EXPECT_EQ(vistas, QStringList({esperadas.join('\n'), esperadas.join('\n')}));
+    EXPECT_TRUE(modals.unexpected.isEmpty());
+}
+
+// The files another filter shows, once the dialog has read its folder, have their sizes and kinds
+// shown whole as well: the columns fit what the view shows whenever it changes.
+TEST(QtPrompterArchivos, TheColumnsFitWhatAnotherFilterShows) {
+    Carpeta c;
+    QtPrompter prompter;
+    ModalDriver modals;
+    modals.then<QFileDialog>([&](QFileDialog* d) {
+        d->setViewMode(QFileDialog::Detail);
+        EXPECT_EQ(columnas(d, 1).size(), 1) << "only the folder under the backups' filter";
+        d->selectNameFilter(d->nameFilters().value(1));
+        EXPECT_EQ(columnas(d, 4).size(), 4);
+        const auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QFontMetrics fm(vista->font());
+        const auto caben = [&] {
+            return vista->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("128,00 KiB")) &&
+                   vista->columnWidth(2) >= fm.horizontalAdvance(QString::fromUtf8("base de datos de Velmora (SQLite)"));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(caben, 5000)) << vista->columnWidth(1) << " " << vista->columnWidth(2);
+        d->reject();
+    });
+    EXPECT_EQ(prompter.GetOpenFileName("Abrir", "Copias (*.bak)|*.bak|Todos los archivos (*.*)|*.*", c.dir.path()), QString());
     EXPECT_TRUE(modals.unexpected.isEmpty());
 }

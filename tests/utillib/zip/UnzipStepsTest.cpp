@@ -409,9 +409,9 @@ TEST(UnzipStepsWriteEntry, ADiskThatRefusesTheEntryKeepsTheFileThatWasThere) {
         long long permitidos;
         const char* motivo;
     } cases[] = {
-        {"full at once", ENOSPC, 0, "no queda espacio libre en el disco"},
-        {"full half-way", ENOSPC, 100000, "no queda espacio libre en el disco"},
-        {"full at the last bytes", ENOSPC, 199990, "no queda espacio libre en el disco"},
+        {"full at once", ENOSPC, 0, "disco lleno"},
+        {"full half-way", ENOSPC, 100000, "disco lleno"},
+        {"full at the last bytes", ENOSPC, 199990, "disco lleno"},
         {"failing", EIO, 100000, "error de lectura o escritura del disco"},
     };
     for (const auto& c : cases) {

@@ -281,6 +281,34 @@ TEST_F(ZipArchive, EncryptedEntriesNeedTheirPassword) {
     }
 }
 
+// An entry whose compressed bytes were damaged after the archive was written: the extraction
+// fails, says why in Spanish (libzip's own words are English), and writes nothing.
+TEST_F(ZipArchive, DamagedContentsAreToldInSpanishAndNothingIsWritten) {
+    QByteArray data;
+    for (int i = 0; i < 20000; ++i) data += QByteArray::number(i * 7919 % 1000) + ';';
+    WriteWholeFile(at("datos/VMDB2.mdb"), data);
+    zipFiles(at("copia.bak"), {at("datos/VMDB2.mdb")});
+    QByteArray archivo = ReadWholeFile(at("copia.bak"));
+    // Past the entry's local header (30 bytes and its name), inside its deflated data.
+    for (int i = 200; i < 260; ++i) archivo[i] = char(archivo[i] ^ 0x5a);
+    WriteWholeFile(at("copia.bak"), archivo);
+
+    cUnzip unzip;
+    unzip.ZipFile(at("copia.bak"));
+    unzip.UnzipFolder(at("fuera"));
+    QString descripcion;
+    try {
+        unzip.Unzip();
+        ADD_FAILURE() << "damaged contents extracted";
+    } catch (const VbError& e) {
+        descripcion = e.description();
+    }
+    EXPECT_TRUE(descripcion.contains(QStringLiteral("dañad"))) << descripcion.toStdString();
+    for (const char* ingles : {"Zlib error", "CRC error", "Compressed data invalid", "Read error", "invalid"})
+        EXPECT_FALSE(descripcion.contains(QLatin1String(ingles))) << descripcion.toStdString();
+    EXPECT_EQ(FilesBelow(at("fuera")), QStringList{});
+}
+
 // ---- Extraction ------------------------------------------------------------------------------
 
 TEST_F(ZipArchive, ExistingFilesAreReplacedOnlyWhenAllowed) {

@@ -1,7 +1,10 @@
 #include "Descarga.h"
 
+#include "FallosDeRed.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -21,8 +24,26 @@ QString destino(const QNetworkReply& reply) {
 // The server of an address as the messages name it: its host, and its port when one is given.
 QString servidor(const QUrl& u) { return u.port() == -1 ? u.host() : u.host() + QLatin1Char(':') + QString::number(u.port()); }
 
+// The proxy of the environment that a transfer to `u` goes through, as the messages name it; ""
+// for none.
+QString proxyDe(const QUrl& u) {
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(u));
+    if (proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy) return QString();
+    const QNetworkProxy& p = proxies.first();
+    return p.port() == 0 ? p.hostName() : p.hostName() + QLatin1Char(':') + QString::number(p.port());
+}
+
+// What went wrong, in Spanish words of this program's own, never Qt's English.
+QString noDescargada(const QNetworkReply& reply, const QString& proxy) {
+    return QStringLiteral("No se ha podido descargar ") + reply.url().toDisplayString() + QStringLiteral(": ") +
+           FallosDeRed::Transferencia(reply.error(), servidor(reply.url()), proxy) + QLatin1Char('.');
+}
+
 // `certificado`: the secure connection's certificate was refused.
 QString descripcion(const QNetworkReply& reply, bool certificado) {
+    // Through a proxy the connection that failed is the proxy's, and the words name it.
+    const QString proxy = proxyDe(reply.url());
+    if (!proxy.isEmpty() && FallosDeRed::DelProxy(reply.error()) != reply.error()) return noDescargada(reply, proxy);
     switch (reply.error()) {
         case QNetworkReply::ConnectionRefusedError:
             return QStringLiteral("El servidor ha rechazado la conexión");
@@ -44,8 +65,7 @@ QString descripcion(const QNetworkReply& reply, bool certificado) {
     }
     // A connection that failed is not the status of an answer: after a redirection the status is
     // the redirection's own ("302"), which led to the failure and is not it.
-    if (reply.error() > QNetworkReply::NoError && reply.error() < QNetworkReply::ContentAccessDenied)
-        return QStringLiteral("No se ha podido descargar ") + reply.url().toDisplayString() + QStringLiteral(": ") + reply.errorString();
+    if (reply.error() > QNetworkReply::NoError && reply.error() < QNetworkReply::ContentAccessDenied) return noDescargada(reply, proxy);
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A redirection Qt did not follow: one that leads off the web.
     if (status >= 300 && status < 400 && reply.hasRawHeader("Location"))
@@ -55,7 +75,7 @@ QString descripcion(const QNetworkReply& reply, bool certificado) {
         return QStringLiteral("El servidor ha respondido con el error HTTP ") + QString::number(status) +
                (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')'));
     }
-    return QStringLiteral("No se ha podido descargar ") + reply.url().toDisplayString() + QStringLiteral(": ") + reply.errorString();
+    return noDescargada(reply, proxy);
 }
 
 // A description as it is sent: whole characters, at most the protocol's bytes.
