@@ -679,8 +679,9 @@ MdbHandle* Abrir(const char* ruta, std::size_t memoria, Escritor& w) {
         if (entrada->object_type != MDB_TABLE) continue;
         const auto [otra, nueva] = definiciones.emplace(entrada->table_pg, entrada->object_name);
         if (!nueva && (otra->first != 2 || strcasecmp(entrada->object_name, "MSysObjects") != 0)) {
-            mdb_close(mdb);
+            // Said before the catalogue, which holds the name, goes.
             w.Fallo(P::CatalogoDoble, 0, 0, entrada->object_name);
+            mdb_close(mdb);
             return nullptr;
         }
         nombres.push_back(entrada->object_name);

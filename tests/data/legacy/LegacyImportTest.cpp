@@ -1161,6 +1161,8 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         // Its count of columns leaves out one of those it holds: the row is damaged, not the texts
         // that libmdb would then look for elsewhere.
         {"fewer", "La fila 1 de la tabla APUNTES del archivo antiguo está dañada y no se puede leer."},
+        // Two tables of the catalogue read from one definition: the second is named.
+        {"twin", "VMDB.mdb está dañado: la tabla APPL se lee de la definición de otra."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);

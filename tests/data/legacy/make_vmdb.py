@@ -52,6 +52,7 @@ as a damaged file may hold it:
               its first row's amount holds
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
+    twin      the catalogue entry of APPL names the definition of APUNTES
 """
 
 import datetime
@@ -416,7 +417,10 @@ def lay_out(tables_rows, damage, options, longs):
         props = [b"ODD\0" + bytes(range(256)) * 2] * len(user)
     if damage == "lvloop":
         props[0] = Loop()
-    catalog_rows = [catalog.row((first_tdef + i, t.name, 1, 0, props[i]), longs) for i, t in enumerate(user)]
+    definitions = [first_tdef + i for i in range(len(user))]
+    if damage == "twin":
+        definitions[[t.name for t in user].index("APPL")] = first_tdef + [t.name for t in user].index("APUNTES")
+    catalog_rows = [catalog.row((definitions[i], t.name, 1, 0, props[i]), longs) for i, t in enumerate(user)]
     # Pages: 0 database, 1 usage maps, 2 catalogue definition, then the table definitions, the
     # catalogue's data and each table's data; the long-value pages come last.
     owners = [(2, catalog, split(catalog_rows))]
@@ -509,7 +513,7 @@ def main(argv):
             options[option] = value
         elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop",
                                                "surrogate", "colnum", "nullflag", "cut", "fewer", "columns", "scale", "scaleprec",
-                                               "precision", "figures"):
+                                               "precision", "figures", "twin"):
             damage = value
         else:
             sys.exit(__doc__)
