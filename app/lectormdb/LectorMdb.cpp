@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -251,8 +252,8 @@ bool Memo(const unsigned char* valor, size_t n, Paginas& paginas, int tamano, in
 // A Jet decimal's bytes: a sign (0x80 for a negative one), then the whole number of units of its
 // last decimal in 128 bits, as four 32-bit little-endian words, the most significant first.
 constexpr int kBytesDecimal = 17;
-// The most decimals a Jet decimal has.
-constexpr int kMaxEscala = 28;
+// The most figures a Jet decimal has; its decimals are some of them.
+constexpr int kMaxCifras = 28;
 
 // A decimal column's scale and precision. The definition keeps the precision, then the scale;
 // libmdb reads the two bytes each under the other's name (its col_prec is the scale), and takes
@@ -260,17 +261,24 @@ constexpr int kMaxEscala = 28;
 int EscalaDecimal(const MdbColumn* c) { return c->col_prec; }
 int PrecisionDecimal(const MdbColumn* c) { return c->col_scale; }
 
-// The decimal's exact digits in the "C" locale, with `escala` decimals ("-0.0100"); decoded
-// here, not by libmdb, whose text keeps 28 digits at most.
-std::string Decimal(const unsigned char* p, int escala) {
+// The figures of the decimal whose bytes are at `p`, without a sign or a point: the whole number
+// of units of its last decimal, with no zero before it (none for zero). Decoded here, not by
+// libmdb, whose text keeps 28 digits at most.
+std::string CifrasDecimal(const unsigned char* p) {
     unsigned __int128 unidades = 0;
     for (int palabra = 0; palabra < 4; ++palabra) unidades = (unidades << 32) | U32(p + 1 + 4 * palabra);
     std::string cifras;
     for (; unidades > 0; unidades /= 10) cifras.insert(cifras.begin(), char('0' + int(unidades % 10)));
+    return cifras;
+}
+
+// The decimal of `cifras` (CifrasDecimal) and the sign byte `signo` in the "C" locale, with
+// `escala` decimals ("-0.0100").
+std::string Decimal(std::string cifras, unsigned char signo, int escala) {
     if (cifras.size() <= size_t(escala)) cifras.insert(0, size_t(escala) + 1 - cifras.size(), '0');
     if (escala > 0) cifras.insert(cifras.size() - size_t(escala), 1, '.');
     // Zero has no sign.
-    if ((p[0] & 0x80) && cifras.find_first_not_of("0.") != std::string::npos) cifras.insert(0, 1, '-');
+    if ((signo & 0x80) && cifras.find_first_not_of("0.") != std::string::npos) cifras.insert(0, 1, '-');
     return cifras;
 }
 
@@ -281,6 +289,7 @@ struct Columna {
     bool jet4Texto = false;  // a Jet 4 text or memo, decoded here from the row's bytes
     bool decimal = false;    // a decimal, decoded here from the row's bytes
     int escala = 0;          // its decimals
+    int precision = 0;       // and its figures at most
     std::vector<char> texto;
     int largo = 0;
 };
@@ -316,10 +325,12 @@ bool DefinicionSana(MdbTableDef* tabla, const std::vector<Columna>& columnas) {
     return std::adjacent_find(variables.begin(), variables.end()) == variables.end();
 }
 
-// Why a row is refused, and the column it names ("": the row as a whole).
+// Why a row is refused, the column it names ("": the row as a whole) and the number the reason
+// says besides the row's.
 struct Defecto {
     P::Fallo fallo = P::FilaIlegible;
     const char* columna = "";
+    std::uint32_t numero = 0;
 };
 
 // What libmdb does not check of a row before it takes it apart (Jet 4 rows: the column count,
@@ -450,7 +461,10 @@ std::optional<Defecto> EnviarValoresEnteros(const std::vector<Columna>& columnas
                 continue;
             }
             if (bytes != kBytesDecimal || !enLaFila) return Defecto{P::TamanoMalo, c.mdb->name};
-            texto = Decimal(mdb->pg_buf + desde, c.escala);
+            // More figures than its column's precision: no Jet writes such a value.
+            std::string cifras = CifrasDecimal(mdb->pg_buf + desde);
+            if (cifras.size() > size_t(c.precision)) return Defecto{P::DecimalDeMasCifras, c.mdb->name, std::uint32_t(c.precision)};
+            texto = Decimal(std::move(cifras), mdb->pg_buf[desde], c.escala);
             w.Byte(1);
             w.U32(std::uint32_t(texto.size()));
             w.Bytes(texto.data(), texto.size());
@@ -503,6 +517,7 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
         c.jet4Texto = jet4 && (c.tipo == P::Texto || c.tipo == P::Memo);
         c.decimal = c.tipo == P::Numerico;
         c.escala = EscalaDecimal(c.mdb);
+        c.precision = PrecisionDecimal(c.mdb);
         // Fixed-size values, decimals and Jet 4 texts are read from the row after the fetch: no
         // text for them. The program refuses a type it does not read before any row.
         if (c.tamano != 0 || c.jet4Texto || c.decimal) continue;
@@ -533,13 +548,13 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
             if (leidas >= declaradas) return w.Fallo(P::FilasDeMas, leidas + 1, declaradas);
             int inicio = 0, fin = 0;
             if (const auto defecto = FilaEnSuSitio(tabla, columnas, fila, marca, ocupado, inicio, fin))
-                return w.Fallo(defecto->fallo, leidas + 1, 0, defecto->columna);
+                return w.Fallo(defecto->fallo, leidas + 1, defecto->numero, defecto->columna);
             // A row libmdb cannot take apart it only warns of on the terminal: here it is damage.
             if (!mdb_read_row(tabla, unsigned(fila))) return w.Fallo(P::FilaIlegible, leidas + 1);
             ++leidas;
             w.Empezar(P::Fila);
             if (const auto defecto = EnviarValoresEnteros(columnas, mdb, inicio, fin, lectura, w))
-                return w.Fallo(defecto->fallo, leidas, 0, defecto->columna);
+                return w.Fallo(defecto->fallo, leidas, defecto->numero, defecto->columna);
             w.Terminar();
         }
     }
@@ -550,11 +565,29 @@ bool EnviarFilas(MdbTableDef* tabla, Paginas& paginas, Escritor& w) {
     return w.Enviar();
 }
 
-// Whether the process has at some time held half of `memoria` (0: no bound, never).
-bool MemoriaAgotada(std::size_t memoria) {
+// The most resident memory the reader has held, in bytes. Not getrusage's peak: a process started
+// by posix_spawn (or fork) and exec starts with its parent's, so a program that had used much
+// memory would find every file's catalogue too large. The system keeps the reader's own (VmHWM),
+// read without allocating: memory may be short by now.
+std::size_t PicoResidente() {
+    char estado[8192];
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    ssize_t n = 0;
+    if (fd >= 0) {
+        do n = read(fd, estado, sizeof estado - 1);
+        while (n < 0 && errno == EINTR);
+        close(fd);
+    }
+    estado[n > 0 ? n : 0] = '\0';
+    const char* pico = std::strstr(estado, "\nVmHWM:");
+    if (pico) return std::size_t(std::strtoull(pico + 7, nullptr, 10)) * 1024;
+    // Without it, the peak the system gives, which is at least the reader's.
     rusage uso = {};
-    return memoria > 0 && getrusage(RUSAGE_SELF, &uso) == 0 && std::size_t(uso.ru_maxrss) * 1024 > memoria / 2;
+    return getrusage(RUSAGE_SELF, &uso) == 0 ? std::size_t(uso.ru_maxrss) * 1024 : 0;
 }
+
+// Whether the process has at some time held half of `memoria` (0: no bound, never).
+bool MemoriaAgotada(std::size_t memoria) { return memoria > 0 && PicoResidente() > memoria / 2; }
 
 MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
     for (guint i = 0; i < mdb->num_catalog; ++i) {
@@ -567,7 +600,7 @@ MdbCatalogEntry* Buscar(MdbHandle* mdb, const std::string& nombre) {
 // Whether the columns libmdb read of a table's definition are such as a Jet file holds; else says
 // why the reading stops. A column without a name is what the definition's entries and names give
 // when its count of columns is not that of the columns it describes: libmdb reads them out of
-// step then. A decimal's scale is at most 28, and at most its precision.
+// step then. A decimal's precision is at most 28, and its scale at most its precision.
 bool ColumnasPosibles(MdbTableDef* tabla, Escritor& w) {
     for (guint i = 0; i < tabla->num_cols; ++i) {
         const auto* c = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i));
@@ -576,7 +609,7 @@ bool ColumnasPosibles(MdbTableDef* tabla, Escritor& w) {
     for (guint i = 0; i < tabla->num_cols; ++i) {
         const auto* c = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i));
         const int escala = EscalaDecimal(c), precision = PrecisionDecimal(c);
-        if (c->col_type == P::Numerico && (escala > kMaxEscala || escala > precision))
+        if (c->col_type == P::Numerico && (precision > kMaxCifras || escala > precision))
             return w.Fallo(P::DecimalImposible, std::uint32_t(precision), std::uint32_t(escala), c->name);
     }
     return true;
@@ -646,8 +679,9 @@ MdbHandle* Abrir(const char* ruta, std::size_t memoria, Escritor& w) {
         if (entrada->object_type != MDB_TABLE) continue;
         const auto [otra, nueva] = definiciones.emplace(entrada->table_pg, entrada->object_name);
         if (!nueva && (otra->first != 2 || strcasecmp(entrada->object_name, "MSysObjects") != 0)) {
-            mdb_close(mdb);
+            // Said before the catalogue, which holds the name, goes.
             w.Fallo(P::CatalogoDoble, 0, 0, entrada->object_name);
+            mdb_close(mdb);
             return nullptr;
         }
         nombres.push_back(entrada->object_name);

@@ -10,7 +10,28 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 #include <initializer_list>
+
+namespace {
+
+// What the bound on the address space is counted on top of: nothing, the whole of it is bounded;
+// in the sanitized test build, what the process holds at its start, where AddressSanitizer has
+// reserved terabytes before main (a bound on the whole would leave it no room to allocate).
+rlim_t Reservado() {
+#ifdef VELMORA_SANITIZED
+    unsigned long paginas = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &paginas) != 1) paginas = 0;
+        std::fclose(f);
+    }
+    return rlim_t(paginas) * rlim_t(sysconf(_SC_PAGESIZE));
+#else
+    return 0;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Gone with the program: a reader stuck in a hostile file must not outlive it.
@@ -31,7 +52,8 @@ int main(int argc, char** argv) {
     // for ever, growing) stops at once instead of taking the machine's memory: far more than the
     // reading of a household's file takes.
     const rlim_t tope = (rlim_t(256) << 20) + (stat(argv[1], &st) == 0 ? rlim_t(st.st_size) : 0);
-    const rlimit limite = {tope, tope};
+    const rlim_t reservado = Reservado();
+    const rlimit limite = {reservado + tope, reservado + tope};
     if (setrlimit(RLIMIT_AS, &limite) != 0) return 5;
     LectorMdb::Servir(argv[1], canal, canal, std::size_t(tope));
     return 0;

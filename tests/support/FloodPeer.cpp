@@ -19,6 +19,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#ifdef VELMORA_SANITIZED
+// The heap the sanitizer's allocator holds for the program now (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 // The script: its steps as JSON triples of a kind, base64 bytes and the milliseconds between two
@@ -139,13 +144,13 @@ ProcessMeter::ProcessMeter() {
     // Memory freed before is given back first, so what the call takes shows as growth and is not
     // hidden by pages an earlier call left behind.
     ::malloc_trim(0);
-    m_start = ResidentKB();
+    m_start = HeldKB();
     m_peak = m_start;
     m_before = ChildrenOf(::getpid());
     m_sampler = std::thread([this] {
         QList<qint64> started;
         for (int turn = 0; !m_stop.load(); ++turn) {
-            const qint64 now = ResidentKB();
+            const qint64 now = HeldKB();
             qint64 peak = m_peak.load();
             while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
             }
@@ -195,14 +200,22 @@ QList<qint64> ProcessMeter::StartedAlive() const {
     return out;
 }
 
-qint64 ProcessMeter::GrowthKB() const { return std::max<qint64>(0, std::max(m_peak.load(), ResidentKB()) - m_start); }
+qint64 ProcessMeter::GrowthKB() const { return std::max<qint64>(0, std::max(m_peak.load(), HeldKB()) - m_start); }
 
-qint64 ProcessMeter::ResidentKB() {
+qint64 ProcessMeter::HeldKB() {
+#ifdef VELMORA_SANITIZED
+    // Under AddressSanitizer the resident memory keeps what was freed (held back, so that a use of
+    // it is caught), the guard bytes around every block, and the shadow of both: it grows with all
+    // that a call allocated, freed or not. What the call holds is the heap the sanitizer counts
+    // as allocated now.
+    return qint64(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return 0;
+#endif
 }
 
 qint64 ProcessMeter::CpuMs() {

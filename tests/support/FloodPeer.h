@@ -8,8 +8,8 @@
 // client to close the connection, within the same seconds. What the client sends meanwhile is read
 // and dropped, so a client that says goodbye is not held by a full pipe.
 //
-// Beside it, ProcessMeter: what the test process itself takes while a call runs (the peak of its
-// resident memory, sampled on a thread of its own so a busy event loop cannot hide a peak) and the
+// Beside it, ProcessMeter: what the test process itself takes while a call runs (the peak of the
+// memory it holds, sampled on a thread of its own so a busy event loop cannot hide a peak) and the
 // processor time it uses after the call (a thread left reading shows there); and what the
 // processes the call started took (the largest one's peak of resident memory) and whether one of
 // them outlived it.
@@ -63,7 +63,7 @@ private:
 
 class ProcessMeter {
 public:
-    // Starts sampling the resident memory every 2 ms, and looking for the processes this process
+    // Starts sampling the memory held every 2 ms, and looking for the processes this process
     // starts every 20 ms.
     ProcessMeter();
     ~ProcessMeter();
@@ -73,7 +73,7 @@ public:
     // Ends the sampling, so that it costs no processor time in what is measured after.
     void Stop();
 
-    // How far the resident memory rose above what it was at the start, in KB.
+    // How far the memory held rose above what it was at the start, in KB.
     qint64 GrowthKB() const;
     // The peak of resident memory of the largest process this process started since the start, as
     // far as the sampling saw it, in KB (0 when none was seen).
@@ -89,7 +89,9 @@ public:
     static qint64 CpuMsDuring(int ms);
 
 private:
-    static qint64 ResidentKB();
+    // The memory the process holds, in KB: its resident memory (the heap it has allocated, in the
+    // sanitized build).
+    static qint64 HeldKB();
 
     QList<qint64> m_before;  // this process's children at the start
     qint64 m_start = 0;

@@ -23,12 +23,6 @@ namespace P = ProtocoloDescarga;
 
 namespace {
 
-// The memory the download's process may write (its data, the stacks of its threads): Qt Core and
-// Network with TLS, the system's authorities and a name lookup take under a fifth of it (18 MB
-// here); the rest is room for what a hostile server makes Qt hold before the cap can be looked at. Its address space is not bounded: the
-// reservations of Qt's threads take far more of it than the process ever uses.
-constexpr rlim_t kMemoria = rlim_t(96) << 20;
-
 const QString kAgotado = QStringLiteral("Se ha agotado el tiempo de espera de la respuesta del servidor");
 
 bool esWeb(const QUrl& u) {
@@ -90,16 +84,23 @@ QByteArray Inet::OpenURL(const QString& url) {
     // under a second and under 20 MB from a sound server).
     const rlim_t segundosDeseados = rlim_t(RequestTimeout) / 1000 + 1;
     const rlim_t segundos = limiteHeredado(RLIMIT_CPU, segundosDeseados);
-    const rlim_t bytes = limiteHeredado(RLIMIT_DATA, kMemoria);
+    const rlim_t bytes = limiteHeredado(RLIMIT_DATA, P::Memoria);
     const pid_t padre = ::getpid();
     descarga.setChildProcessModifier([segundos, bytes, padre] {
         // Gone with the program, whatever it is doing; a program already gone by now gets no
         // download at all.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != padre) ::_exit(127);
-        const rlimit memoria = {bytes, bytes};
         const rlimit procesador = {segundos, segundos};
-        if (::setrlimit(RLIMIT_DATA, &memoria) != 0 || ::setrlimit(RLIMIT_CPU, &procesador) != 0) ::_exit(127);
+        if (::setrlimit(RLIMIT_CPU, &procesador) != 0) ::_exit(127);
+#ifndef VELMORA_SANITIZED
+        // In the sanitized test build the download sets this bound itself, on top of what the
+        // sanitizer reserves as it starts (velmora-descarga's main).
+        const rlimit memoria = {bytes, bytes};
+        if (::setrlimit(RLIMIT_DATA, &memoria) != 0) ::_exit(127);
+#else
+        (void)bytes;
+#endif
     });
     const qint64 maximo = 1 + std::max<qint64>(MaxAnswerSize, P::MaxDescripcion);
     QByteArray salida;
@@ -140,13 +141,13 @@ QByteArray Inet::OpenURL(const QString& url) {
     // Where the user's own limit is lower than the download's, and that limit is what stopped it,
     // the words say so: the server is not to blame.
     if (!caida && descarga.exitCode() == P::SinMemoria) {
-        if (bytes < kMemoria)
+        if (bytes < P::Memoria)
             throw VbError(kErrorTransferencia, fallida +
                                                    QStringLiteral("la descarga se ha quedado sin memoria; el límite de memoria de "
                                                                   "este usuario (") +
                                                    QString::number(bytes >> 20) +
                                                    QStringLiteral(" MB) es menor que el que puede necesitar (") +
-                                                   QString::number(kMemoria >> 20) + QStringLiteral(" MB)."));
+                                                   QString::number(P::Memoria >> 20) + QStringLiteral(" MB)."));
         throw demasiado();
     }
     // The system stops a process at its hard limit of processor time with SIGKILL (SIGXCPU at a

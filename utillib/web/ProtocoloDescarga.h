@@ -31,4 +31,11 @@ inline constexpr int MaxDescripcion = 4096;
 // The exit code of a download that ran out of memory.
 inline constexpr int SinMemoria = 3;
 
+// The memory the download may write (its data, the stacks of its threads), which the system holds
+// it to: Qt Core and Network with TLS, the system's authorities and a name lookup take under a
+// fifth of it (18 MB here); the rest is room for what a hostile server makes Qt hold before the
+// cap can be looked at. Its address space is not bounded: the reservations of Qt's threads take
+// far more of it than the process ever uses.
+inline constexpr unsigned long long Memoria = 96ull << 20;
+
 }  // namespace ProtocoloDescarga

@@ -42,6 +42,8 @@ quint32 hashDe(const char* bytes, int size) {
 }  // namespace
 
 void CompactRows::addBytes(const char* bytes, int size, qint32 kind) {
+    // The engine gives no pointer for an empty blob, which neither comparing nor copying may take.
+    if (size == 0) bytes = "";
     // A value stored already (the date of a list by date, the account and the concept named again
     // and again) is kept once: the cell points at the bytes there.
     const qsizetype n = m_cells.size() - m_inicio;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -17,23 +18,35 @@ struct Suma {
     bool aproximada = false;
 };
 
+// The engine keeps a sum in memory of its own, zeroed at first (a sum of nothing) and aligned for
+// eight bytes only: the 128-bit integer needs sixteen, so the sum is copied out of it and back.
+// Where the engine keeps it (`bytes` 0: null when it keeps none yet; null too when it has no
+// memory for it), and `s` holding it.
+void* leer(sqlite3_context* ctx, int bytes, Suma& s) {
+    void* guardada = sqlite3_aggregate_context(ctx, bytes);
+    if (guardada) std::memcpy(&s, guardada, sizeof s);
+    return guardada;
+}
+
 // Takes one value into the sum (`signo` 1) or out of it again (-1, a row leaving a window
 // frame). Once a real number has been in, the sum stays a real number.
 void sumar(sqlite3_context* ctx, sqlite3_value* valor, int signo) {
-    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
-    if (!s) return sqlite3_result_error_nomem(ctx);
+    Suma s;
+    void* guardada = leer(ctx, sizeof(Suma), s);
+    if (!guardada) return sqlite3_result_error_nomem(ctx);
     switch (sqlite3_value_numeric_type(valor)) {
         case SQLITE_NULL:
             return;
         case SQLITE_INTEGER:
-            s->entera += static_cast<__int128>(sqlite3_value_int64(valor)) * signo;
+            s.entera += static_cast<__int128>(sqlite3_value_int64(valor)) * signo;
             break;
         default:
-            s->aproximada = true;
-            s->real += sqlite3_value_double(valor) * signo;
+            s.aproximada = true;
+            s.real += sqlite3_value_double(valor) * signo;
             break;
     }
-    s->valores += signo;
+    s.valores += signo;
+    std::memcpy(guardada, &s, sizeof s);
 }
 
 void sumaPaso(sqlite3_context* ctx, int, sqlite3_value** argv) { sumar(ctx, argv[0], 1); }
@@ -41,12 +54,12 @@ void sumaPaso(sqlite3_context* ctx, int, sqlite3_value** argv) { sumar(ctx, argv
 void sumaInversa(sqlite3_context* ctx, int, sqlite3_value** argv) { sumar(ctx, argv[0], -1); }
 
 void sumaResultado(sqlite3_context* ctx, bool final) {
-    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(ctx, final ? 0 : int(sizeof(Suma))));
-    if (!s || s->valores == 0) return sqlite3_result_null(ctx);
-    if (s->aproximada) return sqlite3_result_double(ctx, s->real + static_cast<double>(s->entera));
+    Suma s;
+    if (!leer(ctx, final ? 0 : int(sizeof(Suma)), s) || s.valores == 0) return sqlite3_result_null(ctx);
+    if (s.aproximada) return sqlite3_result_double(ctx, s.real + static_cast<double>(s.entera));
     // Held symmetrically at ±(2^63 - 1), so that the program can still negate and show it.
     constexpr __int128 maximo = std::numeric_limits<qint64>::max(), minimo = -maximo;
-    sqlite3_result_int64(ctx, static_cast<qint64>(std::clamp(s->entera, minimo, maximo)));
+    sqlite3_result_int64(ctx, static_cast<qint64>(std::clamp(s.entera, minimo, maximo)));
 }
 
 void nombreClave(sqlite3_context* ctx, int, sqlite3_value** argv) {

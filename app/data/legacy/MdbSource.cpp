@@ -314,7 +314,12 @@ void MdbSource::Canal::Fallo(const QByteArray& datos, const QString& tabla) {
         case P::DecimalImposible:
             d = laTabla + QStringLiteral(" está dañada: la columna ") + texto + QStringLiteral(" es un número decimal de ") +
                 QString::number(b) + QStringLiteral(" decimales en ") + QString::number(a) +
-                QStringLiteral(" cifras, y un decimal no puede tener más de 28 decimales ni más decimales que cifras.");
+                QStringLiteral(" cifras, y un decimal no puede tener más de 28 cifras ni más decimales que cifras.");
+            break;
+        case P::DecimalDeMasCifras:
+            d = laFila + QStringLiteral(" del archivo antiguo está dañada: la columna ") + texto +
+                QStringLiteral(" tiene un número decimal de más de las ") + QString::number(b) +
+                QStringLiteral(" cifras que admite su definición.");
             break;
         default:
             Roto();

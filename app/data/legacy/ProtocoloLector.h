@@ -54,7 +54,9 @@ enum Fallo : std::uint8_t {
     VaciaConDatos = 11,         // row (first number) marks the column (the text) empty, and holds a value for it
     ColumnasDescuadradas = 12,  // the definition counts (first number) columns that are not those it describes
     DecimalImposible = 13,      // the column (the text) is a decimal of precision (first number) and scale
-                                // (second) that no Jet file holds: a scale past 28 or past the precision
+                                // (second) that no Jet file holds: a precision past 28, a scale past the precision
+    DecimalDeMasCifras = 14,    // row (first number) holds in the column (the text) a decimal of more figures
+                                // than the column's precision (second number)
 };
 
 // The libmdb types whose values the program reads. Any other type is refused by the program.

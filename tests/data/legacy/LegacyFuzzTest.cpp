@@ -460,4 +460,54 @@ TEST_F(LegacyFuzzAimedTest, EveryRowsBoundsOfItsVariableValuesAreRefusedOrReadEx
     RechazadosOExactos(mutantes);
 }
 
+// ---- Mutants of a decimal column's precision ----------------------------------------------------
+
+class LegacyFuzzDecimalTest : public LegacyFuzzBase {
+protected:
+    void SetUp() override { Preparar({"--amounts", "decimal"}); }
+};
+
+// Each amount column's precision in its table's definition (the byte before its scale) set to what
+// lies around its scale, around the figures its values hold, around the 28 figures a decimal has
+// at most, and far past them: refused, naming the table and the column, exactly when no Jet file
+// holds it (past 28 figures, fewer figures than decimals) or a value holds more figures; read as
+// the original otherwise.
+TEST_F(LegacyFuzzDecimalTest, EveryPrecisionOfAnAmountColumnIsRefusedExactlyWhenItCannotHoldItsValues) {
+    constexpr int kPrecision = 11;
+    const struct {
+        const char* tabla;
+        int columna;
+        int escala;
+        int cifras;  // the most figures of its values
+    } columnas[] = {{"CONCEPTOSLINEAS", 2, 4, 19}, {"PRESUPUESTO", 1, 4, 18}, {"APUNTES", 4, 4, 16}, {"APPL", 4, 4, 8}};
+    for (const auto& c : columnas) {
+        const int definicion =
+            3 + int(std::find_if(std::begin(kTablas), std::end(kTablas), [&](const char* t) { return std::strcmp(t, c.tabla) == 0; }) -
+                    std::begin(kTablas));
+        ASSERT_EQ(TablaDe(definicion), QLatin1String(c.tabla));
+        const int posicion = kEntradas + kEntrada * c.columna + kPrecision;
+        ASSERT_EQ(Pagina(definicion)[posicion + 1], c.escala) << c.tabla;
+        for (const int precision : {0, 1, c.escala - 1, c.escala, c.cifras - 1, c.cifras, c.cifras + 1, 28, 29, 30, 38, 39, 128, 255}) {
+            const qsizetype i = qsizetype(definicion) * kPagina + posicion;
+            const Mutante m{QStringLiteral("%1 column %2's precision: %3").arg(c.tabla).arg(c.columna + 1).arg(precision),
+                            {{i, char(precision)}}};
+            SCOPED_TRACE(m.receta.toStdString());
+            Lectura leida;
+            QString motivo;
+            const bool cabe = precision >= c.cifras && precision <= 28;
+            if (Rechazado(m, leida, &motivo)) {
+                EXPECT_FALSE(cabe) << motivo.toStdString();
+                EXPECT_TRUE(motivo.contains(QStringLiteral("de la tabla ") + c.tabla) ||
+                            motivo.contains(QStringLiteral("La tabla ") + c.tabla))
+                    << motivo.toStdString();
+                EXPECT_TRUE(motivo.contains(QStringLiteral("la columna ") + esperada.value(c.tabla).columnas.value(c.columna)))
+                    << motivo.toStdString();
+            } else {
+                EXPECT_TRUE(cabe);
+                EXPECT_TRUE(leida == esperada);
+            }
+        }
+    }
+}
+
 }  // namespace

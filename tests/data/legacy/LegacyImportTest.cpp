@@ -33,6 +33,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -1001,6 +1003,21 @@ TEST(MdbSourceTest, EveryDayOfAYearReadsAsMdbtoolsPrintsItWhateverTheLocalTimeZo
     EXPECT_EQ(read, expected);
 }
 
+// A process the program starts begins with the program's peak of memory as the system counts it: the
+// reader's bound on what a file makes it hold is on its own memory, so a program that holds much
+// reads a sound file as any other.
+TEST(MdbSourceTest, AProgramThatHoldsMuchMemoryStillReadsTheFile) {
+    TestEnvironment env;
+    const QString file = MakeOldFile(env.path("VMDB.mdb"));
+    // More than half the reader's bound (256 MB and the file's size), held while it reads.
+    const std::vector<char> mucha(std::size_t(160) << 20, 1);
+    MdbSource source(file);
+    QStringList conceptos;
+    for (auto filas = source.Rows("APUNTES"); filas->Next();) conceptos << filas->Values()[2].toString();
+    EXPECT_EQ(conceptos, (QStringList{"NOMINA", "LUZ", "AÑOS"}));
+    EXPECT_EQ(mucha.back(), 1);
+}
+
 TEST(MdbSourceTest, AFileThatIsNoJetDatabaseIsRefusedWithAReason) {
     TestEnvironment env;
     QFile f(env.path("VMDB.mdb"));
@@ -1146,9 +1163,21 @@ TEST_F(LegacyImportTest, ADamagedRowOrAPageWithRowsBeyondTheDeclaredOnesIsRefuse
         // Its count of columns leaves out one of those it holds: the row is damaged, not the texts
         // that libmdb would then look for elsewhere.
         {"fewer", "La fila 1 de la tabla APUNTES del archivo antiguo está dañada y no se puede leer."},
+        // Two tables of the catalogue read from one definition: the second is named.
+        {"twin", "VMDB.mdb está dañado: la tabla APPL se lee de la definición de otra."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
+#ifdef VELMORA_SANITIZED
+        // Not in the sanitized build: AddressSanitizer moves a block whenever it grows, so libmdb,
+        // which grows the endless value a step at a time, copies all of it again at every step and
+        // takes tens of seconds to reach the reader's bound: the program, seeing no progress for
+        // that long, stops the reader first.
+        if (std::strcmp(c.damage, "lvloop") == 0) {
+            std::printf("%s: not run under the sanitizers\n", c.damage);
+            continue;
+        }
+#endif
         QFile::remove(t.path("VMDB.mdb"));
         RunProgram(QStringLiteral("/usr/bin/python3"),
                    {QStringLiteral(VELMORA_TEST_DIR "/legacy/make_vmdb.py"), t.path("VMDB.mdb"), "--damage", c.damage});
@@ -1348,7 +1377,7 @@ TEST(MdbSourceTest, DecimalsOfEveryScaleReadExactlyFromTheFile) {
             MakeOldFile(env.path(QStringLiteral("escala%1.mdb").arg(escala)), {"--amounts", "decimal", "--scale", QString::number(escala)});
         const LegacyDecimal mayor = escalado(QByteArray("1234567890123456789012345678").left(std::min(28, 12 + escala)), escala);
         const LegacyDecimal unidad = escalado("1", escala), cero = escalado("0", escala);
-        const LegacyDecimal cinco = escalado("5" + QByteArray(escala, '0'), escala);
+        const LegacyDecimal cinco = escalado(("5" + QByteArray(escala, '0')).left(28), escala);
         const auto menos = [](LegacyDecimal d) {
             d.negative = true;
             return d;
@@ -1389,7 +1418,7 @@ TEST_F(LegacyImportTest, DecimalAmountsOfAnyScaleImportRoundedToFourDecimals) {
         {0, {"1234567890120000", "-10000", "0"}, {"-1234567890120000", "10000", "50000"}},
         {4, {"1234567890123456", "-1", "0"}, {"-1234567890123456", "1", "50000"}},
         {5, {"1234567890123457", "0", "0"}, {"-1234567890123457", "0", "50000"}},
-        {28, {"1235", "0", "0"}, {"-1235", "0", "50000"}},
+        {28, {"1235", "0", "0"}, {"-1235", "0", "5000"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.escala);
@@ -1407,7 +1436,8 @@ TEST_F(LegacyImportTest, DecimalAmountsOfAnyScaleImportRoundedToFourDecimals) {
 
 // A table's definition that no Jet file holds: its count of columns raised past those it describes
 // (libmdb then reads their entries and names out of step, and names none), a decimal with more
-// decimals than any has, or than its figures. Refused naming the damage, before anything changes.
+// figures or decimals than any has, or more decimals than figures; or a decimal of more figures
+// than its column's definition admits. Refused naming the damage, before anything changes.
 TEST_F(LegacyImportTest, ATableDefinitionNoJetFileHoldsIsRefusedNamingItsDamage) {
     const struct {
         QStringList options;
@@ -1417,10 +1447,16 @@ TEST_F(LegacyImportTest, ATableDefinitionNoJetFileHoldsIsRefusedNamingItsDamage)
          "La tabla APUNTES del archivo antiguo está dañada: su definición cuenta 8 columnas, y no son las columnas que describe."},
         {{"--amounts", "decimal", "--damage", "scale"},
          "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 29 decimales en 18 cifras, y "
-         "un decimal no puede tener más de 28 decimales ni más decimales que cifras."},
+         "un decimal no puede tener más de 28 cifras ni más decimales que cifras."},
         {{"--amounts", "decimal", "--damage", "scaleprec"},
          "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 4 decimales en 2 cifras, y "
-         "un decimal no puede tener más de 28 decimales ni más decimales que cifras."},
+         "un decimal no puede tener más de 28 cifras ni más decimales que cifras."},
+        {{"--amounts", "decimal", "--damage", "precision"},
+         "La tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU es un número decimal de 4 decimales en 29 cifras, y "
+         "un decimal no puede tener más de 28 cifras ni más decimales que cifras."},
+        {{"--amounts", "decimal", "--damage", "figures"},
+         "La fila 1 de la tabla APUNTES del archivo antiguo está dañada: la columna ImporteAPU tiene un número decimal de más de las 15 "
+         "cifras que admite su definición."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());

@@ -46,8 +46,13 @@ as a damaged file may hold it:
     scale     (with --amounts decimal) its definition gives ImporteAPU 29 decimals, one past
               the most a decimal has
     scaleprec (with --amounts decimal) its definition gives ImporteAPU 4 decimals of 2 figures
+    precision (with --amounts decimal) its definition gives ImporteAPU 29 figures, one past the
+              most a decimal has
+    figures   (with --amounts decimal) its definition gives ImporteAPU 15 figures, one fewer than
+              its first row's amount holds
     lvloop    the catalogue entry of CONCEPTOS has a property record on a long-value page whose
               chain goes on to itself for ever
+    twin      the catalogue entry of APPL names the definition of APUNTES
 """
 
 import datetime
@@ -111,9 +116,9 @@ def scaled(figures, scale, negative=False):
 def scaled_sample(scale):
     """--scale S: the amounts of the sample at S decimals. The most figures: 12 whole ones (as many
     as an entry's amount holds) and the decimals, 28 in all at most; one unit of the last decimal;
-    zero; five."""
+    zero; five (a half at 28 decimals, which leave no whole figure)."""
     most = "1234567890123456789012345678"[:min(28, 12 + scale)]
-    big, unit, zero, five = scaled(most, scale), scaled("1", scale), scaled("0", scale), scaled("5" + "0" * scale, scale)
+    big, unit, zero, five = scaled(most, scale), scaled("1", scale), scaled("0", scale), scaled(("5" + "0" * scale)[:28], scale)
     minus = lambda text: "-" + text
     return {
         "CONCEPTOSLINEAS": [(1, "LUZ", big), (2, "AÑOS", minus(unit))],
@@ -371,8 +376,8 @@ def spoil(kind, table, rows, groups):
         groups[0][0] = bytes(row)
     if kind == "columns":
         table.counted = len(table.columns) + 1
-    if kind in ("scale", "scaleprec"):
-        table.declared_decimals = {4: (18, 29) if kind == "scale" else (2, 4)}
+    if kind in ("scale", "scaleprec", "precision", "figures"):
+        table.declared_decimals = {4: {"scale": (18, 29), "scaleprec": (2, 4), "precision": (29, 4), "figures": (15, 4)}[kind]}
     if kind == "colnum":
         table.numbers = {2: len(table.columns)}
     if kind in ("nullflag", "cut"):
@@ -412,7 +417,10 @@ def lay_out(tables_rows, damage, options, longs):
         props = [b"ODD\0" + bytes(range(256)) * 2] * len(user)
     if damage == "lvloop":
         props[0] = Loop()
-    catalog_rows = [catalog.row((first_tdef + i, t.name, 1, 0, props[i]), longs) for i, t in enumerate(user)]
+    definitions = [first_tdef + i for i in range(len(user))]
+    if damage == "twin":
+        definitions[[t.name for t in user].index("APPL")] = first_tdef + [t.name for t in user].index("APUNTES")
+    catalog_rows = [catalog.row((definitions[i], t.name, 1, 0, props[i]), longs) for i, t in enumerate(user)]
     # Pages: 0 database, 1 usage maps, 2 catalogue definition, then the table definitions, the
     # catalogue's data and each table's data; the long-value pages come last.
     owners = [(2, catalog, split(catalog_rows))]
@@ -503,7 +511,9 @@ def main(argv):
             rows.update(DECIMAL_SAMPLE)
         elif option == "--scale" and value.isdigit() and int(value) <= 28:
             options[option] = value
-        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop", "surrogate", "colnum", "nullflag", "cut", "fewer", "columns", "scale", "scaleprec"):
+        elif option == "--damage" and value in ("phantom", "extra", "crack", "deleted", "baddate", "oddtype", "size", "lvloop",
+                                               "surrogate", "colnum", "nullflag", "cut", "fewer", "columns", "scale", "scaleprec",
+                                               "precision", "figures", "twin"):
             damage = value
         else:
             sys.exit(__doc__)

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdio>
+
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -180,6 +182,15 @@ TEST(DescargaProcesoTest, LowerHardLimitsOfTheUserAreKeptAndNamedWhenTheyStopThe
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+#ifdef VELMORA_SANITIZED
+        // Not in the sanitized build: no process of it starts under a hard limit on its data of
+        // 58 MB (AddressSanitizer's shadow memory counts as terabytes of data), and there the
+        // download bounds its own data, which a program standing in for it does not.
+        if (row.limites.memoriaKB != 0 || row.programa == memoria) {
+            std::printf("%s: not run under the sanitizers\n", row.name);
+            continue;
+        }
+#endif
         QStringList args{servidor.baseUrl()};
         if (!row.programa.isEmpty()) args << row.programa;
         EXPECT_EQ(ComprobarConLimites(row.limites, args), row.dice);

@@ -15,9 +15,28 @@
 #include <exception>
 #include <new>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+#ifdef VELMORA_SANITIZED
+// The sanitized test build: AddressSanitizer maps terabytes of shadow memory, which the system
+// counts as data, as the process starts, so the program cannot bound its data before the start
+// (nothing would start). The download bounds it here, on top of what it holds now.
+bool AcotarMemoria() {
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& linea : estado.readAll().split('\n')) {
+        if (!linea.startsWith("VmData:")) continue;
+        bool ok = false;
+        const rlim_t datos = rlim_t(linea.mid(7).trimmed().split(' ').value(0).toULongLong(&ok)) * 1024;
+        const rlimit memoria = {datos + ProtocoloDescarga::Memoria, datos + ProtocoloDescarga::Memoria};
+        return ok && ::setrlimit(RLIMIT_DATA, &memoria) == 0;
+    }
+    return false;
+}
+#endif
 
 void escribir(const char* datos, qsizetype largo) {
     while (largo > 0) {
@@ -44,6 +63,9 @@ void escribir(const char* datos, qsizetype largo) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VELMORA_SANITIZED
+    if (!AcotarMemoria()) return 127;
+#endif
     std::set_terminate(alTerminar);
     QCoreApplication app(argc, argv);
     if (argc != 3) return 2;
