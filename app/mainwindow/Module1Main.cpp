@@ -129,13 +129,7 @@ bool Main() {
         ModBD::AbrirConexion();
 
         frmMain& main = frmMain::instance();
-        session().TiposCuenta = {QStringLiteral("Efectivo"),
-                                 QStringLiteral("Cuenta Corriente"),
-                                 QStringLiteral("Tarjeta de Crédito"),
-                                 QStringLiteral("Fondo de Inversión"),
-                                 QStringLiteral("Plan de Pensiones"),
-                                 QStringLiteral("Cuenta Vivienda"),
-                                 QString()};
+        session().TiposCuenta = TiposDeCuenta();
         FormatosMonedas();
 
         FijarEjercicio();
@@ -208,6 +202,16 @@ void TratarErrorArranque(const VbError& error) {
         EndProgram(1);
     }
     ReportAndEnd(error);
+}
+
+QStringList TiposDeCuenta() {
+    return {QStringLiteral("Efectivo"),
+            QStringLiteral("Cuenta Corriente"),
+            QStringLiteral("Tarjeta de Crédito"),
+            QStringLiteral("Fondo de Inversión"),
+            QStringLiteral("Plan de Pensiones"),
+            QStringLiteral("Cuenta Vivienda"),
+            QString()};
 }
 
 QString TextoArranqueAbandonado(const QString& ruta) {

@@ -181,6 +181,40 @@ void Boton(BrowseForm* w, const char* clave) {
     if (w) w->TBMoveBt->Button(QLatin1String(clave))->trigger();
 }
 
+// What the user does in the browse window `ventana` opened: the button `clave` on the row whose
+// column `col` shows `texto`.
+template <typename V>
+std::function<void()> EnLaFila(V ventana, int col, const char* texto, const char* clave) {
+    return [=] {
+        if (ElegirFila(ventana(), col, QString::fromUtf8(texto))) Boton(ventana(), clave);
+    };
+}
+
+// The edit dialog of an entry, answered with another amount and Aceptar.
+Respondedor::Respuesta OtroImporte(const char* importe) {
+    return Responder<frmNuevoApunte>([=](frmNuevoApunte* d) {
+        d->txtImporte->setText(QLatin1String(importe));
+        d->CmdAceptar->click();
+    });
+}
+
+// What the user does in the budget window: the yearly amount `importe` for `concepto`, then the
+// button `boton` (Aceptar or Aplicar).
+std::function<void()> Presupuestar(const char* concepto, const char* importe, QPushButton* FrmPresupuesto::*boton) {
+    return [=] {
+        FrmPresupuesto* w = Abierta<FrmPresupuesto>();
+        if (!w) return;
+        Elegir(w->CmbConceptos, concepto);
+        if (w->CmbConceptos->currentText() != QLatin1String(concepto)) return;
+        QApplication::setActiveWindow(w);
+        w->OptAno->click();
+        w->TxtMes[0]->setFocus(Qt::TabFocusReason);
+        w->TxtMes[0]->setText(QLatin1String(importe));
+        w->OptAno->setFocus(Qt::TabFocusReason);
+        (w->*boton)->click();
+    };
+}
+
 // What a text says was done, and what makes it true.
 struct Dicho {
     QString texto;  // the start of a message, or a status line text
@@ -359,14 +393,6 @@ void Escribir(const QString& ruta, const QByteArray& bytes) {
 QString g_aparte;
 ScriptedVisor* g_visor = nullptr;
 
-const QStringList kTiposCuenta = {QStringLiteral("Efectivo"),
-                                  QStringLiteral("Cuenta Corriente"),
-                                  QStringLiteral("Tarjeta de Crédito"),
-                                  QStringLiteral("Fondo de Inversión"),
-                                  QStringLiteral("Plan de Pensiones"),
-                                  QStringLiteral("Cuenta Vivienda"),
-                                  QString()};
-
 // One run in `env`, whose program and settings folders it empties first; the lock is met at the
 // nth taking (0: never).
 Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& archivo, int n) {
@@ -417,7 +443,7 @@ Corrida Correr(TestEnvironment& env, const Operacion& op, const QByteArray& arch
                 if (!Module1::Main()) ADD_FAILURE() << "start-up returned false";
             } else {
                 Conexion().Open(env.path(QStringLiteral("VMDB2.mdb")));
-                env.session.setEjercicioActivo(2024).setTiposCuenta(kTiposCuenta);
+                env.session.setEjercicioActivo(2024).setTiposCuenta(Module1::TiposDeCuenta());
                 Module1::FormatosMonedas();
                 frmMain& w = frmMain::instance();
                 w.show();
@@ -852,9 +878,7 @@ std::vector<Operacion> Operaciones() {
                    Contar(QStringLiteral("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'ELECTRICIDAD'")) == 12 &&
                    Contar(QStringLiteral("SELECT count(*) FROM APUPER WHERE ConceptoAPP = 'ELECTRICIDAD'")) == 1;
         });
-        op.luego = [=] {
-            if (ElegirFila(conceptos(), 2, QStringLiteral("LUZ"))) Boton(conceptos(), "Editar");
-        };
+        op.luego = EnLaFila(conceptos, 2, "LUZ", "Editar");
         op.ventanas = {{QStringLiteral("FrmNuevoConcepto"), Responder<FrmNuevoConcepto>([](FrmNuevoConcepto* d) {
                             d->txtfields_0->setText(QStringLiteral("ELECTRICIDAD"));
                             d->CmdAceptar->click();
@@ -866,9 +890,7 @@ std::vector<Operacion> Operaciones() {
             return Contar(QStringLiteral("SELECT count(*) FROM CONCEPTOS WHERE CodigoCON = 'OCIO'")) == 0 &&
                    Contar(QStringLiteral("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'OCIO'")) == 0;
         });
-        op.luego = [=] {
-            if (ElegirFila(conceptos(), 2, QStringLiteral("OCIO"))) Boton(conceptos(), "Borrar");
-        };
+        op.luego = EnLaFila(conceptos, 2, "OCIO", "Borrar");
         ops.push_back(op);
     }
     const auto cuentas = [] { return Abierta<FrmCuentas2>(); };
@@ -893,9 +915,7 @@ std::vector<Operacion> Operaciones() {
             return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE CuentaAPU = 'CAJA CHICA'")) == 3 &&
                    Contar(QStringLiteral("SELECT count(*) FROM APUPER WHERE CuentaAPP = 'CAJA CHICA'")) == 1;
         });
-        op.luego = [=] {
-            if (ElegirFila(cuentas(), 2, QStringLiteral("CAJA"))) Boton(cuentas(), "Editar");
-        };
+        op.luego = EnLaFila(cuentas, 2, "CAJA", "Editar");
         op.ventanas = {{QStringLiteral("FrmNuevaCuenta"), Responder<FrmNuevaCuenta>([](FrmNuevaCuenta* d) {
                             d->txtfields_0->setText(QStringLiteral("CAJA CHICA"));
                             d->CmdAceptar->click();
@@ -905,9 +925,7 @@ std::vector<Operacion> Operaciones() {
     {
         Operacion op = Comando("cuenta borrada", "mnuCuentas",
                                [] { return Contar(QStringLiteral("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'VACIA'")) == 0; });
-        op.luego = [=] {
-            if (ElegirFila(cuentas(), 2, QStringLiteral("VACIA"))) Boton(cuentas(), "Borrar");
-        };
+        op.luego = EnLaFila(cuentas, 2, "VACIA", "Borrar");
         ops.push_back(op);
     }
 
@@ -947,21 +965,14 @@ std::vector<Operacion> Operaciones() {
         Operacion op = Comando("apunte modificado", "MnuVerApuntes", [] {
             return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE DescripcionAPU = 'marzo' AND ImporteAPU = 12000000")) == 1;
         });
-        op.luego = [=] {
-            if (ElegirFila(diario(), 4, QStringLiteral("marzo"))) Boton(diario(), "Editar");
-        };
-        op.ventanas = {{QStringLiteral("frmNuevoApunte"), Responder<frmNuevoApunte>([](frmNuevoApunte* d) {
-                            d->txtImporte->setText(QStringLiteral("1200"));
-                            d->CmdAceptar->click();
-                        })}};
+        op.luego = EnLaFila(diario, 4, "marzo", "Editar");
+        op.ventanas = {{QStringLiteral("frmNuevoApunte"), OtroImporte("1200")}};
         ops.push_back(op);
     }
     {
         Operacion op = Comando("apunte borrado", "MnuVerApuntes",
                                [] { return Contar(QStringLiteral("SELECT count(*) FROM APUNTES WHERE DescripcionAPU = 'marzo'")) == 0; });
-        op.luego = [=] {
-            if (ElegirFila(diario(), 4, QStringLiteral("marzo"))) Boton(diario(), "Borrar");
-        };
+        op.luego = EnLaFila(diario, 4, "marzo", "Borrar");
         ops.push_back(op);
     }
     {
@@ -1089,21 +1100,14 @@ std::vector<Operacion> Operaciones() {
     {
         Operacion op = Comando("apunte periódico modificado", "mnuApuntesPeriodicos",
                                [] { return Contar(QStringLiteral("SELECT count(*) FROM APUPER WHERE ImporteAPP = -990000")) == 1; });
-        op.luego = [=] {
-            if (ElegirFila(periodicos(), 4, QStringLiteral("luz periódica"))) Boton(periodicos(), "Editar");
-        };
-        op.ventanas = {{QStringLiteral("frmNuevoApunte"), Responder<frmNuevoApunte>([](frmNuevoApunte* d) {
-                            d->txtImporte->setText(QStringLiteral("99"));
-                            d->CmdAceptar->click();
-                        })}};
+        op.luego = EnLaFila(periodicos, 4, "luz periódica", "Editar");
+        op.ventanas = {{QStringLiteral("frmNuevoApunte"), OtroImporte("99")}};
         ops.push_back(op);
     }
     {
         Operacion op = Comando("apunte periódico borrado", "mnuApuntesPeriodicos",
                                [] { return Contar(QStringLiteral("SELECT count(*) FROM APUPER")) == 0; });
-        op.luego = [=] {
-            if (ElegirFila(periodicos(), 4, QStringLiteral("luz periódica"))) Boton(periodicos(), "Borrar");
-        };
+        op.luego = EnLaFila(periodicos, 4, "luz periódica", "Borrar");
         ops.push_back(op);
     }
 
@@ -1114,18 +1118,7 @@ std::vector<Operacion> Operaciones() {
             return Contar(QStringLiteral("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'LUZ' AND ImportePRE = -1000000")) == 12;
         });
         op.despuesCierto = [] { return true; };
-        op.luego = [] {
-            FrmPresupuesto* w = Abierta<FrmPresupuesto>();
-            if (!w) return;
-            w->CmbConceptos->setCurrentIndex(w->CmbConceptos->findText(QStringLiteral("LUZ")));
-            if (w->CmbConceptos->currentText() != QLatin1String("LUZ")) return;
-            QApplication::setActiveWindow(w);
-            w->OptAno->click();
-            w->TxtMes[0]->setFocus(Qt::TabFocusReason);
-            w->TxtMes[0]->setText(QStringLiteral("-1200"));
-            w->OptAno->setFocus(Qt::TabFocusReason);
-            w->CmdAceptar->click();
-        };
+        op.luego = Presupuestar("LUZ", "-1200", &FrmPresupuesto::CmdAceptar);
         ops.push_back(op);
     }
     {
@@ -1134,18 +1127,7 @@ std::vector<Operacion> Operaciones() {
             return Contar(QStringLiteral("SELECT count(*) FROM PRESUPUESTO WHERE ConceptoPRE = 'OCIO' AND ImportePRE = -100000")) == 12;
         });
         op.despuesCierto = [] { return true; };
-        op.luego = [] {
-            FrmPresupuesto* w = Abierta<FrmPresupuesto>();
-            if (!w) return;
-            Elegir(w->CmbConceptos, "OCIO");
-            if (w->CmbConceptos->currentText() != QLatin1String("OCIO")) return;
-            QApplication::setActiveWindow(w);
-            w->OptAno->click();
-            w->TxtMes[0]->setFocus(Qt::TabFocusReason);
-            w->TxtMes[0]->setText(QStringLiteral("-120"));
-            w->OptAno->setFocus(Qt::TabFocusReason);
-            w->CmdAplicar->click();
-        };
+        op.luego = Presupuestar("OCIO", "-120", &FrmPresupuesto::CmdAplicar);
         ops.push_back(op);
     }
     {
