@@ -131,6 +131,7 @@ bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
     for (const auto& c : conceptos) codigos << c.codigo;
     if (!Llenar(cmbConceptos, codigos, QStringLiteral("Ha de Introducir Algunos Conceptos Contables antes de poder introducir Apuntes")))
         return false;
+    Module1::VigilarCombos({cmbConceptos}, QStringLiteral("Conceptos"), QStringLiteral("CodigoCON"));
     const ModConceptos::Concepto& primero = conceptos.first();
     m_conceptoMostrado = primero.codigo;
     txtDescripcion->setText(primero.descripcion + (blancoTrasDescripcion ? QStringLiteral(" ") : QString()));
@@ -139,7 +140,10 @@ bool frmNuevoApunte::CargarConceptos(bool blancoTrasDescripcion) {
 }
 
 bool frmNuevoApunte::CargarCuentas() {
-    return Llenar(CmbCuentas, ModCuentas::Nombres(), QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes"));
+    if (!Llenar(CmbCuentas, ModCuentas::Nombres(), QStringLiteral("Ha de Introducir Algunas Cuentas antes de poder introducir Apuntes")))
+        return false;
+    Module1::VigilarCombos({CmbCuentas}, QStringLiteral("cuentas"), QStringLiteral("NombreCUE"));
+    return true;
 }
 
 void frmNuevoApunte::LimitarFecha() {

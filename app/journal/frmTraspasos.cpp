@@ -153,6 +153,7 @@ void frmTraspasos::Form_Load() {
     }
     cmbCuentaOrigen->setCurrentIndex(0);
     cmbCuentaDestino->setCurrentIndex(0);
+    Module1::VigilarCombos({cmbCuentaOrigen, cmbCuentaDestino}, QStringLiteral("Cuentas"), QStringLiteral("NombreCUE"));
     const QDate primero(Module1::session().EjercicioActivo, 1, 1), ultimo(Module1::session().EjercicioActivo, 12, 31);
     dtOrigen->SetRange(primero, ultimo);
     dtDestino->SetRange(primero, ultimo);

@@ -76,13 +76,15 @@ void InformarFallo(frmMain& ventana, const QString& titular, const VbError& e) {
     ventana.SetEstado(titular);
 }
 
-void AvisarRestaurada(const QString& archivo, const QString& conservado = QString()) {
+// `pendiente`: what was left undone after the restore was stored.
+void AvisarRestaurada(const QString& archivo, const QString& conservado = QString(), const QString& pendiente = QString()) {
     QString texto =
         QStringLiteral("Copia de seguridad Restaurada correctamente.") + Vb::CrLf + QLatin1Char('(') + archivo + QLatin1Char(')');
     if (!conservado.isEmpty())
         texto += Vb::CrLf + Vb::CrLf + QStringLiteral("El archivo que había en su lugar se ha guardado como:") + Vb::CrLf +
                  QDir::toNativeSeparators(conservado);
-    Prompter::instance().MsgBox(texto, Vb::OKOnly + Vb::Information);
+    if (!pendiente.isEmpty()) texto += Vb::CrLf + Vb::CrLf + pendiente;
+    Prompter::instance().MsgBox(texto, pendiente.isEmpty() ? Vb::OKOnly + Vb::Information : Vb::OKOnly + Vb::Exclamation);
 }
 
 }  // namespace
@@ -162,6 +164,9 @@ bool ComandosBaseDatos::RestaurarSinConexion(const QString& archivo) {
         restauracion.emplace(archivo, ModBD::RutaBaseDeDatos());
         restauracion->ConservarSustituido();
         restauracion->Sustituir();
+        // The copy is in place: the opening that follows, given up at another program's lock,
+        // does not undo it, and the lock's question says so.
+        Conexion().AnotarGuardado();
     } catch (const VbError& e) {
         // Abandoned at another program's lock, the user has been told already; declined names of
         // their own for its accounts or concepts, the user has answered.
@@ -212,9 +217,30 @@ void ComandosBaseDatos::mnuRestaurarCopia_Click() {
                       e);
         return;
     }
+    // The copy is in place: what follows, given up at another program's lock, does not undo it,
+    // and the lock's question says so.
+    Conexion().AnotarGuardado();
     ModBD::AbrirConexion();
-    // The year that was active stays when the copy holds it; otherwise it is fixed again as at start-up.
-    if (!Module1::ExisteEjercicio(Module1::session().EjercicioActivo)) Module1::FijarEjercicio();
-    AvisarRestaurada(archivo);
+    // The year that was active stays when the copy holds it; otherwise it is fixed again as at
+    // start-up. Given up at another program's lock, the restore is still told, with what was not
+    // done.
+    QString pendiente;
+    const int activo = Module1::session().EjercicioActivo;
+    const auto sinComprobar = [&] {
+        pendiente = QStringLiteral("No se ha podido comprobar que el Ejercicio activo (") + QString::number(activo) +
+                    QStringLiteral(
+                        ") esté en la copia restaurada: otro programa estaba usando la base de datos y se ha dejado de esperar. Si "
+                        "no está en ella, elija otro en Archivo > Cambiar Ejercicio Activo.");
+    };
+    try {
+        if (!Module1::ExisteEjercicio(activo)) Module1::FijarEjercicio();
+    } catch (const OperacionAbandonada& e) {
+        if (e.numero != ErrNum::DatabaseLocked) throw;
+        sinComprobar();
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::DatabaseLocked) throw;
+        sinComprobar();
+    }
+    AvisarRestaurada(archivo, QString(), pendiente);
     m_ventana.SetEstado(QStringLiteral("Copia de seguridad Restaurada. (") + archivo + QLatin1Char(')'));
 }

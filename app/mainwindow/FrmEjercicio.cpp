@@ -136,13 +136,13 @@ void FrmEjercicio::nuevoEjercicio() {
         return;
     }
 
+    // Before the dialog is shown the caller fills the list itself once the first year exists; an
+    // open dialog shows every year it creates in its place. The years are counted before the new
+    // one is written: once it is stored nothing of it waits on another program's lock.
+    const int antes = Ejercicios::Cuantos(db);
     // The year and its budget rows are created together or not at all.
     Ejercicios::Crear(db, year);
-
-    // Before the dialog is shown the caller fills the list itself once the first year exists; an
-    // open dialog shows every year it creates in its place.
-    const int stored = Ejercicios::Cuantos(db);
-    if (stored > 1 || isVisible()) AnadirALista(year);
+    if (antes > 0 || isVisible()) AnadirALista(year);
 }
 
 void FrmEjercicio::AnadirALista(int year) {

@@ -67,10 +67,21 @@ void ComprobarAjustes() {
     EndProgram(code);
 }
 
+// Start-up given up at another program's lock before the main window showed (the fiscal year could
+// not be read or stored): it cannot go on, and says why before the program ends.
+[[noreturn]] void terminarPorBloqueo() {
+    frmSplash::Descargar();
+    const QString ruta = Conexion().IsOpen() ? Conexion().Path() : ModBD::RutaBaseDeDatos();
+    Prompter::instance().MsgBox(TextoArranqueAbandonado(ruta), Vb::OKOnly | Vb::Exclamation);
+    EndProgram(1);
+}
+
 }  // namespace
 
 bool Main() {
     ProcGuard guard("Module1.Main");
+    // The start-up is one operation: a lock met after its first step was stored says so.
+    const AccionDelUsuario accion;
     bool visible = false;  // the main window is up
     try {
         // A second copy of the program leaves at once, saying in one line why: started from a
@@ -118,13 +129,7 @@ bool Main() {
         ModBD::AbrirConexion();
 
         frmMain& main = frmMain::instance();
-        session().TiposCuenta = {QStringLiteral("Efectivo"),
-                                 QStringLiteral("Cuenta Corriente"),
-                                 QStringLiteral("Tarjeta de Crédito"),
-                                 QStringLiteral("Fondo de Inversión"),
-                                 QStringLiteral("Plan de Pensiones"),
-                                 QStringLiteral("Cuenta Vivienda"),
-                                 QString()};
+        session().TiposCuenta = TiposDeCuenta();
         FormatosMonedas();
 
         FijarEjercicio();
@@ -148,11 +153,12 @@ bool Main() {
         if (SettingText::AsNumber(ajuste(session().SeccionUsuario, QStringLiteral("Recordatorio"), QStringLiteral("0"))).value_or(0) == 0)
             RecordatorioDeActualizacion();
         return true;
-    } catch (const OperacionAbandonada&) {
+    } catch (const OperacionAbandonada& abandono) {
         // Another program held the database and the user gave up, or the disk refused a write and
         // the user has been told: before the main window, start-up cannot go on; after it, the
         // program goes on with what it holds.
         if (visible) return true;
+        if (abandono.numero == ErrNum::DatabaseLocked) terminarPorBloqueo();
         terminar(1);
     } catch (const VbError& e) {
         // Once the main window is up, a disk that refuses a write leaves the program working on
@@ -170,7 +176,7 @@ bool Main() {
 
 void TratarErrorArranque(const VbError& error) {
     // Another program held the database and the user gave up: start-up cannot go on.
-    if (error.number() == ErrNum::DatabaseLocked) terminar(1);
+    if (error.number() == ErrNum::DatabaseLocked) terminarPorBloqueo();
     frmSplash::Descargar();
     // A disk that refuses what start-up has to write (a new fiscal year, the settings' new
     // layout) ends it as a fatal error does: with the disk's reason, never with a report of a
@@ -196,6 +202,24 @@ void TratarErrorArranque(const VbError& error) {
         EndProgram(1);
     }
     ReportAndEnd(error);
+}
+
+QStringList TiposDeCuenta() {
+    return {QStringLiteral("Efectivo"),
+            QStringLiteral("Cuenta Corriente"),
+            QStringLiteral("Tarjeta de Crédito"),
+            QStringLiteral("Fondo de Inversión"),
+            QStringLiteral("Plan de Pensiones"),
+            QStringLiteral("Cuenta Vivienda"),
+            QString()};
+}
+
+QString TextoArranqueAbandonado(const QString& ruta) {
+    return QStringLiteral("Velmora no ha podido terminar de iniciarse: otro programa está usando la base de datos ") +
+           QDir::toNativeSeparators(ruta) +
+           QStringLiteral(
+               " y se ha dejado de esperar a que termine. Velmora se cierra; vuelva a iniciarlo cuando ese programa la deje "
+               "libre.");
 }
 
 void EnviarInforme(const QString& to, const QString& subject, const QString& body, const QString& attachment) {

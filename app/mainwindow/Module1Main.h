@@ -15,6 +15,11 @@ bool Main();
 // ends the program with the "Error Fatal" message; anything else is reported through the error
 // service. Either way the program ends.
 [[noreturn]] void TratarErrorArranque(const VbError& error);
+// The account types the start-up offers, in the order the lists show them; "" (none) last.
+QStringList TiposDeCuenta();
+// What start-up says before it ends when it was given up at another program's lock on the database
+// `ruta` before the main window showed.
+QString TextoArranqueAbandonado(const QString& ruta);
 // Mails an error report (the error service's mailer, which Main installs): while it travels a
 // "please wait" window says "Enviando el informe de error...", and it is gone before the outcome
 // is told.

@@ -700,20 +700,20 @@ void frmMain::ActualizarComandos() {
     }
 }
 
-void ComandoTerminado(const std::function<void()>& accion, const std::function<void()>& alTerminar) {
+void ComandoTerminado(const std::function<void()>& accion, const std::function<void(bool hecho)>& alTerminar) {
     // A command given up at another program's lock, or whose write the disk refused, has ended as
-    // well: its window has closed and the program goes on, so what follows its end is done too
-    // (its text after, instead of the text it started with).
+    // well: its window has closed and the program goes on, so what follows its end is done too,
+    // knowing that the command was not.
     try {
         accion();
     } catch (const OperacionAbandonada&) {
-        alTerminar();
+        alTerminar(false);
         throw;
     } catch (const VbError& e) {
-        if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) alTerminar();
+        if (e.number() == ErrNum::DatabaseLocked || EsFalloDeDisco(e)) alTerminar(false);
         throw;
     }
-    alTerminar();
+    alTerminar(true);
 }
 
 void frmMain::Click(const QString& item) {
@@ -722,11 +722,12 @@ void frmMain::Click(const QString& item) {
     const ComandoMenu c = *found;  // the table may change while the command runs
     // A command that ended leaves its text after it; without one, a line that still says the
     // command is at work (it was refused, cancelled or done) goes back to the idle text. A result
-    // the command wrote itself stays.
-    const auto despues = [&] {
+    // the command wrote itself stays. A command given up at a lock or refused by the disk has not
+    // done what its text after says ("Ejercicio Cambiado"): the line goes back to the idle text.
+    const auto despues = [&](bool hecho) {
         if (!isLoaded()) return;
         if (!m_resultado.isEmpty()) SetEstado(m_resultado);
-        else if (!c.despues.isEmpty()) SetEstado(c.despues);
+        else if (hecho && !c.despues.isEmpty()) SetEstado(c.despues);
         else if (!m_enCurso.isEmpty() && Estado() == m_enCurso) SetEstado(kEnEspera);
         m_enCurso.clear();
         m_resultado.clear();
@@ -789,7 +790,7 @@ void frmMain::DatosSustituidos() {
 void frmMain::ImportarFicheroBancario() {
     FrmImportar2 dialogo;
     dialogo.exec();
-    if (dialogo.Abandonada()) SetResultado(FrmImportar2::TextoAbandonada());
+    if (!dialogo.Resultado().isEmpty()) SetResultado(dialogo.Resultado());
 }
 
 // ---- Loan simulator ------------------------------------------------------------------------------

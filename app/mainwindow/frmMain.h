@@ -30,10 +30,10 @@ struct ComandoMenu {
     std::function<void()> accion;  // empty: the command is not available (item and button greyed)
 };
 
-// Runs a command's action, then `alTerminar`; also when the command is given up at another
-// program's lock or its write is refused by the disk (the error then goes on to the caller). Any
-// other error ends the command without it.
-void ComandoTerminado(const std::function<void()>& accion, const std::function<void()>& alTerminar);
+// Runs a command's action, then `alTerminar` with whether the command was done: false when it was
+// given up at another program's lock or its write was refused by the disk (the error then goes on
+// to the caller). Any other error ends the command without it.
+void ComandoTerminado(const std::function<void()>& accion, const std::function<void(bool hecho)>& alTerminar);
 
 class frmMain : public QMainWindow {
     Q_OBJECT

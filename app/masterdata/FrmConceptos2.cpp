@@ -174,23 +174,28 @@ void FrmConceptos2::CmdEditar() {
     LlenarGrid();
 }
 
+// Says what keeps the concept from being deleted, if anything does.
+bool FrmConceptos2::Impedido(NombreGuardado::Impedimento impedimento) {
+    using I = NombreGuardado::Impedimento;
+    if (impedimento == I::Ninguno) return false;
+    Prompter::instance().MsgBox(
+        (impedimento == I::Apuntes ? QStringLiteral("El Concepto Seleccionado tiene Apuntes asignados. No se puede borrar ")
+                                   : QStringLiteral("El Concepto Seleccionado tiene Apuntes Periódicos asignados. No se puede borrar ")) +
+            Vb::CrLf + QStringLiteral("el Concepto hasta que no se borren o cambien todos los apuntes relacionados."),
+        Vb::OKOnly | Vb::Critical);
+    return true;
+}
+
 void FrmConceptos2::cmdBorrar() {
     ProcGuard guard(proc("cmdBorrar"));
     if (Vacio) return;
+    using I = NombreGuardado::Impedimento;
     Prompter& p = Prompter::instance();
     const QString codigo = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
-    if (ModConceptos::TieneApuntes(codigo)) {
-        p.MsgBox(QStringLiteral("El Concepto Seleccionado tiene Apuntes asignados. No se puede borrar ") + Vb::CrLf +
-                     QStringLiteral("el Concepto hasta que no se borren o cambien todos los apuntes relacionados."),
-                 Vb::OKOnly | Vb::Critical);
+    if (Impedido(ModConceptos::TieneApuntes(codigo)             ? I::Apuntes
+                 : ModConceptos::TieneApuntesPeriodicos(codigo) ? I::ApuntesPeriodicos
+                                                                : I::Ninguno))
         return;
-    }
-    if (ModConceptos::TieneApuntesPeriodicos(codigo)) {
-        p.MsgBox(QStringLiteral("El Concepto Seleccionado tiene Apuntes Periódicos asignados. No se puede borrar ") + Vb::CrLf +
-                     QStringLiteral("el Concepto hasta que no se borren o cambien todos los apuntes relacionados."),
-                 Vb::OKOnly | Vb::Critical);
-        return;
-    }
     if (!ConfirmarBorrado()) return;
     const std::optional<ModConceptos::Concepto> guardado = ModConceptos::Leer(codigo);
     if (!guardado) {
@@ -201,7 +206,8 @@ void FrmConceptos2::cmdBorrar() {
         p.MsgBox(QStringLiteral("Este Concepto Contable es del Sistema y no se puede Borrar"), Vb::OKOnly | Vb::Critical | kModalSistema);
         return;
     }
-    ModConceptos::Borrar(codigo);
+    // Entries posted meanwhile (by another program) keep it as well.
+    Impedido(ModConceptos::Borrar(codigo));
     LlenarGrid();
 }
 

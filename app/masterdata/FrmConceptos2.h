@@ -7,6 +7,7 @@
 // reloads its own list of concepts).
 
 #include "MasterDataForm.h"
+#include "data/ledger/NombreGuardado.h"
 
 class FrmConceptos2 : public MasterDataForm {
     Q_OBJECT
@@ -38,4 +39,6 @@ protected:
 
 private:
     FrmConceptos2();
+    // Tells the user what keeps the row from being deleted; false when nothing does.
+    static bool Impedido(NombreGuardado::Impedimento impedimento);
 };

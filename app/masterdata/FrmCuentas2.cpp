@@ -211,25 +211,31 @@ void FrmCuentas2::CmdEditar() {
     LlenarGrid();
 }
 
+// Says what keeps the account from being deleted, if anything does.
+bool FrmCuentas2::Impedido(NombreGuardado::Impedimento impedimento) {
+    using I = NombreGuardado::Impedimento;
+    if (impedimento == I::Ninguno) return false;
+    Prompter::instance().MsgBox(impedimento == I::Apuntes
+                                    ? QStringLiteral("La cuenta Seleccionada tiene Apuntes asignados. No se puede borrar ") + Vb::CrLf +
+                                          QStringLiteral("la cuenta hasta que borre todos los apuntes relacionados.")
+                                    : QStringLiteral("La cuenta Seleccionada tiene Apuntes Periódicos asignados. No se puede borrar ") +
+                                          Vb::CrLf + QStringLiteral(" la cuenta hasta que borre todos los apuntes relacionados."),
+                                Vb::OKOnly | Vb::Critical);
+    return true;
+}
+
 void FrmCuentas2::cmdBorrar() {
     ProcGuard guard(proc("cmdBorrar"));
     if (Vacio) return;
-    Prompter& p = Prompter::instance();
+    using I = NombreGuardado::Impedimento;
     const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
-    if (ModCuentas::TieneApuntes(nombre)) {
-        p.MsgBox(QStringLiteral("La cuenta Seleccionada tiene Apuntes asignados. No se puede borrar ") + Vb::CrLf +
-                     QStringLiteral("la cuenta hasta que borre todos los apuntes relacionados."),
-                 Vb::OKOnly | Vb::Critical);
+    if (Impedido(ModCuentas::TieneApuntes(nombre)             ? I::Apuntes
+                 : ModCuentas::TieneApuntesPeriodicos(nombre) ? I::ApuntesPeriodicos
+                                                              : I::Ninguno))
         return;
-    }
-    if (ModCuentas::TieneApuntesPeriodicos(nombre)) {
-        p.MsgBox(QStringLiteral("La cuenta Seleccionada tiene Apuntes Periódicos asignados. No se puede borrar ") + Vb::CrLf +
-                     QStringLiteral(" la cuenta hasta que borre todos los apuntes relacionados."),
-                 Vb::OKOnly | Vb::Critical);
-        return;
-    }
     if (!ConfirmarBorrado()) return;
-    ModCuentas::Borrar(nombre);
+    // Entries posted meanwhile (by another program) keep it as well; the grid shows their balance.
+    Impedido(ModCuentas::Borrar(nombre));
     LlenarGrid();
 }
 

@@ -7,6 +7,7 @@
 // while the menu's window is open, a fresh window takes its place as the shared one.
 
 #include "MasterDataForm.h"
+#include "data/ledger/NombreGuardado.h"
 
 class FrmCuentas2 : public MasterDataForm {
     Q_OBJECT
@@ -47,6 +48,8 @@ protected:
 
 private:
     FrmCuentas2();
+    // Tells the user what keeps the row from being deleted; false when nothing does.
+    static bool Impedido(NombreGuardado::Impedimento impedimento);
     // The captions of the two balance columns, with the currency symbols.
     void CabecerasDeMoneda();
 };

@@ -99,6 +99,7 @@ void FrmImportar2::CmdAceptar_Click() {
         // lock; its modal display returns once the whole import has run.
         // Tried again after a lock: the line says the import is at work again.
         if (std::exchange(m_abandonada, false)) StatusLine::Show(TextoImportando());
+        m_resultado.clear();
         hide();
         const QString ruta = TxtFichero->text();
         // Only a name where nothing is is not found here: what is there but is no file (a pipe, a
@@ -106,17 +107,19 @@ void FrmImportar2::CmdAceptar_Click() {
         if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
             Prompter::instance().MsgBox(QStringLiteral("No ha indicado el fichero o el fichero indicado no se ha podido encontrar."),
                                         Vb::OKOnly);
+            m_resultado = QStringLiteral("Importación Cancelada: no se ha encontrado el fichero");
             return;
         }
         // A typed path counts too: the next statement is looked for beside this one.
         DialogoArchivo::RecordarCarpeta(DialogoArchivo::Clase::Extracto, ruta);
         try {
-            Importar::Fichero(ruta);
+            if (!Importar::Fichero(ruta)) m_resultado = QStringLiteral("Importación Cancelada: no existe ninguna cuenta");
         } catch (const VbError& e) {
             if (e.number() != ErrNum::DatabaseLocked) throw;
             // Given up at another program's lock: the question said why, and what was posted
             // before it was told. The dialog comes back with its path.
             m_abandonada = m_otraVez = true;
+            m_resultado = TextoAbandonada();
             StatusLine::Show(TextoAbandonada());
         }
     });

@@ -23,9 +23,11 @@ public:
     // Shows the dialog modal, again after an import given up at another program's lock.
     int exec() override;
 
-    // The last import was given up at another program's lock (and the dialog closed after it
-    // without another): the status line says so instead of "Fichero Bancario Importado".
-    bool Abandonada() const { return m_abandonada; }
+    // How the last import ended when it imported nothing, for the status line to say in place of
+    // "Fichero Bancario Importado": given up at another program's lock (and the dialog closed
+    // after it without another), or unable to start (no file where named, no account to post to).
+    // Empty when the import ran, or the user cancelled the dialog.
+    QString Resultado() const { return m_resultado; }
     // The status line while the import runs, and once it was given up.
     static QString TextoImportando();
     static QString TextoAbandonada();
@@ -44,5 +46,6 @@ public:
 
 private:
     bool m_abandonada = false;
+    QString m_resultado;
     bool m_otraVez = false;
 };

@@ -30,16 +30,17 @@ cFicheroBancario::Decision DialogoMovimientos::OtraVez() {
     return m_dialogo->OtraVez();
 }
 
-void Fichero(const QString& ruta) {
+bool Fichero(const QString& ruta) {
     ProcGuard guard("Importar.Fichero");
     // Every entry goes to an account: without one nothing can be imported, and the import ends
     // with that said, before the file is read.
-    if (!frmSelCuenta::HayCuentas()) return;
+    if (!frmSelCuenta::HayCuentas()) return false;
     EleccionCuenta elector;
     DialogoMovimientos dialogo;
     cFicheroBancario fichero(elector);
     fichero.CargarFichero(ruta);
     fichero.Importar(dialogo, Module1::session().EjercicioActivo);
+    return true;
 }
 
 }  // namespace Importar

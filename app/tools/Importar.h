@@ -33,7 +33,7 @@ private:
 
 // Reads the statement at `ruta` and posts the movements of the active fiscal year that the user
 // accepts; ends with the count of entries posted (also when nothing could be read). A household
-// without accounts is told so, and nothing else happens.
-void Fichero(const QString& ruta);
+// without accounts is told so, and nothing else happens: false then.
+bool Fichero(const QString& ruta);
 
 }  // namespace Importar

@@ -64,15 +64,20 @@ QString Marca(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); 
 
 // Whether a file exists and opens as a Velmora database; the program's own connection is not
 // touched.
-bool EsBaseDeVelmora(const QString& ruta) {
+// Why a new database path is not taken: empty when it opens as a Velmora database. A file another
+// program holds, the wait given up, is no file of another kind: the user is told so.
+QString MotivoRechazo(const QString& ruta) {
     DbConnection prueba(QStringLiteral("PruebaOpciones"));
     try {
         prueba.Open(ruta);
     } catch (const VbError&) {
-        return false;
+        if (prueba.BloqueoAbandonado())
+            return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf + ruta + Vb::CrLf + Vb::CrLf +
+                   QStringLiteral("Se ha dejado de esperar a que termine y no se ha cambiado a ella.");
+        return QStringLiteral("El archivo indicado no existe o no es una base de datos de Velmora:") + Vb::CrLf + ruta;
     }
     prueba.Close();
-    return true;
+    return QString();
 }
 
 bool MismoArchivo(const QString& a, const QString& b) {
@@ -580,12 +585,11 @@ void frmOpciones::Aplicar() {
     bool reabrir = false;
     if (MismoArchivo(ruta, rutaAnterior)) {
         guardar(usuario, kBaseDeDatos, ruta);
-    } else if (EsBaseDeVelmora(ruta)) {
+    } else if (const QString motivo = MotivoRechazo(ruta); motivo.isEmpty()) {
         guardar(usuario, kBaseDeDatos, ruta);
         reabrir = true;
     } else {
-        prompter.MsgBox(QStringLiteral("El archivo indicado no existe o no es una base de datos de Velmora:") + Vb::CrLf + ruta + Vb::CrLf +
-                            Vb::CrLf + QStringLiteral("Se sigue usando la base de datos actual."),
+        prompter.MsgBox(motivo + Vb::CrLf + Vb::CrLf + QStringLiteral("Se sigue usando la base de datos actual."),
                         Vb::OKOnly | Vb::Exclamation);
         txtBaseDeDatos->setText(rutaAnterior);
     }

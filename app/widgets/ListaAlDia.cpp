@@ -3,6 +3,7 @@
 #include "ControlesDialogo.h"
 #include "Prompter.h"
 #include "VbError.h"
+#include "data/program/AvisoDatos.h"
 #include "data/program/ErrorPolicy.h"
 
 #include <QComboBox>
@@ -22,6 +23,9 @@ public:
     explicit Vigia(QComboBox* lista) : QObject(lista), m_lista(lista) {
         setObjectName(kNombre);
         lista->installEventFilter(this);
+        // A name gone without this program's knowing, found by a refused write: the list may
+        // hold others, and offers none until it has been read again.
+        connect(&AvisoDatos::instance(), &AvisoDatos::NombreDesaparecido, this, [this] { alDia = false; });
     }
     static inline const QString kNombre = QStringLiteral("ListaAlDia");
 

@@ -296,14 +296,18 @@ void CargarCombos(const QList<QComboBox*>& combos, const QString& tabla, const Q
     // Read before the lists are emptied: a reading given up at another program's lock leaves the
     // lists, and the choice in each, as they were, and the lists out of date (ListaAlDia): each is
     // read again before it offers a name that may have gone.
-    for (QComboBox* combo : combos)
-        ListaAlDia::Vigilar(combo, [tabla, columna] { return ModBD::ValoresColumna(Conexion(), tabla, columna); });
+    VigilarCombos(combos, tabla, columna);
     const QStringList valores = ListaAlDia::Leer(combos);
     for (QComboBox* combo : combos) {
         combo->clear();
         combo->addItems(valores);
         combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     }
+}
+
+void VigilarCombos(const QList<QComboBox*>& combos, const QString& tabla, const QString& columna) {
+    for (QComboBox* combo : combos)
+        ListaAlDia::Vigilar(combo, [tabla, columna] { return ModBD::ValoresColumna(Conexion(), tabla, columna); });
 }
 
 void SeleccionaTodo(QLineEdit* box) {

@@ -65,6 +65,10 @@ void CargarCombo(QComboBox* combo, const QString& tabla, const QString& columna)
 // The same for lists that offer the same names, read once: all are filled, or all left as they
 // were and out of date.
 void CargarCombos(const QList<QComboBox*>& combos, const QString& tabla, const QString& columna);
+// Watches lists filled otherwise with that column's names, as CargarCombos does (ListaAlDia):
+// after a reading given up, or a write refused for a name that has gone, they are read again
+// before they offer one.
+void VigilarCombos(const QList<QComboBox*>& combos, const QString& tabla, const QString& columna);
 // Focus on the box with its whole text selected.
 void SeleccionaTodo(QLineEdit* box);
 }  // namespace Module1

@@ -107,3 +107,39 @@ TEST_F(MainWindowTest, AnImportGivenUpAtTheLockBringsTheDialogBackWithItsPath) {
         }
     }
 }
+
+// An import that cannot start is no import: the user is told why, and the status line says that
+// the statement was not imported rather than "Fichero Bancario Importado". Cancelar in the dialog
+// leaves that text, as the user chose to import nothing.
+TEST_F(MainWindowTest, AnImportThatCannotStartDoesNotSayTheStatementWasImported) {
+    using namespace fixtures;
+    const QString ruta = db->path("otra.n43");
+    write(ruta, join({n43Header("9999", "0001", "0000000001", "240101", "240131"), n43Movement("240110", '2', "00000000001000", "PAGA")}));
+    frmMain& w = frmMain::instance();
+    const struct {
+        const char* que;
+        QString fichero;
+        QString dicho;
+        QString estado;
+    } casos[] = {
+        {"no account exists", ruta, QStringLiteral("No existe ninguna cuenta. Cree alguna cuenta para acceder a esta función."),
+         QStringLiteral("Importación Cancelada: no existe ninguna cuenta")},
+        {"no file where named", db->path("no-esta.n43"),
+         QStringLiteral("No ha indicado el fichero o el fichero indicado no se ha podido encontrar."),
+         QStringLiteral("Importación Cancelada: no se ha encontrado el fichero")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        db->prompter.clear();
+        ModalDriver modals;
+        modals.then<FrmImportar2>([&](FrmImportar2* d) {
+            d->TxtFichero->setText(c.fichero);
+            d->CmdAceptar->click();
+        });
+        w.Click("mnuImportarFicheroBancario");
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(',').toStdString();
+        EXPECT_EQ(db->prompter.messages(), QStringList{c.dicho});
+        EXPECT_EQ(w.Estado(), c.estado);
+    }
+}

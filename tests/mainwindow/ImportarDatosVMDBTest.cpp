@@ -14,9 +14,12 @@
 #include "data/ledger/ModUsuarios.h"
 #include "journal/FrmApuntes.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/frmSelCuenta.h"
 
 #include <QAction>
 #include <QProcess>
+#include <QPushButton>
+#include <optional>
 
 namespace {
 
@@ -165,6 +168,40 @@ TEST_F(MainWindowTest, AnImportGivenUpAtTheLockShowsNoChooserAndWritesNothing) {
     EXPECT_EQ(count(QStringLiteral("APUNTES")), 3);
     EXPECT_EQ(count(QStringLiteral("APUNTES WHERE CuentaAPU = 'CAJA'")), 3);
     EXPECT_EQ(count(QStringLiteral("APUPER WHERE CuentaAPP = 'CAJA'")), 3);
+}
+
+// Another program takes the database once the account is chosen, and the user gives the copy up at
+// the lock's question: the household's file is as it was, byte for byte, and the box that follows
+// (Aceptar only) says why without asking for a Reintentar it does not offer.
+TEST_F(MainWindowTest, ACopyGivenUpAtTheLockSaysWhyAndWritesNothing) {
+    casaActual(*db);
+    makeOldFile(db->path(QStringLiteral("VMDB.mdb")));
+    db->session.setEjercicioActivo(2024);
+    frmMain& w = frmMain::instance();
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(db->dbPath());
+    std::optional<BloqueoAjeno> otro;
+    db->prompter.onMessage = [&](const PromptCall& c) {
+        if (c.prompt != pregunta) return int(Vb::Yes);
+        otro.reset();
+        return int(Vb::Cancel);
+    };
+    const QByteArray antes = ReadWholeFile(db->dbPath());
+    ModalDriver modals;
+    modals.then<frmSelCuenta>([&](frmSelCuenta* elegir) {
+        otro.emplace(db->dbPath());
+        elegir->CmdAceptar->click();
+    });
+    w.Click(QStringLiteral("mnuImportarDatosVMDB"));
+    EXPECT_EQ(modals.pending(), 0);
+    const QStringList mensajes = db->prompter.messages();
+    ASSERT_EQ(mensajes.size(), 4) << mensajes.join('|').toStdString();
+    EXPECT_EQ(mensajes[2], pregunta);
+    EXPECT_EQ(mensajes[3], QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") +
+                               db->path(QStringLiteral("VMDB.mdb")) +
+                               QStringLiteral(".\r\n\r\nOtro programa estaba usando la base de datos ") + db->dbPath() +
+                               QStringLiteral(" y se ha dejado de esperar a que termine.\r\n\r\nSus datos actuales no han cambiado."));
+    EXPECT_EQ(db->prompter.calls[3].style, Vb::OKOnly | Vb::Critical);
+    EXPECT_EQ(ReadWholeFile(db->dbPath()), antes);
 }
 
 // The settings folder has turned read-only: the menu's import of an old file with a user refuses

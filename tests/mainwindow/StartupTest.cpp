@@ -6,6 +6,7 @@
 #include "DiscoQueFalla.h"
 #include "ModalDriver.h"
 #include "NotAFile.h"
+#include "OldDatabases.h"
 #include "SecondConnection.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
@@ -15,6 +16,7 @@
 #include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "data/program/ErrorPolicy.h"
+#include "data/program/ModBD.h"
 #include "data/program/Module1.h"
 #include "data/program/PasswordHash.h"
 #include "data/program/SingleInstance.h"
@@ -403,6 +405,63 @@ TEST(StartupTest, DuePaymentsWhoseReadingIsGivenUpAtTheLockStayDue) {
     EXPECT_EQ(s.prompter.messages(), QStringList{pregunta});
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUPER").toInt(), 1);
     EXPECT_EQ(Conexion().Scalar("SELECT count(*) FROM APUNTES").toInt(), 0);
+}
+
+// Another program takes the database as the user answers Sí to the upgrades of an older file, and
+// the user gives up at its question: start-up goes on as after No, with the file as No leaves it
+// and the main window up, and the user reads that the file was not upgraded, and why. So too after
+// Sí at the offer to rename accounts whose names clash: the renames, which the user accepted, stay.
+// Reintentar, once the other program has let go, upgrades the file.
+TEST(StartupTest, CancelarAtTheLockDuringTheUpgradesGoesOnAsNoDoes) {
+    const QString actualizar = QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?");
+    enum Respuesta { No, Cancelar, Reintentar };
+    for (const bool choque : {false, true}) {
+        SCOPED_TRACE(choque ? "accounts whose names clash" : "version 2");
+        QByteArray trasNo;
+        for (const Respuesta respuesta : {No, Cancelar, Reintentar}) {
+            SCOPED_TRACE(respuesta == No ? "No" : respuesta == Cancelar ? "Cancelar" : "Reintentar");
+            Startup s;
+            const QString path = s.path("VMDB2.mdb");
+            OldDatabase::Create(path, 2);
+            if (choque) {
+                SecondConnection antigua(path);
+                antigua.exec(QString::fromUtf8("INSERT INTO CUENTAS (NombreCUE, TipoCUE) VALUES ('año', 'Efectivo'), ('AÑO', 'Efectivo')"));
+            }
+            const QString pregunta = EsperaBloqueo::TextoBloqueada(path);
+            std::optional<BloqueoAjeno> otro;
+            s.prompter.onMessage = [&](const PromptCall& c) {
+                if (c.prompt == actualizar) {
+                    if (respuesta == No) return int(Vb::No);
+                    otro.emplace(path);
+                    return int(Vb::Yes);
+                }
+                if (c.prompt == pregunta) {
+                    otro.reset();
+                    return int(respuesta == Reintentar ? Vb::Retry : Vb::Cancel);
+                }
+                return int(c.prompt.contains(QStringLiteral("¿Desea cambiar esos nombres")) ? Vb::Yes : 0);
+            };
+            const std::optional<int> fin = s.runMain();
+            otro.reset();
+            EXPECT_FALSE(fin.has_value()) << "the program ended with " << fin.value_or(0);
+            EXPECT_TRUE(frmMain::isLoaded() && frmMain::instance().isVisible());
+            ASSERT_TRUE(Conexion().IsOpen());
+            EXPECT_EQ(Conexion().Scalar("SELECT VersionVER FROM VERSIONES").toInt(), respuesta == Reintentar ? 3 : 2);
+            if (choque) {
+                EXPECT_EQ(Conexion().Scalar(QString::fromUtf8("SELECT count(*) FROM CUENTAS WHERE NombreCUE = 'AÑO (2)'")).toInt(), 1);
+            }
+            QStringList mensajes = s.prompter.messages();
+            if (choque && !mensajes.isEmpty()) mensajes.removeFirst();  // the offer to rename
+            if (respuesta == Cancelar) {
+                EXPECT_EQ(mensajes, QStringList({actualizar, pregunta, ModBD::TextoActualizacionAbandonada(path, 2, 2)}));
+            }
+            Conexion().Close();
+            if (respuesta == No) trasNo = ReadWholeFile(path);
+            if (respuesta == Cancelar) {
+                EXPECT_EQ(ReadWholeFile(path), trasNo) << "not as No leaves it";
+            }
+        }
+    }
 }
 
 // A disk that refuses what start-up has to write ends nothing by an uncaught exception. Once the

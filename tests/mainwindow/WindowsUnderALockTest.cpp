@@ -199,11 +199,17 @@ TEST_F(WindowsUnderALockTest, AModalWindowGivenUpAtTheLockDoesNotShowAndOpensWho
 
         visor.shown.clear();
         bool preguntada = false;
+        const int ejercicio = Module1::session().EjercicioActivo;
         const QStringList bloqueadas = recorrer(c.item, c.antesDeLeer, [&] { preguntada = bajoBloqueo(c.item); });
         EXPECT_TRUE(preguntada);
         EXPECT_EQ(bloqueadas, enteras.mid(0, c.antesDeLeer));
         EXPECT_TRUE(visor.shown.isEmpty());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // Nothing was done, and the status line does not say otherwise ("Ejercicio Cambiado").
+        EXPECT_EQ(Module1::session().EjercicioActivo, ejercicio);
+        if (!w.Comando(c.item)->despues.isEmpty()) {
+            EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
+        }
 
         visor.shown.clear();
         EXPECT_EQ(recorrer(c.item, c.ventanas, [&] { w.Click(c.item); }), enteras);

@@ -312,8 +312,10 @@ TEST_F(MainWindowTest, CommandsWriteTheirStatusTextsBeforeAndAfter) {
 }
 
 // A command that ends given up at a lock or refused by the disk has ended all the same: the
-// program goes on, and the text after replaces the one the command started with.
-TEST_F(MainWindowTest, ACommandGivenUpStillWritesItsTextAfter) {
+// program goes on, and the text that said the command was at work goes. It has not done what its
+// text after says ("Ejercicio Cambiado", "Opciones Modificadas"): the line goes back to the idle
+// text instead.
+TEST_F(MainWindowTest, ACommandGivenUpDoesNotSayItWasDone) {
     frmMain& w = frmMain::instance();
     const std::function<void()> abandonos[] = {
         [] { throw OperacionAbandonada{}; },
@@ -321,12 +323,14 @@ TEST_F(MainWindowTest, ACommandGivenUpStillWritesItsTextAfter) {
         [] { throw VbError(ErrNum::DatabaseFull, QStringLiteral("No queda espacio libre en el disco.")); },
     };
     for (const auto& abandono : abandonos) {
-        for (const char* item : {"MnuIntroducirDatosPresupuestarios", "mnuImportarFicheroBancario"}) {
+        for (const char* item : {"mnuCambiarEjercicioActivo", "MnuOpciones", "MnuIntroducirDatosPresupuestarios",
+                                 "mnuImportarFicheroBancario", "mnuActualizacionOnLine"}) {
             SCOPED_TRACE(item);
+            ASSERT_FALSE(w.Comando(QLatin1String(item))->despues.isEmpty());
             w.SetAccion(QLatin1String(item), abandono);
             w.SetEstado(QStringLiteral("antes"));
             w.Click(QLatin1String(item));
-            EXPECT_EQ(w.Estado(), w.Comando(QLatin1String(item))->despues);
+            EXPECT_EQ(w.Estado(), QStringLiteral("En Espera"));
         }
         // A command without a text after puts the idle text back.
         w.SetAccion(QStringLiteral("MnuVerApuntes"), abandono);

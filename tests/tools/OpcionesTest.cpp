@@ -1,12 +1,14 @@
 // The options dialog: what it shows from the settings, what enables "Aplicar", what "Aplicar"
 // writes and in which order it reaches the running program (recorded instead of the main window).
 
+#include "BloqueoAjeno.h"
 #include "Captura.h"
 #include "CraftedArchive.h"
 #include "DiscoQueFalla.h"
 #include "SettingsStore.h"
 #include "TestDatabase.h"
 #include "data/db/DbConnection.h"
+#include "data/db/EsperaBloqueo.h"
 #include "data/db/Schema.h"
 #include "tools/DestinoOpciones.h"
 #include "tools/frmOpciones.h"
@@ -394,6 +396,30 @@ TEST_F(OpcionesTest, ANewDatabaseMustBeAVelmoraDatabase) {
     // The program's own connection was never touched.
     EXPECT_TRUE(Conexion().IsOpen());
     EXPECT_EQ(Conexion().Path(), QFileInfo(actual).absoluteFilePath());
+}
+
+// Another program holds the new database while it is checked, and the user gives up waiting: the
+// words say so, not that it is no database of Velmora, and the current one stays, as for a file
+// refused.
+TEST_F(OpcionesTest, ANewDatabaseAnotherProgramHoldsIsToldAsSuch) {
+    const QString otra = otraBase(QStringLiteral("otra.mdb"));
+    const QString actual = db.programFolder() + QStringLiteral("VMDB2.mdb");
+    guardar("BaseDeDatos", actual);
+    const QString pregunta = EsperaBloqueo::TextoBloqueada(otra);
+    db.prompter.onMessage = [&](const PromptCall& c) { return int(c.prompt == pregunta ? Vb::Cancel : 0); };
+    abrir();
+    dlg->txtBaseDeDatos->setText(otra);
+    {
+        BloqueoAjeno otro(otra);
+        dlg->cmdApply->click();
+    }
+    EXPECT_EQ(db.prompter.messages(),
+              (QStringList{pregunta, QStringLiteral("Otro programa está usando la base de datos:\r\n") + otra +
+                                         QStringLiteral("\r\n\r\nSe ha dejado de esperar a que termine y no se ha cambiado a ella.\r\n\r\n"
+                                                        "Se sigue usando la base de datos actual.")}));
+    EXPECT_EQ(ajuste("BaseDeDatos"), actual);
+    EXPECT_EQ(dlg->txtBaseDeDatos->text(), actual);
+    EXPECT_FALSE(destino.llamadas.contains(QStringLiteral("AbrirConexion")));
 }
 
 TEST_F(OpcionesTest, APictureThatCannotBeReadKeepsTheOldOne) {

@@ -5,6 +5,7 @@
 #include "VbError.h"
 
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace {
 
@@ -34,11 +35,21 @@ auto DbConnection::conEspera(SqliteStatement* st, F&& body) -> decltype(body()) 
                 EsperaBloqueo& espera;
                 ~Retirar() { espera.Retirar(); }
             } retirar{m_espera};
-            return body();
+            m_confirmada = false;
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                if (m_confirmada) ++m_guardadas;
+                return;
+            } else {
+                auto resultado = body();
+                if (m_confirmada) ++m_guardadas;
+                return resultado;
+            }
         } catch (const Bloqueada&) {
             if (st) st->Reset();
         }
-        m_espera.Preguntar();
+        // The question says whether something of the user's operation is stored already.
+        m_espera.Preguntar(GuardadoEnLaAccion());
     }
 }
 
@@ -213,6 +224,17 @@ void DbConnection::Adoptar(SqliteHandle handle, const QString& ruta) {
     m_espera.Ruta(ruta);
     m_espera.Instalar(h);
     SqlFunctions::InstalarSuma(h);
+    // Called as a transaction that wrote is about to commit; a commit the lock then refuses is
+    // not counted (see conEspera), nor one that wrote only a window's temporary tables, which
+    // store nothing of the household's.
+    sqlite3_commit_hook(
+        h,
+        [](void* conexion) {
+            auto* c = static_cast<DbConnection*>(conexion);
+            if (sqlite3_txn_state(c->Handle(), "main") == SQLITE_TXN_WRITE) c->m_confirmada = true;
+            return 0;
+        },
+        this);
 }
 
 void DbConnection::Soltar() {

@@ -142,6 +142,23 @@ public:
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     qint64 LastInsertId() const { return m_lastInsertId; }
+    // The start and the end of an operation the user asked for (the outermost event handler,
+    // ErrorPolicy's GuardedBody; the start-up): while it runs, the question at another program's
+    // lock says whether something of it is stored already, which its Cancelar keeps
+    // (EsperaBloqueo::TextoBloqueada). Outside one, a statement stands alone, and nothing of it is.
+    void EmpezarAccion() {
+        m_enAccion = true;
+        OtraAccion();
+    }
+    // Another operation of the user's begins inside the one under way (each due payment the user
+    // takes at start-up): what the earlier ones stored is not of it.
+    void OtraAccion() { m_guardadasAntes = m_guardadas; }
+    // Something of the operation under way was stored by other means than a transaction that
+    // commits (a compaction, a file put in place of the database).
+    void AnotarGuardado() { ++m_guardadas; }
+    void TerminarAccion() { m_enAccion = false; }
+    bool GuardadoEnLaAccion() const { return m_enAccion && m_guardadas > m_guardadasAntes; }
+
     // The engine's result code (the extended one) that refused the last statement run, 0 when the
     // engine did not refuse it (it ran, or the program stopped it): what a caller reads, through
     // SqliteResult, to tell which rule a refused row broke.
@@ -189,6 +206,13 @@ private:
     int m_depth = 0;
     qint64 m_lastInsertId = -1;
     int m_codigoDelRechazo = 0;
+    // Transactions that wrote and committed on the handle (the engine's commit hook marks the
+    // statement that commits; it counts once that statement has run), and their number when the
+    // user's operation began.
+    bool m_confirmada = false;
+    bool m_enAccion = false;
+    int m_guardadas = 0;
+    int m_guardadasAntes = 0;
     // What the connection holds of the engine: its handle; the statements kept on it, finalised
     // before it closes; the wait for another program's lock, the engine's busy handler on it.
     SqliteHandle m_handle;

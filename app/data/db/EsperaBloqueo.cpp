@@ -45,16 +45,19 @@ void EsperaBloqueo::Retirar() {
     DataDialogs::instance().AvisarEspera(QString());
 }
 
-void EsperaBloqueo::Preguntar() const {
-    if (Prompter::instance().MsgBox(TextoBloqueada(m_ruta), Vb::RetryCancel | Vb::Exclamation) == Vb::Retry) return;
-    throw VbError(ErrNum::DatabaseLocked, TextoBloqueada(m_ruta));
+void EsperaBloqueo::Preguntar(bool guardado) const {
+    const QString texto = TextoBloqueada(m_ruta, guardado);
+    if (Prompter::instance().MsgBox(texto, Vb::RetryCancel | Vb::Exclamation) == Vb::Retry) return;
+    throw VbError(ErrNum::DatabaseLocked, texto);
 }
 
-QString EsperaBloqueo::TextoBloqueada(const QString& ruta) {
+QString EsperaBloqueo::TextoBloqueada(const QString& ruta, bool guardado) {
     return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf + QDir::toNativeSeparators(ruta) + Vb::CrLf + Vb::CrLf +
-           QStringLiteral(
-               "Ciérrelo, o espere a que termine, y pulse Reintentar. Si pulsa Cancelar, la operación se abandona "
-               "sin guardar nada de ella.");
+           QStringLiteral("Ciérrelo, o espere a que termine, y pulse Reintentar. ") +
+           (guardado
+                ? QStringLiteral("Lo que ya se ha guardado de esta operación queda guardado; si pulsa Cancelar, se deja sin hacer lo que "
+                                 "faltaba.")
+                : QStringLiteral("Si pulsa Cancelar, la operación se abandona sin guardar nada de ella."));
 }
 
 QString EsperaBloqueo::TextoEsperando(const QString& ruta) {

@@ -28,15 +28,17 @@ public:
     // Withdraws the notice of a wait, if one is shown.
     void Retirar();
     // The lock stayed taken: Reintentar returns, Cancelar raises 3218 with TextoBloqueada.
-    void Preguntar() const;
+    // `guardado`: the operation under way has stored something already, which Cancelar keeps.
+    void Preguntar(bool guardado = false) const;
 
     // How long the engine tries again before the user is asked; applies from the next wait on. 5
     // seconds unless a test sets its own.
     static void SetBusyTimeout(int milliseconds);
     static int BusyTimeout();
 
-    // The question, and the error of an operation given up there.
-    static QString TextoBloqueada(const QString& ruta);
+    // The question, and the error of an operation given up there. Its last words say what Cancelar
+    // leaves: nothing of the operation, or (`guardado`) what it had stored already.
+    static QString TextoBloqueada(const QString& ruta, bool guardado = false);
     // The notice given at once while the program waits.
     static QString TextoEsperando(const QString& ruta);
 

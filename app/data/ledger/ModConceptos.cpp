@@ -96,15 +96,21 @@ bool TieneApuntesPeriodicos(const QString& codigo) {
     return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), codigo);
 }
 
-void Borrar(const QString& codigo) {
+NombreGuardado::Impedimento Borrar(const QString& codigo) {
     ProcGuard guard("ModConceptos.Borrar");
     DbConnection& db = Conexion();
     DbTransaction t(db);
+    if (NombreGuardado::Nombrado(db, QStringLiteral("APUNTES"), QStringLiteral("ConceptoAPU"), codigo))
+        return NombreGuardado::Impedimento::Apuntes;
+    // The database would delete them with the concept.
+    if (NombreGuardado::Nombrado(db, QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), codigo))
+        return NombreGuardado::Impedimento::ApuntesPeriodicos;
     NombreGuardado::Borrar(db, QStringLiteral("PRESUPUESTO"), QStringLiteral("ConceptoPRE"), codigo);
     if (const std::optional<QString> fila = NombreGuardado::Concepto(db, codigo))
         db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {*fila});
     t.Commit();
     AvisoDatos::instance().AvisarConceptos();
+    return NombreGuardado::Impedimento::Ninguno;
 }
 
 }  // namespace ModConceptos

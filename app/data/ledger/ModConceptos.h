@@ -4,6 +4,8 @@
 // to a concept by its code, so a rename carries over to them in the same transaction. Codes are
 // stored in upper case and compare without regard to case.
 
+#include "NombreGuardado.h"
+
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -38,7 +40,8 @@ bool Alta(const Concepto& concepto, int ejercicio);
 bool Modificar(const QString& anterior, const Concepto& concepto);
 bool TieneApuntes(const QString& codigo);
 bool TieneApuntesPeriodicos(const QString& codigo);
-// Deletes the concept together with its budget rows.
-void Borrar(const QString& codigo);
+// Deletes the concept together with its budget rows, unless entries or periodic entries name it
+// (then nothing is written).
+NombreGuardado::Impedimento Borrar(const QString& codigo);
 
 }  // namespace ModConceptos

@@ -116,11 +116,18 @@ bool TieneApuntesPeriodicos(const QString& nombre) {
     return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUPER"), QStringLiteral("CuentaAPP"), nombre);
 }
 
-void Borrar(const QString& nombre) {
+NombreGuardado::Impedimento Borrar(const QString& nombre) {
     ProcGuard guard("ModCuentas.Borrar");
     DbConnection& db = Conexion();
+    DbTransaction t(db);
+    if (NombreGuardado::Nombrado(db, QStringLiteral("APUNTES"), QStringLiteral("CuentaAPU"), nombre))
+        return NombreGuardado::Impedimento::Apuntes;
+    if (NombreGuardado::Nombrado(db, QStringLiteral("APUPER"), QStringLiteral("CuentaAPP"), nombre))
+        return NombreGuardado::Impedimento::ApuntesPeriodicos;
     if (const std::optional<QString> fila = NombreGuardado::Cuenta(db, nombre))
         db.Execute(QStringLiteral("DELETE FROM CUENTAS WHERE NombreCUE = ?"), {*fila});
+    t.Commit();
+    return NombreGuardado::Impedimento::Ninguno;
 }
 
 QStringList Tipos() {

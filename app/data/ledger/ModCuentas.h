@@ -5,6 +5,7 @@
 // in upper case and compare without regard to case.
 
 #include "Currency.h"
+#include "NombreGuardado.h"
 #include "data/reports/SumaInforme.h"
 
 #include <QString>
@@ -42,7 +43,8 @@ bool Modificar(const QString& anterior, const Cuenta& cuenta);
 // Whether any entry (of any fiscal year) or any periodic entry names the account.
 bool TieneApuntes(const QString& nombre);
 bool TieneApuntesPeriodicos(const QString& nombre);
-void Borrar(const QString& nombre);
+// Deletes the account, unless entries or periodic entries name it (then nothing is written).
+NombreGuardado::Impedimento Borrar(const QString& nombre);
 
 // The account types offered in lists: the program's types without the empty last element.
 QStringList Tipos();

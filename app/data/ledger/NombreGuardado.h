@@ -45,4 +45,10 @@ bool Nombrado(DbConnection& db, const QString& tabla, const QString& columna, co
 void Renombrar(DbConnection& db, const QString& tabla, const QString& columna, const QString& nombre, const QString& nuevo);
 void Borrar(DbConnection& db, const QString& tabla, const QString& columna, const QString& nombre);
 
+// What keeps an account or a concept from being deleted: entries, or periodic entries, that name
+// it. Looked for by the deletion itself, inside its own transaction: between the window's question
+// and the user's Sí another program may post to the name, and its entries would be left under no
+// row (the periodic entries of a concept would go with it).
+enum class Impedimento { Ninguno, Apuntes, ApuntesPeriodicos };
+
 }  // namespace NombreGuardado

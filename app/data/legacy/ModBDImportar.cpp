@@ -23,6 +23,7 @@
 #include "data/program/PasswordHash.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -696,15 +697,14 @@ std::unique_ptr<LegacySource> AbrirMdb(const QString& ruta, ProgressWindow& vent
 // the login read, with the hash of their old password (an old user without one gets the hash of
 // an empty password, as the old program let it in) and this database as theirs. A user of the
 // same name that exists already keeps its own password. These are the users of the table that are
-// not users of the program yet: (name, password as the table keeps it, its hash or, in a file the
-// import did not write, the old password itself).
-QList<std::pair<QString, QString>> UsuariosPorIncorporar(DbConnection& db) {
+// not users of the program yet, with their passwords as the table keeps them.
+QList<UsuarioImportado> UsuariosPorIncorporar(DbConnection& db) {
     const QStringList columnas = db.Columns(QStringLiteral("USUARIOS"));
     if (!columnas.contains(QStringLiteral("NombreUSU"), Qt::CaseInsensitive) ||
         !columnas.contains(QStringLiteral("PassUSU"), Qt::CaseInsensitive))
         return {};
     const Recordset filas = db.Query(QStringLiteral("SELECT NombreUSU, PassUSU FROM USUARIOS WHERE trim(ifnull(NombreUSU, '')) <> ''"));
-    QList<std::pair<QString, QString>> usuarios;
+    QList<UsuarioImportado> usuarios;
     if (filas.Rows().isEmpty()) return usuarios;
     const QStringList hay = ModUsuarios::Nombres();
     for (const auto& fila : filas.Rows()) {
@@ -716,24 +716,24 @@ QList<std::pair<QString, QString>> UsuariosPorIncorporar(DbConnection& db) {
     return usuarios;
 }
 
-QString Nombres(const QList<std::pair<QString, QString>>& usuarios) {
+QString Nombres(const QList<UsuarioImportado>& usuarios) {
     QStringList nombres;
-    for (const auto& usuario : usuarios) nombres << usuario.first.toUpper();
+    for (const UsuarioImportado& usuario : usuarios) nombres << usuario.nombre.toUpper();
     nombres.removeDuplicates();
     return nombres.join(QStringLiteral(", "));
 }
 
-// The users the household's table holds join the program's users, all in one save of the settings.
-// When the settings refuse them (a disk turned read-only since the import checked it could take
-// them), the user is told what was done and what was not (`hecho`), and may try again at once, or
-// later from the same menu, without importing the data again. True when none is left out.
-bool IncorporarUsuarios(const QString& hecho) {
+// The users `usuarios` join the program's users, all in one save of the settings. When the
+// settings refuse them (a disk turned read-only since the import checked it could take them), the
+// user is told what was done and what was not (`hecho`), and may try again at once, or later from
+// the same menu, without importing the data again. True when none is left out. The list is read
+// before, so that nothing here waits for another program's lock on the database.
+bool IncorporarUsuarios(const QList<UsuarioImportado>& usuarios, const QString& hecho) {
+    if (usuarios.isEmpty()) return true;
+    QList<std::pair<QString, QString>> conHash;
+    for (const UsuarioImportado& u : usuarios)
+        conHash.append({u.nombre, PasswordHash::IsHash(u.clave) ? u.clave : PasswordHash::Hash(u.clave)});
     for (;;) {
-        const QList<std::pair<QString, QString>> usuarios = UsuariosPorIncorporar(Conexion());
-        if (usuarios.isEmpty()) return true;
-        QList<std::pair<QString, QString>> conHash;
-        for (const auto& [nombre, clave] : usuarios)
-            conHash.append({nombre, PasswordHash::IsHash(clave) ? clave : PasswordHash::Hash(clave)});
         try {
             ModUsuarios::Incorporar(conHash, RutaBaseDeDatos());
             return true;
@@ -755,7 +755,7 @@ bool IncorporarUsuarios(const QString& hecho) {
 // add them) to be added alone. True when the import goes no further: they were offered and the
 // user added them or gave the import up.
 bool UsuariosAparte() {
-    const QList<std::pair<QString, QString>> pendientes = UsuariosPorIncorporar(Conexion());
+    const QList<UsuarioImportado> pendientes = UsuariosPorIncorporar(Conexion());
     if (pendientes.isEmpty()) return false;
     Prompter& prompter = Prompter::instance();
     const int respuesta = prompter.MsgBox(
@@ -764,7 +764,8 @@ bool UsuariosAparte() {
             QStringLiteral("¿Desea añadirlos ahora, sin volver a importar los datos? Pulse No para seguir con la importación."),
         Vb::YesNoCancel | Vb::Question);
     if (respuesta == Vb::No) return false;
-    if (respuesta == Vb::Yes && IncorporarUsuarios(QStringLiteral("No se han podido añadir los usuarios de la versión 1.1 de Velmora")))
+    if (respuesta == Vb::Yes &&
+        IncorporarUsuarios(pendientes, QStringLiteral("No se han podido añadir los usuarios de la versión 1.1 de Velmora")))
         prompter.MsgBox(QStringLiteral("Se han añadido a los usuarios del programa: ") + Nombres(pendientes) + QLatin1Char('.'),
                         Vb::OKOnly | Vb::Information);
     return true;
@@ -772,10 +773,10 @@ bool UsuariosAparte() {
 
 // The old users join the program's users, which the settings keep: settings that cannot take them
 // refuse the import before anything of the household is replaced, rather than leave the household
-// replaced and its users out.
-void ComprobarConfiguracion(DbConnection& db) {
-    const QList<std::pair<QString, QString>> usuarios = UsuariosPorIncorporar(db);
-    if (usuarios.isEmpty()) return;
+// replaced and its users out. The users to join.
+QList<UsuarioImportado> ComprobarConfiguracion(DbConnection& db) {
+    QList<UsuarioImportado> usuarios = UsuariosPorIncorporar(db);
+    if (usuarios.isEmpty()) return usuarios;
     try {
         SettingsStore::CheckSave(App::Title);
     } catch (const VbError& e) {
@@ -783,19 +784,26 @@ void ComprobarConfiguracion(DbConnection& db) {
                                       QStringLiteral(") se añaden a los usuarios del programa, que se guardan en su configuración. ") +
                                       e.description());
     }
+    return usuarios;
 }
 
-// A refused import: which file, why, and that the household's data are as they were.
+// A refused import: which file, why, and that the household's data are as they were. The words of
+// a lock given up asked for Reintentar, which this box does not offer: it says what happened.
 void Rechazada(const QString& ruta, const VbError& e) {
+    const QString motivo = e.number() == ErrNum::DatabaseLocked ? QStringLiteral("Otro programa estaba usando la base de datos ") +
+                                                                      QDir::toNativeSeparators(Conexion().Path()) +
+                                                                      QStringLiteral(" y se ha dejado de esperar a que termine.")
+                                                                : e.description();
     Prompter::instance().MsgBox(QStringLiteral("No se han podido importar los datos de la versión 1.1 de Velmora del archivo ") + ruta +
-                                    QLatin1Char('.') + Vb::CrLf + Vb::CrLf + e.description() + Vb::CrLf + Vb::CrLf +
+                                    QLatin1Char('.') + Vb::CrLf + Vb::CrLf + motivo + Vb::CrLf + Vb::CrLf +
                                     QStringLiteral("Sus datos actuales no han cambiado."),
                                 Vb::OKOnly | Vb::Critical);
 }
 
 }  // namespace
 
-void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso) {
+void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta, const std::function<void(int)>& paso,
+                  QList<UsuarioImportado>* usuariosPorIncorporar) {
     auto avisar = [&](int k) {
         if (paso) paso(k);
     };
@@ -833,15 +841,16 @@ void CopiarTablas(DbConnection& db, LegacySource& origen, const QString& cuenta,
         EscribirFilas(db, c, planes[i], std::move(filas), usuarios);
     }
     usuarios.Escribir(db);
-    ComprobarConfiguracion(db);
+    const QList<UsuarioImportado> incorporar = ComprobarConfiguracion(db);
     avisar(15);
     // With the copy, so that a refused default row cannot leave the import half done; a
     // TRASPASO brought by the old file is kept as it is.
     CrearDatosPorDefecto(db);
     t.Commit();
+    if (usuariosPorIncorporar) *usuariosPorIncorporar = incorporar;
 }
 
-bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
+bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const AbrirOrigen& abrir, QList<UsuarioImportado>* usuarios) {
     ProcGuard guard("ModBD.ImportarTablas");
     Prompter& prompter = Prompter::instance();
     prompter.MsgBox(QStringLiteral("En esta nueva versión de Velmora, todos los apuntes y apuntes periódicos, tienen asignada una cuenta. "
@@ -859,10 +868,13 @@ bool ImportarTablas(const QString& ruta, const ElegirCuenta& elegir, const Abrir
     try {
         std::unique_ptr<LegacySource> origen = abrir ? abrir(ruta) : AbrirMdb(ruta, *ventana);
         origen->AlEsperar([&] { ventana->Refresh(); });
-        CopiarTablas(Conexion(), *origen, cuenta, [&](int k) {
-            ventana->SetStep(k, 15);
-            ventana->Refresh();
-        });
+        CopiarTablas(
+            Conexion(), *origen, cuenta,
+            [&](int k) {
+                ventana->SetStep(k, 15);
+                ventana->Refresh();
+            },
+            usuarios);
     } catch (const VbError& e) {
         // Refused: nothing of the import stays, and the program goes on with its data.
         ventana->Hide();
@@ -930,10 +942,12 @@ bool ImportarDatosVMDB(const ElegirCuenta& elegir, const AbrirOrigen& abrir) {
     // (its settings could not be saved then) are offered alone before the account is chosen, where
     // the household is first read: adding them needs no new import, which would replace it again.
     const ElegirCuenta elegirTrasUsuarios = [&](QString& cuenta) { return !UsuariosAparte() && elegir && elegir(cuenta); };
-    if (!ImportarTablas(ruta, elegirTrasUsuarios, [&](const QString&) { return std::move(origen); })) return false;
-    IncorporarUsuarios(
-        QStringLiteral("Se han importado los datos de la versión 1.1 de Velmora, pero no se han podido añadir sus "
-                       "usuarios"));
+    QList<UsuarioImportado> usuarios;
+    if (!ImportarTablas(
+            ruta, elegirTrasUsuarios, [&](const QString&) { return std::move(origen); }, &usuarios))
+        return false;
+    IncorporarUsuarios(usuarios, QStringLiteral("Se han importado los datos de la versión 1.1 de Velmora, pero no se han podido añadir sus "
+                                                "usuarios"));
     prompter.MsgBox(QStringLiteral("Se han importado los datos de la versión anterior de Velmora. ") + Vb::CrLf +
                         QStringLiteral("Se recomienda SALIR y VOLVER A ENTRAR en el programa") + Vb::CrLf +
                         QStringLiteral("para inicializar las variables y evitar posibles errores."),

@@ -29,6 +29,8 @@ void IntroducirApuntesPeriodicos() {
         if (Prompter::instance().MsgBox(question, Vb::YesNo | Vb::DefaultButton1, QStringLiteral("Importación de Apuntes Periódicos")) !=
             Vb::Yes)
             continue;
+        // Each payment taken is an operation of its own, as the lock's question tells it.
+        db.OtraAccion();
         // The entry goes into the active fiscal year, a year the household keeps, whatever the
         // year of its own date: a payment of a later year offered while an earlier year is active
         // would otherwise lie in a year that may not exist, and that no journal lists. It is

@@ -1,5 +1,6 @@
 #include "ErrorPolicy.h"
 
+#include "AvisoDatos.h"
 #include "Prompter.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -20,6 +21,18 @@ std::function<void(int)>& endHandler() {
 }  // namespace
 
 void SetEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+
+namespace {
+int s_accionesAbiertas = 0;  // event handlers running, one inside the other
+}  // namespace
+
+AccionDelUsuario::AccionDelUsuario() {
+    if (s_accionesAbiertas++ == 0) Conexion().EmpezarAccion();
+}
+
+AccionDelUsuario::~AccionDelUsuario() {
+    if (--s_accionesAbiertas == 0) Conexion().TerminarAccion();
+}
 
 void EndProgram(int code) {
     if (endHandler()) endHandler()(code);
@@ -59,6 +72,7 @@ void AvisarFalloDeDisco(const QString& queNo, const VbError& error) {
 bool EsNombreDesaparecido(const VbError& error) { return error.number() == ErrNum::RelatedRecordRequired; }
 
 void AvisarNombreDesaparecido(const QString& queNo, const VbError& error) {
+    AvisoDatos::instance().AvisarNombreDesaparecido();
     Prompter::instance().MsgBox(queNo.isEmpty() ? error.description() : queNo + Vb::CrLf + error.description(),
                                 Vb::OKOnly | Vb::Exclamation);
 }
@@ -67,7 +81,7 @@ void ReportAndEnd(const VbError& error) {
     if (error.number() == ErrNum::DatabaseLocked) throw OperacionAbandonada{};
     if (EsFalloDeDisco(error)) {
         AvisarFalloDeDisco(QString(), error);
-        throw OperacionAbandonada{};
+        throw OperacionAbandonada{error.number()};
     }
     if (EsNombreDesaparecido(error)) {
         AvisarNombreDesaparecido(QString(), error);

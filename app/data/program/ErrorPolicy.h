@@ -21,7 +21,10 @@ struct ProgramEnded {
 // Raised in place of the error report when the user abandoned an operation that another
 // program's lock refused (error 3218): the user has been told, the operation's transaction has
 // rolled back, and the event handler that started it stops there while the program goes on.
-struct OperacionAbandonada {};
+// `numero` is the error that gave it up (3218, or the disk's refusal, see EsFalloDeDisco).
+struct OperacionAbandonada {
+    qint32 numero = ErrNum::DatabaseLocked;
+};
 
 // The disk refused a write of the database (3026 full, 3027 read-only, 3043 failing), or of the
 // settings file (SettingsStore::IsSaveFailure): no fault of the program. Nothing of the statement
@@ -80,12 +83,24 @@ void SetEndProgramHandler(std::function<void(int)> handler);
 // The same for a failure that is not one of the program's errors.
 [[noreturn]] void ReportAndEnd(const std::exception& error);
 
+// The operation the user asked for, while the outermost event handler (or the start-up) runs;
+// handlers of the dialogs it opens run inside it: the question at another program's lock says
+// whether something of it is stored already (DbConnection::EmpezarAccion).
+class AccionDelUsuario {
+public:
+    AccionDelUsuario();
+    ~AccionDelUsuario();
+    AccionDelUsuario(const AccionDelUsuario&) = delete;
+    AccionDelUsuario& operator=(const AccionDelUsuario&) = delete;
+};
+
 // Runs an event handler's body: an operation abandoned at another program's lock has been told
 // already, a write the disk refused or one that would store a name that has gone is told now,
 // and the program goes on; any other error is reported and ends the program instead of reaching
 // the event loop.
 template <typename F>
 void GuardedBody(F&& body) {
+    const AccionDelUsuario accion;
     try {
         std::forward<F>(body)();
     } catch (const OperacionAbandonada&) {

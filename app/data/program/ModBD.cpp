@@ -202,7 +202,11 @@ void AbrirConexion() {
         try {
             db.Close();
             const QString porDefecto = RutaPorDefecto();
-            const bool nueva = dada.isEmpty() && !TieneAjuste(Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos")) &&
+            // The default file given back in the path dialog, after its making was given up at
+            // another program's lock, is made then.
+            const bool porDefectoDada = !dada.isEmpty() && QFileInfo(dada).absoluteFilePath() == QFileInfo(porDefecto).absoluteFilePath();
+            const bool nueva = (dada.isEmpty() || porDefectoDada) &&
+                               !TieneAjuste(Module1::session().SeccionUsuario, QStringLiteral("BaseDeDatos")) &&
                                !QFileInfo::exists(porDefecto);
             const QString ruta = !dada.isEmpty() ? dada : nueva ? porDefecto : RutaBaseDeDatos();
             intentada = ruta;
@@ -212,8 +216,14 @@ void AbrirConexion() {
             // One running copy per database file, whichever user or folder started it.
             if (!SingleInstance::AcquireDatabase(ruta)) throw VbError(ErrNum::ProviderError, SingleInstance::TextoEnUso(ruta));
             if (nueva) {
-                // First start: the default database is made where it is looked for.
-                Schema::CreateDatabase(db, porDefecto);
+                // First start: the default database is made where it is looked for. Given up at
+                // another program's lock, nothing of it stays, and the path dialog offers it again.
+                try {
+                    Schema::CreateDatabase(db, porDefecto);
+                } catch (const VbError& e) {
+                    if (e.number() != ErrNum::DatabaseLocked && !db.BloqueoAbandonado()) throw;
+                    throw VbError(ErrNum::ProviderError, TextoCreacionAbandonada(porDefecto));
+                }
             } else {
                 try {
                     db.Open(ruta);
@@ -254,7 +264,38 @@ void AbrirConexion() {
             ReportAndEnd(e);
         }
     }
-    if (db.IsOpen()) TrasAbrir(db);
+    if (!db.IsOpen()) return;
+    try {
+        TrasAbrir(db);
+    } catch (const VbError& e) {
+        if (e.number() != ErrNum::DatabaseLocked) throw;
+        // The file is open and unchanged: the program goes on with it, and its version is checked
+        // at its next opening.
+        Prompter::instance().MsgBox(TextoVersionSinComprobar(db.Path()), Vb::OKOnly | Vb::Exclamation);
+    }
+}
+
+QString TextoActualizacionAbandonada(const QString& ruta, qint64 desde, qint64 hecha) {
+    const QString estado = hecha > desde ? QStringLiteral("Ha quedado en la versión %1 (lo actualizado hasta ahí está guardado)")
+                                         : QStringLiteral("Sigue en la versión %1, como estaba");
+    return QStringLiteral("La actualización de la base de datos ") + QDir::toNativeSeparators(ruta) +
+           QStringLiteral(" no se ha terminado: otro programa la estaba usando y se ha dejado de esperar. ") + estado.arg(hecha) +
+           QStringLiteral(", y Velmora sigue trabajando con ella así; lo que falta se volverá a intentar la próxima vez que se abra.");
+}
+
+QString TextoCreacionAbandonada(const QString& ruta) {
+    return QStringLiteral("Otro programa está usando la base de datos:") + Vb::CrLf +
+           QDir::toNativeSeparators(QFileInfo(ruta).absoluteFilePath()) + Vb::CrLf + Vb::CrLf +
+           QStringLiteral(
+               "Se ha dejado de esperar a que termine y no se ha creado. Cuando ese programa la deje libre, pulse Aceptar con esa "
+               "ruta para crearla, o indique otra base de datos.");
+}
+
+QString TextoVersionSinComprobar(const QString& ruta) {
+    return QStringLiteral("No se ha comprobado la versión de la base de datos ") + QDir::toNativeSeparators(ruta) +
+           QStringLiteral(
+               ": otro programa la estaba usando y se ha dejado de esperar. Velmora sigue trabajando con ella tal como está; la "
+               "comprobación se hará la próxima vez que se abra.");
 }
 
 // ---- Schema version and upgrades -----------------------------------------------------------
@@ -413,6 +454,9 @@ void Actualizar(const char* procedimiento, int version, const QList<Paso>& pasos
         t.Commit();
     } catch (const VbError& e) {
         if (alDeshacer) alDeshacer();
+        // Given up at another program's lock: the file keeps its version, and the version check
+        // tells the user and goes on (VersionAlDia).
+        if (e.number() == ErrNum::DatabaseLocked) throw;
         ReportAndEnd(e);
     }
     ventana->Hide();
@@ -447,34 +491,55 @@ QString TextoDeValor(const QVariant& valor, bool esFecha, bool esImporte) {
 
 bool VersionAlDia() {
     ProcGuard guard("ModBD.ComprobarVersionBD");
+    DbConnection& db = Conexion();
+    // The version the file had, and the one its upgrades have brought it to so far: each upgrade
+    // is stored whole when it returns.
+    qint64 desde = 0, hecha = 0;
     try {
-        DbConnection& db = Conexion();
         Schema::VersionDeclarada declarada = Schema::LeerVersion(db);
-        if (declarada.estado == Schema::VersionDeclarada::SinTabla) {
-            // A file of before the version table gets the first upgrade without a question.
-            ActualizarDBa1();
-            declarada = Schema::LeerVersion(db);
-        }
-        // An empty value says the file is current; a table without a row says nothing of it and
-        // is taken for the oldest version, so the upgrades are offered instead of failing at
-        // every start (each upgrade leaves alone the tables that have its shape already). A
-        // number compares as a number: below 1 is the oldest version, a fraction above it is no
-        // version an upgrade writes, and counts as current.
-        const qint64 version = Schema::VersionParaActualizar(declarada);
-        if (version >= Schema::CurrentVersion) return true;
-        // Nothing has been written into such a file yet, its names included (DbConnection::Open
-        // leaves them to this answer): No leaves it as it was.
-        if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
-            Vb::Yes)
+        try {
+            if (declarada.estado == Schema::VersionDeclarada::SinTabla) {
+                // A file of before the version table gets the first upgrade without a question.
+                ActualizarDBa1();
+                declarada = Schema::LeerVersion(db);
+            }
+            // An empty value says the file is current; a table without a row says nothing of it
+            // and is taken for the oldest version, so the upgrades are offered instead of failing
+            // at every start (each upgrade leaves alone the tables that have its shape already). A
+            // number compares as a number: below 1 is the oldest version, a fraction above it is
+            // no version an upgrade writes, and counts as current.
+            const qint64 version = Schema::VersionParaActualizar(declarada);
+            if (version >= Schema::CurrentVersion) return true;
+            desde = hecha = version;
+            // Nothing has been written into such a file yet, its names included
+            // (DbConnection::Open leaves them to this answer): No leaves it as it was.
+            if (Prompter::instance().MsgBox(QStringLiteral("La Base de Datos necesita ser actualizada. ¿Desea Continuar?"), Vb::YesNo) !=
+                Vb::Yes)
+                return false;
+            // The upgrades the user has agreed to are one operation, as the lock's question tells it.
+            db.OtraAccion();
+            if (db.NombresPendientes()) ActualizarNombres(db);
+            if (version < 1) {
+                ActualizarDBa1();
+                hecha = 1;
+            }
+            if (version < 2) {
+                ActualizarDBa2();
+                hecha = 2;
+                RehacerRegistro();
+            }
+            ActualizarDBa3();
+        } catch (const VbError& e) {
+            if (e.number() != ErrNum::DatabaseLocked) throw;
+            // Given up at another program's lock: the upgrade under way was rolled back, those
+            // before it are stored, and the program goes on with the file as after No.
+            Prompter::instance().MsgBox(TextoActualizacionAbandonada(db.Path(), desde, hecha), Vb::OKOnly | Vb::Exclamation);
             return false;
-        if (db.NombresPendientes()) ActualizarNombres(db);
-        if (version < 1) ActualizarDBa1();
-        if (version < 2) {
-            ActualizarDBa2();
-            RehacerRegistro();
         }
-        ActualizarDBa3();
     } catch (const VbError& e) {
+        // The version could not be read for another program's lock: the caller tells what was
+        // left undone (AbrirConexion, CompactarDB).
+        if (e.number() == ErrNum::DatabaseLocked) throw;
         if (FaltaAccesoDatos(e.number())) AvisarAccesoDatos();
         ReportAndEnd(e);
     }
@@ -713,6 +778,8 @@ OfertaNombres OfrecerNombresPropios(DbConnection& db, const QString& quien, cons
                                  "cambiar esos nombres en Cuentas Bancarias o en Conceptos Contables.") +
                              Vb::CrLf + Vb::CrLf + QStringLiteral("¿Desea cambiar esos nombres y ") + accion + QLatin1Char('?');
     if (Prompter::instance().MsgBox(pregunta, Vb::YesNo | Vb::Question) != Vb::Yes) return {true, dice};
+    // The renames the user has agreed to are an operation of their own, as the lock's question tells it.
+    db.OtraAccion();
     DarNombresPropios(db, nombres);
     return {};
 }
@@ -896,6 +963,7 @@ void CompactarDB() {
         // the file once: the engine's default page cache serves it best.
         const UnaPasada cache(db);
         db.Execute(QStringLiteral("VACUUM"));
+        db.AnotarGuardado();
     } catch (const VbError& e) {
         // The database is as it was, and the program goes on. An operation abandoned at another
         // program's lock has been told already.
@@ -908,8 +976,8 @@ void CompactarDB() {
     }
     // As after any opening: the schema version is checked again. Another program that takes the
     // database in between keeps the check waiting, and Cancelar at its question gives up only
-    // the check: the compaction is done and stored, which the user is told, since the question
-    // said nothing would be.
+    // the check: the compaction is done and stored, which the question and the user's last word
+    // say.
     const auto dicho = [&](bool comprobada) {
         ventana.Hide();
         QString aviso = QStringLiteral("Base de Datos Correctamente Compactada");

@@ -30,16 +30,29 @@ QStringList ValoresColumna(DbConnection& db, const QString& tabla, const QString
 
 // ---- Connection ----------------------------------------------------------------------------
 // Opens (or reopens) the program's connection on the user's database file, asking for its path
-// when it cannot be opened, then checks the schema version.
+// when it cannot be opened, then checks the schema version (given up at another program's lock,
+// the user is told, TextoVersionSinComprobar, and the file stays open as it is).
 void AbrirConexion();
+// The path dialog's reason when the making of the default database at the first start was given up
+// at another program's lock: nothing of it was made, and the same path given back makes it.
+QString TextoCreacionAbandonada(const QString& ruta);
 // The user's database file: the setting "BaseDeDatos", by default "VMDB2.mdb" in the program folder.
 QString RutaBaseDeDatos();
 // Where the user is sent when the database engine (SQLite) cannot start (its Debian package's page).
 inline const QString PaginaAccesoDatos = QStringLiteral("https://packages.debian.org/bookworm/libsqlite3-0");
 
 // ---- Schema version and upgrades -----------------------------------------------------------
-// Checks the schema version of the open database and offers the upgrades.
+// Checks the schema version of the open database and offers the upgrades. Cancelar at another
+// program's lock during the upgrades goes on as No does: the upgrade under way rolls back, those
+// before it stay stored, the user is told (TextoActualizacionAbandonada) and the program goes on
+// with the file. Given up while the version is read, it raises 3218.
 void ComprobarVersionBD();
+// What the user is told of upgrades given up at another program's lock: the file `ruta` stays at
+// version `hecha`, which it had (`desde`) or which the upgrades stored before.
+QString TextoActualizacionAbandonada(const QString& ruta, qint64 desde, qint64 hecha);
+// What the user is told when the version of the file `ruta`, just opened, could not be read for
+// another program's lock.
+QString TextoVersionSinComprobar(const QString& ruta);
 // The three upgrades, each in one transaction: brought whole to its version, or rolled back and
 // reported (the program then ends).
 void ActualizarDBa1();
