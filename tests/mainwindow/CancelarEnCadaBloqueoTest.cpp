@@ -79,6 +79,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -1131,7 +1132,8 @@ std::vector<Operacion> Operaciones() {
         ops.push_back(op);
     }
     {
-        bool* vista = new bool(false);
+        // Shared by the operation's steps, and gone with the last of them.
+        const auto vista = std::make_shared<bool>(false);
         Operacion op = Comando(
             "ver la desviación del presupuesto", "MnuVerDesviacionPresupuesto", [=] { return *vista; }, 0);
         op.ajustes = [=](TestEnvironment&) { *vista = false; };
@@ -1142,7 +1144,7 @@ std::vector<Operacion> Operaciones() {
         ops.push_back(op);
     }
     for (const char* item : {"mnuGraficoIngresosConcepto", "mnuGraficoGastosConcepto"}) {
-        bool* visto = new bool(false);
+        const auto visto = std::make_shared<bool>(false);
         Operacion op = Comando(
             item, item, [=] { return *visto; }, 0);
         op.ajustes = [=](TestEnvironment&) { *visto = false; };
