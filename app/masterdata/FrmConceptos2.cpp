@@ -189,13 +189,9 @@ bool FrmConceptos2::Impedido(NombreGuardado::Impedimento impedimento) {
 void FrmConceptos2::cmdBorrar() {
     ProcGuard guard(proc("cmdBorrar"));
     if (Vacio) return;
-    using I = NombreGuardado::Impedimento;
     Prompter& p = Prompter::instance();
     const QString codigo = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
-    if (Impedido(ModConceptos::TieneApuntes(codigo)             ? I::Apuntes
-                 : ModConceptos::TieneApuntesPeriodicos(codigo) ? I::ApuntesPeriodicos
-                                                                : I::Ninguno))
-        return;
+    if (Impedido(ModConceptos::QueImpideBorrar(codigo))) return;
     if (!ConfirmarBorrado()) return;
     const std::optional<ModConceptos::Concepto> guardado = ModConceptos::Leer(codigo);
     if (!guardado) {

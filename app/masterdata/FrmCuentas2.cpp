@@ -227,12 +227,8 @@ bool FrmCuentas2::Impedido(NombreGuardado::Impedimento impedimento) {
 void FrmCuentas2::cmdBorrar() {
     ProcGuard guard(proc("cmdBorrar"));
     if (Vacio) return;
-    using I = NombreGuardado::Impedimento;
     const QString nombre = grdDataGrid->TextMatrix(grdDataGrid->Row(), kColNombre);
-    if (Impedido(ModCuentas::TieneApuntes(nombre)             ? I::Apuntes
-                 : ModCuentas::TieneApuntesPeriodicos(nombre) ? I::ApuntesPeriodicos
-                                                              : I::Ninguno))
-        return;
+    if (Impedido(ModCuentas::QueImpideBorrar(nombre))) return;
     if (!ConfirmarBorrado()) return;
     // Entries posted meanwhile (by another program) keep it as well; the grid shows their balance.
     Impedido(ModCuentas::Borrar(nombre));

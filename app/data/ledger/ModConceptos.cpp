@@ -96,15 +96,23 @@ bool TieneApuntesPeriodicos(const QString& codigo) {
     return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), codigo);
 }
 
+namespace {
+NombreGuardado::Impedimento queImpide(DbConnection& db, const QString& codigo) {
+    return NombreGuardado::QueImpideBorrar(db, QStringLiteral("ConceptoAPU"), QStringLiteral("ConceptoAPP"), codigo);
+}
+}  // namespace
+
+NombreGuardado::Impedimento QueImpideBorrar(const QString& codigo) {
+    ProcGuard guard("ModConceptos.QueImpideBorrar");
+    return queImpide(Conexion(), codigo);
+}
+
 NombreGuardado::Impedimento Borrar(const QString& codigo) {
     ProcGuard guard("ModConceptos.Borrar");
     DbConnection& db = Conexion();
     DbTransaction t(db);
-    if (NombreGuardado::Nombrado(db, QStringLiteral("APUNTES"), QStringLiteral("ConceptoAPU"), codigo))
-        return NombreGuardado::Impedimento::Apuntes;
-    // The database would delete them with the concept.
-    if (NombreGuardado::Nombrado(db, QStringLiteral("APUPER"), QStringLiteral("ConceptoAPP"), codigo))
-        return NombreGuardado::Impedimento::ApuntesPeriodicos;
+    // The database would delete its periodic entries with the concept.
+    if (const auto impedimento = queImpide(db, codigo); impedimento != NombreGuardado::Impedimento::Ninguno) return impedimento;
     NombreGuardado::Borrar(db, QStringLiteral("PRESUPUESTO"), QStringLiteral("ConceptoPRE"), codigo);
     if (const std::optional<QString> fila = NombreGuardado::Concepto(db, codigo))
         db.Execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE CodigoCON = ?"), {*fila});

@@ -40,6 +40,8 @@ bool Alta(const Concepto& concepto, int ejercicio);
 bool Modificar(const QString& anterior, const Concepto& concepto);
 bool TieneApuntes(const QString& codigo);
 bool TieneApuntesPeriodicos(const QString& codigo);
+// What keeps the concept from being deleted: entries, else periodic entries, that name it.
+NombreGuardado::Impedimento QueImpideBorrar(const QString& codigo);
 // Deletes the concept together with its budget rows, unless entries or periodic entries name it
 // (then nothing is written).
 NombreGuardado::Impedimento Borrar(const QString& codigo);

@@ -116,14 +116,22 @@ bool TieneApuntesPeriodicos(const QString& nombre) {
     return NombreGuardado::Nombrado(Conexion(), QStringLiteral("APUPER"), QStringLiteral("CuentaAPP"), nombre);
 }
 
+namespace {
+NombreGuardado::Impedimento queImpide(DbConnection& db, const QString& nombre) {
+    return NombreGuardado::QueImpideBorrar(db, QStringLiteral("CuentaAPU"), QStringLiteral("CuentaAPP"), nombre);
+}
+}  // namespace
+
+NombreGuardado::Impedimento QueImpideBorrar(const QString& nombre) {
+    ProcGuard guard("ModCuentas.QueImpideBorrar");
+    return queImpide(Conexion(), nombre);
+}
+
 NombreGuardado::Impedimento Borrar(const QString& nombre) {
     ProcGuard guard("ModCuentas.Borrar");
     DbConnection& db = Conexion();
     DbTransaction t(db);
-    if (NombreGuardado::Nombrado(db, QStringLiteral("APUNTES"), QStringLiteral("CuentaAPU"), nombre))
-        return NombreGuardado::Impedimento::Apuntes;
-    if (NombreGuardado::Nombrado(db, QStringLiteral("APUPER"), QStringLiteral("CuentaAPP"), nombre))
-        return NombreGuardado::Impedimento::ApuntesPeriodicos;
+    if (const auto impedimento = queImpide(db, nombre); impedimento != NombreGuardado::Impedimento::Ninguno) return impedimento;
     if (const std::optional<QString> fila = NombreGuardado::Cuenta(db, nombre))
         db.Execute(QStringLiteral("DELETE FROM CUENTAS WHERE NombreCUE = ?"), {*fila});
     t.Commit();

@@ -43,6 +43,8 @@ bool Modificar(const QString& anterior, const Cuenta& cuenta);
 // Whether any entry (of any fiscal year) or any periodic entry names the account.
 bool TieneApuntes(const QString& nombre);
 bool TieneApuntesPeriodicos(const QString& nombre);
+// What keeps the account from being deleted: entries, else periodic entries, that name it.
+NombreGuardado::Impedimento QueImpideBorrar(const QString& nombre);
 // Deletes the account, unless entries or periodic entries name it (then nothing is written).
 NombreGuardado::Impedimento Borrar(const QString& nombre);
 

@@ -74,6 +74,12 @@ QString TextoConceptoDesaparecido(const QString& codigo) {
     return QStringLiteral("El concepto ") + codigo + QStringLiteral(" ya no existe: se ha borrado desde otra ventana.");
 }
 
+Impedimento QueImpideBorrar(DbConnection& db, const QString& columnaApunte, const QString& columnaPeriodico, const QString& nombre) {
+    if (Nombrado(db, QStringLiteral("APUNTES"), columnaApunte, nombre)) return Impedimento::Apuntes;
+    if (Nombrado(db, QStringLiteral("APUPER"), columnaPeriodico, nombre)) return Impedimento::ApuntesPeriodicos;
+    return Impedimento::Ninguno;
+}
+
 bool Nombrado(DbConnection& db, const QString& tabla, const QString& columna, const QString& nombre) {
     return conCondicion(db, columna, [&](const QString& condicion) {
         return db.Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(tabla, condicion),

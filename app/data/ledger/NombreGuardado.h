@@ -50,5 +50,8 @@ void Borrar(DbConnection& db, const QString& tabla, const QString& columna, cons
 // and the user's Sí another program may post to the name, and its entries would be left under no
 // row (the periodic entries of a concept would go with it).
 enum class Impedimento { Ninguno, Apuntes, ApuntesPeriodicos };
+// What keeps `nombre` from being deleted: the entries that name it in `columnaApunte` of APUNTES,
+// else the periodic entries that name it in `columnaPeriodico` of APUPER.
+Impedimento QueImpideBorrar(DbConnection& db, const QString& columnaApunte, const QString& columnaPeriodico, const QString& nombre);
 
 }  // namespace NombreGuardado
